@@ -1,0 +1,1 @@
+// The typedstream decoder: the format Messages uses to archive attributed message bodies.
