@@ -43,3 +43,39 @@ std::string toUtf8(U16View utf16)
 }
 
 }  // namespace ostrel
+
+namespace ostrel {
+
+std::optional<U16String> toUtf16Strict(std::string_view utf8)
+{
+    if (!isValidUtf8(utf8))
+        return std::nullopt;
+    return toUtf16(utf8);
+}
+
+bool isValidUtf8(std::string_view bytes)
+{
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int64_t>(bytes.size());
+    int64_t i = 0;
+    while (i < length) {
+        if (data[i] < 0x80) {  // the common case, without the macro
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(data, i, length, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
+std::string toValidUtf8(std::string_view bytes)
+{
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
+    return toUtf8(toUtf16(bytes));
+}
+
+}  // namespace ostrel

@@ -1,7 +1,18 @@
 #pragma once
 
+// The text kernel: how the system decodes, normalizes, compares, walks, case-maps and
+// classifies text. Everything that orders or matches text goes through here, so that all
+// of it agrees: text is compared in canonical composition (NFC) by code point, walked in
+// user-perceived characters (grapheme clusters), and case-mapped with the full Unicode
+// mappings of the root locale.
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -15,5 +26,83 @@ U16String toUtf16(std::string_view utf8);
 
 // UTF-16 to UTF-8; lone surrogates become U+FFFD.
 std::string toUtf8(U16View utf16);
+
+// ---- Decoding (Text.cpp)
+
+// UTF-8 to UTF-16, or nothing at all when the bytes are not well-formed UTF-8.
+std::optional<U16String> toUtf16Strict(std::string_view utf8);
+bool isValidUtf8(std::string_view bytes);
+// The bytes as well-formed UTF-8: each malformed sequence becomes U+FFFD (one for each
+// maximal ill-formed subpart, as in toUtf16).
+std::string toValidUtf8(std::string_view bytes);
+
+// ---- Normalization and order (TextNormalization.cpp)
+
+// Canonical composition. Malformed input is first repaired as by toValidUtf8.
+std::string nfc(std::string_view utf8);
+U16String nfc(U16View utf16);
+
+// Text order: the NFC forms compared by code point (which is their UTF-8 byte order).
+// Canonically equivalent texts are equal.
+std::strong_ordering compareText(std::string_view a, std::string_view b);
+bool textEqual(std::string_view a, std::string_view b);
+
+// The key under which a text is stored in a map keyed by text: its NFC form. Two texts
+// get the same key exactly when they are equal in text order, and keys sort in text order.
+inline std::string textKey(std::string_view text) { return nfc(text); }
+
+// A comparator for ordered containers of texts in text order.
+struct TextLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return compareText(a, b) < 0; }
+};
+
+// A set of texts in text order; canonically equivalent texts are one element.
+using TextSet = std::set<std::string, TextLess>;
+
+// ---- Characters (TextGraphemes.cpp)
+
+// The boundaries of the grapheme clusters of a text, as offsets from 0 to the text's size
+// (UTF-16 code units, or bytes for UTF-8), both ends included. An empty text gives {0}.
+std::vector<size_t> graphemeBoundaries(U16View text);
+std::vector<size_t> graphemeBoundaries(std::string_view utf8);
+std::vector<U16View> graphemes(U16View text);
+std::vector<std::string_view> graphemes(std::string_view utf8);
+size_t graphemeCount(U16View text);
+size_t graphemeCount(std::string_view utf8);
+
+// ---- Case (TextCase.cpp): full mappings of the root locale ("ß" upper-cases to "SS").
+
+std::string uppercased(std::string_view utf8);
+std::string lowercased(std::string_view utf8);
+U16String uppercased(U16View text);
+U16String lowercased(U16View text);
+
+// ---- Properties (TextProperties.cpp)
+
+// The white-space sets. "Spaces and tabs": the Unicode space separators (category Zs)
+// and U+0009, never line breaks. "White space and newlines": every separator (Z*),
+// U+0009 to U+000D and U+0085.
+bool isSpaceOrTab(char32_t scalar);
+bool isWhitespaceOrNewline(char32_t scalar);
+std::string_view trimSpacesAndTabs(std::string_view utf8);
+std::string_view trimWhitespaceAndNewlines(std::string_view utf8);
+U16View trimSpacesAndTabs(U16View text);
+U16View trimWhitespaceAndNewlines(U16View text);
+
+// Scalar properties. A number has any Unicode numeric type (digits of every script,
+// fractions, Roman numerals, CJK numerals); a letter has the Alphabetic property.
+bool isNumber(char32_t scalar);
+bool isLetter(char32_t scalar);
+// 0 to 9 for a decimal digit (category Nd) of any script, else nothing.
+std::optional<int> decimalDigitValue(char32_t scalar);
+// The numeric value when it is a whole number ("五" is 5, "½" has none), else nothing.
+std::optional<int64_t> wholeNumberValue(char32_t scalar);
+
+// The same questions of one character (a grapheme cluster): the first three look at its
+// first scalar; a whole-number value exists only for a character of one scalar.
+bool isNumber(U16View character);
+bool isLetter(U16View character);
+std::optional<int64_t> wholeNumberValue(U16View character);
 
 }  // namespace ostrel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ostrelkit/MessageRecord.h"
+#include "ostrelkit/SkippedMessage.h"
+
+#include <vector>
+
+namespace ostrel {
+
+// What one extraction returns: the records in reading order, and the rows left out.
+struct Extraction {
+    std::vector<MessageRecord> records;
+    std::vector<SkippedMessage> skipped;
+
+    bool operator==(const Extraction&) const = default;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ostrelkit/Date.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+// One decoded row of the message query: the reader's own image of a message row, from
+// which a record is built. Columns the file lacks read as NULL.
+struct MessageRow {
+    using Bytes = std::vector<uint8_t>;
+
+    int64_t rowid = 0;
+    std::optional<std::string> guid;
+    std::optional<int64_t> rawDate;
+    bool isFromMe = false;        // NULL reads false
+    int64_t handleID = 0;         // NULL reads 0
+    std::optional<std::string> service;
+    std::optional<Bytes> text;    // the text column as raw bytes
+    std::optional<Bytes> attributedBody;
+    int64_t itemType = 0;         // NULL reads 0
+    int64_t associatedType = 0;   // NULL reads 0
+    std::optional<std::string> associatedGUID;
+    std::optional<std::string> associatedEmoji;
+    std::optional<std::string> balloonBundleID;
+    bool isRetracted = false;     // NULL reads false
+    std::optional<Bytes> payload;
+    bool hasError = false;        // NULL reads false
+    std::optional<int64_t> isSent;
+    std::optional<int64_t> scheduleType;
+    std::optional<Bytes> summaryInfo;
+    std::optional<std::string> effect;
+
+    // The stored date under the stored-date rule, rounded down to a whole second.
+    std::optional<Date> knownDate() const;
+};
+
+}  // namespace ostrel

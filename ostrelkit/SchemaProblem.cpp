@@ -1,0 +1,10 @@
+#include "ostrelkit/SchemaProblem.h"
+
+namespace ostrel {
+
+std::string SchemaProblem::description() const
+{
+    return column ? table + "." + *column : table + " (missing table)";
+}
+
+}  // namespace ostrel

@@ -1,0 +1,98 @@
+#include "ostrelkit/SqliteConnection.h"
+
+#include "ostrelkit/SqliteError.h"
+
+#include <sqlite3.h>
+
+namespace ostrel {
+
+SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& path)
+{
+    sqlite3* db = nullptr;
+    const std::string context = "Cannot open the Messages database at " + path.string();
+    // SQLITE_OPEN_NOMUTEX: the owning queue's mutex already serializes every call.
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        SqliteError error = SqliteError::fromConnection(db, rc, context);
+        sqlite3_close(db);
+        throw error;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    SqliteConnection connection(db);
+    // SQLite opens lazily: a directory, a text file or a damaged header shows only when
+    // the first page is read. Reading the schema here turns that into an open failure.
+    sqlite3_stmt* probe = nullptr;
+    int probeRc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (probeRc == SQLITE_OK) {
+        probeRc = sqlite3_step(probe);
+        if (probeRc == SQLITE_ROW || probeRc == SQLITE_DONE)
+            probeRc = SQLITE_OK;
+    }
+    if (probeRc != SQLITE_OK) {
+        SqliteError error = SqliteError::fromConnection(db, probeRc, context);
+        sqlite3_finalize(probe);
+        throw error;
+    }
+    sqlite3_finalize(probe);
+    return connection;
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept : db_(other.db_)
+{
+    other.db_ = nullptr;
+}
+
+bool SqliteConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+SqliteStatement SqliteConnection::prepare(std::string_view sql, const std::vector<SqliteArgument>& arguments)
+{
+    SqliteStatement statement(db_, sql);
+    statement.bind(arguments);
+    return statement;
+}
+
+void SqliteConnection::execute(std::string_view sql)
+{
+    SqliteStatement statement(db_, sql);
+    while (statement.step()) {
+    }
+}
+
+std::optional<int64_t> SqliteConnection::fetchInteger(std::string_view sql, const std::vector<SqliteArgument>& arguments)
+{
+    SqliteStatement statement = prepare(sql, arguments);
+    if (!statement.step())
+        return std::nullopt;
+    const SqliteRow row = statement.row();
+    if (row.size() == 0 || std::holds_alternative<std::monostate>(row.value(0)))
+        return std::nullopt;
+    return row.optionalInteger(statement.columnNames().front());
+}
+
+std::optional<SqliteRow> SqliteConnection::fetchOne(std::string_view sql, const std::vector<SqliteArgument>& arguments)
+{
+    SqliteStatement statement = prepare(sql, arguments);
+    if (!statement.step())
+        return std::nullopt;
+    return statement.row();
+}
+
+std::vector<SqliteRow> SqliteConnection::fetchAll(std::string_view sql, const std::vector<SqliteArgument>& arguments)
+{
+    SqliteStatement statement = prepare(sql, arguments);
+    std::vector<SqliteRow> rows;
+    while (statement.step())
+        rows.push_back(statement.row());
+    return rows;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ostrelkit/SqliteStatement.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace ostrel {
+
+// One read-only SQLite connection, closed when the value goes. It is the database handle
+// that a read block receives; it is not safe for use from two threads at once (the queue
+// that owns it serializes every use).
+class SqliteConnection {
+public:
+    // Opens the file read-only, with no busy timeout (a busy file fails at once), and runs
+    // a first statement so that a file that is not a database fails here, not later.
+    static SqliteConnection openReadOnly(const std::filesystem::path& path);
+
+    ~SqliteConnection();
+    SqliteConnection(SqliteConnection&& other) noexcept;
+    SqliteConnection& operator=(SqliteConnection&&) = delete;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    SqliteStatement prepare(std::string_view sql, const std::vector<SqliteArgument>& arguments = {});
+    // Runs a statement to its end, ignoring rows.
+    void execute(std::string_view sql);
+
+    // The first column of the first row; nothing when there is no row or it is NULL.
+    std::optional<int64_t> fetchInteger(std::string_view sql, const std::vector<SqliteArgument>& arguments = {});
+    std::optional<SqliteRow> fetchOne(std::string_view sql, const std::vector<SqliteArgument>& arguments = {});
+    std::vector<SqliteRow> fetchAll(std::string_view sql, const std::vector<SqliteArgument>& arguments = {});
+
+    // A row cursor: calls `body` with each row in turn, never holding more than one.
+    template <class Body>
+    void forEachRow(std::string_view sql, const std::vector<SqliteArgument>& arguments, Body&& body)
+    {
+        SqliteStatement statement = prepare(sql, arguments);
+        while (statement.step())
+            body(statement.row());
+    }
+
+    sqlite3* handle() const { return db_; }
+    bool inTransaction() const;
+
+private:
+    explicit SqliteConnection(sqlite3* db) : db_(db) {}
+    sqlite3* db_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,34 @@
+#include "ostrelkit/SqliteError.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace ostrel {
+
+SqliteError::SqliteError(int extendedCode, const std::string& sentence)
+    : std::runtime_error(sentence), extendedCode_(extendedCode)
+{
+}
+
+SqliteError SqliteError::fromConnection(sqlite3* db, int resultCode, const std::string& context)
+{
+    // Some failures (out of memory) come before a handle exists; the code then stands alone.
+    const int code = db ? sqlite3_extended_errcode(db) : resultCode;
+    const int extended = (code & 0xff) == (resultCode & 0xff) ? code : resultCode;
+    const std::string general = sqlite3_errstr(extended);
+    std::string detail = db ? sqlite3_errmsg(db) : general;
+    // For a file that cannot be opened, SQLite's own message says only that; the
+    // operating system's reason (no such file, permission denied) is what helps.
+    if (db && (extended & 0xff) == SQLITE_CANTOPEN) {
+        if (const int system = sqlite3_system_errno(db); system != 0)
+            detail += std::string(" (") + std::strerror(system) + ")";
+    }
+    if (detail != general && detail.find(general) == std::string::npos)
+        detail += " [" + general + "]";
+    return SqliteError(extended,
+                       context + ": " + detail + " (SQLite error " + std::to_string(extended & 0xff) +
+                           (extended > 0xff ? ", extended " + std::to_string(extended) : std::string()) + ").");
+}
+
+}  // namespace ostrel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+
+namespace ostrel {
+
+// An error reported by SQLite, with the extended result code it carried. The primary
+// code (its low 8 bits) is what the retry rule looks at.
+class SqliteError : public std::runtime_error {
+public:
+    SqliteError(int extendedCode, const std::string& sentence);
+
+    // The error of the last call on `db`, described as "<context>: <SQLite's message>".
+    static SqliteError fromConnection(sqlite3* db, int resultCode, const std::string& context);
+
+    int extendedCode() const { return extendedCode_; }
+    int primaryCode() const { return extendedCode_ & 0xff; }
+
+private:
+    int extendedCode_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ostrel {
+
+using SqliteBlob = std::vector<uint8_t>;
+using SqliteValue = std::variant<std::monostate, int64_t, double, std::string, SqliteBlob>;
+
+// One result row, copied out of its statement, read by column name (the first column of
+// that name, as SQL result names are not unique). A value of another storage class than
+// asked for is converted the way SQLite converts it where that loses nothing (a number
+// read as text gives its decimal form, a blob read as text its bytes, text read as a blob
+// its bytes); text or a blob read as an integer is an error, never a silent 0.
+class SqliteRow {
+public:
+    SqliteRow(std::shared_ptr<const std::vector<std::string>> names, std::vector<SqliteValue> values);
+
+    std::optional<int64_t> optionalInteger(std::string_view column) const;
+    int64_t integer(std::string_view column) const;
+    std::optional<std::string> optionalText(std::string_view column) const;
+    std::string text(std::string_view column) const;
+    std::optional<SqliteBlob> optionalBlob(std::string_view column) const;
+    SqliteBlob blob(std::string_view column) const;
+    bool isNull(std::string_view column) const;
+
+    const SqliteValue& value(std::string_view column) const;
+    const SqliteValue& value(size_t index) const { return values_.at(index); }
+    size_t size() const { return values_.size(); }
+
+private:
+    std::shared_ptr<const std::vector<std::string>> names_;
+    std::vector<SqliteValue> values_;
+};
+
+}  // namespace ostrel

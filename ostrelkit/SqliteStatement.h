@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ostrelkit/SqliteRow.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ostrel {
+
+// A value bound to a positional "?" parameter.
+using SqliteArgument = std::variant<std::nullptr_t, int64_t, std::string>;
+
+// One prepared statement, finalized when the value goes. Stepping gives one row at a time.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3* db, std::string_view sql);
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Binds the arguments to the parameters 1, 2, … in order.
+    void bind(const std::vector<SqliteArgument>& arguments);
+
+    // Moves to the next row; false once the rows are done.
+    bool step();
+    // The current row (after `step` returned true).
+    SqliteRow row() const;
+
+    const std::vector<std::string>& columnNames() const { return *names_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+    std::string sql_;
+    std::shared_ptr<const std::vector<std::string>> names_;
+};
+
+}  // namespace ostrel
