@@ -18,9 +18,9 @@ SqliteError SqliteError::fromConnection(sqlite3* db, int resultCode, const std::
     const int extended = (code & 0xff) == (resultCode & 0xff) ? code : resultCode;
     const std::string general = sqlite3_errstr(extended);
     std::string detail = db ? sqlite3_errmsg(db) : general;
-    // For a file that cannot be opened, SQLite's own message says only that; the
-    // operating system's reason (no such file, permission denied) is what helps.
-    if (db && (extended & 0xff) == SQLITE_CANTOPEN) {
+    // For a file that cannot be opened or read, SQLite's own message says only that; the
+    // operating system's reason (no such file, permission denied, a folder) is what helps.
+    if (db && ((extended & 0xff) == SQLITE_CANTOPEN || (extended & 0xff) == SQLITE_IOERR)) {
         if (const int system = sqlite3_system_errno(db); system != 0)
             detail += std::string(" (") + std::strerror(system) + ")";
     }
