@@ -1,0 +1,179 @@
+#include "ostrelkit/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+
+using namespace ostrel;
+
+TEST(Text, Utf8Decoding)
+{
+    struct Case {
+        std::string bytes;
+        bool valid;
+        std::string repaired;
+    };
+    const Case cases[] = {
+        {"plain", true, "plain"},
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", true, "café 😀"},
+        {"a\xFF" "b", false, "a\xEF\xBF\xBD" "b"},
+        {"\xE2\x82", false, "\xEF\xBF\xBD"},                          // truncated: one U+FFFD
+        {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // an encoded surrogate
+        {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},              // overlong
+        {std::string("a\0b", 3), true, std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid);
+        EXPECT_EQ(toUtf16Strict(c.bytes).has_value(), c.valid);
+        EXPECT_EQ(toValidUtf8(c.bytes), c.repaired);
+        EXPECT_EQ(toUtf8(toUtf16(c.bytes)), c.repaired);
+    }
+    EXPECT_EQ(*toUtf16Strict("é😀"), u"é😀");
+}
+
+TEST(Text, NormalizationAndOrder)
+{
+    EXPECT_EQ(nfc("cafe\xCC\x81"), "caf\xC3\xA9");
+    EXPECT_EQ(nfc(U16String(u"cafe\u0301")), u"caf\u00e9");
+    EXPECT_EQ(nfc("\xE1\xBA\x9B\xCC\xA3"), "\xE1\xBA\x9B\xCC\xA3");  // already NFC, not NFKC
+    EXPECT_TRUE(textEqual("cafe\xCC\x81", "caf\xC3\xA9"));
+    EXPECT_FALSE(textEqual("cafe", "caf\xC3\xA9"));
+
+    // Code-point order: "Z" < "a" < "é" < "😀", and canonically equal texts tie.
+    const std::vector<std::string> ordered{"Z", "a", "cafe", "caf\xC3\xA9", "\xEF\xBD\x81", "\xF0\x9F\x98\x80"};
+    for (size_t i = 0; i + 1 < ordered.size(); ++i)
+        EXPECT_TRUE(compareText(ordered[i], ordered[i + 1]) < 0) << ordered[i];
+    EXPECT_TRUE(compareText("cafe\xCC\x81", "caf\xC3\xA9") == 0);
+    // Code points, not UTF-16 units: U+E000 sorts before U+1F600 (whose lead surrogate is lower).
+    EXPECT_TRUE(compareText("\xEE\x80\x80", "\xF0\x9F\x98\x80") < 0);
+
+    std::map<std::string, int, TextLess> byText;
+    byText["cafe\xCC\x81"] = 1;
+    byText["caf\xC3\xA9"] = 2;
+    EXPECT_EQ(byText.size(), 1u);
+    EXPECT_EQ(textKey("cafe\xCC\x81"), textKey("caf\xC3\xA9"));
+    const TextSet set{"b", "a", "cafe\xCC\x81", "caf\xC3\xA9"};
+    EXPECT_EQ(std::vector<std::string>(set.begin(), set.end()), (std::vector<std::string>{"a", "b", "cafe\xCC\x81"}));
+}
+
+TEST(Text, Graphemes)
+{
+    struct Case {
+        std::u16string text;
+        std::vector<std::u16string> characters;
+    };
+    const Case cases[] = {
+        {u"", {}},
+        {u"ab", {u"a", u"b"}},
+        {u"e\u0301x", {u"e\u0301", u"x"}},
+        {u"\r\n", {u"\r\n"}},
+        {u"👨‍👩‍👧", {u"👨‍👩‍👧"}},
+        {u"🇫🇷🇩🇪", {u"🇫🇷", u"🇩🇪"}},
+        {u"👍🏽!", {u"👍🏽", u"!"}},
+        {u"\xD800x", {u"\xD800", u"x"}},  // a lone surrogate is a character of its own
+    };
+    for (const auto& c : cases) {
+        const auto pieces = graphemes(U16View(c.text));
+        EXPECT_EQ(std::vector<std::u16string>(pieces.begin(), pieces.end()), c.characters);
+        EXPECT_EQ(graphemeCount(U16View(c.text)), c.characters.size());
+        const std::string utf8 = toUtf8(c.text);
+        if (c.text.find(u'\xD800') == std::u16string::npos) {
+            const auto utf8Pieces = graphemes(std::string_view(utf8));
+            ASSERT_EQ(utf8Pieces.size(), c.characters.size());
+            for (size_t i = 0; i < utf8Pieces.size(); ++i)
+                EXPECT_EQ(std::string(utf8Pieces[i]), toUtf8(c.characters[i]));
+        }
+    }
+    EXPECT_EQ(graphemeBoundaries(U16View(u"e\u0301x")), (std::vector<size_t>{0, 2, 3}));
+    EXPECT_EQ(graphemeBoundaries(std::string_view("")), (std::vector<size_t>{0}));
+
+    // Each thread has its own iterator.
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i)
+                if (graphemeCount(std::string_view("a👨‍👩‍👧e\xCC\x81")) != 3)
+                    ++wrong;
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(Text, CaseMapping)
+{
+    EXPECT_EQ(uppercased("stra\xC3\x9F" "e"), "STRASSE");
+    EXPECT_EQ(lowercased("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82");  // final sigma
+    EXPECT_EQ(lowercased("I"), "i");  // the root locale, not Turkish
+    EXPECT_EQ(lowercased("\xC4\xB0"), "i\xCC\x87");  // İ lower-cases to i + combining dot
+    EXPECT_EQ(uppercased(U16View(u"ﬁ")), u"FI");
+    EXPECT_EQ(lowercased("MESSAGE_ID"), "message_id");
+}
+
+TEST(Text, WhitespaceSets)
+{
+    struct Case {
+        char32_t scalar;
+        bool spaceOrTab;
+        bool whitespaceOrNewline;
+    };
+    const Case cases[] = {
+        {U' ', true, true},       {U'\t', true, true},      {U'\u00A0', true, true},  {U'\u2003', true, true},
+        {U'\u3000', true, true},  {U'\n', false, true},     {U'\r', false, true},     {U'\v', false, true},
+        {U'\f', false, true},     {U'\u0085', false, true}, {U'\u2028', false, true}, {U'\u2029', false, true},
+        {U'\u200B', false, false}, {U'\u001C', false, false}, {U'x', false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isSpaceOrTab(c.scalar), c.spaceOrTab) << static_cast<uint32_t>(c.scalar);
+        EXPECT_EQ(isWhitespaceOrNewline(c.scalar), c.whitespaceOrNewline) << static_cast<uint32_t>(c.scalar);
+    }
+    EXPECT_EQ(trimSpacesAndTabs("\t\xC2\xA0 a b \xE2\x80\x83"), "a b");
+    EXPECT_EQ(trimSpacesAndTabs("\na\n"), "\na\n");
+    EXPECT_EQ(trimWhitespaceAndNewlines("\n\xE2\x80\xA8 a\r\n"), "a");
+    EXPECT_EQ(trimSpacesAndTabs("   "), "");
+    EXPECT_EQ(trimWhitespaceAndNewlines(U16View(u"\u2029 x \u3000")), u"x");
+    EXPECT_EQ(trimSpacesAndTabs(U16View(u" \n ")), u"\n");
+}
+
+TEST(Text, CharacterProperties)
+{
+    struct Case {
+        char32_t scalar;
+        bool number;
+        bool letter;
+        std::optional<int> digit;
+        std::optional<int64_t> whole;
+    };
+    const Case cases[] = {
+        {U'7', true, false, 7, 7},
+        {U'\u0663', true, false, 3, 3},  // ARABIC-INDIC DIGIT THREE
+        {U'\u096F', true, false, 9, 9},  // DEVANAGARI DIGIT NINE
+        {U'\uFF15', true, false, 5, 5},  // FULLWIDTH DIGIT FIVE
+        {U'\U0001D7D8', true, false, 0, 0},  // MATHEMATICAL DOUBLE-STRUCK DIGIT ZERO
+        {U'\u00B2', true, false, std::nullopt, 2},   // superscript two is no decimal digit
+        {U'\u2460', true, false, std::nullopt, 1},   // circled digit one
+        {U'\u4E94', true, true, std::nullopt, 5},    // 五
+        {U'\u00BD', true, false, std::nullopt, std::nullopt},  // ½
+        {U'\u216B', true, true, std::nullopt, 12},   // ROMAN NUMERAL TWELVE
+        {U'a', false, true, std::nullopt, std::nullopt},
+        {U'\u00E9', false, true, std::nullopt, std::nullopt},
+        {U'\u05D0', false, true, std::nullopt, std::nullopt},
+        {U'-', false, false, std::nullopt, std::nullopt},
+        {U'\U0001F600', false, false, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<uint32_t>(c.scalar));
+        EXPECT_EQ(isNumber(c.scalar), c.number);
+        EXPECT_EQ(isLetter(c.scalar), c.letter);
+        EXPECT_EQ(decimalDigitValue(c.scalar), c.digit);
+        EXPECT_EQ(wholeNumberValue(c.scalar), c.whole);
+    }
+    // Characters look at their first scalar; a whole-number value needs a lone scalar.
+    EXPECT_TRUE(isLetter(U16View(u"e\u0301")));
+    EXPECT_TRUE(isNumber(U16View(u"1\uFE0F\u20E3")));
+    EXPECT_EQ(wholeNumberValue(U16View(u"1\uFE0F\u20E3")), std::nullopt);
+    EXPECT_EQ(wholeNumberValue(U16View(u"\U0001D7D8")), 0);
+    EXPECT_FALSE(isNumber(U16View(u"")));
+}
