@@ -22,7 +22,7 @@ SqliteError SqliteError::fromConnection(sqlite3* db, int resultCode, const std::
     // operating system's reason (no such file, permission denied, a folder) is what helps.
     if (db && ((extended & 0xff) == SQLITE_CANTOPEN || (extended & 0xff) == SQLITE_IOERR)) {
         if (const int system = sqlite3_system_errno(db); system != 0)
-            detail += std::string(" (") + std::strerror(system) + ")";
+            detail += std::string(": ") + std::strerror(system);
     }
     if (detail != general && detail.find(general) == std::string::npos)
         detail += " [" + general + "]";
