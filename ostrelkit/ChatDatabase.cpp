@@ -93,9 +93,14 @@ ChatDatabase::ChangeToken ChatDatabase::changeToken()
     });
 }
 
+std::string ChatDatabase::messageDateBoundsSql()
+{
+    return "SELECT MIN(date) lo, MAX(date) hi FROM message WHERE " + Extractor::knownDate("date");
+}
+
 ChatDatabase::DateBounds ChatDatabase::messageDateBounds()
 {
-    const std::string sql = "SELECT MIN(date) lo, MAX(date) hi FROM message WHERE " + Extractor::knownDate("date");
+    const std::string sql = messageDateBoundsSql();
     return read([&](SqliteConnection& db) {
         DateBounds bounds;
         if (const auto row = db.fetchOne(sql)) {

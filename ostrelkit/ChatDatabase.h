@@ -183,6 +183,11 @@ public:
     static std::string ownerAddresses(const SchemaSnapshot& schema);
     static std::string realMessageFilter(const SchemaSnapshot& schema);
     static TextSet splitAddresses(const std::optional<std::string>& joined);
+    // The statements of the summaries, as run against a snapshot.
+    static std::string conversationSummariesSql(const SchemaSnapshot& schema);
+    static std::string groupConversationSummariesSql(const SchemaSnapshot& schema);
+    static const std::string groupMembersSql;
+    static std::string messageDateBoundsSql();
 
     // The stored-date rule. A stored message date counts seconds (1 to 9223372036) or
     // nanoseconds (10^12 and above) after 2001-01-01 UTC; every other value is undated.

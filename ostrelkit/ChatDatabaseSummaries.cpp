@@ -47,23 +47,32 @@ TextSet ChatDatabase::splitAddresses(const std::optional<std::string>& joined)
     return addresses;
 }
 
+const std::string ChatDatabase::groupMembersSql =
+    "SELECT chj.chat_id cid, chj.handle_id hid\nFROM chat_handle_join chj\nJOIN chat c ON c.ROWID = chj.chat_id\n"
+    "WHERE c.style = 43";
+
+std::string ChatDatabase::conversationSummariesSql(const SchemaSnapshot& s)
+{
+    const bool hasHandleID = s.hasColumn(handle, "id");
+    return
+        "SELECT c.ROWID cid,\n       COALESCE(" + s.ref(chat, "chat_identifier", "c") + ",\n                " +
+        s.ref(handle, "id", "h") + ") ident,\n       " + s.ref(chat, "service_name", "c") + " svc,\n       " +
+        s.ref(chat, "guid", "c") + " cguid,\n       chj.handle_id hid, MAX(" + sentDate(s) +
+        ") lastDate,\n       COUNT(*) cnt, " + ownerAddresses(s) +
+        " me\nFROM chat c\nJOIN chat_handle_join chj ON chj.chat_id = c.ROWID\n"
+        "    AND chj.handle_id = (SELECT MIN(handle_id) FROM chat_handle_join\n"
+        "                         WHERE chat_id = c.ROWID)\n" +
+        (hasHandleID ? "LEFT JOIN handle h ON h.ROWID = chj.handle_id" : "") +
+        "\nJOIN chat_message_join cmj ON cmj.chat_id = c.ROWID\nJOIN message m ON m.ROWID = cmj.message_id\n"
+        "WHERE c.style = 45 AND " +
+        realMessageFilter(s) + "\nGROUP BY c.ROWID\nORDER BY lastDate DESC";
+}
+
 std::vector<ChatDatabase::ConversationSummary> ChatDatabase::conversationSummaries(
     const std::optional<SchemaSnapshot>& schema)
 {
     return read(schema, SchemaSnapshot::allTables(), [](SqliteConnection& db, const SchemaSnapshot& s) {
-        const bool hasHandleID = s.hasColumn(handle, "id");
-        const std::string sql =
-            "SELECT c.ROWID cid,\n       COALESCE(" + s.ref(chat, "chat_identifier", "c") + ",\n                " +
-            s.ref(handle, "id", "h") + ") ident,\n       " + s.ref(chat, "service_name", "c") + " svc,\n       " +
-            s.ref(chat, "guid", "c") + " cguid,\n       chj.handle_id hid, MAX(" + sentDate(s) +
-            ") lastDate,\n       COUNT(*) cnt, " + ownerAddresses(s) +
-            " me\nFROM chat c\nJOIN chat_handle_join chj ON chj.chat_id = c.ROWID\n"
-            "    AND chj.handle_id = (SELECT MIN(handle_id) FROM chat_handle_join\n"
-            "                         WHERE chat_id = c.ROWID)\n" +
-            (hasHandleID ? "LEFT JOIN handle h ON h.ROWID = chj.handle_id" : "") +
-            "\nJOIN chat_message_join cmj ON cmj.chat_id = c.ROWID\nJOIN message m ON m.ROWID = cmj.message_id\n"
-            "WHERE c.style = 45 AND " +
-            realMessageFilter(s) + "\nGROUP BY c.ROWID\nORDER BY lastDate DESC";
+        const std::string sql = conversationSummariesSql(s);
         std::vector<ConversationSummary> summaries;
         for (const SqliteRow& row : db.fetchAll(sql)) {
             ConversationSummary summary;
@@ -81,32 +90,34 @@ std::vector<ChatDatabase::ConversationSummary> ChatDatabase::conversationSummari
     });
 }
 
+std::string ChatDatabase::groupConversationSummariesSql(const SchemaSnapshot& s)
+{
+    // CROSS JOIN keeps chat as the outer table of the join.
+    return
+        "SELECT c.ROWID cid, " + s.ref(chat, "chat_identifier", "c") + " ident,\n       " +
+        s.ref(chat, "service_name", "c") + " svc,\n       " + s.ref(chat, "display_name", "c") +
+        " dname,\n       " + s.ref(chat, "guid", "c") + " cguid,\n       " + s.ref(chat, "group_id", "c") +
+        " gid,\n       MIN(CASE WHEN " + Extractor::knownDate("m.date") +
+        " THEN m.date END) firstDate,\n       MAX(" + sentDate(s) + ") lastDate, COUNT(*) cnt,\n       " +
+        ownerAddresses(s) +
+        " me\nFROM chat c\nCROSS JOIN chat_message_join cmj ON cmj.chat_id = c.ROWID\n"
+        "JOIN message m ON m.ROWID = cmj.message_id\nWHERE c.style = 43 AND " +
+        realMessageFilter(s) + "\nGROUP BY c.ROWID\nORDER BY lastDate DESC";
+}
+
 std::vector<ChatDatabase::GroupConversationSummary> ChatDatabase::groupConversationSummaries(
     const std::optional<SchemaSnapshot>& schema)
 {
     return read(schema, SchemaSnapshot::allTables(), [](SqliteConnection& db, const SchemaSnapshot& s) {
         // All members of all group chats in one statement, not one per chat.
         std::map<int64_t, std::vector<int64_t>> members;
-        for (const SqliteRow& row : db.fetchAll("SELECT chj.chat_id cid, chj.handle_id hid\n"
-                                                "FROM chat_handle_join chj\n"
-                                                "JOIN chat c ON c.ROWID = chj.chat_id\n"
-                                                "WHERE c.style = 43")) {
+        for (const SqliteRow& row : db.fetchAll(groupMembersSql)) {
             auto& list = members[row.integer("cid")];
             if (const auto hid = row.optionalInteger("hid"))
                 list.push_back(*hid);
         }
 
-        // CROSS JOIN keeps chat as the outer table of the join.
-        const std::string sql =
-            "SELECT c.ROWID cid, " + s.ref(chat, "chat_identifier", "c") + " ident,\n       " +
-            s.ref(chat, "service_name", "c") + " svc,\n       " + s.ref(chat, "display_name", "c") +
-            " dname,\n       " + s.ref(chat, "guid", "c") + " cguid,\n       " + s.ref(chat, "group_id", "c") +
-            " gid,\n       MIN(CASE WHEN " + Extractor::knownDate("m.date") +
-            " THEN m.date END) firstDate,\n       MAX(" + sentDate(s) + ") lastDate, COUNT(*) cnt,\n       " +
-            ownerAddresses(s) +
-            " me\nFROM chat c\nCROSS JOIN chat_message_join cmj ON cmj.chat_id = c.ROWID\n"
-            "JOIN message m ON m.ROWID = cmj.message_id\nWHERE c.style = 43 AND " +
-            realMessageFilter(s) + "\nGROUP BY c.ROWID\nORDER BY lastDate DESC";
+        const std::string sql = groupConversationSummariesSql(s);
         std::vector<GroupConversationSummary> summaries;
         for (const SqliteRow& row : db.fetchAll(sql)) {
             GroupConversationSummary summary;

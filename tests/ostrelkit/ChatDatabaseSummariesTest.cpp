@@ -274,3 +274,23 @@ TEST(ChatDatabaseSummaries, SqlBuilders)
     EXPECT_EQ(ChatDatabase::realMessageFilter(s),
               "COALESCE(m.item_type, 0) = 0 AND COALESCE(m.associated_message_type, 0) = 0");
 }
+
+TEST(ChatDatabaseSummaries, OneToOneStatementWithoutHandleIds)
+{
+    TempDir dir;
+    Fixture f(dir / "chat.db");
+    f.exec("ALTER TABLE handle RENAME COLUMN id TO address");
+    ChatDatabase db(f.path());
+    EXPECT_EQ(ChatDatabase::conversationSummariesSql(db.schemaSnapshot()),
+              "SELECT c.ROWID cid,\n       COALESCE(c.chat_identifier,\n                NULL) ident,\n"
+              "       c.service_name svc,\n       c.guid cguid,\n       chj.handle_id hid, MAX(CASE WHEN "
+              "m.schedule_type = 2 AND COALESCE(m.is_sent, 0) = 0 THEN NULL WHEN (m.date > 0 AND (m.date <= "
+              "9223372036 OR m.date >= 1000000000000)) THEN m.date END) lastDate,\n       COUNT(*) cnt, "
+              "GROUP_CONCAT(DISTINCT CASE WHEN m.is_from_me = 1 THEN m.destination_caller_id END) me\n"
+              "FROM chat c\nJOIN chat_handle_join chj ON chj.chat_id = c.ROWID\n"
+              "    AND chj.handle_id = (SELECT MIN(handle_id) FROM chat_handle_join\n"
+              "                         WHERE chat_id = c.ROWID)\n\n"
+              "JOIN chat_message_join cmj ON cmj.chat_id = c.ROWID\nJOIN message m ON m.ROWID = cmj.message_id\n"
+              "WHERE c.style = 45 AND COALESCE(m.item_type, 0) = 0 AND COALESCE(m.associated_message_type, 0) = 0\n"
+              "GROUP BY c.ROWID\nORDER BY lastDate DESC");
+}
