@@ -228,7 +228,7 @@ public:
         } else {
             std::string id = "vcard:" + digestHex();
             if (const int earlier = seen[id]++; earlier > 0)
-                id += "-" + std::to_string(earlier + 1);
+                id.append(1, '-').append(std::to_string(earlier + 1));
             card_.identifier = std::move(id);
         }
         return std::move(card_);
