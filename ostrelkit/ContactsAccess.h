@@ -1,0 +1,12 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ostrel::ContactsAccess {
+
+// The owner's full name from the owner's own card. A vCard file does not say which card is
+// the owner's, so on Linux there is none and this gives nothing.
+std::optional<std::string> ownerName();
+
+}  // namespace ostrel::ContactsAccess

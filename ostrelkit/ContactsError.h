@@ -1,0 +1,24 @@
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+namespace ostrel::ContactsMap {
+
+// Reading contacts was not allowed: on Linux, there is no readable contacts file.
+class ContactsError : public std::runtime_error {
+public:
+    enum class Code { accessDenied };
+
+    explicit ContactsError(Code code = Code::accessDenied);
+
+    Code code() const noexcept { return code_; }
+    static std::string_view description(Code code);
+
+    bool operator==(const ContactsError& other) const noexcept { return code_ == other.code_; }
+
+private:
+    Code code_;
+};
+
+}  // namespace ostrel::ContactsMap

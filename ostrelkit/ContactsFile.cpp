@@ -1,0 +1,133 @@
+#include "ostrelkit/ContactsFile.h"
+
+#include "ostrelkit/ContactsFileError.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+
+namespace ostrel {
+namespace {
+
+std::optional<std::string> homeOf(const char* user)
+{
+    if (!user) {
+        if (const char* home = std::getenv("HOME"); home && *home)
+            return std::string(home);
+    }
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    const int error = user ? getpwnam_r(user, &entry, buffer.data(), buffer.size(), &found)
+                           : getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+    if (error != 0 || !found || !found->pw_dir || !*found->pw_dir)
+        return std::nullopt;
+    return std::string(found->pw_dir);
+}
+
+// Opens for reading without blocking on a FIFO and without taking a terminal.
+int openForReading(const std::filesystem::path& path)
+{
+    int fd;
+    do {
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+}  // namespace
+
+std::string expandTilde(std::string_view path)
+{
+    if (!path.starts_with('~'))
+        return std::string(path);
+    const size_t slash = path.find('/');
+    const std::string user(path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
+    const auto home = homeOf(user.empty() ? nullptr : user.c_str());
+    if (!home)
+        return std::string(path);
+    return *home + std::string(slash == std::string_view::npos ? std::string_view() : path.substr(slash));
+}
+
+std::filesystem::path contactsFilePath()
+{
+    if (const char* named = std::getenv("OSTREL_CONTACTS"); named && *named)
+        return expandTilde(named);
+    std::filesystem::path dataHome;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+        dataHome = xdg;
+    } else if (const auto home = homeOf(nullptr)) {
+        dataHome = std::filesystem::path(*home) / ".local/share";
+    } else {
+        return {};
+    }
+    return dataHome / "org.ostrel.Ostrel" / "contacts.vcf";
+}
+
+std::vector<uint8_t> readContactsFile(const std::filesystem::path& path)
+{
+    using Reason = ContactsFileError::Reason;
+    const Descriptor file{openForReading(path)};
+    if (file.fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            throw ContactsFileError(Reason::missing, path);
+        if (error == EACCES || error == EPERM)
+            throw ContactsFileError(Reason::notPermitted, path);
+        if (error == ENXIO)  // a socket
+            throw ContactsFileError(Reason::notRegularFile, path);
+        throw ContactsFileError(Reason::unreadable, path, std::generic_category().message(error));
+    }
+    struct stat status{};
+    if (fstat(file.fd, &status) != 0)
+        throw ContactsFileError(Reason::unreadable, path, std::generic_category().message(errno));
+    if (!S_ISREG(status.st_mode))
+        throw ContactsFileError(Reason::notRegularFile, path);
+    if (static_cast<uint64_t>(status.st_size) >= contactsFileSizeLimit)
+        throw ContactsFileError(Reason::tooLarge, path);
+
+    // The size can change while the file is read; the limit holds for what is read.
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(status.st_size));
+    uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t n = read(file.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ContactsFileError(Reason::unreadable, path, std::generic_category().message(errno));
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (bytes.size() >= contactsFileSizeLimit)
+            throw ContactsFileError(Reason::tooLarge, path);
+    }
+    return bytes;
+}
+
+bool isReadableContactsFile(const std::filesystem::path& path)
+{
+    if (path.empty())
+        return false;
+    const Descriptor file{openForReading(path)};
+    struct stat status{};
+    return file.fd >= 0 && fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace ostrel

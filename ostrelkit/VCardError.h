@@ -1,0 +1,13 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace ostrel {
+
+// Data handed to the vCard reader that holds no vCard at all; `what()` says so.
+class VCardError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace ostrel
