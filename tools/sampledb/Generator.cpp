@@ -212,7 +212,6 @@ public:
             largest = std::max(largest, chat.count);
         return largest;
     }
-    Rng& rng() { return rng_; }
 
 private:
     void makeHandlesAndChats();
@@ -773,6 +772,7 @@ void Writer::writeReaction(ChatPlan& chat, Kind kind, int64_t date)
         break;
     }
     m.associatedMessageType = type;
+    m.isSent = m.isFromMe ? 1 : 0;
     setBody(m, text, bodyRng_);
     m.cacheHasAttachments = type == 2007;
     const int64_t id = fixture_.addMessage(m, {chat.rowid});
@@ -954,6 +954,8 @@ void Writer::writeSlot(ChatPlan& chat, Kind kind, const Slot& slot)
     }
 
     m.date = date;
+    if (kind != Kind::Scheduled)
+        m.isSent = m.isFromMe && m.error == 0 ? 1 : 0;
     if (date && *date > 0) {
         const int64_t unit = *date >= nanosPerSecond * 10'000 ? nanosPerSecond : 1;
         if (m.isFromMe && m.error == 0)
