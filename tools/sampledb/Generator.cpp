@@ -977,6 +977,7 @@ void Writer::writeSlot(ChatPlan& chat, Kind kind, const Slot& slot)
         Message echo = m;
         echo.guid = newGuid();
         echo.isFromMe = false;
+        echo.isSent = 0;
         echo.date = *date + rng_.between(1, 5) * (*date >= nanosPerSecond * 10'000 ? nanosPerSecond : 1);
         echo.dateDelivered = 0;
         echo.dateRead = *echo.date;
