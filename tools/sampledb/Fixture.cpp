@@ -80,13 +80,14 @@ Fixture::Fixture(const std::filesystem::path& path) : path_(path)
         " associated_message_type, associated_message_guid, associated_message_emoji, balloon_bundle_id,"
         " date_retracted, date_edited, payload_data, group_action_type, group_title, other_handle, error, is_sent,"
         " schedule_type, destination_caller_id, message_summary_info, expressive_send_style_id,"
-        " cache_has_attachments, is_finished, is_delivered, is_read, date_read, date_delivered, version)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 1, 0, 0, 10)");
+        " cache_has_attachments, date_read, date_delivered, is_audio_message, is_finished, is_delivered, is_read,"
+        " version)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 1, 10)");
     insertChatMessage_ = prepare("INSERT INTO chat_message_join (chat_id, message_id, message_date) VALUES (?, ?, ?)");
     insertAttachment_ = prepare(
         "INSERT INTO attachment (guid, original_guid, mime_type, uti, transfer_name, is_sticker,"
-        " emoji_image_short_description, filename, transfer_state)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 5)");
+        " emoji_image_short_description, filename, total_bytes, created_date, is_outgoing, transfer_state)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 5)");
     insertMessageAttachment_ = prepare("INSERT INTO message_attachment_join (message_id, attachment_id) VALUES (?, ?)");
     insertChatLookup_ = prepare("INSERT INTO chat_lookup (identifier, domain, chat) VALUES (?, ?, ?)");
 }
@@ -227,6 +228,9 @@ int64_t Fixture::addMessage(const Message& m, const std::vector<int64_t>& chatId
     bindBlob(s, 23, m.messageSummaryInfo);
     bindText(s, 24, m.expressiveSendStyleId);
     sqlite3_bind_int64(s, 25, m.cacheHasAttachments ? 1 : 0);
+    sqlite3_bind_int64(s, 26, m.dateRead);
+    sqlite3_bind_int64(s, 27, m.dateDelivered);
+    sqlite3_bind_int64(s, 28, m.isAudioMessage ? 1 : 0);
     step(s);
     const int64_t rowid = sqlite3_last_insert_rowid(db_);
     if (m.guid.empty()) {
@@ -256,6 +260,9 @@ int64_t Fixture::addAttachment(int64_t messageId, const Attachment& a)
     bindText(s, 7, a.emojiDescription);
     bindText(s, 8, a.transferName ? std::optional<std::string>("~/Library/Messages/Attachments/" + *a.transferName)
                                   : std::nullopt);
+    sqlite3_bind_int64(s, 9, a.totalBytes);
+    sqlite3_bind_int64(s, 10, a.createdDate);
+    sqlite3_bind_int64(s, 11, a.isOutgoing ? 1 : 0);
     step(s);
     const int64_t rowid = sqlite3_last_insert_rowid(db_);
     if (a.guid.empty()) {

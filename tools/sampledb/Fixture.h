@@ -61,6 +61,9 @@ struct Message {
     std::optional<Blob> messageSummaryInfo;
     std::optional<std::string> expressiveSendStyleId;
     bool cacheHasAttachments = false;
+    int64_t dateRead = 0;                          // stored dates, 0 when unknown
+    int64_t dateDelivered = 0;
+    bool isAudioMessage = false;
 };
 
 struct Attachment {
@@ -70,6 +73,9 @@ struct Attachment {
     std::optional<std::string> transferName;
     bool isSticker = false;
     std::optional<std::string> emojiDescription;   // emoji_image_short_description
+    int64_t totalBytes = 0;
+    int64_t createdDate = 0;                       // seconds after 2001-01-01
+    bool isOutgoing = false;
 };
 
 // Stored dates: seconds or nanoseconds after 2001-01-01 00:00:00 UTC.
