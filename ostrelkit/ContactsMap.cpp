@@ -2,7 +2,7 @@
 
 #include "ostrelkit/ContactsFile.h"
 #include "ostrelkit/ContactsFileError.h"
-#include "ostrelkit/HandleNormalizerCharacters.h"
+#include "ostrelkit/Text.h"
 #include "ostrelkit/VCard.h"
 
 #include <optional>
@@ -48,7 +48,7 @@ void record(const VCard& card, const std::optional<ContactPhoto>& photo, std::st
         if (const auto key = normalizePhone(number, region))
             recordKey(*key, name, card.identifier, photo, maps);
     for (const std::string& address : card.emailAddresses)
-        recordKey(handles::lowercaseKey(address), name, card.identifier, photo, maps);
+        recordKey(emailKey(address), name, card.identifier, photo, maps);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ostrelkit/HandleNormalizer.h"
-#include "ostrelkit/HandleNormalizerCharacters.h"
+#include "ostrelkit/Text.h"
+
+#include <algorithm>
 
 namespace ostrel {
 namespace ContactsMap {
@@ -43,18 +45,17 @@ std::optional<std::string> normalizePhone(std::string_view raw, std::string_view
     if (raw.find('@') != std::string_view::npos)
         return std::nullopt;
     std::string digits;
-    handles::forEachCharacter(raw, [&](const handles::Character& character) {
-        const int value = handles::wholeDigitValue(character);
-        if (value >= 0)
-            digits.push_back(static_cast<char>('0' + value));
-        return true;
-    });
+    for (const std::string_view character : graphemes(raw)) {
+        const auto value = wholeNumberValue(character);
+        if (value && *value >= 0 && *value <= 9)
+            digits.push_back(static_cast<char>('0' + *value));
+    }
     if (digits.size() < 7)
         return std::nullopt;
     if (raw.find('+') != std::string_view::npos)
         return "+" + digits;
 
-    const std::string region = handles::uppercased(defaultRegion);
+    const std::string region = uppercased(defaultRegion);
     if (const auto international = withoutExitCode(digits, region); international && international->size() >= 7)
         return "+" + *international;
 
@@ -65,22 +66,23 @@ std::optional<std::string> normalizePhone(std::string_view raw, std::string_view
     return "+" + code + withoutTrunkPrefix(digits, region);
 }
 
+std::string emailKey(std::string_view address)
+{
+    return nfc(lowercased(address));
+}
+
 std::string normalizeHandle(std::string_view handle, std::string_view defaultRegion)
 {
     if (handle.find('@') != std::string_view::npos)
-        return handles::lowercaseKey(handle);
+        return emailKey(handle);
     if (handle.find(':') != std::string_view::npos)
-        return handles::nfc(handle);
-    bool hasLetter = false;
-    handles::forEachCharacter(handle, [&](const handles::Character& character) {
-        hasLetter = handles::isLetter(character);
-        return !hasLetter;
-    });
-    if (hasLetter)
-        return handles::nfc(handle);
+        return nfc(handle);
+    const auto characters = graphemes(handle);
+    if (std::any_of(characters.begin(), characters.end(), [](std::string_view c) { return isLetter(c); }))
+        return nfc(handle);
     if (auto phone = normalizePhone(handle, defaultRegion))
         return std::move(*phone);
-    return handles::nfc(handle);
+    return nfc(handle);
 }
 
 }  // namespace ContactsMap

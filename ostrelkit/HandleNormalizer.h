@@ -34,6 +34,9 @@ std::string currentRegion();
 // "@" or has fewer than seven digits).
 std::optional<std::string> normalizePhone(std::string_view raw, std::string_view defaultRegion);
 
+// The key of an e-mail address: its full lower case, in NFC.
+std::string emailKey(std::string_view address);
+
 // The same as `HandleNormalizer{defaultRegion}(handle)`.
 std::string normalizeHandle(std::string_view handle, std::string_view defaultRegion);
 

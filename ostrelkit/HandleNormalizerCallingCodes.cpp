@@ -1,5 +1,5 @@
 #include "ostrelkit/HandleNormalizer.h"
-#include "ostrelkit/HandleNormalizerCharacters.h"
+#include "ostrelkit/Text.h"
 
 #include <set>
 
@@ -81,11 +81,12 @@ std::optional<std::string> callingCode(std::string_view e164)
     const size_t digitsStart = std::min(e164.find_first_not_of('+'), e164.size());
     std::string prefixes[3];
     int count = 0;
-    handles::forEachCharacter(e164.substr(digitsStart), [&](const handles::Character& character) {
+    for (const std::string_view character : graphemes(e164.substr(digitsStart))) {
         for (int k = count; k < 3; ++k)
-            prefixes[k].append(character.text);
-        return ++count < 3;
-    });
+            prefixes[k].append(character);
+        if (++count == 3)
+            break;
+    }
     const auto& known = knownCallingCodes();
     for (int k = 0; k < count; ++k)
         if (known.contains(prefixes[k]))

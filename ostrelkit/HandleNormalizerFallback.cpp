@@ -1,5 +1,5 @@
 #include "ostrelkit/HandleNormalizer.h"
-#include "ostrelkit/HandleNormalizerCharacters.h"
+#include "ostrelkit/Text.h"
 
 #include <deque>
 #include <set>
@@ -16,15 +16,14 @@ std::optional<std::string> lastNineDigits(std::string_view text)
         return std::nullopt;
     std::deque<std::string> last;
     size_t count = 0;
-    handles::forEachCharacter(text, [&](const handles::Character& character) {
-        if (handles::isNumber(character)) {
-            last.emplace_back(character.text);
+    for (const std::string_view character : graphemes(text)) {
+        if (isNumber(character)) {
+            last.emplace_back(character);
             if (last.size() > 9)
                 last.pop_front();
             ++count;
         }
-        return true;
-    });
+    }
     if (count <= 8)
         return std::nullopt;
     std::string nine;

@@ -1,5 +1,5 @@
 #include "ostrelkit/HandleNormalizer.h"
-#include "ostrelkit/HandleNormalizerCharacters.h"
+#include "ostrelkit/Text.h"
 
 #include <unicode/locid.h>
 
@@ -8,7 +8,7 @@ namespace ostrel::ContactsMap {
 std::string currentRegion()
 {
     // ICU's default locale follows LC_ALL, LC_MESSAGES and LANG; "C" has no country.
-    const std::string country = handles::uppercased(icu::Locale::getDefault().getCountry());
+    const std::string country = uppercased(icu::Locale::getDefault().getCountry());
     if (country.size() == 2)
         return country;
     return std::string(defaultRegion);

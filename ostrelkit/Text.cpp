@@ -78,4 +78,12 @@ std::string toValidUtf8(std::string_view bytes)
     return toUtf8(toUtf16(bytes));
 }
 
+bool isAscii(std::string_view bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 }  // namespace ostrel

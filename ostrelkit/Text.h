@@ -29,6 +29,9 @@ std::string toUtf8(U16View utf16);
 
 // ---- Decoding (Text.cpp)
 
+// Whether every byte is below 0x80; such text needs no Unicode machinery.
+bool isAscii(std::string_view bytes);
+
 // UTF-8 to UTF-16, or nothing at all when the bytes are not well-formed UTF-8.
 std::optional<U16String> toUtf16Strict(std::string_view utf8);
 bool isValidUtf8(std::string_view bytes);
@@ -104,5 +107,8 @@ std::optional<int64_t> wholeNumberValue(char32_t scalar);
 bool isNumber(U16View character);
 bool isLetter(U16View character);
 std::optional<int64_t> wholeNumberValue(U16View character);
+bool isNumber(std::string_view utf8Character);
+bool isLetter(std::string_view utf8Character);
+std::optional<int64_t> wholeNumberValue(std::string_view utf8Character);
 
 }  // namespace ostrel

@@ -22,11 +22,25 @@ U16String toU16String(const icu::UnicodeString& text)
 // case-maps like its U+FFFD form.
 std::string uppercased(std::string_view utf8)
 {
+    if (isAscii(utf8)) {
+        std::string mapped(utf8);
+        for (char& c : mapped)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return mapped;
+    }
     return toUtf8(uppercased(toUtf16(utf8)));
 }
 
 std::string lowercased(std::string_view utf8)
 {
+    if (isAscii(utf8)) {
+        std::string mapped(utf8);
+        for (char& c : mapped)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return mapped;
+    }
     return toUtf8(lowercased(toUtf16(utf8)));
 }
 

@@ -72,6 +72,16 @@ std::vector<size_t> graphemeBoundaries(U16View text)
 
 std::vector<size_t> graphemeBoundaries(std::string_view utf8)
 {
+    if (isAscii(utf8)) {
+        // In ASCII every byte is a character of its own, except CR LF, which is one.
+        std::vector<size_t> boundaries{0};
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
+                ++i;
+            boundaries.push_back(i + 1);
+        }
+        return boundaries;
+    }
     UErrorCode status = U_ZERO_ERROR;
     UText* utext = utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
     if (U_FAILURE(status))

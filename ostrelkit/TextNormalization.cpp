@@ -19,14 +19,6 @@ const icu::Normalizer2& composer()
     return *instance;
 }
 
-bool isAscii(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 }  // namespace
 
 std::string nfc(std::string_view utf8)

@@ -5,6 +5,7 @@
 #include <unicode/utf8.h>
 
 #include <cmath>
+#include <utility>
 
 namespace ostrel {
 namespace {
@@ -151,6 +152,41 @@ std::optional<int64_t> wholeNumberValue(U16View character)
 {
     const UChar32 c = firstScalar(character);
     if (c < 0 || static_cast<size_t>(U16_LENGTH(c)) != character.size())
+        return std::nullopt;
+    return wholeNumberValue(static_cast<char32_t>(c));
+}
+
+namespace {
+
+// The first scalar of a UTF-8 character (malformed bytes read as U+FFFD) and its length.
+std::pair<UChar32, size_t> firstScalar(std::string_view utf8)
+{
+    if (utf8.empty())
+        return {-1, 0};
+    int32_t at = 0;
+    UChar32 c;
+    U8_NEXT_OR_FFFD(reinterpret_cast<const uint8_t*>(utf8.data()), at, static_cast<int32_t>(utf8.size()), c);
+    return {c, static_cast<size_t>(at)};
+}
+
+}  // namespace
+
+bool isNumber(std::string_view utf8Character)
+{
+    const auto [c, length] = firstScalar(utf8Character);
+    return c >= 0 && isNumber(static_cast<char32_t>(c));
+}
+
+bool isLetter(std::string_view utf8Character)
+{
+    const auto [c, length] = firstScalar(utf8Character);
+    return c >= 0 && isLetter(static_cast<char32_t>(c));
+}
+
+std::optional<int64_t> wholeNumberValue(std::string_view utf8Character)
+{
+    const auto [c, length] = firstScalar(utf8Character);
+    if (c < 0 || length != utf8Character.size())
         return std::nullopt;
     return wholeNumberValue(static_cast<char32_t>(c));
 }
