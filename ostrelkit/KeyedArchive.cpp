@@ -58,6 +58,25 @@ std::vector<uint8_t> dataOf(plist_t node)
     return std::vector<uint8_t>(begin, begin + length);
 }
 
+// An object reference: a UID in binary archives, a dictionary holding only "CF$UID"
+// in XML ones.
+std::optional<uint64_t> uidOf(plist_t node)
+{
+    uint64_t uid = 0;
+    if (PLIST_IS_UID(node)) {
+        plist_get_uid_val(node, &uid);
+        return uid;
+    }
+    if (PLIST_IS_DICT(node) && plist_dict_get_size(node) == 1) {
+        plist_t value = plist_dict_get_item(node, "CF$UID");
+        if (PLIST_IS_UINT(value)) {
+            plist_get_uint_val(value, &uid);
+            return uid;
+        }
+    }
+    return std::nullopt;
+}
+
 // Resolution of object references against $objects: each reference on the current
 // path is marked, so a cycle fails instead of looping.
 class Walker {
@@ -67,10 +86,10 @@ public:
     // The object a reference names; nothing for $null.
     std::optional<ArchiveValue> resolve(plist_t reference, int depth, bool stringKeysOnly = false)
     {
-        if (!PLIST_IS_UID(reference) || depth > KeyedArchive::maxDepth)
+        const auto found = uidOf(reference);
+        if (!found || depth > KeyedArchive::maxDepth)
             throw Undecodable{};
-        uint64_t uid = 0;
-        plist_get_uid_val(reference, &uid);
+        const uint64_t uid = *found;
         if (uid >= count_ || onPath_[uid])
             throw Undecodable{};
         plist_t node = plist_array_get_item(objects_, static_cast<uint32_t>(uid));
@@ -125,11 +144,10 @@ private:
 
     Decoded classOf(plist_t instance)
     {
-        plist_t reference = plist_dict_get_item(instance, "$class");
-        if (!PLIST_IS_UID(reference))
+        const auto found = uidOf(plist_dict_get_item(instance, "$class"));
+        if (!found)
             throw Undecodable{};
-        uint64_t uid = 0;
-        plist_get_uid_val(reference, &uid);
+        const uint64_t uid = *found;
         if (uid >= count_)
             throw Undecodable{};
         plist_t description = plist_array_get_item(objects_, static_cast<uint32_t>(uid));
@@ -174,7 +192,7 @@ private:
         plist_t item = plist_dict_get_item(instance, key);
         if (!item)
             return std::nullopt;
-        if (PLIST_IS_UID(item))
+        if (uidOf(item))
             return resolve(item, depth + 1);
         return object(item, depth, false);
     }
