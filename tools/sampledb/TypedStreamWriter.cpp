@@ -2,6 +2,7 @@
 
 #include "ostrelkit/Text.h"
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -28,9 +29,11 @@ public:
 
     void header()
     {
-        raw({0x04, 0x0B});
-        text("streamtyped");
-        raw({I16, 0xE8, 0x03});
+        // Version 4, the signature "streamtyped", system version 1000. One insert of the
+        // whole header: GCC 12 misreports piecewise inserts into a new vector.
+        static constexpr uint8_t bytes[] = {0x04, 0x0B, 's', 't', 'r', 'e', 'a', 'm', 't', 'y', 'p', 'e', 'd', I16, 0xE8, 0x03};
+        out_.reserve(256);
+        out_.insert(out_.end(), std::begin(bytes), std::end(bytes));
     }
 
     void byte(uint8_t value) { out_.push_back(value); }
