@@ -6,6 +6,7 @@
 
 #include "ostrelkit/AttributedBody.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -29,8 +30,10 @@ int run(std::span<const std::string> args)
             Json attributes = Json::object();
             for (const auto& [key, value] : run.attributes)
                 attributes[key] = value;
-            runs.push_back(Json{{"range", {start, start + run.length}}, {"attributes", attributes}});
-            start += run.length;
+            // Lengths come from the blob; saturate instead of overflowing.
+            const int64_t end = run.length > INT64_MAX - start ? INT64_MAX : start + run.length;
+            runs.push_back(Json{{"range", {start, end}}, {"attributes", attributes}});
+            start = end;
         }
         writeLine(std::cout, Json{{"text", toUtf8(body->text)}, {"runs", runs}});
         return 0;
