@@ -1,0 +1,93 @@
+#include "ostrelkit/AttributedBody.h"
+
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <cstring>
+
+namespace ostrel {
+namespace {
+
+constexpr char nsString[] = "NSString";              // 8 bytes
+constexpr char nsMutableString[] = "NSMutableString";  // 15 bytes
+
+// Strict UTF-8 to UTF-16; nothing when any sequence is malformed.
+std::optional<U16String> utf16FromStrictUtf8(const uint8_t* bytes, size_t length)
+{
+    U16String out;
+    out.reserve(length);
+    const auto n = static_cast<int32_t>(length);
+    int32_t i = 0;
+    while (i < n) {
+        if (bytes[i] < 0x80) {
+            out.push_back(static_cast<char16_t>(bytes[i++]));
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(bytes, i, n, c);
+        if (c < 0)
+            return std::nullopt;
+        if (U_IS_BMP(c)) {
+            out.push_back(static_cast<char16_t>(c));
+        } else {
+            out.push_back(U16_LEAD(c));
+            out.push_back(U16_TRAIL(c));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<U16String> AttributedBody::plainText(std::span<const uint8_t> blob)
+{
+    const size_t n = blob.size();
+    if (n < 17 || n > static_cast<size_t>(INT32_MAX))
+        return std::nullopt;
+    const uint8_t* bytes = blob.data();
+
+    for (size_t i = 16; i < n; ++i) {
+        // Only the two class-name lengths can start a match; memchr-style skipping keeps
+        // the scan at memory speed.
+        const uint8_t byte = bytes[i];
+        size_t p;
+        if (byte == 8 && i + 9 <= n && std::memcmp(bytes + i + 1, nsString, 8) == 0)
+            p = i + 9;
+        else if (byte == 15 && i + 16 <= n && std::memcmp(bytes + i + 1, nsMutableString, 15) == 0)
+            p = i + 16;
+        else
+            continue;
+        // The class version at p may be anything; then a class reference and a new type
+        // string of length one holding '+'.
+        if (p + 5 > n || bytes[p + 1] < 0x92 || bytes[p + 2] != 0x84 || bytes[p + 3] != 0x01 || bytes[p + 4] != 0x2B)
+            continue;
+
+        const size_t q = p + 5;
+        if (q >= n)
+            return std::nullopt;
+        size_t length, start;
+        if (bytes[q] == 0x82) {
+            if (q + 5 > n)
+                return std::nullopt;
+            length = static_cast<size_t>(bytes[q + 1]) | static_cast<size_t>(bytes[q + 2]) << 8 |
+                     static_cast<size_t>(bytes[q + 3]) << 16 | static_cast<size_t>(bytes[q + 4]) << 24;
+            start = q + 5;
+        } else if (bytes[q] == 0x81) {
+            if (q + 3 > n)
+                return std::nullopt;
+            length = static_cast<size_t>(bytes[q + 1]) | static_cast<size_t>(bytes[q + 2]) << 8;
+            start = q + 3;
+        } else if (bytes[q] >= 0x80) {
+            return std::nullopt;
+        } else {
+            length = bytes[q];
+            start = q + 1;
+        }
+        if (length > n - start)
+            return std::nullopt;
+        return utf16FromStrictUtf8(bytes + start, length);
+    }
+    return std::nullopt;
+}
+
+}  // namespace ostrel

@@ -1,1 +1,0 @@
-// The typedstream decoder: the format Messages uses to archive attributed message bodies.
