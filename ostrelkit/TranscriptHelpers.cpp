@@ -26,7 +26,7 @@ AliasMap anonymizationMap(std::span<const MessageRecord> records, const KnownNam
 
     AliasMap aliases;
     for (size_t i = 0; i < names.size(); ++i)
-        aliases.emplace(std::string(names[i]), "P" + std::to_string(i + 1));
+        aliases.emplace(std::string(names[i]), std::string("P").append(std::to_string(i + 1)));
     return aliases;
 }
 

@@ -132,12 +132,23 @@ std::string TextWriter::header()
             if (entry.record->hadAttachment)
                 ++attachments;
         }
-        text += "# " + clock_.day(entries_.front().record->date) + " \u2192 " + clock_.day(entries_.back().record->date);
-        text += " \u00B7 " + comma(static_cast<int64_t>(entries_.size())) + " messages";
-        if (!dropReactions)
-            text += " \u00B7 " + comma(reactions) + " reactions";
-        if (!dropAttachments)
-            text += " \u00B7 " + comma(attachments) + " with attachments";
+        text += "# ";
+        text += clock_.day(entries_.front().record->date);
+        text += " \u2192 ";
+        text += clock_.day(entries_.back().record->date);
+        text += " \u00B7 ";
+        text += comma(static_cast<int64_t>(entries_.size()));
+        text += " messages";
+        if (!dropReactions) {
+            text += " \u00B7 ";
+            text += comma(reactions);
+            text += " reactions";
+        }
+        if (!dropAttachments) {
+            text += " \u00B7 ";
+            text += comma(attachments);
+            text += " with attachments";
+        }
         text += "\n";
     }
 
@@ -159,7 +170,11 @@ std::string TextWriter::header()
             if (i > 1)
                 text += ", ";
             const std::string n = std::to_string(i);
-            text += "Person " + n + " (P" + n + ")";
+            text += "Person ";
+            text += n;
+            text += " (P";
+            text += n;
+            text += ")";
         }
         text += " \u2014 names anonymized.\n";
     }
@@ -197,7 +212,9 @@ std::string TextWriter::header()
         zone_.getID(id);
         std::string identifier;
         id.toUTF8String(identifier);
-        text += " (" + identifier + ")";
+        text += " (";
+        text += identifier;
+        text += ")";
     }
     text += ", 24h. Section headers are calendar days.\n\n";
     return text;
@@ -312,7 +329,8 @@ size_t TextWriter::writeRemovedRun(size_t first)
     while (next < entries_.size() && entries_[next].whole && clock_.day(entries_[next].record->date) == *currentDay_)
         ++next;
     const size_t count = next - first;
-    const std::string note = count == 1 ? "[redacted message]" : "[" + std::to_string(count) + " messages removed]";
+    const std::string note =
+        count == 1 ? std::string("[redacted message]") : std::string("[").append(std::to_string(count)).append(" messages removed]");
     U16String& out = builder_.text();
     const auto noteStart = static_cast<int64_t>(out.size());
     appendUtf8(out, note);
