@@ -44,6 +44,10 @@ struct Extractor {
 
     // The "extractor" log category.
     static const Log& log();
+
+    // Python's white space (str.isspace): the spaces and tabs of the text kernel together
+    // with U+000A, U+000D, U+000B, U+000C, U+001C to U+001F, U+0085, U+2028 and U+2029.
+    static bool isPythonWhitespace(char32_t scalar);
 };
 
 }  // namespace ostrel

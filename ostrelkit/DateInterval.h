@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ostrelkit/Date.h"
+
+namespace ostrel {
+
+// A half-open span of time: `start` included, `end` excluded.
+struct DateInterval {
+    Date start;
+    Date end;
+
+    constexpr bool contains(Date date) const { return start <= date && date < end; }
+    bool operator==(const DateInterval&) const = default;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,195 @@
+#include "ostrelkit/TranscriptRenderResult.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace ostrel::Transcript {
+namespace {
+
+size_t heapBytes(const std::string& text)
+{
+    // Short strings live inside the object.
+    return text.capacity() > 15 ? text.capacity() + 1 : 0;
+}
+
+size_t mapBytes(const OffsetMap& map)
+{
+    return sizeof(OffsetMap) + map.segs().capacity() * sizeof(OffsetMap::Seg) +
+           map.redactedSourceRanges().capacity() * sizeof(IntRange);
+}
+
+}  // namespace
+
+RenderResult::RenderResult(U16String text, std::vector<RenderSpan> spans, std::vector<RedactedMark> redactedMarks,
+                           std::vector<HighlightMark> highlightMarks, const std::map<std::string, OffsetMap>& bodyMaps)
+    : text_(std::move(text)), spans_(std::move(spans)), redactedMarks_(std::move(redactedMarks)),
+      highlightMarks_(std::move(highlightMarks))
+{
+    // One slot per guid of the spans, for the last span of that guid; a map given for a
+    // guid without a span is kept aside.
+    std::map<std::string_view, uint32_t> lastSpan;
+    for (size_t i = 0; i < spans_.size(); ++i)
+        lastSpan[spans_[i].guid] = static_cast<uint32_t>(i);
+    for (const auto& [guid, span] : lastSpan) {
+        const auto given = bodyMaps.find(std::string(guid));
+        if (given == bodyMaps.end()) {
+            slots_.push_back({span, noMap});
+        } else {
+            slots_.push_back({span, static_cast<int32_t>(storedMaps_.size())});
+            storedMaps_.push_back(given->second);
+        }
+    }
+    for (const auto& [guid, map] : bodyMaps)
+        if (!lastSpan.contains(guid))
+            unspannedMaps_.emplace(guid, map);
+    index();
+}
+
+const RenderResult& RenderResult::empty()
+{
+    static const RenderResult result;
+    return result;
+}
+
+void RenderResult::index()
+{
+    std::stable_sort(slots_.begin(), slots_.end(),
+                     [&](const MapSlot& a, const MapSlot& b) { return spans_[a.span].guid < spans_[b.span].guid; });
+}
+
+const RenderResult::MapSlot* RenderResult::slot(std::string_view guid) const
+{
+    const auto found = std::lower_bound(slots_.begin(), slots_.end(), guid, [&](const MapSlot& s, std::string_view g) {
+        return std::string_view(spans_[s.span].guid) < g;
+    });
+    if (found == slots_.end() || spans_[found->span].guid != guid)
+        return nullptr;
+    return &*found;
+}
+
+OffsetMap RenderResult::mapOf(const MapSlot& s) const
+{
+    if (s.map == plainCopy) {
+        const int64_t length = spans_[s.span].outputBody.length;
+        return OffsetMap(length, {}, U16View());
+    }
+    return storedMaps_[static_cast<size_t>(s.map)];
+}
+
+std::optional<OffsetMap> RenderResult::bodyMap(std::string_view guid) const
+{
+    if (const MapSlot* s = slot(guid); s != nullptr) {
+        if (s->map == noMap)
+            return std::nullopt;
+        return mapOf(*s);
+    }
+    if (const auto found = unspannedMaps_.find(guid); found != unspannedMaps_.end())
+        return found->second;
+    return std::nullopt;
+}
+
+std::map<std::string, OffsetMap> RenderResult::bodyMaps() const
+{
+    std::map<std::string, OffsetMap> result(unspannedMaps_.begin(), unspannedMaps_.end());
+    for (const MapSlot& s : slots_)
+        if (s.map != noMap)
+            result.emplace(spans_[s.span].guid, mapOf(s));
+    return result;
+}
+
+std::vector<Redaction> RenderResult::redactions(OutputRange selection) const
+{
+    std::vector<Redaction> result;
+    if (selection.length < 1)
+        return result;
+    const int64_t selectionStart = selection.location;
+    const int64_t selectionEnd = selection.end();
+    // Spans are in output order and do not overlap: start at the first that ends after
+    // the selection's start.
+    auto span = std::partition_point(spans_.begin(), spans_.end(),
+                                     [&](const RenderSpan& s) { return s.outputBody.end() <= selectionStart; });
+    for (; span != spans_.end() && span->outputBody.location < selectionEnd; ++span) {
+        const int64_t bodyStart = span->outputBody.location;
+        const int64_t bodyEnd = span->outputBody.end();
+        const int64_t lo = std::max(bodyStart, selectionStart);
+        const int64_t hi = std::min(bodyEnd, selectionEnd);
+        if (lo >= hi)
+            continue;
+        if (selectionStart <= bodyStart && bodyEnd <= selectionEnd) {
+            result.push_back({span->guid, std::nullopt});
+            continue;
+        }
+        const auto map = bodyMap(span->guid);
+        if (!map)
+            continue;
+        const int64_t sourceStart = map->outputToSource(lo - bodyStart);
+        const int64_t sourceEnd = map->outputToSource(hi - bodyStart);
+        if (sourceStart < sourceEnd)
+            result.push_back({span->guid, IntRange{sourceStart, sourceEnd}});
+    }
+    return result;
+}
+
+size_t RenderResult::memoryBytes() const
+{
+    size_t bytes = sizeof(RenderResult) + text_.capacity() * sizeof(char16_t);
+    bytes += spans_.capacity() * sizeof(RenderSpan);
+    for (const RenderSpan& span : spans_)
+        bytes += heapBytes(span.guid);
+    bytes += redactedMarks_.capacity() * sizeof(RedactedMark);
+    for (const RedactedMark& mark : redactedMarks_)
+        bytes += heapBytes(mark.redaction.guid);
+    bytes += highlightMarks_.capacity() * sizeof(HighlightMark);
+    bytes += slots_.capacity() * sizeof(MapSlot);
+    bytes += storedMaps_.capacity() * sizeof(OffsetMap);
+    for (const OffsetMap& map : storedMaps_)
+        bytes += mapBytes(map) - sizeof(OffsetMap);
+    for (const auto& [guid, map] : unspannedMaps_)
+        bytes += 64 + heapBytes(guid) + mapBytes(map);  // a tree node's own overhead, roughly
+    return bytes;
+}
+
+bool RenderResult::operator==(const RenderResult& other) const
+{
+    return text_ == other.text_ && spans_ == other.spans_ && redactedMarks_ == other.redactedMarks_ &&
+           highlightMarks_ == other.highlightMarks_ && bodyMaps() == other.bodyMaps();
+}
+
+void RenderResultBuilder::addSpan(RenderSpan span, OffsetMap map)
+{
+    if (map.isPlainCopy() && map.sourceLength() == span.outputBody.length) {
+        mapOfSpan_.push_back(RenderResult::plainCopy);
+    } else {
+        mapOfSpan_.push_back(static_cast<int32_t>(result_.storedMaps_.size()));
+        result_.storedMaps_.push_back(std::move(map));
+    }
+    result_.spans_.push_back(std::move(span));
+}
+
+RenderResult RenderResultBuilder::finish()
+{
+    RenderResult& r = result_;
+    // One slot per guid, for its last span: sort the span indices by guid, later spans
+    // after earlier ones, and keep the last of each guid.
+    std::vector<uint32_t> order(r.spans_.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return r.spans_[a].guid < r.spans_[b].guid; });
+    r.slots_.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const uint32_t span = order[i];
+        if (i + 1 < order.size() && r.spans_[order[i + 1]].guid == r.spans_[span].guid)
+            continue;
+        r.slots_.push_back({span, mapOfSpan_[span]});
+    }
+    r.text_.shrink_to_fit();
+    r.spans_.shrink_to_fit();
+    r.redactedMarks_.shrink_to_fit();
+    r.highlightMarks_.shrink_to_fit();
+    r.slots_.shrink_to_fit();
+    r.storedMaps_.shrink_to_fit();
+    mapOfSpan_.clear();
+    return std::move(result_);
+}
+
+}  // namespace ostrel::Transcript

@@ -1,0 +1,398 @@
+#include "ostrelkit/NameMatcher.h"
+#include "ostrelkit/Transcript.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace ostrel::Transcript {
+namespace {
+
+constexpr std::u16string_view continuation = u"\n        ";  // a line feed and the eight-space indent
+
+void appendUtf8(U16String& out, std::string_view text)
+{
+    // Most of what the writer appends besides bodies is ASCII: widen it in place.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.append(text.begin(), text.end());
+        return;
+    }
+    out += toUtf16(text);
+}
+
+// One message that will be written.
+struct Emit {
+    const MessageRecord* record;
+    U16String text;          // the record's text as UTF-16, unchanged
+    bool stripPlaceholders;
+    bool whole;              // wholly redacted: a note takes its place
+};
+
+class TextWriter {
+public:
+    explicit TextWriter(const TextArguments& arguments);
+    RenderResult write();
+
+private:
+    void prepare();
+    std::string header();
+    std::string timeLabel(Date date);
+    void openDaySection(Date date);
+    void writeEvent(const SystemEvent& event);
+    void writeMessage(const Emit& entry);
+    size_t writeRemovedRun(size_t first);
+    const U16String& speakerText(const std::string& speaker);
+
+    const TextArguments& args_;
+    const RedactionSet& redactions_;
+    const KnownNames& knownNames_;
+    std::unique_ptr<icu::TimeZone> defaultZone_;
+    const icu::TimeZone& zone_;
+    LocalClock clock_;
+    AliasMap aliases_;
+    std::optional<NameMatcher> matcher_;
+    std::unordered_map<std::string_view, std::vector<const DetectedSecret*>> detectedByGuid_;
+    std::vector<Emit> entries_;
+    bool groupHeader_ = false;
+    std::vector<SystemEvent> events_;
+    std::vector<DateInterval> repeated_;
+    std::unique_ptr<icu::SimpleDateFormat> repeatedHourFormatter_;
+    std::optional<std::string> currentDay_;
+    RenderResultBuilder builder_;
+    const std::string* lastSpeaker_ = nullptr;
+    U16String lastSpeakerText_;
+};
+
+const RedactionSet& noRedactions()
+{
+    static const RedactionSet empty;
+    return empty;
+}
+
+const KnownNames& noKnownNames()
+{
+    static const KnownNames empty;
+    return empty;
+}
+
+TextWriter::TextWriter(const TextArguments& arguments)
+    : args_(arguments),
+      redactions_(arguments.redactions != nullptr ? *arguments.redactions : noRedactions()),
+      knownNames_(arguments.knownNames != nullptr ? *arguments.knownNames : noKnownNames()),
+      defaultZone_(arguments.timeZone != nullptr ? nullptr : icu::TimeZone::createDefault()),
+      zone_(arguments.timeZone != nullptr ? *arguments.timeZone : *defaultZone_),
+      clock_(zone_)
+{
+}
+
+void TextWriter::prepare()
+{
+    if (args_.anonymize) {
+        aliases_ = anonymizationMap(args_.records, knownNames_);
+        matcher_.emplace(aliases_, knownNames_);
+    }
+    for (const DetectedSecret& item : args_.detected)
+        detectedByGuid_[item.guid].push_back(&item);
+
+    entries_.reserve(args_.records.size());
+    for (const MessageRecord& record : args_.records) {
+        U16String text = toUtf16(record.text);
+        bool strip = false;
+        if (args_.trim.dropAttachmentPlaceholders && record.hadAttachment) {
+            if (BodySplice::apply(text, placeholderStripSubstitutions(text)).empty())
+                continue;  // nothing but placeholders: no line, no note, no count
+            strip = true;
+        }
+        const bool whole =
+            BodySplice::coversWholeMessage(record.guid, static_cast<int64_t>(text.size()), redactions_);
+        entries_.push_back({&record, std::move(text), strip, whole});
+    }
+    groupHeader_ = args_.group.has_value() && !args_.anonymize;
+}
+
+std::string TextWriter::header()
+{
+    const bool dropReactions = args_.trim.dropReactions;
+    const bool dropAttachments = args_.trim.dropAttachmentPlaceholders;
+    std::string text;
+    if (args_.anonymize)
+        text += "# Messages transcript\n";
+    else if (args_.group)
+        text += "# Messages group transcript: \"" + args_.group->name + "\"\n";
+    else if (args_.noteToSelf)
+        text += "# Messages transcript: notes to self\n";
+    else
+        text += "# Messages transcript with " + args_.number + "\n";
+
+    if (!entries_.empty()) {
+        int64_t reactions = 0;
+        int64_t attachments = 0;
+        for (const Emit& entry : entries_) {
+            if (!dropReactions)
+                reactions += static_cast<int64_t>(entry.record->reactions.size());
+            if (entry.record->hadAttachment)
+                ++attachments;
+        }
+        text += "# ";
+        text += clock_.day(entries_.front().record->date);
+        text += " \u2192 ";
+        text += clock_.day(entries_.back().record->date);
+        text += " \u00B7 ";
+        text += comma(static_cast<int64_t>(entries_.size()));
+        text += " messages";
+        if (!dropReactions) {
+            text += " \u00B7 ";
+            text += comma(reactions);
+            text += " reactions";
+        }
+        if (!dropAttachments) {
+            text += " \u00B7 ";
+            text += comma(attachments);
+            text += " with attachments";
+        }
+        text += "\n";
+    }
+
+    if (groupHeader_) {
+        text += "# Participants: Me = the account owner";
+        for (const std::string& label : args_.group->participantLabels)
+            text += " \u00B7 " + label;
+        for (const std::string& label : args_.group->formerLabels)
+            text += " \u00B7 " + label + " (left)";
+        text += "\n";
+    } else if (!args_.anonymize && !args_.noteToSelf) {
+        text += "# Speakers: Me = the account owner, Them = " + args_.number + "\n";
+    } else if (!args_.anonymize) {
+        text += "# Speakers: Me = the account owner\n";
+    } else {
+        text += "# Speakers: ";
+        const size_t people = std::max<size_t>(aliases_.size(), 1);
+        for (size_t i = 1; i <= people; ++i) {
+            if (i > 1)
+                text += ", ";
+            const std::string n = std::to_string(i);
+            text += "Person ";
+            text += n;
+            text += " (P";
+            text += n;
+            text += ")";
+        }
+        text += " \u2014 names anonymized.\n";
+    }
+
+    if (!dropReactions) {
+        std::string example;
+        if (groupHeader_)
+            example = args_.group->participantLabels.empty() ? "a member" : args_.group->participantLabels.front();
+        else if (args_.anonymize)
+            example = "PN";
+        else if (args_.noteToSelf)
+            example = "Me";
+        else
+            example = "Them";
+        text += "# Reactions shown as [" + example + ": \u2764\uFE0F] after the message they target.\n";
+    }
+
+    if (!dropAttachments) {
+        std::vector<std::string_view> bodies;
+        bodies.reserve(entries_.size());
+        for (const Emit& entry : entries_)
+            bodies.push_back(entry.record->text);
+        const auto tokens = legendTokens(std::span<const std::string_view>(bodies));
+        if (!tokens.empty()) {
+            text += "# Attachments shown as typed placeholders:";
+            for (const std::string& token : tokens)
+                text += " " + token;
+            text += ".\n";
+        }
+    }
+
+    text += "# Times are local";
+    if (!args_.anonymize) {
+        icu::UnicodeString id;
+        zone_.getID(id);
+        std::string identifier;
+        id.toUTF8String(identifier);
+        text += " (";
+        text += identifier;
+        text += ")";
+    }
+    text += ", 24h. Section headers are calendar days.\n\n";
+    return text;
+}
+
+std::string TextWriter::timeLabel(Date date)
+{
+    // Ranges are in time order and do not overlap: only the last that starts at or before
+    // the date can hold it.
+    const auto after = std::upper_bound(repeated_.begin(), repeated_.end(), date,
+                                        [](Date d, const DateInterval& range) { return d < range.start; });
+    if (after != repeated_.begin() && std::prev(after)->contains(date)) {
+        if (!repeatedHourFormatter_)
+            repeatedHourFormatter_ = formatter("HH:mm zz", zone_);
+        return format(*repeatedHourFormatter_, date);
+    }
+    return clock_.time(date);
+}
+
+void TextWriter::openDaySection(Date date)
+{
+    std::string day = clock_.day(date);
+    if (currentDay_ && *currentDay_ == day)
+        return;
+    U16String& out = builder_.text();
+    out += u"\n## ";
+    appendUtf8(out, day);
+    out += u" (";
+    appendUtf8(out, clock_.weekday(date));
+    out += u")\n";
+    currentDay_ = std::move(day);
+}
+
+void TextWriter::writeEvent(const SystemEvent& event)
+{
+    openDaySection(event.date);
+    U16String& out = builder_.text();
+    appendUtf8(out, timeLabel(event.date));
+    out += u" \u2014 ";
+    appendUtf8(out, event.line);
+    out += u'\n';
+}
+
+const U16String& TextWriter::speakerText(const std::string& speaker)
+{
+    // Consecutive lines mostly share a speaker; keep its written form.
+    if (lastSpeaker_ == nullptr || *lastSpeaker_ != speaker) {
+        const auto alias = aliases_.find(speaker);
+        lastSpeakerText_ = toUtf16(alias != aliases_.end() ? alias->second : speaker);
+        lastSpeaker_ = &speaker;
+    }
+    return lastSpeakerText_;
+}
+
+void TextWriter::writeMessage(const Emit& entry)
+{
+    const MessageRecord& record = *entry.record;
+    const auto subs = BodySplice::substitutions(entry.text, record.guid, redactions_,
+                                                matcher_ ? &*matcher_ : nullptr, entry.stripPlaceholders);
+    const U16String spliced = BodySplice::apply(entry.text, subs);
+
+    U16String& out = builder_.text();
+    appendUtf8(out, timeLabel(record.date));
+    out += u' ';
+    out += speakerText(record.speaker);
+    out += u": ";
+    const auto bodyStart = static_cast<int64_t>(out.size());
+    size_t from = 0;
+    for (size_t lineFeed = spliced.find(u'\n'); lineFeed != U16String::npos; lineFeed = spliced.find(u'\n', from)) {
+        out.append(spliced, from, lineFeed - from);
+        out += continuation;
+        from = lineFeed + 1;
+    }
+    out.append(spliced, from);
+    const int64_t bodyLength = static_cast<int64_t>(out.size()) - bodyStart;
+    if (!args_.trim.dropReactions && !record.reactions.empty())
+        appendUtf8(out, formatReactions(record.reactions, aliases_));
+    out += u'\n';
+
+    if (!record.guid)
+        return;
+    const std::string& guid = *record.guid;
+    OffsetMap map = BodySplice::offsetMap(entry.text, subs);
+    for (const auto& sub : subs) {
+        if (!sub.isRedaction)
+            continue;
+        builder_.addRedactedMark(
+            {OutputRange{bodyStart + map.sourceToOutput(sub.range.lower),
+                         static_cast<int64_t>(BodySplice::redactedToken.size())},
+             Redaction{guid, sub.range}});
+    }
+    if (const auto items = detectedByGuid_.find(guid); items != detectedByGuid_.end()) {
+        const auto length = static_cast<int64_t>(entry.text.size());
+        for (const DetectedSecret* item : items->second) {
+            const bool hidden = std::any_of(subs.begin(), subs.end(), [&](const BodySplice::Substitution& sub) {
+                return sub.isRedaction && sub.range.contains(item->range);
+            });
+            if (hidden || item->range.lower < 0 || item->range.upper > length)
+                continue;
+            const int64_t start = map.sourceToOutput(item->range.lower);
+            const int64_t end = map.sourceToOutput(item->range.upper);
+            if (start < end)
+                builder_.addHighlightMark({OutputRange{bodyStart + start, end - start}, item->category});
+        }
+    }
+    builder_.addSpan({guid, OutputRange{bodyStart, bodyLength}}, std::move(map));
+}
+
+size_t TextWriter::writeRemovedRun(size_t first)
+{
+    size_t next = first + 1;
+    while (next < entries_.size() && entries_[next].whole && clock_.day(entries_[next].record->date) == *currentDay_)
+        ++next;
+    const size_t count = next - first;
+    const std::string note =
+        count == 1 ? std::string("[redacted message]") : std::string("[").append(std::to_string(count)).append(" messages removed]");
+    U16String& out = builder_.text();
+    const auto noteStart = static_cast<int64_t>(out.size());
+    appendUtf8(out, note);
+    out += u'\n';
+    builder_.addRedactedMark({OutputRange{noteStart, static_cast<int64_t>(note.size())},
+                              Redaction{*entries_[first].record->guid, std::nullopt}});
+    return next;
+}
+
+RenderResult TextWriter::write()
+{
+    prepare();
+    U16String& out = builder_.text();
+    size_t estimate = 1024;
+    for (const Emit& entry : entries_)
+        estimate += entry.text.size() + 24;
+    out.reserve(estimate);
+    appendUtf8(out, header());
+
+    if (groupHeader_) {
+        events_.assign(args_.systemEvents.begin(), args_.systemEvents.end());
+        std::stable_sort(events_.begin(), events_.end(),
+                         [](const SystemEvent& a, const SystemEvent& b) { return a.date < b.date; });
+    }
+    std::vector<Date> bounds;
+    if (!entries_.empty()) {
+        bounds.push_back(entries_.front().record->date);
+        bounds.push_back(entries_.back().record->date);
+    }
+    if (!events_.empty()) {
+        bounds.push_back(events_.front().date);
+        bounds.push_back(events_.back().date);
+    }
+    if (!bounds.empty()) {
+        const auto [earliest, latest] = std::minmax_element(bounds.begin(), bounds.end());
+        repeated_ = repeatedHours(*earliest, *latest, zone_);
+    }
+
+    size_t event = 0;
+    size_t index = 0;
+    while (index < entries_.size()) {
+        const Emit& entry = entries_[index];
+        while (event < events_.size() && events_[event].date <= entry.record->date)
+            writeEvent(events_[event++]);
+        openDaySection(entry.record->date);
+        if (entry.whole) {
+            index = writeRemovedRun(index);
+        } else {
+            writeMessage(entry);
+            ++index;
+        }
+    }
+    while (event < events_.size())
+        writeEvent(events_[event++]);
+    return builder_.finish();
+}
+
+}  // namespace
+
+RenderResult compactText(const TextArguments& arguments)
+{
+    return TextWriter(arguments).write();
+}
+
+}  // namespace ostrel::Transcript
