@@ -617,11 +617,7 @@ TEST(Generator, SameSeedSameFileOtherSeedOtherFile)
         }
         return all;
     };
-    sample::GeneratorOptions options;
-    options.seed = 42;
-    options.people = 8;
-    options.groups = 3;
-    options.messages = 600;
+    sample::GeneratorOptions options{.seed = 42, .people = 8, .groups = 3, .messages = 600};
     sample::generate(dir / "a.db", options, dir / "a.vcf");
     sample::generate(dir / "b.db", options, dir / "b.vcf");
     options.seed = 43;
@@ -636,11 +632,7 @@ TEST(Generator, ArchivedBodiesHoldTheTextsOfATextOnlyFile)
     // Without archived bodies a seed gives the same file with every body in the text
     // column. Each archive must decode to exactly that text, and nothing else may differ.
     TempDir dir;
-    sample::GeneratorOptions options;
-    options.seed = 5;
-    options.people = 8;
-    options.groups = 3;
-    options.messages = 1500;
+    sample::GeneratorOptions options{.seed = 5, .people = 8, .groups = 3, .messages = 1500};
     sample::generate(dir / "archived.db", options);
     options.archivedBodies = false;
     sample::generate(dir / "plain.db", options);
