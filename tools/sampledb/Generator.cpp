@@ -333,7 +333,7 @@ private:
     Rng textRng_;
     Rng bodyRng_;
     // Payloads, poll votes and the second part of partly unsent messages draw from their
-    // own generator, so that adding them moved nothing else in a seeded file.
+    // own generator, so that they move nothing else in a seeded file.
     Rng extrasRng_;
     std::vector<Person> people_;
     std::vector<ChatPlan> chats_;
@@ -857,8 +857,7 @@ void Writer::writeReaction(ChatPlan& chat, Kind kind, int64_t date, BodyEra era)
         break;
     }
     case Kind::StickerTapback:
-        type = 2007;
-        text = objectMark;
+        type = 2007;  // the body is the sticker's mark
         break;
     case Kind::Sticker:
         m.associatedMessageType = 1000;
