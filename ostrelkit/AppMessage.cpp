@@ -2,63 +2,23 @@
 
 #include "ostrelkit/Base64.h"
 #include "ostrelkit/KeyedArchive.h"
+#include "ostrelkit/Text.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
-#include <memory>
+#include <algorithm>
 
 namespace ostrel {
 namespace {
 
-bool isLineBreak(char16_t c)
-{
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-// Tab and the Unicode space separators; newlines are gone by the time this is asked.
-bool isSpace(char16_t c)
-{
-    return c == 0x09 || u_charType(c) == U_SPACE_SEPARATOR;
-}
-
-std::string utf8(const icu::UnicodeString& text)
-{
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-std::string lowercased(std::string_view text)
-{
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    return utf8(unicode);
-}
-
 // The offset after the first `count` user-perceived characters (grapheme clusters), or
 // nothing when the text has no more than that many.
-std::optional<int32_t> graphemePrefix(const icu::UnicodeString& text, size_t count)
+std::optional<size_t> graphemePrefix(U16View text, size_t count)
 {
-    if (static_cast<size_t>(text.length()) <= count)
+    if (text.size() <= count)
         return std::nullopt;  // fewer code units than characters wanted
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status))
+    const std::vector<size_t> boundaries = graphemeBoundaries(text);
+    if (boundaries.size() - 1 <= count)
         return std::nullopt;
-    characters->setText(text);
-    int32_t boundary = characters->first();
-    for (size_t i = 0; i < count; ++i) {
-        boundary = characters->next();
-        if (boundary == icu::BreakIterator::DONE)
-            return std::nullopt;
-    }
-    if (characters->next() == icu::BreakIterator::DONE)
-        return std::nullopt;  // exactly `count` characters
-    return boundary;
+    return boundaries[count];
 }
 
 const std::string* stringField(const ArchiveValue::Dictionary& fields, const char* key)
@@ -91,41 +51,17 @@ std::optional<std::string> AppMessage::clean(const std::optional<std::string>& t
 {
     if (!text)
         return std::nullopt;
-    const icu::UnicodeString source =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text->data(), static_cast<int32_t>(text->size())));
-
-    icu::UnicodeString joined;
-    icu::UnicodeString piece;
-    auto flush = [&] {
-        if (piece.isEmpty())
-            return;
-        if (!joined.isEmpty())
-            joined.append(u"; ");
-        joined.append(piece);
-        piece.remove();
-    };
-    for (int32_t i = 0; i < source.length(); ++i) {
-        const char16_t c = source.charAt(i);
-        if (isLineBreak(c))
-            flush();
-        else
-            piece.append(c == 0xA0 ? char16_t(u' ') : c);
-    }
-    flush();
-
-    int32_t start = 0, end = joined.length();
-    while (start < end && isSpace(joined.charAt(start)))
-        ++start;
-    while (end > start && isSpace(joined.charAt(end - 1)))
-        --end;
-    if (start == end)
+    U16String source = toUtf16(*text);
+    std::replace(source.begin(), source.end(), u'\u00A0', u' ');
+    const U16String joined = joinLines(source, u"; ");
+    U16String line(trimSpacesAndTabs(U16View(joined)));
+    if (line.empty())
         return std::nullopt;
-    icu::UnicodeString line(joined, start, end - start);
     if (const auto cut = graphemePrefix(line, maxCleanCharacters)) {
-        line.truncate(*cut);
-        line.append(u'\u2026');
+        line.resize(*cut);
+        line.push_back(u'\u2026');
     }
-    return utf8(line);
+    return toUtf8(line);
 }
 
 std::optional<std::string> AppMessage::detail(const ArchiveValue::Dictionary& fields)

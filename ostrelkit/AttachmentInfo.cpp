@@ -1,8 +1,6 @@
 #include "ostrelkit/AttachmentInfo.h"
 
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include "ostrelkit/Text.h"
 
 #include <charconv>
 #include <cstdint>
@@ -10,56 +8,17 @@
 namespace ostrel {
 namespace {
 
-std::string lowercased(const std::optional<std::string>& text)
-{
-    if (!text)
-        return {};
-    icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text->data(), static_cast<int32_t>(text->size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
-}
-
-bool isLineBreak(UChar32 c)
-{
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
 // The description trimmed of white space and newlines, its lines joined by single
 // spaces; empty when nothing is left.
 std::string genmojiText(const std::string& description)
 {
-    const icu::UnicodeString text =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(description.data(), static_cast<int32_t>(description.size())));
-    int32_t start = 0, end = text.length();
-    while (start < end && u_isUWhiteSpace(text.char32At(start)))
-        start = text.moveIndex32(start, 1);
-    while (end > start && u_isUWhiteSpace(text.char32At(end - 1)))
-        end = text.moveIndex32(end, -1);
-    icu::UnicodeString joined, piece;
-    for (int32_t i = start; i < end; ++i) {
-        const char16_t c = text.charAt(i);
-        if (isLineBreak(c)) {
-            if (!piece.isEmpty()) {
-                if (!joined.isEmpty())
-                    joined.append(u' ');
-                joined.append(piece);
-                piece.remove();
-            }
-        } else {
-            piece.append(c);
-        }
-    }
-    if (!piece.isEmpty()) {
-        if (!joined.isEmpty())
-            joined.append(u' ');
-        joined.append(piece);
-    }
-    std::string out;
-    joined.toUTF8String(out);
-    return out;
+    const U16String text = toUtf16(description);
+    return toUtf8(joinLines(trimWhitespaceAndNewlines(U16View(text)), u" "));
+}
+
+std::string lowercasedOrEmpty(const std::optional<std::string>& text)
+{
+    return text ? lowercased(std::string_view(*text)) : std::string();
 }
 
 bool containsAny(const std::string& text, std::initializer_list<const char*> parts)
@@ -99,9 +58,9 @@ std::optional<std::string> AttachmentInfo::placeholder() const
     if (isSticker)
         return "[sticker]";
 
-    const std::string m = lowercased(mimeType);
-    const std::string u = lowercased(uti);
-    const std::string n = lowercased(transferName);
+    const std::string m = lowercasedOrEmpty(mimeType);
+    const std::string u = lowercasedOrEmpty(uti);
+    const std::string n = lowercasedOrEmpty(transferName);
     if (m.starts_with("image/gif") || u == "com.compuserve.gif")
         return "[gif]";
     if (m.starts_with("image/") || containsAny(u, {"heic", "jpeg", "png", "image", "camera"}))

@@ -1,8 +1,5 @@
 #include "ostrelkit/AttributedBody.h"
 
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
-
 #include <cstring>
 
 namespace ostrel {
@@ -10,32 +7,6 @@ namespace {
 
 constexpr char nsString[] = "NSString";              // 8 bytes
 constexpr char nsMutableString[] = "NSMutableString";  // 15 bytes
-
-// Strict UTF-8 to UTF-16; nothing when any sequence is malformed.
-std::optional<U16String> utf16FromStrictUtf8(const uint8_t* bytes, size_t length)
-{
-    U16String out;
-    out.reserve(length);
-    const auto n = static_cast<int32_t>(length);
-    int32_t i = 0;
-    while (i < n) {
-        if (bytes[i] < 0x80) {
-            out.push_back(static_cast<char16_t>(bytes[i++]));
-            continue;
-        }
-        UChar32 c;
-        U8_NEXT(bytes, i, n, c);
-        if (c < 0)
-            return std::nullopt;
-        if (U_IS_BMP(c)) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            out.push_back(U16_LEAD(c));
-            out.push_back(U16_TRAIL(c));
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -85,7 +56,7 @@ std::optional<U16String> AttributedBody::plainText(std::span<const uint8_t> blob
         }
         if (length > n - start)
             return std::nullopt;
-        return utf16FromStrictUtf8(bytes + start, length);
+        return toUtf16Strict(std::string_view(reinterpret_cast<const char*>(bytes + start), length));
     }
     return std::nullopt;
 }

@@ -1,6 +1,5 @@
 #include "ostrelkit/AttributedBody.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -77,7 +76,7 @@ std::optional<AttributedBody::Salvaged> AttributedBody::salvage(std::span<const 
         if (c < 0)
             break;
         decodedBytes += static_cast<size_t>(i - before);
-        if (!u_isUWhiteSpace(c))
+        if (!isWhitespaceOrNewline(static_cast<char32_t>(c)))
             hasContent = true;
         if (U_IS_BMP(c)) {
             text.push_back(static_cast<char16_t>(c));

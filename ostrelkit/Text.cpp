@@ -13,6 +13,10 @@ U16String toUtf16(std::string_view utf8)
     const auto length = static_cast<int32_t>(utf8.size());
     int32_t i = 0;
     while (i < length) {
+        if (bytes[i] < 0x80) {  // the common case, without the macro
+            out.push_back(static_cast<char16_t>(bytes[i++]));
+            continue;
+        }
         UChar32 c;
         U8_NEXT_OR_FFFD(bytes, i, length, c);
         if (U_IS_BMP(c)) {

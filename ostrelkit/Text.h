@@ -85,13 +85,18 @@ U16String lowercased(U16View text);
 
 // The white-space sets. "Spaces and tabs": the Unicode space separators (category Zs)
 // and U+0009, never line breaks. "White space and newlines": every separator (Z*),
-// U+0009 to U+000D and U+0085.
+// U+0009 to U+000D and U+0085, which is exactly the Unicode White_Space property.
+// "Newlines": U+000A to U+000D, U+0085, U+2028 and U+2029.
 bool isSpaceOrTab(char32_t scalar);
 bool isWhitespaceOrNewline(char32_t scalar);
+bool isNewline(char32_t scalar);
 std::string_view trimSpacesAndTabs(std::string_view utf8);
 std::string_view trimWhitespaceAndNewlines(std::string_view utf8);
 U16View trimSpacesAndTabs(U16View text);
 U16View trimWhitespaceAndNewlines(U16View text);
+// The lines of a text, split at every newline and joined with `separator`; empty lines
+// are dropped (so a CR LF pair is one break). Nothing inside a line is trimmed.
+U16String joinLines(U16View text, U16View separator);
 
 // Scalar properties. A number has any Unicode numeric type (digits of every script,
 // fractions, Roman numerals, CJK numerals); a letter has the Alphabetic property.

@@ -86,6 +86,29 @@ bool isWhitespaceOrNewline(char32_t scalar)
     return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
 
+bool isNewline(char32_t scalar)
+{
+    return (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029;
+}
+
+U16String joinLines(U16View text, U16View separator)
+{
+    U16String joined;
+    size_t start = 0;
+    // Every newline is in the BMP, so code units can be tested one by one.
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isNewline(text[i]))
+            continue;
+        if (i > start) {
+            if (!joined.empty())
+                joined.append(separator);
+            joined.append(text.substr(start, i - start));
+        }
+        start = i + 1;
+    }
+    return joined;
+}
+
 std::string_view trimSpacesAndTabs(std::string_view utf8)
 {
     return trimUtf8(utf8, [](char32_t c) { return isSpaceOrTab(c); });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -118,16 +119,32 @@ TEST(Text, WhitespaceSets)
         char32_t scalar;
         bool spaceOrTab;
         bool whitespaceOrNewline;
+        bool newline;
     };
     const Case cases[] = {
-        {U' ', true, true},       {U'\t', true, true},      {U'\u00A0', true, true},  {U'\u2003', true, true},
-        {U'\u3000', true, true},  {U'\n', false, true},     {U'\r', false, true},     {U'\v', false, true},
-        {U'\f', false, true},     {U'\u0085', false, true}, {U'\u2028', false, true}, {U'\u2029', false, true},
-        {U'\u200B', false, false}, {U'\u001C', false, false}, {U'x', false, false},
+        {U' ', true, true, false},        {U'\t', true, true, false},       {U'\u00A0', true, true, false},
+        {U'\u2003', true, true, false},   {U'\u3000', true, true, false},   {U'\n', false, true, true},
+        {U'\r', false, true, true},       {U'\v', false, true, true},       {U'\f', false, true, true},
+        {U'\u0085', false, true, true},   {U'\u2028', false, true, true},   {U'\u2029', false, true, true},
+        {U'\u200B', false, false, false}, {U'\u001C', false, false, false}, {U'\u180E', false, false, false},
+        {U'x', false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isSpaceOrTab(c.scalar), c.spaceOrTab) << static_cast<uint32_t>(c.scalar);
         EXPECT_EQ(isWhitespaceOrNewline(c.scalar), c.whitespaceOrNewline) << static_cast<uint32_t>(c.scalar);
+        EXPECT_EQ(isNewline(c.scalar), c.newline) << static_cast<uint32_t>(c.scalar);
+    }
+
+    // "White space and newlines" is the Unicode White_Space property, code point for code
+    // point; newlines are part of it.
+    const std::pair<char32_t, char32_t> whiteSpace[] = {{0x09, 0x0D}, {0x20, 0x20}, {0x85, 0x85}, {0xA0, 0xA0},
+                                                        {0x1680, 0x1680}, {0x2000, 0x200A}, {0x2028, 0x2029},
+                                                        {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000}};
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const bool listed = std::any_of(std::begin(whiteSpace), std::end(whiteSpace),
+                                        [c](const auto& range) { return c >= range.first && c <= range.second; });
+        ASSERT_EQ(isWhitespaceOrNewline(c), listed) << static_cast<uint32_t>(c);
+        ASSERT_TRUE(listed || !isNewline(c)) << static_cast<uint32_t>(c);
     }
     EXPECT_EQ(trimSpacesAndTabs("\t\xC2\xA0 a b \xE2\x80\x83"), "a b");
     EXPECT_EQ(trimSpacesAndTabs("\na\n"), "\na\n");
@@ -135,6 +152,23 @@ TEST(Text, WhitespaceSets)
     EXPECT_EQ(trimSpacesAndTabs("   "), "");
     EXPECT_EQ(trimWhitespaceAndNewlines(U16View(u"\u2029 x \u3000")), u"x");
     EXPECT_EQ(trimSpacesAndTabs(U16View(u" \n ")), u"\n");
+}
+
+TEST(Text, JoinLines)
+{
+    const std::pair<U16View, U16View> cases[] = {
+        {u"one line", u"one line"},
+        {u"a\nb", u"a; b"},
+        {u"a\r\nb", u"a; b"},                               // CR LF is one break
+        {u"\n\na\u2028\u2029b\u0085c\v\fd\n", u"a; b; c; d"},  // empty lines are dropped
+        {u" a \n\t b ", u" a ; \t b "},                     // lines keep their spaces
+        {u"\U0001F600\n\u00A0", u"\U0001F600; \u00A0"},
+        {u"\r\n\u2029", u""},
+        {u"", u""},
+    };
+    for (const auto& [text, joined] : cases)
+        EXPECT_EQ(joinLines(text, u"; "), joined) << toUtf8(text);
+    EXPECT_EQ(joinLines(u"a\nb\nc", u""), u"abc");
 }
 
 TEST(Text, CharacterProperties)

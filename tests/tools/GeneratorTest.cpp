@@ -1,6 +1,10 @@
 #include "support/TestSupport.h"
 #include "tools/Sql.h"
 #include "tools/sampledb/Generator.h"
+
+#include "ostrelkit/AppMessage.h"
+#include "ostrelkit/AttachmentInfo.h"
+#include "ostrelkit/AttributedBody.h"
 #include "tools/sampledb/SampleText.h"
 #include "tools/sampledb/VCard.h"
 
@@ -18,6 +22,35 @@ using ostrel::test::TempDir;
 
 namespace {
 
+// The text a message row shows: its archived body decoded, else its text column.
+std::optional<std::string> shownText(const std::optional<std::string>& text, std::optional<std::vector<uint8_t>> archive)
+{
+    if (archive) {
+        if (const auto body = AttributedBody::parse(*archive))
+            return toUtf8(body->text);
+        return std::nullopt;
+    }
+    return text;
+}
+
+void shownFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    std::optional<std::string> text;
+    if (sqlite3_value_type(values[0]) != SQLITE_NULL)
+        text = std::string(reinterpret_cast<const char*>(sqlite3_value_text(values[0])),
+                           static_cast<size_t>(sqlite3_value_bytes(values[0])));
+    std::optional<std::vector<uint8_t>> archive;
+    if (sqlite3_value_type(values[1]) != SQLITE_NULL) {
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_value_blob(values[1]));
+        archive = std::vector<uint8_t>(bytes, bytes + sqlite3_value_bytes(values[1]));
+    }
+    const auto shown = shownText(text, std::move(archive));
+    if (shown)
+        sqlite3_result_text(context, shown->data(), static_cast<int>(shown->size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_result_null(context);
+}
+
 // One small generated home shared by the content tests (a few thousand messages keeps
 // the sanitizer build quick).
 class GeneratedHome : public ::testing::Test {
@@ -32,6 +65,11 @@ protected:
         options.messages = 4000;
         summary_ = sample::generate(dbPath(), options, vcfPath());
         db_ = std::make_unique<ReadOnlyDb>(dbPath());
+        // Queries about what messages say read `shown_message`: a copy of the message
+        // table with each row's shown text as `body`, whichever column holds it.
+        sqlite3_create_function(db_->handle(), "shown", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, shownFunction,
+                                nullptr, nullptr);
+        db_->rows("CREATE TEMP TABLE shown_message AS SELECT m.*, shown(m.text, m.attributedBody) AS body FROM main.message m");
     }
     static void TearDownTestSuite()
     {
@@ -99,11 +137,13 @@ TEST_F(GeneratedHome, CoversEveryKindOfRow)
 {
     struct Kind {
         const char* what;
-        const char* where;   // a condition on message m (or a whole query when it starts with SELECT)
+        const char* where;   // a condition on message m with its shown text as m.body (or a whole query when it starts with SELECT)
         int64_t atLeast;
     };
     const Kind kinds[] = {
-        {"plain text rows", "m.text IS NOT NULL AND m.associated_message_type = 0 AND m.item_type = 0", 2000},
+        {"bodies in the text column only", "m.text IS NOT NULL AND m.attributedBody IS NULL AND m.associated_message_type = 0 AND m.item_type = 0", 300},
+        {"bodies in the archive only", "m.text IS NULL AND m.attributedBody IS NOT NULL AND m.associated_message_type = 0 AND m.item_type = 0", 1500},
+        {"bodies in both columns", "m.text IS NOT NULL AND m.attributedBody IS NOT NULL", 300},
         {"owner's messages with a caller id", "m.is_from_me = 1 AND m.destination_caller_id IN ('+14155550100', 'robin.sample@icloud.com')", 500},
         {"dates in seconds", "m.date > 0 AND m.date <= 9223372036", 50},
         {"dates in nanoseconds", "m.date >= 1000000000000", 2000},
@@ -130,23 +170,24 @@ TEST_F(GeneratedHome, CoversEveryKindOfRow)
         {"scheduled and sent", "m.schedule_type = 2 AND m.is_sent = 1", 1},
         {"invisible ink", "m.expressive_send_style_id = 'com.apple.MobileSMS.expressivesend.invisibleink'", 1},
         {"partly unsent", "m.message_summary_info IS NOT NULL", 1},
-        {"link balloons", "m.balloon_bundle_id = 'com.apple.messages.URLBalloonProvider' AND m.text LIKE 'https://%'", 2},
+        {"poll votes", "m.associated_message_type = 4000 AND m.associated_message_guid LIKE 'bp:%' AND m.payload_data IS NOT NULL", 1},
+        {"link balloons", "m.balloon_bundle_id = 'com.apple.messages.URLBalloonProvider' AND m.body LIKE 'https://%'", 2},
         {"other app balloons", "m.balloon_bundle_id IS NOT NULL AND m.balloon_bundle_id <> 'com.apple.messages.URLBalloonProvider'", 1},
         {"SMS messages", "m.service = 'SMS'", 20},
-        {"line breaks", "m.text LIKE '%' || char(10) || '%'", 5},
-        {"long paragraphs", "length(m.text) > 300", 2},
-        {"skin-tone emoji", "m.text GLOB '*[\xF0\x9F\x8F\xBB\xF0\x9F\x8F\xBC\xF0\x9F\x8F\xBD\xF0\x9F\x8F\xBE\xF0\x9F\x8F\xBF]*'", 1},
-        {"joined emoji", "instr(m.text, char(0x200D)) > 0", 1},
-        {"other scripts", "m.text GLOB '*[\xD0\x90-\xD1\x8F]*' OR instr(m.text, char(0x3042)) > 0 OR m.text GLOB '*[\xE3\x81\x80-\xE3\x83\xBF]*'", 1},
-        {"one-time codes", "m.text LIKE '%code%' AND m.text GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9]*'", 2},
-        {"card numbers", "m.text LIKE '%card%' AND m.text GLOB '*[0-9][0-9][0-9][0-9]*'", 4},
-        {"street addresses", "m.text LIKE '%, __ _____'", 1},
-        {"e-mail addresses", "m.text LIKE '%@example.com%'", 1},
-        {"Wi-Fi passwords", "m.text LIKE '%Password:%'", 1},
-        {"IBANs", "m.text LIKE '%IBAN%' OR m.text GLOB '*DE[0-9][0-9] [0-9][0-9][0-9][0-9] *'", 1},
+        {"line breaks", "m.body LIKE '%' || char(10) || '%'", 5},
+        {"long paragraphs", "length(m.body) > 300", 2},
+        {"skin-tone emoji", "m.body GLOB '*[\xF0\x9F\x8F\xBB\xF0\x9F\x8F\xBC\xF0\x9F\x8F\xBD\xF0\x9F\x8F\xBE\xF0\x9F\x8F\xBF]*'", 1},
+        {"joined emoji", "instr(m.body, char(0x200D)) > 0", 1},
+        {"other scripts", "m.body GLOB '*[\xD0\x90-\xD1\x8F]*' OR instr(m.body, char(0x3042)) > 0 OR m.body GLOB '*[\xE3\x81\x80-\xE3\x83\xBF]*'", 1},
+        {"one-time codes", "m.body LIKE '%code%' AND m.body GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9]*'", 2},
+        {"card numbers", "m.body LIKE '%card%' AND m.body GLOB '*[0-9][0-9][0-9][0-9]*'", 4},
+        {"street addresses", "m.body LIKE '%, __ _____'", 1},
+        {"e-mail addresses", "m.body LIKE '%@example.com%'", 1},
+        {"Wi-Fi passwords", "m.body LIKE '%Password:%'", 1},
+        {"IBANs", "m.body LIKE '%IBAN%' OR m.body GLOB '*DE[0-9][0-9] [0-9][0-9][0-9][0-9] *'", 1},
         {"quoted reactions as text",
-         "m.associated_message_type = 0 AND m.text LIKE '% “%”' AND (m.text LIKE 'Loved%' OR m.text LIKE 'Liked%'"
-         " OR m.text LIKE 'Disliked%' OR m.text LIKE 'Laughed at%' OR m.text LIKE 'Emphasized%' OR m.text LIKE 'Questioned%')",
+         "m.associated_message_type = 0 AND m.body LIKE '% “%”' AND (m.body LIKE 'Loved%' OR m.body LIKE 'Liked%'"
+         " OR m.body LIKE 'Disliked%' OR m.body LIKE 'Laughed at%' OR m.body LIKE 'Emphasized%' OR m.body LIKE 'Questioned%')",
          1},
         {"two attachments", "SELECT COUNT(*) FROM (SELECT message_id FROM message_attachment_join GROUP BY message_id HAVING COUNT(*) = 2)", 2},
         {"JPEG photos", "SELECT COUNT(*) FROM attachment WHERE mime_type = 'image/jpeg' AND uti = 'public.jpeg'", 20},
@@ -167,7 +208,7 @@ TEST_F(GeneratedHome, CoversEveryKindOfRow)
     };
     for (const auto& kind : kinds) {
         const std::string where = kind.where;
-        const std::string sql = where.starts_with("SELECT") ? where : "SELECT COUNT(*) FROM message m WHERE " + where;
+        const std::string sql = where.starts_with("SELECT") ? where : "SELECT COUNT(*) FROM shown_message m WHERE " + where;
         EXPECT_GE(db().integer(sql), kind.atLeast) << kind.what << ": " << sql;
     }
 }
@@ -213,9 +254,9 @@ TEST_F(GeneratedHome, RowsHangTogether)
 
     // Each attachment has its mark in the message text, in order and in number.
     const char* marks =
-        "SELECT COUNT(*) FROM (SELECT m.ROWID, m.text, COUNT(j.attachment_id) n FROM message m"
+        "SELECT COUNT(*) FROM (SELECT m.ROWID, m.body, COUNT(j.attachment_id) n FROM shown_message m"
         " JOIN message_attachment_join j ON j.message_id = m.ROWID GROUP BY m.ROWID)"
-        " WHERE length(text) - length(replace(text, char(0xFFFC), '')) <> n";
+        " WHERE body IS NULL OR length(body) - length(replace(body, char(0xFFFC), '')) <> n";
     EXPECT_EQ(db().integer(marks), 0);
     EXPECT_EQ(db().integer("SELECT COUNT(*) FROM message WHERE cache_has_attachments = 1 AND ROWID NOT IN (SELECT message_id FROM message_attachment_join)"), 0);
 
@@ -227,6 +268,124 @@ TEST_F(GeneratedHome, RowsHangTogether)
     EXPECT_EQ(db().integer("SELECT COUNT(*) - COUNT(DISTINCT guid) FROM message"), 0);
 }
 
+TEST_F(GeneratedHome, ArchivedBodiesDecodeWithTheirMarksAndParts)
+{
+    // The attachments of each message, in the order of their marks.
+    std::map<int64_t, std::vector<std::pair<std::string, std::string>>> attachments;  // guid, MIME type
+    db().each("SELECT j.message_id, a.guid, COALESCE(a.mime_type, '') FROM message_attachment_join j"
+              " JOIN attachment a ON a.ROWID = j.attachment_id ORDER BY j.message_id, a.ROWID",
+              [&](sqlite3_stmt* row) {
+                  attachments[sqlite3_column_int64(row, 0)].emplace_back(*test::textAt(row, 1), *test::textAt(row, 2));
+              });
+
+    int archives = 0, severalParts = 0, transcribed = 0, nonBmp = 0;
+    db().each("SELECT ROWID, guid, text, attributedBody FROM message WHERE attributedBody IS NOT NULL", [&](sqlite3_stmt* row) {
+        ++archives;
+        const std::string guid = *test::textAt(row, 1);
+        const auto text = test::textAt(row, 2);
+        const auto blob = *test::blobAt(row, 3);
+        const auto body = AttributedBody::parse(blob);
+        ASSERT_TRUE(body) << guid;
+        EXPECT_FALSE(body->text.empty()) << guid;
+        EXPECT_EQ(AttributedBody::plainText(blob), body->text) << guid;  // the fast scan agrees
+        if (text) {
+            EXPECT_EQ(toUtf8(body->text), *text) << guid;
+        }
+        nonBmp += std::any_of(body->text.begin(), body->text.end(), [](char16_t c) { return c >= 0xD800 && c < 0xDC00; });
+
+        std::set<std::string> parts;
+        for (const auto& run : body->runs) {
+            ASSERT_TRUE(run.attributes.contains(AttributedBody::messagePartKey)) << guid;
+            parts.insert(run.attributes.at(AttributedBody::messagePartKey));
+        }
+        severalParts += parts.size() > 1;
+
+        // Each mark names its attachment as at_<part>_<guid>; an app message's mark names none.
+        const auto marks = body->objects();
+        const auto& files = attachments[sqlite3_column_int64(row, 0)];
+        if (files.empty()) {
+            for (const auto& mark : marks)
+                EXPECT_FALSE(mark.contains(AttributedBody::fileTransferGuidKey)) << guid;
+            return;
+        }
+        ASSERT_EQ(marks.size(), files.size()) << guid;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const auto& mark = marks[i];
+            ASSERT_TRUE(mark.contains(AttributedBody::fileTransferGuidKey)) << guid;
+            const std::string& transfer = mark.at(AttributedBody::fileTransferGuidKey);
+            EXPECT_EQ(transfer, "at_" + mark.at(AttributedBody::messagePartKey) + "_" + files[i].first) << guid;
+            EXPECT_EQ(AttachmentInfo::bare(transfer), files[i].first) << guid;
+            if (mark.contains(AttributedBody::audioTranscriptionKey)) {
+                ++transcribed;
+                EXPECT_EQ(files[i].second, "audio/x-m4a") << guid;
+                EXPECT_FALSE(mark.at(AttributedBody::audioTranscriptionKey).empty()) << guid;
+            }
+        }
+    });
+    EXPECT_GT(archives, 1000);
+    EXPECT_GE(severalParts, 5);
+    EXPECT_GE(transcribed, 1);
+    EXPECT_GE(nonBmp, 20);
+
+    // Rows from the years of dates in seconds predate archived bodies.
+    EXPECT_EQ(db().integer("SELECT COUNT(*) FROM message WHERE date BETWEEN 1 AND 9223372036 AND attributedBody IS NOT NULL"), 0);
+    // Of the newer rows with a body, most keep it only in the archive.
+    const int64_t newer = db().integer("SELECT COUNT(*) FROM message WHERE date >= 1000000000000 AND (text IS NOT NULL OR attributedBody IS NOT NULL)");
+    const int64_t archiveOnly = db().integer("SELECT COUNT(*) FROM message WHERE date >= 1000000000000 AND text IS NULL AND attributedBody IS NOT NULL");
+    EXPECT_GT(archiveOnly * 10, newer * 6);
+    EXPECT_LT(archiveOnly * 10, newer * 9);
+}
+
+TEST_F(GeneratedHome, AppMessagesCarryPayloadsTheReaderUnderstands)
+{
+    const std::string linkBalloon = "com.apple.messages.URLBalloonProvider";
+    std::map<std::string, std::pair<int64_t, std::vector<uint8_t>>> polls;  // by guid: date, payload
+    std::vector<std::string> tokens;
+    int linkPreviews = 0;
+    db().each("SELECT guid, balloon_bundle_id, payload_data, date FROM message"
+              " WHERE balloon_bundle_id IS NOT NULL AND associated_message_type = 0",
+              [&](sqlite3_stmt* row) {
+                  const std::string bundle = *test::textAt(row, 1);
+                  const auto payload = test::blobAt(row, 2);
+                  ASSERT_TRUE(payload) << bundle;
+                  const auto token = AppMessage::token(bundle, std::span<const uint8_t>(*payload));
+                  if (bundle == linkBalloon) {
+                      ++linkPreviews;
+                      EXPECT_FALSE(token);
+                      EXPECT_EQ(std::string(payload->begin(), payload->begin() + 8), "bplist00");
+                      return;
+                  }
+                  ASSERT_TRUE(token) << bundle;
+                  EXPECT_NE(*token, "[app message]") << bundle;
+                  tokens.push_back(*token);
+                  if (AppMessage::poll(*payload))
+                      polls[*test::textAt(row, 0)] = {sqlite3_column_int64(row, 3), *payload};
+              });
+    EXPECT_GE(linkPreviews, 2);
+    for (const std::string kind : {"[handwritten message]", "[Digital Touch]", "[Apple Pay: ", "[app: Photos (", "[poll: ",
+                                   "[app: GamePigeon (", "[Check In: ", "[app: Music ("}) {
+        EXPECT_TRUE(std::any_of(tokens.begin(), tokens.end(), [&](const std::string& token) { return token.starts_with(kind); }))
+            << "no " << kind;
+    }
+
+    // Each vote follows its poll and chooses one of the poll's options.
+    int votes = 0;
+    db().each("SELECT associated_message_guid, payload_data, date FROM message WHERE associated_message_type = 4000",
+              [&](sqlite3_stmt* row) {
+                  ++votes;
+                  const std::string target = test::textAt(row, 0)->substr(3);
+                  ASSERT_TRUE(polls.contains(target)) << target;
+                  const auto& [pollDate, pollPayload] = polls[target];
+                  EXPECT_GT(sqlite3_column_int64(row, 2), pollDate);
+                  const auto options = AppMessage::poll(pollPayload)->options;
+                  const auto chosen = AppMessage::votes(*test::blobAt(row, 1));
+                  ASSERT_EQ(chosen.size(), 1u);
+                  EXPECT_TRUE(std::any_of(options.begin(), options.end(),
+                                          [&](const AppMessage::PollOption& option) { return option.id == chosen[0]; }));
+              });
+    EXPECT_GE(votes, 1);
+}
+
 TEST_F(GeneratedHome, ConversationsHaveTheirRealShape)
 {
     // One chat dwarfs the others, as with a partner or a best friend.
@@ -236,7 +395,7 @@ TEST_F(GeneratedHome, ConversationsHaveTheirRealShape)
 
     // Note to self: a received copy of an outgoing message within a few seconds.
     const char* echoes =
-        "SELECT COUNT(*) FROM message o JOIN message i ON i.text = o.text AND i.is_from_me = 0 AND o.is_from_me = 1"
+        "SELECT COUNT(*) FROM shown_message o JOIN shown_message i ON i.body = o.body AND i.is_from_me = 0 AND o.is_from_me = 1"
         " AND i.handle_id = o.handle_id AND i.date - o.date BETWEEN 1 AND 5000000000"
         " JOIN handle h ON h.ROWID = o.handle_id WHERE h.id = '+14155550100'";
     EXPECT_GE(db().integer(echoes), 1);
@@ -271,8 +430,8 @@ TEST_F(GeneratedHome, ConversationsHaveTheirRealShape)
 
 TEST_F(GeneratedHome, SensitiveNumbersAreValid)
 {
-    const auto texts = db().rows("SELECT text FROM message WHERE associated_message_type = 0"
-                                 " AND (text LIKE 'Here''s my card number%' OR text LIKE 'Card for the hotel%')");
+    const auto texts = db().rows("SELECT body FROM shown_message WHERE associated_message_type = 0"
+                                 " AND (body LIKE 'Here''s my card number%' OR body LIKE 'Card for the hotel%')");
     ASSERT_FALSE(texts.empty());
     for (const auto& text : texts) {
         // The number is the longest run of digits and single spaces.
@@ -458,11 +617,7 @@ TEST(Generator, SameSeedSameFileOtherSeedOtherFile)
         }
         return all;
     };
-    sample::GeneratorOptions options;
-    options.seed = 42;
-    options.people = 8;
-    options.groups = 3;
-    options.messages = 600;
+    sample::GeneratorOptions options{.seed = 42, .people = 8, .groups = 3, .messages = 600};
     sample::generate(dir / "a.db", options, dir / "a.vcf");
     sample::generate(dir / "b.db", options, dir / "b.vcf");
     options.seed = 43;
@@ -470,6 +625,43 @@ TEST(Generator, SameSeedSameFileOtherSeedOtherFile)
     EXPECT_EQ(dump(dir / "a.db"), dump(dir / "b.db"));
     EXPECT_EQ(test::readFile(dir / "a.vcf"), test::readFile(dir / "b.vcf"));
     EXPECT_NE(dump(dir / "a.db"), dump(dir / "c.db"));
+}
+
+TEST(Generator, ArchivedBodiesHoldTheTextsOfATextOnlyFile)
+{
+    // Without archived bodies a seed gives the same file with every body in the text
+    // column. Each archive must decode to exactly that text, and nothing else may differ.
+    TempDir dir;
+    sample::GeneratorOptions options{.seed = 5, .people = 8, .groups = 3, .messages = 1500};
+    sample::generate(dir / "archived.db", options);
+    options.archivedBodies = false;
+    sample::generate(dir / "plain.db", options);
+    ReadOnlyDb archived(dir / "archived.db");
+    ReadOnlyDb plain(dir / "plain.db");
+
+    std::string others;
+    for (const auto& column : columnsOf(plain, "message"))
+        if (column != "text" && column != "attributedBody")
+            others += (others.empty() ? "" : ", ") + column;
+    EXPECT_EQ(archived.rows("SELECT " + others + " FROM message ORDER BY ROWID"),
+              plain.rows("SELECT " + others + " FROM message ORDER BY ROWID"));
+    for (const char* table : {"attachment", "message_attachment_join", "chat_message_join"})
+        EXPECT_EQ(archived.rows(std::string("SELECT * FROM ") + table + " ORDER BY 1, 2"),
+                  plain.rows(std::string("SELECT * FROM ") + table + " ORDER BY 1, 2"))
+            << table;
+    EXPECT_EQ(plain.integer("SELECT COUNT(*) FROM message WHERE attributedBody IS NOT NULL"), 0);
+
+    std::map<std::string, std::optional<std::string>> texts;
+    plain.each("SELECT guid, text FROM message", [&](sqlite3_stmt* row) { texts[*test::textAt(row, 0)] = test::textAt(row, 1); });
+    int archiveOnly = 0;
+    archived.each("SELECT guid, text, attributedBody FROM message", [&](sqlite3_stmt* row) {
+        const std::string guid = *test::textAt(row, 0);
+        const auto text = test::textAt(row, 1);
+        const auto archive = test::blobAt(row, 2);
+        archiveOnly += !text && archive;
+        EXPECT_EQ(shownText(text, archive), texts[guid]) << guid;
+    });
+    EXPECT_GT(archiveOnly, 300);
 }
 
 TEST(Generator, NeverOverwritesAndLeavesNothingBehindOnFailure)

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,10 +67,42 @@ public:
         return value;
     }
 
+    // Calls `visit` with each row's statement, for blobs and other columns that do not
+    // survive the text form of `rows`.
+    void each(const std::string& sql, const std::function<void(sqlite3_stmt*)>& visit) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in " + sql);
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+            visit(statement);
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in " + sql);
+    }
+
     sqlite3* handle() const { return db_; }
 
 private:
     sqlite3* db_ = nullptr;
 };
+
+// A column as text or bytes; nothing for NULL.
+inline std::optional<std::string> textAt(sqlite3_stmt* row, int column)
+{
+    if (sqlite3_column_type(row, column) == SQLITE_NULL)
+        return std::nullopt;
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, column));
+    return std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(row, column)));
+}
+
+inline std::optional<std::vector<uint8_t>> blobAt(sqlite3_stmt* row, int column)
+{
+    if (sqlite3_column_type(row, column) == SQLITE_NULL)
+        return std::nullopt;
+    const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(row, column));
+    return std::vector<uint8_t>(bytes, bytes + sqlite3_column_bytes(row, column));
+}
 
 }  // namespace ostrel::test

@@ -2,6 +2,7 @@
 
 #include "tools/sampledb/Body.h"
 #include "tools/sampledb/Fixture.h"
+#include "tools/sampledb/KeyedArchiveWriter.h"
 #include "tools/sampledb/People.h"
 #include "tools/sampledb/Random.h"
 #include "tools/sampledb/SampleText.h"
@@ -167,12 +168,40 @@ constexpr std::string_view tapbackVerbs[] = {"Loved", "Liked", "Disliked", "Laug
 constexpr std::string_view removalNouns[] = {"a heart", "a like", "a dislike", "a laugh", "an exclamation",
                                              "a question mark"};
 
-constexpr std::string_view balloonBundles[] = {
-    "com.apple.Handwriting.HandwritingProvider",
-    "com.apple.DigitalTouchBalloonProvider",
-    "com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:com.apple.PassbookUIService.PeerPaymentMessagesExtension",
-    "com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:com.apple.mobileslideshow.PhotosMessagesApp",
+// App messages: the balloon's bundle identifier and what its payload holds.
+enum class App : uint8_t { Handwriting, DigitalTouch, ApplePay, Photos, Poll, Game, CheckIn, Music };
+struct AppBalloon {
+    App app;
+    std::string_view bundle;
 };
+constexpr AppBalloon appBalloons[] = {
+    {App::Handwriting, "com.apple.Handwriting.HandwritingProvider"},
+    {App::DigitalTouch, "com.apple.DigitalTouchBalloonProvider"},
+    {App::ApplePay,
+     "com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:com.apple.PassbookUIService.PeerPaymentMessagesExtension"},
+    {App::Photos, "com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:com.apple.mobileslideshow.PhotosMessagesApp"},
+    {App::Poll, "com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:com.apple.messages.Polls"},
+    {App::Game, "com.apple.messages.MSMessageExtensionBalloonPlugin:EWFNLB79LQ:com.gamerdelights.gamepigeon.ext"},
+    {App::CheckIn, "com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:com.apple.SafetyMonitorApp.SafetyMonitorMessages"},
+    {App::Music, "com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:com.apple.Music.MessagesExtension"},
+};
+constexpr int pollVoteType = 4000;
+
+struct PollPlan {
+    std::string_view title;  // empty for an untitled poll
+    std::vector<std::string_view> options;
+};
+const PollPlan pollPlans[] = {
+    {"Dinner Friday?", {"Pizza", "Tacos", "Sushi"}},
+    {"Which weekend works?", {"12\u201313", "19\u201320", "26\u201327"}},
+    {"", {"Beach \U0001F3D6\uFE0F", "Mountains \u26F0\uFE0F"}},
+    {"Movie night \U0001F37F", {"Comedy", "Horror", "Something animated", "Documentary"}},
+};
+constexpr std::string_view games[] = {"8 Ball", "Cup Pong", "Dots & Boxes", "Word Hunt", "Sea Battle"};
+constexpr std::string_view songs[] = {"Golden Hour \u00B7 The Harbour Lights", "Slow Summer \u00B7 Mira Vale",
+                                      "Paper Planes Again \u00B7 North & Pine"};
+constexpr std::string_view photoAlbums[] = {"Home", "Lisbon 2022", "Favourites", "Wedding"};
+constexpr std::string_view checkInStates[] = {"Started", "Arrived", "Ended"};
 constexpr std::string_view urlBalloon = "com.apple.messages.URLBalloonProvider";
 constexpr std::string_view invisibleInk = "com.apple.MobileSMS.expressivesend.invisibleink";
 constexpr std::string_view otherEffects[] = {"com.apple.MobileSMS.expressivesend.impact",
@@ -196,10 +225,72 @@ bool isPlain(const std::string& text)
     return !text.empty() && text.find(objectMark) == std::string::npos;
 }
 
+// A link preview's title, made from the link's last path segment: "best-pasta-recipes"
+// reads "Best pasta recipes".
+std::string linkTitle(std::string_view url)
+{
+    url = url.substr(0, url.find('?'));
+    std::string title(url.substr(url.rfind('/') + 1));
+    std::replace_if(title.begin(), title.end(), [](char c) { return c == '-' || c == '+' || c == '_'; }, ' ');
+    if (!title.empty() && title[0] >= 'a' && title[0] <= 'z')
+        title[0] = static_cast<char>(title[0] - 'a' + 'A');
+    return title;
+}
+
+// Handwriting and Digital Touch keep their drawings in a binary of their own that no
+// reader looks into.
+Blob drawingPayload(Rng& rng)
+{
+    Blob bytes(static_cast<size_t>(rng.between(120, 900)));
+    for (auto& byte : bytes)
+        byte = static_cast<uint8_t>(rng.next());
+    bytes[0] = 0x08;  // never the start of a property list
+    return bytes;
+}
+
+Blob appPayload(App app, Rng& rng)
+{
+    const auto pick = [&rng](const auto& items) { return std::string(rng.pick(items)); };
+    switch (app) {
+    case App::Handwriting:
+    case App::DigitalTouch:
+        return drawingPayload(rng);
+    case App::ApplePay: {
+        const std::string amount = "$" + std::to_string(rng.between(5, 250));
+        const char* verb = rng.chance(700'000) ? "Sent " : "Requested ";
+        return KeyedArchiveWriter::appPayload("Apple\u00a0Pay", verb + amount + " with Apple\u00a0Pay.", std::nullopt);
+    }
+    case App::Photos:
+        return KeyedArchiveWriter::appPayload("Photos", std::nullopt,
+                                              pick(photoAlbums) + "\n" + std::to_string(rng.between(2, 80)) + " Photos");
+    case App::Game:
+        return KeyedArchiveWriter::appPayload("GamePigeon", pick(games), "Your move.");
+    case App::CheckIn:
+        return KeyedArchiveWriter::appPayload("Check\u00a0In", "Check\u00a0In: " + pick(checkInStates), std::nullopt);
+    case App::Music:
+        return KeyedArchiveWriter::appPayload("Music", pick(songs), std::nullopt, "https://music.example.com/song?ver=1");
+    case App::Poll:
+        break;  // written with its options, which its votes need too
+    }
+    return {};
+}
+
+// A poll as written: its plan and the identifiers of its options.
+struct Poll {
+    const PollPlan* plan = nullptr;
+    std::vector<std::pair<std::string, std::string>> options;
+
+    Blob payload(const std::vector<std::string>& votes = {}) const
+    {
+        return KeyedArchiveWriter::pollPayload(std::string(plan->title), options, votes);
+    }
+};
+
 class Writer {
 public:
     Writer(Fixture& fixture, const GeneratorOptions& options)
-        : fixture_(fixture), options_(options), rng_(options.seed), textRng_(rng_.fork()), bodyRng_(rng_.fork())
+        : fixture_(fixture), options_(options), rng_(options.seed), textRng_(rng_.fork()), bodyRng_(rng_.fork()),
+          extrasRng_(options.seed ^ 0xA7C41B0D5E3F2968ull)
     {
     }
 
@@ -222,9 +313,15 @@ private:
     bool feasible(Kind kind, const ChatPlan& chat) const;
     void writeSlot(ChatPlan& chat, Kind kind, const Slot& slot);
     void writeGroupEvent(ChatPlan& chat, const GroupEvent& event, int64_t date);
-    void writeReaction(ChatPlan& chat, Kind kind, int64_t date);
-    int64_t addAttachment(int64_t messageId, const AttachmentKind& kind, int64_t seconds, bool outgoing,
-                          bool sticker = false, std::optional<std::string> description = std::nullopt);
+    void writeReaction(ChatPlan& chat, Kind kind, int64_t date, BodyEra era);
+    void writePollVote(const ChatPlan& chat, const Message& poll, const Poll& plan);
+    // An attachment row drawn before its message is written, so that the body can name it.
+    Attachment planAttachment(const AttachmentKind& kind, int64_t seconds, bool outgoing, bool sticker = false,
+                              std::optional<std::string> description = std::nullopt);
+    BodyEra eraAt(int64_t seconds) const
+    {
+        return options_.archivedBodies && seconds >= archiveEraStart_ ? BodyEra::archived : BodyEra::textOnly;
+    }
     void remember(ChatPlan& chat, const Message& message, const std::string& text, int parts);
     int64_t stored(int64_t seconds, uint32_t nanos) const;
     int64_t pickSender(ChatPlan& chat, bool& fromMe);
@@ -235,6 +332,9 @@ private:
     Rng rng_;
     Rng textRng_;
     Rng bodyRng_;
+    // Payloads, poll votes and the second part of partly unsent messages draw from their
+    // own generator, so that they move nothing else in a seeded file.
+    Rng extrasRng_;
     std::vector<Person> people_;
     std::vector<ChatPlan> chats_;
     int64_t ownerHandle_ = 0;
@@ -243,6 +343,8 @@ private:
     int64_t timelineStart_ = storedSeconds(2015, 1, 1);
     int64_t timelineEnd_ = storedSeconds(2024, 12, 31, 22);
     int64_t secondsEraEnd_ = storedSeconds(2017, 9, 1);
+    int64_t archiveEraStart_ = storedSeconds(2017, 9, 1);  // rows before it keep their text column only
+    size_t appMessages_ = 0;
 
     struct PersonHandles {
         int64_t phone = 0;
@@ -593,8 +695,8 @@ void Writer::remember(ChatPlan& chat, const Message& message, const std::string&
     }
 }
 
-int64_t Writer::addAttachment(int64_t messageId, const AttachmentKind& kind, int64_t seconds, bool outgoing,
-                              bool sticker, std::optional<std::string> description)
+Attachment Writer::planAttachment(const AttachmentKind& kind, int64_t seconds, bool outgoing, bool sticker,
+                                  std::optional<std::string> description)
 {
     Attachment a;
     a.guid = newGuid();
@@ -610,7 +712,7 @@ int64_t Writer::addAttachment(int64_t messageId, const AttachmentKind& kind, int
     a.totalBytes = rng_.between(kind.minBytes, kind.maxBytes);
     a.createdDate = seconds;
     a.isOutgoing = outgoing;
-    return fixture_.addAttachment(messageId, a);
+    return a;
 }
 
 void Writer::writeGroupEvent(ChatPlan& chat, const GroupEvent& event, int64_t date)
@@ -676,7 +778,7 @@ void Writer::writeGroupEvent(ChatPlan& chat, const GroupEvent& event, int64_t da
     fixture_.addMessage(m, {chat.rowid});
 }
 
-void Writer::writeReaction(ChatPlan& chat, Kind kind, int64_t date)
+void Writer::writeReaction(ChatPlan& chat, Kind kind, int64_t date, BodyEra era)
 {
     Message m;
     m.guid = newGuid();
@@ -700,7 +802,7 @@ void Writer::writeReaction(ChatPlan& chat, Kind kind, int64_t date)
             text = "Removed " + *last.emoji + " from \xE2\x80\x9C" + last.quoted + "\xE2\x80\x9D";
         else
             text = "Removed a sticker from \xE2\x80\x9C" + last.quoted + "\xE2\x80\x9D";
-        setBody(m, text, bodyRng_);
+        setBody(m, text, era, bodyRng_);
         fixture_.addMessage(m, {chat.rowid});
         return;
     }
@@ -738,6 +840,7 @@ void Writer::writeReaction(ChatPlan& chat, Kind kind, int64_t date)
     else
         reference = "p:" + std::to_string(rng_.below(static_cast<uint64_t>(target.parts))) + "/" + target.guid;
     m.associatedMessageGuid = reference;
+    const int64_t stickerSeconds = date >= nanosPerSecond ? date / nanosPerSecond : date;
     const std::string quoted = isPlain(target.text) ? quoteOf(target.text) : std::string("an image");
     const auto quotedForm = [&](std::string_view verb) {
         return isPlain(target.text) ? std::string(verb) + " \xE2\x80\x9C" + quoted + "\xE2\x80\x9D"
@@ -754,16 +857,16 @@ void Writer::writeReaction(ChatPlan& chat, Kind kind, int64_t date)
         break;
     }
     case Kind::StickerTapback:
-        type = 2007;
-        text = objectMark;
+        type = 2007;  // the body is the sticker's mark
         break;
     case Kind::Sticker:
         m.associatedMessageType = 1000;
-        setBody(m, objectMark, bodyRng_);
         m.cacheHasAttachments = true;
         {
+            const Attachment sticker = planAttachment(stickerKind, stickerSeconds, m.isFromMe, true);
+            setBody(m, {BodyPart{{}, sticker.guid, false}}, era, bodyRng_);
             const int64_t id = fixture_.addMessage(m, {chat.rowid});
-            addAttachment(id, stickerKind, date >= nanosPerSecond ? date / nanosPerSecond : date, m.isFromMe, true);
+            fixture_.addAttachment(id, sticker);
         }
         return;
     default:
@@ -773,12 +876,45 @@ void Writer::writeReaction(ChatPlan& chat, Kind kind, int64_t date)
     }
     m.associatedMessageType = type;
     m.isSent = m.isFromMe ? 1 : 0;
-    setBody(m, text, bodyRng_);
     m.cacheHasAttachments = type == 2007;
+    std::optional<Attachment> sticker;
+    if (type == 2007) {
+        sticker = planAttachment(stickerKind, stickerSeconds, m.isFromMe, true);
+        setBody(m, {BodyPart{{}, sticker->guid, false}}, era, bodyRng_);
+    } else {
+        setBody(m, text, era, bodyRng_);
+    }
     const int64_t id = fixture_.addMessage(m, {chat.rowid});
-    if (type == 2007)
-        addAttachment(id, stickerKind, date >= nanosPerSecond ? date / nanosPerSecond : date, m.isFromMe, true);
+    if (sticker)
+        fixture_.addAttachment(id, *sticker);
     chat.lastTapback = LastTapback{reference, type, m.isFromMe, m.handleId, m.associatedMessageEmoji, quoted};
+}
+
+void Writer::writePollVote(const ChatPlan& chat, const Message& poll, const Poll& plan)
+{
+    // Someone other than the asker votes a little later; the vote row carries the whole
+    // poll with the chosen option.
+    Message vote;
+    vote.guid = uuid(extrasRng_);
+    vote.service = poll.service;
+    vote.destinationCallerId = poll.destinationCallerId;
+    vote.associatedMessageType = pollVoteType;
+    vote.associatedMessageGuid = "bp:" + poll.guid;
+    vote.balloonBundleId = poll.balloonBundleId;
+    const int64_t unit = *poll.date >= nanosPerSecond * 10'000 ? nanosPerSecond : 1;
+    vote.date = *poll.date + extrasRng_.between(20, 3600) * unit;
+    if (chat.kind == ChatKind::Group && !chat.members.empty()) {
+        const int64_t voter = chat.members[static_cast<size_t>(extrasRng_.below(chat.members.size()))];
+        vote.isFromMe = voter == poll.handleId && !poll.isFromMe;
+        vote.handleId = vote.isFromMe ? 0 : voter;
+    } else {
+        vote.isFromMe = chat.kind == ChatKind::NoteToSelf || !poll.isFromMe;
+        vote.handleId = chat.partner;
+    }
+    vote.isSent = vote.isFromMe ? 1 : 0;
+    const auto& chosen = plan.options[static_cast<size_t>(extrasRng_.below(plan.options.size()))];
+    vote.payloadData = plan.payload({chosen.first});
+    fixture_.addMessage(vote, {chat.rowid});
 }
 
 void Writer::writeSlot(ChatPlan& chat, Kind kind, const Slot& slot)
@@ -807,7 +943,7 @@ void Writer::writeSlot(ChatPlan& chat, Kind kind, const Slot& slot)
     }
     if (tapback || kind == Kind::TapbackRemoval || kind == Kind::CustomTapback || kind == Kind::StickerTapback ||
         kind == Kind::Sticker) {
-        writeReaction(chat, kind, *date);
+        writeReaction(chat, kind, *date, eraAt(seconds));
         return;
     }
 
@@ -823,7 +959,8 @@ void Writer::writeSlot(ChatPlan& chat, Kind kind, const Slot& slot)
     std::vector<const AttachmentKind*> files;
     std::optional<std::string> genmoji;
     bool sticker = false;
-    int parts = 1;
+    std::string unsentPart;
+    std::optional<Poll> poll;
 
     switch (kind) {
     case Kind::Retracted:
@@ -860,12 +997,25 @@ void Writer::writeSlot(ChatPlan& chat, Kind kind, const Slot& slot)
         m.isFromMe = true;
         text = messageText(textRng_);
         m.messageSummaryInfo = unsentParts_;
-        parts = 2;
+        unsentPart = "\n" + shortReply(extrasRng_);  // the second part, which the summary marks unsent
         break;
-    case Kind::AppBalloon:
-        m.balloonBundleId = std::string(balloonBundles[static_cast<size_t>(rng_.below(std::size(balloonBundles)))]);
+    case Kind::AppBalloon: {
+        // Every kind of app comes first once, so that even a small file has each.
+        const size_t drawn = static_cast<size_t>(rng_.below(std::size(appBalloons)));
+        const AppBalloon& app = appBalloons[appMessages_ < std::size(appBalloons) ? appMessages_ : drawn];
+        ++appMessages_;
+        m.balloonBundleId = std::string(app.bundle);
+        if (app.app == App::Poll) {
+            poll = Poll{&extrasRng_.pick(pollPlans), {}};
+            for (const auto& option : poll->plan->options)
+                poll->options.emplace_back(uuid(extrasRng_), std::string(option));
+            m.payloadData = poll->payload();
+        } else {
+            m.payloadData = appPayload(app.app, extrasRng_);
+        }
         text = objectMark;
         break;
+    }
     case Kind::Heic:
         files = {&heicKind};
         break;
@@ -933,6 +1083,7 @@ void Writer::writeSlot(ChatPlan& chat, Kind kind, const Slot& slot)
         } else if (link) {
             text = linkUrl(textRng_);
             m.balloonBundleId = std::string(urlBalloon);
+            m.payloadData = KeyedArchiveWriter::linkPreview(text, linkTitle(text));
         } else {
             text = messageText(textRng_);
             if (rng_.chance(2000))
@@ -943,14 +1094,12 @@ void Writer::writeSlot(ChatPlan& chat, Kind kind, const Slot& slot)
     if (kind >= Kind::UndatedZero && kind <= Kind::UndatedNull)
         text = messageText(textRng_);
 
+    std::string captionText;
     if (!files.empty()) {
-        for (size_t i = 0; i < files.size(); ++i)
-            text += objectMark;
         if (files[0] == &jpegKind || files[0] == &heicKind || files[0] == &videoKind)
             if (rng_.chance(300'000))
-                text += caption(textRng_);
+                captionText = caption(textRng_);
         m.cacheHasAttachments = true;
-        parts = static_cast<int>(files.size());
     }
 
     m.date = date;
@@ -963,14 +1112,27 @@ void Writer::writeSlot(ChatPlan& chat, Kind kind, const Slot& slot)
         else if (!m.isFromMe)
             m.dateRead = *date + rng_.between(5, 3600) * unit;
     }
+    // The attachments are drawn before the body, which names each at its mark.
+    std::vector<Attachment> attachments;
+    std::vector<BodyPart> body;
+    for (const AttachmentKind* file : files) {
+        attachments.push_back(planAttachment(*file, seconds, m.isFromMe, sticker, genmoji));
+        body.push_back(BodyPart{{}, attachments.back().guid, file == &voiceKind});
+    }
+    if (!captionText.empty() || files.empty())
+        body.push_back(BodyPart{files.empty() ? text : captionText, {}, false});
+    if (!unsentPart.empty())
+        body.push_back(BodyPart{unsentPart, {}, false});
     if (kind != Kind::Retracted && kind != Kind::SystemRow)
-        setBody(m, text, bodyRng_);
+        setBody(m, body, eraAt(seconds), bodyRng_);
 
     const int64_t id = fixture_.addMessage(m, {chat.rowid});
-    for (const AttachmentKind* file : files)
-        addAttachment(id, *file, seconds, m.isFromMe, sticker, genmoji);
+    for (const Attachment& attachment : attachments)
+        fixture_.addAttachment(id, attachment);
     if (kind != Kind::Retracted && kind != Kind::SystemRow && m.date)
-        remember(chat, m, text, parts);
+        remember(chat, m, bodyText(body), static_cast<int>(body.size()));
+    if (poll && date && *date > 0)
+        writePollVote(chat, m, *poll);
 
     // Notes to self often come back as a received copy a few seconds later.
     if (chat.kind == ChatKind::NoteToSelf && date && *date > 0 && files.empty() && rng_.chance(600'000)) {

@@ -16,7 +16,11 @@ struct GeneratorOptions {
     uint64_t seed = 1;
     int people = 40;        // correspondents besides the owner
     int groups = 8;         // group chats; the first three also get a twin or successor chat
-    int messages = 20000;   // messages planned; group events and note-to-self echoes add a few
+    int messages = 20000;   // messages planned; group events, poll votes and note-to-self echoes add a few
+    // Newer rows keep most bodies only as attributedBody archives. Without this every body
+    // is written to the text column alone, as before archived bodies existed; everything
+    // else in the file stays the same for a seed.
+    bool archivedBodies = true;
 };
 
 struct GeneratorSummary {

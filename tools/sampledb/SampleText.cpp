@@ -143,6 +143,17 @@ constexpr std::string_view linkPaths[] = {"article/2023/best-pasta-recipes", "wa
                                           "2022/05/our-trip-to-lisbon", "events/summer-festival?ref=share",
                                           "listing/3-bed-house-with-garden", "tickets/8831"};
 
+constexpr std::string_view transcriptions[] = {
+    "Hey it's me, call me back when you get a chance",
+    "I'm just leaving now so I'll be there in about twenty minutes",
+    "Can you grab some bread on the way home? Thanks",
+    "Happy birthday! Hope you're having the best day, love you",
+    "So I talked to Sam and he said Saturday works.\nLet me know if that's OK for you",
+    "Running a bit late, the train is stuck outside the station",
+    "Just wanted to say good luck tomorrow, you've got this",
+    "Okay so the address is 42 Harbour Street, it's the blue door",
+};
+
 constexpr std::string_view captions[] = {"Look at this!", "Guess where I am", "The view from here",
                                          "New haircut", "Dinner 😋", "Found this at the market",
                                          "Isn't she cute", "Progress!", "From last night", "Remember this?"};
@@ -288,6 +299,11 @@ std::string linkUrl(Rng& rng)
 std::string caption(Rng& rng)
 {
     return std::string(rng.pick(captions));
+}
+
+std::string transcription(Rng& rng)
+{
+    return std::string(rng.pick(transcriptions));
 }
 
 std::string foreignText(Rng& rng)

@@ -32,6 +32,7 @@ std::string foreignText(Rng& rng);
 std::string linkUrl(Rng& rng);
 std::string emoji(Rng& rng);
 std::string caption(Rng& rng);           // a few words that go with a photo
+std::string transcription(Rng& rng);     // what a voice message says, as speech recognition writes it
 std::string sensitiveText(Sensitive kind, Rng& rng);
 std::string groupName(Rng& rng);
 std::string customTapbackEmoji(Rng& rng);
