@@ -17,7 +17,8 @@ bool startsWithWhitespace(std::string_view character)
     return c >= 0 && isWhitespaceOrNewline(static_cast<char32_t>(c));
 }
 
-// Appends the pieces of `text` between separators, one space between two pieces.
+// Appends the characters that `forEachCharacter` hands over, each run of separators
+// between two of them as one space.
 template <class Pieces>
 void joinPieces(std::string& out, Pieces&& forEachCharacter)
 {

@@ -57,8 +57,9 @@ ConversationSearch::Snippet excerpt(std::string_view text, const std::vector<siz
                                     size_t upper)
 {
     const size_t count = bounds.size() - 1;
-    const size_t start = lower > ConversationSearch::contextCharacters ? lower - ConversationSearch::contextCharacters : 0;
-    const size_t end = std::min(count, upper + ConversationSearch::contextCharacters);
+    constexpr size_t context = ConversationSearch::contextCharacters;
+    const size_t start = lower > context ? lower - context : 0;
+    const size_t end = std::min(count, upper + context);
 
     ConversationSearch::Snippet snippet;
     if (start > 0)

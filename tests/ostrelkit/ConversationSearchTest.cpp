@@ -33,7 +33,8 @@ std::vector<std::string> ids(const std::vector<ConversationSearch::Hit>& hits)
 const std::vector<Conversation> conversations{
     person("chat:ann", "Ann Lee", "+15551234567"),
     group("chat:club", "Book Club",
-          {Participant(8, "+447700900123", "Priya", {}, false), Participant(9, "zoe@example.com", std::nullopt, {}, true)}),
+          {Participant(8, "+447700900123", "Priya", {}, false),
+           Participant(9, "zoe@example.com", std::nullopt, {}, true)}),
     person("chat:jose", "Jos\u00E9 Mart\u00ED", "jose@example.com"),
     person("chat:composed", "Rene\u0301", "+15550000000"),
     person("chat:number", "+1 (555) 019-9812", "+15550199812"),

@@ -28,9 +28,9 @@ TEST(ProbeCommand, DeniedForAUserWhoMayNotReadTheFile)
                                                  | std::filesystem::perms::group_exec);
     ostrel::test::writeFile(dir / "locked.db", std::string("x"));
     ostrel::test::writeFile(dir / "open.db", std::string("x"));
-    std::filesystem::permissions(dir / "locked.db", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    std::filesystem::permissions(dir / "open.db", std::filesystem::perms::owner_read | std::filesystem::perms::group_read
-                                                      | std::filesystem::perms::others_read);
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir / "locked.db", perms::owner_read | perms::owner_write);
+    std::filesystem::permissions(dir / "open.db", perms::owner_read | perms::group_read | perms::others_read);
 
     const auto probe = [&](const std::string& name) {
         if (geteuid() != 0)
