@@ -65,6 +65,11 @@ void writeFile(const std::filesystem::path& path, const std::string& text)
 
 KitRun runKit(const std::vector<std::string>& args, const std::string& input)
 {
+    return runProgram(OSTREL_KIT_PATH, args, input);
+}
+
+KitRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input)
+{
     // A tool that exits before reading all its input must not kill the test.
     std::signal(SIGPIPE, SIG_IGN);
     int inPipe[2], outPipe[2], errPipe[2];
@@ -77,7 +82,7 @@ KitRun runKit(const std::vector<std::string>& args, const std::string& input)
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
-    std::vector<std::string> argvStrings{OSTREL_KIT_PATH};
+    std::vector<std::string> argvStrings{program};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : argvStrings)
@@ -85,13 +90,13 @@ KitRun runKit(const std::vector<std::string>& args, const std::string& input)
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, OSTREL_KIT_PATH, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(inPipe[0]);
     close(outPipe[1]);
     close(errPipe[1]);
     if (spawned != 0)
-        throw std::runtime_error("cannot start ostrel-kit");
+        throw std::runtime_error("cannot start " + program);
 
     KitRun run;
     size_t written = 0;

@@ -43,4 +43,7 @@ struct KitRun {
 // feeding `input` to its standard input.
 KitRun runKit(const std::vector<std::string>& args, const std::string& input = {});
 
+// The same for any program, named by its path (argv[0] is that path).
+KitRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input = {});
+
 }  // namespace ostrel::test

@@ -1,0 +1,75 @@
+#include "ostrelkit/MessagesAccess.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace ostrel {
+
+const std::filesystem::path& MessagesAccess::chatDBURL()
+{
+    static const std::filesystem::path url = chatDBURL(homeDirectory());
+    return url;
+}
+
+std::filesystem::path MessagesAccess::chatDBURL(const std::filesystem::path& home)
+{
+    return home / "Library" / "Messages" / "chat.db";
+}
+
+std::filesystem::path MessagesAccess::homeDirectory()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir
+        && *found->pw_dir)
+        return found->pw_dir;
+    return "/";
+}
+
+MessagesAccess::AccessProbe MessagesAccess::probeChatDB() { return probeChatDB(chatDBURL()); }
+
+MessagesAccess::AccessProbe MessagesAccess::probeChatDB(const std::filesystem::path& path)
+{
+    // O_NONBLOCK: a FIFO or a device node put in the database's place must not hang the
+    // probe. O_CLOEXEC: the descriptor never leaks into a program started meanwhile.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return AccessProbe::ok;
+    }
+    return probeForOpenError(errno);
+}
+
+MessagesAccess::AccessProbe MessagesAccess::probeForOpenError(int error)
+{
+    // A missing Messages folder shows up as ENOENT, a file where a folder should be as
+    // ENOTDIR: both mean there is no database. Every other failure, EACCES and EPERM
+    // first of all, means the file is there and cannot be read.
+    if (error == ENOENT || error == ENOTDIR)
+        return AccessProbe::noDatabase;
+    return AccessProbe::denied;
+}
+
+std::string_view MessagesAccess::name(AccessProbe probe)
+{
+    switch (probe) {
+    case AccessProbe::ok:
+        return "ok";
+    case AccessProbe::denied:
+        return "denied";
+    case AccessProbe::noDatabase:
+        return "noDatabase";
+    }
+    return "denied";
+}
+
+}  // namespace ostrel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace ostrel {
+
+// Where the Messages database lives and whether this process may read it.
+struct MessagesAccess {
+    MessagesAccess() = delete;
+
+    enum class AccessProbe {
+        ok,          // the file could be opened for reading
+        denied,      // the file is there but could not be opened
+        noDatabase,  // there is no file at the path
+    };
+
+    // "~/Library/Messages/chat.db" under the current user's home folder, worked out once
+    // per process on first use.
+    static const std::filesystem::path& chatDBURL();
+    static std::filesystem::path chatDBURL(const std::filesystem::path& home);
+    // $HOME, else the home folder of the user's password entry, else "/".
+    static std::filesystem::path homeDirectory();
+
+    // Opens the file for reading and closes it again at once; never reads it, never
+    // retries, never throws.
+    static AccessProbe probeChatDB();
+    static AccessProbe probeChatDB(const std::filesystem::path& path);
+    // The answer for an open(2) that failed with `error`.
+    static AccessProbe probeForOpenError(int error);
+
+    // "ok", "denied" or "noDatabase".
+    static std::string_view name(AccessProbe probe);
+};
+
+}  // namespace ostrel

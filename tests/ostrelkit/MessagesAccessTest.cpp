@@ -1,0 +1,87 @@
+#include "ostrelkit/MessagesAccess.h"
+#include "support/TestSupport.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace ostrel;
+using Probe = MessagesAccess::AccessProbe;
+using ostrel::test::TempDir;
+
+namespace {
+
+size_t openDescriptors()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                             std::filesystem::directory_iterator()));
+}
+
+}  // namespace
+
+TEST(MessagesAccess, ChatDBURLIsUnderTheHomeFolder)
+{
+    EXPECT_EQ(MessagesAccess::chatDBURL("/home/ann"), "/home/ann/Library/Messages/chat.db");
+    ASSERT_NE(std::getenv("HOME"), nullptr);
+    EXPECT_EQ(MessagesAccess::chatDBURL(), MessagesAccess::chatDBURL(std::getenv("HOME")));
+}
+
+TEST(MessagesAccess, HomeFallsBackToThePasswordEntry)
+{
+    const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", "/somewhere/else", 1);
+    EXPECT_EQ(MessagesAccess::homeDirectory(), "/somewhere/else");
+    unsetenv("HOME");
+    const std::filesystem::path fallback = MessagesAccess::homeDirectory();
+    setenv("HOME", saved.c_str(), 1);
+    EXPECT_TRUE(fallback.is_absolute()) << fallback;
+    EXPECT_NE(fallback, "/somewhere/else");
+}
+
+TEST(MessagesAccess, ProbeTellsMissingFromPresent)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Library/Messages");
+    ostrel::test::writeFile(dir / "Library/Messages/chat.db", std::string("not even a database"));
+    ostrel::test::writeFile(dir / "plain", std::string("x"));
+    std::filesystem::create_directories(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+
+    const struct {
+        std::filesystem::path path;
+        Probe expected;
+    } cases[] = {
+        {dir / "Library/Messages/chat.db", Probe::ok},  // the contents are never looked at
+        {dir / "Library/Messages/other.db", Probe::noDatabase},
+        {dir / "no/Messages/chat.db", Probe::noDatabase},  // the folder itself is missing
+        {dir / "plain/chat.db", Probe::noDatabase},        // a file where a folder should be
+        // A folder opens for reading; opening it as a database fails later, with its own error.
+        {dir / "folder", Probe::ok},
+        // A FIFO with no writer would block a plain open for ever.
+        {dir / "fifo", Probe::ok},
+    };
+    for (const auto& c : cases) {
+        const size_t before = openDescriptors();
+        EXPECT_EQ(MessagesAccess::probeChatDB(c.path), c.expected) << c.path;
+        EXPECT_EQ(openDescriptors(), before) << "descriptor left open by " << c.path;
+    }
+}
+
+TEST(MessagesAccess, OpenErrorsOtherThanAbsenceMeanDenied)
+{
+    for (const int error : {ENOENT, ENOTDIR})
+        EXPECT_EQ(MessagesAccess::probeForOpenError(error), Probe::noDatabase) << error;
+    for (const int error : {EACCES, EPERM, ELOOP, EIO, EMFILE, ENAMETOOLONG})
+        EXPECT_EQ(MessagesAccess::probeForOpenError(error), Probe::denied) << error;
+}
+
+TEST(MessagesAccess, ProbeNames)
+{
+    EXPECT_EQ(MessagesAccess::name(Probe::ok), "ok");
+    EXPECT_EQ(MessagesAccess::name(Probe::denied), "denied");
+    EXPECT_EQ(MessagesAccess::name(Probe::noDatabase), "noDatabase");
+}
