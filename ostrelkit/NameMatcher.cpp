@@ -1,4 +1,5 @@
 #include "ostrelkit/NameMatcher.h"
+#include "ostrelkit/Text.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
@@ -51,27 +52,7 @@ std::vector<std::string_view> pieces(std::string_view text)
 // Leading and trailing punctuation (general categories P*) go.
 std::string_view stripPunctuation(std::string_view text)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c;
-        U8_NEXT_OR_FFFD(bytes, next, length, c);
-        if (!u_ispunct(c))
-            break;
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV_OR_FFFD(bytes, start, previous, c);
-        if (!u_ispunct(c))
-            break;
-        end = previous;
-    }
-    return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    return trimScalars(text, [](char32_t c) { return isPunctuation(c); });
 }
 
 void store(std::map<std::string, std::string>& map, std::string key, const std::string& alias)

@@ -7,6 +7,7 @@
 // mappings of the root locale.
 
 #include <compare>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -94,6 +95,8 @@ std::string_view trimSpacesAndTabs(std::string_view utf8);
 std::string_view trimWhitespaceAndNewlines(std::string_view utf8);
 U16View trimSpacesAndTabs(U16View text);
 U16View trimWhitespaceAndNewlines(U16View text);
+// Drops the leading and trailing scalars for which `isMember` holds (malformed bytes never do).
+std::string_view trimScalars(std::string_view utf8, const std::function<bool(char32_t)>& isMember);
 // The lines of a text, split at every newline and joined with `separator`; empty lines
 // are dropped (so a CR LF pair is one break). Nothing inside a line is trimmed.
 U16String joinLines(U16View text, U16View separator);
@@ -102,6 +105,8 @@ U16String joinLines(U16View text, U16View separator);
 // fractions, Roman numerals, CJK numerals); a letter has the Alphabetic property.
 bool isNumber(char32_t scalar);
 bool isLetter(char32_t scalar);
+// Punctuation: the general categories P*.
+bool isPunctuation(char32_t scalar);
 // 0 to 9 for a decimal digit (category Nd) of any script, else nothing.
 std::optional<int> decimalDigitValue(char32_t scalar);
 // The numeric value when it is a whole number ("五" is 5, "½" has none), else nothing.

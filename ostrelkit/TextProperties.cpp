@@ -134,6 +134,16 @@ bool isNumber(char32_t scalar)
     return u_getIntPropertyValue(static_cast<UChar32>(scalar), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
+bool isPunctuation(char32_t scalar)
+{
+    return u_ispunct(static_cast<UChar32>(scalar));
+}
+
+std::string_view trimScalars(std::string_view utf8, const std::function<bool(char32_t)>& isMember)
+{
+    return trimUtf8(utf8, isMember);
+}
+
 bool isLetter(char32_t scalar)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_ALPHABETIC);

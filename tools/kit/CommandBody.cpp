@@ -2,6 +2,7 @@
 // recovers when the archive does not decode.
 
 #include "tools/kit/Command.h"
+#include "tools/kit/Input.h"
 #include "tools/kit/Output.h"
 
 #include "ostrelkit/AttributedBody.h"
@@ -18,10 +19,7 @@ int run(std::span<const std::string> args)
 {
     const Arguments arguments(args, {});
     const std::string& path = arguments.positional(0, "FILE");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    const std::vector<uint8_t> blob{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> blob = readInputFile(path);
 
     if (const auto body = AttributedBody::parse(blob)) {
         Json runs = Json::array();

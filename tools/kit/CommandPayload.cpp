@@ -2,6 +2,7 @@
 // fields of its keyed-archive payload.
 
 #include "tools/kit/Command.h"
+#include "tools/kit/Input.h"
 #include "tools/kit/Output.h"
 
 #include "ostrelkit/AppMessage.h"
@@ -53,10 +54,7 @@ int run(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"balloon"});
     const std::string& path = arguments.positional(0, "FILE");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    const std::vector<uint8_t> payload{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> payload = readInputFile(path);
     const std::string balloon = arguments.option("balloon").value_or("");
 
     const auto token = AppMessage::token(balloon, std::span<const uint8_t>(payload));

@@ -1,6 +1,7 @@
 // typedstream FILE: the values the typedstream decoder reads from a blob, one per line.
 
 #include "tools/kit/Command.h"
+#include "tools/kit/Input.h"
 #include "tools/kit/Output.h"
 
 #include "typedstream/TypedStreamDecoder.h"
@@ -90,10 +91,7 @@ int run(std::span<const std::string> args)
 {
     const Arguments arguments(args, {});
     const std::string& path = arguments.positional(0, "FILE");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    const std::vector<uint8_t> blob{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> blob = readInputFile(path);
     std::vector<Archivable> values;
     try {
         values = TypedStreamDecoder::decode(blob);
