@@ -1,0 +1,9 @@
+#pragma once
+
+namespace ostrel {
+
+// How group chats that are the same group are merged: `exact` only when they are the same
+// people or linked by a group id; `fuzzy` also across changes of membership.
+enum class GroupStitch { exact, fuzzy };
+
+}  // namespace ostrel
