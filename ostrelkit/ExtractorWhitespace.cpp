@@ -1,0 +1,185 @@
+#include "ostrelkit/Extractor.h"
+
+#include "ostrelkit/Text.h"
+
+#include <unicode/utf8.h>
+
+namespace ostrel {
+namespace {
+
+// Calls `visit(scalar, begin, end)` for every scalar of a UTF-8 text; a malformed
+// sequence is visited as U+FFFD over its bytes, which are kept as they are.
+template <class Visit>
+void forEachScalar(std::string_view text, Visit&& visit)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t begin = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        visit(c < 0 ? char32_t{0xFFFD} : static_cast<char32_t>(c), static_cast<size_t>(begin), static_cast<size_t>(i));
+    }
+}
+
+// A character is white space to the trimming when every scalar of it is: a space with a
+// combining mark on it is a visible character, not a space.
+template <class InSet>
+bool isWhitespaceCharacter(std::string_view character, InSet&& inSet)
+{
+    bool all = !character.empty();
+    forEachScalar(character, [&](char32_t scalar, size_t, size_t) { all = all && inSet(scalar); });
+    return all;
+}
+
+template <class InSet>
+std::string_view trimCharacters(std::string_view text, InSet&& inSet)
+{
+    if (text.empty())
+        return text;
+    const std::vector<size_t> boundaries = graphemeBoundaries(text);
+    size_t first = 0;
+    size_t last = boundaries.size() - 1;  // characters [first, last)
+    while (first < last &&
+           isWhitespaceCharacter(text.substr(boundaries[first], boundaries[first + 1] - boundaries[first]), inSet))
+        ++first;
+    while (last > first &&
+           isWhitespaceCharacter(text.substr(boundaries[last - 1], boundaries[last] - boundaries[last - 1]), inSet))
+        --last;
+    return text.substr(boundaries[first], boundaries[last] - boundaries[first]);
+}
+
+}  // namespace
+
+bool Extractor::pythonWhitespace(char32_t scalar)
+{
+    switch (scalar) {
+    case 0x20: case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        return true;
+    default:
+        return (scalar >= 0x09 && scalar <= 0x0D) || (scalar >= 0x1C && scalar <= 0x1F) ||
+               (scalar >= 0x2000 && scalar <= 0x200A);
+    }
+}
+
+bool Extractor::hasObjectMark(std::string_view text)
+{
+    return text.find("\xEF\xBF\xBC") != std::string_view::npos;
+}
+
+std::string Extractor::normalizeLineBreaks(std::string_view text)
+{
+    bool needed = false;
+    for (const char ch : text) {
+        const auto byte = static_cast<uint8_t>(ch);
+        // 0xC2 and 0xE2 lead the encodings of NEL, LS and PS.
+        if ((byte < 0x20 && byte != 0x09 && byte != 0x0A) || byte == 0xC2 || byte == 0xE2) {
+            needed = true;
+            break;
+        }
+    }
+    if (!needed)
+        return std::string(text);
+
+    std::string out;
+    out.reserve(text.size());
+    bool afterCarriageReturn = false;
+    forEachScalar(text, [&](char32_t scalar, size_t begin, size_t end) {
+        const bool wasCarriageReturn = afterCarriageReturn;
+        afterCarriageReturn = scalar == 0x0D;
+        if (scalar == 0x0A && wasCarriageReturn)
+            return;  // CR LF is one break, already written
+        if (scalar == 0x0D || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029)
+            out += '\n';
+        else if (scalar < 0x20 && scalar != 0x09 && scalar != 0x0A)
+            out += ' ';
+        else
+            out.append(text.substr(begin, end - begin));
+    });
+    return out;
+}
+
+std::string Extractor::collapseSpaceRuns(std::string_view text)
+{
+    if (text.find('\t') == std::string_view::npos && text.find("  ") == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    bool inRun = false;
+    for (const std::string_view character : graphemes(text)) {
+        if (character == " " || character == "\t") {
+            if (!inRun)
+                out += ' ';
+            inRun = true;
+        } else {
+            out.append(character);
+            inRun = false;
+        }
+    }
+    return out;
+}
+
+bool Extractor::isNormalized(std::string_view text)
+{
+    if (text.empty())
+        return true;
+    char32_t first = 0, last = 0;
+    bool seenFirst = false;
+    forEachScalar(text, [&](char32_t scalar, size_t, size_t) {
+        if (!seenFirst)
+            first = scalar;
+        seenFirst = true;
+        last = scalar;
+    });
+    if (pythonWhitespace(first) || pythonWhitespace(last))
+        return false;
+    return text.find('\t') == std::string_view::npos && text.find('\n') == std::string_view::npos &&
+           text.find("  ") == std::string_view::npos;
+}
+
+std::string Extractor::normalizeWhitespace(std::string_view text)
+{
+    if (isNormalized(text))
+        return std::string(text);
+    std::string joined;
+    joined.reserve(text.size());
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos
+                                                                                         : end - start);
+        const std::string collapsed = collapseSpaceRuns(line);
+        joined.append(trimCharacters(collapsed, pythonWhitespace));
+        if (end == std::string_view::npos)
+            break;
+        joined += '\n';
+        start = end + 1;
+    }
+    return std::string(trimCharacters(joined, pythonWhitespace));
+}
+
+std::string Extractor::cleanTranscription(std::string_view text)
+{
+    std::string joined;
+    std::string line;
+    const auto flush = [&] {
+        if (line.empty())
+            return;
+        if (!joined.empty())
+            joined += ' ';
+        joined += line;
+        line.clear();
+    };
+    forEachScalar(text, [&](char32_t scalar, size_t begin, size_t end) {
+        if ((scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029)
+            flush();
+        else
+            line.append(text.substr(begin, end - begin));
+    });
+    flush();
+    const std::string collapsed = collapseSpaceRuns(joined);
+    return std::string(trimCharacters(collapsed, [](char32_t scalar) { return isSpaceOrTab(scalar); }));
+}
+
+}  // namespace ostrel
