@@ -128,9 +128,9 @@ struct Extractor {
 
     // The unsent part numbers of a row's message summary info.
     static std::set<int64_t> unsentParts(const std::optional<Bytes>& summaryInfo);
-    static BodyReading readBody(const std::optional<Bytes>& attributedBody, const std::optional<std::string>& fallbackText,
+    static BodyReading readBody(const std::optional<Bytes>& attributedBody, std::optional<std::string> fallbackText,
                                 const std::set<int64_t>& unsentParts);
-    static Rendering renderText(const std::optional<Bytes>& attributedBody, const std::optional<std::string>& fallbackText,
+    static Rendering renderText(const std::optional<Bytes>& attributedBody, std::optional<std::string> fallbackText,
                                 const std::optional<std::string>& balloonBundleID,
                                 const std::vector<AttachmentInfo>& attachments, const std::optional<Bytes>& payload,
                                 const std::set<int64_t>& unsentParts);
@@ -139,6 +139,8 @@ struct Extractor {
     // CR LF, CR, NEL, LS and PS become line feeds; other control characters but tab and
     // line feed become spaces.
     static std::string normalizeLineBreaks(std::string_view text);
+    // False guarantees that normalizeLineBreaks gives the text back unchanged.
+    static bool needsLineBreakNormalization(std::string_view text);
     // Every run of spaces and tabs (whole characters) becomes one space.
     static std::string collapseSpaceRuns(std::string_view text);
     // True guarantees that normalizeWhitespace gives the text back unchanged.

@@ -93,10 +93,10 @@ std::set<int64_t> Extractor::unsentParts(const std::optional<Bytes>& summaryInfo
 }
 
 Extractor::BodyReading Extractor::readBody(const std::optional<Bytes>& attributedBody,
-                                           const std::optional<std::string>& fallbackText,
+                                           std::optional<std::string> fallbackText,
                                            const std::set<int64_t>& unsentParts)
 {
-    const std::string fallback = fallbackText.value_or(std::string());
+    std::string fallback = fallbackText ? std::move(*fallbackText) : std::string();
     const bool hasBody = attributedBody && !attributedBody->empty();
 
     if (!unsentParts.empty()) {
@@ -118,7 +118,7 @@ Extractor::BodyReading Extractor::readBody(const std::optional<Bytes>& attribute
     }
 
     if (!hasBody)
-        return {fallback, {}, Flags()};
+        return {std::move(fallback), {}, Flags()};
     if (const auto plain = AttributedBody::plainText(*attributedBody); plain && !plain->empty()) {
         std::string text = toUtf8(*plain);
         if (!hasObjectMark(text))
@@ -140,12 +140,12 @@ Extractor::BodyReading Extractor::readBody(const std::optional<Bytes>& attribute
 }
 
 Extractor::Rendering Extractor::renderText(const std::optional<Bytes>& attributedBody,
-                                           const std::optional<std::string>& fallbackText,
+                                           std::optional<std::string> fallbackText,
                                            const std::optional<std::string>& balloonBundleID,
                                            const std::vector<AttachmentInfo>& attachments,
                                            const std::optional<Bytes>& payload, const std::set<int64_t>& unsentParts)
 {
-    BodyReading body = readBody(attributedBody, fallbackText, unsentParts);
+    BodyReading body = readBody(attributedBody, std::move(fallbackText), unsentParts);
     if (body.flags.contains(Flags::unsent))
         return {"[unsent a message]", false, body.flags};
 
@@ -230,7 +230,11 @@ Extractor::Rendering Extractor::renderText(const std::optional<Bytes>& attribute
         }
     }
 
-    text = normalizeWhitespace(normalizeLineBreaks(text));
+    // Most texts need no cleaning: the byte checks below spare them the copies.
+    if (needsLineBreakNormalization(text))
+        text = normalizeLineBreaks(text);
+    if (!isNormalized(text))
+        text = normalizeWhitespace(text);
 
     if (isAppMessage) {
         std::optional<std::span<const uint8_t>> payloadBytes;

@@ -53,7 +53,7 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
         const auto rowid = statement.integerColumn(0);
         if (rowid && read.contains(*rowid))
             continue;
-        const MessageRow row(statement.row());
+        MessageRow row(statement.row());
         read.insert(row.rowid);
         classify(row, sequence++, attachments, state);
     }
@@ -131,9 +131,13 @@ Extractor::Built Extractor::buildRecord(const MessageRow& row, const std::vector
     } else {
         std::optional<std::string> fallback;
         if (row.text)
-            fallback = toValidUtf8(std::string_view(reinterpret_cast<const char*>(row.text->data()), row.text->size()));
-        Rendering rendering = renderText(row.attributedBody, fallback, row.balloonBundleID, attachments, row.payload,
-                                         unsentParts(row.summaryInfo));
+        {
+            const std::string_view bytes(reinterpret_cast<const char*>(row.text->data()), row.text->size());
+            // Most texts are valid already: take them as they are.
+            fallback = isValidUtf8(bytes) ? std::string(bytes) : toValidUtf8(bytes);
+        }
+        Rendering rendering = renderText(row.attributedBody, std::move(fallback), row.balloonBundleID, attachments,
+                                         row.payload, unsentParts(row.summaryInfo));
         text = std::move(rendering.text);
         hadAttachment = rendering.hadAttachment;
         flags = rendering.flags;

@@ -38,6 +38,16 @@ std::string_view trimCharacters(std::string_view text, InSet&& inSet)
 {
     if (text.empty())
         return text;
+    // Most lines neither start nor end with white space: then no character needs a look.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    UChar32 head = 0, tail = 0;
+    int32_t at = 0;
+    U8_NEXT(bytes, at, length, head);
+    at = length;
+    U8_PREV(bytes, 0, at, tail);
+    if (!(head >= 0 && inSet(static_cast<char32_t>(head))) && !(tail >= 0 && inSet(static_cast<char32_t>(tail))))
+        return text;
     const std::vector<size_t> boundaries = graphemeBoundaries(text);
     size_t first = 0;
     size_t last = boundaries.size() - 1;  // characters [first, last)
@@ -68,18 +78,20 @@ bool Extractor::hasObjectMark(std::string_view text)
     return text.find("\xEF\xBF\xBC") != std::string_view::npos;
 }
 
-std::string Extractor::normalizeLineBreaks(std::string_view text)
+bool Extractor::needsLineBreakNormalization(std::string_view text)
 {
-    bool needed = false;
     for (const char ch : text) {
         const auto byte = static_cast<uint8_t>(ch);
         // 0xC2 and 0xE2 lead the encodings of NEL, LS and PS.
-        if ((byte < 0x20 && byte != 0x09 && byte != 0x0A) || byte == 0xC2 || byte == 0xE2) {
-            needed = true;
-            break;
-        }
+        if ((byte < 0x20 && byte != 0x09 && byte != 0x0A) || byte == 0xC2 || byte == 0xE2)
+            return true;
     }
-    if (!needed)
+    return false;
+}
+
+std::string Extractor::normalizeLineBreaks(std::string_view text)
+{
+    if (!needsLineBreakNormalization(text))
         return std::string(text);
 
     std::string out;
@@ -124,15 +136,16 @@ bool Extractor::isNormalized(std::string_view text)
 {
     if (text.empty())
         return true;
-    char32_t first = 0, last = 0;
-    bool seenFirst = false;
-    forEachScalar(text, [&](char32_t scalar, size_t, size_t) {
-        if (!seenFirst)
-            first = scalar;
-        seenFirst = true;
-        last = scalar;
-    });
-    if (pythonWhitespace(first) || pythonWhitespace(last))
+    // Only the first and the last scalar matter; the rest is a byte scan.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    UChar32 first = 0, last = 0;
+    int32_t at = 0;
+    U8_NEXT(bytes, at, length, first);
+    at = length;
+    U8_PREV(bytes, 0, at, last);
+    if ((first >= 0 && pythonWhitespace(static_cast<char32_t>(first))) ||
+        (last >= 0 && pythonWhitespace(static_cast<char32_t>(last))))
         return false;
     return text.find('\t') == std::string_view::npos && text.find('\n') == std::string_view::npos &&
            text.find("  ") == std::string_view::npos;

@@ -48,27 +48,27 @@ std::string MessageRow::query(const SchemaSnapshot& schema, size_t chatCount)
     return sql;
 }
 
-MessageRow::MessageRow(const SqliteRow& row)
+MessageRow::MessageRow(SqliteRow&& row)
     : rowid(row.integerAt(0)),
-      guid(row.optionalTextAt(1)),
+      guid(row.takeTextAt(1)),
       rawDate(row.optionalIntegerAt(2)),
       isFromMe(flagAt(row, 3)),
       handleID(row.optionalIntegerAt(4).value_or(0)),
-      service(row.optionalTextAt(5)),
-      text(row.optionalBlobAt(6)),
-      attributedBody(row.optionalBlobAt(7)),
+      service(row.takeTextAt(5)),
+      text(row.takeBlobAt(6)),
+      attributedBody(row.takeBlobAt(7)),
       itemType(row.optionalIntegerAt(8).value_or(0)),
       associatedType(row.optionalIntegerAt(9).value_or(0)),
-      associatedGUID(row.optionalTextAt(10)),
-      associatedEmoji(row.optionalTextAt(11)),
-      balloonBundleID(row.optionalTextAt(12)),
+      associatedGUID(row.takeTextAt(10)),
+      associatedEmoji(row.takeTextAt(11)),
+      balloonBundleID(row.takeTextAt(12)),
       isRetracted(flagAt(row, 13)),
-      payload(row.optionalBlobAt(14)),
+      payload(row.takeBlobAt(14)),
       hasError(flagAt(row, 15)),
       isSent(row.optionalIntegerAt(16)),
       scheduleType(row.optionalIntegerAt(17)),
-      summaryInfo(row.optionalBlobAt(18)),
-      effect(row.optionalTextAt(19))
+      summaryInfo(row.takeBlobAt(18)),
+      effect(row.takeTextAt(19))
 {
 }
 

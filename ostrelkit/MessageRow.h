@@ -18,7 +18,9 @@ struct MessageRow {
 
     MessageRow() = default;
     // Decodes one result row of `query` by position.
-    explicit MessageRow(const SqliteRow& row);
+    explicit MessageRow(const SqliteRow& row) : MessageRow(SqliteRow(row)) {}
+    // The same, moving texts and blobs out of the row.
+    explicit MessageRow(SqliteRow&& row);
 
     // The message statement for `chatCount` chats: one row per message of each chat, in
     // ascending sortable date, then row id. Takes the chat ids as positional arguments.

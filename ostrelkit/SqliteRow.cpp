@@ -137,6 +137,20 @@ std::optional<SqliteBlob> SqliteRow::optionalBlobAt(size_t index) const
     return SqliteBlob(text.begin(), text.end());
 }
 
+std::optional<std::string> SqliteRow::takeTextAt(size_t index)
+{
+    if (auto* text = std::get_if<std::string>(&values_.at(index)))
+        return std::move(*text);
+    return optionalTextAt(index);
+}
+
+std::optional<SqliteBlob> SqliteRow::takeBlobAt(size_t index)
+{
+    if (auto* bytes = std::get_if<SqliteBlob>(&values_.at(index)))
+        return std::move(*bytes);
+    return optionalBlobAt(index);
+}
+
 SqliteBlob SqliteRow::blob(std::string_view column) const
 {
     if (auto v = optionalBlob(column))

@@ -36,6 +36,10 @@ public:
     int64_t integerAt(size_t index) const;
     std::optional<std::string> optionalTextAt(size_t index) const;
     std::optional<SqliteBlob> optionalBlobAt(size_t index) const;
+    // The same, moving a stored text or blob out of the row instead of copying it (the
+    // row keeps an empty value of the same kind there).
+    std::optional<std::string> takeTextAt(size_t index);
+    std::optional<SqliteBlob> takeBlobAt(size_t index);
 
     const SqliteValue& value(std::string_view column) const;
     const SqliteValue& value(size_t index) const { return values_.at(index); }
