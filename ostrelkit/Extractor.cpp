@@ -1,6 +1,32 @@
 #include "ostrelkit/Extractor.h"
 
+#include "ostrelkit/Conversation.h"
+
 namespace ostrel {
+
+Extractor Extractor::forConversation(const Conversation& conversation,
+                                     const std::map<int64_t, std::string>& globalLabels)
+{
+    if (!conversation.isGroup)
+        return Extractor{conversation.targetHandles, globalLabels, {}, conversation.isNoteToSelf};
+
+    std::map<int64_t, std::string> labels = globalLabels;
+    std::set<int64_t> roster;
+    // Former members keep their labels: their old messages are still in the chat.
+    for (const Participant& participant : conversation.participants) {
+        if (!participant.label)
+            continue;
+        for (const int64_t id : participant.handleIDs) {
+            labels[id] = *participant.label;
+            roster.insert(id);
+        }
+    }
+    for (const int64_t id : conversation.ownerHandles) {
+        labels[id] = "Me";
+        roster.insert(id);
+    }
+    return Extractor{{}, std::move(labels), std::move(roster), false};
+}
 
 std::string Extractor::label(bool isFromMe, int64_t handleID) const
 {

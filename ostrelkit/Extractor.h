@@ -1,24 +1,44 @@
 #pragma once
 
+#include "ostrelkit/AttachmentInfo.h"
+#include "ostrelkit/AttributedBody.h"
+#include "ostrelkit/Extraction.h"
 #include "ostrelkit/Log.h"
 #include "ostrelkit/MessageRecord.h"
+#include "ostrelkit/MessageRow.h"
 #include "ostrelkit/RawReaction.h"
+#include "ostrelkit/Reactions.h"
 #include "ostrelkit/SkippedMessage.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace ostrel {
 
+class SqliteConnection;
+struct Conversation;
+struct SchemaSnapshot;
+
 // What the reader needs to know about one conversation to turn its rows into records:
 // who "the other person" is, the labels of a group's senders, a group's roster, and
 // whether these are the owner's notes to self. Immutable; shared freely between threads.
+// Also the home of the static steps of an extraction: the row queries, the body
+// rendering and the reaction routing.
 struct Extractor {
+    using Bytes = std::vector<uint8_t>;
+    using Attachments = std::unordered_map<int64_t, std::vector<AttachmentInfo>>;
+    // Asked while the rows are read; true ends the extraction with ExtractionCancelled.
+    using IsCancelled = std::function<bool()>;
+
     std::set<int64_t> targetHandles;          // non-empty: a one-to-one conversation
     std::map<int64_t, std::string> handleLabels;
     std::set<int64_t> rosterHandles;          // a group's members and the owner's handles
@@ -34,20 +54,117 @@ struct Extractor {
         std::map<std::string, std::map<std::string, std::string>> pollOptions;
     };
 
+    // One ordinary row built: a record with the payload the poll step reads, or a skip.
+    struct BuiltRecord {
+        MessageRecord record;
+        std::optional<Bytes> payload;
+    };
+    using Built = std::variant<BuiltRecord, SkippedMessage>;
+
+    // The raw body of a row: its text, the attributes of each object mark, and at most
+    // one of the body flags.
+    struct BodyReading {
+        std::string text;
+        std::vector<AttributedBody::Attributes> objects;
+        MessageRecord::Flags flags;
+    };
+
+    // The text a record shows, before the extractor's own notes.
+    struct Rendering {
+        std::string text;
+        bool hadAttachment = false;
+        MessageRecord::Flags flags;
+    };
+
+    // ---- The extractor and its speaker rule
+
+    // The extractor of one conversation of the list. `globalLabels` is every handle's
+    // resolved label; a group's participant labels and the owner's "Me" go on top.
+    static Extractor forConversation(const Conversation& conversation,
+                                     const std::map<int64_t, std::string>& globalLabels);
+
     // The speaker rule: "Me" for the owner (and for every row of notes to self), "Them"
     // for the other person of a one-to-one conversation, else the sender's label in a
     // group, or "Unknown sender".
     std::string label(bool isFromMe, int64_t handleID) const;
 
+    // ---- Extraction (runs inside one ChatDatabase::read)
+
+    // The records and skipped rows of the given chats. Database errors are thrown
+    // unchanged; `isCancelled`, when given, is asked as the rows are read.
+    Extraction extract(SqliteConnection& db, const std::set<int64_t>& chatIDs,
+                       const IsCancelled& isCancelled = {}) const;
+    std::vector<MessageRecord> extractChat(SqliteConnection& db, int64_t chatID) const;
+    std::vector<MessageRecord> extractConversation(SqliteConnection& db, const std::set<int64_t>& chatIDs) const;
+
+    // Sorts one distinct row into message, reaction or dropped system row.
+    void classify(const MessageRow& row, int64_t sequence, const Attachments& attachments,
+                  ExtractionState& state) const;
+    Built buildRecord(const MessageRow& row, const std::vector<AttachmentInfo>& attachments) const;
+
+    // Removes the received copies of the owner's notes to self.
+    static void applyNoteToSelf(ExtractionState& state);
+    // Received copy position to the position of the sent message it repeats.
+    static std::map<size_t, size_t> echoes(const std::vector<MessageRecord>& records,
+                                           const std::vector<bool>& incoming);
+
+    // The item types of group events and other system rows.
+    static const std::set<int64_t>& systemItemTypes();
+
+    // ---- Row queries
+
+    // The stored date as nanoseconds for ordering; undated values between the two bands
+    // sort as 0, NULL stays NULL.
+    static const std::string& sortableDate();
     // The stored-date rule as an SQL condition on the column expression `column`.
     static std::string knownDate(std::string_view column);
+    // The attachments of the messages of the chats, by message row id, each message's in
+    // join-row order. A message in several of the chats has its attachments once.
+    static Attachments loadAttachments(SqliteConnection& db, const std::vector<int64_t>& chatIDs,
+                                       const SchemaSnapshot& schema);
+    static std::string attachmentQuery(const SchemaSnapshot& schema, size_t chatCount);
+
+    // ---- Body rendering: pure functions, nothing thrown
+
+    // The unsent part numbers of a row's message summary info.
+    static std::set<int64_t> unsentParts(const std::optional<Bytes>& summaryInfo);
+    static BodyReading readBody(const std::optional<Bytes>& attributedBody, std::optional<std::string> fallbackText,
+                                const std::set<int64_t>& unsentParts);
+    static Rendering renderText(const std::optional<Bytes>& attributedBody, std::optional<std::string> fallbackText,
+                                const std::optional<std::string>& balloonBundleID,
+                                const std::vector<AttachmentInfo>& attachments, const std::optional<Bytes>& payload,
+                                const std::set<int64_t>& unsentParts);
+    // Whether the text holds an object replacement character (U+FFFC).
+    static bool hasObjectMark(std::string_view text);
+    // CR LF, CR, NEL, LS and PS become line feeds; other control characters but tab and
+    // line feed become spaces.
+    static std::string normalizeLineBreaks(std::string_view text);
+    // False guarantees that normalizeLineBreaks gives the text back unchanged.
+    static bool needsLineBreakNormalization(std::string_view text);
+    // Every run of spaces and tabs (whole characters) becomes one space.
+    static std::string collapseSpaceRuns(std::string_view text);
+    // True guarantees that normalizeWhitespace gives the text back unchanged.
+    static bool isNormalized(std::string_view text);
+    // Each line collapsed and trimmed, the whole trimmed; interior blank lines kept.
+    static std::string normalizeWhitespace(std::string_view text);
+    // Python's white space (str.isspace), the set the cleaning trims and the placeholder
+    // strip tests: the space separators and tab, U+000A to U+000D, the information
+    // separators U+001C to U+001F, NEL, LS and PS.
+    static bool pythonWhitespace(char32_t scalar);
+    // A voice message's transcription on one line: line breaks become spaces, runs of
+    // spaces collapse, the ends are trimmed.
+    static std::string cleanTranscription(std::string_view text);
+
+    // ---- Reactions
+
+    // Turns one reaction row into a raw reaction, or a skipped row for an unknown kind.
+    void routeReaction(const MessageRow& row, const Reactions::Kind& kind, int64_t sequence,
+                       ExtractionState& state) const;
+    // Nets the raw reactions and hangs them on their records, in the fixed order.
+    static void attachReactions(ExtractionState& state);
 
     // The "extractor" log category.
     static const Log& log();
-
-    // Python's white space (str.isspace): the spaces and tabs of the text kernel together
-    // with U+000A, U+000D, U+000B, U+000C, U+001C to U+001F, U+0085, U+2028 and U+2029.
-    static bool isPythonWhitespace(char32_t scalar);
 };
 
 }  // namespace ostrel

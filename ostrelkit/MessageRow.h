@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ostrelkit/Date.h"
+#include "ostrelkit/SchemaSnapshot.h"
+#include "ostrelkit/SqliteRow.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +15,18 @@ namespace ostrel {
 // which a record is built. Columns the file lacks read as NULL.
 struct MessageRow {
     using Bytes = std::vector<uint8_t>;
+
+    MessageRow() = default;
+    // Decodes one result row of `query` by position.
+    explicit MessageRow(const SqliteRow& row) : MessageRow(SqliteRow(row)) {}
+    // The same, moving texts and blobs out of the row.
+    explicit MessageRow(SqliteRow&& row);
+
+    // The message statement for `chatCount` chats: one row per message of each chat, in
+    // ascending sortable date, then row id. Takes the chat ids as positional arguments.
+    static std::string query(const SchemaSnapshot& schema, size_t chatCount);
+    // "?,?,?": the positional arguments of an IN list.
+    static std::string placeholders(size_t count);
 
     int64_t rowid = 0;
     std::optional<std::string> guid;

@@ -35,12 +35,22 @@ SqliteRow::SqliteRow(std::shared_ptr<const std::vector<std::string>> names, std:
 {
 }
 
-const SqliteValue& SqliteRow::value(std::string_view column) const
+size_t SqliteRow::indexOf(std::string_view column) const
 {
     for (size_t i = 0; i < names_->size() && i < values_.size(); ++i)
         if ((*names_)[i] == column)
-            return values_[i];
+            return i;
     throw SqliteError(SQLITE_RANGE, "The query has no column named \"" + std::string(column) + "\".");
+}
+
+std::string_view SqliteRow::nameAt(size_t index) const
+{
+    return index < names_->size() ? std::string_view((*names_)[index]) : std::string_view("?");
+}
+
+const SqliteValue& SqliteRow::value(std::string_view column) const
+{
+    return values_[indexOf(column)];
 }
 
 bool SqliteRow::isNull(std::string_view column) const
@@ -50,7 +60,13 @@ bool SqliteRow::isNull(std::string_view column) const
 
 std::optional<int64_t> SqliteRow::optionalInteger(std::string_view column) const
 {
-    const SqliteValue& v = value(column);
+    return optionalIntegerAt(indexOf(column));
+}
+
+std::optional<int64_t> SqliteRow::optionalIntegerAt(size_t index) const
+{
+    const SqliteValue& v = values_.at(index);
+    const std::string_view column = nameAt(index);
     if (std::holds_alternative<std::monostate>(v))
         return std::nullopt;
     if (const auto* integer = std::get_if<int64_t>(&v))
@@ -68,14 +84,24 @@ std::optional<int64_t> SqliteRow::optionalInteger(std::string_view column) const
 
 int64_t SqliteRow::integer(std::string_view column) const
 {
-    if (const auto v = optionalInteger(column))
+    return integerAt(indexOf(column));
+}
+
+int64_t SqliteRow::integerAt(size_t index) const
+{
+    if (const auto v = optionalIntegerAt(index))
         return *v;
-    required(column);
+    required(nameAt(index));
 }
 
 std::optional<std::string> SqliteRow::optionalText(std::string_view column) const
 {
-    const SqliteValue& v = value(column);
+    return optionalTextAt(indexOf(column));
+}
+
+std::optional<std::string> SqliteRow::optionalTextAt(size_t index) const
+{
+    const SqliteValue& v = values_.at(index);
     if (std::holds_alternative<std::monostate>(v))
         return std::nullopt;
     if (const auto* text = std::get_if<std::string>(&v))
@@ -97,13 +123,32 @@ std::string SqliteRow::text(std::string_view column) const
 
 std::optional<SqliteBlob> SqliteRow::optionalBlob(std::string_view column) const
 {
-    const SqliteValue& v = value(column);
+    return optionalBlobAt(indexOf(column));
+}
+
+std::optional<SqliteBlob> SqliteRow::optionalBlobAt(size_t index) const
+{
+    const SqliteValue& v = values_.at(index);
     if (std::holds_alternative<std::monostate>(v))
         return std::nullopt;
     if (const auto* bytes = std::get_if<SqliteBlob>(&v))
         return *bytes;
-    const std::string text = *optionalText(column);
+    const std::string text = *optionalTextAt(index);
     return SqliteBlob(text.begin(), text.end());
+}
+
+std::optional<std::string> SqliteRow::takeTextAt(size_t index)
+{
+    if (auto* text = std::get_if<std::string>(&values_.at(index)))
+        return std::move(*text);
+    return optionalTextAt(index);
+}
+
+std::optional<SqliteBlob> SqliteRow::takeBlobAt(size_t index)
+{
+    if (auto* bytes = std::get_if<SqliteBlob>(&values_.at(index)))
+        return std::move(*bytes);
+    return optionalBlobAt(index);
 }
 
 SqliteBlob SqliteRow::blob(std::string_view column) const

@@ -30,11 +30,25 @@ public:
     SqliteBlob blob(std::string_view column) const;
     bool isNull(std::string_view column) const;
 
+    // The same readings by position, for statements decoded column by column in a fixed
+    // order; errors name the column by its result name.
+    std::optional<int64_t> optionalIntegerAt(size_t index) const;
+    int64_t integerAt(size_t index) const;
+    std::optional<std::string> optionalTextAt(size_t index) const;
+    std::optional<SqliteBlob> optionalBlobAt(size_t index) const;
+    // The same, moving a stored text or blob out of the row instead of copying it (the
+    // row keeps an empty value of the same kind there).
+    std::optional<std::string> takeTextAt(size_t index);
+    std::optional<SqliteBlob> takeBlobAt(size_t index);
+
     const SqliteValue& value(std::string_view column) const;
     const SqliteValue& value(size_t index) const { return values_.at(index); }
     size_t size() const { return values_.size(); }
 
 private:
+    size_t indexOf(std::string_view column) const;
+    std::string_view nameAt(size_t index) const;
+
     std::shared_ptr<const std::vector<std::string>> names_;
     std::vector<SqliteValue> values_;
 };

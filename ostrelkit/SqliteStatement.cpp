@@ -103,4 +103,11 @@ SqliteRow SqliteStatement::row() const
     return SqliteRow(names_, std::move(values));
 }
 
+std::optional<int64_t> SqliteStatement::integerColumn(int index) const
+{
+    if (!statement_ || sqlite3_column_type(statement_, index) != SQLITE_INTEGER)
+        return std::nullopt;
+    return static_cast<int64_t>(sqlite3_column_int64(statement_, index));
+}
+
 }  // namespace ostrel

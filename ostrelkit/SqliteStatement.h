@@ -3,6 +3,7 @@
 #include "ostrelkit/SqliteRow.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -33,6 +34,9 @@ public:
     bool step();
     // The current row (after `step` returned true).
     SqliteRow row() const;
+    // One column of the current row as an integer, without copying the rest of the row;
+    // nothing when it is NULL or not stored as an integer.
+    std::optional<int64_t> integerColumn(int index) const;
 
     const std::vector<std::string>& columnNames() const { return *names_; }
 

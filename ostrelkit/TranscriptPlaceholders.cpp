@@ -118,7 +118,7 @@ std::vector<BodySplice::Substitution> placeholderStripSubstitutions(U16View sour
     // content on their own, so no scalar outside the BMP is ever cut in half.
     auto isContent = [&](size_t i) {
         const char16_t unit = source[i];
-        return !marked[i] && (U16_IS_SURROGATE(unit) || !Extractor::isPythonWhitespace(unit));
+        return !marked[i] && (U16_IS_SURROGATE(unit) || !Extractor::pythonWhitespace(unit));
     };
     size_t start = 0;
     while (start < length && !isContent(start))

@@ -193,7 +193,7 @@ TEST(PlaceholderStrip, PythonWhitespace)
 {
     for (const char32_t c : {U' ', U'\t', U'\n', U'\r', U'\v', U'\f', U'\x1c', U'\x1f', U'\x85', U'\u00a0',
                              U'\u2028', U'\u2029', U'\u3000'})
-        EXPECT_TRUE(Extractor::isPythonWhitespace(c)) << static_cast<uint32_t>(c);
+        EXPECT_TRUE(Extractor::pythonWhitespace(c)) << static_cast<uint32_t>(c);
     for (const char32_t c : {U'a', U'\x1b', U'\u200b', U'\ufeff'})
-        EXPECT_FALSE(Extractor::isPythonWhitespace(c)) << static_cast<uint32_t>(c);
+        EXPECT_FALSE(Extractor::pythonWhitespace(c)) << static_cast<uint32_t>(c);
 }

@@ -1,0 +1,138 @@
+// Extracting the largest conversation of a 1,000,000-message sample database, against the
+// sqlite3 command-line tool running the same message statement over the same chat to
+// /dev/null: the floor that any reader of these rows has. Both sides open the file on
+// every iteration.
+//
+// Before the benchmarks run, one extraction runs in a child process of its own, which
+// then reports its peak resident memory (VmHWM).
+//
+// The database is generated once (seed 1) and kept as bench-extraction-1m.db in the
+// working folder.
+
+#include "ostrelkit/ChatDatabase.h"
+#include "ostrelkit/Extractor.h"
+#include "ostrelkit/SqliteConnection.h"
+#include "tools/sampledb/Generator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+using namespace ostrel;
+
+namespace {
+
+const std::filesystem::path databasePath = std::filesystem::absolute("bench-extraction-1m.db");
+
+struct LargestChat {
+    int64_t chatID = 0;
+    int64_t rows = 0;
+};
+
+LargestChat largestChat()
+{
+    static const LargestChat largest = [] {
+        ChatDatabase db(databasePath);
+        return db.read([](SqliteConnection& c) {
+            const auto row = c.fetchOne(
+                "SELECT chat_id, COUNT(*) n FROM chat_message_join GROUP BY chat_id ORDER BY n DESC LIMIT 1");
+            return LargestChat{row->integer("chat_id"), row->integer("n")};
+        });
+    }();
+    return largest;
+}
+
+// Runs `body` in a child process, so that its memory is its own.
+template <class Body>
+void inChild(Body&& body)
+{
+    std::cout.flush();
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        std::cout.flush();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::cerr << "the child process failed\n";
+        std::exit(1);
+    }
+}
+
+std::string peakMemory()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:"))
+            return line.substr(6);
+    return "unknown";
+}
+
+Extraction extractLargest()
+{
+    ChatDatabase db(databasePath);
+    return db.read([](SqliteConnection& c) { return Extractor{}.extract(c, {largestChat().chatID}); });
+}
+
+void BM_Extraction(benchmark::State& state)
+{
+    size_t records = 0;
+    for (auto _ : state) {
+        const Extraction extraction = extractLargest();
+        records = extraction.records.size();
+        benchmark::DoNotOptimize(extraction);
+    }
+    state.counters["rows"] = static_cast<double>(largestChat().rows);
+    state.counters["records"] = static_cast<double>(records);
+}
+
+void BM_ExtractionSqlite3Cli(benchmark::State& state)
+{
+    ChatDatabase db(databasePath);
+    std::string sql = MessageRow::query(db.schemaSnapshot(), 1);
+    sql.replace(sql.find("IN (?)"), 6, "IN (" + std::to_string(largestChat().chatID) + ")");
+    const auto sqlFile = std::filesystem::temp_directory_path() / "ostrel-bench-extraction.sql";
+    std::ofstream(sqlFile) << sql << ";\n";
+    const std::string command =
+        "sqlite3 -readonly '" + databasePath.string() + "' < '" + sqlFile.string() + "' > /dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("sqlite3 failed");
+}
+
+}  // namespace
+
+BENCHMARK(BM_Extraction)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtractionSqlite3Cli)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    if (!std::filesystem::exists(databasePath))
+        inChild([] {
+            const auto summary =
+                sample::generate(databasePath, sample::GeneratorOptions{.seed = 1, .messages = 1000000}, std::nullopt);
+            std::cout << "generated " << sample::describe(summary) << '\n';
+        });
+    inChild([] {
+        const Extraction extraction = extractLargest();
+        std::cout << "largest chat " << largestChat().chatID << ": " << largestChat().rows << " rows, "
+                  << extraction.records.size() << " records, " << extraction.skipped.size()
+                  << " skipped; peak memory of the extracting process:" << peakMemory() << '\n';
+    });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
