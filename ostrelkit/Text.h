@@ -92,6 +92,9 @@ std::string_view trimSpacesAndTabs(std::string_view utf8);
 std::string_view trimWhitespaceAndNewlines(std::string_view utf8);
 U16View trimSpacesAndTabs(U16View text);
 U16View trimWhitespaceAndNewlines(U16View text);
+// Punctuation: any of the Unicode punctuation categories (P*).
+bool isPunctuation(char32_t scalar);
+U16View trimPunctuationAndWhitespace(U16View text);
 
 // Scalar properties. A number has any Unicode numeric type (digits of every script,
 // fractions, Roman numerals, CJK numerals); a letter has the Alphabetic property.
