@@ -100,6 +100,7 @@ std::string_view trimScalars(std::string_view utf8, const std::function<bool(cha
 // The lines of a text, split at every newline and joined with `separator`; empty lines
 // are dropped (so a CR LF pair is one break). Nothing inside a line is trimmed.
 U16String joinLines(U16View text, U16View separator);
+U16View trimPunctuationAndWhitespace(U16View text);
 
 // Scalar properties. A number has any Unicode numeric type (digits of every script,
 // fractions, Roman numerals, CJK numerals); a letter has the Alphabetic property.

@@ -129,14 +129,19 @@ U16View trimWhitespaceAndNewlines(U16View text)
     return trimUtf16(text, [](char32_t c) { return isWhitespaceOrNewline(c); });
 }
 
+bool isPunctuation(char32_t scalar)
+{
+    return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_P_MASK) != 0;
+}
+
+U16View trimPunctuationAndWhitespace(U16View text)
+{
+    return trimUtf16(text, [](char32_t c) { return isPunctuation(c) || isWhitespaceOrNewline(c); });
+}
+
 bool isNumber(char32_t scalar)
 {
     return u_getIntPropertyValue(static_cast<UChar32>(scalar), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-}
-
-bool isPunctuation(char32_t scalar)
-{
-    return u_ispunct(static_cast<UChar32>(scalar));
 }
 
 std::string_view trimScalars(std::string_view utf8, const std::function<bool(char32_t)>& isMember)
