@@ -92,12 +92,13 @@ int run(std::span<const std::string> args)
     }
     const auto found = SecretDetector::detect(records, enabled, !arguments.flag("no-gate"));
 
-    std::unordered_map<std::string_view, const MessageRecord*> byGuid;
+    // Each body once in UTF-16, the unit of every range.
+    std::unordered_map<std::string_view, U16String> bodies;
     for (const MessageRecord& record : records)
-        if (record.guid)
-            byGuid.try_emplace(*record.guid, &record);
+        if (record.guid && !bodies.contains(*record.guid))
+            bodies.emplace(*record.guid, toUtf16(record.text));
     for (const DetectedSecret& secret : found) {
-        const U16String body = toUtf16(byGuid.at(secret.guid)->text);
+        const U16String& body = bodies.at(secret.guid);
         Json line;
         if (withRecords)
             line["guid"] = secret.guid;
