@@ -62,7 +62,10 @@ std::vector<Conversation> group(const std::vector<ChatDatabase::ConversationSumm
     const HandleNormalizer normalize{std::string(region)};
     std::map<std::string, Person> people;
     for (const auto& summary : summaries) {
-        const std::string raw = summary.identifier ? *summary.identifier : "h" + std::to_string(summary.handleID);
+        // An empty identifier names nobody: taken as it is, it would pour every such chat
+        // into one conversation, so the handle row stands in as for a missing one.
+        const bool named = summary.identifier && !summary.identifier->empty();
+        const std::string raw = named ? *summary.identifier : "h" + std::to_string(summary.handleID);
         const std::string key = normalize(raw);
         std::optional<std::string> name;
         if (!contacts.empty())

@@ -75,12 +75,15 @@ TEST(ConversationList, OneToOneChatsMergePerPerson)
         // A chat whose handle has no text, and one without a guid.
         oneToOne(5, std::nullopt, 15, 10, 1),
         oneToOne(6, "cy@example.com", 16, 5, 1, ""),
+        // Two chats with an empty identifier are two people, not one.
+        oneToOne(7, "", 17, 3, 1),
+        oneToOne(8, "", 18, 2, 1),
     };
     const Conversations::Names names{{"+15550000002", "Bob Stone"}, {"bob@example.com", "Bob Stone"}};
     const Conversations::ContactIDs cards{{"+15550000002", "card-bob"}, {"bob@example.com", "card-bob"}};
     const std::map<std::string, std::set<int64_t>> handles{{"+15550000001", {11, 12, 21}}};
     const auto list = Conversations::group(summaries, names, cards, handles, {}, "US");
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 6u);
 
     const Conversation& ann = list[0];
     EXPECT_EQ(ann.id, "chat:guid-1");
@@ -105,6 +108,8 @@ TEST(ConversationList, OneToOneChatsMergePerPerson)
     EXPECT_EQ(list[2].identifiers, (TextSet{"h15"}));
     EXPECT_EQ(list[2].displayName, "h15");
     EXPECT_EQ(list[3].id, "chat:rowid:6");
+    EXPECT_EQ(list[4].identifiers, (TextSet{"h17"}));
+    EXPECT_EQ(list[5].identifiers, (TextSet{"h18"}));
     for (const Conversation& c : list) {
         EXPECT_TRUE(c.participants.empty());
         EXPECT_EQ(c.groupName, std::nullopt);
