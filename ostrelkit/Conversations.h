@@ -100,7 +100,7 @@ std::string legacyGroupID(const std::set<int64_t>& handleIDs);
 
 // The one group conversation of a set of group chats found to be one group (never empty):
 // one participant per person among the members other than the owner, current members
-// first, busiest first, former members marked.
+// first, busiest first, former members marked. Throws std::invalid_argument without chats.
 Conversation buildGroup(const std::vector<ChatDatabase::GroupConversationSummary>& members,
                         const HandleText& identifier, const HandleText& person, const HandleTest& isOwner,
                         const Names& names, const ChatDatabase::ParticipantMessageCounts& participantCounts);

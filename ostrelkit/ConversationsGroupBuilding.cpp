@@ -1,6 +1,7 @@
 #include "ostrelkit/Conversations.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace ostrel::Conversations {
@@ -102,6 +103,8 @@ Conversation buildGroup(const std::vector<Summary>& members, const HandleText& i
                         const HandleTest& isOwner, const Names& names,
                         const ChatDatabase::ParticipantMessageCounts& participantCounts)
 {
+    if (members.empty())
+        throw std::invalid_argument("a group is built from one chat or more");
     std::vector<const Summary*> ordered;
     for (const Summary& member : members)
         ordered.push_back(&member);

@@ -82,6 +82,7 @@ TEST(GroupBuilding, OneChat)
     EXPECT_FALSE(c.isContact);
     EXPECT_FALSE(c.isNoteToSelf);
     EXPECT_EQ(c.firstMessageDate, std::nullopt);
+    EXPECT_THROW(book.build({}), std::invalid_argument);
 }
 
 TEST(GroupBuilding, SeveralChats)
