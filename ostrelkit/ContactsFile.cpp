@@ -1,9 +1,9 @@
 #include "ostrelkit/ContactsFile.h"
 
+#include "ostrelkit/ApplicationDataFolder.h"
 #include "ostrelkit/ContactsFileError.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,23 +14,6 @@
 
 namespace ostrel {
 namespace {
-
-std::optional<std::string> homeOf(const char* user)
-{
-    if (!user) {
-        if (const char* home = std::getenv("HOME"); home && *home)
-            return std::string(home);
-    }
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
-    passwd entry{};
-    passwd* found = nullptr;
-    const int error = user ? getpwnam_r(user, &entry, buffer.data(), buffer.size(), &found)
-                           : getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
-    if (error != 0 || !found || !found->pw_dir || !*found->pw_dir)
-        return std::nullopt;
-    return std::string(found->pw_dir);
-}
 
 // Opens for reading without blocking on a FIFO and without taking a terminal.
 int openForReading(const std::filesystem::path& path)
@@ -59,7 +42,7 @@ std::string expandTilde(std::string_view path)
         return std::string(path);
     const size_t slash = path.find('/');
     const std::string user(path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
-    const auto home = homeOf(user.empty() ? nullptr : user.c_str());
+    const auto home = homeFolder(user.empty() ? nullptr : user.c_str());
     if (!home)
         return std::string(path);
     return *home + std::string(slash == std::string_view::npos ? std::string_view() : path.substr(slash));
@@ -69,15 +52,9 @@ std::filesystem::path contactsFilePath()
 {
     if (const char* named = std::getenv("OSTREL_CONTACTS"); named && *named)
         return expandTilde(named);
-    std::filesystem::path dataHome;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-        dataHome = xdg;
-    } else if (const auto home = homeOf(nullptr)) {
-        dataHome = std::filesystem::path(*home) / ".local/share";
-    } else {
-        return {};
-    }
-    return dataHome / "org.ostrel.Ostrel" / "contacts.vcf";
+    if (const auto folder = applicationDataFolder())
+        return *folder / "contacts.vcf";
+    return {};
 }
 
 std::vector<uint8_t> readContactsFile(const std::filesystem::path& path)

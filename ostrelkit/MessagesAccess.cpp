@@ -1,7 +1,8 @@
 #include "ostrelkit/MessagesAccess.h"
 
+#include "ostrelkit/ApplicationDataFolder.h"
+
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,16 +24,7 @@ std::filesystem::path MessagesAccess::chatDBURL(const std::filesystem::path& hom
 
 std::filesystem::path MessagesAccess::homeDirectory()
 {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir
-        && *found->pw_dir)
-        return found->pw_dir;
-    return "/";
+    return homeFolder().value_or("/");
 }
 
 MessagesAccess::AccessProbe MessagesAccess::probeChatDB() { return probeChatDB(chatDBURL()); }

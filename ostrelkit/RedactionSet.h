@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ostrelkit/Redaction.h"
+#include "ostrelkit/RedactionAnchor.h"
+#include "ostrelkit/Text.h"
 
 #include <map>
 #include <set>
@@ -9,6 +11,9 @@
 #include <vector>
 
 namespace ostrel {
+
+class FingerprintKey;
+struct MessageRecord;
 
 // The redactions of any number of messages, keyed by message guid. Two rules hold after
 // every operation: a guid is a key only while it has redactions, and a message that holds
@@ -39,8 +44,34 @@ public:
 
     bool operator==(const RedactionSet&) const = default;
 
+    // ---- Anchors (RedactionSetAnchors.cpp): how redactions survive a restart.
+
+    // What stored anchors stand for in freshly read records.
+    struct AnchorResolution;
+
+    // HMAC-SHA256 under `key` of the code units of `text` in `range` laid out as UTF-16LE,
+    // in 64 lower-case hexadecimal digits. The caller keeps the range inside the text.
+    static std::string fingerprint(U16View text, IntRange range, const FingerprintKey& key);
+
+    // The anchors to store for this set. A ranged redaction whose message is not among
+    // the records, or whose range does not fit the body, gives no anchor.
+    std::vector<RedactionAnchor> anchors(const std::vector<MessageRecord>& records, const FingerprintKey& key) const;
+
+    // The redactions the anchors stand for: each at its stored position, at every position
+    // where its hidden text now is, or widened to its whole message when the text is gone.
+    // Anchors of messages that are not among the records are restored as stored.
+    static AnchorResolution resolve(const std::vector<RedactionAnchor>& anchors,
+                                    const std::vector<MessageRecord>& records, const FingerprintKey& key);
+
 private:
     std::map<std::string, Redactions, std::less<>> byGuid_;
+};
+
+struct RedactionSet::AnchorResolution {
+    RedactionSet redactions;
+    std::vector<RedactionAnchor> moved;     // found elsewhere in the body, as stored
+    std::vector<std::string> wholeMessage;  // one guid per anchor widened to its message
+    bool operator==(const AnchorResolution&) const = default;
 };
 
 }  // namespace ostrel

@@ -82,6 +82,10 @@ std::string lowercased(std::string_view utf8);
 U16String uppercased(U16View text);
 U16String lowercased(U16View text);
 
+// The first position at or after `from` where `marker`, written in lower-case ASCII,
+// occurs with ASCII letters compared without case; npos when there is none.
+size_t findAsciiIgnoringCase(U16View text, std::u16string_view marker, size_t from = 0);
+
 // ---- Properties (TextProperties.cpp)
 
 // The white-space sets. "Spaces and tabs": the Unicode space separators (category Zs)
@@ -100,6 +104,7 @@ std::string_view trimScalars(std::string_view utf8, const std::function<bool(cha
 // The lines of a text, split at every newline and joined with `separator`; empty lines
 // are dropped (so a CR LF pair is one break). Nothing inside a line is trimmed.
 U16String joinLines(U16View text, U16View separator);
+U16View trimPunctuationAndWhitespace(U16View text);
 
 // Scalar properties. A number has any Unicode numeric type (digits of every script,
 // fractions, Roman numerals, CJK numerals); a letter has the Alphabetic property.
@@ -107,6 +112,12 @@ bool isNumber(char32_t scalar);
 bool isLetter(char32_t scalar);
 // Punctuation: the general categories P*.
 bool isPunctuation(char32_t scalar);
+// Letter case of a scalar (the Uppercase and Lowercase properties), a currency symbol
+// (category Sc), and the alphanumerics: letters, marks and numbers (categories L*, M*, N*).
+bool isUppercase(char32_t scalar);
+bool isLowercase(char32_t scalar);
+bool isCurrencySymbol(char32_t scalar);
+bool isAlphanumeric(char32_t scalar);
 // 0 to 9 for a decimal digit (category Nd) of any script, else nothing.
 std::optional<int> decimalDigitValue(char32_t scalar);
 // The numeric value when it is a whole number ("五" is 5, "½" has none), else nothing.
@@ -116,6 +127,9 @@ std::optional<int64_t> wholeNumberValue(char32_t scalar);
 // first scalar; a whole-number value exists only for a character of one scalar.
 bool isNumber(U16View character);
 bool isLetter(U16View character);
+bool isUppercase(U16View character);
+bool isLowercase(U16View character);
+bool isCurrencySymbol(U16View character);
 std::optional<int64_t> wholeNumberValue(U16View character);
 bool isNumber(std::string_view utf8Character);
 bool isLetter(std::string_view utf8Character);

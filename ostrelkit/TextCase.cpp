@@ -58,4 +58,21 @@ U16String lowercased(U16View text)
     return toU16String(mapped);
 }
 
+size_t findAsciiIgnoringCase(U16View text, std::u16string_view marker, size_t from)
+{
+    for (size_t i = from; i + marker.size() <= text.size(); ++i) {
+        size_t k = 0;
+        for (; k < marker.size(); ++k) {
+            char16_t unit = text[i + k];
+            if (unit >= u'A' && unit <= u'Z')
+                unit |= 0x20;
+            if (unit != marker[k])
+                break;
+        }
+        if (k == marker.size())
+            return i;
+    }
+    return U16View::npos;
+}
+
 }  // namespace ostrel

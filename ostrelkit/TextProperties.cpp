@@ -129,14 +129,21 @@ U16View trimWhitespaceAndNewlines(U16View text)
     return trimUtf16(text, [](char32_t c) { return isWhitespaceOrNewline(c); });
 }
 
-bool isNumber(char32_t scalar)
-{
-    return u_getIntPropertyValue(static_cast<UChar32>(scalar), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-}
-
 bool isPunctuation(char32_t scalar)
 {
-    return u_ispunct(static_cast<UChar32>(scalar));
+    return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_P_MASK) != 0;
+}
+
+U16View trimPunctuationAndWhitespace(U16View text)
+{
+    return trimUtf16(text, [](char32_t c) { return isPunctuation(c) || isWhitespaceOrNewline(c); });
+}
+
+bool isNumber(char32_t scalar)
+{
+    if (scalar < 0x80)
+        return scalar >= U'0' && scalar <= U'9';
+    return u_getIntPropertyValue(static_cast<UChar32>(scalar), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 std::string_view trimScalars(std::string_view utf8, const std::function<bool(char32_t)>& isMember)
@@ -146,7 +153,36 @@ std::string_view trimScalars(std::string_view utf8, const std::function<bool(cha
 
 bool isLetter(char32_t scalar)
 {
+    if (scalar < 0x80)
+        return (scalar | 0x20) >= U'a' && (scalar | 0x20) <= U'z';
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_ALPHABETIC);
+}
+
+bool isUppercase(char32_t scalar)
+{
+    if (scalar < 0x80)
+        return scalar >= U'A' && scalar <= U'Z';
+    return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_UPPERCASE);
+}
+
+bool isLowercase(char32_t scalar)
+{
+    if (scalar < 0x80)
+        return scalar >= U'a' && scalar <= U'z';
+    return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_LOWERCASE);
+}
+
+bool isCurrencySymbol(char32_t scalar)
+{
+    return u_charType(static_cast<UChar32>(scalar)) == U_CURRENCY_SYMBOL;
+}
+
+bool isAlphanumeric(char32_t scalar)
+{
+    if (scalar < 0x80)
+        return (scalar >= U'0' && scalar <= U'9') || ((scalar | 0x20) >= U'a' && (scalar | 0x20) <= U'z');
+    const auto mask = U_GET_GC_MASK(static_cast<UChar32>(scalar));
+    return (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
 }
 
 std::optional<int> decimalDigitValue(char32_t scalar)
@@ -179,6 +215,24 @@ bool isLetter(U16View character)
 {
     const UChar32 c = firstScalar(character);
     return c >= 0 && isLetter(static_cast<char32_t>(c));
+}
+
+bool isUppercase(U16View character)
+{
+    const UChar32 c = firstScalar(character);
+    return c >= 0 && isUppercase(static_cast<char32_t>(c));
+}
+
+bool isLowercase(U16View character)
+{
+    const UChar32 c = firstScalar(character);
+    return c >= 0 && isLowercase(static_cast<char32_t>(c));
+}
+
+bool isCurrencySymbol(U16View character)
+{
+    const UChar32 c = firstScalar(character);
+    return c >= 0 && isCurrencySymbol(static_cast<char32_t>(c));
 }
 
 std::optional<int64_t> wholeNumberValue(U16View character)

@@ -1,0 +1,95 @@
+#include "ostrelkit/Conversations.h"
+#include "ostrelkit/ContactsMap.h"
+#include "ostrelkit/HandleNormalizer.h"
+#include "ostrelkit/UnsupportedSchemaError.h"
+
+#include <algorithm>
+
+namespace ostrel::Conversations {
+
+bool inListOrder(const Conversation& a, const Conversation& b)
+{
+    if (a.lastMessageDate != b.lastMessageDate)
+        return a.lastMessageDate > b.lastMessageDate;
+    return compareText(a.id, b.id) < 0;
+}
+
+std::vector<Conversation> list(ChatDatabase& db, bool resolvingContacts, const std::optional<Names>& contacts,
+                               const std::optional<ContactIDs>& contactIDs, const TextSet& ownerIdentifiers,
+                               GroupStitch stitch, std::string_view region)
+{
+    // One snapshot serves every query of this build.
+    const SchemaSnapshot schema = db.schemaSnapshot();
+    const auto summaries = db.conversationSummaries(schema);
+
+    ContactIDs cards = contactIDs.value_or(ContactIDs{});
+    TextSet owner = ownerIdentifiers;
+    Names names;
+    if (contacts) {
+        names = *contacts;
+    } else if (resolvingContacts) {
+        try {
+            ContactsMap::ContactInfo info = ContactsMap::buildContactInfo(region);
+            names = std::move(info.names);
+            if (!contactIDs)
+                cards = std::move(info.contactIDs);
+            owner.insert(info.ownerIdentifiers.begin(), info.ownerIdentifiers.end());
+        } catch (const std::exception&) {
+            // Without contacts the list shows numbers; the loader reports access itself.
+        }
+    }
+
+    const auto handleLabels = db.handleLabels();
+    const HandleNormalizer normalize{std::string(region)};
+    std::map<std::string, std::set<int64_t>> handlesByIdentifier;
+    for (const auto& [handle, label] : handleLabels)
+        handlesByIdentifier[normalize(label)].insert(handle);
+
+    std::vector<std::string> fallbackKeys;
+    fallbackKeys.reserve(handlesByIdentifier.size() + summaries.size());
+    for (const auto& [identifier, handles] : handlesByIdentifier)
+        fallbackKeys.push_back(identifier);
+    for (const auto& summary : summaries)
+        if (summary.identifier)
+            fallbackKeys.push_back(normalize(*summary.identifier));
+    auto fallback = ContactsMap::withNationalFallback(std::move(names), std::move(cards), fallbackKeys);
+    names = std::move(fallback.names);
+    cards = std::move(fallback.contactIDs);
+
+    const auto groupSummaries = db.groupConversationSummaries(schema);
+    std::vector<TextSet> seen;
+    seen.reserve(summaries.size() + groupSummaries.size());
+    for (const auto& summary : summaries)
+        seen.push_back(summary.ownerIdentifiers);
+    for (const auto& summary : groupSummaries)
+        seen.push_back(summary.ownerIdentifiers);
+    const TextSet sentFrom = ownerAddresses(seen, region);
+    owner.insert(sentFrom.begin(), sentFrom.end());
+
+    std::vector<Conversation> conversations = group(summaries, names, cards, handlesByIdentifier, owner, region);
+
+    const auto participantCounts = db.groupParticipantMessageCounts(schema);
+    const auto personCentricIDs = db.personCentricIDs(schema);
+    const auto keys = personKeys(handleLabels, personCentricIDs, cards, region);
+    const auto chatLinks = db.groupChatLinks(schema);
+    std::vector<Conversation> groups =
+        groupGroups(groupSummaries, handleLabels, names, participantCounts, keys, chatLinks, owner, region);
+    if (stitch == GroupStitch::fuzzy)
+        groups = fuzzyMerge(groups, names);
+
+    conversations.insert(conversations.end(), std::make_move_iterator(groups.begin()),
+                         std::make_move_iterator(groups.end()));
+    std::sort(conversations.begin(), conversations.end(), inListOrder);
+    return conversations;
+}
+
+std::vector<Conversation> list(const std::filesystem::path& database, bool resolvingContacts)
+{
+    ChatDatabase db(database);
+    if (auto problems = db.schemaProblems(); !problems.empty())
+        throw UnsupportedSchemaError(std::move(problems));
+    return list(db, resolvingContacts, std::nullopt, std::nullopt, {}, GroupStitch::exact,
+                ContactsMap::currentRegion());
+}
+
+}  // namespace ostrel::Conversations

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ostrelkit/FingerprintKey.h"
+
+#include <functional>
+
+namespace ostrel {
+
+// Where the redaction store gets its fingerprint key. `key` may be called from any thread.
+struct RedactionSecret {
+    std::function<FingerprintKey()> key;
+
+    // The user's key in the desktop Secret Service (KeychainSecret::shared()).
+    static RedactionSecret keychain();
+};
+
+}  // namespace ostrel

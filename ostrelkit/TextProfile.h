@@ -1,0 +1,47 @@
+#pragma once
+
+// A one-pass summary of a text that lets the detector rules skip texts that cannot hold
+// what they look for: digit counts, the longest token, a lower-case ASCII copy for
+// substring tests, and counts of BIP-39 words.
+
+#include "ostrelkit/IntRange.h"
+#include "ostrelkit/Text.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+struct TextProfile {
+    // The value of every count in an ungated profile, so that every gate passes.
+    static constexpr int64_t unbounded = (int64_t{1} << 61) - 1;
+
+    int64_t digits = 0;            // ASCII digits 0 to 9
+    int64_t bipWords = 0;          // words in the BIP-39 English list
+    int64_t bipRun = 0;            // longest run of list words; one other word bridges two runs
+    int64_t longestToken = 0;      // UTF-16 units between space, tab, line feed, carriage return
+    std::vector<IntRange> longTokens;  // tokens of at least 15 units, in text order
+    bool nonASCII = false;
+    int64_t colons = 0;
+    int64_t longestDigitRun = 0;
+    // One byte per UTF-16 unit: ASCII lower-cased, 128 for anything above 127, so a word
+    // never matches across a non-ASCII character.
+    std::string lower;
+    bool open = false;             // ungated: every word test succeeds
+
+    TextProfile() = default;
+    TextProfile(U16View text, bool gated);
+
+    // Substring tests on `lower`; words are lower-case ASCII.
+    bool has(std::string_view word) const;
+    bool hasAny(std::initializer_list<std::string_view> words) const;
+    bool hasAny(std::span<const std::string_view> words) const;
+
+    bool operator==(const TextProfile&) const = default;
+};
+
+}  // namespace ostrel

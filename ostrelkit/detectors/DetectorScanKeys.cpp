@@ -1,0 +1,9 @@
+#include "ostrelkit/detectors/DetectorScan.h"
+
+// The rules of this group are not written yet: it reports nothing.
+
+namespace ostrel {
+
+void DetectorScan::keys() {}
+
+}  // namespace ostrel

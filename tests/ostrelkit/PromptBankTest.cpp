@@ -1,0 +1,226 @@
+#include "ostrelkit/IsoDate.h"
+#include "ostrelkit/PromptBank.h"
+#include "ostrelkit/PromptStoreError.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using ostrel::test::TempDir;
+
+namespace {
+
+const Uuid firstId = *Uuid::fromText("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+const Uuid secondId = *Uuid::fromText("0B4C36E6-3A55-4D7E-9E2D-0F1B2C3D4E5F");
+
+class PromptBankTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    std::filesystem::path folder = temp / "org.ostrel.Ostrel";
+    PromptStore store = PromptStore::inFolder(folder);
+    double clock = 1700000000.75;
+    PromptBank::Clock now = [this] { return Date{clock}; };
+
+    std::string fileText(const std::string& name = "MyPrompts.json") const
+    {
+        const auto bytes = ostrel::test::readFile(folder / name);
+        return {bytes.begin(), bytes.end()};
+    }
+    void writeStoreFile(const std::string& text) const
+    {
+        std::filesystem::create_directories(folder);
+        ostrel::test::writeFile(folder / "MyPrompts.json", text);
+    }
+    std::vector<std::string> filesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+std::string fileWith(const std::string& version, const std::string& prompt)
+{
+    return R"({"version": )" + version + R"(, "prompts": [)" + prompt + "]}";
+}
+
+const std::string goodPrompt = R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"N","text":"T","kind":"needle",
+    "created":"2024-01-01T12:00:00Z","changed":"2024-01-02T12:00:00Z","extra":true})";
+
+}  // namespace
+
+TEST_F(PromptBankTest, SavedPromptsRoundTripInTheFileFormat)
+{
+    PromptBank bank(store, now);
+    EXPECT_TRUE(bank.prompts().empty());
+    EXPECT_FALSE(bank.keepsUnreadable());
+    const std::vector<SavedPrompt> list{
+        {firstId, "Plans", "List \"every\" plan\n\u00e9", PromptKind::needle, Date{1704110400.75}, Date{1704110401}},
+        {secondId, "", "", PromptKind::holistic, Date{0}, Date{0}}};
+    bank.commit(list);
+    EXPECT_EQ(fileText(), R"({
+  "prompts": [
+    {
+      "changed": "2024-01-01T12:00:01Z",
+      "created": "2024-01-01T12:00:00Z",
+      "id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F",
+      "kind": "needle",
+      "name": "Plans",
+      "text": "List \"every\" plan\n)" "\u00e9" R"("
+    },
+    {
+      "changed": "1970-01-01T00:00:00Z",
+      "created": "1970-01-01T00:00:00Z",
+      "id": "0B4C36E6-3A55-4D7E-9E2D-0F1B2C3D4E5F",
+      "kind": "holistic",
+      "name": "",
+      "text": ""
+    }
+  ],
+  "version": 1
+}
+)");
+    std::vector<SavedPrompt> expected = list;
+    expected[0].created = Date{1704110400};  // fractions of a second are not kept
+    EXPECT_EQ(PromptBank(store, now).prompts(), expected);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"MyPrompts.json"});  // no temporary left
+}
+
+TEST_F(PromptBankTest, AnUnusableFileGivesAnEmptyListAndIsSetAsideAtTheFirstChange)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"newer version", fileWith("2", goodPrompt)},
+        {"no version", R"({"prompts": []})"},
+        {"version as text", fileWith("\"1\"", goodPrompt)},
+        {"not JSON", "{\"version\": 1, "},
+        {"bad id", fileWith("1", R"({"id":"nope","name":"N","text":"T","kind":"needle",
+            "created":"2024-01-01T12:00:00Z","changed":"2024-01-01T12:00:00Z"})")},
+        {"bad kind", fileWith("1", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"N","text":"T",
+            "kind":"Needle","created":"2024-01-01T12:00:00Z","changed":"2024-01-01T12:00:00Z"})")},
+        {"date with a fraction", fileWith("1", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"N",
+            "text":"T","kind":"needle","created":"2024-01-01T12:00:00.750Z","changed":"2024-01-01T12:00:00Z"})")},
+        {"missing name", fileWith("1", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","text":"T",
+            "kind":"needle","created":"2024-01-01T12:00:00Z","changed":"2024-01-01T12:00:00Z"})")},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        writeStoreFile(c.content);
+        PromptBank bank(store, now);
+        EXPECT_TRUE(bank.prompts().empty()) << c.name;
+        EXPECT_TRUE(bank.keepsUnreadable()) << c.name;
+
+        bank.commit({SavedPrompt::make("New", "text", PromptKind::holistic, Date{1700000000})});
+        EXPECT_EQ(fileText("MyPrompts.unreadable-1700000000.json"), c.content) << c.name;
+        EXPECT_EQ(PromptBank(store, now).prompts(), bank.prompts()) << c.name;
+        EXPECT_FALSE(bank.keepsUnreadable()) << c.name;
+    }
+}
+
+TEST_F(PromptBankTest, AFolderInPlaceOfTheFileIsMovedAsideToo)
+{
+    std::filesystem::create_directories(folder / "MyPrompts.json");
+    PromptBank bank(store, now);
+    EXPECT_TRUE(bank.keepsUnreadable());
+    bank.commit({SavedPrompt::make("New", "text", PromptKind::holistic, Date{1700000000})});
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "MyPrompts.unreadable-1700000000.json"));
+    EXPECT_EQ(PromptBank(store, now).prompts().size(), 1u);
+}
+
+TEST_F(PromptBankTest, AnExistingSetAsideNameIsNeverReplacedAndNothingIsSaved)
+{
+    const std::string newer = fileWith("7", "");
+    writeStoreFile(newer);
+    ostrel::test::writeFile(folder / "MyPrompts.unreadable-1700000000.json", "older");
+    PromptBank bank(store, now);
+
+    // An equal list is no change: nothing is touched even though the file waits.
+    bank.commit({});
+    const auto first = SavedPrompt::make("New", "text", PromptKind::holistic, Date{1700000000});
+    bank.commit({first});
+    EXPECT_EQ(bank.prompts(), std::vector<SavedPrompt>{first});
+    EXPECT_EQ(fileText(), newer);
+    EXPECT_EQ(fileText("MyPrompts.unreadable-1700000000.json"), "older");
+    EXPECT_TRUE(bank.keepsUnreadable());
+
+    clock += 1;
+    bank.update(first.id, Date{1700000001}, [](SavedPrompt& p) { p.name = "Renamed"; });
+    EXPECT_EQ(fileText("MyPrompts.unreadable-1700000001.json"), newer);
+    EXPECT_EQ(fileText("MyPrompts.unreadable-1700000000.json"), "older");
+    EXPECT_EQ(PromptBank(store, now).prompts(), bank.prompts());
+}
+
+TEST_F(PromptBankTest, AnOlderVersionIsReadAndWrittenBackAsVersionOne)
+{
+    writeStoreFile(fileWith("0", goodPrompt));
+    PromptBank bank(store, now);
+    ASSERT_EQ(bank.prompts().size(), 1u);
+    EXPECT_FALSE(bank.keepsUnreadable());
+    EXPECT_EQ(bank.prompts()[0].created, *parseIsoDate("2024-01-01T12:00:00Z"));
+    bank.update(firstId, Date{clock}, [](SavedPrompt& p) { p.kind = PromptKind::holistic; });
+    EXPECT_NE(fileText().find("\"version\": 1"), std::string::npos);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"MyPrompts.json"});
+}
+
+TEST_F(PromptBankTest, UpdatesAreCappedAndOnlyRealChangesAreWritten)
+{
+    PromptBank bank(store, now);
+    int notified = 0;
+    bank.setObserver([&] { ++notified; });
+    const SavedPrompt created{firstId, "", "", PromptKind::holistic, Date{100}, Date{100}};
+    bank.commit({created});
+    EXPECT_EQ(notified, 1);
+
+    const std::string longName = std::string(74, 'n') + "\u00e9";
+    bank.update(firstId, Date{200}, [&](SavedPrompt& p) {
+        p.name = longName;
+        p.text = std::string(4001, 't');
+    });
+    EXPECT_EQ(bank.prompt(firstId)->name, std::string(60, 'n'));
+    EXPECT_EQ(bank.prompt(firstId)->text, std::string(4000, 't'));
+    EXPECT_EQ(bank.prompt(firstId)->changed, Date{200});
+    EXPECT_EQ(bank.prompt(firstId)->created, Date{100});
+    EXPECT_EQ(notified, 2);
+
+    // The same edit again changes nothing: no new date, no write.
+    std::filesystem::remove(store.url());
+    bank.update(firstId, Date{300}, [&](SavedPrompt& p) { p.name = longName; });
+    bank.update(secondId, Date{300}, [&](SavedPrompt& p) { p.name = "x"; });
+    bank.remove(secondId);
+    EXPECT_EQ(bank.prompt(firstId)->changed, Date{200});
+    EXPECT_FALSE(std::filesystem::exists(store.url()));
+    EXPECT_EQ(notified, 2);
+
+    bank.remove(firstId);
+    EXPECT_TRUE(bank.prompts().empty());
+    EXPECT_EQ(PromptBank(store, now).prompts(), std::vector<SavedPrompt>{});
+    EXPECT_FALSE(bank.prompt(firstId));
+}
+
+TEST_F(PromptBankTest, AFailedSaveKeepsTheListAndSaysWhy)
+{
+    ostrel::test::writeFile(folder, "a file where the folder should be");
+    PromptBank bank(store, now);
+    const auto prompt = SavedPrompt::make("Name", "Text", PromptKind::needle, Date{clock});
+    bank.commit({prompt});
+    EXPECT_EQ(bank.prompts(), std::vector<SavedPrompt>{prompt});
+    try {
+        store.save({prompt});
+        FAIL() << "saved into a file";
+    } catch (const PromptStoreError& error) {
+        EXPECT_EQ(error.operation(), PromptStoreError::Operation::save);
+        EXPECT_EQ(std::string(error.what()).rfind("The prompts file " + store.url().string() + " could not be saved: ", 0),
+                  0u);
+    }
+}
+
+TEST(PromptStore, TheStandardFileIsUnderTheDataHome)
+{
+    EXPECT_EQ(PromptStore::standard().url().filename(), "MyPrompts.json");
+    EXPECT_EQ(PromptStore::standard().url().parent_path().filename(), "org.ostrel.Ostrel");
+}

@@ -1,0 +1,223 @@
+#include "ostrelkit/Log.h"
+#include "ostrelkit/MemorySettings.h"
+#include "ostrelkit/RedactionStore.h"
+#include "ostrelkit/TranscriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+
+using namespace ostrel;
+using ostrel::test::record;
+using Json = nlohmann::json;
+
+namespace {
+
+const std::string anchorsKey(RedactionStore::anchorsKey);
+const std::string legacyKey(RedactionStore::legacyAnchorsKey);
+
+Redaction ranged(const std::string& guid, int64_t lower, int64_t upper) { return {guid, IntRange{lower, upper}}; }
+Redaction whole(const std::string& guid) { return {guid, std::nullopt}; }
+
+class RedactionStoreTest : public ::testing::Test {
+protected:
+    MemorySettings settings;
+    FingerprintKey key = *FingerprintKey::fromBytes(std::array<uint8_t, 32>{1, 2, 3});
+    std::atomic<int> keyCalls{0};
+    RedactionStore store{settings, RedactionSecret{[this] {
+                             ++keyCalls;
+                             return key;
+                         }}};
+
+    // Two conversations: a, b, c, d in one and x in the other.
+    RedactionStore::Messages first{{record("a", 0, "Me", "my pin is 4417"), record("b", 1, "Them", "ok"),
+                                    record("c", 2, "Me", "see you"), record("d", 3, "Them", "hello there"),
+                                    record(std::nullopt, 4, "Them", "no guid")}};
+    RedactionStore::Messages second{{record("x", 0, "Me", "x marks the spot")}};
+
+    void put(const std::string& settingsKey, const std::string& json)
+    {
+        settings.setData(settingsKey, Settings::Data(json.begin(), json.end()));
+    }
+    std::optional<Json> stored(const std::string& settingsKey) const
+    {
+        const auto data = settings.data(settingsKey);
+        if (!data)
+            return std::nullopt;
+        return Json::parse(data->begin(), data->end());
+    }
+    std::string fingerprint(const std::string& text, IntRange range) const
+    {
+        return RedactionSet::fingerprint(toUtf16(text), range, key);
+    }
+};
+
+}  // namespace
+
+TEST_F(RedactionStoreTest, NothingStoredLoadsEmptyWithoutTheKeyOrAWrite)
+{
+    put(anchorsKey, R"({"x":[{"guid":"x"}]})");  // another conversation's only
+    const size_t writes = settings.writeCount();
+    EXPECT_EQ(store.load(first), RedactionStore::Loaded{});
+    EXPECT_EQ(keyCalls, 0);
+    EXPECT_EQ(settings.writeCount(), writes);
+}
+
+TEST_F(RedactionStoreTest, SavedRedactionsComeBackAndUnchangedOnesWriteNothing)
+{
+    RedactionSet set;
+    set.add(ranged("a", 10, 14));
+    set.add(whole("b"));
+    set.add(ranged("c", 0, 99));  // no longer fits: kept as the whole message
+    set.add(ranged("q", 1, 2));   // a message not loaded: kept without a fingerprint
+    store.save(set, first);
+
+    EXPECT_EQ(stored(anchorsKey), Json::parse(R"({
+        "a": [{"guid":"a","range":[10,14],"fingerprint":")" + fingerprint("my pin is 4417", {10, 14}) + R"("}],
+        "b": [{"guid":"b"}], "c": [{"guid":"c"}], "q": [{"guid":"q","range":[1,2]}]})"));
+    const auto raw = settings.data(anchorsKey);
+    EXPECT_EQ(std::string(raw->begin(), raw->end()).find(' '), std::string::npos);  // compact
+
+    const size_t writes = settings.writeCount();
+    RedactionSet expected = set;
+    expected.remove(ranged("c", 0, 99));
+    expected.add(whole("c"));
+    expected.remove(ranged("q", 1, 2));
+    EXPECT_EQ(store.load(first), (RedactionStore::Loaded{expected, 0, 0}));
+    EXPECT_EQ(settings.writeCount(), writes);
+}
+
+TEST_F(RedactionStoreTest, MovedAndLostAnchorsAreCountedAndWrittenBack)
+{
+    RedactionSet set;
+    set.add(ranged("a", 10, 14));
+    set.add(ranged("d", 0, 5));
+    store.save(set, first);
+
+    const RedactionStore::Messages edited{{record("a", 0, "Me", "new: my pin is 4417"),
+                                           record("d", 3, "Them", "bye there")}};
+    const auto loaded = store.load(edited);
+    RedactionSet expected;
+    expected.add(ranged("a", 15, 19));
+    expected.add(whole("d"));
+    EXPECT_EQ(loaded, (RedactionStore::Loaded{expected, 1, 1}));
+    EXPECT_EQ(stored(anchorsKey), Json::parse(R"({
+        "a": [{"guid":"a","range":[15,19],"fingerprint":")" + fingerprint("my pin is 4417", {10, 14}) + R"("}],
+        "d": [{"guid":"d"}]})"));
+}
+
+TEST_F(RedactionStoreTest, SavingReplacesOnlyThisConversation)
+{
+    RedactionSet other;
+    other.add(ranged("x", 0, 1));
+    store.save(other, second);
+    RedactionSet mine;
+    mine.add(whole("a"));
+    store.save(mine, first);
+    EXPECT_EQ(stored(anchorsKey)->size(), 2u);
+
+    store.save(RedactionSet{}, first);
+    EXPECT_EQ(stored(anchorsKey), Json::parse(R"({"x":[{"guid":"x","range":[0,1],"fingerprint":")" +
+                                              fingerprint("x", {0, 1}) + R"("}]})"));
+    store.save(RedactionSet{}, second);
+    EXPECT_FALSE(settings.contains(anchorsKey));
+}
+
+TEST_F(RedactionStoreTest, LegacyEntriesMoveOverOneConversationAtATime)
+{
+    put(legacyKey, R"({"m1": [{"guid":"a","lower":5,"upper":5}, {"guid":"b","lower":0,"upper":3},
+                                {"guid":"c"}, {"guid":"d","lower":0,"upper":5}, {"guid":"x","lower":0,"upper":1}],
+                         "m2": [{"guid":"d","lower":6}]})");
+    const auto loaded = store.load(first);
+    RedactionSet expected;
+    expected.add(whole("b"));  // "ok" is shorter than 3
+    expected.add(whole("c"));
+    expected.add(ranged("d", 0, 5));
+    expected.add(whole("d"));  // no upper bound
+    EXPECT_EQ(loaded, (RedactionStore::Loaded{expected, 0, 0}));
+    EXPECT_EQ(stored(legacyKey), Json::parse(R"({"m1":[{"guid":"x","lower":0,"upper":1}]})"));
+    EXPECT_EQ(stored(anchorsKey), Json::parse(R"({"b":[{"guid":"b"}],"c":[{"guid":"c"}],"d":[{"guid":"d"}]})"));
+    EXPECT_EQ(store.load(first), (RedactionStore::Loaded{expected, 0, 0}));
+
+    // The snapshot reads the remaining legacy anchors without touching them.
+    const auto snapshot = store.snapshot();
+    EXPECT_EQ(snapshot.legacy, (std::map<std::string, std::vector<Redaction>>{{"x", {ranged("x", 0, 1)}}}));
+    RedactionSet forFirst = snapshot.redactions(first.records());
+    EXPECT_EQ(forFirst, expected);
+    EXPECT_EQ(snapshot.redactions(second.records()).redactions("x"), std::vector<Redaction>{ranged("x", 0, 1)});
+    EXPECT_TRUE(settings.contains(legacyKey));
+
+    // Saving the other conversation claims its entry; the legacy key goes with the last one.
+    RedactionSet otherSet;
+    otherSet.add(ranged("x", 0, 1));
+    store.save(otherSet, second);
+    EXPECT_FALSE(settings.contains(legacyKey));
+    EXPECT_EQ(stored(anchorsKey)->at("x").at(0).at("fingerprint"), fingerprint("x marks the spot", {0, 1}));
+}
+
+TEST_F(RedactionStoreTest, AnUnreadableValueIsKeptAsideNeverWrittenOver)
+{
+    put(anchorsKey, "{not json");
+    put(anchorsKey + ".unreadable", "an older one");
+    EXPECT_EQ(store.load(first), RedactionStore::Loaded{});
+    EXPECT_TRUE(store.snapshot().anchors.empty());
+
+    RedactionSet set;
+    set.add(whole("a"));
+    store.save(set, first);
+    EXPECT_EQ(stored(anchorsKey), Json::parse(R"({"a":[{"guid":"a"}]})"));
+    const auto kept = settings.data(anchorsKey + ".unreadable-2");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), "{not json");
+    const auto older = settings.data(anchorsKey + ".unreadable");
+    EXPECT_EQ(std::string(older->begin(), older->end()), "an older one");
+}
+
+TEST_F(RedactionStoreTest, OneBadAnchorCostsOnlyItself)
+{
+    const std::string good = R"({"guid":"a","range":[10,14],"fingerprint":")" + fingerprint("my pin is 4417", {10, 14}) + R"("})";
+    const std::string value = R"({"a": [)" + good + R"(],
+        "d": [{"guid":"d","range":[5,2],"fingerprint":"ab"}, {"guid":"d","range":[0,5],"fingerprint":")" +
+                              fingerprint("hello there", {0, 5}) + R"("}],
+        "c": 7, "b": [{"range":[0,1]}], "x": [)" + R"({"guid":"x"}]})";
+    put(anchorsKey, value);
+    Log::Capture capture;
+    const auto loaded = store.load(first);
+    RedactionSet expected;
+    expected.add(ranged("a", 10, 14));
+    expected.add(whole("b"));  // no guid: the member's message is hidden
+    expected.add(whole("c"));
+    expected.add(whole("d"));  // a reversed range hides its message, absorbing the good one
+    EXPECT_EQ(loaded.redactions, expected);
+    EXPECT_EQ(store.snapshot().redactions(second.records()).redactions("x"), std::vector<Redaction>{whole("x")});
+
+    store.save(loaded.redactions, first);
+    const auto kept = settings.data(anchorsKey + ".unreadable");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), value);
+    EXPECT_EQ(stored(anchorsKey)->size(), 5u);
+    EXPECT_EQ(stored(anchorsKey)->at("x"), Json::parse(R"([{"guid":"x"}])"));
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].category, "redaction");
+
+    // What was written reads in full: nothing more is set aside.
+    store.save(loaded.redactions, first);
+    EXPECT_FALSE(settings.contains(anchorsKey + ".unreadable-2"));
+}
+
+TEST_F(RedactionStoreTest, ABadLegacyAnchorIsKeptAsideWhileTheRestMoves)
+{
+    const std::string value = R"({"m1": [{"guid":"a","lower":0,"upper":2}, {"lower":1}, {"guid":"d","lower":0,"upper":"5"}],
+                                  "m2": "junk", "m3": [{"guid":"x","lower":0,"upper":1}]})";
+    put(legacyKey, value);
+    const auto loaded = store.load(first);
+    RedactionSet expected;
+    expected.add(ranged("a", 0, 2));
+    expected.add(whole("d"));
+    EXPECT_EQ(loaded.redactions, expected);
+    EXPECT_EQ(stored(legacyKey), Json::parse(R"({"m3":[{"guid":"x","lower":0,"upper":1}]})"));
+    const auto kept = settings.data(legacyKey + ".unreadable");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), value);
+}

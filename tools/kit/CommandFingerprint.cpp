@@ -1,0 +1,57 @@
+// fingerprint: the redaction fingerprint of a text under a given key.
+
+#include "ostrelkit/FingerprintKey.h"
+#include "ostrelkit/RedactionSet.h"
+#include "ostrelkit/Text.h"
+#include "tools/kit/Command.h"
+
+#include <iostream>
+
+namespace ostrel::kit {
+namespace {
+
+FingerprintKey parseKey(std::string_view hex)
+{
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        const int high = digit(hex[i]), low = digit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            break;
+        bytes.push_back(static_cast<uint8_t>(high << 4 | low));
+    }
+    const auto key = bytes.size() * 2 == hex.size() ? FingerprintKey::fromBytes(bytes) : std::nullopt;
+    if (!key)
+        throw UsageError("--key takes 64 hexadecimal digits (32 bytes)");
+    return *key;
+}
+
+int run(std::span<const std::string> args)
+{
+    const Arguments arguments(args, {"key"});
+    const auto keyText = arguments.option("key");
+    if (!keyText)
+        throw UsageError("missing --key");
+    const FingerprintKey key = parseKey(*keyText);
+    const std::string& text = arguments.positional(0, "TEXT");
+    if (arguments.positionals().size() > 1)
+        throw UsageError("one TEXT only");
+    const U16String units = toUtf16(text);
+    std::cout << RedactionSet::fingerprint(units, IntRange{0, static_cast<int64_t>(units.size())}, key) << '\n';
+    return 0;
+}
+
+const Registration registration{Command{
+    "fingerprint", "--key HEX TEXT",
+    "the redaction fingerprint of TEXT: HMAC-SHA256 under the 32-byte key HEX of its UTF-16LE units, in hex", run}};
+
+}  // namespace
+}  // namespace ostrel::kit
