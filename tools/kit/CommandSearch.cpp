@@ -17,12 +17,8 @@ ConversationSearch::Index searchIndex(const ConversationLoader::Result& loaded)
 {
     const ConversationReader reader{*loaded.db, loaded.resolvedLabels};
     ConversationSearch::Index index;
-    for (const Conversation& conversation : loaded.conversations) {
-        std::vector<std::string> texts;
-        for (MessageRecord& record : reader.read(conversation, false).records)
-            texts.push_back(std::move(record.text));
-        index.emplace(conversation.id, ConversationContent(std::move(texts)));
-    }
+    for (const Conversation& conversation : loaded.conversations)
+        index.emplace(conversation.id, ConversationContent::ofRecords(reader.read(conversation, false).records));
     return index;
 }
 
