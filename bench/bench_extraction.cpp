@@ -129,6 +129,7 @@ int main(int argc, char** argv)
                   << extraction.records.size() << " records, " << extraction.skipped.size()
                   << " skipped; peak memory of the extracting process:" << peakMemory() << '\n';
     });
+    largestChat();  // found once here, so that no timed iteration pays for the search
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
