@@ -8,9 +8,8 @@ namespace {
 constexpr char nsString[] = "NSString";              // 8 bytes
 constexpr char nsMutableString[] = "NSMutableString";  // 15 bytes
 
-}  // namespace
-
-std::optional<U16String> AttributedBody::plainText(std::span<const uint8_t> blob)
+// The bytes of the archived string that the scan finds, not yet checked as UTF-8.
+std::optional<std::string_view> stringBytes(std::span<const uint8_t> blob)
 {
     const size_t n = blob.size();
     if (n < 17 || n > static_cast<size_t>(INT32_MAX))
@@ -56,8 +55,24 @@ std::optional<U16String> AttributedBody::plainText(std::span<const uint8_t> blob
         }
         if (length > n - start)
             return std::nullopt;
-        return toUtf16Strict(std::string_view(reinterpret_cast<const char*>(bytes + start), length));
+        return std::string_view(reinterpret_cast<const char*>(bytes + start), length);
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<U16String> AttributedBody::plainText(std::span<const uint8_t> blob)
+{
+    if (const auto bytes = stringBytes(blob))
+        return toUtf16Strict(*bytes);
+    return std::nullopt;
+}
+
+std::optional<std::string> AttributedBody::plainTextUtf8(std::span<const uint8_t> blob)
+{
+    if (const auto bytes = stringBytes(blob); bytes && isValidUtf8(*bytes))
+        return std::string(*bytes);
     return std::nullopt;
 }
 
