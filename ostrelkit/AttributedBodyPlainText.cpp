@@ -17,8 +17,12 @@ std::optional<std::string_view> stringBytes(std::span<const uint8_t> blob)
     const uint8_t* bytes = blob.data();
 
     for (size_t i = 16; i < n; ++i) {
-        // Only the two class-name lengths can start a match; memchr-style skipping keeps
-        // the scan at memory speed.
+        // Only the two class-name lengths can start a match, and both names begin with
+        // 'N': memchr skips to the next 'N', keeping the scan at memory speed.
+        const void* name = i + 1 < n ? std::memchr(bytes + i + 1, 'N', n - i - 1) : nullptr;
+        if (!name)
+            break;
+        i = static_cast<size_t>(static_cast<const uint8_t*>(name) - bytes) - 1;
         const uint8_t byte = bytes[i];
         size_t p;
         if (byte == 8 && i + 9 <= n && std::memcmp(bytes + i + 1, nsString, 8) == 0)

@@ -172,8 +172,9 @@ TEST(ExtractionShortcuts, RowDecodedInPlaceTakesUnusualValuesAsTheCopiedRowDoes)
                     inPlaceError = e.what();
                 }
                 EXPECT_EQ(inPlaceError, copiedError) << c.column << " = " << c.value;
-                if (copied && inPlaceError.empty())
+                if (copied && inPlaceError.empty()) {
                     EXPECT_TRUE(fields(inPlace) == fields(*copied)) << c.column << " = " << c.value;
+                }
             });
         });
     }
@@ -295,4 +296,43 @@ TEST_F(GeneratedSample, ExtractionEqualsTheRowByRowSteps)
         }
         EXPECT_GT(reactions, 100u);
     });
+}
+
+TEST(ExtractionShortcuts, WordAtATimeScansFindEveryByteAtEveryPosition)
+{
+    // The scans skip eight bytes at a time; whatever they look for must be found wherever
+    // it falls in a word, at a word's edge, or in the bytes after the last whole word.
+    const struct {
+        const char* name;
+        std::string insert;
+        bool needsLineBreaks;
+        bool validUtf8;
+    } cases[] = {
+        {"nothing", "", false, true},
+        {"tab", "\t", false, true},
+        {"line feed", "\n", false, true},
+        {"carriage return", "\r", true, true},
+        {"other control character", "\x01", true, true},
+        {"unit separator", "\x1F", true, true},
+        {"delete", "\x7F", false, true},
+        {"next line", "\xC2\x85", true, true},
+        {"no-break space", "\xC2\xA0", true, true},
+        {"line separator", "\xE2\x80\xA8", true, true},
+        {"e acute", "\xC3\xA9", false, true},
+        {"emoji", "\xF0\x9F\x98\x80", false, true},
+        {"lone continuation byte", "\x80", false, false},
+        {"truncated sequence", "\xE2\x80", true, false},
+        {"surrogate", "\xED\xA0\x80", false, false},
+    };
+    for (const auto& c : cases) {
+        for (size_t length : {0u, 7u, 8u, 9u, 16u, 23u, 40u}) {
+            for (size_t at = 0; at <= length; ++at) {
+                std::string text(length, 'a');
+                text.insert(at, c.insert);
+                EXPECT_EQ(Extractor::needsLineBreakNormalization(text), c.needsLineBreaks)
+                    << c.name << " at " << at << " of " << length;
+                EXPECT_EQ(isValidUtf8(text), c.validUtf8) << c.name << " at " << at << " of " << length;
+            }
+        }
+    }
 }
