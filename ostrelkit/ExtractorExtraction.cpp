@@ -22,12 +22,15 @@ constexpr std::string_view invisibleInk = "com.apple.MobileSMS.expressivesend.in
 // How often, in rows, a long extraction asks whether it is still wanted.
 constexpr int64_t cancellationInterval = 256;
 
-// The row ids read so far: open addressing over a power-of-two table, one probe for most
-// rows and no allocation but the table's growth.
+// A set of row ids. Row ids are small positive numbers that grow with time, so rows read in
+// date order come in nearly ascending id order: a bitmap of the ids up to a bound keeps
+// those few cache lines hot. Other ids go to open addressing over a power-of-two table.
 class RowIDSet {
 public:
     bool contains(int64_t id) const
     {
+        if (id >= 0 && id < bitmapBound)
+            return static_cast<uint64_t>(id) < bits_.size() * 64 && (bits_[static_cast<size_t>(id) / 64] >> (id % 64)) & 1;
         if (slots_.empty())
             return false;
         for (size_t at = home(id);; at = (at + 1) & mask()) {
@@ -40,6 +43,13 @@ public:
 
     void insert(int64_t id)
     {
+        if (id >= 0 && id < bitmapBound) {
+            const auto word = static_cast<size_t>(id) / 64;
+            if (word >= bits_.size())
+                bits_.resize(std::max(word + 1, bits_.size() * 2), 0);
+            bits_[word] |= uint64_t{1} << (id % 64);
+            return;
+        }
         if ((count_ + 1) * 2 > slots_.size())
             grow();
         size_t at = home(id);
@@ -54,6 +64,9 @@ public:
     }
 
 private:
+    // Ids below this go to the bitmap, which then takes at most 16 MiB.
+    static constexpr int64_t bitmapBound = int64_t{1} << 27;
+
     size_t mask() const { return slots_.size() - 1; }
 
     size_t home(int64_t id) const
@@ -77,14 +90,17 @@ private:
                 insert(ids[i]);
     }
 
+    std::vector<uint64_t> bits_;
     std::vector<int64_t> slots_;
     std::vector<uint8_t> used_;
     size_t count_ = 0;
 };
 
 // Sorts one row as `classify` does, without entering the record's guid in the index.
+// `attached`, when given, holds the row ids that have attachments: most rows have none,
+// which it tells without the map's hashing and chain walk.
 void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence,
-             const Extractor::Attachments& attachments, Extractor::ExtractionState& state);
+             const Extractor::Attachments& attachments, const RowIDSet* attached, Extractor::ExtractionState& state);
 
 // The guid index of the records, for the guids that reactions name: the same positions as
 // entering every record's guid in turn (a later record with a repeated guid wins), for
@@ -121,6 +137,9 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
 
     const SchemaSnapshot schema = SchemaSnapshot::load(db, SchemaSnapshot::allTables());
     const Attachments attachments = loadAttachments(db, chats, schema);
+    RowIDSet attached;
+    for (const auto& [messageID, list] : attachments)
+        attached.insert(messageID);
 
     ExtractionState state;
     RowIDSet read;
@@ -139,7 +158,7 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
             continue;
         row.assign(statement);
         read.insert(row.rowid);
-        sortRow(*this, row, sequence++, attachments, state);
+        sortRow(*this, row, sequence++, attachments, &attached, state);
     }
     if (isCancelled && isCancelled())
         throw ExtractionCancelled();
@@ -167,7 +186,7 @@ void Extractor::classify(const MessageRow& row, int64_t sequence, const Attachme
                          ExtractionState& state) const
 {
     const size_t before = state.records.size();
-    sortRow(*this, row, sequence, attachments, state);
+    sortRow(*this, row, sequence, attachments, nullptr, state);
     if (state.records.size() > before)
         if (const auto& guid = state.records.back().guid)
             state.indexByGUID[*guid] = before;
@@ -176,7 +195,7 @@ void Extractor::classify(const MessageRow& row, int64_t sequence, const Attachme
 namespace {
 
 void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence,
-             const Extractor::Attachments& attachments, Extractor::ExtractionState& state)
+             const Extractor::Attachments& attachments, const RowIDSet* attached, Extractor::ExtractionState& state)
 {
     using Built = Extractor::Built;
     using BuiltRecord = Extractor::BuiltRecord;
@@ -186,8 +205,11 @@ void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence
         if (Extractor::systemItemTypes().contains(row.itemType))
             return;
         static const std::vector<AttachmentInfo> none;
-        const auto found = attachments.find(row.rowid);
-        Built built = extractor.buildRecord(row, found != attachments.end() ? found->second : none);
+        const std::vector<AttachmentInfo>* list = &none;
+        if (!attached || attached->contains(row.rowid))
+            if (const auto found = attachments.find(row.rowid); found != attachments.end())
+                list = &found->second;
+        Built built = extractor.buildRecord(row, *list);
         if (auto* skipped = std::get_if<SkippedMessage>(&built)) {
             state.skipped.push_back(*skipped);
             return;

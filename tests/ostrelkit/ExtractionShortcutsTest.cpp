@@ -336,3 +336,43 @@ TEST(ExtractionShortcuts, WordAtATimeScansFindEveryByteAtEveryPosition)
         }
     }
 }
+
+TEST(ExtractionShortcuts, MergedChatsReadEachMessageOnceWhateverItsRowID)
+{
+    // Row ids are sets of small positive numbers in the common case; these are not, and a
+    // message in both chats must still come once, with its attachment.
+    const int64_t rowIDs[] = {-9'000'000'000'000'000'000, -5, 0, 1, 63, 64, 4095, (int64_t{1} << 27) - 1,
+                              int64_t{1} << 27, (int64_t{1} << 27) + 64, int64_t{1} << 40, 9'000'000'000'000'000'000};
+    TempDir dir;
+    int64_t chatA = 0, chatB = 0;
+    {
+        Fixture f(dir / "chat.db");
+        chatA = f.addChat({});
+        chatB = f.addChat({});
+        f.begin();
+        for (size_t i = 0; i < std::size(rowIDs); ++i) {
+            const int64_t id = f.addMessage({.guid = "m" + std::to_string(i), .text = "text " + std::to_string(i),
+                                             .date = 700'000'000 + static_cast<int64_t>(i)},
+                                            {chatA, chatB});
+            f.addAttachment(id, {.mimeType = "image/png"});
+            // Far out of the way first, so that no new id meets an old one.
+            for (const int64_t to : {id + 5'000'000'000'000'000'000, rowIDs[i]}) {
+                const std::string from = std::to_string(to == rowIDs[i] ? id + 5'000'000'000'000'000'000 : id);
+                f.exec("UPDATE message SET ROWID = " + std::to_string(to) + " WHERE ROWID = " + from);
+                f.exec("UPDATE chat_message_join SET message_id = " + std::to_string(to) + " WHERE message_id = " + from);
+                f.exec("UPDATE message_attachment_join SET message_id = " + std::to_string(to) +
+                       " WHERE message_id = " + from);
+            }
+        }
+        f.commit();
+    }
+    ChatDatabase db(dir / "chat.db");
+    db.read([&](SqliteConnection& c) {
+        const Extractor extractor{{7}, {}, {}, false};
+        const Extraction e = extractor.extract(c, {chatA, chatB});
+        ASSERT_EQ(e.records.size(), std::size(rowIDs));
+        for (size_t i = 0; i < e.records.size(); ++i)
+            EXPECT_EQ(e.records[i].text, "text " + std::to_string(i) + " [photo]");
+        EXPECT_EQ(e, stepByStep(c, extractor, {chatA, chatB}));
+    });
+}
