@@ -42,9 +42,10 @@ const nlohmann::json* member(const nlohmann::json& object, const char* key)
 
 // Whether a payload can hold a data URL at all. A binary property list keeps the contents
 // of its strings and data as they are (ASCII or UTF-8, or UTF-16 big-endian), and a URL
-// resolved against its base starts with a string it was made of, so a binary list in which
-// "data:," occurs in neither form has none; the common payloads (link previews above all)
-// are spared the decoding. Anything else is decoded.
+// resolved against a base begins as the base or as the relative part does, so a data URL
+// needs "data:," in one of the strings it is made of: a binary list in which it occurs in
+// neither form holds none, and the common payloads (link previews above all) are spared
+// the decoding. Anything else is decoded.
 bool mayHoldDataUrl(std::span<const uint8_t> payload)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(payload.data()), payload.size());
