@@ -4,7 +4,8 @@
 // every iteration.
 //
 // Before the benchmarks run, one extraction runs in a child process of its own, which
-// then reports its peak resident memory (VmHWM).
+// then reports its peak resident memory (VmHWM). The tool's processor time is reported
+// as child_cpu_ms, to compare with the extraction's CPU column.
 //
 // The database is generated once (seed 1) and kept as bench-extraction-1m.db in the
 // working folder.
@@ -16,9 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +81,14 @@ std::string peakMemory()
     return "unknown";
 }
 
+double childCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 Extraction extractLargest()
 {
     ChatDatabase db(databasePath);
@@ -105,9 +116,15 @@ void BM_ExtractionSqlite3Cli(benchmark::State& state)
     std::ofstream(sqlFile) << sql << ";\n";
     const std::string command =
         "sqlite3 -readonly '" + databasePath.string() + "' < '" + sqlFile.string() + "' > /dev/null";
+    // The tool runs in a child process: its processor time (user and system) is read from
+    // the children's usage, so that it compares with the CPU column of BM_Extraction on a
+    // loaded machine, where wall times carry the other load.
+    const double before = childCpuMilliseconds();
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("sqlite3 failed");
+    state.counters["child_cpu_ms"] =
+        (childCpuMilliseconds() - before) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 }  // namespace
@@ -129,6 +146,7 @@ int main(int argc, char** argv)
                   << extraction.records.size() << " records, " << extraction.skipped.size()
                   << " skipped; peak memory of the extracting process:" << peakMemory() << '\n';
     });
+    largestChat();  // found once here, so that no timed iteration pays for the search
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,5 +1,5 @@
-// Any bytes: every reading of an attributed body gives a value or nothing, and the
-// operations on a parsed body stay inside its text.
+// Any bytes: every reading of an attributed body gives a value or nothing, the operations
+// on a parsed body stay inside its text, and the scan's UTF-8 text is its UTF-16 text.
 
 #include "ostrelkit/AttributedBody.h"
 
@@ -9,7 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::span<const uint8_t> blob(data, size);
-    ostrel::AttributedBody::plainText(blob);
+    const auto utf16 = ostrel::AttributedBody::plainText(blob);
+    const auto utf8 = ostrel::AttributedBody::plainTextUtf8(blob);
+    if (utf8.has_value() != utf16.has_value() || (utf8 && *utf8 != ostrel::toUtf8(*utf16)))
+        __builtin_trap();
     ostrel::AttributedBody::salvage(blob);
     if (const auto body = ostrel::AttributedBody::parse(blob)) {
         body->objects();

@@ -40,6 +40,22 @@ const nlohmann::json* member(const nlohmann::json& object, const char* key)
     return found == object.end() ? nullptr : &*found;
 }
 
+// Whether a payload can hold a data URL at all. A binary property list keeps the contents
+// of its strings and data as they are (ASCII or UTF-8, or UTF-16 big-endian), and a URL
+// resolved against a base begins as the base or as the relative part does, so a data URL
+// needs "data:," in one of the strings it is made of: a binary list in which it occurs in
+// neither form holds none, and the common payloads (link previews above all) are spared
+// the decoding. Anything else is decoded.
+bool mayHoldDataUrl(std::span<const uint8_t> payload)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(payload.data()), payload.size());
+    if (!bytes.starts_with("bplist00"))
+        return true;
+    static constexpr std::string_view ascii = "data:,";
+    static constexpr std::string_view utf16{"\0d\0a\0t\0a\0:\0,", 12};
+    return bytes.find(ascii) != std::string_view::npos || bytes.find(utf16) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<ArchiveValue::Dictionary> AppMessage::fields(std::span<const uint8_t> payload)
@@ -79,6 +95,8 @@ std::optional<std::string> AppMessage::detail(const ArchiveValue::Dictionary& fi
 
 std::optional<nlohmann::json> AppMessage::json(std::span<const uint8_t> payload)
 {
+    if (!mayHoldDataUrl(payload))
+        return std::nullopt;
     const auto root = fields(payload);
     if (!root)
         return std::nullopt;

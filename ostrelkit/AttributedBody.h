@@ -65,6 +65,9 @@ public:
     static std::optional<U16String> decode(std::span<const uint8_t> blob);
     // A byte-pattern scan for the archived string that decodes nothing else.
     static std::optional<U16String> plainText(std::span<const uint8_t> blob);
+    // The same scan's text as UTF-8: exactly toUtf8 of plainText, without the detour
+    // through UTF-16 (well-formed UTF-8 comes back from that detour unchanged).
+    static std::optional<std::string> plainTextUtf8(std::span<const uint8_t> blob);
     // A last resort for blobs the decoder rejects: as much of the text as can be had.
     static std::optional<Salvaged> salvage(std::span<const uint8_t> blob);
 

@@ -8,9 +8,8 @@ namespace {
 constexpr char nsString[] = "NSString";              // 8 bytes
 constexpr char nsMutableString[] = "NSMutableString";  // 15 bytes
 
-}  // namespace
-
-std::optional<U16String> AttributedBody::plainText(std::span<const uint8_t> blob)
+// The bytes of the archived string that the scan finds, not yet checked as UTF-8.
+std::optional<std::string_view> stringBytes(std::span<const uint8_t> blob)
 {
     const size_t n = blob.size();
     if (n < 17 || n > static_cast<size_t>(INT32_MAX))
@@ -18,8 +17,12 @@ std::optional<U16String> AttributedBody::plainText(std::span<const uint8_t> blob
     const uint8_t* bytes = blob.data();
 
     for (size_t i = 16; i < n; ++i) {
-        // Only the two class-name lengths can start a match; memchr-style skipping keeps
-        // the scan at memory speed.
+        // Only the two class-name lengths can start a match, and both names begin with
+        // 'N': memchr skips to the next 'N', keeping the scan at memory speed.
+        const void* name = i + 1 < n ? std::memchr(bytes + i + 1, 'N', n - i - 1) : nullptr;
+        if (!name)
+            break;
+        i = static_cast<size_t>(static_cast<const uint8_t*>(name) - bytes) - 1;
         const uint8_t byte = bytes[i];
         size_t p;
         if (byte == 8 && i + 9 <= n && std::memcmp(bytes + i + 1, nsString, 8) == 0)
@@ -56,8 +59,24 @@ std::optional<U16String> AttributedBody::plainText(std::span<const uint8_t> blob
         }
         if (length > n - start)
             return std::nullopt;
-        return toUtf16Strict(std::string_view(reinterpret_cast<const char*>(bytes + start), length));
+        return std::string_view(reinterpret_cast<const char*>(bytes + start), length);
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<U16String> AttributedBody::plainText(std::span<const uint8_t> blob)
+{
+    if (const auto bytes = stringBytes(blob))
+        return toUtf16Strict(*bytes);
+    return std::nullopt;
+}
+
+std::optional<std::string> AttributedBody::plainTextUtf8(std::span<const uint8_t> blob)
+{
+    if (const auto bytes = stringBytes(blob); bytes && isValidUtf8(*bytes))
+        return std::string(*bytes);
     return std::nullopt;
 }
 

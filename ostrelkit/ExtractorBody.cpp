@@ -119,10 +119,9 @@ Extractor::BodyReading Extractor::readBody(const std::optional<Bytes>& attribute
 
     if (!hasBody)
         return {std::move(fallback), {}, Flags()};
-    if (const auto plain = AttributedBody::plainText(*attributedBody); plain && !plain->empty()) {
-        std::string text = toUtf8(*plain);
-        if (!hasObjectMark(text))
-            return {std::move(text), {}, Flags()};
+    if (auto plain = AttributedBody::plainTextUtf8(*attributedBody); plain && !plain->empty()) {
+        if (!hasObjectMark(*plain))
+            return {std::move(*plain), {}, Flags()};
     }
     if (const auto body = AttributedBody::parse(*attributedBody)) {
         if (!body->text.empty())

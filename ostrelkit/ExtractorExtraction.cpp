@@ -6,7 +6,10 @@
 #include "ostrelkit/SqliteConnection.h"
 #include "ostrelkit/Text.h"
 
+#include <algorithm>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -18,6 +21,102 @@ constexpr std::string_view invisibleInk = "com.apple.MobileSMS.expressivesend.in
 
 // How often, in rows, a long extraction asks whether it is still wanted.
 constexpr int64_t cancellationInterval = 256;
+
+// A set of row ids. Row ids are small positive numbers that grow with time, so rows read in
+// date order come in nearly ascending id order: a bitmap of the ids up to a bound keeps
+// those few cache lines hot. Other ids go to open addressing over a power-of-two table.
+class RowIDSet {
+public:
+    bool contains(int64_t id) const
+    {
+        if (id >= 0 && id < bitmapBound)
+            return static_cast<uint64_t>(id) < bits_.size() * 64 && (bits_[static_cast<size_t>(id) / 64] >> (id % 64)) & 1;
+        if (slots_.empty())
+            return false;
+        for (size_t at = home(id);; at = (at + 1) & mask()) {
+            if (!used_[at])
+                return false;
+            if (slots_[at] == id)
+                return true;
+        }
+    }
+
+    void insert(int64_t id)
+    {
+        if (id >= 0 && id < bitmapBound) {
+            const auto word = static_cast<size_t>(id) / 64;
+            if (word >= bits_.size())
+                bits_.resize(std::max(word + 1, bits_.size() * 2), 0);
+            bits_[word] |= uint64_t{1} << (id % 64);
+            return;
+        }
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        size_t at = home(id);
+        while (used_[at]) {
+            if (slots_[at] == id)
+                return;
+            at = (at + 1) & mask();
+        }
+        used_[at] = true;
+        slots_[at] = id;
+        ++count_;
+    }
+
+private:
+    // Ids below this go to the bitmap, which then takes at most 16 MiB.
+    static constexpr int64_t bitmapBound = int64_t{1} << 27;
+
+    size_t mask() const { return slots_.size() - 1; }
+
+    size_t home(int64_t id) const
+    {
+        // The finalizer of SplitMix64: consecutive ids land far apart.
+        uint64_t x = static_cast<uint64_t>(id);
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+        return static_cast<size_t>(x ^ (x >> 31)) & mask();
+    }
+
+    void grow()
+    {
+        std::vector<int64_t> ids = std::move(slots_);
+        std::vector<uint8_t> used = std::move(used_);
+        slots_.assign(std::max<size_t>(ids.size() * 2, 1024), 0);
+        used_.assign(slots_.size(), 0);
+        count_ = 0;
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (used[i])
+                insert(ids[i]);
+    }
+
+    std::vector<uint64_t> bits_;
+    std::vector<int64_t> slots_;
+    std::vector<uint8_t> used_;
+    size_t count_ = 0;
+};
+
+// Sorts one row as `classify` does, without entering the record's guid in the index.
+// `attached`, when given, holds the row ids that have attachments: most rows have none,
+// which it tells without the map's hashing and chain walk.
+void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence,
+             const Extractor::Attachments& attachments, const RowIDSet* attached, Extractor::ExtractionState& state);
+
+// The guid index of the records, for the guids that reactions name: the same positions as
+// entering every record's guid in turn (a later record with a repeated guid wins), for
+// every guid reactions can look up.
+void indexReactionTargets(Extractor::ExtractionState& state)
+{
+    std::unordered_set<std::string_view> targets;
+    targets.reserve(state.rawReactions.size());
+    for (const RawReaction& reaction : state.rawReactions)
+        targets.insert(reaction.targetGUID);
+    if (targets.empty())
+        return;
+    for (size_t i = 0; i < state.records.size(); ++i)
+        if (const auto& guid = state.records[i].guid; guid && targets.contains(*guid))
+            state.indexByGUID[*guid] = i;
+}
 
 }  // namespace
 
@@ -38,11 +137,15 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
 
     const SchemaSnapshot schema = SchemaSnapshot::load(db, SchemaSnapshot::allTables());
     const Attachments attachments = loadAttachments(db, chats, schema);
+    RowIDSet attached;
+    for (const auto& [messageID, list] : attachments)
+        attached.insert(messageID);
 
     ExtractionState state;
-    std::unordered_set<int64_t> read;
+    RowIDSet read;
     const std::vector<SqliteArgument> arguments(chats.begin(), chats.end());
     SqliteStatement statement = db.prepare(MessageRow::query(schema, chats.size()), arguments);
+    MessageRow row;  // one row's storage, reused from row to row
     int64_t sequence = 0;
     int64_t stepped = 0;
     while (statement.step()) {
@@ -53,12 +156,15 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
         const auto rowid = statement.integerColumn(0);
         if (rowid && read.contains(*rowid))
             continue;
-        MessageRow row(statement.row());
+        row.assign(statement);
         read.insert(row.rowid);
-        classify(row, sequence++, attachments, state);
+        sortRow(*this, row, sequence++, attachments, &attached, state);
     }
     if (isCancelled && isCancelled())
         throw ExtractionCancelled();
+    // Only reactions look records up by guid (the note-to-self step moves the entries it
+    // finds), so only the guids they name are indexed.
+    indexReactionTargets(state);
 
     if (isNoteToSelf)
         applyNoteToSelf(state);
@@ -79,45 +185,61 @@ std::vector<MessageRecord> Extractor::extractConversation(SqliteConnection& db, 
 void Extractor::classify(const MessageRow& row, int64_t sequence, const Attachments& attachments,
                          ExtractionState& state) const
 {
+    const size_t before = state.records.size();
+    sortRow(*this, row, sequence, attachments, nullptr, state);
+    if (state.records.size() > before)
+        if (const auto& guid = state.records.back().guid)
+            state.indexByGUID[*guid] = before;
+}
+
+namespace {
+
+void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence,
+             const Extractor::Attachments& attachments, const RowIDSet* attached, Extractor::ExtractionState& state)
+{
+    using Built = Extractor::Built;
+    using BuiltRecord = Extractor::BuiltRecord;
     const int64_t a = row.associatedType;
     if (a == 0 || a == 2 || a == 3) {
         // Group events have their own reader; here they leave no trace.
-        if (systemItemTypes().contains(row.itemType))
+        if (Extractor::systemItemTypes().contains(row.itemType))
             return;
         static const std::vector<AttachmentInfo> none;
-        const auto found = attachments.find(row.rowid);
-        Built built = buildRecord(row, found != attachments.end() ? found->second : none);
+        const std::vector<AttachmentInfo>* list = &none;
+        if (!attached || attached->contains(row.rowid))
+            if (const auto found = attachments.find(row.rowid); found != attachments.end())
+                list = &found->second;
+        Built built = extractor.buildRecord(row, *list);
         if (auto* skipped = std::get_if<SkippedMessage>(&built)) {
             state.skipped.push_back(*skipped);
             return;
         }
         auto& [record, payload] = std::get<BuiltRecord>(built);
-        if (record.guid) {
-            if (payload) {
-                if (const auto poll = AppMessage::poll(*payload)) {
-                    std::map<std::string, std::string> options;
-                    for (const AppMessage::PollOption& option : poll->options)
-                        options.emplace(option.id, option.text);  // the first of a repeated id wins
-                    state.pollOptions[*record.guid] = std::move(options);
-                }
+        if (record.guid && payload) {
+            if (const auto poll = AppMessage::poll(*payload)) {
+                std::map<std::string, std::string> options;
+                for (const AppMessage::PollOption& option : poll->options)
+                    options.emplace(option.id, option.text);  // the first of a repeated id wins
+                state.pollOptions[*record.guid] = std::move(options);
             }
-            state.indexByGUID[*record.guid] = state.records.size();
         }
         state.records.push_back(std::move(record));
         state.incoming.push_back(!row.isFromMe);
         return;
     }
     if (a == 1000)
-        routeReaction(row, Reactions::Kind::sticker(), sequence, state);
+        extractor.routeReaction(row, Reactions::Kind::sticker(), sequence, state);
     else if (a >= 2000 && a <= 2999)
-        routeReaction(row, Reactions::Kind::added(a), sequence, state);
+        extractor.routeReaction(row, Reactions::Kind::added(a), sequence, state);
     else if (a >= 3000 && a <= 3999)
-        routeReaction(row, Reactions::Kind::removed(a - 1000), sequence, state);
+        extractor.routeReaction(row, Reactions::Kind::removed(a - 1000), sequence, state);
     else if (a == 4000)
-        routeReaction(row, Reactions::Kind::pollVote(), sequence, state);
+        extractor.routeReaction(row, Reactions::Kind::pollVote(), sequence, state);
     else
-        routeReaction(row, Reactions::Kind::unknown(), sequence, state);
+        extractor.routeReaction(row, Reactions::Kind::unknown(), sequence, state);
 }
+
+}  // namespace
 
 Extractor::Built Extractor::buildRecord(const MessageRow& row, const std::vector<AttachmentInfo>& attachments) const
 {

@@ -4,6 +4,9 @@
 
 #include <unicode/utf8.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace ostrel {
 namespace {
 
@@ -81,7 +84,17 @@ bool Extractor::hasObjectMark(std::string_view text)
 
 bool Extractor::needsLineBreakNormalization(std::string_view text)
 {
-    for (const char ch : text) {
+    // Eight bytes at a time while they are all printable ASCII (0x20 to 0x7F), which
+    // need nothing; a word holding anything else is looked at byte by byte.
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        if ((((word - 0x20 * ones) | word) & highs) != 0)
+            break;
+    }
+    for (const char ch : text.substr(at)) {
         const auto byte = static_cast<uint8_t>(ch);
         // 0xC2 and 0xE2 lead the encodings of NEL, LS and PS.
         if ((byte < 0x20 && byte != 0x09 && byte != 0x0A) || byte == 0xC2 || byte == 0xE2)

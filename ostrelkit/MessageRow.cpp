@@ -2,6 +2,9 @@
 
 #include "ostrelkit/ChatDatabase.h"
 #include "ostrelkit/Extractor.h"
+#include "ostrelkit/SqliteStatement.h"
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -14,6 +17,88 @@ bool flagAt(const SqliteRow& row, size_t index)
     const auto value = row.optionalIntegerAt(index);
     return value && *value != 0;
 }
+
+// The columns of `query` by how they are decoded.
+constexpr int columnCount = 20;
+constexpr int integerColumns[] = {0, 2, 3, 4, 8, 9, 13, 15, 16, 17};
+constexpr int textColumns[] = {1, 5, 10, 11, 12, 19};
+constexpr int blobColumns[] = {6, 7, 14, 18};
+
+// One row's columns, each looked up in the statement once, with their storage classes.
+struct Columns {
+    SqliteStatement::Column column[columnCount];
+    int type[columnCount];
+
+    explicit Columns(const SqliteStatement& statement)
+        : column{statement.column(0),  statement.column(1),  statement.column(2),  statement.column(3),
+                 statement.column(4),  statement.column(5),  statement.column(6),  statement.column(7),
+                 statement.column(8),  statement.column(9),  statement.column(10), statement.column(11),
+                 statement.column(12), statement.column(13), statement.column(14), statement.column(15),
+                 statement.column(16), statement.column(17), statement.column(18), statement.column(19)}
+    {
+        for (int i = 0; i < columnCount; ++i)
+            type[i] = column[i].type();
+    }
+
+    // Whether every column holds the storage class its reading takes as it is: integers
+    // (the row id never NULL), texts and blobs. Any other value goes through SqliteRow's
+    // conversions and errors.
+    bool arePlain() const
+    {
+        if (type[0] != SQLITE_INTEGER)
+            return false;
+        const auto holds = [&](int index, int expected) { return type[index] == expected || type[index] == SQLITE_NULL; };
+        for (const int index : integerColumns)
+            if (!holds(index, SQLITE_INTEGER))
+                return false;
+        for (const int index : textColumns)
+            if (!holds(index, SQLITE_TEXT))
+                return false;
+        for (const int index : blobColumns)
+            if (!holds(index, SQLITE_BLOB))
+                return false;
+        return true;
+    }
+
+    std::optional<int64_t> integer(int index) const
+    {
+        if (type[index] == SQLITE_NULL)
+            return std::nullopt;
+        return column[index].integer();
+    }
+
+    bool flag(int index) const
+    {
+        const auto value = integer(index);
+        return value && *value != 0;
+    }
+
+    void text(std::optional<std::string>& target, int index) const
+    {
+        if (type[index] == SQLITE_NULL) {
+            target.reset();
+            return;
+        }
+        const std::string_view text = column[index].text();
+        if (target)
+            target->assign(text);
+        else
+            target.emplace(text);
+    }
+
+    void blob(std::optional<MessageRow::Bytes>& target, int index) const
+    {
+        if (type[index] == SQLITE_NULL) {
+            target.reset();
+            return;
+        }
+        const std::span<const uint8_t> bytes = column[index].blob();
+        if (target)
+            target->assign(bytes.begin(), bytes.end());
+        else
+            target.emplace(bytes.begin(), bytes.end());
+    }
+};
 
 }  // namespace
 
@@ -70,6 +155,39 @@ MessageRow::MessageRow(SqliteRow&& row)
       summaryInfo(row.takeBlobAt(18)),
       effect(row.takeTextAt(19))
 {
+}
+
+void MessageRow::assign(const SqliteStatement& statement)
+{
+    if (statement.columnCount() != columnCount) {
+        *this = MessageRow(statement.row());
+        return;
+    }
+    const Columns read(statement);
+    if (!read.arePlain()) {
+        *this = MessageRow(statement.row());
+        return;
+    }
+    rowid = *read.integer(0);
+    read.text(guid, 1);
+    rawDate = read.integer(2);
+    isFromMe = read.flag(3);
+    handleID = read.integer(4).value_or(0);
+    read.text(service, 5);
+    read.blob(text, 6);
+    read.blob(attributedBody, 7);
+    itemType = read.integer(8).value_or(0);
+    associatedType = read.integer(9).value_or(0);
+    read.text(associatedGUID, 10);
+    read.text(associatedEmoji, 11);
+    read.text(balloonBundleID, 12);
+    isRetracted = read.flag(13);
+    read.blob(payload, 14);
+    hasError = read.flag(15);
+    isSent = read.integer(16);
+    scheduleType = read.integer(17);
+    read.blob(summaryInfo, 18);
+    read.text(effect, 19);
 }
 
 std::optional<Date> MessageRow::knownDate() const

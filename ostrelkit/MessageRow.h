@@ -11,6 +11,8 @@
 
 namespace ostrel {
 
+class SqliteStatement;
+
 // One decoded row of the message query: the reader's own image of a message row, from
 // which a record is built. Columns the file lacks read as NULL.
 struct MessageRow {
@@ -21,6 +23,11 @@ struct MessageRow {
     explicit MessageRow(const SqliteRow& row) : MessageRow(SqliteRow(row)) {}
     // The same, moving texts and blobs out of the row.
     explicit MessageRow(SqliteRow&& row);
+
+    // Decodes the statement's current row of `query` into this row, giving the values the
+    // constructors give, but reusing this row's texts and blobs as buffers and copying
+    // nothing else out of the statement.
+    void assign(const SqliteStatement& statement);
 
     // The message statement for `chatCount` chats: one row per message of each chat, in
     // ascending sortable date, then row id. Takes the chat ids as positional arguments.

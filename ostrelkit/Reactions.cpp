@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 
 namespace ostrel {
@@ -76,25 +77,38 @@ std::vector<std::pair<std::string, Reaction>> Reactions::net(const std::vector<R
         return a->dateNS != b->dateNS ? a->dateNS < b->dateNS : a->sequence < b->sequence;
     });
 
-    std::unordered_map<NettingKey, Reaction, NettingKeyHash> current;
-    std::vector<NettingKey> order;
+    // The standing reaction of each key, with its place in `order`; a removal leaves its
+    // place empty rather than closing the gap, so that a long history stays linear.
+    struct Standing {
+        Reaction reaction;
+        size_t place = 0;
+    };
+    std::unordered_map<NettingKey, Standing, NettingKeyHash> current;
+    std::vector<std::optional<NettingKey>> order;
     for (const RawReaction* reaction : sorted) {
         NettingKey key{reaction->targetGUID, reaction->part, reaction->reactorKey};
         if (reaction->isRemove) {
             // The removed emoji is not compared: a removal cancels whatever is there.
-            if (current.erase(key) > 0)
-                std::erase(order, key);
+            if (const auto found = current.find(key); found != current.end()) {
+                order[found->second.place].reset();
+                current.erase(found);
+            }
             continue;
         }
-        auto [entry, inserted] = current.insert_or_assign(key, Reaction{reaction->reactorLabel, reaction->emoji});
-        if (inserted)
-            order.push_back(std::move(key));
+        Reaction shown{reaction->reactorLabel, reaction->emoji};
+        if (const auto found = current.find(key); found != current.end()) {
+            found->second.reaction = std::move(shown);  // a later add replaces, keeping its place
+            continue;
+        }
+        current.emplace(key, Standing{std::move(shown), order.size()});
+        order.push_back(std::move(key));
     }
 
     std::vector<std::pair<std::string, Reaction>> netted;
-    netted.reserve(order.size());
-    for (const NettingKey& key : order)
-        netted.emplace_back(key.target, current.at(key));
+    netted.reserve(current.size());
+    for (const auto& key : order)
+        if (key)
+            netted.emplace_back(key->target, current.at(*key).reaction);
     return netted;
 }
 

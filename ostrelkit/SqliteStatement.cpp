@@ -110,4 +110,36 @@ std::optional<int64_t> SqliteStatement::integerColumn(int index) const
     return static_cast<int64_t>(sqlite3_column_int64(statement_, index));
 }
 
+SqliteStatement::Column SqliteStatement::column(int index) const
+{
+    // The value is unprotected: reading it is safe because a connection is used by one
+    // thread at a time. The readings below are what sqlite3_column_type, _int64, _text,
+    // _blob and _bytes give, each without looking the column up again.
+    return Column(sqlite3_column_value(statement_, index));
+}
+
+int SqliteStatement::Column::type() const
+{
+    return sqlite3_value_type(value_);
+}
+
+int64_t SqliteStatement::Column::integer() const
+{
+    return static_cast<int64_t>(sqlite3_value_int64(value_));
+}
+
+std::string_view SqliteStatement::Column::text() const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value_));
+    const auto size = static_cast<size_t>(sqlite3_value_bytes(value_));
+    return text ? std::string_view(text, size) : std::string_view();
+}
+
+std::span<const uint8_t> SqliteStatement::Column::blob() const
+{
+    const auto* bytes = static_cast<const uint8_t*>(sqlite3_value_blob(value_));
+    const auto size = static_cast<size_t>(sqlite3_value_bytes(value_));
+    return bytes ? std::span<const uint8_t>(bytes, size) : std::span<const uint8_t>();
+}
+
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,6 +12,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace ostrel {
 
@@ -37,6 +39,26 @@ public:
     // One column of the current row as an integer, without copying the rest of the row;
     // nothing when it is NULL or not stored as an integer.
     std::optional<int64_t> integerColumn(int index) const;
+
+    // One column of the current row, read in place for decoders that copy only what they
+    // keep. Valid until the next step; the connection's thread only.
+    class Column {
+    public:
+        // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL (sqlite3.h).
+        int type() const;
+        // The stored integer of an SQLITE_INTEGER column.
+        int64_t integer() const;
+        // The UTF-8 text of an SQLITE_TEXT column, and the bytes of an SQLITE_BLOB one.
+        std::string_view text() const;
+        std::span<const uint8_t> blob() const;
+
+    private:
+        friend class SqliteStatement;
+        explicit Column(sqlite3_value* value) : value_(value) {}
+        sqlite3_value* value_;
+    };
+    Column column(int index) const;
+    int columnCount() const { return static_cast<int>(names_->size()); }
 
     const std::vector<std::string>& columnNames() const { return *names_; }
 

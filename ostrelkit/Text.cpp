@@ -3,6 +3,9 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace ostrel {
 
 U16String toUtf16(std::string_view utf8)
@@ -65,6 +68,10 @@ bool isValidUtf8(std::string_view bytes)
     while (i < length) {
         if (data[i] < 0x80) {  // the common case, without the macro
             ++i;
+            // Then eight bytes at a time while they are all ASCII.
+            uint64_t word;
+            while (i + 8 <= length && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080ULL) == 0))
+                i += 8;
             continue;
         }
         UChar32 c;

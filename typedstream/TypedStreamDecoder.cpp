@@ -247,7 +247,7 @@ std::vector<Type> TypedStreamDecoder::readType()
     return types;
 }
 
-std::optional<std::vector<Type>> TypedStreamDecoder::getType(bool embedded)
+const std::vector<Type>* TypedStreamDecoder::getType(bool embedded)
 {
     const uint8_t byte = current();
     if (byte == START) {
@@ -257,11 +257,11 @@ std::optional<std::vector<Type>> TypedStreamDecoder::getType(bool embedded)
             objectTable_.push_back(Archivable::type(types));
             seenEmbeddedTypes_.insert(static_cast<uint32_t>(typesTable_.size()));
         }
-        typesTable_.push_back(types);
-        return types;
+        typesTable_.push_back(std::move(types));
+        return &typesTable_.back();
     }
     if (byte == END)
-        return std::nullopt;
+        return nullptr;
     // A run of equal bytes stands for its last byte.
     for (;;) {
         if (idx_ + 1 >= stream_.size())
@@ -272,14 +272,14 @@ std::optional<std::vector<Type>> TypedStreamDecoder::getType(bool embedded)
     }
     const uint32_t reference = readPointer();
     if (reference >= typesTable_.size())
-        return std::nullopt;
-    std::vector<Type> types = typesTable_[reference];
+        return nullptr;
+    const std::vector<Type>& types = typesTable_[reference];
     charge(types);
     if (embedded && !seenEmbeddedTypes_.contains(reference)) {
         objectTable_.push_back(Archivable::type(types));
         seenEmbeddedTypes_.insert(reference);
     }
-    return types;
+    return &types;
 }
 
 std::optional<Archivable> TypedStreamDecoder::readTypes(const std::vector<Type>& foundTypes, int depth)

@@ -4,6 +4,7 @@
 #include "typedstream/TypedStreamDecoderError.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <span>
@@ -43,7 +44,9 @@ private:
 
     std::vector<Archivable> run();
     void validateHeader();
-    std::optional<std::vector<Type>> getType(bool embedded);
+    // The type list of the next value, as entered in the types table (which never moves
+    // an entry); nothing at END or for an unknown reference.
+    const std::vector<Type>* getType(bool embedded);
     std::optional<Archivable> readTypes(const std::vector<Type>& foundTypes, int depth);
     std::vector<Type> readType();
     std::optional<Archivable> readObject();
@@ -65,7 +68,7 @@ private:
 
     std::span<const uint8_t> stream_;
     uint64_t idx_ = 0;
-    std::vector<std::vector<Type>> typesTable_;
+    std::deque<std::vector<Type>> typesTable_;
     std::vector<Archivable> objectTable_;
     std::set<uint32_t> seenEmbeddedTypes_;
     std::optional<int64_t> placeholder_;
