@@ -6,6 +6,8 @@
 
 namespace ostrel {
 
+struct MessageRecord;
+
 // One conversation's entry in the message-search index: its message texts and, made once,
 // the folded lower-case haystack that every keystroke searches with one byte search.
 struct ConversationContent {
@@ -13,6 +15,10 @@ struct ConversationContent {
     std::string haystack;               // each message folded and lower-cased, joined with "\n"
 
     explicit ConversationContent(std::vector<std::string> messages);
+
+    // The entry of a conversation from its records as the reader returns them; the texts
+    // are moved out of the records, without the slack they were built with.
+    static ConversationContent ofRecords(std::vector<MessageRecord>&& records);
 
     // The text split at every white-space character (line breaks included), the empty
     // pieces dropped and the rest joined with one space: runs of white space become one

@@ -9,6 +9,7 @@
 #include "ostrelkit/RawReaction.h"
 #include "ostrelkit/Reactions.h"
 #include "ostrelkit/SkippedMessage.h"
+#include "ostrelkit/TranscriptSystemEvent.h"
 
 #include <cstdint>
 #include <functional>
@@ -110,6 +111,26 @@ struct Extractor {
 
     // The item types of group events and other system rows.
     static const std::set<int64_t>& systemItemTypes();
+
+    // ---- Group events (ExtractorSystemEvents.cpp)
+
+    // The dated event lines of the chats (members added, removed or gone, the group
+    // renamed, its photo or background changed), in the order of the row query. A file
+    // without the event columns yields none, with one log line. Database errors are thrown.
+    std::vector<Transcript::SystemEvent> extractSystemEvents(SqliteConnection& db,
+                                                             const std::set<int64_t>& chatIDs) const;
+    // The event statement for `chatCount` chats, taking the chat ids as positional arguments.
+    static std::string systemEventsQuery(size_t chatCount);
+    // Who an event names: "Me" for the owner; a current member by their label; anyone else
+    // (a former member) by the display form of their label when that is a number or an
+    // address, else by its first word. Nothing for handle 0 or an unlabelled handle.
+    std::optional<std::string> systemEventLabel(bool isFromMe, int64_t handleID) const;
+    // The sentences. A missing actor or affected person is left out where the sentence
+    // can do without them; nothing when it cannot.
+    static std::optional<std::string> addRemoveLine(const std::optional<std::string>& actor,
+                                                    const std::optional<std::string>& affected, bool added);
+    static std::string renameLine(const std::optional<std::string>& actor, const std::optional<std::string>& title);
+    static std::optional<std::string> groupChangeLine(const std::optional<std::string>& actor, int64_t action);
 
     // ---- Row queries
 

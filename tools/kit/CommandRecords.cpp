@@ -7,7 +7,7 @@
 #include "ostrelkit/SqliteConnection.h"
 #include "ostrelkit/UnsupportedSchemaError.h"
 #include "tools/kit/Command.h"
-#include "tools/kit/Output.h"
+#include "tools/kit/RecordLines.h"
 
 #include <charconv>
 #include <iostream>
@@ -35,11 +35,6 @@ int64_t rowID(const std::string& text, std::string_view what)
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         throw UsageError(std::string(what) + " must be a row id, not \"" + text + "\"");
     return value;
-}
-
-Json optionalText(const std::optional<std::string>& value)
-{
-    return value ? Json(*value) : Json(nullptr);
 }
 
 int runRecords(std::span<const std::string> args)
@@ -73,29 +68,8 @@ int runRecords(std::span<const std::string> args)
     }
     const Extraction extraction = db.read([&](SqliteConnection& c) { return extractor.extract(c, chats); });
 
-    for (const MessageRecord& record : extraction.records) {
-        Json reactions = Json::array();
-        for (const Reaction& reaction : record.reactions)
-            reactions.push_back(Json{{"by", reaction.by}, {"emoji", reaction.emoji}});
-        Json line;
-        line["guid"] = optionalText(record.guid);
-        line["date"] = isoDate(record.date);
-        line["speaker"] = record.speaker;
-        line["isTarget"] = record.isTarget;
-        line["service"] = optionalText(record.service);
-        line["text"] = record.text;
-        line["hadAttachment"] = record.hadAttachment;
-        line["reactions"] = std::move(reactions);
-        line["isInvisibleInk"] = record.isInvisibleInk;
-        line["flags"] = record.flags.rawValue();
-        writeLine(std::cout, line);
-    }
-    for (const SkippedMessage& skipped : extraction.skipped) {
-        Json line;
-        line["skipped"] = std::string(SkippedMessage::rawValue(skipped.reason));
-        line["date"] = jsonDate(skipped.date);
-        writeLine(std::cout, line);
-    }
+    writeRecords(std::cout, extraction.records);
+    writeSkipped(std::cout, extraction.skipped);
     return 0;
 }
 

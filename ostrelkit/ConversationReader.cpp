@@ -1,0 +1,35 @@
+#include "ostrelkit/ConversationReader.h"
+
+#include "ostrelkit/ChatDatabase.h"
+#include "ostrelkit/ExtractToken.h"
+#include "ostrelkit/Extractor.h"
+#include "ostrelkit/SqliteConnection.h"
+
+namespace ostrel {
+
+ConversationReader::Read ConversationReader::read(const Conversation& conversation, bool events,
+                                                  const ExtractToken* token) const
+{
+    const Extractor extractor = Extractor::forConversation(conversation, labels);
+    Extractor::IsCancelled isCancelled;
+    if (token)
+        isCancelled = [token] { return token->isCancelled(); };
+
+    Read result = db.read([&](SqliteConnection& connection) {
+        // Every attempt of the retry rule starts here, so each one checks first.
+        if (token)
+            token->check();
+        Extraction extraction = extractor.extract(connection, conversation.chatIDs, isCancelled);
+        Read read;
+        read.records = std::move(extraction.records);
+        read.skipped = std::move(extraction.skipped);
+        if (events && conversation.isGroup)
+            read.events = extractor.extractSystemEvents(connection, conversation.chatIDs);
+        return read;
+    });
+    if (token)
+        token->check();
+    return result;
+}
+
+}  // namespace ostrel
