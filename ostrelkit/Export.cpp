@@ -73,6 +73,10 @@ Export::Rendered Export::render(const Conversation& conversation, const Formats&
     const Extractor extractor = Extractor::forConversation(conversation, labels);
     const Extraction extraction =
         database_.read([&](SqliteConnection& db) { return extractor.extract(db, conversation.chatIDs); });
+    std::vector<Transcript::SystemEvent> events;
+    if (scope.showSystemEvents && conversation.isGroup)
+        events = database_.read(
+            [&](SqliteConnection& db) { return extractor.extractSystemEvents(db, conversation.chatIDs); });
 
     Scope named = scope;
     named.knownNames = knownNames(conversation, labels, scope.knownNames);
@@ -84,6 +88,7 @@ Export::Rendered Export::render(const Conversation& conversation, const Formats&
     request.redactions = &redactions;
     request.detect = detect;
     request.group = groupRenderInfo(conversation);
+    request.systemEvents = events;
     request.skipped = extraction.skipped;
     request.noteToSelf = conversation.isNoteToSelf;
     request.cache = cache;
