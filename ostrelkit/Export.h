@@ -128,11 +128,11 @@ public:
     static std::vector<MessageRecord> unredactedRecords(std::span<const MessageRecord> records, const Scope& scope);
     static std::vector<MessageRecord> records(std::span<const MessageRecord> records, const Scope& scope);
     // The manual redactions with the scope's automatic removals over `records` folded in.
-    static RedactionSet effectiveRedactions(const RedactionSet& manual, const std::vector<MessageRecord>& records,
+    static RedactionSet effectiveRedactions(const RedactionSet& manual, std::span<const MessageRecord> records,
                                             const Scope& scope, ExportCache* cache = nullptr, unsigned threads = 0);
     // The manual set, every removal added, then the quoted-reaction carry.
     static RedactionSet folded(const RedactionSet& manual, const RedactionSet& scrubbed,
-                               const std::vector<MessageRecord>& records);
+                               std::span<const MessageRecord> records);
     // The automatic removals of the records, through the cache when one is given.
     static RedactionSet removals(std::span<const MessageRecord> records, ScrubberCategorySet categories,
                                  ExportCache* cache = nullptr, unsigned threads = 0);

@@ -105,7 +105,7 @@ RedactionSet Export::removals(std::span<const MessageRecord> records, ScrubberCa
 }
 
 RedactionSet Export::folded(const RedactionSet& manual, const RedactionSet& scrubbed,
-                            const std::vector<MessageRecord>& records)
+                            std::span<const MessageRecord> records)
 {
     RedactionSet set = manual;
     for (const Redaction& redaction : scrubbed.all())
@@ -113,7 +113,7 @@ RedactionSet Export::folded(const RedactionSet& manual, const RedactionSet& scru
     return QuoteReactions::carryRedactions(set, records);
 }
 
-RedactionSet Export::effectiveRedactions(const RedactionSet& manual, const std::vector<MessageRecord>& records,
+RedactionSet Export::effectiveRedactions(const RedactionSet& manual, std::span<const MessageRecord> records,
                                          const Scope& scope, ExportCache* cache, unsigned threads)
 {
     return folded(manual, removals(records, scope.enabledScrubbers, cache, threads), records);
@@ -126,7 +126,13 @@ Export::Rendered Export::render(const RecordRender& request)
     const bool wantsText = request.formats.contains(Format::txt);
     const bool wantsLines = request.formats.contains(Format::jsonl);
 
-    std::vector<MessageRecord> inRange = unredactedRecords(request.records, scope);
+    // Without a date range every record is in range: the writers read the caller's records
+    // and the copy that the result returns is made beside them.
+    std::vector<MessageRecord> filtered;
+    if (scope.dateRange)
+        filtered = unredactedRecords(request.records, scope);
+    const std::span<const MessageRecord> inRange = scope.dateRange ? std::span<const MessageRecord>(filtered)
+                                                                    : request.records;
     for (const SkippedMessage& skipped : request.skipped)
         if (!scope.dateRange || (skipped.date && scope.dateRange->contains(*skipped.date)))
             rendered.skipped.push_back(skipped);
@@ -152,8 +158,6 @@ Export::Rendered Export::render(const RecordRender& request)
                                      threads > 1 ? threads - 1 : 1);
     });
     const RedactionSet scrubbed = scrub ? redactionsFrom(inRange, removalRanges) : RedactionSet();
-    const RedactionSet effective =
-        folded(request.redactions != nullptr ? *request.redactions : noRedactions(), scrubbed, inRange);
 
     std::vector<Transcript::SystemEvent> events;
     if (scope.showSystemEvents)
@@ -162,12 +166,22 @@ Export::Rendered Export::render(const RecordRender& request)
                 events.push_back(event);
 
     const IdentityScrub identity(scope.enabledScrubbers, scope.enabledDetectors, inRange, request.group);
-    rendered.unredactedRecords = identity.records(std::move(inRange));
-    rendered.messageCount = static_cast<int64_t>(rendered.unredactedRecords.size());
     const Transcript::KnownNames knownNames = identity.knownNames(scope.knownNames);
+    const bool relabel = !identity.labelMap().empty();
+    if (relabel || scope.dateRange)
+        rendered.unredactedRecords = identity.records(scope.dateRange ? std::move(filtered)
+                                                                      : std::vector<MessageRecord>(inRange.begin(),
+                                                                                                   inRange.end()));
+    const std::span<const MessageRecord> written =
+        relabel || scope.dateRange ? std::span<const MessageRecord>(rendered.unredactedRecords) : inRange;
+    rendered.messageCount = static_cast<int64_t>(written.size());
+
+    const RedactionSet effective = folded(request.redactions != nullptr ? *request.redactions : noRedactions(),
+                                          scrubbed, written);
 
     const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-    runTasks(2, threads, [&](size_t task) {
+    std::vector<MessageRecord> copied;
+    runTasks(3, threads, [&](size_t task) {
         if (task == 0 && wantsText) {
             std::string number = request.number;
             if (!identity.isInactive()) {
@@ -179,7 +193,7 @@ Export::Rendered Export::render(const RecordRender& request)
             const auto group = identity.group(request.group);
             const auto scrubbedEvents = identity.events(events);
             Transcript::RenderResult result = Transcript::compactText({
-                .records = rendered.unredactedRecords,
+                .records = written,
                 .number = std::move(number),
                 .trim = scope.trim,
                 .redactions = &effective,
@@ -195,9 +209,12 @@ Export::Rendered Export::render(const RecordRender& request)
             rendered.result = std::move(result);
         }
         if (task == 1 && wantsLines)
-            rendered.jsonl = Transcript::jsonLines(rendered.unredactedRecords, effective, scope.anonymizeSpeakers,
-                                                   knownNames, *zone);
+            rendered.jsonl = Transcript::jsonLines(written, effective, scope.anonymizeSpeakers, knownNames, *zone);
+        if (task == 2 && !relabel && !scope.dateRange)
+            copied.assign(inRange.begin(), inRange.end());
     });
+    if (!relabel && !scope.dateRange)
+        rendered.unredactedRecords = std::move(copied);
     return rendered;
 }
 
