@@ -94,7 +94,7 @@ bool beginsWith(const std::string& text, const std::string& prefix)
 
 }  // namespace
 
-RedactionSet QuoteReactions::carryRedactions(const RedactionSet& set, const std::vector<MessageRecord>& records)
+RedactionSet QuoteReactions::carryRedactions(const RedactionSet& set, std::span<const MessageRecord> records)
 {
     if (set.isEmpty())
         return set;

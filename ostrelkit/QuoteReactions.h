@@ -3,6 +3,7 @@
 #include "ostrelkit/MessageRecord.h"
 #include "ostrelkit/RedactionSet.h"
 
+#include <span>
 #include <vector>
 
 namespace ostrel {
@@ -17,7 +18,7 @@ public:
     // The set with the redactions of each quoted message carried onto the quoted stretch
     // of the quoting message; `records` in conversation order. An empty set comes back
     // as it is. Carried redactions are not carried on again.
-    static RedactionSet carryRedactions(const RedactionSet& set, const std::vector<MessageRecord>& records);
+    static RedactionSet carryRedactions(const RedactionSet& set, std::span<const MessageRecord> records);
 
     // How far back a truncated quote is looked for, and how long its prefix must be.
     static constexpr size_t lookBack = 500;

@@ -1,0 +1,136 @@
+// The whole export pipeline over the largest conversation of a 1,000,000-message sample:
+// the records (about 137,000) read once through the conversation reader and kept in
+// memory, then rendered with detection of every flag category, every automatic removal,
+// the identity scrub, and both writers (text and JSON Lines), on two threads.
+//
+// - full: a render from nothing cached. Target: under 4 s.
+// - afterOneRedaction: the render that follows one added manual redaction, with the removal
+//   ranges and the flagged items of the previous render in the cache. Target: under 400 ms.
+//
+// The sample (seed 1) and its contacts are generated once and kept as bench-sample-1m.db
+// and bench-sample-1m.vcf in the working folder.
+
+#include "ostrelkit/ConversationLoader.h"
+#include "ostrelkit/ConversationReader.h"
+#include "ostrelkit/Export.h"
+#include "ostrelkit/ExportCache.h"
+#include "tools/sampledb/Generator.h"
+
+#include <benchmark/benchmark.h>
+#include <unicode/timezone.h>
+
+#include <filesystem>
+#include <iostream>
+
+using namespace ostrel;
+
+namespace {
+
+const std::filesystem::path databasePath = std::filesystem::absolute("bench-sample-1m.db");
+const std::filesystem::path contactsPath = std::filesystem::absolute("bench-sample-1m.vcf");
+
+struct Loaded {
+    Conversation conversation;
+    std::map<int64_t, std::string> labels;
+    ConversationReader::Read read;
+};
+
+const Loaded& loaded()
+{
+    static const Loaded made = [] {
+        ConversationLoader::Source source;
+        source.database = databasePath;
+        source.contactsFile = contactsPath;
+        const ConversationLoader::Result result = ConversationLoader::load(GroupStitch::fuzzy, source);
+        const Conversation* largest = nullptr;
+        for (const Conversation& conversation : result.conversations)
+            if (largest == nullptr || conversation.messageCount > largest->messageCount)
+                largest = &conversation;
+        Loaded l{*largest, result.resolvedLabels,
+                 ConversationReader{*result.db, result.resolvedLabels}.read(*largest, largest->isGroup)};
+        std::cout << "conversation " << largest->displayName << ": " << l.read.records.size() << " records\n";
+        return l;
+    }();
+    return made;
+}
+
+Export::RecordRender request(const RedactionSet& redactions, ExportCache* cache)
+{
+    const Loaded& l = loaded();
+    Export::Scope scope;
+    scope.enabledScrubbers = ScrubberCategorySet::all();
+    scope.enabledDetectors = SecretCategorySet::all();
+    scope.showSystemEvents = true;
+    scope.knownNames = Export::knownNames(l.conversation, l.labels, {});
+    Export::RecordRender r;
+    r.records = l.read.records;
+    r.number = l.conversation.primaryIdentifier;
+    r.formats = {Export::Format::txt, Export::Format::jsonl};
+    r.scope = std::move(scope);
+    r.redactions = &redactions;
+    r.detect = true;
+    r.group = Export::groupRenderInfo(l.conversation);
+    r.systemEvents = l.read.events;
+    r.skipped = l.read.skipped;
+    r.noteToSelf = l.conversation.isNoteToSelf;
+    r.cache = cache;
+    r.threads = 2;
+    return r;
+}
+
+void full(benchmark::State& state)
+{
+    const RedactionSet none;
+    size_t detected = 0;
+    size_t marks = 0;
+    for (auto _ : state) {
+        const Export::Rendered rendered = Export::render(request(none, nullptr));
+        detected = rendered.detected.size();
+        marks = rendered.result->redactedMarks().size();
+        benchmark::DoNotOptimize(rendered.txt->data());
+    }
+    state.counters["records"] = static_cast<double>(loaded().read.records.size());
+    state.counters["detected"] = static_cast<double>(detected);
+    state.counters["redacted"] = static_cast<double>(marks);
+}
+BENCHMARK(full)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void afterOneRedaction(benchmark::State& state)
+{
+    ExportCache cache;
+    RedactionSet redactions;
+    Export::render(request(redactions, &cache));  // the render before the click
+    const auto& records = loaded().read.records;
+    size_t next = 7;
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (!records[next % records.size()].guid)
+            ++next;
+        redactions.add({*records[next % records.size()].guid, std::nullopt});
+        next += 997;
+        state.ResumeTiming();
+        const Export::Rendered rendered = Export::render(request(redactions, &cache));
+        benchmark::DoNotOptimize(rendered.txt->data());
+    }
+}
+BENCHMARK(afterOneRedaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("America/New_York"));
+    if (!std::filesystem::exists(databasePath) || !std::filesystem::exists(contactsPath)) {
+        std::filesystem::remove(databasePath);
+        std::filesystem::remove(contactsPath);
+        const auto summary = sample::generate(databasePath, {.seed = 1, .messages = 1'000'000}, contactsPath);
+        std::cout << "generated " << sample::describe(summary) << '\n';
+    }
+    loaded();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,221 @@
+#include "ostrelkit/Export.h"
+
+#include "ostrelkit/ExportCache.h"
+#include "ostrelkit/IdentityScrub.h"
+#include "ostrelkit/ParallelTasks.h"
+#include "ostrelkit/QuoteReactions.h"
+#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/SecretScrubber.h"
+#include "ostrelkit/Transcript.h"
+
+#include <unicode/timezone.h>
+
+namespace ostrel {
+namespace {
+
+constexpr size_t removalChunk = 256;
+
+const RedactionSet& noRedactions()
+{
+    static const RedactionSet empty;
+    return empty;
+}
+
+RedactionSet redactionsFrom(std::span<const MessageRecord> records, const std::vector<std::vector<IntRange>>& ranges)
+{
+    RedactionSet set;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].guid)
+            for (const IntRange& range : ranges[i])
+                set.add(Redaction{*records[i].guid, range});
+    return set;
+}
+
+std::vector<std::vector<IntRange>> rangesOf(std::span<const MessageRecord> records, ScrubberCategorySet categories,
+                                            ExportCache* cache, unsigned threads)
+{
+    const auto compute = [categories](const MessageRecord& record) {
+        return record.guid ? SecretScrubber::ranges(std::string_view(record.text), categories)
+                           : std::vector<IntRange>{};
+    };
+    if (cache != nullptr)
+        return cache->removalRanges(records, categories, threads, compute);
+    std::vector<std::vector<IntRange>> ranges(records.size());
+    if (categories.isEmpty())
+        return ranges;
+    const size_t chunks = (records.size() + removalChunk - 1) / removalChunk;
+    runTasks(chunks, threads, [&](size_t chunk) {
+        const size_t end = std::min(records.size(), (chunk + 1) * removalChunk);
+        for (size_t i = chunk * removalChunk; i < end; ++i)
+            ranges[i] = compute(records[i]);
+    });
+    return ranges;
+}
+
+std::vector<DetectedSecret> detectWithCache(std::span<const MessageRecord> records, SecretCategorySet enabled,
+                                            ExportCache* cache)
+{
+    if (cache != nullptr)
+        if (auto held = cache->detected(records, enabled))
+            return std::move(*held);
+    std::vector<DetectedSecret> found = SecretDetector::detect(records, enabled, true);
+    if (cache != nullptr)
+        cache->storeDetected(records, enabled, found);
+    return found;
+}
+
+}  // namespace
+
+const Export::Scope& Export::Scope::all()
+{
+    static const Scope scope{
+        .dateRange = std::nullopt,
+        .trim = Transcript::TrimOptions::none,
+        .anonymizeSpeakers = false,
+        .showSystemEvents = false,
+        .enabledScrubbers = {},
+        .enabledDetectors = SecretCategorySet::all(),
+        .knownNames = {},
+    };
+    return scope;
+}
+
+std::vector<MessageRecord> Export::unredactedRecords(std::span<const MessageRecord> records, const Scope& scope)
+{
+    if (!scope.dateRange)
+        return {records.begin(), records.end()};
+    std::vector<MessageRecord> kept;
+    for (const MessageRecord& record : records)
+        if (scope.dateRange->contains(record.date))
+            kept.push_back(record);
+    return kept;
+}
+
+std::vector<MessageRecord> Export::records(std::span<const MessageRecord> records, const Scope& scope)
+{
+    return unredactedRecords(records, scope);
+}
+
+RedactionSet Export::removals(std::span<const MessageRecord> records, ScrubberCategorySet categories,
+                              ExportCache* cache, unsigned threads)
+{
+    if (categories.isEmpty() || records.empty())
+        return {};
+    return redactionsFrom(records, rangesOf(records, categories, cache, threads));
+}
+
+RedactionSet Export::folded(const RedactionSet& manual, const RedactionSet& scrubbed,
+                            std::span<const MessageRecord> records)
+{
+    RedactionSet set = manual;
+    for (const Redaction& redaction : scrubbed.all())
+        set.add(redaction);
+    return QuoteReactions::carryRedactions(set, records);
+}
+
+RedactionSet Export::effectiveRedactions(const RedactionSet& manual, std::span<const MessageRecord> records,
+                                         const Scope& scope, ExportCache* cache, unsigned threads)
+{
+    return folded(manual, removals(records, scope.enabledScrubbers, cache, threads), records);
+}
+
+Export::Rendered Export::render(const RecordRender& request)
+{
+    const Scope& scope = request.scope;
+    Rendered rendered;
+    const bool wantsText = request.formats.contains(Format::txt);
+    const bool wantsLines = request.formats.contains(Format::jsonl);
+
+    // Without a date range every record is in range: the writers read the caller's records
+    // and the copy that the result returns is made beside them.
+    std::vector<MessageRecord> filtered;
+    if (scope.dateRange)
+        filtered = unredactedRecords(request.records, scope);
+    const std::span<const MessageRecord> inRange = scope.dateRange ? std::span<const MessageRecord>(filtered)
+                                                                    : request.records;
+    for (const SkippedMessage& skipped : request.skipped)
+        if (!scope.dateRange || (skipped.date && scope.dateRange->contains(*skipped.date)))
+            rendered.skipped.push_back(skipped);
+    if (inRange.empty()) {
+        if (wantsText)
+            rendered.txt = std::string();
+        if (wantsLines)
+            rendered.jsonl = std::string();
+        return rendered;
+    }
+
+    // Detection over the whole list and the removal scan of each body share the threads:
+    // detection is one long task, taken first, and the removal chunks fill the rest.
+    std::vector<std::vector<IntRange>> removalRanges;
+    const bool detect = request.detect && !scope.enabledDetectors.isEmpty();
+    const bool scrub = !scope.enabledScrubbers.isEmpty();
+    const unsigned threads = request.threads == 0 ? defaultThreadCount() : request.threads;
+    runTasks(2, threads, [&](size_t task) {
+        if (task == 0 && detect)
+            rendered.detected = detectWithCache(inRange, scope.enabledDetectors, request.cache);
+        if (task == 1 && scrub)
+            removalRanges = rangesOf(inRange, scope.enabledScrubbers, request.cache,
+                                     threads > 1 ? threads - 1 : 1);
+    });
+    const RedactionSet scrubbed = scrub ? redactionsFrom(inRange, removalRanges) : RedactionSet();
+
+    std::vector<Transcript::SystemEvent> events;
+    if (scope.showSystemEvents)
+        for (const Transcript::SystemEvent& event : request.systemEvents)
+            if (!scope.dateRange || scope.dateRange->contains(event.date))
+                events.push_back(event);
+
+    const IdentityScrub identity(scope.enabledScrubbers, scope.enabledDetectors, inRange, request.group);
+    const Transcript::KnownNames knownNames = identity.knownNames(scope.knownNames);
+    const bool relabel = !identity.labelMap().empty();
+    if (relabel || scope.dateRange)
+        rendered.unredactedRecords = identity.records(scope.dateRange ? std::move(filtered)
+                                                                      : std::vector<MessageRecord>(inRange.begin(),
+                                                                                                   inRange.end()));
+    const std::span<const MessageRecord> written =
+        relabel || scope.dateRange ? std::span<const MessageRecord>(rendered.unredactedRecords) : inRange;
+    rendered.messageCount = static_cast<int64_t>(written.size());
+
+    const RedactionSet effective = folded(request.redactions != nullptr ? *request.redactions : noRedactions(),
+                                          scrubbed, written);
+
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    std::vector<MessageRecord> copied;
+    runTasks(3, threads, [&](size_t task) {
+        if (task == 0 && wantsText) {
+            std::string number = request.number;
+            if (!identity.isInactive()) {
+                number = !scope.enabledScrubbers.isEmpty() &&
+                                 IdentityScrub::isIdentifier(request.number, scope.enabledScrubbers)
+                             ? std::string("[redacted]")
+                             : identity.text(request.number);
+            }
+            const auto group = identity.group(request.group);
+            const auto scrubbedEvents = identity.events(events);
+            Transcript::RenderResult result = Transcript::compactText({
+                .records = written,
+                .number = std::move(number),
+                .trim = scope.trim,
+                .redactions = &effective,
+                .detected = rendered.detected,
+                .anonymize = scope.anonymizeSpeakers,
+                .group = group,
+                .systemEvents = scrubbedEvents,
+                .knownNames = &knownNames,
+                .timeZone = zone.get(),
+                .noteToSelf = request.noteToSelf,
+            });
+            rendered.txt = toUtf8(result.text());
+            rendered.result = std::move(result);
+        }
+        if (task == 1 && wantsLines)
+            rendered.jsonl = Transcript::jsonLines(written, effective, scope.anonymizeSpeakers, knownNames, *zone);
+        if (task == 2 && !relabel && !scope.dateRange)
+            copied.assign(inRange.begin(), inRange.end());
+    });
+    if (!relabel && !scope.dateRange)
+        rendered.unredactedRecords = std::move(copied);
+    return rendered;
+}
+
+}  // namespace ostrel

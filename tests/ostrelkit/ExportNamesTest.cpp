@@ -1,0 +1,99 @@
+#include "TranscriptTestSupport.h"
+
+#include "ostrelkit/Export.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+using test::record;
+
+Conversation conversation(bool isGroup, std::string displayName, std::set<int64_t> targets,
+                          std::vector<Participant> participants = {}, std::optional<std::string> groupName = {})
+{
+    return Conversation("chat:x", std::move(displayName), {1}, std::move(targets), {}, Date{}, 0, "+14155550134",
+                        false, isGroup, std::move(participants), std::move(groupName), {}, {}, std::nullopt, {},
+                        false);
+}
+
+TEST(ExportNames, OneToOneKnownNames)
+{
+    const std::map<int64_t, std::string> labels{{1, "Dana Smith"}, {2, "+14155550134"}, {3, "dana@example.com"},
+                                                {4, "Dee"}};
+    // An existing list is extended; numbers, addresses and repeats are not added.
+    const auto names = Export::knownNames(conversation(false, "Dana Smith", {1, 2, 3, 4, 9}), labels,
+                                          {{"Them", {"Danielle"}}, {"Me", {"Robin"}}});
+    EXPECT_EQ(names, (Transcript::KnownNames{{"Them", {"Danielle", "Dana Smith", "Dee"}}, {"Me", {"Robin"}}}));
+}
+
+TEST(ExportNames, GroupKnownNames)
+{
+    const std::vector<Participant> people{
+        Participant(1, "+14155550101", std::string("Sam"), {}, false),
+        Participant(2, "+14155550102", std::nullopt, {}, false),  // named by its resolved label
+        Participant(3, "+14155550103", std::nullopt, {}, true),   // no label at all: its number
+        Participant(4, "x", std::string("Member 3"), {}, false),
+        Participant(5, "y", std::string("Them"), {}, false),
+        Participant(6, "z", std::string("Ana"), {}, true),
+    };
+    const std::map<int64_t, std::string> labels{{1, "Sam Lee"}, {2, "Kim Park"}};
+    const auto names = Export::knownNames(conversation(true, "Trip", {1, 2, 3}, people), labels, {});
+    EXPECT_EQ(names, (Transcript::KnownNames{{"Sam", {"Sam Lee"}}, {"Kim Park", {"Kim Park"}}, {"Ana", {}}}));
+}
+
+TEST(ExportNames, GroupRenderInfo)
+{
+    const std::vector<Participant> people{Participant(1, "+14155550101", std::string("Sam"), {}, false),
+                                          Participant(2, "+14155550102", std::nullopt, {}, false),
+                                          Participant(3, "+14155550103", std::string("Ana"), {}, true)};
+    EXPECT_FALSE(Export::groupRenderInfo(conversation(false, "Dana", {1})));
+    EXPECT_EQ(Export::groupRenderInfo(conversation(true, "Trip", {}, people, std::string("Trip"))),
+              (Transcript::GroupRenderInfo{"Trip", {"Sam", "+14155550102"}, {"Ana"}}));
+    EXPECT_EQ(Export::groupRenderInfo(conversation(true, "Trip", {}, people, std::string("")))->name, "");
+    EXPECT_EQ(Export::groupRenderInfo(conversation(true, "Trip", {}, people))->name, "Sam, +14155550102");
+    EXPECT_EQ(Export::groupRenderInfo(conversation(true, "Shown", {}, {people[2]}))->name, "Shown");
+}
+
+TEST(ExportPrepared, TrimsRedactsAndAnonymizes)
+{
+    std::vector<MessageRecord> records{
+        record("a", 1, "Them", "[photo]"),
+        record("b", 2, "Them", "look [photo] at this, Dana"),
+        record("c", 3, "Me", "secret stuff"),
+        record("d", 4, "Me", "call 415-555-0134"),
+    };
+    records[0].hadAttachment = records[1].hadAttachment = true;
+    records[1].reactions = {{"Me", "❤️"}};
+    Export::Scope scope;
+    scope.trim.dropAttachmentPlaceholders = true;
+
+    // Without redactions: only the placeholder strip, every other record as it was.
+    const auto plain = Export::preparedRecords(records, scope);
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(plain[0].text, "look at this, Dana");
+    EXPECT_EQ(plain[1], records[2]);
+
+    RedactionSet manual;
+    manual.add({"c", std::nullopt});
+    scope.enabledScrubbers = {ScrubberCategory::phone};
+    scope.anonymizeSpeakers = true;
+    scope.trim.dropReactions = true;
+    scope.knownNames = {{"Them", {"Dana"}}};
+    const auto redacted = Export::preparedRedactedRecords(records, scope, manual);
+    ASSERT_EQ(redacted.size(), 2u);
+    EXPECT_EQ(redacted[0].text, "look at this, P2");
+    EXPECT_EQ(redacted[0].speaker, "P2");
+    EXPECT_TRUE(redacted[0].reactions.empty());
+    EXPECT_EQ(redacted[1].text, "call [redacted]");
+    EXPECT_EQ(redacted[1].speaker, "P1");
+    EXPECT_EQ(redacted[1].guid, "d");
+
+    // Kept reactions carry the aliases too.
+    scope.trim.dropReactions = false;
+    EXPECT_EQ(Export::unredactedPreparedRecords(records, scope)[0].reactions,
+              (std::vector<Reaction>{{"P1", "❤️"}}));
+}
+
+}  // namespace
+}  // namespace ostrel
