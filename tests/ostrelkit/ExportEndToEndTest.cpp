@@ -92,8 +92,9 @@ TEST_F(ExportEndToEnd, EveryConversationWithEveryRemovalAndDetection)
         EXPECT_EQ(txt.find("@example.com"), std::string::npos) << chat.id;
         EXPECT_FALSE(std::regex_search(txt, std::regex(R"(verification code is \d)"))) << chat.id;
         EXPECT_FALSE(std::regex_search(txt, std::regex(R"(\d (Elm Street|Maple Avenue|Oak Lane|Main Street))")));
-        if (!chat.isGroup && !chat.isNoteToSelf)
+        if (!chat.isGroup && !chat.isNoteToSelf) {
             EXPECT_EQ(txt.find(chat.primaryIdentifier), std::string::npos) << chat.id;
+        }
         if (rendered.result)
             marks += rendered.result->redactedMarks().size();
 
