@@ -49,6 +49,25 @@ std::string toUtf8(U16View utf16)
     return out;
 }
 
+size_t utf8ByteCount(U16View utf16)
+{
+    size_t bytes = 0;
+    const size_t length = utf16.size();
+    for (size_t i = 0; i < length; ++i) {
+        const char16_t unit = utf16[i];
+        if (unit < 0x80)
+            bytes += 1;
+        else if (unit < 0x800)
+            bytes += 2;
+        else if (U16_IS_LEAD(unit) && i + 1 < length && U16_IS_TRAIL(utf16[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else
+            bytes += 3;  // a scalar of the basic plane, or a lone surrogate written as U+FFFD
+    }
+    return bytes;
+}
+
 }  // namespace ostrel
 
 namespace ostrel {

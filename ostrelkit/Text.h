@@ -27,6 +27,8 @@ U16String toUtf16(std::string_view utf8);
 
 // UTF-16 to UTF-8; lone surrogates become U+FFFD.
 std::string toUtf8(U16View utf16);
+// The size in bytes of toUtf8(utf16), counted without converting.
+size_t utf8ByteCount(U16View utf16);
 
 // ---- Decoding (Text.cpp)
 

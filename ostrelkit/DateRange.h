@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ostrelkit/Date.h"
+
+namespace ostrel {
+
+// A closed span of time: both `lower` and `upper` included.
+struct DateRange {
+    Date lower;
+    Date upper;
+
+    constexpr bool contains(Date date) const { return lower <= date && date <= upper; }
+    bool operator==(const DateRange&) const = default;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,104 @@
+#include "ostrelkit/ScopeText.h"
+
+#include <unicode/calendar.h>
+#include <unicode/dtptngen.h>
+#include <unicode/numfmt.h>
+#include <unicode/smpdtfmt.h>
+
+#include <memory>
+
+namespace ostrel::ScopeText {
+namespace {
+
+constexpr double millisecondsPerSecond = 1000.0;
+
+std::string utf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// A date in the default locale by skeleton: "MMMd" for the short form, "yMMMd" for the long.
+std::string formatted(Date date, const char* skeleton)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status))
+        return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status))
+        return {};
+    icu::UnicodeString text;
+    format.format(date.unixSeconds * millisecondsPerSecond, text);
+    return utf8(text);
+}
+
+std::optional<int> year(Date date)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+    if (U_FAILURE(status))
+        return std::nullopt;
+    calendar->setTime(date.unixSeconds * millisecondsPerSecond, status);
+    const int value = calendar->get(UCAL_EXTENDED_YEAR, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return value;
+}
+
+std::string longDates(DateRange range)
+{
+    return formatted(range.lower, "yMMMd") + " to " + formatted(range.upper, "yMMMd");
+}
+
+}  // namespace
+
+std::string dates(DateRange range, Date now)
+{
+    const auto startYear = year(range.lower);
+    if (startYear && startYear == year(range.upper)) {
+        const char* endSkeleton = startYear == year(now) ? "MMMd" : "yMMMd";
+        return formatted(range.lower, "MMMd") + " to " + formatted(range.upper, endSkeleton);
+    }
+    return longDates(range);
+}
+
+std::string title(const FitInputs& inputs, Date now)
+{
+    switch (inputs.preset) {
+    case DatePreset::all: return "Everything";
+    case DatePreset::year: return "Last year";
+    case DatePreset::sixMonths: return "Last 6 months";
+    case DatePreset::ninetyDays: return "Last 3 months";
+    case DatePreset::thirtyDays: return "Last month";
+    case DatePreset::custom: return inputs.customRange ? dates(*inputs.customRange, now) : "Custom dates";
+    }
+    return "Everything";
+}
+
+std::optional<std::string> summary(const FitInputs& inputs)
+{
+    if (!inputs.stats)
+        return std::nullopt;
+    std::string text = groupedNumber(inputs.stats->messages) + " messages";
+    if (inputs.stats->rangeStart && inputs.stats->rangeEnd)
+        text += " \u00B7 " + longDates(DateRange{*inputs.stats->rangeStart, *inputs.stats->rangeEnd});
+    return text;
+}
+
+std::string groupedNumber(int64_t value)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(status));
+    if (U_FAILURE(status))
+        return std::to_string(value);
+    icu::UnicodeString text;
+    format->format(static_cast<int64_t>(value), text);
+    return utf8(text);
+}
+
+}  // namespace ostrel::ScopeText

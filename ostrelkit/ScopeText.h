@@ -1,0 +1,27 @@
+#pragma once
+
+// The words about the current scope: its title, its dates and its one-line summary. Fixed
+// words are English; dates and numbers follow the process's default locale, zone and
+// calendar.
+
+#include "ostrelkit/DateRange.h"
+#include "ostrelkit/FitInputs.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ostrel::ScopeText {
+
+// "Mar 5 to Jun 7" within the current year (of `now`); "Mar 5 to Jun 7, 2024" within
+// another year; both with their year when the years differ.
+std::string dates(DateRange range, Date now);
+// "Everything", "Last year", …; a custom range's dates, or "Custom dates" without one.
+std::string title(const FitInputs& inputs, Date now);
+// "1,234 messages · Mar 5, 2024 to Jun 7, 2024"; nothing without scope statistics.
+std::optional<std::string> summary(const FitInputs& inputs);
+
+// A count with the locale's grouping ("1,234").
+std::string groupedNumber(int64_t value);
+
+}  // namespace ostrel::ScopeText

@@ -1,0 +1,211 @@
+// fit DB CONVERSATION_ID --target ID [--plan NAME] [--preset All|1y|6mo|90d|30d]
+//     [--from YYYY-MM-DD --to YYYY-MM-DD] [--contacts VCF]:
+// whether the conversation's scope fits the chosen AI plan, as one JSON object: the token
+// estimate of the scope's text transcript, the window, the routing, the fit sentence, the
+// suggestions (the fit of every preset and the Trim to Fit range) and the timeline's bins.
+// Dates are local days of the process's time zone, both included.
+
+#include "ostrelkit/CalendarPeriod.h"
+#include "ostrelkit/ConversationReader.h"
+#include "ostrelkit/FitEstimate.h"
+#include "ostrelkit/FitText.h"
+#include "ostrelkit/ScopeText.h"
+#include "ostrelkit/TargetCatalog.h"
+#include "ostrelkit/Transcript.h"
+#include "tools/kit/Command.h"
+#include "tools/kit/Loading.h"
+#include "tools/kit/Output.h"
+
+#include <unicode/calendar.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+namespace ostrel::kit {
+namespace {
+
+// The first instant of a "YYYY-MM-DD" day, or a usage error naming the option.
+Date dayStart(const std::string& text, const char* option)
+{
+    const auto date = TargetCatalog::day(text);
+    if (!date)
+        throw UsageError(std::string("--") + option + " takes a date as YYYY-MM-DD");
+    return *date;
+}
+
+std::optional<DateRange> customRange(const Arguments& arguments, const icu::Calendar& userCalendar)
+{
+    const auto from = arguments.option("from");
+    const auto to = arguments.option("to");
+    if (!from && !to)
+        return std::nullopt;
+    if (!from || !to)
+        throw UsageError("--from and --to go together");
+    const Date lower = dayStart(*from, "from");
+    const Date toStart = dayStart(*to, "to");
+    const auto calendar = periodCalendar(userCalendar);
+    const auto next = nextPeriodStart(*calendar, CalendarUnit::day, toStart);
+    // Message dates are whole seconds, so the last second of the day closes the range.
+    const Date upper{next ? next->unixSeconds - 1 : toStart.unixSeconds};
+    if (upper < lower)
+        throw UsageError("--from is after --to");
+    return DateRange{lower, upper};
+}
+
+Json rangeJson(const std::optional<DateRange>& range)
+{
+    if (!range)
+        return nullptr;
+    return Json{{"from", isoDate(range->lower)}, {"to", isoDate(range->upper)}};
+}
+
+std::string_view unitName(ConversationTimeline::Unit unit)
+{
+    switch (unit) {
+    case ConversationTimeline::Unit::day: return "day";
+    case ConversationTimeline::Unit::week: return "week";
+    case ConversationTimeline::Unit::month: return "month";
+    }
+    return "day";
+}
+
+Transcript::GroupRenderInfo groupInfo(const Conversation& conversation)
+{
+    Transcript::GroupRenderInfo info{ConversationLoader::composedGroupName(conversation), {}, {}};
+    for (const Participant& participant : conversation.participants)
+        (participant.isFormer ? info.formerLabels : info.participantLabels)
+            .push_back(participant.label.value_or(participant.identifier));
+    return info;
+}
+
+int run(std::span<const std::string> args)
+{
+    const Arguments arguments(args, {"target", "plan", "preset", "from", "to", "contacts"});
+    const std::string& database = arguments.positional(0, "DB");
+    const std::string& id = arguments.positional(1, "CONVERSATION_ID");
+    if (arguments.positionals().size() > 2)
+        throw UsageError("one conversation only");
+
+    const TargetCatalog& catalog = TargetCatalog::shared();
+    const auto targetID = arguments.option("target");
+    if (!targetID)
+        throw UsageError("--target is required");
+    const ContextTarget* target = catalog.target(*targetID);
+    if (!target)
+        throw UsageError("no target " + *targetID);
+    PlanTier plan = target->conservativeTier();
+    if (const auto planName = arguments.option("plan")) {
+        const PlanTier* named = target->planNamed(*planName);
+        if (!named)
+            throw UsageError("no plan " + *planName + " for " + target->id);
+        plan = *named;
+    }
+
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+    if (U_FAILURE(status))
+        throw std::runtime_error("no calendar for the current locale");
+    const auto custom = customRange(arguments, *calendar);
+    DatePreset preset = custom ? DatePreset::custom : DatePreset::all;
+    if (const auto presetText = arguments.option("preset")) {
+        const auto named = datePresetFromRawValue(*presetText);
+        if (!named || *named == DatePreset::custom || custom)
+            throw UsageError("--preset takes All, 1y, 6mo, 90d or 30d, and not with --from and --to");
+        preset = *named;
+    }
+
+    const ConversationLoader::Result loaded = loadConversations(database, arguments.option("contacts"));
+    const Conversation& conversation = conversationWithID(loaded.conversations, id);
+    const ConversationReader::Read read =
+        ConversationReader{*loaded.db, loaded.resolvedLabels}.read(conversation, conversation.isGroup);
+
+    FitInputs inputs;
+    inputs.target = *target;
+    inputs.plan = plan;
+    inputs.preset = preset;
+    inputs.customRange = custom;
+    inputs.timeline = ConversationTimeline(read.records, *calendar);
+    inputs.conversationSpan = inputs.timeline->span;
+    inputs.activeBounds = FitInputs::activeBoundsOf(preset, custom, inputs.conversationSpan);
+
+    std::vector<MessageRecord> scoped;
+    for (const MessageRecord& record : read.records)
+        if (!inputs.activeBounds || inputs.activeBounds->contains(record.date))
+            scoped.push_back(record);
+    std::vector<Transcript::SystemEvent> events;
+    for (const auto& event : read.events)
+        if (!inputs.activeBounds || inputs.activeBounds->contains(event.date))
+            events.push_back(event);
+
+    const Transcript::KnownNames knownNames = loaded.people.ownerNames();
+    Transcript::TextArguments text;
+    text.records = scoped;
+    text.number = conversation.primaryIdentifier;
+    if (conversation.isGroup)
+        text.group = groupInfo(conversation);
+    text.systemEvents = events;
+    text.knownNames = &knownNames;
+    text.noteToSelf = conversation.isNoteToSelf;
+    const Transcript::RenderResult rendered = Transcript::compactText(text);
+
+    const auto messageCount = static_cast<int64_t>(scoped.size());
+    inputs.meter = inputs.measure(payloadTokens(rendered.text(), std::nullopt), messageCount);
+    inputs.pageEmpty = scoped.empty();
+    inputs.stats = FitInputs::ScopeStats{messageCount, scoped.empty() ? std::nullopt : std::optional(scoped.front().date),
+                                         scoped.empty() ? std::nullopt : std::optional(scoped.back().date)};
+
+    const ConversationTimeline& timeline = *inputs.timeline;
+    const double ratio = FitEstimate::calibrate(inputs, timeline).value_or(1);
+    const FitEstimate estimate{inputs, timeline, ratio};
+
+    Json presets = Json::object();
+    for (const DatePreset each : allDatePresets)
+        if (each != DatePreset::custom) {
+            const auto fits = estimate.fits(each);
+            presets[std::string(rawValue(each))] = fits ? Json(*fits) : Json(nullptr);
+        }
+    Json bins = Json::array();
+    for (const TimelineBin& bin : timeline.bins)
+        bins.push_back(Json{{"start", isoDate(bin.start)},
+                            {"end", isoDate(bin.end)},
+                            {"messages", bin.messages},
+                            {"bytes", bin.bytes}});
+
+    const TokenMeter& meter = *inputs.meter;
+    const FitAnswer answer = FitText::answer(inputs);
+    const Date now{static_cast<double>(std::time(nullptr))};
+    writeLine(std::cout,
+              Json{{"target", target->id},
+                   {"plan", plan.plan},
+                   {"targetLabel", meter.targetLabel},
+                   {"preset", rawValue(preset)},
+                   {"title", ScopeText::title(inputs, now)},
+                   {"range", rangeJson(inputs.activeBounds)},
+                   {"messages", meter.messageCount},
+                   {"summary", ScopeText::summary(inputs).value_or("")},
+                   {"tokens", meter.tokens},
+                   {"window", meter.window},
+                   {"pasteLimit", pasteLimit(meter.window)},
+                   {"apiWindow", meter.apiWindow},
+                   {"routing", rawValue(meter.routing())},
+                   {"answer", rawValue(answer)},
+                   {"sentence", FitText::sentence(answer, meter.targetLabel)},
+                   {"ratio", ratio},
+                   {"suggestions", Json{{"presets", presets}, {"trimToFit", rangeJson(estimate.trimmedRange(*calendar))}}},
+                   {"timeline", Json{{"unit", unitName(timeline.unit)},
+                                     {"peak", timeline.peak},
+                                     {"totalMessages", timeline.totalMessages},
+                                     {"bins", bins}}}});
+    return 0;
+}
+
+const Registration registration(
+    {"fit",
+     "DB CONVERSATION_ID --target ID [--plan NAME] [--preset All|1y|6mo|90d|30d] [--from YYYY-MM-DD --to YYYY-MM-DD] "
+     "[--contacts VCF]",
+     "whether a conversation's scope fits an AI plan: tokens, window, routing, sentence, suggestions, timeline",
+     run});
+
+}  // namespace
+}  // namespace ostrel::kit
