@@ -8,6 +8,7 @@
 
 #include "ostrelkit/ContactsMap.h"
 #include "ostrelkit/Conversations.h"
+#include "bench/BenchSupport.h"
 #include "tools/sampledb/Generator.h"
 
 #include <benchmark/benchmark.h>
@@ -19,28 +20,15 @@ using namespace ostrel;
 
 namespace {
 
-struct SampleFiles {
-    std::filesystem::path db;
-    std::filesystem::path vcf;
-};
-
-const SampleFiles& sample()
+const bench::SampleFiles& sample()
 {
-    static const SampleFiles files = [] {
-        SampleFiles f{std::filesystem::absolute("bench-sample-1m.db"), std::filesystem::absolute("bench-sample-1m.vcf")};
-        if (!std::filesystem::exists(f.db) || !std::filesystem::exists(f.vcf)) {
-            std::filesystem::remove(f.db);
-            std::filesystem::remove(f.vcf);
-            sample::generate(f.db, {.seed = 1, .messages = 1'000'000}, f.vcf);
-        }
-        return f;
-    }();
+    static const bench::SampleFiles files = bench::millionMessageSample("bench-sample-1m");
     return files;
 }
 
 void ConversationListOfMillionMessages(benchmark::State& state)
 {
-    const SampleFiles& files = sample();
+    const bench::SampleFiles& files = sample();
     const GroupStitch stitch = state.range(0) ? GroupStitch::fuzzy : GroupStitch::exact;
     size_t count = 0;
     for (auto _ : state) {

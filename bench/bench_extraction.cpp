@@ -13,6 +13,7 @@
 #include "ostrelkit/ChatDatabase.h"
 #include "ostrelkit/Extractor.h"
 #include "ostrelkit/SqliteConnection.h"
+#include "bench/BenchSupport.h"
 #include "tools/sampledb/Generator.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,8 @@
 #include <string>
 
 using namespace ostrel;
+using bench::inChild;
+using bench::peakMemory;
 
 namespace {
 
@@ -51,34 +54,6 @@ LargestChat largestChat()
         });
     }();
     return largest;
-}
-
-// Runs `body` in a child process, so that its memory is its own.
-template <class Body>
-void inChild(Body&& body)
-{
-    std::cout.flush();
-    const pid_t child = fork();
-    if (child == 0) {
-        body();
-        std::cout.flush();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::cerr << "the child process failed\n";
-        std::exit(1);
-    }
-}
-
-std::string peakMemory()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:"))
-            return line.substr(6);
-    return "unknown";
 }
 
 double childCpuMilliseconds()
@@ -134,12 +109,7 @@ BENCHMARK(BM_ExtractionSqlite3Cli)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    if (!std::filesystem::exists(databasePath))
-        inChild([] {
-            const auto summary =
-                sample::generate(databasePath, sample::GeneratorOptions{.seed = 1, .messages = 1000000}, std::nullopt);
-            std::cout << "generated " << sample::describe(summary) << '\n';
-        });
+    inChild([] { bench::millionMessageSample("bench-extraction-1m"); });
     inChild([] {
         const Extraction extraction = extractLargest();
         std::cout << "largest chat " << largestChat().chatID << ": " << largestChat().rows << " rows, "

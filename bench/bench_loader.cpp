@@ -14,6 +14,7 @@
 #include "ostrelkit/ConversationLoader.h"
 #include "ostrelkit/ConversationReader.h"
 #include "ostrelkit/ConversationSearch.h"
+#include "bench/BenchSupport.h"
 #include "tools/sampledb/Generator.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,8 @@
 #include <string>
 
 using namespace ostrel;
+using bench::inChild;
+using bench::peakMemory;
 
 namespace {
 
@@ -39,33 +42,6 @@ const std::filesystem::path contactsPath = std::filesystem::absolute("bench-load
 ConversationLoader::Source source()
 {
     return {.database = databasePath, .contactsFile = contactsPath, .region = "US"};
-}
-
-template <class Body>
-void inChild(Body&& body)
-{
-    std::cout.flush();
-    const pid_t child = fork();
-    if (child == 0) {
-        body();
-        std::cout.flush();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::cerr << "the child process failed\n";
-        std::exit(1);
-    }
-}
-
-std::string peakMemory()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:"))
-            return line.substr(6);
-    return "unknown";
 }
 
 struct Built {
@@ -144,12 +120,7 @@ BENCHMARK_CAPTURE(BM_Query, digits, std::string("555 01"))->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    if (!std::filesystem::exists(databasePath))
-        inChild([] {
-            const auto summary = sample::generate(
-                databasePath, sample::GeneratorOptions{.seed = 1, .messages = 1000000}, contactsPath);
-            std::cout << "generated " << sample::describe(summary) << '\n';
-        });
+    inChild([] { bench::millionMessageSample("bench-loader-1m"); });
     inChild([] {
         const ConversationLoader::Result result = ConversationLoader::load(GroupStitch::fuzzy, source());
         const auto start = std::chrono::steady_clock::now();

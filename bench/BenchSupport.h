@@ -1,0 +1,68 @@
+#pragma once
+
+// Helpers shared by the benchmark programs: the cached 1,000,000-message sample, work run
+// in a child process so that its memory is its own, and that process's peak memory.
+
+#include "tools/sampledb/Generator.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace ostrel::bench {
+
+struct SampleFiles {
+    std::filesystem::path db;
+    std::filesystem::path vcf;
+};
+
+// The sample of 1,000,000 messages (seed 1) with its contacts file, generated once and
+// kept in the working folder as <stem>.db and <stem>.vcf. Delete them after a change of
+// the generator.
+inline SampleFiles millionMessageSample(const std::string& stem)
+{
+    SampleFiles files{std::filesystem::absolute(stem + ".db"), std::filesystem::absolute(stem + ".vcf")};
+    if (!std::filesystem::exists(files.db) || !std::filesystem::exists(files.vcf)) {
+        std::filesystem::remove(files.db);
+        std::filesystem::remove(files.vcf);
+        const auto summary = sample::generate(files.db, {.seed = 1, .messages = 1'000'000}, files.vcf);
+        std::cout << "generated " << sample::describe(summary) << '\n';
+    }
+    return files;
+}
+
+// Runs `body` in a child process and ends the program when the child fails.
+template <class Body>
+void inChild(Body&& body)
+{
+    std::cout.flush();
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        std::cout.flush();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::cerr << "the child process failed\n";
+        std::exit(1);
+    }
+}
+
+// The peak resident memory of this process (VmHWM), as /proc/self/status writes it.
+inline std::string peakMemory()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:"))
+            return line.substr(6);
+    return "unknown";
+}
+
+}  // namespace ostrel::bench
