@@ -39,7 +39,7 @@ public:
 
     // The same for a caller that made the fingerprint of `records` (fingerprint()): when the
     // list and the categories are those of the last call, its ranges come back whole,
-    // without a lookup a message.
+    // without a lookup for each message.
     std::vector<std::vector<IntRange>> removalRanges(std::span<const MessageRecord> records, uint64_t fingerprint,
                                                      ScrubberCategorySet categories, unsigned threads,
                                                      const RangesOf& compute);

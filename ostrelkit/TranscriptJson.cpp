@@ -116,7 +116,7 @@ std::string jsonLines(std::span<const MessageRecord> records, const RedactionSet
     for (const MessageRecord& record : records)
         estimate += record.text.size() + 64;
     out.reserve(estimate);
-    // The messages the set names, for a lookup a record cheaper than the set's own.
+    // The guids the set names, hashed: each record looks its guid up here, not in the set's tree.
     std::unordered_set<std::string_view> redactedGuids;
     redactedGuids.reserve(redactions.byGuid().size());
     for (const auto& [guid, held] : redactions.byGuid())

@@ -99,7 +99,7 @@ void TextWriter::prepare()
         detectedByGuid_[item.guid].push_back(&item);
 
     entries_.reserve(args_.records.size());
-    // The messages the set names, for a lookup a record cheaper than the set's own.
+    // The guids the set names, hashed: each record looks its guid up here, not in the set's tree.
     std::unordered_set<std::string_view> redactedGuids;
     redactedGuids.reserve(redactions_.byGuid().size());
     for (const auto& [guid, redactions] : redactions_.byGuid())
