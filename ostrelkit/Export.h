@@ -14,6 +14,7 @@
 #include "ostrelkit/Conversation.h"
 #include "ostrelkit/DetectedSecret.h"
 #include "ostrelkit/MessageRecord.h"
+#include "ostrelkit/QuoteReactions.h"
 #include "ostrelkit/RedactionSet.h"
 #include "ostrelkit/ScrubberCategorySet.h"
 #include "ostrelkit/SecretCategorySet.h"
@@ -133,6 +134,9 @@ public:
     // The manual set, every removal added, then the quoted-reaction carry.
     static RedactionSet folded(const RedactionSet& manual, const RedactionSet& scrubbed,
                                std::span<const MessageRecord> records);
+    // The same with the quote links of `records` made beforehand.
+    static RedactionSet folded(const RedactionSet& manual, const RedactionSet& scrubbed,
+                               std::span<const MessageRecord> records, const QuoteReactions::Links& links);
     // The automatic removals of the records, through the cache when one is given.
     static RedactionSet removals(std::span<const MessageRecord> records, ScrubberCategorySet categories,
                                  ExportCache* cache = nullptr, unsigned threads = 0);

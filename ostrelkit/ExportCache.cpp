@@ -80,10 +80,31 @@ std::vector<std::vector<IntRange>> ExportCache::removalRanges(std::span<const Me
     return ranges;
 }
 
+std::vector<std::vector<IntRange>> ExportCache::removalRanges(std::span<const MessageRecord> records,
+                                                               uint64_t fingerprint, ScrubberCategorySet categories,
+                                                               unsigned threads, const RangesOf& compute)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (lastRanges_ && lastRanges_->fingerprint == fingerprint && lastRanges_->count == records.size() &&
+            lastRanges_->categories == categories.bits())
+            return lastRanges_->ranges;
+    }
+    std::vector<std::vector<IntRange>> ranges = removalRanges(records, categories, threads, compute);
+    const std::lock_guard lock(mutex_);
+    lastRanges_ = ListRanges{fingerprint, records.size(), categories.bits(), ranges};
+    return ranges;
+}
+
 std::optional<std::vector<DetectedSecret>> ExportCache::detected(std::span<const MessageRecord> records,
                                                                   SecretCategorySet categories) const
 {
-    const uint64_t key = fingerprint(records);
+    return detected(records, fingerprint(records), categories);
+}
+
+std::optional<std::vector<DetectedSecret>> ExportCache::detected(std::span<const MessageRecord> records,
+                                                                  uint64_t key, SecretCategorySet categories) const
+{
     const std::lock_guard lock(mutex_);
     if (detection_ && detection_->fingerprint == key && detection_->count == records.size() &&
         detection_->categories == categories)
@@ -94,9 +115,28 @@ std::optional<std::vector<DetectedSecret>> ExportCache::detected(std::span<const
 void ExportCache::storeDetected(std::span<const MessageRecord> records, SecretCategorySet categories,
                                 std::vector<DetectedSecret> detected)
 {
-    const uint64_t key = fingerprint(records);
+    storeDetected(records, fingerprint(records), categories, std::move(detected));
+}
+
+void ExportCache::storeDetected(std::span<const MessageRecord> records, uint64_t key, SecretCategorySet categories,
+                                std::vector<DetectedSecret> detected)
+{
     const std::lock_guard lock(mutex_);
     detection_ = Detection{key, records.size(), categories, std::move(detected)};
+}
+
+std::shared_ptr<const QuoteReactions::Links> ExportCache::quoteLinks(std::span<const MessageRecord> records,
+                                                                     uint64_t fingerprint)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (lastLinks_ && lastLinks_->fingerprint == fingerprint && lastLinks_->count == records.size())
+            return lastLinks_->links;
+    }
+    auto links = std::make_shared<const QuoteReactions::Links>(QuoteReactions::links(records));
+    const std::lock_guard lock(mutex_);
+    lastLinks_ = ListLinks{fingerprint, records.size(), links};
+    return links;
 }
 
 void ExportCache::clear()
@@ -104,6 +144,8 @@ void ExportCache::clear()
     const std::lock_guard lock(mutex_);
     removals_.clear();
     detection_.reset();
+    lastRanges_.reset();
+    lastLinks_.reset();
 }
 
 size_t ExportCache::cachedRemovals() const

@@ -32,12 +32,15 @@ RedactionSet redactionsFrom(std::span<const MessageRecord> records, const std::v
 }
 
 std::vector<std::vector<IntRange>> rangesOf(std::span<const MessageRecord> records, ScrubberCategorySet categories,
-                                            ExportCache* cache, unsigned threads)
+                                            ExportCache* cache, unsigned threads,
+                                            std::optional<uint64_t> fingerprint = std::nullopt)
 {
     const auto compute = [categories](const MessageRecord& record) {
         return record.guid ? SecretScrubber::ranges(std::string_view(record.text), categories)
                            : std::vector<IntRange>{};
     };
+    if (cache != nullptr && fingerprint)
+        return cache->removalRanges(records, *fingerprint, categories, threads, compute);
     if (cache != nullptr)
         return cache->removalRanges(records, categories, threads, compute);
     std::vector<std::vector<IntRange>> ranges(records.size());
@@ -53,14 +56,14 @@ std::vector<std::vector<IntRange>> rangesOf(std::span<const MessageRecord> recor
 }
 
 std::vector<DetectedSecret> detectWithCache(std::span<const MessageRecord> records, SecretCategorySet enabled,
-                                            ExportCache* cache)
+                                            ExportCache* cache, uint64_t fingerprint)
 {
     if (cache != nullptr)
-        if (auto held = cache->detected(records, enabled))
+        if (auto held = cache->detected(records, fingerprint, enabled))
             return std::move(*held);
     std::vector<DetectedSecret> found = SecretDetector::detect(records, enabled, true);
     if (cache != nullptr)
-        cache->storeDetected(records, enabled, found);
+        cache->storeDetected(records, fingerprint, enabled, found);
     return found;
 }
 
@@ -113,6 +116,15 @@ RedactionSet Export::folded(const RedactionSet& manual, const RedactionSet& scru
     return QuoteReactions::carryRedactions(set, records);
 }
 
+RedactionSet Export::folded(const RedactionSet& manual, const RedactionSet& scrubbed,
+                            std::span<const MessageRecord> records, const QuoteReactions::Links& links)
+{
+    RedactionSet set = manual;
+    for (const Redaction& redaction : scrubbed.all())
+        set.add(redaction);
+    return QuoteReactions::carryRedactions(set, records, links);
+}
+
 RedactionSet Export::effectiveRedactions(const RedactionSet& manual, std::span<const MessageRecord> records,
                                          const Scope& scope, ExportCache* cache, unsigned threads)
 {
@@ -150,12 +162,14 @@ Export::Rendered Export::render(const RecordRender& request)
     const bool detect = request.detect && !scope.enabledDetectors.isEmpty();
     const bool scrub = !scope.enabledScrubbers.isEmpty();
     const unsigned threads = request.threads == 0 ? defaultThreadCount() : request.threads;
+    // With a cache, the list's fingerprint is made once and keys everything kept per list.
+    const uint64_t fingerprint = request.cache != nullptr ? ExportCache::fingerprint(inRange) : 0;
     runTasks(2, threads, [&](size_t task) {
         if (task == 0 && detect)
-            rendered.detected = detectWithCache(inRange, scope.enabledDetectors, request.cache);
+            rendered.detected = detectWithCache(inRange, scope.enabledDetectors, request.cache, fingerprint);
         if (task == 1 && scrub)
             removalRanges = rangesOf(inRange, scope.enabledScrubbers, request.cache,
-                                     threads > 1 ? threads - 1 : 1);
+                                     threads > 1 ? threads - 1 : 1, fingerprint);
     });
     const RedactionSet scrubbed = scrub ? redactionsFrom(inRange, removalRanges) : RedactionSet();
 
@@ -176,8 +190,12 @@ Export::Rendered Export::render(const RecordRender& request)
         relabel || scope.dateRange ? std::span<const MessageRecord>(rendered.unredactedRecords) : inRange;
     rendered.messageCount = static_cast<int64_t>(written.size());
 
-    const RedactionSet effective = folded(request.redactions != nullptr ? *request.redactions : noRedactions(),
-                                          scrubbed, written);
+    // The written records have the guids and texts of those in range (the scrub changes
+    // labels only), so the fingerprint of the latter keys the quote links of the former.
+    const RedactionSet& manual = request.redactions != nullptr ? *request.redactions : noRedactions();
+    const RedactionSet effective =
+        request.cache != nullptr ? folded(manual, scrubbed, written, *request.cache->quoteLinks(written, fingerprint))
+                                 : folded(manual, scrubbed, written);
 
     const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
     std::vector<MessageRecord> copied;

@@ -93,7 +93,22 @@ std::optional<int64_t> LocalClock::localSeconds(Date date)
     const double t = date.unixSeconds;
     if (!(t > -30'000'000'000.0 && t < 250'000'000'000.0) || t != std::floor(t))
         return std::nullopt;
-    offset_ = secondsFromGMT(*timeZone_, date);
+    // Dates come mostly in order, and the offset changes only at the zone's transitions:
+    // the zone is asked again only once a date leaves the stretch between two of them.
+    const double milliseconds = t * 1000.0;
+    if (!(offsetFrom_ <= milliseconds && milliseconds < offsetUntil_)) {
+        offset_ = secondsFromGMT(*timeZone_, date);
+        offsetFrom_ = offsetUntil_ = milliseconds;  // a zone without transitions to ask: nothing kept
+        if (const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(timeZone_.get())) {
+            icu::TimeZoneTransition transition;
+            offsetFrom_ = zone->getPreviousTransition(milliseconds, true, transition)
+                              ? transition.getTime()
+                              : -std::numeric_limits<double>::infinity();
+            offsetUntil_ = zone->getNextTransition(milliseconds, false, transition)
+                               ? transition.getTime()
+                               : std::numeric_limits<double>::infinity();
+        }
+    }
     return static_cast<int64_t>(t) + offset_;
 }
 

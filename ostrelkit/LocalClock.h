@@ -43,6 +43,10 @@ private:
 
     std::unique_ptr<icu::TimeZone> timeZone_;
     int64_t offset_ = 0;
+    // Where offset_ holds, in milliseconds since 1970: from the zone's transition at or
+    // before the date last converted to its next one. Empty before the first conversion.
+    double offsetFrom_ = 0;
+    double offsetUntil_ = 0;
     int64_t dayNumber_ = std::numeric_limits<int64_t>::min();
     std::string dayText_;
     std::unique_ptr<Formatters> formatters_;

@@ -94,13 +94,11 @@ bool beginsWith(const std::string& text, const std::string& prefix)
 
 }  // namespace
 
-RedactionSet QuoteReactions::carryRedactions(const RedactionSet& set, std::span<const MessageRecord> records)
+QuoteReactions::Links QuoteReactions::links(std::span<const MessageRecord> records)
 {
-    if (set.isEmpty())
-        return set;
-    RedactionSet carried = set;
-    // Text (in its canonical form) to the guids of the records passed that carry it.
-    std::unordered_map<std::string, std::vector<std::string>> byText;
+    Links result;
+    // Text (in its canonical form) to the records passed that carry it.
+    std::unordered_map<std::string, std::vector<size_t>> byText;
     // The canonical form of each record's text, made once, for the prefix search.
     std::vector<std::string> canonical(records.size());
 
@@ -110,34 +108,61 @@ RedactionSet QuoteReactions::carryRedactions(const RedactionSet& set, std::span<
             continue;
         canonical[i] = textKey(record.text);
 
-        if (const auto quote = findQuote(toUtf16(record.text))) {
-            std::vector<std::string> candidates;
-            int64_t quoteLength = static_cast<int64_t>(quote->quoted.size());
+        // The pattern is anchored at the start of the text: only these letters can begin a
+        // quoting message.
+        const char first = record.text.empty() ? '\0' : record.text.front();
+        const bool mayQuote = first == 'L' || first == 'D' || first == 'E' || first == 'Q' || first == 'R';
+        if (const auto quote = mayQuote ? findQuote(toUtf16(record.text)) : std::nullopt) {
+            Link link{i, quote->start, static_cast<int64_t>(quote->quoted.size()), {}};
             if (const auto exact = byText.find(textKey(toUtf8(quote->quoted))); exact != byText.end()) {
-                candidates = exact->second;
+                link.quoted = exact->second;
             } else if (const auto prefix = truncatedPrefix(quote->quoted);
                        prefix && graphemeCount(U16View(*prefix)) >= minimumPrefixCharacters) {
                 const std::string wanted = textKey(toUtf8(*prefix));
                 for (size_t j = i > lookBack ? i - lookBack : 0; j < i; ++j)
                     if (records[j].guid && beginsWith(canonical[j], wanted))
-                        candidates.push_back(*records[j].guid);
-                quoteLength = static_cast<int64_t>(prefix->size());
+                        link.quoted.push_back(j);
+                link.length = static_cast<int64_t>(prefix->size());
             }
-            for (const std::string& candidate : candidates) {
-                for (const Redaction& redaction : set.redactions(candidate)) {
-                    if (!redaction.range) {
-                        carried.add(Redaction{*record.guid, std::nullopt});
-                        continue;
-                    }
-                    // Only the quoted stretch repeats the quoted message.
-                    const int64_t upper = std::min(redaction.range->upper, quoteLength);
-                    if (redaction.range->lower >= 0 && redaction.range->lower < upper)
-                        carried.add(Redaction{*record.guid,
-                                              IntRange{quote->start + redaction.range->lower, quote->start + upper}});
+            if (!link.quoted.empty())
+                result.push_back(std::move(link));
+        }
+        byText[canonical[i]].push_back(i);
+    }
+    return result;
+}
+
+RedactionSet QuoteReactions::carryRedactions(const RedactionSet& set, std::span<const MessageRecord> records)
+{
+    if (set.isEmpty())
+        return set;
+    return carryRedactions(set, records, links(records));
+}
+
+RedactionSet QuoteReactions::carryRedactions(const RedactionSet& set, std::span<const MessageRecord> records,
+                                             const Links& links)
+{
+    if (set.isEmpty())
+        return set;
+    RedactionSet carried = set;
+    const auto& byGuid = set.byGuid();
+    for (const Link& link : links) {
+        const std::string& guid = *records[link.record].guid;
+        for (const size_t quoted : link.quoted) {
+            const auto held = byGuid.find(*records[quoted].guid);
+            if (held == byGuid.end())
+                continue;
+            for (const Redaction& redaction : held->second) {
+                if (!redaction.range) {
+                    carried.add(Redaction{guid, std::nullopt});
+                    continue;
                 }
+                // Only the quoted stretch repeats the quoted message.
+                const int64_t upper = std::min(redaction.range->upper, link.length);
+                if (redaction.range->lower >= 0 && redaction.range->lower < upper)
+                    carried.add(Redaction{guid, IntRange{link.start + redaction.range->lower, link.start + upper}});
             }
         }
-        byText[canonical[i]].push_back(*record.guid);
     }
     return carried;
 }

@@ -34,17 +34,43 @@ U16String toUtf16(std::string_view utf8)
 
 std::string toUtf8(U16View utf16)
 {
-    std::string out;
-    out.reserve(utf16.size() * 3 / 2);
-    const auto length = static_cast<int32_t>(utf16.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 c;
-        U16_NEXT_OR_FFFD(utf16.data(), i, length, c);
-        uint8_t buffer[4];
-        int32_t n = 0;
-        U8_APPEND_UNSAFE(buffer, n, c);  // c is a valid scalar value here
-        out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+    // Transcripts run to tens of megabytes: the exact length first, then the bytes
+    // written in place.
+    const char16_t* units = utf16.data();
+    const size_t length = utf16.size();
+    size_t bytes = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (U16_IS_LEAD(unit) && i + 1 < length && U16_IS_TRAIL(units[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;  // the rest of the BMP, and a lone surrogate, which becomes U+FFFD
+        }
+    }
+    std::string out(bytes, '\0');
+    auto* written = reinterpret_cast<uint8_t*>(out.data());
+    int32_t n = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {  // the common case, without the macro
+            written[n++] = static_cast<uint8_t>(unit);
+            continue;
+        }
+        UChar32 c = unit;
+        if (U16_IS_SURROGATE(unit)) {
+            if (U16_IS_LEAD(unit) && i + 1 < length && U16_IS_TRAIL(units[i + 1])) {
+                c = U16_GET_SUPPLEMENTARY(unit, units[i + 1]);
+                ++i;
+            } else {
+                c = 0xFFFD;
+            }
+        }
+        U8_APPEND_UNSAFE(written, n, c);  // c is a valid scalar value here
     }
     return out;
 }

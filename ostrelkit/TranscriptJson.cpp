@@ -4,6 +4,8 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <unordered_set>
+
 namespace ostrel::Transcript {
 namespace {
 
@@ -32,12 +34,22 @@ void appendEscaped(std::string& out, UChar32 c)
     out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
 }
 
+// Printable ASCII other than the quote and the backslash is written as it is.
+constexpr bool isPlain(uint32_t unit)
+{
+    return unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\';
+}
+
 void appendJsonString(std::string& out, U16View text)
 {
     out += '"';
     const auto length = static_cast<int32_t>(text.size());
     int32_t i = 0;
     while (i < length) {
+        if (isPlain(text[static_cast<size_t>(i)])) {
+            out += static_cast<char>(text[static_cast<size_t>(i++)]);
+            continue;
+        }
         UChar32 c;
         U16_NEXT_OR_FFFD(text.data(), i, length, c);  // a lone surrogate becomes U+FFFD
         appendEscaped(out, c);
@@ -52,6 +64,13 @@ void appendJsonString(std::string& out, std::string_view utf8)
     const auto length = static_cast<int32_t>(utf8.size());
     int32_t i = 0;
     while (i < length) {
+        if (isPlain(bytes[i])) {
+            const int32_t run = i;
+            while (i < length && isPlain(bytes[i]))
+                ++i;
+            out.append(utf8.data() + run, static_cast<size_t>(i - run));
+            continue;
+        }
         UChar32 c;
         U8_NEXT_OR_FFFD(bytes, i, length, c);
         appendEscaped(out, c);
@@ -93,12 +112,27 @@ std::string jsonLines(std::span<const MessageRecord> records, const RedactionSet
     };
 
     std::string out;
+    size_t estimate = 0;
+    for (const MessageRecord& record : records)
+        estimate += record.text.size() + 64;
+    out.reserve(estimate);
+    // The guids the set names, hashed: each record looks its guid up here, not in the set's tree.
+    std::unordered_set<std::string_view> redactedGuids;
+    redactedGuids.reserve(redactions.byGuid().size());
+    for (const auto& [guid, held] : redactions.byGuid())
+        redactedGuids.insert(guid);
+    U16String text;
+    std::vector<BodySplice::Substitution> subs;
     for (const MessageRecord& record : records) {
-        const U16String text = toUtf16(record.text);
-        if (BodySplice::coversWholeMessage(record.guid, static_cast<int64_t>(text.size()), redactions))
-            continue;
-        const auto subs =
-            BodySplice::substitutions(text, record.guid, redactions, matcher ? &*matcher : nullptr, false);
+        // A message the set says nothing of, without names to replace, is written as read.
+        const bool redacted = record.guid && redactedGuids.contains(*record.guid);
+        subs.clear();
+        if (redacted || matcher) {
+            text = toUtf16(record.text);
+            if (redacted && BodySplice::coversWholeMessage(record.guid, static_cast<int64_t>(text.size()), redactions))
+                continue;
+            subs = BodySplice::substitutions(text, record.guid, redactions, matcher ? &*matcher : nullptr, false);
+        }
 
         out += "{\"d\": ";
         appendJsonString(out, std::string_view(clock.stamp(record.date)));

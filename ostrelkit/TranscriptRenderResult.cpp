@@ -166,15 +166,41 @@ void RenderResultBuilder::addSpan(RenderSpan span, OffsetMap map)
     result_.spans_.push_back(std::move(span));
 }
 
+void RenderResultBuilder::addPlainSpan(RenderSpan span)
+{
+    mapOfSpan_.push_back(RenderResult::plainCopy);
+    result_.spans_.push_back(std::move(span));
+}
+
 RenderResult RenderResultBuilder::finish()
 {
     RenderResult& r = result_;
     // One slot per guid, for its last span: sort the span indices by guid, later spans
     // after earlier ones, and keep the last of each guid.
-    std::vector<uint32_t> order(r.spans_.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return r.spans_[a].guid < r.spans_[b].guid; });
+    // Sorting a few hundred thousand guids by their text is most of the work: each is
+    // keyed by its first eight bytes as a big-endian number (short guids padded with
+    // zeros), which orders as the bytes do, and only equal keys compare the whole guids.
+    struct Keyed {
+        uint64_t prefix;
+        uint32_t span;
+    };
+    std::vector<Keyed> keyed(r.spans_.size());
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        const std::string& guid = r.spans_[i].guid;
+        uint64_t prefix = 0;
+        for (size_t b = 0; b < 8; ++b)
+            prefix = (prefix << 8) | (b < guid.size() ? static_cast<unsigned char>(guid[b]) : 0u);
+        keyed[i] = {prefix, static_cast<uint32_t>(i)};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const int order = r.spans_[a.span].guid.compare(r.spans_[b.span].guid);
+        return order != 0 ? order < 0 : a.span < b.span;  // later spans after earlier ones
+    });
+    std::vector<uint32_t> order(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].span;
     r.slots_.reserve(order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         const uint32_t span = order[i];

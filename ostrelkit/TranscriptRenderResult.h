@@ -109,6 +109,8 @@ class RenderResultBuilder {
 public:
     U16String& text() { return result_.text_; }
     void addSpan(RenderSpan span, OffsetMap map);
+    // A span whose body was copied as it is: no replacement and no line feed.
+    void addPlainSpan(RenderSpan span);
     void addRedactedMark(RedactedMark mark) { result_.redactedMarks_.push_back(std::move(mark)); }
     void addHighlightMark(HighlightMark mark) { result_.highlightMarks_.push_back(std::move(mark)); }
     RenderResult finish();

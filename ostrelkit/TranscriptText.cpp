@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ostrel::Transcript {
 namespace {
@@ -22,8 +23,10 @@ void appendUtf8(U16String& out, std::string_view text)
 // One message that will be written.
 struct Emit {
     const MessageRecord* record;
-    U16String text;          // the record's text as UTF-16, unchanged
+    U16String text;          // the record's text as UTF-16, unchanged; empty for ASCII text, widened when written
+    int64_t length;          // the text's length in UTF-16 code units
     bool stripPlaceholders;
+    bool redacted;           // the redaction set holds something for the message
     bool whole;              // wholly redacted: a note takes its place
 };
 
@@ -41,6 +44,7 @@ private:
     void writeMessage(const Emit& entry);
     size_t writeRemovedRun(size_t first);
     const U16String& speakerText(const std::string& speaker);
+    U16View source(const Emit& entry);
 
     const TextArguments& args_;
     const RedactionSet& redactions_;
@@ -60,6 +64,7 @@ private:
     RenderResultBuilder builder_;
     const std::string* lastSpeaker_ = nullptr;
     U16String lastSpeakerText_;
+    U16String widened_;  // the ASCII text of the message being written, as UTF-16
 };
 
 const RedactionSet& noRedactions()
@@ -94,17 +99,29 @@ void TextWriter::prepare()
         detectedByGuid_[item.guid].push_back(&item);
 
     entries_.reserve(args_.records.size());
+    // The guids the set names, hashed: each record looks its guid up here, not in the set's tree.
+    std::unordered_set<std::string_view> redactedGuids;
+    redactedGuids.reserve(redactions_.byGuid().size());
+    for (const auto& [guid, redactions] : redactions_.byGuid())
+        redactedGuids.insert(guid);
     for (const MessageRecord& record : args_.records) {
-        U16String text = toUtf16(record.text);
+        // ASCII text is one code unit a byte: it is widened only when written.
+        const bool ascii = isAscii(record.text);
+        U16String text = ascii ? U16String() : toUtf16(record.text);
+        const auto length = ascii ? static_cast<int64_t>(record.text.size()) : static_cast<int64_t>(text.size());
         bool strip = false;
         if (args_.trim.dropAttachmentPlaceholders && record.hadAttachment) {
+            if (ascii)
+                text.assign(record.text.begin(), record.text.end());
             if (BodySplice::apply(text, placeholderStripSubstitutions(text)).empty())
                 continue;  // nothing but placeholders: no line, no note, no count
+            if (ascii)
+                text.clear();
             strip = true;
         }
-        const bool whole =
-            BodySplice::coversWholeMessage(record.guid, static_cast<int64_t>(text.size()), redactions_);
-        entries_.push_back({&record, std::move(text), strip, whole});
+        const bool redacted = record.guid && redactedGuids.contains(*record.guid);
+        const bool whole = redacted && BodySplice::coversWholeMessage(record.guid, length, redactions_);
+        entries_.push_back({&record, std::move(text), length, strip, redacted, whole});
     }
     groupHeader_ = args_.group.has_value() && !args_.anonymize;
 }
@@ -269,12 +286,28 @@ const U16String& TextWriter::speakerText(const std::string& speaker)
     return lastSpeakerText_;
 }
 
+U16View TextWriter::source(const Emit& entry)
+{
+    if (entry.length == 0 || !entry.text.empty())
+        return entry.text;
+    const std::string& text = entry.record->text;
+    widened_.assign(text.begin(), text.end());
+    return widened_;
+}
+
 void TextWriter::writeMessage(const Emit& entry)
 {
     const MessageRecord& record = *entry.record;
-    const auto subs = BodySplice::substitutions(entry.text, record.guid, redactions_,
-                                                matcher_ ? &*matcher_ : nullptr, entry.stripPlaceholders);
-    const U16String spliced = BodySplice::apply(entry.text, subs);
+    const U16View text = source(entry);
+    // Without a redaction, names or a strip there is nothing to splice: the body is copied.
+    std::vector<BodySplice::Substitution> subs;
+    if (entry.redacted || matcher_ || entry.stripPlaceholders)
+        subs = BodySplice::substitutions(text, record.guid, redactions_, matcher_ ? &*matcher_ : nullptr,
+                                         entry.stripPlaceholders);
+    U16String splicedText;
+    if (!subs.empty())
+        splicedText = BodySplice::apply(text, subs);
+    const U16View spliced = subs.empty() ? text : U16View(splicedText);
 
     U16String& out = builder_.text();
     appendUtf8(out, timeLabel(record.date));
@@ -283,12 +316,14 @@ void TextWriter::writeMessage(const Emit& entry)
     out += u": ";
     const auto bodyStart = static_cast<int64_t>(out.size());
     size_t from = 0;
-    for (size_t lineFeed = spliced.find(u'\n'); lineFeed != U16String::npos; lineFeed = spliced.find(u'\n', from)) {
-        out.append(spliced, from, lineFeed - from);
+    bool lineFeeds = false;
+    for (size_t lineFeed = spliced.find(u'\n'); lineFeed != U16View::npos; lineFeed = spliced.find(u'\n', from)) {
+        out.append(spliced.substr(from, lineFeed - from));
         out += continuation;
         from = lineFeed + 1;
+        lineFeeds = true;
     }
-    out.append(spliced, from);
+    out.append(spliced.substr(from));
     const int64_t bodyLength = static_cast<int64_t>(out.size()) - bodyStart;
     if (!args_.trim.dropReactions && !record.reactions.empty())
         appendUtf8(out, formatReactions(record.reactions, aliases_));
@@ -297,7 +332,13 @@ void TextWriter::writeMessage(const Emit& entry)
     if (!record.guid)
         return;
     const std::string& guid = *record.guid;
-    OffsetMap map = BodySplice::offsetMap(entry.text, subs);
+    const auto items = detectedByGuid_.find(guid);
+    if (subs.empty() && !lineFeeds && items == detectedByGuid_.end()) {
+        // Copied as it is: every position maps to itself and the result keeps no map.
+        builder_.addPlainSpan({guid, OutputRange{bodyStart, bodyLength}});
+        return;
+    }
+    OffsetMap map = BodySplice::offsetMap(text, subs);
     for (const auto& sub : subs) {
         if (!sub.isRedaction)
             continue;
@@ -306,8 +347,8 @@ void TextWriter::writeMessage(const Emit& entry)
                          static_cast<int64_t>(BodySplice::redactedToken.size())},
              Redaction{guid, sub.range}});
     }
-    if (const auto items = detectedByGuid_.find(guid); items != detectedByGuid_.end()) {
-        const auto length = static_cast<int64_t>(entry.text.size());
+    if (items != detectedByGuid_.end()) {
+        const auto length = entry.length;
         for (const DetectedSecret* item : items->second) {
             const bool hidden = std::any_of(subs.begin(), subs.end(), [&](const BodySplice::Substitution& sub) {
                 return sub.isRedaction && sub.range.contains(item->range);
@@ -346,7 +387,7 @@ RenderResult TextWriter::write()
     U16String& out = builder_.text();
     size_t estimate = 1024;
     for (const Emit& entry : entries_)
-        estimate += entry.text.size() + 24;
+        estimate += static_cast<size_t>(entry.length) + 24;
     out.reserve(estimate);
     appendUtf8(out, header());
 
