@@ -27,9 +27,9 @@ U_NAMESPACE_END
 
 namespace ostrel {
 
-// One match: the whole match and up to three capture groups, in UTF-16 units of the text.
+// One match: the whole match and up to four capture groups, in UTF-16 units of the text.
 struct RegexMatch {
-    static constexpr size_t maxGroups = 4;
+    static constexpr size_t maxGroups = 5;
     std::array<IntRange, maxGroups> groups{};
     std::array<bool, maxGroups> present{};
 
