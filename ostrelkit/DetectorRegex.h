@@ -4,13 +4,15 @@
 // first use from any thread; matching goes through one matcher per thread and pattern,
 // reset onto a read-only alias of the caller's UTF-16 text, so nothing is copied and no
 // matcher is shared between threads. Matches are collected before they are returned, so a
-// caller may run the same expression again while it walks them.
+// caller may run the same expression again while it walks them. One search stops after a
+// fixed amount of work, so no text can hold the detector up.
 
 #include "ostrelkit/IntRange.h"
 #include "ostrelkit/Text.h"
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -62,6 +64,10 @@ public:
     std::optional<RegexMatch> firstMatch(U16View text) const;
     std::optional<RegexMatch> firstMatch(U16View text, int64_t from, int64_t to) const;
     bool matchesAnywhere(U16View text) const;
+    // Each match inside [from, to), as `matches` finds them, until `visit` returns false.
+    // `visit` must not run this same expression.
+    void forEachMatch(U16View text, int64_t from, int64_t to,
+                      const std::function<bool(const RegexMatch&)>& visit) const;
 
     // Compiles the pattern now; a pattern that does not compile stops the program.
     void compile() const;

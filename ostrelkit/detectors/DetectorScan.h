@@ -64,6 +64,21 @@ struct DetectorScan {
     // Whether `keyword` matches near `range` of `ns`, or anywhere in `context`.
     bool keywordNear(IntRange range, const DetectorRegex& keyword, int64_t within) const;
 
+    // keywordNear for the many candidates of one rule: the keyword's matches in `ns` are
+    // collected on the first question and the context searched at most once, so a text
+    // full of candidates does not search itself again for each of them.
+    class KeywordNear {
+    public:
+        KeywordNear(const DetectorScan& scan, const DetectorRegex& keyword) : scan_(scan), keyword_(keyword) {}
+        bool operator()(IntRange range, int64_t within);
+
+    private:
+        const DetectorScan& scan_;
+        const DetectorRegex& keyword_;
+        std::optional<std::vector<IntRange>> ranges_;
+        std::optional<bool> inContext_;
+    };
+
     // Appends a hit unless its range is empty, negative or outside `ns`.
     void report(IntRange range, SecretCategory category);
 

@@ -76,12 +76,14 @@ void DetectorScan::bank()
         }
     }
 
-    if (profile.digits >= 9)
+    if (profile.digits >= 9) {
+        KeywordNear routingNear(*this, routingKeyword);
         for (const RegexMatch& match : routingCandidate.matches(ns)) {
             const Digits digits = digitsOf(match.range());
-            if (digits.size() == 9 && abaRouting(digits) && keywordNear(match.range(), routingKeyword, 40))
+            if (digits.size() == 9 && abaRouting(digits) && routingNear(match.range(), 40))
                 report(match.range(), SecretCategory::bankAccount);
         }
+    }
 
     if (profile.hasAny(accountPrecheck))
         for (const RegexMatch& match : accountNumber.matches(ns))

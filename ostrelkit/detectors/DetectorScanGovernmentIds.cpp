@@ -52,11 +52,12 @@ bool shapeOf(U16View text, const RegexMatch& match, size_t area, size_t group, s
 
 void DetectorScan::ssns()
 {
+    KeywordNear ssnNear(*this, ssnKeyword);
     for (const RegexMatch& match : ssnSeparated.matches(ns)) {
         const IntRange range = match.range();
         if (!shapeOf(ns, match, 1, 3, 4))
             continue;
-        if (keywordNear(range, ssnKeyword, 40)) {
+        if (ssnNear(range, 40)) {
             report(range, SecretCategory::ssn);
             continue;
         }
@@ -77,7 +78,7 @@ void DetectorScan::ssns()
             if (shapeOf(ns, match, 1, 2, 3))
                 report(match.range(), SecretCategory::ssn);
     for (const RegexMatch& match : ssnPlain.matches(ns))
-        if (shapeOf(ns, match, 1, 2, 3) && keywordNear(match.range(), ssnKeyword, 40))
+        if (shapeOf(ns, match, 1, 2, 3) && ssnNear(match.range(), 40))
             report(match.range(), SecretCategory::ssn);
 }
 

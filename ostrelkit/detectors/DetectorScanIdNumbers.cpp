@@ -64,9 +64,14 @@ void DetectorScan::idNumbers()
     const auto anywhere = [&](const DetectorRegex& keyword) {
         return keyword.matchesAnywhere(ns) || (context && keyword.matchesAnywhere(*context));
     };
-    const auto reportChecked = [&](const DetectorRegex& candidate, auto&& valid) {
+    // Candidates that pass `valid`, whose keyword (when there is one) lies within `within`.
+    const auto reportChecked = [&](const DetectorRegex& candidate, const DetectorRegex* keyword, int64_t within,
+                                   auto&& valid) {
+        std::optional<KeywordNear> near;
+        if (keyword)
+            near.emplace(*this, *keyword);
         for (const RegexMatch& match : candidate.matches(ns))
-            if (valid(match))
+            if (valid(match) && (!near || (*near)(match.range(), within)))
                 report(match.range(), SecretCategory::idNumber);
     };
 
@@ -74,53 +79,51 @@ void DetectorScan::idNumbers()
     // alone and consolidation merges a number both report.
     if (profile.digits >= 9 && inTextOrContext(sinTfnPrecheck)) {
         const auto matches = nineDigits.matches(ns);
+        KeywordNear sinNear(*this, sinKeyword);
         for (const RegexMatch& match : matches)
-            if (luhn(digitsOf(match.range())) && keywordNear(match.range(), sinKeyword, 40))
+            if (luhn(digitsOf(match.range())) && sinNear(match.range(), 40))
                 report(match.range(), SecretCategory::idNumber);
+        KeywordNear tfnNear(*this, tfnKeyword);
         for (const RegexMatch& match : matches)
-            if (tfnValid(digitsOf(match.range())) && keywordNear(match.range(), tfnKeyword, 40))
+            if (tfnValid(digitsOf(match.range())) && tfnNear(match.range(), 40))
                 report(match.range(), SecretCategory::idNumber);
     }
 
     if (inTextOrContext(aadhaarPrecheck) && anywhere(aadhaarKeyword))
-        reportChecked(aadhaar, [&](const RegexMatch& m) { return verhoeff(digitsOf(m.range())); });
+        reportChecked(aadhaar, nullptr, 0, [&](const RegexMatch& m) { return verhoeff(digitsOf(m.range())); });
 
     if (profile.has("pan"))
-        reportChecked(pan, [&](const RegexMatch& m) {
+        reportChecked(pan, &panKeyword, 30, [&](const RegexMatch& m) {
             const U16View text = slice(ns, m.range());
-            return uppercased(text) == text && keywordNear(m.range(), panKeyword, 30);
+            return uppercased(text) == text;
         });
 
     if (profile.digits >= 11) {
-        reportChecked(cpfFormatted, [&](const RegexMatch& m) { return cpfValid(digitsOf(m.range())); });
+        reportChecked(cpfFormatted, nullptr, 0, [&](const RegexMatch& m) { return cpfValid(digitsOf(m.range())); });
         if (inTextOrContext(cpfPrecheck))
-            reportChecked(cpfPlain, [&](const RegexMatch& m) {
-                return cpfValid(digitsOf(m.range())) && keywordNear(m.range(), cpfKeyword, 30);
-            });
+            reportChecked(cpfPlain, &cpfKeyword, 30,
+                          [&](const RegexMatch& m) { return cpfValid(digitsOf(m.range())); });
     }
 
     if (profile.digits >= 13)
-        reportChecked(nir, [&](const RegexMatch& m) { return nirValid(slice(ns, m.range())); });
+        reportChecked(nir, nullptr, 0, [&](const RegexMatch& m) { return nirValid(slice(ns, m.range())); });
 
     if (inTextOrContext(dniPrecheck))
-        reportChecked(dni, [&](const RegexMatch& m) {
-            return dniLetterValid(sliceOf(ns, m.group(1)), sliceOf(ns, m.group(2)), sliceOf(ns, m.group(3))) &&
-                   keywordNear(m.range(), dniKeyword, 30);
+        reportChecked(dni, &dniKeyword, 30, [&](const RegexMatch& m) {
+            return dniLetterValid(sliceOf(ns, m.group(1)), sliceOf(ns, m.group(2)), sliceOf(ns, m.group(3)));
         });
 
     if (profile.longestToken >= 16)
-        reportChecked(codiceFiscale, [&](const RegexMatch& m) { return codiceFiscaleValid(slice(ns, m.range())); });
+        reportChecked(codiceFiscale, nullptr, 0, [&](const RegexMatch& m) { return codiceFiscaleValid(slice(ns, m.range())); });
 
     if (inTextOrContext(ukNIPrecheck))
-        reportChecked(ukNI, [&](const RegexMatch& m) { return keywordNear(m.range(), ukNIKeyword, 30); });
+        reportChecked(ukNI, &ukNIKeyword, 30, [](const RegexMatch&) { return true; });
 
     if (profile.digits >= 10 && inTextOrContext(nhsPrecheck))
-        reportChecked(nhs, [&](const RegexMatch& m) {
-            return nhsValid(digitsOf(m.range())) && keywordNear(m.range(), nhsKeyword, 30);
-        });
+        reportChecked(nhs, &nhsKeyword, 30, [&](const RegexMatch& m) { return nhsValid(digitsOf(m.range())); });
 
     if (inTextOrContext(mbiPrecheck))
-        reportChecked(mbi, [&](const RegexMatch& m) { return keywordNear(m.range(), mbiKeyword, 40); });
+        reportChecked(mbi, &mbiKeyword, 40, [](const RegexMatch&) { return true; });
 
     if (profile.hasAny(memberPrecheck))
         for (const RegexMatch& match : memberID.matches(ns))

@@ -167,12 +167,14 @@ void DetectorScan::keys()
 
     // A 64-byte array is a whole keypair, as wallets export it; a shorter one needs a word
     // that says what it is.
-    if (profile.digits >= 32 && profile.has("["))
+    if (profile.digits >= 32 && profile.has("[")) {
+        KeywordNear keywordNear(*this, byteArrayKeyword);
         for (const RegexMatch& match : byteArray.matches(ns)) {
             const auto count = byteCount(slice(ns, match.range()));
-            if (count && (*count == 64 || keywordNear(match.range(), byteArrayKeyword, 60)))
+            if (count && (*count == 64 || keywordNear(match.range(), 60)))
                 report(match.range(), SecretCategory::apiKey);
         }
+    }
 
     if (profile.has("cookie:"))
         reportGroup(cookieHeader);

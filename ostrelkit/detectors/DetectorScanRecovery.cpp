@@ -6,6 +6,8 @@
 #include "ostrelkit/SecretDetector.h"
 #include "ostrelkit/detectors/DetectorScan.h"
 
+#include <unordered_set>
+
 namespace ostrel {
 namespace {
 
@@ -109,16 +111,22 @@ void DetectorScan::recoveryKeys()
         reportAll(digitGroups4x16);
     }
 
-    // Codes listed after the words "backup codes"; a code after two such phrases is found
-    // twice and consolidation keeps one.
-    if (profile.has("code"))
+    // Codes listed after the words "backup codes". The search after a later phrase runs
+    // into the codes found after an earlier one; from the first code both searches share,
+    // they find the same codes, so it stops there rather than report them all again.
+    if (profile.has("code")) {
+        std::unordered_set<IntRange> found;
         for (const RegexMatch& keyword : backupKeyword.matches(ns))
-            for (const RegexMatch& match :
-                 backupCode.matches(ns, keyword.range().upper, static_cast<int64_t>(ns.size()))) {
-                const U16View text = slice(ns, match.range());
-                if (std::any_of(text.begin(), text.end(), isAsciiDigit))
-                    report(match.range(), SecretCategory::recoveryKey);
-            }
+            backupCode.forEachMatch(ns, keyword.range().upper, static_cast<int64_t>(ns.size()),
+                                    [&](const RegexMatch& match) {
+                                        if (!found.insert(match.range()).second)
+                                            return false;
+                                        const U16View text = slice(ns, match.range());
+                                        if (std::any_of(text.begin(), text.end(), isAsciiDigit))
+                                            report(match.range(), SecretCategory::recoveryKey);
+                                        return true;
+                                    });
+    }
 
     const bool authenticatorWords = profile.hasAny(DetectorScan::authenticatorWords) ||
                                     (contextProfile && contextProfile->hasAny(DetectorScan::authenticatorWords));

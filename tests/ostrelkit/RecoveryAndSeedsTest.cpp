@@ -54,6 +54,8 @@ TEST(RecoveryKeys, BackupCodesAndAuthenticators)
         {"backup codes: 1234 5678, 8765 4321, abcde-12345", {"1234 5678", "8765 4321", "abcde-12345"}},
         {"1234 5678 are my backup codes", {}},
         {"backup codes: abcdefghij", {}},  // no digit
+        {"backup codes 2fa codes123456", {}},  // glued to the phrase
+        {"backup codes 1234 5678 recovery codes 8765 4321", {"1234 5678", "8765 4321"}},
         {"Recovery codes\n12345678\nx1y2z3w4v5", {"12345678", "x1y2z3w4v5"}},
         {"authenticator setup key: JBSW Y3DP EHPK 3PXP", {"JBSW Y3DP EHPK 3PXP"}},
         {"jbsw y3dp ehpk 3pxp", {"jbsw y3dp ehpk 3pxp"}, "the totp secret is"},
