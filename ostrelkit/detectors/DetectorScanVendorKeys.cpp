@@ -4,6 +4,7 @@
 
 #include "ostrelkit/detectors/DetectorScan.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ostrel {
@@ -93,6 +94,18 @@ U16String joinedForms()
     return joined;
 }
 
+// Every token of every form holds one of these pieces, lower-cased: the fixed prefix, tag,
+// marker or host it is made of. A long token (a link, a long word) that holds none of
+// them is not searched with the forty-one alternatives at every position.
+constexpr std::string_view vendorMarkers[] = {
+    "sk",    "akia",   "asia",     "agpa",   "aida",   "aroa",   "anpa",   "ghp_",        "gho_",
+    "ghu_",  "ghs_",   "ghr_",     "github_pat_",      "glpat-", "npm_",   "hf_",         "sg.",
+    "aiza",  "_live_", "_test_",   "whsec_", "xox",    "xapp-",  "hooks.slack.com", "/api/webhooks/",
+    "eyj",   "key-",   "_v1_",     "shp",    "sq0",    "atatt",  "lin_api_", "ntn_",      "secret_",
+    ":aa",   "pmak-",  "sbp_",     "dp.",    "pul-",   "r8_",    "pplx-",  "xai-",        "ya29.",
+    "gocspx-", "accountkey=", "prv", "1password.com/s#", "bitwarden.com/#/",
+};
+
 // The expression keeps a view of its pattern, which therefore lives as long as it does.
 const U16String vendorKeySource = joinedForms();
 const DetectorRegex vendorKey(vendorKeySource);
@@ -101,9 +114,18 @@ const DetectorRegex vendorKey(vendorKeySource);
 
 void DetectorScan::vendorKeys()
 {
-    for (const IntRange token : profile.longTokens)
+    for (const IntRange token : profile.longTokens) {
+        if (!profile.open) {
+            const std::string_view lower = std::string_view(profile.lower).substr(
+                static_cast<size_t>(token.lower), static_cast<size_t>(token.length()));
+            const bool marked = std::any_of(std::begin(vendorMarkers), std::end(vendorMarkers),
+                                            [&](std::string_view marker) { return lower.find(marker) != lower.npos; });
+            if (!marked)
+                continue;
+        }
         for (const RegexMatch& match : vendorKey.matches(ns, token.lower, token.upper))
             report(match.range(), SecretCategory::apiKey);
+    }
 }
 
 std::span<const std::u16string_view> DetectorScan::vendorKeyForms()
