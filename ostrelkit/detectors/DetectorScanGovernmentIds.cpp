@@ -62,9 +62,9 @@ void DetectorScan::ssns()
             continue;
         }
         // A reference word on the same line at most 14 characters before makes it an order
-        // or part number. No such word can start more than 27 units back, so the search
-        // stays short; the region starts far enough back that its opaque edge never meets
-        // a word that could match.
+        // or part number. Such a word starts at most 26 units back (the longest is 12
+        // letters), so the search looks at the last 40 units only: a text full of numbers
+        // is not searched from its start for each of them.
         if (!referenceBefore.firstMatch(ns, std::max<int64_t>(0, range.lower - 40), range.lower))
             report(range, SecretCategory::ssn);
     }
