@@ -36,6 +36,10 @@ std::vector<std::unique_ptr<icu::RegexMatcher>>& threadMatchers()
     return matchers;
 }
 
+// Units of about ten thousand engine operations: far beyond what any ordinary search of a
+// long message needs.
+constexpr int32_t searchStepLimit = 10'000;
+
 int32_t clampLength(size_t length)
 {
     return static_cast<int32_t>(std::min<size_t>(length, static_cast<size_t>(std::numeric_limits<int32_t>::max())));
@@ -86,6 +90,11 @@ void DetectorRegex::run(U16View text, int64_t from, int64_t to, Visit&& visit) c
         matcher.reset(compiled_->matcher(status));
         if (U_FAILURE(status) || !matcher)
             std::abort();
+        // A few of the expressions backtrack over long chains of name-like characters in
+        // time that grows with the square of the chain. One search stops after a fixed
+        // amount of work (counted in engine steps, so the same text always stops at the
+        // same place) and reports the matches found before it.
+        matcher->setTimeLimit(searchStepLimit, status);
     }
     const int32_t length = clampLength(text.size());
     const icu::UnicodeString alias(false, text.data(), length);
@@ -142,6 +151,12 @@ std::optional<RegexMatch> DetectorRegex::firstMatch(U16View text, int64_t from, 
         return false;
     });
     return first;
+}
+
+void DetectorRegex::forEachMatch(U16View text, int64_t from, int64_t to,
+                                 const std::function<bool(const RegexMatch&)>& visit) const
+{
+    run(text, from, to, visit);
 }
 
 bool DetectorRegex::matchesAnywhere(U16View text) const

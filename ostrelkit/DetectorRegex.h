@@ -4,13 +4,15 @@
 // first use from any thread; matching goes through one matcher per thread and pattern,
 // reset onto a read-only alias of the caller's UTF-16 text, so nothing is copied and no
 // matcher is shared between threads. Matches are collected before they are returned, so a
-// caller may run the same expression again while it walks them.
+// caller may run the same expression again while it walks them. One search stops after a
+// fixed amount of work, so no text can hold the detector up.
 
 #include "ostrelkit/IntRange.h"
 #include "ostrelkit/Text.h"
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,9 +29,9 @@ U_NAMESPACE_END
 
 namespace ostrel {
 
-// One match: the whole match and up to three capture groups, in UTF-16 units of the text.
+// One match: the whole match and up to four capture groups, in UTF-16 units of the text.
 struct RegexMatch {
-    static constexpr size_t maxGroups = 4;
+    static constexpr size_t maxGroups = 5;
     std::array<IntRange, maxGroups> groups{};
     std::array<bool, maxGroups> present{};
 
@@ -62,6 +64,10 @@ public:
     std::optional<RegexMatch> firstMatch(U16View text) const;
     std::optional<RegexMatch> firstMatch(U16View text, int64_t from, int64_t to) const;
     bool matchesAnywhere(U16View text) const;
+    // Each match inside [from, to), as `matches` finds them, until `visit` returns false.
+    // `visit` must not run this same expression.
+    void forEachMatch(U16View text, int64_t from, int64_t to,
+                      const std::function<bool(const RegexMatch&)>& visit) const;
 
     // Compiles the pattern now; a pattern that does not compile stops the program.
     void compile() const;

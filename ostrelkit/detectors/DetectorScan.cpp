@@ -32,6 +32,22 @@ bool DetectorScan::keywordNear(IntRange range, const DetectorRegex& keyword, int
     return context && keyword.matchesAnywhere(*context);
 }
 
+bool DetectorScan::KeywordNear::operator()(IntRange range, int64_t within)
+{
+    if (!ranges_) {
+        ranges_.emplace();
+        for (const RegexMatch& match : keyword_.matches(scan_.ns))
+            ranges_->push_back(match.range());
+    }
+    if (isNear(range, *ranges_, within))
+        return true;
+    if (!scan_.context)
+        return false;
+    if (!inContext_)
+        inContext_ = keyword_.matchesAnywhere(*scan_.context);
+    return *inContext_;
+}
+
 void DetectorScan::report(IntRange range, SecretCategory category)
 {
     if (range.lower < 0 || range.length() < 1 || range.upper > static_cast<int64_t>(ns.size()))

@@ -16,6 +16,7 @@
 #include "ostrelkit/Text.h"
 #include "ostrelkit/TextProfile.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -63,6 +64,21 @@ struct DetectorScan {
     // Whether `keyword` matches near `range` of `ns`, or anywhere in `context`.
     bool keywordNear(IntRange range, const DetectorRegex& keyword, int64_t within) const;
 
+    // keywordNear for the many candidates of one rule: the keyword's matches in `ns` are
+    // collected on the first question and the context searched at most once, so a text
+    // full of candidates does not search itself again for each of them.
+    class KeywordNear {
+    public:
+        KeywordNear(const DetectorScan& scan, const DetectorRegex& keyword) : scan_(scan), keyword_(keyword) {}
+        bool operator()(IntRange range, int64_t within);
+
+    private:
+        const DetectorScan& scan_;
+        const DetectorRegex& keyword_;
+        std::optional<std::vector<IntRange>> ranges_;
+        std::optional<bool> inContext_;
+    };
+
     // Appends a hit unless its range is empty, negative or outside `ns`.
     void report(IntRange range, SecretCategory category);
 
@@ -85,6 +101,39 @@ struct DetectorScan {
     // The loop of the standing-code row over any such lists.
     void codeRuleLoop(std::span<const DetectorRegex* const> rules, std::span<const std::vector<std::string_view>> words,
                       const DetectorRegex* reject);
+
+    // ---- Keys: the vendor token forms inside the profile's long tokens; the forms, in
+    // the order they are tried, for the test that runs each of them.
+    void vendorKeys();
+    static std::span<const std::u16string_view> vendorKeyForms();
+
+    // ---- Government IDs: the national identifiers that `ids()` runs after the labelled
+    // documents, and the test of a labelled document value.
+    void idNumbers();
+    static bool idValueOK(U16View value);
+
+    // ---- Cards: the card numbers inside one candidate run of digits and separators.
+    static std::vector<IntRange> cardWindows(U16View text, IntRange run);
+
+    // ---- Validators. A digit sequence holds the values 0 to 9 in reading order; an input
+    // of the wrong length or with a character a validator cannot use gives false.
+    using Digits = std::vector<uint8_t>;
+    // The ASCII digits of a range of `ns`; every other character is dropped.
+    Digits digitsOf(IntRange range) const;
+    static bool luhn(std::span<const uint8_t> digits);
+    static bool issuerAccepts(std::span<const uint8_t> digits);
+    static bool ssnShape(int64_t area, int64_t group, int64_t serial);
+    // IBAN check digits; the text is already without spaces and in upper case.
+    static bool mod97(U16View text);
+    static bool abaRouting(std::span<const uint8_t> digits);
+    static bool tfnValid(std::span<const uint8_t> digits);
+    static bool verhoeff(std::span<const uint8_t> digits);
+    static bool cpfValid(std::span<const uint8_t> digits);
+    static bool nhsValid(std::span<const uint8_t> digits);
+    static bool nirValid(U16View text);
+    // A DNI (no prefix) or NIE (prefix X, Y or Z) number against its control letter.
+    static bool dniLetterValid(U16View prefix, U16View number, U16View letter);
+    static bool codiceFiscaleValid(U16View text);
 
     // ---- Passwords.
     void passwordAfter(IntRange trigger);

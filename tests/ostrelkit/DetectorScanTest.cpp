@@ -27,9 +27,19 @@ TEST(DetectorRegex, EveryPatternCompiles)
     // them); compiling one that is wrong stops the program, so reaching the end is the test.
     EXPECT_TRUE(SecretDetector::detect({}, SecretCategorySet::all()).empty());
     const auto all = DetectorRegex::registered();
-    EXPECT_GE(all.size(), 17u);
+    EXPECT_GE(all.size(), 88u);
     for (const DetectorRegex* regex : all)
         regex->compile();
+    // A piece of one expression of every rule group, so a group left out of the link shows.
+    for (const std::u16string_view piece : {u"(?:[ \\t.\\-\\n]?[0-9]){11,40}", u"[A-Z]{2}[0-9]{2}(?:[ ]?[A-Z0-9]{4})",
+                                            u"([0-9]{3})[ ]?([\\-.])", u"[A-Z]{5}[0-9]{6}[A-Z0-9]{5}",
+                                            u"(?:[0-9]{2}|2A|2B)", u"keycode", u"[0-9]{6}(?:-[0-9]{6}){7}",
+                                            u"T3BlbkFJ", u"(?:\\s*,\\s*[0-9]{1,3}){31,63}"}) {
+        const bool found = std::any_of(all.begin(), all.end(), [&](const DetectorRegex* regex) {
+            return regex->source().find(piece) != std::u16string_view::npos;
+        });
+        EXPECT_TRUE(found) << toUtf8(piece);
+    }
 }
 
 TEST(DetectorRegex, PrivateKeyBeginMarker)

@@ -1,11 +1,15 @@
 #pragma once
 
 // Small builders shared by the detector tests: message records with a guid, a time and a
-// speaker, and conversions between the UTF-8 of the tests and the UTF-16 of the detectors.
+// speaker, conversions between the UTF-8 of the tests and the UTF-16 of the detectors, and
+// a table runner for one rule group.
 
 #include "ostrelkit/DetectedSecret.h"
 #include "ostrelkit/MessageRecord.h"
 #include "ostrelkit/Text.h"
+#include "ostrelkit/detectors/DetectorScan.h"
+
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
@@ -25,6 +29,45 @@ inline std::string slice(const std::string& utf8, IntRange range)
 {
     const U16String text = toUtf16(utf8);
     return toUtf8(U16View(text).substr(static_cast<size_t>(range.lower), static_cast<size_t>(range.length())));
+}
+
+// The texts that one category's row reports in a text, in hit order; the optional context
+// is the message before it.
+inline std::vector<std::string> scanFound(const std::string& utf8, SecretCategory category,
+                                          const std::optional<std::string>& context = std::nullopt)
+{
+    const U16String text = toUtf16(utf8);
+    const TextProfile profile(text, true);
+    std::optional<U16String> before;
+    std::optional<TextProfile> beforeProfile;
+    if (context) {
+        before = toUtf16(*context);
+        beforeProfile.emplace(*before, true);
+    }
+    DetectorScan scan(text, before ? std::optional<U16View>(*before) : std::nullopt, {category}, profile,
+                      beforeProfile ? &*beforeProfile : nullptr);
+    scan.run();
+    std::vector<std::string> found;
+    for (const DetectorHit& hit : scan.hits) {
+        EXPECT_EQ(hit.category, category) << utf8;
+        found.push_back(toUtf8(U16View(text).substr(static_cast<size_t>(hit.range.lower),
+                                                    static_cast<size_t>(hit.range.length()))));
+    }
+    return found;
+}
+
+// A text, the texts expected to be reported in it, and the message before it if any.
+struct ScanCase {
+    std::string text;
+    std::vector<std::string> found;
+    std::optional<std::string> context = std::nullopt;
+};
+
+inline void expectScans(SecretCategory category, const std::vector<ScanCase>& cases)
+{
+    for (const ScanCase& c : cases)
+        EXPECT_EQ(scanFound(c.text, category, c.context), c.found)
+            << c.text << (c.context ? " | context: " + *c.context : std::string());
 }
 
 }  // namespace ostrel::test

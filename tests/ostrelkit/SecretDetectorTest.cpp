@@ -28,6 +28,7 @@ TEST(SecretDetectorDetect, PassesAreConsolidated)
     const auto found = SecretDetector::detect(records, SecretCategorySet::all());
     EXPECT_EQ(found, (std::vector<DetectedSecret>{
                          {"r", {10, 19}, SecretCategory::password},
+                         {"k", {0, 32}, SecretCategory::apiKey},  // the open block within its message
                          {"i", {0, 6}, SecretCategory::invisibleInk},
                          {"l", {0, 34}, SecretCategory::apiKey},
                      }));
