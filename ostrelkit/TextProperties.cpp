@@ -71,6 +71,14 @@ UChar32 firstScalar(U16View character)
     return c;
 }
 
+// Whether a character's first scalar has a property; an empty character has none.
+template <class Property>
+bool firstScalarIs(U16View character, Property property)
+{
+    const UChar32 c = firstScalar(character);
+    return c >= 0 && property(static_cast<char32_t>(c));
+}
+
 }  // namespace
 
 bool isSpaceOrTab(char32_t scalar)
@@ -207,32 +215,27 @@ std::optional<int64_t> wholeNumberValue(char32_t scalar)
 
 bool isNumber(U16View character)
 {
-    const UChar32 c = firstScalar(character);
-    return c >= 0 && isNumber(static_cast<char32_t>(c));
+    return firstScalarIs(character, [](char32_t c) { return isNumber(c); });
 }
 
 bool isLetter(U16View character)
 {
-    const UChar32 c = firstScalar(character);
-    return c >= 0 && isLetter(static_cast<char32_t>(c));
+    return firstScalarIs(character, [](char32_t c) { return isLetter(c); });
 }
 
 bool isUppercase(U16View character)
 {
-    const UChar32 c = firstScalar(character);
-    return c >= 0 && isUppercase(static_cast<char32_t>(c));
+    return firstScalarIs(character, [](char32_t c) { return isUppercase(c); });
 }
 
 bool isLowercase(U16View character)
 {
-    const UChar32 c = firstScalar(character);
-    return c >= 0 && isLowercase(static_cast<char32_t>(c));
+    return firstScalarIs(character, [](char32_t c) { return isLowercase(c); });
 }
 
 bool isCurrencySymbol(U16View character)
 {
-    const UChar32 c = firstScalar(character);
-    return c >= 0 && isCurrencySymbol(static_cast<char32_t>(c));
+    return firstScalarIs(character, [](char32_t c) { return isCurrencySymbol(c); });
 }
 
 std::optional<int64_t> wholeNumberValue(U16View character)
