@@ -34,6 +34,13 @@ public:
 
     // Every caller builds it gated; ungated, every enabled rule runs on every message.
     DetectorInput(std::span<const MessageRecord> records, bool gated);
+    // From bodies and profiles made elsewhere (in parallel), one entry per record, as the
+    // constructor above would make them.
+    DetectorInput(std::span<const MessageRecord> records, std::vector<std::optional<NormalizedText>> bodies,
+                  std::vector<std::optional<TextProfile>> profiles, bool gated)
+        : records_(records), bodies_(std::move(bodies)), profiles_(std::move(profiles)), gated_(gated)
+    {
+    }
 
     std::span<const MessageRecord> records() const { return records_; }
     const std::vector<std::optional<NormalizedText>>& bodies() const { return bodies_; }

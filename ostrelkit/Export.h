@@ -95,6 +95,10 @@ public:
         unsigned threads = 0;                             // 0: one per processor
     };
 
+    // Renders many scopes of one fixed record list, keeping what does not depend on the
+    // date range (ExportScopeRenderer.h).
+    class ScopeRenderer;
+
     // ---- The database-owning entry (Export.cpp)
 
     // Borrows the database: closing or destroying the object leaves it open.

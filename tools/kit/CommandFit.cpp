@@ -7,6 +7,7 @@
 
 #include "ostrelkit/CalendarPeriod.h"
 #include "ostrelkit/ConversationReader.h"
+#include "ostrelkit/Export.h"
 #include "ostrelkit/FitEstimate.h"
 #include "ostrelkit/FitText.h"
 #include "ostrelkit/ScopeText.h"
@@ -70,15 +71,6 @@ std::string_view unitName(ConversationTimeline::Unit unit)
     return "day";
 }
 
-Transcript::GroupRenderInfo groupInfo(const Conversation& conversation)
-{
-    Transcript::GroupRenderInfo info{ConversationLoader::composedGroupName(conversation), {}, {}};
-    for (const Participant& participant : conversation.participants)
-        (participant.isFormer ? info.formerLabels : info.participantLabels)
-            .push_back(participant.label.value_or(participant.identifier));
-    return info;
-}
-
 int run(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"target", "plan", "preset", "from", "to", "contacts"});
@@ -129,28 +121,31 @@ int run(std::span<const std::string> args)
     inputs.conversationSpan = inputs.timeline->span;
     inputs.activeBounds = FitInputs::activeBoundsOf(preset, custom, inputs.conversationSpan);
 
-    std::vector<MessageRecord> scoped;
-    for (const MessageRecord& record : read.records)
-        if (!inputs.activeBounds || inputs.activeBounds->contains(record.date))
-            scoped.push_back(record);
-    std::vector<Transcript::SystemEvent> events;
-    for (const auto& event : read.events)
-        if (!inputs.activeBounds || inputs.activeBounds->contains(event.date))
-            events.push_back(event);
-
-    const Transcript::KnownNames knownNames = loaded.people.ownerNames();
-    Transcript::TextArguments text;
-    text.records = scoped;
-    text.number = conversation.primaryIdentifier;
-    if (conversation.isGroup)
-        text.group = groupInfo(conversation);
-    text.systemEvents = events;
-    text.knownNames = &knownNames;
-    text.noteToSelf = conversation.isNoteToSelf;
-    const Transcript::RenderResult rendered = Transcript::compactText(text);
+    // The payload as the page shows it: the scope rendered by the Export renderer, with no
+    // removal, no flag category and nothing trimmed.
+    Export::Scope scope;
+    if (inputs.activeBounds)
+        scope.dateRange = Export::DateRange{inputs.activeBounds->lower, inputs.activeBounds->upper};
+    scope.showSystemEvents = true;
+    scope.knownNames = Export::knownNames(conversation, loaded.resolvedLabels, loaded.people.ownerNames());
+    const RedactionSet noRedactions;
+    const Export::Rendered rendered = Export::render({
+        .records = read.records,
+        .number = conversation.primaryIdentifier,
+        .formats = {Export::Format::txt},
+        .scope = std::move(scope),
+        .redactions = &noRedactions,
+        .detect = false,
+        .group = Export::groupRenderInfo(conversation),
+        .systemEvents = conversation.isGroup ? std::span<const Transcript::SystemEvent>(read.events)
+                                             : std::span<const Transcript::SystemEvent>(),
+        .skipped = read.skipped,
+        .noteToSelf = conversation.isNoteToSelf,
+    });
+    const std::vector<MessageRecord>& scoped = rendered.unredactedRecords;
 
     const auto messageCount = static_cast<int64_t>(scoped.size());
-    inputs.meter = inputs.measure(payloadTokens(rendered.text(), std::nullopt), messageCount);
+    inputs.meter = inputs.measure(payloadTokens(toUtf16(rendered.txt.value_or(std::string())), std::nullopt), messageCount);
     inputs.pageEmpty = scoped.empty();
     inputs.stats = FitInputs::ScopeStats{messageCount, scoped.empty() ? std::nullopt : std::optional(scoped.front().date),
                                          scoped.empty() ? std::nullopt : std::optional(scoped.back().date)};

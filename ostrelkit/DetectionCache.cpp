@@ -1,0 +1,127 @@
+#include "ostrelkit/DetectionCache.h"
+
+#include "ostrelkit/ParallelTasks.h"
+#include "ostrelkit/SecretDetector.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace ostrel {
+
+DetectionCache::DetectionCache(std::vector<MessageRecord> records, Detector detector, unsigned threads)
+    : records_(std::move(records)),
+      detector_(detector ? std::move(detector)
+                         : Detector([](std::span<const MessageRecord> list, SecretCategorySet enabled) {
+                               return SecretDetector::detect(list, enabled, true);
+                           })),
+      threads_(threads)
+{
+}
+
+void DetectionCache::stop()
+{
+    const std::lock_guard lock(stopMutex_);
+    stopped_ = true;
+}
+
+bool DetectionCache::isStopped() const
+{
+    const std::lock_guard lock(stopMutex_);
+    return stopped_;
+}
+
+DetectionCache::PerRecord DetectionCache::detect(std::span<const MessageRecord> records, size_t lo, size_t hi,
+                                                 SecretCategorySet enabled) const
+{
+    const size_t windowLower = lo > contextBefore ? lo - contextBefore : 0;
+    const size_t windowUpper = std::min(hi + contextAfter, records.size());
+    std::map<std::string, std::vector<DetectedSecret>> byGuid;
+    for (size_t i = lo; i < hi; ++i)
+        if (records[i].guid)
+            byGuid.try_emplace(*records[i].guid);
+    for (DetectedSecret& item : detector_(records.subspan(windowLower, windowUpper - windowLower), enabled))
+        if (const auto own = byGuid.find(item.guid); own != byGuid.end())
+            own->second.push_back(std::move(item));
+    // A guid that occurs twice takes its items once, at its first record.
+    PerRecord items(hi - lo);
+    for (size_t i = lo; i < hi; ++i)
+        if (records[i].guid)
+            if (const auto own = byGuid.find(*records[i].guid); own != byGuid.end()) {
+                items[i - lo] = std::move(own->second);
+                byGuid.erase(own);
+            }
+    return items;
+}
+
+std::shared_ptr<const DetectionCache::PerRecord> DetectionCache::all(SecretCategorySet enabled)
+{
+    const std::lock_guard lock(mutex_);
+    for (const auto& [categories, items] : perRecord_)
+        if (categories == enabled)
+            return items;
+
+    const size_t count = records_.size();
+    auto items = std::make_shared<PerRecord>(count);
+    const size_t chunks = (count + chunkSize - 1) / chunkSize;
+    runTasks(chunks, threads_, [&](size_t chunk) {
+        if (isStopped())
+            return;
+        const size_t lo = chunk * chunkSize;
+        const size_t hi = std::min(count, lo + chunkSize);
+        PerRecord found = detect(records_, lo, hi, enabled);
+        std::move(found.begin(), found.end(), items->begin() + static_cast<std::ptrdiff_t>(lo));
+    });
+    if (isStopped())
+        return nullptr;
+    perRecord_.emplace_back(enabled, items);
+    return items;
+}
+
+std::optional<std::vector<DetectedSecret>> DetectionCache::detected(const Export::Scope& scope)
+{
+    const SecretCategorySet enabled = scope.enabledDetectors;
+    if (enabled.isEmpty())
+        return std::vector<DetectedSecret>{};
+    std::vector<size_t> indices;
+    for (size_t i = 0; i < records_.size(); ++i)
+        if (!scope.dateRange || scope.dateRange->contains(records_[i].date))
+            indices.push_back(i);
+    if (indices.empty())
+        return std::vector<DetectedSecret>{};
+
+    const size_t first = indices.front();
+    const size_t last = indices.back();
+    if (last - first + 1 != indices.size()) {
+        // Out of date order: the scope's records on their own, without the cache.
+        std::vector<MessageRecord> scoped;
+        scoped.reserve(indices.size());
+        for (const size_t i : indices)
+            scoped.push_back(records_[i]);
+        return detector_(scoped, enabled);
+    }
+
+    const std::shared_ptr<const PerRecord> cached = all(enabled);
+    if (!cached)
+        return std::nullopt;
+    const std::span<const MessageRecord> scoped = std::span<const MessageRecord>(records_).subspan(first, indices.size());
+    const size_t n = scoped.size();
+    const size_t head = first == 0 ? 0 : std::min(n, contextBefore);
+    const size_t tailStart = last + 1 == records_.size() ? n : std::max(n >= contextAfter ? n - contextAfter : 0, head);
+
+    std::vector<DetectedSecret> result;
+    const auto append = [&result](const std::vector<DetectedSecret>& items) {
+        result.insert(result.end(), items.begin(), items.end());
+    };
+    if (head > 0)
+        for (const auto& items : detect(scoped, 0, head, enabled))
+            append(items);
+    for (size_t j = head; j < tailStart; ++j)
+        append((*cached)[first + j]);
+    if (tailStart < n)
+        for (const auto& items : detect(scoped, tailStart, n, enabled))
+            append(items);
+    return result;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <stop_token>
+
+namespace ostrel {
+
+// A handle on the cancellable task that runs a render: the task's stop token.
+struct TaskProbe {
+    std::stop_token token;
+
+    bool isCancelled() const { return token.stop_requested(); }
+};
+
+}  // namespace ostrel
