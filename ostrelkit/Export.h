@@ -34,9 +34,16 @@
 #include <string>
 #include <vector>
 
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class TimeZone;
+U_NAMESPACE_END
+
 namespace ostrel {
 
 class ExportCache;
+class IdentityScrub;
 
 class Export final {
 public:
@@ -184,6 +191,19 @@ public:
                                                               const Scope& scope, const RedactionSet& redactions);
 
 private:
+    // ---- Steps the pipeline and the scope renderer share (ExportPipeline.cpp)
+
+    // The events a scope shows: none when it hides them, else those in its date range.
+    static std::vector<Transcript::SystemEvent> eventsInScope(std::span<const Transcript::SystemEvent> events,
+                                                              const Scope& scope);
+    // Writes the text transcript of `written` into `rendered`, with the header identifier,
+    // group and events passed through the identity scrub.
+    static void writeText(Rendered& rendered, std::span<const MessageRecord> written, const Scope& scope,
+                          const IdentityScrub& identity, const std::string& number,
+                          const std::optional<Transcript::GroupRenderInfo>& group,
+                          std::span<const Transcript::SystemEvent> events, const RedactionSet& effective,
+                          const Transcript::KnownNames& knownNames, const icu::TimeZone& zone, bool noteToSelf);
+
     std::unique_ptr<ChatDatabase> owned_;
     ChatDatabase& database_;
     bool ownsDatabase_ = false;

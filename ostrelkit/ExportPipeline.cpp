@@ -173,11 +173,7 @@ Export::Rendered Export::render(const RecordRender& request)
     });
     const RedactionSet scrubbed = scrub ? redactionsFrom(inRange, removalRanges) : RedactionSet();
 
-    std::vector<Transcript::SystemEvent> events;
-    if (scope.showSystemEvents)
-        for (const Transcript::SystemEvent& event : request.systemEvents)
-            if (!scope.dateRange || scope.dateRange->contains(event.date))
-                events.push_back(event);
+    const std::vector<Transcript::SystemEvent> events = eventsInScope(request.systemEvents, scope);
 
     const IdentityScrub identity(scope.enabledScrubbers, scope.enabledDetectors, inRange, request.group);
     const Transcript::KnownNames knownNames = identity.knownNames(scope.knownNames);
@@ -200,32 +196,9 @@ Export::Rendered Export::render(const RecordRender& request)
     const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
     std::vector<MessageRecord> copied;
     runTasks(3, threads, [&](size_t task) {
-        if (task == 0 && wantsText) {
-            std::string number = request.number;
-            if (!identity.isInactive()) {
-                number = !scope.enabledScrubbers.isEmpty() &&
-                                 IdentityScrub::isIdentifier(request.number, scope.enabledScrubbers)
-                             ? std::string("[redacted]")
-                             : identity.text(request.number);
-            }
-            const auto group = identity.group(request.group);
-            const auto scrubbedEvents = identity.events(events);
-            Transcript::RenderResult result = Transcript::compactText({
-                .records = written,
-                .number = std::move(number),
-                .trim = scope.trim,
-                .redactions = &effective,
-                .detected = rendered.detected,
-                .anonymize = scope.anonymizeSpeakers,
-                .group = group,
-                .systemEvents = scrubbedEvents,
-                .knownNames = &knownNames,
-                .timeZone = zone.get(),
-                .noteToSelf = request.noteToSelf,
-            });
-            rendered.txt = toUtf8(result.text());
-            rendered.result = std::move(result);
-        }
+        if (task == 0 && wantsText)
+            writeText(rendered, written, scope, identity, request.number, request.group, events, effective,
+                      knownNames, *zone, request.noteToSelf);
         if (task == 1 && wantsLines)
             rendered.jsonl = Transcript::jsonLines(written, effective, scope.anonymizeSpeakers, knownNames, *zone);
         if (task == 2 && !relabel && !scope.dateRange)
@@ -234,6 +207,48 @@ Export::Rendered Export::render(const RecordRender& request)
     if (!relabel && !scope.dateRange)
         rendered.unredactedRecords = std::move(copied);
     return rendered;
+}
+
+std::vector<Transcript::SystemEvent> Export::eventsInScope(std::span<const Transcript::SystemEvent> events,
+                                                           const Scope& scope)
+{
+    std::vector<Transcript::SystemEvent> shown;
+    if (scope.showSystemEvents)
+        for (const Transcript::SystemEvent& event : events)
+            if (!scope.dateRange || scope.dateRange->contains(event.date))
+                shown.push_back(event);
+    return shown;
+}
+
+void Export::writeText(Rendered& rendered, std::span<const MessageRecord> written, const Scope& scope,
+                       const IdentityScrub& identity, const std::string& number,
+                       const std::optional<Transcript::GroupRenderInfo>& group,
+                       std::span<const Transcript::SystemEvent> events, const RedactionSet& effective,
+                       const Transcript::KnownNames& knownNames, const icu::TimeZone& zone, bool noteToSelf)
+{
+    std::string header = number;
+    if (!identity.isInactive()) {
+        header = !scope.enabledScrubbers.isEmpty() && IdentityScrub::isIdentifier(number, scope.enabledScrubbers)
+                     ? std::string("[redacted]")
+                     : identity.text(number);
+    }
+    const auto scrubbedGroup = identity.group(group);
+    const auto scrubbedEvents = identity.events(events);
+    Transcript::RenderResult result = Transcript::compactText({
+        .records = written,
+        .number = std::move(header),
+        .trim = scope.trim,
+        .redactions = &effective,
+        .detected = rendered.detected,
+        .anonymize = scope.anonymizeSpeakers,
+        .group = scrubbedGroup,
+        .systemEvents = scrubbedEvents,
+        .knownNames = &knownNames,
+        .timeZone = &zone,
+        .noteToSelf = noteToSelf,
+    });
+    rendered.txt = toUtf8(result.text());
+    rendered.result = std::move(result);
 }
 
 }  // namespace ostrel

@@ -186,11 +186,7 @@ Export::Rendered Export::ScopeRenderer::render(const Formats& formats, const Sco
         if (held)
             std::rethrow_exception(held);
 
-        std::vector<Transcript::SystemEvent> events;
-        if (scope.showSystemEvents)
-            for (const Transcript::SystemEvent& event : systemEvents_)
-                if (!scope.dateRange || scope.dateRange->contains(event.date))
-                    events.push_back(event);
+        const std::vector<Transcript::SystemEvent> events = Export::eventsInScope(systemEvents_, scope);
 
         const IdentityScrub identity(scope.enabledScrubbers, scope.enabledDetectors, inRange, group_);
         const Transcript::KnownNames knownNames = identity.knownNames(scope.knownNames);
@@ -200,31 +196,9 @@ Export::Rendered Export::ScopeRenderer::render(const Formats& formats, const Sco
         const RedactionSet effective = Export::folded(redactions, removals, written);
 
         const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-        if (wantsText) {
-            std::string number = number_;
-            if (!identity.isInactive())
-                number = !scope.enabledScrubbers.isEmpty() &&
-                                 IdentityScrub::isIdentifier(number_, scope.enabledScrubbers)
-                             ? std::string("[redacted]")
-                             : identity.text(number_);
-            const auto group = identity.group(group_);
-            const auto scrubbedEvents = identity.events(events);
-            Transcript::RenderResult result = Transcript::compactText({
-                .records = written,
-                .number = std::move(number),
-                .trim = scope.trim,
-                .redactions = &effective,
-                .detected = rendered.detected,
-                .anonymize = scope.anonymizeSpeakers,
-                .group = group,
-                .systemEvents = scrubbedEvents,
-                .knownNames = &knownNames,
-                .timeZone = zone.get(),
-                .noteToSelf = noteToSelf_,
-            });
-            rendered.txt = toUtf8(result.text());
-            rendered.result = std::move(result);
-        }
+        if (wantsText)
+            Export::writeText(rendered, written, scope, identity, number_, group_, events, effective, knownNames,
+                              *zone, noteToSelf_);
         if (wantsLines)
             rendered.jsonl = Transcript::jsonLines(written, effective, scope.anonymizeSpeakers, knownNames, *zone);
     } else {
