@@ -1,6 +1,7 @@
 // A render through the export cache, after any number of redaction clicks, writes exactly
 // what a render from nothing cached writes.
 
+#include "GeneratedConversations.h"
 #include "TranscriptTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -16,37 +17,15 @@
 namespace ostrel {
 namespace {
 
-struct Loaded {
-    Conversation conversation;
-    std::map<int64_t, std::string> labels;
-    ConversationReader::Read read;
-};
+using Loaded = test::LoadedConversation;
 
 class ExportCacheRender : public test::DefaultZone {
 protected:
     static void SetUpTestSuite()
     {
         folder_ = new test::TempDir();
-        const auto db = *folder_ / "chat.db";
-        const auto vcf = *folder_ / "contacts.vcf";
-        sample::generate(db, {.seed = 5, .people = 6, .groups = 2, .messages = 4000}, vcf);
-        ConversationLoader::Source source;
-        source.database = db;
-        source.contactsFile = vcf;
-        const ConversationLoader::Result result = ConversationLoader::load(GroupStitch::fuzzy, source);
-        // The largest one-to-one conversation and the largest group.
-        std::vector<const Conversation*> chosen{nullptr, nullptr};
-        for (const Conversation& conversation : result.conversations) {
-            const Conversation*& slot = chosen[conversation.isGroup ? 1 : 0];
-            if (slot == nullptr || conversation.messageCount > slot->messageCount)
-                slot = &conversation;
-        }
-        loaded_ = new std::vector<Loaded>();
-        for (const Conversation* conversation : chosen)
-            if (conversation != nullptr)
-                loaded_->push_back({*conversation, result.resolvedLabels,
-                                    ConversationReader{*result.db, result.resolvedLabels}.read(
-                                        *conversation, conversation->isGroup)});
+        loaded_ = new std::vector<Loaded>(
+            test::largestConversations(*folder_, {.seed = 5, .people = 6, .groups = 2, .messages = 4000}, false));
     }
     static void TearDownTestSuite()
     {

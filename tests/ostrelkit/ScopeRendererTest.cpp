@@ -2,6 +2,7 @@
 // it keeps per-record work between renders; and it can be stopped.
 
 #include "DetectorTestSupport.h"
+#include "GeneratedConversations.h"
 #include "TranscriptTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -24,36 +25,15 @@
 namespace ostrel {
 namespace {
 
-struct Loaded {
-    Conversation conversation;
-    std::map<int64_t, std::string> labels;
-    ConversationReader::Read read;
-};
+using Loaded = test::LoadedConversation;
 
 class ScopeRendererSample : public test::DefaultZone {
 protected:
     static void SetUpTestSuite()
     {
         folder_ = new test::TempDir();
-        const auto db = *folder_ / "chat.db";
-        const auto vcf = *folder_ / "contacts.vcf";
-        sample::generate(db, {.seed = 7, .people = 5, .groups = 2, .messages = 2500}, vcf);
-        ConversationLoader::Source source;
-        source.database = db;
-        source.contactsFile = vcf;
-        const ConversationLoader::Result result = ConversationLoader::load(GroupStitch::fuzzy, source);
-        // The largest one-to-one conversation and the largest group.
-        std::vector<const Conversation*> chosen{nullptr, nullptr};
-        for (const Conversation& conversation : result.conversations) {
-            const Conversation*& slot = chosen[conversation.isGroup ? 1 : 0];
-            if (slot == nullptr || conversation.messageCount > slot->messageCount)
-                slot = &conversation;
-        }
-        loaded_ = new std::vector<Loaded>();
-        for (const Conversation* conversation : chosen)
-            if (conversation != nullptr)
-                loaded_->push_back({*conversation, result.resolvedLabels,
-                                    ConversationReader{*result.db, result.resolvedLabels}.read(*conversation, true)});
+        loaded_ = new std::vector<Loaded>(
+            test::largestConversations(*folder_, {.seed = 7, .people = 5, .groups = 2, .messages = 2500}, true));
     }
     static void TearDownTestSuite()
     {
