@@ -3,6 +3,8 @@
 // Helpers shared by the benchmark programs: the cached 1,000,000-message sample, work run
 // in a child process so that its memory is its own, and that process's peak memory.
 
+#include "ostrelkit/ConversationLoader.h"
+#include "ostrelkit/ConversationReader.h"
 #include "tools/sampledb/Generator.h"
 
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <string>
 
@@ -34,6 +37,30 @@ inline SampleFiles millionMessageSample(const std::string& stem)
         std::cout << "generated " << sample::describe(summary) << '\n';
     }
     return files;
+}
+
+struct LoadedConversation {
+    Conversation conversation;
+    std::map<int64_t, std::string> labels;
+    ConversationReader::Read read;
+};
+
+// The largest conversation of a sample, loaded with its contacts and read (events
+// included for a group), announced on standard output.
+inline LoadedConversation largestConversation(const SampleFiles& files)
+{
+    ConversationLoader::Source source;
+    source.database = files.db;
+    source.contactsFile = files.vcf;
+    const ConversationLoader::Result result = ConversationLoader::load(GroupStitch::fuzzy, source);
+    const Conversation* largest = nullptr;
+    for (const Conversation& conversation : result.conversations)
+        if (largest == nullptr || conversation.messageCount > largest->messageCount)
+            largest = &conversation;
+    LoadedConversation loaded{*largest, result.resolvedLabels,
+                              ConversationReader{*result.db, result.resolvedLabels}.read(*largest, largest->isGroup)};
+    std::cout << "conversation " << largest->displayName << ": " << loaded.read.records.size() << " records\n";
+    return loaded;
 }
 
 // Runs `body` in a child process and ends the program when the child fails.

@@ -10,6 +10,8 @@
 // The sample (seed 1) and its contacts are generated once and kept as bench-sample-1m.db
 // and bench-sample-1m.vcf in the working folder.
 
+#include "BenchSupport.h"
+
 #include "ostrelkit/ConversationLoader.h"
 #include "ostrelkit/ConversationReader.h"
 #include "ostrelkit/Export.h"
@@ -26,31 +28,11 @@ using namespace ostrel;
 
 namespace {
 
-const std::filesystem::path databasePath = std::filesystem::absolute("bench-sample-1m.db");
-const std::filesystem::path contactsPath = std::filesystem::absolute("bench-sample-1m.vcf");
-
-struct Loaded {
-    Conversation conversation;
-    std::map<int64_t, std::string> labels;
-    ConversationReader::Read read;
-};
+using Loaded = bench::LoadedConversation;
 
 const Loaded& loaded()
 {
-    static const Loaded made = [] {
-        ConversationLoader::Source source;
-        source.database = databasePath;
-        source.contactsFile = contactsPath;
-        const ConversationLoader::Result result = ConversationLoader::load(GroupStitch::fuzzy, source);
-        const Conversation* largest = nullptr;
-        for (const Conversation& conversation : result.conversations)
-            if (largest == nullptr || conversation.messageCount > largest->messageCount)
-                largest = &conversation;
-        Loaded l{*largest, result.resolvedLabels,
-                 ConversationReader{*result.db, result.resolvedLabels}.read(*largest, largest->isGroup)};
-        std::cout << "conversation " << largest->displayName << ": " << l.read.records.size() << " records\n";
-        return l;
-    }();
+    static const Loaded made = bench::largestConversation(bench::millionMessageSample("bench-sample-1m"));
     return made;
 }
 
@@ -120,12 +102,6 @@ BENCHMARK(afterOneRedaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 int main(int argc, char** argv)
 {
     icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("America/New_York"));
-    if (!std::filesystem::exists(databasePath) || !std::filesystem::exists(contactsPath)) {
-        std::filesystem::remove(databasePath);
-        std::filesystem::remove(contactsPath);
-        const auto summary = sample::generate(databasePath, {.seed = 1, .messages = 1'000'000}, contactsPath);
-        std::cout << "generated " << sample::describe(summary) << '\n';
-    }
     loaded();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

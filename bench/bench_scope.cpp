@@ -31,29 +31,11 @@ using namespace ostrel;
 
 namespace {
 
-struct Loaded {
-    Conversation conversation;
-    std::map<int64_t, std::string> labels;
-    ConversationReader::Read read;
-};
+using Loaded = bench::LoadedConversation;
 
 const Loaded& loaded()
 {
-    static const Loaded made = [] {
-        const bench::SampleFiles files = bench::millionMessageSample("bench-sample-1m");
-        ConversationLoader::Source source;
-        source.database = files.db;
-        source.contactsFile = files.vcf;
-        const ConversationLoader::Result result = ConversationLoader::load(GroupStitch::fuzzy, source);
-        const Conversation* largest = nullptr;
-        for (const Conversation& conversation : result.conversations)
-            if (largest == nullptr || conversation.messageCount > largest->messageCount)
-                largest = &conversation;
-        Loaded l{*largest, result.resolvedLabels,
-                 ConversationReader{*result.db, result.resolvedLabels}.read(*largest, largest->isGroup)};
-        std::cout << "conversation " << largest->displayName << ": " << l.read.records.size() << " records\n";
-        return l;
-    }();
+    static const Loaded made = bench::largestConversation(bench::millionMessageSample("bench-sample-1m"));
     return made;
 }
 
