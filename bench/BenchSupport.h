@@ -3,8 +3,8 @@
 // Helpers shared by the benchmark programs: the cached 1,000,000-message sample, work run
 // in a child process so that its memory is its own, and that process's peak memory.
 
-#include "ostrelkit/ConversationLoader.h"
-#include "ostrelkit/ConversationReader.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationReader.h"
 #include "tools/sampledb/Generator.h"
 
 #include <sys/wait.h>

@@ -1,7 +1,7 @@
 // Throughput of the attributed-body readers over the generator's mix of typical bodies,
 // counted in blob bytes.
 
-#include "ostrelkit/AttributedBody.h"
+#include "ostrelkit/archives/AttributedBody.h"
 #include "tools/sampledb/SampleBlobs.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 // The sample is generated once and kept as bench-sample-1m.db and bench-sample-1m.vcf in
 // the working folder.
 
-#include "ostrelkit/ContactsMap.h"
-#include "ostrelkit/Conversations.h"
+#include "ostrelkit/contacts/ContactsMap.h"
+#include "ostrelkit/conversations/Conversations.h"
 #include "bench/BenchSupport.h"
 #include "tools/sampledb/Generator.h"
 

@@ -5,7 +5,7 @@
 // The database is built once with the fixture builder and kept as bench-database-1m.db
 // in the working folder.
 
-#include "ostrelkit/ChatDatabase.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <benchmark/benchmark.h>

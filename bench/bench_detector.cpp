@@ -4,7 +4,7 @@
 // cache runs them. Targets: at least 40,000 messages per second on one core, and at least
 // 1.7 times that on two threads.
 
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/detection/SecretDetector.h"
 #include "tools/sampledb/Generator.h"
 
 #include <benchmark/benchmark.h>

@@ -12,10 +12,10 @@
 
 #include "BenchSupport.h"
 
-#include "ostrelkit/ConversationLoader.h"
-#include "ostrelkit/ConversationReader.h"
-#include "ostrelkit/Export.h"
-#include "ostrelkit/ExportCache.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/transcript/ExportCache.h"
 #include "tools/sampledb/Generator.h"
 
 #include <benchmark/benchmark.h>

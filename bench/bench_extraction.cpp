@@ -10,9 +10,9 @@
 // The database is generated once (seed 1) and kept as bench-extraction-1m.db in the
 // working folder.
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/SqliteConnection.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
 #include "bench/BenchSupport.h"
 #include "tools/sampledb/Generator.h"
 

@@ -1,8 +1,8 @@
 // Handle normalization and contact reading at the sizes of a large Messages history:
 // tens of thousands of handles, a few thousand contact cards.
 
-#include "ostrelkit/ContactsMap.h"
-#include "ostrelkit/HandleNormalizer.h"
+#include "ostrelkit/contacts/ContactsMap.h"
+#include "ostrelkit/contacts/HandleNormalizer.h"
 
 #include <benchmark/benchmark.h>
 

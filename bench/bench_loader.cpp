@@ -10,10 +10,10 @@
 // The database and its contacts are generated once (seed 1) and kept as
 // bench-loader-1m.db and bench-loader-1m.vcf in the working folder.
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/ConversationLoader.h"
-#include "ostrelkit/ConversationReader.h"
-#include "ostrelkit/ConversationSearch.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/conversations/ConversationSearch.h"
 #include "bench/BenchSupport.h"
 #include "tools/sampledb/Generator.h"
 

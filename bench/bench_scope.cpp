@@ -14,13 +14,13 @@
 
 #include "BenchSupport.h"
 
-#include "ostrelkit/ConversationLoader.h"
-#include "ostrelkit/ConversationReader.h"
-#include "ostrelkit/DetectionCache.h"
-#include "ostrelkit/Export.h"
-#include "ostrelkit/ExportScopeRenderer.h"
-#include "ostrelkit/ScopeRender.h"
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/fit/DetectionCache.h"
+#include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/transcript/ExportScopeRenderer.h"
+#include "ostrelkit/transcript/ScopeRender.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/timezone.h>

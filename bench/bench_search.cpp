@@ -2,7 +2,7 @@
 // sample generator's mix spread over 440 conversations. Building the index (folding and
 // lower-casing every message) happens once per load; a query runs on every keystroke.
 
-#include "ostrelkit/ConversationSearch.h"
+#include "ostrelkit/conversations/ConversationSearch.h"
 #include "tools/sampledb/SampleText.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // 100,000 messages over about five years in New York (weekly gaps, bursts, daylight-saving
 // changes), one in eight with a reaction. Target: under 50 ms.
 
-#include "ostrelkit/ConversationTimeline.h"
-#include "ostrelkit/FitEstimate.h"
-#include "ostrelkit/TargetCatalog.h"
+#include "ostrelkit/fit/ConversationTimeline.h"
+#include "ostrelkit/fit/FitEstimate.h"
+#include "ostrelkit/fit/TargetCatalog.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/calendar.h>

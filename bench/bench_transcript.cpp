@@ -4,7 +4,7 @@
 // and flagged items. Target: under 250 ms on one core, and a render result (text
 // included) under three times the size of the text.
 
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/timezone.h>

@@ -1,7 +1,7 @@
 // Any bytes: every reading of an attributed body gives a value or nothing, the operations
 // on a parsed body stay inside its text, and the scan's UTF-8 text is its UTF-16 text.
 
-#include "ostrelkit/AttributedBody.h"
+#include "ostrelkit/archives/AttributedBody.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // minute apart, so the joined, answer and key-block passes see them too. Every range must
 // lie inside its body; long bodies and long runs of one character must finish quickly.
 
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
 #include <cstddef>
 #include <cstdint>

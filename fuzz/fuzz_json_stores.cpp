@@ -2,12 +2,12 @@
 // its settings: the built-in prompt resource, the saved prompts file and the stored
 // redaction anchors (current and older format). The first byte picks the reader.
 
-#include "ostrelkit/FingerprintKey.h"
-#include "ostrelkit/MemorySettings.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/PromptLibrary.h"
-#include "ostrelkit/PromptStore.h"
-#include "ostrelkit/RedactionStore.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
+#include "ostrelkit/platform/MemorySettings.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/prompts/PromptLibrary.h"
+#include "ostrelkit/prompts/PromptStore.h"
+#include "ostrelkit/redaction/RedactionStore.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Any bytes as an app-message payload: fields, polls, votes and tokens never fail.
 
-#include "ostrelkit/AppMessage.h"
-#include "ostrelkit/KeyedArchive.h"
+#include "ostrelkit/archives/AppMessage.h"
+#include "ostrelkit/archives/KeyedArchive.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the reader of the AI target catalogue resource. Whatever it
 // accepts must hold usable targets: the derived plan and label of each are asked for.
 
-#include "ostrelkit/TargetCatalog.h"
+#include "ostrelkit/fit/TargetCatalog.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the vCard reader and the contact maps built from it. The first
 // byte picks the region, so the phone rules of several regions are exercised.
 
-#include "ostrelkit/ContactsMap.h"
-#include "ostrelkit/VCardError.h"
+#include "ostrelkit/contacts/ContactsMap.h"
+#include "ostrelkit/contacts/VCardError.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
-#include "ostrelkit/AppMessage.h"
+#include "ostrelkit/archives/AppMessage.h"
 
-#include "ostrelkit/Base64.h"
-#include "ostrelkit/KeyedArchive.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Base64.h"
+#include "ostrelkit/archives/KeyedArchive.h"
+#include "ostrelkit/base/Text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/ArchiveValue.h"
+#include "ostrelkit/archives/ArchiveValue.h"
 
 #include <nlohmann/json.hpp>
 

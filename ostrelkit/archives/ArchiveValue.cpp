@@ -1,4 +1,4 @@
-#include "ostrelkit/ArchiveValue.h"
+#include "ostrelkit/archives/ArchiveValue.h"
 
 namespace ostrel {
 

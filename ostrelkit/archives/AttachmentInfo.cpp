@@ -1,6 +1,6 @@
-#include "ostrelkit/AttachmentInfo.h"
+#include "ostrelkit/archives/AttachmentInfo.h"
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include "typedstream/Archivable.h"
 

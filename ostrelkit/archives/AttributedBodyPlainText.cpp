@@ -1,4 +1,4 @@
-#include "ostrelkit/AttributedBody.h"
+#include "ostrelkit/archives/AttributedBody.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/KeyedArchive.h"
+#include "ostrelkit/archives/KeyedArchive.h"
 
 #include <plist/plist.h>
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/CalendarPeriod.h"
+#include "ostrelkit/base/CalendarPeriod.h"
 
 #include <unicode/gregocal.h>
 

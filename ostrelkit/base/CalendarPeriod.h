@@ -5,7 +5,7 @@
 // midnight the day starts at the first wall time that exists, and where it repeats
 // midnight the day starts at the first of the two.
 
-#include "ostrelkit/Date.h"
+#include "ostrelkit/base/Date.h"
 
 #include <unicode/calendar.h>
 #include <unicode/timezone.h>

@@ -1,4 +1,4 @@
-#include "ostrelkit/IsoDate.h"
+#include "ostrelkit/base/IsoDate.h"
 
 #include <chrono>
 #include <cmath>

@@ -5,9 +5,9 @@
 // When the flag is raised at the end, the partial results are dropped and RenderCancelled
 // is thrown; otherwise the values come back in index order.
 
-#include "ostrelkit/ParallelTasks.h"
-#include "ostrelkit/RenderCancelled.h"
-#include "ostrelkit/StopFlag.h"
+#include "ostrelkit/base/ParallelTasks.h"
+#include "ostrelkit/transcript/RenderCancelled.h"
+#include "ostrelkit/base/StopFlag.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "ostrelkit/ParallelTasks.h"
+#include "ostrelkit/base/ParallelTasks.h"
 
 #include <algorithm>
 #include <atomic>

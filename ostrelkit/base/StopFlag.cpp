@@ -1,4 +1,4 @@
-#include "ostrelkit/StopFlag.h"
+#include "ostrelkit/base/StopFlag.h"
 
 namespace ostrel {
 

@@ -3,7 +3,7 @@
 // A cancellation flag that also counts the raising of a parent flag and the cancellation of
 // a task. Raised once, never lowered. Safe to read and raise from any thread.
 
-#include "ostrelkit/TaskProbe.h"
+#include "ostrelkit/base/TaskProbe.h"
 
 #include <memory>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>

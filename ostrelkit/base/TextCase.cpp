@@ -1,4 +1,4 @@
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

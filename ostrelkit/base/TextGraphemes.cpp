@@ -1,4 +1,4 @@
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>

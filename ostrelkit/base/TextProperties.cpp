@@ -1,4 +1,4 @@
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>

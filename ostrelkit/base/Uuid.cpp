@@ -1,4 +1,4 @@
-#include "ostrelkit/Uuid.h"
+#include "ostrelkit/base/Uuid.h"
 
 #include <openssl/rand.h>
 

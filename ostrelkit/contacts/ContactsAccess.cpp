@@ -1,4 +1,4 @@
-#include "ostrelkit/ContactsAccess.h"
+#include "ostrelkit/contacts/ContactsAccess.h"
 
 namespace ostrel::ContactsAccess {
 

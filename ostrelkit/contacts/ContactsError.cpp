@@ -1,6 +1,6 @@
-#include "ostrelkit/ContactsError.h"
+#include "ostrelkit/contacts/ContactsError.h"
 
-#include "ostrelkit/PlatformTexts.h"
+#include "ostrelkit/platform/PlatformTexts.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "ostrelkit/ContactsFile.h"
+#include "ostrelkit/contacts/ContactsFile.h"
 
-#include "ostrelkit/ApplicationDataFolder.h"
-#include "ostrelkit/ContactsFileError.h"
+#include "ostrelkit/platform/ApplicationDataFolder.h"
+#include "ostrelkit/contacts/ContactsFileError.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

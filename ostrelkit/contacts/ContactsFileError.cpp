@@ -1,4 +1,4 @@
-#include "ostrelkit/ContactsFileError.h"
+#include "ostrelkit/contacts/ContactsFileError.h"
 
 namespace ostrel {
 namespace {

@@ -1,9 +1,9 @@
-#include "ostrelkit/ContactsMap.h"
+#include "ostrelkit/contacts/ContactsMap.h"
 
-#include "ostrelkit/ContactsFile.h"
-#include "ostrelkit/ContactsFileError.h"
-#include "ostrelkit/Text.h"
-#include "ostrelkit/VCard.h"
+#include "ostrelkit/contacts/ContactsFile.h"
+#include "ostrelkit/contacts/ContactsFileError.h"
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/contacts/VCard.h"
 
 #include <optional>
 

@@ -3,9 +3,9 @@
 // Contacts read into maps keyed by normalized handle (see HandleNormalizer.h): who a phone
 // number or e-mail address belongs to, with the card's photo and identifier.
 
-#include "ostrelkit/ContactPhoto.h"
-#include "ostrelkit/ContactsError.h"
-#include "ostrelkit/HandleNormalizer.h"
+#include "ostrelkit/contacts/ContactPhoto.h"
+#include "ostrelkit/contacts/ContactsError.h"
+#include "ostrelkit/contacts/HandleNormalizer.h"
 
 #include <cstdint>
 #include <filesystem>

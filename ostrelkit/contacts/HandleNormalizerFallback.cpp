@@ -1,5 +1,5 @@
-#include "ostrelkit/HandleNormalizer.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/contacts/HandleNormalizer.h"
+#include "ostrelkit/base/Text.h"
 
 #include <deque>
 #include <set>

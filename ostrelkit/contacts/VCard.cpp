@@ -1,8 +1,8 @@
-#include "ostrelkit/VCard.h"
+#include "ostrelkit/contacts/VCard.h"
 
-#include "ostrelkit/Text.h"
-#include "ostrelkit/VCardError.h"
-#include "ostrelkit/VCardValues.h"
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/contacts/VCardError.h"
+#include "ostrelkit/contacts/VCardValues.h"
 
 #include <openssl/evp.h>
 

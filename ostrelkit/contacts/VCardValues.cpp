@@ -1,6 +1,6 @@
-#include "ostrelkit/VCardValues.h"
+#include "ostrelkit/contacts/VCardValues.h"
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <unicode/unistr.h>
 

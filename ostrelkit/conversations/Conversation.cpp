@@ -1,4 +1,4 @@
-#include "ostrelkit/Conversation.h"
+#include "ostrelkit/conversations/Conversation.h"
 
 #include <algorithm>
 

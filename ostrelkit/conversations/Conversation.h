@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ostrelkit/Date.h"
-#include "ostrelkit/Participant.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Date.h"
+#include "ostrelkit/conversations/Participant.h"
+#include "ostrelkit/base/Text.h"
 
 #include <cstdint>
 #include <optional>

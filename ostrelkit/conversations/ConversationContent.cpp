@@ -1,6 +1,6 @@
-#include "ostrelkit/ConversationContent.h"
+#include "ostrelkit/conversations/ConversationContent.h"
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <unicode/utf8.h>
 

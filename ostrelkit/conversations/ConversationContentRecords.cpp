@@ -1,6 +1,6 @@
-#include "ostrelkit/ConversationContent.h"
+#include "ostrelkit/conversations/ConversationContent.h"
 
-#include "ostrelkit/MessageRecord.h"
+#include "ostrelkit/extraction/MessageRecord.h"
 
 namespace ostrel {
 

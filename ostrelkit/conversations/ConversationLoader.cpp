@@ -1,11 +1,11 @@
-#include "ostrelkit/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/ContactsAccess.h"
-#include "ostrelkit/ContactsMap.h"
-#include "ostrelkit/Conversations.h"
-#include "ostrelkit/Log.h"
-#include "ostrelkit/MessagesAccessError.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/contacts/ContactsAccess.h"
+#include "ostrelkit/contacts/ContactsMap.h"
+#include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/platform/Log.h"
+#include "ostrelkit/messagesdb/MessagesAccessError.h"
 
 #include <exception>
 

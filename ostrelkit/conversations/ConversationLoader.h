@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ostrelkit/ContactPhoto.h"
-#include "ostrelkit/Conversation.h"
-#include "ostrelkit/GroupStitch.h"
-#include "ostrelkit/MessagesAccess.h"
-#include "ostrelkit/Text.h"
-#include "ostrelkit/TranscriptNames.h"
+#include "ostrelkit/contacts/ContactPhoto.h"
+#include "ostrelkit/conversations/Conversation.h"
+#include "ostrelkit/conversations/GroupStitch.h"
+#include "ostrelkit/messagesdb/MessagesAccess.h"
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/transcript/TranscriptNames.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "ostrelkit/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
 
 namespace ostrel::ConversationLoader {
 namespace {

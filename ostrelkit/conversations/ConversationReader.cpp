@@ -1,9 +1,9 @@
-#include "ostrelkit/ConversationReader.h"
+#include "ostrelkit/conversations/ConversationReader.h"
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/ExtractToken.h"
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/SqliteConnection.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/conversations/ExtractToken.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
 
 namespace ostrel {
 

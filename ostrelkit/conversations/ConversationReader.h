@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ostrelkit/Conversation.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/SkippedMessage.h"
-#include "ostrelkit/TranscriptSystemEvent.h"
+#include "ostrelkit/conversations/Conversation.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/extraction/SkippedMessage.h"
+#include "ostrelkit/transcript/TranscriptSystemEvent.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ostrelkit/Conversation.h"
-#include "ostrelkit/ConversationContent.h"
-#include "ostrelkit/IntRange.h"
+#include "ostrelkit/conversations/Conversation.h"
+#include "ostrelkit/conversations/ConversationContent.h"
+#include "ostrelkit/base/IntRange.h"
 
 #include <optional>
 #include <string>

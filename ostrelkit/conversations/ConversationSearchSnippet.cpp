@@ -1,6 +1,6 @@
-#include "ostrelkit/ConversationSearch.h"
+#include "ostrelkit/conversations/ConversationSearch.h"
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <algorithm>
 

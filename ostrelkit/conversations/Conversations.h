@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/Conversation.h"
-#include "ostrelkit/GroupStitch.h"
-#include "ostrelkit/Participant.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/conversations/Conversation.h"
+#include "ostrelkit/conversations/GroupStitch.h"
+#include "ostrelkit/conversations/Participant.h"
+#include "ostrelkit/base/Text.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "ostrelkit/Conversations.h"
-#include "ostrelkit/HandleNormalizer.h"
-#include "ostrelkit/NameAwareUnion.h"
+#include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/contacts/HandleNormalizer.h"
+#include "ostrelkit/conversations/NameAwareUnion.h"
 
 #include <algorithm>
 #include <unordered_map>

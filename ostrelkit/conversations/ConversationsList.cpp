@@ -1,7 +1,7 @@
-#include "ostrelkit/Conversations.h"
-#include "ostrelkit/ContactsMap.h"
-#include "ostrelkit/HandleNormalizer.h"
-#include "ostrelkit/UnsupportedSchemaError.h"
+#include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/contacts/ContactsMap.h"
+#include "ostrelkit/contacts/HandleNormalizer.h"
+#include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "ostrelkit/Conversations.h"
-#include "ostrelkit/HandleNormalizer.h"
+#include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/contacts/HandleNormalizer.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "ostrelkit/Conversations.h"
+#include "ostrelkit/conversations/Conversations.h"
 
 #include <algorithm>
 #include <cstdint>

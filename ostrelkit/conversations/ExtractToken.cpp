@@ -1,6 +1,6 @@
-#include "ostrelkit/ExtractToken.h"
+#include "ostrelkit/conversations/ExtractToken.h"
 
-#include "ostrelkit/ExtractionCancelled.h"
+#include "ostrelkit/extraction/ExtractionCancelled.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/NameAwareUnion.h"
+#include "ostrelkit/conversations/NameAwareUnion.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "ostrelkit/Participant.h"
+#include "ostrelkit/conversations/Participant.h"
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/BIP39Wordlist.h"
+#include "ostrelkit/detection/BIP39Wordlist.h"
 
 #include <string>
 #include <unordered_map>

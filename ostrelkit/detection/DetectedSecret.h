@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/IntRange.h"
-#include "ostrelkit/SecretCategory.h"
+#include "ostrelkit/base/IntRange.h"
+#include "ostrelkit/detection/SecretCategory.h"
 
 #include <functional>
 #include <string>

@@ -9,11 +9,11 @@
 // The input borrows the records: they must outlive it. It is not changed after it is
 // built, and the passes may run for different indices on many threads at once.
 
-#include "ostrelkit/DetectedSecret.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/NormalizedText.h"
-#include "ostrelkit/SecretCategorySet.h"
-#include "ostrelkit/TextProfile.h"
+#include "ostrelkit/detection/DetectedSecret.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/detection/NormalizedText.h"
+#include "ostrelkit/detection/SecretCategorySet.h"
+#include "ostrelkit/detection/TextProfile.h"
 
 #include <optional>
 #include <span>

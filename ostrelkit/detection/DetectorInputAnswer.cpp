@@ -1,7 +1,7 @@
-#include "ostrelkit/DetectorInput.h"
+#include "ostrelkit/detection/DetectorInput.h"
 
-#include "ostrelkit/SecretDetector.h"
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
-#include "ostrelkit/DetectorInput.h"
+#include "ostrelkit/detection/DetectorInput.h"
 
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
 namespace ostrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "ostrelkit/DetectorRegex.h"
+#include "ostrelkit/detection/DetectorRegex.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>

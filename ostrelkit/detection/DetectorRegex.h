@@ -7,8 +7,8 @@
 // caller may run the same expression again while it walks them. One search stops after a
 // fixed amount of work, so no text can hold the detector up.
 
-#include "ostrelkit/IntRange.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/IntRange.h"
+#include "ostrelkit/base/Text.h"
 
 #include <array>
 #include <atomic>

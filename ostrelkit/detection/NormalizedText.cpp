@@ -1,4 +1,4 @@
-#include "ostrelkit/NormalizedText.h"
+#include "ostrelkit/detection/NormalizedText.h"
 
 namespace ostrel {
 

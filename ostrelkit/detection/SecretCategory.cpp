@@ -1,4 +1,4 @@
-#include "ostrelkit/SecretCategory.h"
+#include "ostrelkit/detection/SecretCategory.h"
 
 namespace ostrel {
 namespace {

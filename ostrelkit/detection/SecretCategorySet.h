@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/CategorySet.h"
-#include "ostrelkit/SecretCategory.h"
+#include "ostrelkit/base/CategorySet.h"
+#include "ostrelkit/detection/SecretCategory.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/SecretCategoryText.h"
+#include "ostrelkit/detection/SecretCategoryText.h"
 
 namespace ostrel {
 namespace {

@@ -2,7 +2,7 @@
 
 // The words the interface uses for each kind of flagged item.
 
-#include "ostrelkit/SecretCategory.h"
+#include "ostrelkit/detection/SecretCategory.h"
 
 #include <cstdint>
 #include <string>

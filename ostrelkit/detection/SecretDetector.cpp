@@ -1,8 +1,8 @@
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
-#include "ostrelkit/DetectorInput.h"
-#include "ostrelkit/TextNormalizer.h"
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/DetectorInput.h"
+#include "ostrelkit/detection/TextNormalizer.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 namespace ostrel {
 

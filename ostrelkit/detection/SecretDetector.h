@@ -8,12 +8,12 @@
 // messages. No state apart from constants made once on first use; every function may run
 // on many threads at once.
 
-#include "ostrelkit/DetectedSecret.h"
-#include "ostrelkit/DetectorRegex.h"
-#include "ostrelkit/IntRange.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/SecretCategorySet.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/detection/DetectedSecret.h"
+#include "ostrelkit/detection/DetectorRegex.h"
+#include "ostrelkit/base/IntRange.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/detection/SecretCategorySet.h"
+#include "ostrelkit/base/Text.h"
 
 #include <span>
 #include <string>

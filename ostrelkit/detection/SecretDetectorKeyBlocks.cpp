@@ -1,4 +1,4 @@
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
 namespace ostrel {
 const DetectorRegex SecretDetector::privateKeyBegin(u"-----BEGIN ([A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?)-----");

@@ -1,4 +1,4 @@
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "ostrelkit/BIP39Wordlist.h"
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/detection/BIP39Wordlist.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
 namespace ostrel {
 namespace {

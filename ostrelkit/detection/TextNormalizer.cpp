@@ -1,4 +1,4 @@
-#include "ostrelkit/TextNormalizer.h"
+#include "ostrelkit/detection/TextNormalizer.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 // oh seven") written as digits. The result keeps a map back to the text as written, so a
 // finding is always reported where the person wrote it.
 
-#include "ostrelkit/NormalizedText.h"
+#include "ostrelkit/detection/NormalizedText.h"
 
 #include <cstdint>
 

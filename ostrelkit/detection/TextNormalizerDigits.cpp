@@ -1,5 +1,5 @@
-#include "ostrelkit/DetectorRegex.h"
-#include "ostrelkit/TextNormalizer.h"
+#include "ostrelkit/detection/DetectorRegex.h"
+#include "ostrelkit/detection/TextNormalizer.h"
 
 #include <algorithm>
 

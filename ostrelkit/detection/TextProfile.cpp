@@ -1,6 +1,6 @@
-#include "ostrelkit/TextProfile.h"
+#include "ostrelkit/detection/TextProfile.h"
 
-#include "ostrelkit/BIP39Wordlist.h"
+#include "ostrelkit/detection/BIP39Wordlist.h"
 
 #include <algorithm>
 

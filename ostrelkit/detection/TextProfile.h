@@ -4,8 +4,8 @@
 // what they look for: digit counts, the longest token, a lower-case ASCII copy for
 // substring tests, and counts of BIP-39 words.
 
-#include "ostrelkit/IntRange.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/IntRange.h"
+#include "ostrelkit/base/Text.h"
 
 #include <cstdint>
 #include <initializer_list>

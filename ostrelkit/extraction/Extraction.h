@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/SkippedMessage.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/extraction/SkippedMessage.h"
 
 #include <vector>
 

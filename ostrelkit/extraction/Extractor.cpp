@@ -1,6 +1,6 @@
-#include "ostrelkit/Extractor.h"
+#include "ostrelkit/extraction/Extractor.h"
 
-#include "ostrelkit/Conversation.h"
+#include "ostrelkit/conversations/Conversation.h"
 
 namespace ostrel {
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "ostrelkit/AttachmentInfo.h"
-#include "ostrelkit/AttributedBody.h"
-#include "ostrelkit/Extraction.h"
-#include "ostrelkit/Log.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/MessageRow.h"
-#include "ostrelkit/RawReaction.h"
-#include "ostrelkit/Reactions.h"
-#include "ostrelkit/SkippedMessage.h"
-#include "ostrelkit/TranscriptSystemEvent.h"
+#include "ostrelkit/archives/AttachmentInfo.h"
+#include "ostrelkit/archives/AttributedBody.h"
+#include "ostrelkit/extraction/Extraction.h"
+#include "ostrelkit/platform/Log.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/messagesdb/MessageRow.h"
+#include "ostrelkit/extraction/RawReaction.h"
+#include "ostrelkit/extraction/Reactions.h"
+#include "ostrelkit/extraction/SkippedMessage.h"
+#include "ostrelkit/transcript/TranscriptSystemEvent.h"
 
 #include <cstdint>
 #include <functional>

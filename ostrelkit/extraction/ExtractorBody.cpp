@@ -1,7 +1,7 @@
-#include "ostrelkit/Extractor.h"
+#include "ostrelkit/extraction/Extractor.h"
 
-#include "ostrelkit/AppMessage.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/archives/AppMessage.h"
+#include "ostrelkit/base/Text.h"
 
 #include <plist/plist.h>
 

@@ -1,10 +1,10 @@
-#include "ostrelkit/Extractor.h"
+#include "ostrelkit/extraction/Extractor.h"
 
-#include "ostrelkit/AppMessage.h"
-#include "ostrelkit/ExtractionCancelled.h"
-#include "ostrelkit/SchemaSnapshot.h"
-#include "ostrelkit/SqliteConnection.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/archives/AppMessage.h"
+#include "ostrelkit/extraction/ExtractionCancelled.h"
+#include "ostrelkit/messagesdb/SchemaSnapshot.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
+#include "ostrelkit/base/Text.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ostrelkit/Extractor.h"
+#include "ostrelkit/extraction/Extractor.h"
 
 #include <cmath>
 #include <cstdint>

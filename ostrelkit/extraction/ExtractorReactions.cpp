@@ -1,8 +1,8 @@
-#include "ostrelkit/Extractor.h"
+#include "ostrelkit/extraction/Extractor.h"
 
-#include "ostrelkit/AppMessage.h"
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/archives/AppMessage.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/base/Text.h"
 
 #include <algorithm>
 

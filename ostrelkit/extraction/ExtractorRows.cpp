@@ -1,8 +1,8 @@
-#include "ostrelkit/Extractor.h"
+#include "ostrelkit/extraction/Extractor.h"
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/SchemaSnapshot.h"
-#include "ostrelkit/SqliteConnection.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/messagesdb/SchemaSnapshot.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
 
 #include <unordered_set>
 

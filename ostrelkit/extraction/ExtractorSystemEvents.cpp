@@ -1,10 +1,10 @@
-#include "ostrelkit/Extractor.h"
+#include "ostrelkit/extraction/Extractor.h"
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/Conversations.h"
-#include "ostrelkit/SchemaSnapshot.h"
-#include "ostrelkit/SqliteConnection.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/messagesdb/SchemaSnapshot.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
+#include "ostrelkit/base/Text.h"
 
 #include <unordered_set>
 

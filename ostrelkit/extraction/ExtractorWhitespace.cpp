@@ -1,6 +1,6 @@
-#include "ostrelkit/Extractor.h"
+#include "ostrelkit/extraction/Extractor.h"
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <unicode/utf8.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/Date.h"
-#include "ostrelkit/Reaction.h"
+#include "ostrelkit/base/Date.h"
+#include "ostrelkit/extraction/Reaction.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,6 @@
-#include "ostrelkit/QuoteReactions.h"
+#include "ostrelkit/extraction/QuoteReactions.h"
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <unicode/regex.h>
 

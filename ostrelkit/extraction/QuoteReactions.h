@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/RedactionSet.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/redaction/RedactionSet.h"
 
 #include <cstdint>
 #include <span>

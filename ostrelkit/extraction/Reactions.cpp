@@ -1,4 +1,4 @@
-#include "ostrelkit/Reactions.h"
+#include "ostrelkit/extraction/Reactions.h"
 
 #include <algorithm>
 #include <charconv>

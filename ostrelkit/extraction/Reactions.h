@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/RawReaction.h"
-#include "ostrelkit/Reaction.h"
+#include "ostrelkit/extraction/RawReaction.h"
+#include "ostrelkit/extraction/Reaction.h"
 
 #include <cstdint>
 #include <map>

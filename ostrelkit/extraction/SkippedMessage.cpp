@@ -1,4 +1,4 @@
-#include "ostrelkit/SkippedMessage.h"
+#include "ostrelkit/extraction/SkippedMessage.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/Date.h"
+#include "ostrelkit/base/Date.h"
 
 #include <optional>
 #include <string_view>

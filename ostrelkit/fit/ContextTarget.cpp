@@ -1,4 +1,4 @@
-#include "ostrelkit/ContextTarget.h"
+#include "ostrelkit/fit/ContextTarget.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/PlanTier.h"
+#include "ostrelkit/fit/PlanTier.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "ostrelkit/ConversationTimeline.h"
+#include "ostrelkit/fit/ConversationTimeline.h"
 
-#include "ostrelkit/DateInterval.h"
+#include "ostrelkit/base/DateInterval.h"
 
 #include <algorithm>
 #include <memory>

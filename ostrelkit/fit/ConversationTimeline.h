@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ostrelkit/CalendarPeriod.h"
-#include "ostrelkit/DateRange.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/TimelineBin.h"
+#include "ostrelkit/base/CalendarPeriod.h"
+#include "ostrelkit/base/DateRange.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/fit/TimelineBin.h"
 
 #include <unicode/calendar.h>
 

@@ -1,7 +1,7 @@
 // The questions asked of a built timeline. They walk the bins only, never the records, so
 // views may ask them while the user drags.
 
-#include "ostrelkit/ConversationTimeline.h"
+#include "ostrelkit/fit/ConversationTimeline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ostrelkit/DatePreset.h"
+#include "ostrelkit/fit/DatePreset.h"
 
 #include <algorithm>
 

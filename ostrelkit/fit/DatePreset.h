@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/DateRange.h"
+#include "ostrelkit/base/DateRange.h"
 
 #include <array>
 #include <optional>

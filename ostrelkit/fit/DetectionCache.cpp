@@ -1,7 +1,7 @@
-#include "ostrelkit/DetectionCache.h"
+#include "ostrelkit/fit/DetectionCache.h"
 
-#include "ostrelkit/ParallelTasks.h"
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/base/ParallelTasks.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
 #include <algorithm>
 #include <map>

@@ -10,10 +10,10 @@
 // stores nothing, and every later one that is not already kept yields nothing. Safe to
 // use from several threads at once.
 
-#include "ostrelkit/DetectedSecret.h"
-#include "ostrelkit/Export.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/SecretCategorySet.h"
+#include "ostrelkit/detection/DetectedSecret.h"
+#include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/detection/SecretCategorySet.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "ostrelkit/FitEstimate.h"
+#include "ostrelkit/fit/FitEstimate.h"
 
-#include "ostrelkit/CalendarPeriod.h"
-#include "ostrelkit/TokenMeter.h"
+#include "ostrelkit/base/CalendarPeriod.h"
+#include "ostrelkit/fit/TokenMeter.h"
 
 #include <algorithm>
 

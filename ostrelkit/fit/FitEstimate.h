@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ostrelkit/ConversationTimeline.h"
-#include "ostrelkit/DatePreset.h"
-#include "ostrelkit/DateRange.h"
-#include "ostrelkit/FitInputs.h"
+#include "ostrelkit/fit/ConversationTimeline.h"
+#include "ostrelkit/fit/DatePreset.h"
+#include "ostrelkit/base/DateRange.h"
+#include "ostrelkit/fit/FitInputs.h"
 
 #include <unicode/calendar.h>
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/FitInputs.h"
+#include "ostrelkit/fit/FitInputs.h"
 
 namespace ostrel {
 

@@ -3,13 +3,13 @@
 // What the fit estimate and the fit and scope sentences read of the application's state,
 // as one plain value: the application model fills it, tests build it by hand.
 
-#include "ostrelkit/ContextTarget.h"
-#include "ostrelkit/ConversationTimeline.h"
-#include "ostrelkit/DatePreset.h"
-#include "ostrelkit/DateRange.h"
-#include "ostrelkit/PlanTier.h"
-#include "ostrelkit/TokenMeter.h"
-#include "ostrelkit/TranscriptRenderResult.h"
+#include "ostrelkit/fit/ContextTarget.h"
+#include "ostrelkit/fit/ConversationTimeline.h"
+#include "ostrelkit/fit/DatePreset.h"
+#include "ostrelkit/base/DateRange.h"
+#include "ostrelkit/fit/PlanTier.h"
+#include "ostrelkit/fit/TokenMeter.h"
+#include "ostrelkit/transcript/TranscriptRenderResult.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "ostrelkit/FitText.h"
+#include "ostrelkit/fit/FitText.h"
 
-#include "ostrelkit/TokenMeter.h"
+#include "ostrelkit/fit/TokenMeter.h"
 
 namespace ostrel {
 

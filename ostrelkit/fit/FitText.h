@@ -2,8 +2,8 @@
 
 // The fit sentence of the page: whether the payload fits the chosen AI.
 
-#include "ostrelkit/FitAnswer.h"
-#include "ostrelkit/FitInputs.h"
+#include "ostrelkit/fit/FitAnswer.h"
+#include "ostrelkit/fit/FitInputs.h"
 
 #include <string>
 #include <string_view>

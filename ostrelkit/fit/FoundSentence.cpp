@@ -1,6 +1,6 @@
-#include "ostrelkit/FoundSentence.h"
+#include "ostrelkit/fit/FoundSentence.h"
 
-#include "ostrelkit/SecretCategoryText.h"
+#include "ostrelkit/detection/SecretCategoryText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/TranscriptRenderResult.h"
+#include "ostrelkit/transcript/TranscriptRenderResult.h"
 
 #include <optional>
 #include <span>

@@ -1,4 +1,4 @@
-#include "ostrelkit/ScopeText.h"
+#include "ostrelkit/fit/ScopeText.h"
 
 #include <unicode/calendar.h>
 #include <unicode/dtptngen.h>

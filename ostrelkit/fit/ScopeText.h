@@ -4,8 +4,8 @@
 // words are English; dates and numbers follow the process's default locale, zone and
 // calendar.
 
-#include "ostrelkit/DateRange.h"
-#include "ostrelkit/FitInputs.h"
+#include "ostrelkit/base/DateRange.h"
+#include "ostrelkit/fit/FitInputs.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "ostrelkit/TargetCatalog.h"
+#include "ostrelkit/fit/TargetCatalog.h"
 
-#include "ostrelkit/CalendarPeriod.h"
-#include "ostrelkit/PromptLibrary.h"
-#include "ostrelkit/WholeFile.h"
+#include "ostrelkit/base/CalendarPeriod.h"
+#include "ostrelkit/prompts/PromptLibrary.h"
+#include "ostrelkit/platform/WholeFile.h"
 
 #include <nlohmann/json.hpp>
 #include <unicode/timezone.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/ContextTarget.h"
-#include "ostrelkit/Date.h"
+#include "ostrelkit/fit/ContextTarget.h"
+#include "ostrelkit/base/Date.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
 // The compiled-in catalogue, kept in step with data/OstrelTargets.json.
 
-#include "ostrelkit/TargetCatalog.h"
+#include "ostrelkit/fit/TargetCatalog.h"
 
 namespace ostrel {
 

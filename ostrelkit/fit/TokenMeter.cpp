@@ -1,4 +1,4 @@
-#include "ostrelkit/TokenMeter.h"
+#include "ostrelkit/fit/TokenMeter.h"
 
 namespace ostrel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/MessagesAccess.h"
-#include "ostrelkit/SteadyClock.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/messagesdb/MessagesAccess.h"
+#include "ostrelkit/platform/SteadyClock.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "ostrelkit/ChatDatabase.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
 
-#include "ostrelkit/Extractor.h"
+#include "ostrelkit/extraction/Extractor.h"
 
 #include <sqlite3.h>
 

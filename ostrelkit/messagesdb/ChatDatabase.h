@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ostrelkit/Date.h"
-#include "ostrelkit/SchemaColumns.h"
-#include "ostrelkit/SchemaProblem.h"
-#include "ostrelkit/SchemaSnapshot.h"
-#include "ostrelkit/SqliteError.h"
-#include "ostrelkit/SqliteQueue.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Date.h"
+#include "ostrelkit/messagesdb/SchemaColumns.h"
+#include "ostrelkit/messagesdb/SchemaProblem.h"
+#include "ostrelkit/messagesdb/SchemaSnapshot.h"
+#include "ostrelkit/sqlite/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteQueue.h"
+#include "ostrelkit/base/Text.h"
 
 #include <atomic>
 #include <cstdint>

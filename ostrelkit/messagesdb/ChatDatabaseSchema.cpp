@@ -1,6 +1,6 @@
-#include "ostrelkit/ChatDatabase.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
 
-#include "ostrelkit/UnsupportedSchemaError.h"
+#include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 
 namespace ostrel {
 

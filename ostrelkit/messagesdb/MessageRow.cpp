@@ -1,8 +1,8 @@
-#include "ostrelkit/MessageRow.h"
+#include "ostrelkit/messagesdb/MessageRow.h"
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/SqliteStatement.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/sqlite/SqliteStatement.h"
 
 #include <sqlite3.h>
 

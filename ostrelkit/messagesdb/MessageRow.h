@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ostrelkit/Date.h"
-#include "ostrelkit/SchemaSnapshot.h"
-#include "ostrelkit/SqliteRow.h"
+#include "ostrelkit/base/Date.h"
+#include "ostrelkit/messagesdb/SchemaSnapshot.h"
+#include "ostrelkit/sqlite/SqliteRow.h"
 
 #include <cstdint>
 #include <optional>

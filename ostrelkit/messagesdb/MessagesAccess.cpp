@@ -1,6 +1,6 @@
-#include "ostrelkit/MessagesAccess.h"
+#include "ostrelkit/messagesdb/MessagesAccess.h"
 
-#include "ostrelkit/ApplicationDataFolder.h"
+#include "ostrelkit/platform/ApplicationDataFolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "ostrelkit/MessagesAccessError.h"
+#include "ostrelkit/messagesdb/MessagesAccessError.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/MessagesAccess.h"
+#include "ostrelkit/messagesdb/MessagesAccess.h"
 
 #include <filesystem>
 #include <stdexcept>

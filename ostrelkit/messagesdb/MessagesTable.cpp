@@ -1,4 +1,4 @@
-#include "ostrelkit/MessagesTable.h"
+#include "ostrelkit/messagesdb/MessagesTable.h"
 
 namespace ostrel {
 

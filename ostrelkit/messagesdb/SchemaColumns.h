@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/MessagesTable.h"
+#include "ostrelkit/messagesdb/MessagesTable.h"
 
 #include <string_view>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ostrelkit/SchemaProblem.h"
+#include "ostrelkit/messagesdb/SchemaProblem.h"
 
 namespace ostrel {
 

@@ -1,7 +1,7 @@
-#include "ostrelkit/SchemaSnapshot.h"
+#include "ostrelkit/messagesdb/SchemaSnapshot.h"
 
-#include "ostrelkit/SqliteConnection.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
+#include "ostrelkit/base/Text.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/MessagesTable.h"
-#include "ostrelkit/SchemaColumns.h"
+#include "ostrelkit/messagesdb/MessagesTable.h"
+#include "ostrelkit/messagesdb/SchemaColumns.h"
 
 #include <map>
 #include <set>

@@ -1,4 +1,4 @@
-#include "ostrelkit/UnsupportedSchemaError.h"
+#include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/SchemaProblem.h"
+#include "ostrelkit/messagesdb/SchemaProblem.h"
 
 #include <stdexcept>
 #include <vector>

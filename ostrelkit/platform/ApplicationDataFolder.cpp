@@ -1,4 +1,4 @@
-#include "ostrelkit/ApplicationDataFolder.h"
+#include "ostrelkit/platform/ApplicationDataFolder.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#include "ostrelkit/KeychainSecret.h"
+#include "ostrelkit/platform/KeychainSecret.h"
 
-#include "ostrelkit/LibsecretKeyStore.h"
-#include "ostrelkit/Log.h"
+#include "ostrelkit/platform/LibsecretKeyStore.h"
+#include "ostrelkit/platform/Log.h"
 
 #include <string>
 

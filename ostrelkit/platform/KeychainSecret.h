@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/FingerprintKey.h"
-#include "ostrelkit/SecretKeyStore.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
+#include "ostrelkit/platform/SecretKeyStore.h"
 
 #include <memory>
 #include <mutex>

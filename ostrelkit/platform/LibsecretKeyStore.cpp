@@ -1,4 +1,4 @@
-#include "ostrelkit/LibsecretKeyStore.h"
+#include "ostrelkit/platform/LibsecretKeyStore.h"
 
 #include <libsecret/secret.h>
 

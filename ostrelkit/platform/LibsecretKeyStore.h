@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/SecretKeyStore.h"
+#include "ostrelkit/platform/SecretKeyStore.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/Log.h"
+#include "ostrelkit/platform/Log.h"
 
 #include <syslog.h>
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/MemorySettings.h"
+#include "ostrelkit/platform/MemorySettings.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/Settings.h"
+#include "ostrelkit/platform/Settings.h"
 
 #include <map>
 #include <mutex>

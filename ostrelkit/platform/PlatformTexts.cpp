@@ -1,4 +1,4 @@
-#include "ostrelkit/PlatformTexts.h"
+#include "ostrelkit/platform/PlatformTexts.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ostrelkit/SteadyClock.h"
+#include "ostrelkit/platform/SteadyClock.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "ostrelkit/WholeFile.h"
+#include "ostrelkit/platform/WholeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

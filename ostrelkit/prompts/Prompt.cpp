@@ -1,6 +1,6 @@
-#include "ostrelkit/Prompt.h"
+#include "ostrelkit/prompts/Prompt.h"
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 namespace ostrel {
 namespace {

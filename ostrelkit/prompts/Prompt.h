@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/PromptKind.h"
-#include "ostrelkit/PromptOrigin.h"
+#include "ostrelkit/prompts/PromptKind.h"
+#include "ostrelkit/prompts/PromptOrigin.h"
 
 #include <nlohmann/json.hpp>
 

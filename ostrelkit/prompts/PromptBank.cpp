@@ -1,7 +1,7 @@
-#include "ostrelkit/PromptBank.h"
+#include "ostrelkit/prompts/PromptBank.h"
 
-#include "ostrelkit/IsoDate.h"
-#include "ostrelkit/PromptStoreError.h"
+#include "ostrelkit/base/IsoDate.h"
+#include "ostrelkit/prompts/PromptStoreError.h"
 
 #include <algorithm>
 

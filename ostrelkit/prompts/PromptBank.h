@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ostrelkit/Date.h"
-#include "ostrelkit/PromptStore.h"
-#include "ostrelkit/SavedPrompt.h"
-#include "ostrelkit/Uuid.h"
+#include "ostrelkit/base/Date.h"
+#include "ostrelkit/prompts/PromptStore.h"
+#include "ostrelkit/prompts/SavedPrompt.h"
+#include "ostrelkit/base/Uuid.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "ostrelkit/PromptDraft.h"
+#include "ostrelkit/prompts/PromptDraft.h"
 
-#include "ostrelkit/PromptNaming.h"
-#include "ostrelkit/SavedPrompt.h"
+#include "ostrelkit/prompts/PromptNaming.h"
+#include "ostrelkit/prompts/SavedPrompt.h"
 
 namespace ostrel {
 

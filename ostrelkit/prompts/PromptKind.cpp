@@ -1,4 +1,4 @@
-#include "ostrelkit/PromptKind.h"
+#include "ostrelkit/prompts/PromptKind.h"
 
 namespace ostrel {
 

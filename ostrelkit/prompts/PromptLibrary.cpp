@@ -1,6 +1,6 @@
-#include "ostrelkit/PromptLibrary.h"
+#include "ostrelkit/prompts/PromptLibrary.h"
 
-#include "ostrelkit/WholeFile.h"
+#include "ostrelkit/platform/WholeFile.h"
 
 namespace ostrel {
 

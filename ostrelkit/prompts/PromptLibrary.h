@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/Prompt.h"
+#include "ostrelkit/prompts/Prompt.h"
 
 #include <filesystem>
 #include <optional>

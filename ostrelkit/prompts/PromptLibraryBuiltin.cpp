@@ -1,7 +1,7 @@
 // The compiled-in prompts. Every text is kept byte for byte: the dashes are U+2014, the
 // ellipsis U+2026, the apostrophes plain ASCII.
 
-#include "ostrelkit/PromptLibrary.h"
+#include "ostrelkit/prompts/PromptLibrary.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
-#include "ostrelkit/PromptNaming.h"
+#include "ostrelkit/prompts/PromptNaming.h"
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <unicode/utf16.h>
 

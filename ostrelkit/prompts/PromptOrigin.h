@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/Uuid.h"
+#include "ostrelkit/base/Uuid.h"
 
 #include <optional>
 

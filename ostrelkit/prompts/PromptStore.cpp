@@ -1,9 +1,9 @@
-#include "ostrelkit/PromptStore.h"
+#include "ostrelkit/prompts/PromptStore.h"
 
-#include "ostrelkit/ApplicationDataFolder.h"
-#include "ostrelkit/IsoDate.h"
-#include "ostrelkit/PromptStoreError.h"
-#include "ostrelkit/WholeFile.h"
+#include "ostrelkit/platform/ApplicationDataFolder.h"
+#include "ostrelkit/base/IsoDate.h"
+#include "ostrelkit/prompts/PromptStoreError.h"
+#include "ostrelkit/platform/WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/Date.h"
-#include "ostrelkit/SavedPrompt.h"
+#include "ostrelkit/base/Date.h"
+#include "ostrelkit/prompts/SavedPrompt.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ostrelkit/PromptStoreError.h"
+#include "ostrelkit/prompts/PromptStoreError.h"
 
 namespace ostrel {
 

@@ -1,7 +1,7 @@
-#include "ostrelkit/SavedPrompt.h"
+#include "ostrelkit/prompts/SavedPrompt.h"
 
-#include "ostrelkit/PromptNaming.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/prompts/PromptNaming.h"
+#include "ostrelkit/base/Text.h"
 
 namespace ostrel {
 

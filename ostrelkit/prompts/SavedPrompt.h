@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ostrelkit/Date.h"
-#include "ostrelkit/Prompt.h"
-#include "ostrelkit/PromptKind.h"
-#include "ostrelkit/Uuid.h"
+#include "ostrelkit/base/Date.h"
+#include "ostrelkit/prompts/Prompt.h"
+#include "ostrelkit/prompts/PromptKind.h"
+#include "ostrelkit/base/Uuid.h"
 
 #include <optional>
 #include <string>

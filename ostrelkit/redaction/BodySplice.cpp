@@ -1,7 +1,7 @@
-#include "ostrelkit/BodySplice.h"
+#include "ostrelkit/redaction/BodySplice.h"
 
-#include "ostrelkit/NameMatcher.h"
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/transcript/NameMatcher.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 #include <algorithm>
 #include <numeric>

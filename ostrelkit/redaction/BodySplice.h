@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ostrelkit/IntRange.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/OffsetMap.h"
-#include "ostrelkit/RedactionSet.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/IntRange.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/redaction/OffsetMap.h"
+#include "ostrelkit/redaction/RedactionSet.h"
+#include "ostrelkit/base/Text.h"
 
 #include <optional>
 #include <string>

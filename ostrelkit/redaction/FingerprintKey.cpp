@@ -1,4 +1,4 @@
-#include "ostrelkit/FingerprintKey.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
 
 #include <openssl/rand.h>
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/OffsetMap.h"
+#include "ostrelkit/redaction/OffsetMap.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/IntRange.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/IntRange.h"
+#include "ostrelkit/base/Text.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/IntRange.h"
+#include "ostrelkit/base/IntRange.h"
 
 #include <compare>
 #include <functional>

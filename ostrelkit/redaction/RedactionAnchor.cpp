@@ -1,4 +1,4 @@
-#include "ostrelkit/RedactionAnchor.h"
+#include "ostrelkit/redaction/RedactionAnchor.h"
 
 #include <cstdint>
 #include <limits>

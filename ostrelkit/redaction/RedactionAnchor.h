@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/Redaction.h"
+#include "ostrelkit/redaction/Redaction.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "ostrelkit/RedactionSecret.h"
+#include "ostrelkit/redaction/RedactionSecret.h"
 
-#include "ostrelkit/KeychainSecret.h"
+#include "ostrelkit/platform/KeychainSecret.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/FingerprintKey.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
 
 #include <functional>
 

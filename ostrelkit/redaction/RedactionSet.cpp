@@ -1,4 +1,4 @@
-#include "ostrelkit/RedactionSet.h"
+#include "ostrelkit/redaction/RedactionSet.h"
 
 namespace ostrel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ostrelkit/Redaction.h"
-#include "ostrelkit/RedactionAnchor.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/redaction/Redaction.h"
+#include "ostrelkit/redaction/RedactionAnchor.h"
+#include "ostrelkit/base/Text.h"
 
 #include <map>
 #include <set>

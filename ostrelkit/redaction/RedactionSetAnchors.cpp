@@ -1,6 +1,6 @@
-#include "ostrelkit/FingerprintKey.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/RedactionSet.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/redaction/RedactionSet.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>

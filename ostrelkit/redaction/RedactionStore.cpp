@@ -1,6 +1,6 @@
-#include "ostrelkit/RedactionStore.h"
+#include "ostrelkit/redaction/RedactionStore.h"
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 namespace ostrel {
 namespace {

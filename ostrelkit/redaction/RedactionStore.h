@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/RedactionAnchor.h"
-#include "ostrelkit/RedactionSecret.h"
-#include "ostrelkit/RedactionSet.h"
-#include "ostrelkit/Settings.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/redaction/RedactionAnchor.h"
+#include "ostrelkit/redaction/RedactionSecret.h"
+#include "ostrelkit/redaction/RedactionSet.h"
+#include "ostrelkit/platform/Settings.h"
 
 #include <cstdint>
 #include <functional>

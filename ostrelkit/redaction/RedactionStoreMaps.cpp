@@ -2,8 +2,8 @@
 // anchor, so that one damaged entry costs only itself; a value that did not decode in full
 // is kept under another key before anything is written in its place.
 
-#include "ostrelkit/Log.h"
-#include "ostrelkit/RedactionStore.h"
+#include "ostrelkit/platform/Log.h"
+#include "ostrelkit/redaction/RedactionStore.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/RedactionStore.h"
+#include "ostrelkit/redaction/RedactionStore.h"
 
 namespace ostrel {
 

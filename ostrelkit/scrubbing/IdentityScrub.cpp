@@ -1,8 +1,8 @@
-#include "ostrelkit/IdentityScrub.h"
+#include "ostrelkit/scrubbing/IdentityScrub.h"
 
-#include "ostrelkit/BodySplice.h"
-#include "ostrelkit/SecretDetector.h"
-#include "ostrelkit/SecretScrubber.h"
+#include "ostrelkit/redaction/BodySplice.h"
+#include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/scrubbing/SecretScrubber.h"
 
 #include <unicode/utf8.h>
 

@@ -7,13 +7,13 @@
 // identifier, the event lines) also lose every removal and flagged item to "[redacted]".
 // Bodies are never touched here: their removals travel as redactions. A fixed value.
 
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/ScrubberCategorySet.h"
-#include "ostrelkit/SecretCategorySet.h"
-#include "ostrelkit/Text.h"
-#include "ostrelkit/TranscriptGroupRenderInfo.h"
-#include "ostrelkit/TranscriptNames.h"
-#include "ostrelkit/TranscriptSystemEvent.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/scrubbing/ScrubberCategorySet.h"
+#include "ostrelkit/detection/SecretCategorySet.h"
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/transcript/TranscriptGroupRenderInfo.h"
+#include "ostrelkit/transcript/TranscriptNames.h"
+#include "ostrelkit/transcript/TranscriptSystemEvent.h"
 
 #include <map>
 #include <optional>

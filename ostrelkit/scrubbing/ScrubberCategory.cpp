@@ -1,4 +1,4 @@
-#include "ostrelkit/ScrubberCategory.h"
+#include "ostrelkit/scrubbing/ScrubberCategory.h"
 
 namespace ostrel {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/CategorySet.h"
-#include "ostrelkit/ScrubberCategory.h"
+#include "ostrelkit/base/CategorySet.h"
+#include "ostrelkit/scrubbing/ScrubberCategory.h"
 
 namespace ostrel {
 

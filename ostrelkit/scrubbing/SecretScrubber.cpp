@@ -1,8 +1,8 @@
-#include "ostrelkit/SecretScrubber.h"
+#include "ostrelkit/scrubbing/SecretScrubber.h"
 
-#include "ostrelkit/HandleNormalizer.h"
-#include "ostrelkit/TextNormalizer.h"
-#include "ostrelkit/TextProfile.h"
+#include "ostrelkit/contacts/HandleNormalizer.h"
+#include "ostrelkit/detection/TextNormalizer.h"
+#include "ostrelkit/detection/TextProfile.h"
 
 #include <unicode/utf16.h>
 

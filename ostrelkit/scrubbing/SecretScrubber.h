@@ -8,11 +8,11 @@
 // long expressions away from texts that cannot hold their kind of item. No state apart
 // from constants made once on first use; every function may run on many threads at once.
 
-#include "ostrelkit/IntRange.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/RedactionSet.h"
-#include "ostrelkit/ScrubberCategorySet.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/IntRange.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/redaction/RedactionSet.h"
+#include "ostrelkit/scrubbing/ScrubberCategorySet.h"
+#include "ostrelkit/base/Text.h"
 
 #include <cstdint>
 #include <span>

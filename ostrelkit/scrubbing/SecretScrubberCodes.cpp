@@ -1,6 +1,6 @@
-#include "ostrelkit/DetectorRegex.h"
-#include "ostrelkit/SecretScrubber.h"
-#include "ostrelkit/TextProfile.h"
+#include "ostrelkit/detection/DetectorRegex.h"
+#include "ostrelkit/scrubbing/SecretScrubber.h"
+#include "ostrelkit/detection/TextProfile.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
-#include "ostrelkit/DetectorRegex.h"
-#include "ostrelkit/SecretScrubber.h"
+#include "ostrelkit/detection/DetectorRegex.h"
+#include "ostrelkit/scrubbing/SecretScrubber.h"
 
 #include <phonenumbers/phonenumbermatch.h>
 #include <phonenumbers/phonenumbermatcher.h>

@@ -1,6 +1,6 @@
-#include "ostrelkit/SqliteConnection.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
 
-#include "ostrelkit/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteError.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/SqliteStatement.h"
+#include "ostrelkit/sqlite/SqliteStatement.h"
 
 #include <filesystem>
 #include <optional>

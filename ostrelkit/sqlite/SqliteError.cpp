@@ -1,4 +1,4 @@
-#include "ostrelkit/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteError.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/SqliteQueue.h"
+#include "ostrelkit/sqlite/SqliteQueue.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/SqliteConnection.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
 
 #include <filesystem>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "ostrelkit/SqliteRow.h"
+#include "ostrelkit/sqlite/SqliteRow.h"
 
-#include "ostrelkit/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteError.h"
 
 #include <sqlite3.h>
 

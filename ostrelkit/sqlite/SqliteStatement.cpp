@@ -1,6 +1,6 @@
-#include "ostrelkit/SqliteStatement.h"
+#include "ostrelkit/sqlite/SqliteStatement.h"
 
-#include "ostrelkit/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteError.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelkit/SqliteRow.h"
+#include "ostrelkit/sqlite/SqliteRow.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "ostrelkit/DetectionMemo.h"
+#include "ostrelkit/transcript/DetectionMemo.h"
 
-#include "ostrelkit/ParallelMap.h"
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/base/ParallelMap.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
 namespace ostrel {
 namespace {

@@ -4,10 +4,10 @@
 // list, so that the items of any range of it can be put together again without running
 // the passes except at the range's edges. A fixed value once built.
 
-#include "ostrelkit/DetectedSecret.h"
-#include "ostrelkit/DetectorInput.h"
-#include "ostrelkit/SecretCategorySet.h"
-#include "ostrelkit/StopFlag.h"
+#include "ostrelkit/detection/DetectedSecret.h"
+#include "ostrelkit/detection/DetectorInput.h"
+#include "ostrelkit/detection/SecretCategorySet.h"
+#include "ostrelkit/base/StopFlag.h"
 
 #include <optional>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "ostrelkit/Export.h"
+#include "ostrelkit/transcript/Export.h"
 
-#include "ostrelkit/ContactsMap.h"
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/SqliteConnection.h"
-#include "ostrelkit/UnsupportedSchemaError.h"
+#include "ostrelkit/contacts/ContactsMap.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
+#include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 
 namespace ostrel {
 namespace {

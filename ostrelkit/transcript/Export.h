@@ -10,20 +10,20 @@
 // The static operations are pure functions and may run on any thread at once. An Export
 // object (the database-owning entry) is used by one thread at a time.
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/Conversation.h"
-#include "ostrelkit/DetectedSecret.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/QuoteReactions.h"
-#include "ostrelkit/RedactionSet.h"
-#include "ostrelkit/ScrubberCategorySet.h"
-#include "ostrelkit/SecretCategorySet.h"
-#include "ostrelkit/SkippedMessage.h"
-#include "ostrelkit/TranscriptGroupRenderInfo.h"
-#include "ostrelkit/TranscriptNames.h"
-#include "ostrelkit/TranscriptRenderResult.h"
-#include "ostrelkit/TranscriptSystemEvent.h"
-#include "ostrelkit/TranscriptTrimOptions.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/conversations/Conversation.h"
+#include "ostrelkit/detection/DetectedSecret.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/extraction/QuoteReactions.h"
+#include "ostrelkit/redaction/RedactionSet.h"
+#include "ostrelkit/scrubbing/ScrubberCategorySet.h"
+#include "ostrelkit/detection/SecretCategorySet.h"
+#include "ostrelkit/extraction/SkippedMessage.h"
+#include "ostrelkit/transcript/TranscriptGroupRenderInfo.h"
+#include "ostrelkit/transcript/TranscriptNames.h"
+#include "ostrelkit/transcript/TranscriptRenderResult.h"
+#include "ostrelkit/transcript/TranscriptSystemEvent.h"
+#include "ostrelkit/transcript/TranscriptTrimOptions.h"
 
 #include <filesystem>
 #include <map>

@@ -1,6 +1,6 @@
-#include "ostrelkit/ExportCache.h"
+#include "ostrelkit/transcript/ExportCache.h"
 
-#include "ostrelkit/ParallelTasks.h"
+#include "ostrelkit/base/ParallelTasks.h"
 
 #include <algorithm>
 

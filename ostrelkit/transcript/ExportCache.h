@@ -6,13 +6,13 @@
 // the last record list detected, and what the quoted-reaction carry reads of the last record
 // list folded. Safe to use from several renders at once.
 
-#include "ostrelkit/DetectedSecret.h"
-#include "ostrelkit/IntRange.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/QuoteReactions.h"
-#include "ostrelkit/RedactionSet.h"
-#include "ostrelkit/ScrubberCategorySet.h"
-#include "ostrelkit/SecretCategorySet.h"
+#include "ostrelkit/detection/DetectedSecret.h"
+#include "ostrelkit/base/IntRange.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/extraction/QuoteReactions.h"
+#include "ostrelkit/redaction/RedactionSet.h"
+#include "ostrelkit/scrubbing/ScrubberCategorySet.h"
+#include "ostrelkit/detection/SecretCategorySet.h"
 
 #include <cstdint>
 #include <functional>

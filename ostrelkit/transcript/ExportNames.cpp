@@ -1,6 +1,6 @@
-#include "ostrelkit/Export.h"
+#include "ostrelkit/transcript/Export.h"
 
-#include "ostrelkit/NameMatcher.h"
+#include "ostrelkit/transcript/NameMatcher.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "ostrelkit/Export.h"
+#include "ostrelkit/transcript/Export.h"
 
-#include "ostrelkit/ExportCache.h"
-#include "ostrelkit/IdentityScrub.h"
-#include "ostrelkit/ParallelTasks.h"
-#include "ostrelkit/QuoteReactions.h"
-#include "ostrelkit/SecretDetector.h"
-#include "ostrelkit/SecretScrubber.h"
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/transcript/ExportCache.h"
+#include "ostrelkit/scrubbing/IdentityScrub.h"
+#include "ostrelkit/base/ParallelTasks.h"
+#include "ostrelkit/extraction/QuoteReactions.h"
+#include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/scrubbing/SecretScrubber.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 #include <unicode/timezone.h>
 

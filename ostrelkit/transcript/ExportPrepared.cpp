@@ -1,9 +1,9 @@
-#include "ostrelkit/Export.h"
+#include "ostrelkit/transcript/Export.h"
 
-#include "ostrelkit/BodySplice.h"
-#include "ostrelkit/IdentityScrub.h"
-#include "ostrelkit/NameMatcher.h"
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/redaction/BodySplice.h"
+#include "ostrelkit/scrubbing/IdentityScrub.h"
+#include "ostrelkit/transcript/NameMatcher.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 namespace ostrel {
 namespace {

@@ -1,12 +1,12 @@
-#include "ostrelkit/ExportScopeRenderer.h"
+#include "ostrelkit/transcript/ExportScopeRenderer.h"
 
-#include "ostrelkit/IdentityScrub.h"
-#include "ostrelkit/ParallelMap.h"
-#include "ostrelkit/RenderCancelled.h"
-#include "ostrelkit/SecretDetector.h"
-#include "ostrelkit/SecretScrubber.h"
-#include "ostrelkit/TextNormalizer.h"
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/scrubbing/IdentityScrub.h"
+#include "ostrelkit/base/ParallelMap.h"
+#include "ostrelkit/transcript/RenderCancelled.h"
+#include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/scrubbing/SecretScrubber.h"
+#include "ostrelkit/detection/TextNormalizer.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 #include <unicode/timezone.h>
 

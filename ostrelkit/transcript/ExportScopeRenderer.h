@@ -11,14 +11,14 @@
 // renderer, running or later, with RenderCancelled, and so does the cancellation of the
 // task that runs a render. A cancelled computation keeps nothing.
 
-#include "ostrelkit/Conversation.h"
-#include "ostrelkit/DetectionMemo.h"
-#include "ostrelkit/DetectorInput.h"
-#include "ostrelkit/Export.h"
-#include "ostrelkit/IntRange.h"
-#include "ostrelkit/RecentCache.h"
-#include "ostrelkit/StopFlag.h"
-#include "ostrelkit/TaskProbe.h"
+#include "ostrelkit/conversations/Conversation.h"
+#include "ostrelkit/transcript/DetectionMemo.h"
+#include "ostrelkit/detection/DetectorInput.h"
+#include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/base/IntRange.h"
+#include "ostrelkit/base/RecentCache.h"
+#include "ostrelkit/base/StopFlag.h"
+#include "ostrelkit/base/TaskProbe.h"
 
 #include <map>
 #include <memory>

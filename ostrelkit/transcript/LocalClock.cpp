@@ -1,4 +1,4 @@
-#include "ostrelkit/LocalClock.h"
+#include "ostrelkit/transcript/LocalClock.h"
 
 #include <unicode/basictz.h>
 #include <unicode/tztrans.h>

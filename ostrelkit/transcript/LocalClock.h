@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ostrelkit/Date.h"
-#include "ostrelkit/DateInterval.h"
+#include "ostrelkit/base/Date.h"
+#include "ostrelkit/base/DateInterval.h"
 
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>

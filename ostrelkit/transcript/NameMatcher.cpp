@@ -1,5 +1,5 @@
-#include "ostrelkit/NameMatcher.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/transcript/NameMatcher.h"
+#include "ostrelkit/base/Text.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>

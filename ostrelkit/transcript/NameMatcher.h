@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ostrelkit/BodySplice.h"
-#include "ostrelkit/Text.h"
-#include "ostrelkit/TranscriptNames.h"
+#include "ostrelkit/redaction/BodySplice.h"
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/transcript/TranscriptNames.h"
 
 #include <unicode/regex.h>
 

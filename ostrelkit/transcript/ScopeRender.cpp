@@ -1,6 +1,6 @@
-#include "ostrelkit/ScopeRender.h"
+#include "ostrelkit/transcript/ScopeRender.h"
 
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 #include <unicode/timezone.h>
 

@@ -5,10 +5,10 @@
 // the system-event lines. Only then may a caller write the transcript straight from the
 // records it holds, with the detection cache's items, instead of the whole Export render.
 
-#include "ostrelkit/Export.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/TranscriptGroupRenderInfo.h"
-#include "ostrelkit/TranscriptSystemEvent.h"
+#include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/transcript/TranscriptGroupRenderInfo.h"
+#include "ostrelkit/transcript/TranscriptSystemEvent.h"
 
 #include <optional>
 #include <span>

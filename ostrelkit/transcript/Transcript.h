@@ -4,20 +4,20 @@
 // result, the JSON Lines transcript, the message bodies as outputs show them, and the
 // small helpers both writers use.
 
-#include "ostrelkit/BodySplice.h"
-#include "ostrelkit/Date.h"
-#include "ostrelkit/DetectedSecret.h"
-#include "ostrelkit/LocalClock.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/Reaction.h"
-#include "ostrelkit/RedactionSet.h"
-#include "ostrelkit/Text.h"
-#include "ostrelkit/TranscriptGroupRenderInfo.h"
-#include "ostrelkit/TranscriptNames.h"
-#include "ostrelkit/TranscriptRenderResult.h"
-#include "ostrelkit/TranscriptStats.h"
-#include "ostrelkit/TranscriptSystemEvent.h"
-#include "ostrelkit/TranscriptTrimOptions.h"
+#include "ostrelkit/redaction/BodySplice.h"
+#include "ostrelkit/base/Date.h"
+#include "ostrelkit/detection/DetectedSecret.h"
+#include "ostrelkit/transcript/LocalClock.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/extraction/Reaction.h"
+#include "ostrelkit/redaction/RedactionSet.h"
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/transcript/TranscriptGroupRenderInfo.h"
+#include "ostrelkit/transcript/TranscriptNames.h"
+#include "ostrelkit/transcript/TranscriptRenderResult.h"
+#include "ostrelkit/transcript/TranscriptStats.h"
+#include "ostrelkit/transcript/TranscriptSystemEvent.h"
+#include "ostrelkit/transcript/TranscriptTrimOptions.h"
 
 #include <unicode/timezone.h>
 

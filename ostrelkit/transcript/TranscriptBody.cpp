@@ -1,5 +1,5 @@
-#include "ostrelkit/NameMatcher.h"
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/transcript/NameMatcher.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 namespace ostrel::Transcript {
 namespace {

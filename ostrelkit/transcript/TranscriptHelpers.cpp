@@ -1,4 +1,4 @@
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 #include <algorithm>
 #include <set>

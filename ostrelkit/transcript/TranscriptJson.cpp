@@ -1,5 +1,5 @@
-#include "ostrelkit/NameMatcher.h"
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/transcript/NameMatcher.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>

@@ -1,5 +1,5 @@
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 #include <unicode/regex.h>
 #include <unicode/utf16.h>

@@ -1,4 +1,4 @@
-#include "ostrelkit/TranscriptRenderResult.h"
+#include "ostrelkit/transcript/TranscriptRenderResult.h"
 
 #include <algorithm>
 #include <numeric>

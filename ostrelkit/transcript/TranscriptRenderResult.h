@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ostrelkit/OffsetMap.h"
-#include "ostrelkit/Redaction.h"
-#include "ostrelkit/SecretCategory.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/redaction/OffsetMap.h"
+#include "ostrelkit/redaction/Redaction.h"
+#include "ostrelkit/detection/SecretCategory.h"
+#include "ostrelkit/base/Text.h"
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,5 @@
-#include "ostrelkit/NameMatcher.h"
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/transcript/NameMatcher.h"
+#include "ostrelkit/transcript/Transcript.h"
 
 #include <algorithm>
 #include <unordered_map>

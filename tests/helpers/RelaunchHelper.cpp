@@ -3,7 +3,7 @@
 // descriptor open without O_CLOEXEC at number 100 and leaves "first " unflushed on standard
 // output before relaunching; the second run notes whether descriptor 100 reached it.
 
-#include "ostrelkit/Relaunch.h"
+#include "ostrelkit/platform/Relaunch.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 // The redaction key in a real Secret Service, and with none to be reached. These tests
 // need a prepared session: tests/scripts/secret-service-test runs them.
 
-#include "ostrelkit/KeychainSecret.h"
-#include "ostrelkit/LibsecretKeyStore.h"
-#include "ostrelkit/Log.h"
+#include "ostrelkit/platform/KeychainSecret.h"
+#include "ostrelkit/platform/LibsecretKeyStore.h"
+#include "ostrelkit/platform/Log.h"
 
 #include <gtest/gtest.h>
 

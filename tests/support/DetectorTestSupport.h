@@ -4,10 +4,10 @@
 // speaker, conversions between the UTF-8 of the tests and the UTF-16 of the detectors, and
 // a table runner for one rule group.
 
-#include "ostrelkit/DetectedSecret.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/Text.h"
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/DetectedSecret.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 #include <gtest/gtest.h>
 

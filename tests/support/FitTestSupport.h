@@ -2,7 +2,7 @@
 
 // Locale, zone and record helpers shared by the fit tests.
 
-#include "ostrelkit/MessageRecord.h"
+#include "ostrelkit/extraction/MessageRecord.h"
 
 #include <gtest/gtest.h>
 #include <unicode/calendar.h>

@@ -6,8 +6,8 @@
 
 #include "support/TestSupport.h"
 
-#include "ostrelkit/ConversationLoader.h"
-#include "ostrelkit/ConversationReader.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationReader.h"
 #include "tools/sampledb/Generator.h"
 
 #include <map>

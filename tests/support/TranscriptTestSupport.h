@@ -2,8 +2,8 @@
 
 // Records, zones and small helpers shared by the transcript tests.
 
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/base/Text.h"
 
 #include <gtest/gtest.h>
 #include <unicode/timezone.h>

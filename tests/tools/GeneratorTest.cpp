@@ -2,9 +2,9 @@
 #include "tools/Sql.h"
 #include "tools/sampledb/Generator.h"
 
-#include "ostrelkit/AppMessage.h"
-#include "ostrelkit/AttachmentInfo.h"
-#include "ostrelkit/AttributedBody.h"
+#include "ostrelkit/archives/AppMessage.h"
+#include "ostrelkit/archives/AttachmentInfo.h"
+#include "ostrelkit/archives/AttributedBody.h"
 #include "tools/sampledb/SampleText.h"
 #include "tools/sampledb/VCard.h"
 

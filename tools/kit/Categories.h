@@ -2,8 +2,8 @@
 
 // The category lists the commands take on the command line.
 
-#include "ostrelkit/ScrubberCategorySet.h"
-#include "ostrelkit/SecretCategorySet.h"
+#include "ostrelkit/scrubbing/ScrubberCategorySet.h"
+#include "ostrelkit/detection/SecretCategorySet.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "tools/kit/Input.h"
 #include "tools/kit/Output.h"
 
-#include "ostrelkit/AttributedBody.h"
+#include "ostrelkit/archives/AttributedBody.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,6 +1,6 @@
 // contacts: the handles a vCard file names, one JSON line each in handle order.
 
-#include "ostrelkit/ContactsMap.h"
+#include "ostrelkit/contacts/ContactsMap.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Output.h"
 

@@ -1,10 +1,10 @@
 // conversations: the conversation list of a Messages database, one JSON line per
 // conversation in list order.
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/ContactsMap.h"
-#include "ostrelkit/Conversations.h"
-#include "ostrelkit/UnsupportedSchemaError.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/contacts/ContactsMap.h"
+#include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/ConversationLines.h"
 #include "tools/kit/Loading.h"

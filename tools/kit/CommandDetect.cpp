@@ -1,7 +1,7 @@
 // detect: the flagged items of one message body read from stdin, or of JSON Lines records
 // with --records, as JSON Lines of category, range (UTF-16 units of the body) and text.
 
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/detection/SecretDetector.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Output.h"
 

@@ -1,8 +1,8 @@
 // fingerprint: the redaction fingerprint of a text under a given key.
 
-#include "ostrelkit/FingerprintKey.h"
-#include "ostrelkit/RedactionSet.h"
-#include "ostrelkit/Text.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
+#include "ostrelkit/redaction/RedactionSet.h"
+#include "ostrelkit/base/Text.h"
 #include "tools/kit/Command.h"
 
 #include <iostream>

@@ -5,14 +5,14 @@
 // suggestions (the fit of every preset and the Trim to Fit range) and the timeline's bins.
 // Dates are local days of the process's time zone, both included.
 
-#include "ostrelkit/CalendarPeriod.h"
-#include "ostrelkit/ConversationReader.h"
-#include "ostrelkit/Export.h"
-#include "ostrelkit/FitEstimate.h"
-#include "ostrelkit/FitText.h"
-#include "ostrelkit/ScopeText.h"
-#include "ostrelkit/TargetCatalog.h"
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/base/CalendarPeriod.h"
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/fit/FitEstimate.h"
+#include "ostrelkit/fit/FitText.h"
+#include "ostrelkit/fit/ScopeText.h"
+#include "ostrelkit/fit/TargetCatalog.h"
+#include "ostrelkit/transcript/Transcript.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Loading.h"
 #include "tools/kit/Output.h"

@@ -1,6 +1,6 @@
 // normalize-phone: the "+" form of one phone number, or "none" when it is not taken for one.
 
-#include "ostrelkit/HandleNormalizer.h"
+#include "ostrelkit/contacts/HandleNormalizer.h"
 #include "tools/kit/Command.h"
 
 #include <iostream>

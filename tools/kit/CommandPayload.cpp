@@ -5,8 +5,8 @@
 #include "tools/kit/Input.h"
 #include "tools/kit/Output.h"
 
-#include "ostrelkit/AppMessage.h"
-#include "ostrelkit/Base64.h"
+#include "ostrelkit/archives/AppMessage.h"
+#include "ostrelkit/base/Base64.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "ostrelkit/MessagesAccess.h"
+#include "ostrelkit/messagesdb/MessagesAccess.h"
 #include "tools/kit/Command.h"
 
 #include <iostream>

@@ -1,9 +1,9 @@
 // prompts: the built-in prompt library and the user's saved prompts, one JSON object a line.
 
-#include "ostrelkit/ApplicationDataFolder.h"
-#include "ostrelkit/IsoDate.h"
-#include "ostrelkit/PromptLibrary.h"
-#include "ostrelkit/PromptStore.h"
+#include "ostrelkit/platform/ApplicationDataFolder.h"
+#include "ostrelkit/base/IsoDate.h"
+#include "ostrelkit/prompts/PromptLibrary.h"
+#include "ostrelkit/prompts/PromptStore.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Output.h"
 

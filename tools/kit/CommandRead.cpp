@@ -1,7 +1,7 @@
 // read DB CONVERSATION_ID [--contacts VCF]: one conversation as the application reads it:
 // its records, then its group event lines, then the rows that did not become records.
 
-#include "ostrelkit/ConversationReader.h"
+#include "ostrelkit/conversations/ConversationReader.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Loading.h"
 #include "tools/kit/RecordLines.h"

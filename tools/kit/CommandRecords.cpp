@@ -2,10 +2,10 @@
 // [--note-to-self]: the message records of the chats as JSON Lines, then the rows that
 // did not become records.
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/SqliteConnection.h"
-#include "ostrelkit/UnsupportedSchemaError.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
+#include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/RecordLines.h"
 

@@ -1,8 +1,8 @@
 // scrub --remove LIST: one message body from stdin, written back with every automatic
 // removal of the listed kinds replaced by "[redacted]".
 
-#include "ostrelkit/BodySplice.h"
-#include "ostrelkit/SecretScrubber.h"
+#include "ostrelkit/redaction/BodySplice.h"
+#include "ostrelkit/scrubbing/SecretScrubber.h"
 #include "tools/kit/Categories.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Input.h"

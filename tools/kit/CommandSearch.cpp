@@ -1,8 +1,8 @@
 // search DB QUERY [--contacts VCF]: the conversations a typed query finds, in the order the
 // sidebar shows them, with the excerpt of each message match and its highlighted range.
 
-#include "ostrelkit/ConversationReader.h"
-#include "ostrelkit/ConversationSearch.h"
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/conversations/ConversationSearch.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Loading.h"
 #include "tools/kit/Output.h"

@@ -2,7 +2,7 @@
 // the default target and every target with its plans, conservative plan and plan choice.
 // DIR is a resource folder holding OstrelTargets.json in place of the installed one.
 
-#include "ostrelkit/TargetCatalog.h"
+#include "ostrelkit/fit/TargetCatalog.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Output.h"
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/ChatDatabase.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "tools/kit/Command.h"
 
 #include <iostream>

@@ -2,8 +2,8 @@
 // Lines, in the time zone of TZ, through the whole export pipeline: date range, flagged
 // items, automatic removals, manual redactions, identity scrub and the writers.
 
-#include "ostrelkit/ConversationReader.h"
-#include "ostrelkit/Export.h"
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/transcript/Export.h"
 #include "tools/kit/Categories.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Loading.h"

@@ -3,7 +3,7 @@
 // How the commands that list conversations print one: every field of the conversation
 // and of its participants, in the order the type declares them.
 
-#include "ostrelkit/Conversation.h"
+#include "ostrelkit/conversations/Conversation.h"
 #include "tools/kit/Output.h"
 
 namespace ostrel::kit {

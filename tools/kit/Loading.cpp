@@ -1,6 +1,6 @@
 #include "tools/kit/Loading.h"
 
-#include "ostrelkit/UnsupportedSchemaError.h"
+#include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 #include "tools/kit/Command.h"
 
 #include <iostream>

@@ -4,7 +4,7 @@
 // loader, with the database named on the command line and, when given, a vCard file in
 // place of the user's contacts file.
 
-#include "ostrelkit/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // Output conventions shared by the subcommands: JSON Lines with the kit's field names in
 // insertion order, dates as ISO 8601 UTC.
 
-#include "ostrelkit/Date.h"
+#include "ostrelkit/base/Date.h"
 
 #include <nlohmann/json.hpp>
 

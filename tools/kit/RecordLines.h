@@ -3,9 +3,9 @@
 // How the commands that read messages print them: one JSON line per record, per group
 // event and per skipped row, the same fields in the same order wherever they appear.
 
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/SkippedMessage.h"
-#include "ostrelkit/TranscriptSystemEvent.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/extraction/SkippedMessage.h"
+#include "ostrelkit/transcript/TranscriptSystemEvent.h"
 #include "tools/kit/Output.h"
 
 #include <iosfwd>

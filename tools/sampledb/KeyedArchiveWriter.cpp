@@ -1,6 +1,6 @@
 #include "tools/sampledb/KeyedArchiveWriter.h"
 
-#include "ostrelkit/Base64.h"
+#include "ostrelkit/base/Base64.h"
 
 #include <nlohmann/json.hpp>
 #include <plist/plist.h>

@@ -7,7 +7,7 @@
 
 #include "tools/sampledb/Fixture.h"
 
-#include "ostrelkit/ArchiveValue.h"
+#include "ostrelkit/archives/ArchiveValue.h"
 
 #include <cstdint>
 #include <map>

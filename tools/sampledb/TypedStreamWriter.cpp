@@ -1,6 +1,6 @@
 #include "tools/sampledb/TypedStreamWriter.h"
 
-#include "ostrelkit/Text.h"
+#include "ostrelkit/base/Text.h"
 
 #include <iterator>
 #include <map>

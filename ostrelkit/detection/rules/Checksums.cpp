@@ -2,7 +2,7 @@
 // reads only its argument, allocates nothing and answers false for an input of the wrong
 // length or with a character it cannot use.
 
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 #include <algorithm>
 #include <array>

@@ -9,12 +9,12 @@
 // never reports anything in `context` (which only lets a keyword count), and keeps no
 // state between scans.
 
-#include "ostrelkit/DetectorRegex.h"
-#include "ostrelkit/IntRange.h"
-#include "ostrelkit/SecretCategory.h"
-#include "ostrelkit/SecretCategorySet.h"
-#include "ostrelkit/Text.h"
-#include "ostrelkit/TextProfile.h"
+#include "ostrelkit/detection/DetectorRegex.h"
+#include "ostrelkit/base/IntRange.h"
+#include "ostrelkit/detection/SecretCategory.h"
+#include "ostrelkit/detection/SecretCategorySet.h"
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/detection/TextProfile.h"
 
 #include <cstdint>
 #include <optional>

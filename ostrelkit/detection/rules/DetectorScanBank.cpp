@@ -2,7 +2,7 @@
 // their checksum and a nearby keyword, account numbers after an account label, and UK
 // sort codes. The four sub-rules run independently, in that order.
 
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 #include <unordered_map>
 

@@ -3,7 +3,7 @@
 // and `cardWindows` looks inside each run for chains of whole digit groups that pass the
 // Luhn check and the issuer table. One run may hold several card numbers, or none.
 
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 namespace ostrel {
 namespace {

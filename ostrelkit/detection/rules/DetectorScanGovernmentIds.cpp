@@ -1,7 +1,7 @@
 // US Social Security and taxpayer numbers, and passport and driving-licence numbers given
 // with a label. The national identifiers of other countries are in idNumbers().
 
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 namespace ostrel {
 namespace {

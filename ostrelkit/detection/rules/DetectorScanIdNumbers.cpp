@@ -3,7 +3,7 @@
 // Each sub-rule pairs a candidate expression with its check digits, a keyword near the
 // candidate (or in the previous message), or both.
 
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 namespace ostrel {
 namespace {

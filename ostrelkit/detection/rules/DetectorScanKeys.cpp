@@ -4,9 +4,9 @@
 // blocks). The sub-rules run independently; each sits behind a length or word test on the
 // profile, so ordinary chat text pays for none of them.
 
-#include "ostrelkit/Base64.h"
-#include "ostrelkit/SecretDetector.h"
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/base/Base64.h"
+#include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 namespace ostrel {
 namespace {

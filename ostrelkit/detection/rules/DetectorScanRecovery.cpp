@@ -3,8 +3,8 @@
 // behind its own test on the profile, so the expressions only run on texts that can hold
 // their shape.
 
-#include "ostrelkit/SecretDetector.h"
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 #include <unordered_set>
 

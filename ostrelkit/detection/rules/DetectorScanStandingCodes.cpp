@@ -4,7 +4,7 @@
 // One-time codes are not standing codes: the noun form refuses a code named by a word such
 // as verification, login, promo or zip just before it.
 
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 #include <array>
 

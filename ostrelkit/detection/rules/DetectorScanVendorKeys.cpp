@@ -2,7 +2,7 @@
 // tags and hosts each vendor documents. All forms are one expression, alternatives in
 // this order, run only inside the profile's long tokens.
 
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // languages and CJK labels. Every sub-rule sits behind a substring test on the profile's
 // lower-case bytes, so a text without password vocabulary costs a few byte searches.
 
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 namespace ostrel {
 namespace {

@@ -4,8 +4,8 @@
 // on the next line counts too. Units are read one at a time; nothing here allocates on
 // the common path.
 
-#include "ostrelkit/SecretDetector.h"
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 namespace ostrel {
 namespace {

@@ -1,7 +1,7 @@
 // What a password value looks like: the trims around a value and the plausibility test
 // that tells "hunter2" from "reset", "$40" or a link.
 
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 namespace ostrel {
 namespace {

@@ -1,7 +1,7 @@
 // The word sets of the password group, in lower case; values are compared after
 // plainValue or lower-casing.
 
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 namespace ostrel {
 

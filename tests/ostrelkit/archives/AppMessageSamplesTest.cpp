@@ -1,7 +1,7 @@
 // App-message payloads written by Messages on real machines, read from the shared
 // samples folder, each with the balloon bundle identifier its row would carry.
 
-#include "ostrelkit/AppMessage.h"
+#include "ostrelkit/archives/AppMessage.h"
 
 #include "support/TestSupport.h"
 

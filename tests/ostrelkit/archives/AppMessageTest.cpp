@@ -1,6 +1,6 @@
-#include "ostrelkit/AppMessage.h"
+#include "ostrelkit/archives/AppMessage.h"
 
-#include "ostrelkit/Base64.h"
+#include "ostrelkit/base/Base64.h"
 #include "tools/sampledb/KeyedArchiveWriter.h"
 
 #include <gtest/gtest.h>

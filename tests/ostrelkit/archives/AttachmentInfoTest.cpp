@@ -1,4 +1,4 @@
-#include "ostrelkit/AttachmentInfo.h"
+#include "ostrelkit/archives/AttachmentInfo.h"
 
 #include <gtest/gtest.h>
 

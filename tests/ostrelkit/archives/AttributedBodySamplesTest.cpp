@@ -1,7 +1,7 @@
 // The attributed bodies written by Messages on real machines, read from the shared
 // samples folder.
 
-#include "ostrelkit/AttributedBody.h"
+#include "ostrelkit/archives/AttributedBody.h"
 
 #include "support/TestSupport.h"
 #include "tools/sampledb/TypedStreamWriter.h"

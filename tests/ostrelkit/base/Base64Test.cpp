@@ -1,4 +1,4 @@
-#include "ostrelkit/Base64.h"
+#include "ostrelkit/base/Base64.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ostrelkit/ContactsFile.h"
-#include "ostrelkit/ContactsFileError.h"
-#include "ostrelkit/ContactsMap.h"
+#include "ostrelkit/contacts/ContactsFile.h"
+#include "ostrelkit/contacts/ContactsFileError.h"
+#include "ostrelkit/contacts/ContactsMap.h"
 
 #include "support/TestSupport.h"
 

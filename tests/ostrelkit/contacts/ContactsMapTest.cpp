@@ -1,5 +1,5 @@
-#include "ostrelkit/ContactsMap.h"
-#include "ostrelkit/ContactsAccess.h"
+#include "ostrelkit/contacts/ContactsMap.h"
+#include "ostrelkit/contacts/ContactsAccess.h"
 
 #include <gtest/gtest.h>
 

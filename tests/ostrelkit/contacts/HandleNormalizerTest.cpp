@@ -1,4 +1,4 @@
-#include "ostrelkit/HandleNormalizer.h"
+#include "ostrelkit/contacts/HandleNormalizer.h"
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>

@@ -1,5 +1,5 @@
-#include "ostrelkit/VCard.h"
-#include "ostrelkit/VCardError.h"
+#include "ostrelkit/contacts/VCard.h"
+#include "ostrelkit/contacts/VCardError.h"
 
 #include <gtest/gtest.h>
 

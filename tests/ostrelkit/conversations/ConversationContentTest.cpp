@@ -1,4 +1,4 @@
-#include "ostrelkit/ConversationContent.h"
+#include "ostrelkit/conversations/ConversationContent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The conversation list: one conversation per person, owner addresses, person keys,
 // list order, and the whole assembly from a database.
 
-#include "ostrelkit/Conversations.h"
-#include "ostrelkit/UnsupportedSchemaError.h"
+#include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 

@@ -1,6 +1,6 @@
 // The loader's display functions: phone numbers, group titles, photos and group faces.
 
-#include "ostrelkit/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
 
 #include <gtest/gtest.h>
 

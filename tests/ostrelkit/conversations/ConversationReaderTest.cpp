@@ -2,11 +2,11 @@
 // read, events only for groups that ask for them, and cancellation before, during and
 // after the read.
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/ConversationReader.h"
-#include "ostrelkit/ExtractToken.h"
-#include "ostrelkit/ExtractionCancelled.h"
-#include "ostrelkit/SqliteConnection.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/conversations/ExtractToken.h"
+#include "ostrelkit/extraction/ExtractionCancelled.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 

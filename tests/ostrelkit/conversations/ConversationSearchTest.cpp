@@ -1,4 +1,4 @@
-#include "ostrelkit/ConversationSearch.h"
+#include "ostrelkit/conversations/ConversationSearch.h"
 
 #include <gtest/gtest.h>
 

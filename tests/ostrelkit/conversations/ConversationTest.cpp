@@ -1,7 +1,7 @@
-#include "ostrelkit/Conversation.h"
-#include "ostrelkit/Conversations.h"
-#include "ostrelkit/GroupStitch.h"
-#include "ostrelkit/Participant.h"
+#include "ostrelkit/conversations/Conversation.h"
+#include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/conversations/GroupStitch.h"
+#include "ostrelkit/conversations/Participant.h"
 
 #include <gtest/gtest.h>
 

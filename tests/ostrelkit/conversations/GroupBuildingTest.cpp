@@ -1,6 +1,6 @@
 // One group conversation from the chats found to be one group.
 
-#include "ostrelkit/Conversations.h"
+#include "ostrelkit/conversations/Conversations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Which group chats are one group: same people or a shared link, never two names.
 
-#include "ostrelkit/Conversations.h"
-#include "ostrelkit/NameAwareUnion.h"
+#include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/conversations/NameAwareUnion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Groups continued in a new chat after a change of members, stitched into one.
 
-#include "ostrelkit/Conversations.h"
+#include "ostrelkit/conversations/Conversations.h"
 
 #include <gtest/gtest.h>
 

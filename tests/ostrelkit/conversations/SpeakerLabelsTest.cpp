@@ -1,6 +1,6 @@
 // Group speaker labels and the display form of numbers.
 
-#include "ostrelkit/Conversations.h"
+#include "ostrelkit/conversations/Conversations.h"
 
 #include <gtest/gtest.h>
 

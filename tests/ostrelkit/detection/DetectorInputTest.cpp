@@ -1,7 +1,7 @@
-#include "DetectorTestSupport.h"
+#include "support/DetectorTestSupport.h"
 
-#include "ostrelkit/DetectorInput.h"
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/detection/DetectorInput.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
 #include <gtest/gtest.h>
 

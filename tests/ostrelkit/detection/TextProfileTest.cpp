@@ -1,4 +1,4 @@
-#include "ostrelkit/TextProfile.h"
+#include "ostrelkit/detection/TextProfile.h"
 
 #include <gtest/gtest.h>
 

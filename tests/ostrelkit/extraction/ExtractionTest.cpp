@@ -2,11 +2,11 @@
 // notes, skipped rows, speakers, note-to-self echoes, polls, merged chats, cancellation,
 // and real archived bodies and payloads.
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/Conversation.h"
-#include "ostrelkit/ExtractionCancelled.h"
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/SqliteConnection.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/conversations/Conversation.h"
+#include "ostrelkit/extraction/ExtractionCancelled.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 #include "tools/sampledb/Generator.h"

@@ -1,7 +1,7 @@
 // The body ladder: which column a message's text comes from, attachment and app
 // placeholders, the fixed notes, unsent parts and the white-space clean-up.
 
-#include "ostrelkit/Extractor.h"
+#include "ostrelkit/extraction/Extractor.h"
 #include "tools/sampledb/KeyedArchiveWriter.h"
 #include "tools/sampledb/SummaryInfo.h"
 #include "tools/sampledb/TypedStreamWriter.h"

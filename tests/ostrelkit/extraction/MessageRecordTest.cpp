@@ -1,8 +1,8 @@
-#include "ostrelkit/Extraction.h"
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/MessageRecord.h"
-#include "ostrelkit/MessageRow.h"
-#include "ostrelkit/SkippedMessage.h"
+#include "ostrelkit/extraction/Extraction.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/messagesdb/MessageRow.h"
+#include "ostrelkit/extraction/SkippedMessage.h"
 
 #include <gtest/gtest.h>
 

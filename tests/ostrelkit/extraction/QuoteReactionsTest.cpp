@@ -1,6 +1,6 @@
 // Redactions carried from a quoted message onto the message that quotes it.
 
-#include "ostrelkit/QuoteReactions.h"
+#include "ostrelkit/extraction/QuoteReactions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reaction rows: targets, emoji, netting, routing by reactor and attaching in order.
 
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/Reactions.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/extraction/Reactions.h"
 #include "tools/sampledb/KeyedArchiveWriter.h"
 
 #include <gtest/gtest.h>

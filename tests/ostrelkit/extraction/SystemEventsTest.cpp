@@ -1,10 +1,10 @@
 // Group event lines: the sentence of every row kind, who the sentences name, the rows
 // that give none, dates, repeats across merged chats, and files without the event columns.
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/Log.h"
-#include "ostrelkit/SqliteConnection.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/platform/Log.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 

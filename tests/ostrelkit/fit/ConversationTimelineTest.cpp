@@ -1,5 +1,5 @@
-#include "ostrelkit/ConversationTimeline.h"
-#include "FitTestSupport.h"
+#include "ostrelkit/fit/ConversationTimeline.h"
+#include "support/FitTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "DetectorTestSupport.h"
+#include "support/DetectorTestSupport.h"
 
-#include "ostrelkit/DetectionCache.h"
-#include "ostrelkit/ScopeRender.h"
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/fit/DetectionCache.h"
+#include "ostrelkit/transcript/ScopeRender.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
 #include <gtest/gtest.h>
 

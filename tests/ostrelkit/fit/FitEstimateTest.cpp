@@ -1,6 +1,6 @@
-#include "ostrelkit/FitEstimate.h"
-#include "ostrelkit/TargetCatalog.h"
-#include "FitTestSupport.h"
+#include "ostrelkit/fit/FitEstimate.h"
+#include "ostrelkit/fit/TargetCatalog.h"
+#include "support/FitTestSupport.h"
 
 #include <gtest/gtest.h>
 

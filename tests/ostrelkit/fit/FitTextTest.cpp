@@ -1,9 +1,9 @@
-#include "ostrelkit/FitText.h"
-#include "ostrelkit/FoundSentence.h"
-#include "ostrelkit/ScopeText.h"
-#include "ostrelkit/SecretCategoryText.h"
-#include "ostrelkit/TargetCatalog.h"
-#include "FitTestSupport.h"
+#include "ostrelkit/fit/FitText.h"
+#include "ostrelkit/fit/FoundSentence.h"
+#include "ostrelkit/fit/ScopeText.h"
+#include "ostrelkit/detection/SecretCategoryText.h"
+#include "ostrelkit/fit/TargetCatalog.h"
+#include "support/FitTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ostrelkit/TargetCatalog.h"
-#include "ostrelkit/CalendarPeriod.h"
-#include "ostrelkit/TokenMeter.h"
+#include "ostrelkit/fit/TargetCatalog.h"
+#include "ostrelkit/base/CalendarPeriod.h"
+#include "ostrelkit/fit/TokenMeter.h"
 #include "support/TestSupport.h"
-#include "FitTestSupport.h"
+#include "support/FitTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
-#include "ostrelkit/DatePreset.h"
-#include "ostrelkit/TokenMeter.h"
+#include "ostrelkit/fit/DatePreset.h"
+#include "ostrelkit/fit/TokenMeter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ostrelkit/ChatDBSignal.h"
+#include "ostrelkit/messagesdb/ChatDBSignal.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 

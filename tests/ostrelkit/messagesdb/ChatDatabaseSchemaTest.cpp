@@ -1,5 +1,5 @@
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/UnsupportedSchemaError.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 

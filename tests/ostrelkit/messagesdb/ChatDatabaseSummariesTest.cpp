@@ -1,4 +1,4 @@
-#include "ostrelkit/ChatDatabase.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 

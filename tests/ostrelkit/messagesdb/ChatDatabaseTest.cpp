@@ -1,5 +1,5 @@
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/Extractor.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/extraction/Extractor.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 

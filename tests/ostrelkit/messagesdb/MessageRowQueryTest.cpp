@@ -1,10 +1,10 @@
 // The message and attachment statements: their text, the order they give, positional
 // decoding with NULLs and missing columns, and attachments read once per message.
 
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/MessageRow.h"
-#include "ostrelkit/SqliteConnection.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/messagesdb/MessageRow.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 

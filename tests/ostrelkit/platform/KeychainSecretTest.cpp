@@ -1,5 +1,5 @@
-#include "ostrelkit/KeychainSecret.h"
-#include "ostrelkit/Log.h"
+#include "ostrelkit/platform/KeychainSecret.h"
+#include "ostrelkit/platform/Log.h"
 
 #include <gtest/gtest.h>
 

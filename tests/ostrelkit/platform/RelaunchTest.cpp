@@ -1,4 +1,4 @@
-#include "ostrelkit/Relaunch.h"
+#include "ostrelkit/platform/Relaunch.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

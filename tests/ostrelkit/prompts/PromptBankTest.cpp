@@ -1,6 +1,6 @@
-#include "ostrelkit/IsoDate.h"
-#include "ostrelkit/PromptBank.h"
-#include "ostrelkit/PromptStoreError.h"
+#include "ostrelkit/base/IsoDate.h"
+#include "ostrelkit/prompts/PromptBank.h"
+#include "ostrelkit/prompts/PromptStoreError.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

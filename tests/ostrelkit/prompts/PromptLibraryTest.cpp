@@ -1,5 +1,5 @@
-#include "ostrelkit/PromptLibrary.h"
-#include "ostrelkit/SavedPrompt.h"
+#include "ostrelkit/prompts/PromptLibrary.h"
+#include "ostrelkit/prompts/SavedPrompt.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

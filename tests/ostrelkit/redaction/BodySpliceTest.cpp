@@ -1,9 +1,9 @@
-#include "ostrelkit/BodySplice.h"
-#include "ostrelkit/Extractor.h"
-#include "ostrelkit/NameMatcher.h"
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/redaction/BodySplice.h"
+#include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/transcript/NameMatcher.h"
+#include "ostrelkit/transcript/Transcript.h"
 
-#include "TranscriptTestSupport.h"
+#include "support/TranscriptTestSupport.h"
 
 #include <gtest/gtest.h>
 

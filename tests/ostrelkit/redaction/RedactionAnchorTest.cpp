@@ -1,6 +1,6 @@
-#include "ostrelkit/FingerprintKey.h"
-#include "ostrelkit/RedactionSet.h"
-#include "ostrelkit/TranscriptTestSupport.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
+#include "ostrelkit/redaction/RedactionSet.h"
+#include "support/TranscriptTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ostrelkit/DetectedSecret.h"
-#include "ostrelkit/RedactionSet.h"
-#include "ostrelkit/ScrubberCategory.h"
-#include "ostrelkit/SecretCategory.h"
+#include "ostrelkit/detection/DetectedSecret.h"
+#include "ostrelkit/redaction/RedactionSet.h"
+#include "ostrelkit/scrubbing/ScrubberCategory.h"
+#include "ostrelkit/detection/SecretCategory.h"
 
 #include <gtest/gtest.h>
 

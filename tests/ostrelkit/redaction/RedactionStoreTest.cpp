@@ -1,7 +1,7 @@
-#include "ostrelkit/Log.h"
-#include "ostrelkit/MemorySettings.h"
-#include "ostrelkit/RedactionStore.h"
-#include "ostrelkit/TranscriptTestSupport.h"
+#include "ostrelkit/platform/Log.h"
+#include "ostrelkit/platform/MemorySettings.h"
+#include "ostrelkit/redaction/RedactionStore.h"
+#include "support/TranscriptTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TranscriptTestSupport.h"
+#include "support/TranscriptTestSupport.h"
 
-#include "ostrelkit/IdentityScrub.h"
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/scrubbing/IdentityScrub.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
 #include <gtest/gtest.h>
 

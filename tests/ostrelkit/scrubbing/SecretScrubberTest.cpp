@@ -1,8 +1,8 @@
-#include "DetectorTestSupport.h"
+#include "support/DetectorTestSupport.h"
 
-#include "ostrelkit/BodySplice.h"
-#include "ostrelkit/SecretScrubber.h"
-#include "ostrelkit/TextProfile.h"
+#include "ostrelkit/redaction/BodySplice.h"
+#include "ostrelkit/scrubbing/SecretScrubber.h"
+#include "ostrelkit/detection/TextProfile.h"
 
 #include <gtest/gtest.h>
 

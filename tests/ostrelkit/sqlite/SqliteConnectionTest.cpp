@@ -1,5 +1,5 @@
-#include "ostrelkit/ChatDatabase.h"
-#include "ostrelkit/SqliteConnection.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 

@@ -1,15 +1,15 @@
 // A render through the export cache, after any number of redaction clicks, writes exactly
 // what a render from nothing cached writes.
 
-#include "GeneratedConversations.h"
-#include "TranscriptTestSupport.h"
+#include "support/GeneratedConversations.h"
+#include "support/TranscriptTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "ostrelkit/ConversationLoader.h"
-#include "ostrelkit/ConversationReader.h"
-#include "ostrelkit/Export.h"
-#include "ostrelkit/ExportCache.h"
-#include "ostrelkit/QuoteReactions.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/transcript/ExportCache.h"
+#include "ostrelkit/extraction/QuoteReactions.h"
 #include "tools/sampledb/Generator.h"
 
 #include <gtest/gtest.h>

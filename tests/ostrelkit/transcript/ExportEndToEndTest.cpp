@@ -1,10 +1,10 @@
-#include "TranscriptTestSupport.h"
+#include "support/TranscriptTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "ostrelkit/Conversations.h"
-#include "ostrelkit/Export.h"
-#include "ostrelkit/ExportCache.h"
-#include "ostrelkit/UnsupportedSchemaError.h"
+#include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/transcript/ExportCache.h"
+#include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 #include "tools/sampledb/Fixture.h"
 #include "tools/sampledb/Generator.h"
 

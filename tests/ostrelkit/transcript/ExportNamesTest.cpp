@@ -1,6 +1,6 @@
-#include "TranscriptTestSupport.h"
+#include "support/TranscriptTestSupport.h"
 
-#include "ostrelkit/Export.h"
+#include "ostrelkit/transcript/Export.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TranscriptTestSupport.h"
+#include "support/TranscriptTestSupport.h"
 
-#include "ostrelkit/Export.h"
-#include "ostrelkit/ExportCache.h"
+#include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/transcript/ExportCache.h"
 
 #include <gtest/gtest.h>
 

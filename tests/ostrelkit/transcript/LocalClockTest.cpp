@@ -1,6 +1,6 @@
-#include "ostrelkit/LocalClock.h"
+#include "ostrelkit/transcript/LocalClock.h"
 
-#include "TranscriptTestSupport.h"
+#include "support/TranscriptTestSupport.h"
 
 #include <gtest/gtest.h>
 

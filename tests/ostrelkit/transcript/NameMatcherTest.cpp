@@ -1,4 +1,4 @@
-#include "ostrelkit/NameMatcher.h"
+#include "ostrelkit/transcript/NameMatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 // The scope renderer writes, for every scope, what the Export record render writes, while
 // it keeps per-record work between renders; and it can be stopped.
 
-#include "DetectorTestSupport.h"
-#include "GeneratedConversations.h"
-#include "TranscriptTestSupport.h"
+#include "support/DetectorTestSupport.h"
+#include "support/GeneratedConversations.h"
+#include "support/TranscriptTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "ostrelkit/ConversationLoader.h"
-#include "ostrelkit/ConversationReader.h"
-#include "ostrelkit/Export.h"
-#include "ostrelkit/ExportScopeRenderer.h"
-#include "ostrelkit/ParallelMap.h"
-#include "ostrelkit/RecentCache.h"
-#include "ostrelkit/RenderCancelled.h"
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/transcript/ExportScopeRenderer.h"
+#include "ostrelkit/base/ParallelMap.h"
+#include "ostrelkit/base/RecentCache.h"
+#include "ostrelkit/transcript/RenderCancelled.h"
+#include "ostrelkit/detection/SecretDetector.h"
 #include "tools/sampledb/Generator.h"
 
 #include <gtest/gtest.h>

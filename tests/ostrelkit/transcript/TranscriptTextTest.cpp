@@ -1,6 +1,6 @@
-#include "ostrelkit/Transcript.h"
+#include "ostrelkit/transcript/Transcript.h"
 
-#include "TranscriptTestSupport.h"
+#include "support/TranscriptTestSupport.h"
 
 #include <gtest/gtest.h>
 

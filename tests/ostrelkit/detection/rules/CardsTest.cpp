@@ -1,6 +1,6 @@
-#include "DetectorTestSupport.h"
+#include "support/DetectorTestSupport.h"
 
-#include "ostrelkit/SecretDetector.h"
+#include "ostrelkit/detection/SecretDetector.h"
 
 namespace ostrel {
 namespace {

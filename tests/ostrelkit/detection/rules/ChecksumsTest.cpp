@@ -1,4 +1,4 @@
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 #include <gtest/gtest.h>
 

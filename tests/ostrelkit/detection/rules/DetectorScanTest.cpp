@@ -1,6 +1,6 @@
-#include "ostrelkit/DetectorRegex.h"
-#include "ostrelkit/SecretDetector.h"
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/DetectorRegex.h"
+#include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 #include <gtest/gtest.h>
 

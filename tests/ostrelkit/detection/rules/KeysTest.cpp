@@ -1,4 +1,4 @@
-#include "DetectorTestSupport.h"
+#include "support/DetectorTestSupport.h"
 
 #include <unicode/regex.h>
 

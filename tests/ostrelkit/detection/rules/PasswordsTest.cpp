@@ -1,5 +1,5 @@
-#include "ostrelkit/SecretDetector.h"
-#include "ostrelkit/detectors/DetectorScan.h"
+#include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/detection/rules/DetectorScan.h"
 
 #include <gtest/gtest.h>
 
