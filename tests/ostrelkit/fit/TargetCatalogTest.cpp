@@ -37,7 +37,7 @@ TEST_F(TargetCatalogTest, TheCompiledInCatalogueAndTheShippedResourceAgree)
         EXPECT_EQ(target.conservativeTier().plan, "Free") << target.id;
     }
 
-    const auto shipped = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+    const auto shipped = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data";
     const auto loaded = TargetCatalog::load(shipped);
     EXPECT_EQ(loaded.targets, targets);
     EXPECT_EQ(loaded.updated, localMidnight(2026, 10, 16));

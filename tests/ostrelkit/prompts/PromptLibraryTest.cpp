@@ -37,7 +37,7 @@ TEST(PromptLibrary, TheCompiledInListAndTheShippedResourceAgree)
     EXPECT_EQ(builtinPrompt("find").kind, PromptKind::needle);
     EXPECT_EQ(builtinPrompt("timeline").kind, PromptKind::holistic);
 
-    const auto shipped = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+    const auto shipped = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data";
     const auto bytes = ostrel::test::readFile(shipped / PromptLibrary::resourceName);
     EXPECT_EQ(PromptLibrary::decode(std::string(bytes.begin(), bytes.end())), prompts);
 }
