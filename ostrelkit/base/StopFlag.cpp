@@ -2,24 +2,14 @@
 
 namespace ostrel {
 
-bool StopFlag::isSet() const
+StopFlag::StopFlag(std::shared_ptr<const StopFlag> parent, std::optional<TaskProbe> task)
+    : parent_(std::move(parent)), task_(std::move(task))
 {
-    for (const StopFlag* flag = this; flag != nullptr; flag = flag->parent_.get()) {
-        {
-            const std::lock_guard lock(flag->mutex_);
-            if (flag->value_)
-                return true;
-        }
-        if (flag->task_ && flag->task_->isCancelled())
-            return true;
-    }
-    return false;
-}
-
-void StopFlag::raise()
-{
-    const std::lock_guard lock(mutex_);
-    value_ = true;
+    // A parent or task stopped already raises the flag here, before anyone reads it.
+    if (parent_)
+        raisedByParent_.emplace(parent_->token(), Raise{source_});
+    if (task_)
+        raisedByTask_.emplace(task_->token, Raise{source_});
 }
 
 }  // namespace ostrel

@@ -1,10 +1,12 @@
 #pragma once
 
+// A handle on the cancellable task that runs a render: the task's stop token, the kit's
+// one way of reading a cancellation.
+
 #include <stop_token>
 
 namespace ostrel {
 
-// A handle on the cancellable task that runs a render: the task's stop token.
 struct TaskProbe {
     std::stop_token token;
 

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <system_error>
 
@@ -36,23 +35,23 @@ struct Descriptor {
 
 }  // namespace
 
-std::string expandTilde(std::string_view path)
+std::string expandTilde(std::string_view path, const Environment& environment)
 {
     if (!path.starts_with('~'))
         return std::string(path);
     const size_t slash = path.find('/');
     const std::string user(path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
-    const auto home = homeFolder(user.empty() ? nullptr : user.c_str());
+    const auto home = homeFolder(environment, user.empty() ? nullptr : user.c_str());
     if (!home)
         return std::string(path);
     return *home + std::string(slash == std::string_view::npos ? std::string_view() : path.substr(slash));
 }
 
-std::filesystem::path contactsFilePath()
+std::filesystem::path contactsFilePath(const Environment& environment)
 {
-    if (const char* named = std::getenv("OSTREL_CONTACTS"); named && *named)
-        return expandTilde(named);
-    if (const auto folder = applicationDataFolder())
+    if (const auto named = environment.variable("OSTREL_CONTACTS"); named && !named->empty())
+        return expandTilde(*named, environment);
+    if (const auto folder = applicationDataFolder(environment))
         return *folder / "contacts.vcf";
     return {};
 }

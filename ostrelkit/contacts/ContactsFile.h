@@ -3,6 +3,8 @@
 // The contacts source on Linux: a vCard file of the user's. A readable regular file means
 // contacts may be read; no file means they may not (conversations then show numbers).
 
+#include "ostrelkit/platform/Environment.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,11 +19,11 @@ inline constexpr uint64_t contactsFileSizeLimit = 64ull * 1024 * 1024;
 // The file named by OSTREL_CONTACTS (a leading "~" expanded) when that is set and not
 // empty; otherwise $XDG_DATA_HOME/org.ostrel.Ostrel/contacts.vcf, with ~/.local/share
 // when XDG_DATA_HOME is unset or not absolute. Empty when no home folder is known.
-std::filesystem::path contactsFilePath();
+std::filesystem::path contactsFilePath(const Environment& environment);
 
 // "~" and "~/…" in the home folder ($HOME, else the password database), "~name/…" in that
 // user's; any other text, or a "~name" without such a user, as it is.
-std::string expandTilde(std::string_view path);
+std::string expandTilde(std::string_view path, const Environment& environment);
 
 // The bytes of a regular file smaller than contactsFileSizeLimit. The file is opened once
 // and checked and read through that one descriptor, so it cannot be swapped in between;

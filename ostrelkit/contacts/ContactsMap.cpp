@@ -70,9 +70,9 @@ ContactInfo buildContactInfo(const std::filesystem::path& vcardAt, std::string_v
     return buildContactInfo(std::span<const uint8_t>(readContactsFile(vcardAt)), region);
 }
 
-ContactInfo buildContactInfo(std::string_view region)
+ContactInfo buildContactInfo(std::string_view region, const Environment& environment)
 {
-    const std::filesystem::path path = contactsFilePath();
+    const std::filesystem::path path = contactsFilePath(environment);
     if (path.empty())
         throw ContactsError(ContactsError::Code::accessDenied);
     std::vector<uint8_t> bytes;
@@ -87,9 +87,9 @@ ContactInfo buildContactInfo(std::string_view region)
     return buildContactInfo(std::span<const uint8_t>(bytes), region);
 }
 
-bool requestAccess()
+bool requestAccess(const Environment& environment)
 {
-    return isReadableContactsFile(contactsFilePath());
+    return isReadableContactsFile(contactsFilePath(environment));
 }
 
 }  // namespace ostrel::ContactsMap

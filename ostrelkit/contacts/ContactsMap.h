@@ -6,6 +6,7 @@
 #include "ostrelkit/contacts/ContactPhoto.h"
 #include "ostrelkit/contacts/ContactsError.h"
 #include "ostrelkit/contacts/HandleNormalizer.h"
+#include "ostrelkit/platform/Environment.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -27,10 +28,10 @@ struct ContactInfo {
     bool operator==(const ContactInfo&) const = default;
 };
 
-// Reads the contacts file of ContactsFile.h. No file there, or one that may not be opened,
+// Reads the contacts file of ContactsFile.h that `environment` names. No file there, or one that may not be opened,
 // throws ContactsError (access denied); a file that is refused or unreadable throws
 // ContactsFileError; data without any vCard throws VCardError.
-ContactInfo buildContactInfo(std::string_view region);
+ContactInfo buildContactInfo(std::string_view region, const Environment& environment);
 
 // Reads the vCard file at `vcardAt`; throws ContactsFileError or VCardError.
 ContactInfo buildContactInfo(const std::filesystem::path& vcardAt, std::string_view region);
@@ -40,6 +41,6 @@ ContactInfo buildContactInfo(const std::filesystem::path& vcardAt, std::string_v
 ContactInfo buildContactInfo(std::span<const uint8_t> vcardData, std::string_view region);
 
 // Whether contacts may be read: the contacts file exists and opens as a regular file.
-bool requestAccess();
+bool requestAccess(const Environment& environment);
 
 }  // namespace ostrel::ContactsMap

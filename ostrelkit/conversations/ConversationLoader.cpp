@@ -29,7 +29,7 @@ Contacts readContacts(const Source& source, const std::string& region)
     Contacts contacts;
     try {
         contacts.info = source.contactsFile ? ContactsMap::buildContactInfo(*source.contactsFile, region)
-                                            : ContactsMap::buildContactInfo(region);
+                                            : ContactsMap::buildContactInfo(region, source.environment);
         contacts.ownerName = ContactsAccess::ownerName();
         contacts.granted = true;
     } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 #include "ostrelkit/conversations/Conversation.h"
 #include "ostrelkit/conversations/GroupStitch.h"
 #include "ostrelkit/messagesdb/MessagesAccess.h"
+#include "ostrelkit/platform/Environment.h"
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/transcript/TranscriptNames.h"
 
@@ -50,8 +51,8 @@ struct Result {
 };
 
 // Where a load reads from. The defaults are the user's own: the database under the home
-// folder, the contacts file (OSTREL_CONTACTS, else the data folder's contacts.vcf), the
-// region of the locale and the real access probe.
+// folder, the contacts file that the process's environment names (OSTREL_CONTACTS, else
+// the data folder's contacts.vcf), the region of the locale and the real access probe.
 struct Source {
     using Probe = std::function<MessagesAccess::AccessProbe(const std::filesystem::path&)>;
 
@@ -59,6 +60,8 @@ struct Source {
     std::optional<std::filesystem::path> contactsFile;  // a vCard file read in place of the user's
     std::optional<std::string> region;
     Probe probe;
+    // Names the contacts file when `contactsFile` is not given.
+    std::reference_wrapper<const Environment> environment = Environment::process();
 };
 
 // Probes and opens the database, checks its schema, reads the handle labels and the

@@ -11,15 +11,13 @@ ConversationReader::Read ConversationReader::read(const Conversation& conversati
                                                   const ExtractToken* token) const
 {
     const Extractor extractor = Extractor::forConversation(conversation, labels);
-    Extractor::IsCancelled isCancelled;
-    if (token)
-        isCancelled = [token] { return token->isCancelled(); };
+    const std::stop_token stop = token ? token->token() : std::stop_token();
 
     Read result = db.read([&](SqliteConnection& connection) {
         // Every attempt of the retry rule starts here, so each one checks first.
         if (token)
             token->check();
-        Extraction extraction = extractor.extract(connection, conversation.chatIDs, isCancelled);
+        Extraction extraction = extractor.extract(connection, conversation.chatIDs, stop);
         Read read;
         read.records = std::move(extraction.records);
         read.skipped = std::move(extraction.skipped);

@@ -5,6 +5,7 @@
 #include "ostrelkit/conversations/GroupStitch.h"
 #include "ostrelkit/conversations/Participant.h"
 #include "ostrelkit/base/Text.h"
+#include "ostrelkit/platform/Environment.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -52,16 +53,19 @@ bool inListOrder(const Conversation& a, const Conversation& b);
 // handles, services and chats, one per group (stitched across membership changes in the
 // fuzzy mode), newest last message first, equal dates by id in text order.
 // `contacts` given (even empty) is the names map; absent, contacts are read from the
-// contacts file only when `resolvingContacts` holds, and a failure there leaves the list
-// without names. Database errors are thrown; no partial list is returned.
+// contacts file that `environment` names only when `resolvingContacts` holds, and a
+// failure there leaves the list without names. Database errors are thrown; no partial list
+// is returned.
 std::vector<Conversation> list(ChatDatabase& db, bool resolvingContacts, const std::optional<Names>& contacts,
                                const std::optional<ContactIDs>& contactIDs, const TextSet& ownerIdentifiers,
-                               GroupStitch stitch, std::string_view region);
+                               GroupStitch stitch, std::string_view region,
+                               const Environment& environment = Environment::process());
 
 // Opens the file read-only and builds its list in the exact mode and the current region,
 // without contacts given. Throws UnsupportedSchemaError before any other read when the
 // file lacks what the list needs.
-std::vector<Conversation> list(const std::filesystem::path& database, bool resolvingContacts);
+std::vector<Conversation> list(const std::filesystem::path& database, bool resolvingContacts,
+                               const Environment& environment = Environment::process());
 
 // The one-to-one conversations: the chats of one person (one normalized handle, or one
 // contact card) merged into one conversation, in list order.

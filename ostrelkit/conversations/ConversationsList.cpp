@@ -16,7 +16,7 @@ bool inListOrder(const Conversation& a, const Conversation& b)
 
 std::vector<Conversation> list(ChatDatabase& db, bool resolvingContacts, const std::optional<Names>& contacts,
                                const std::optional<ContactIDs>& contactIDs, const TextSet& ownerIdentifiers,
-                               GroupStitch stitch, std::string_view region)
+                               GroupStitch stitch, std::string_view region, const Environment& environment)
 {
     // One snapshot serves every query of this build.
     const SchemaSnapshot schema = db.schemaSnapshot();
@@ -29,7 +29,7 @@ std::vector<Conversation> list(ChatDatabase& db, bool resolvingContacts, const s
         names = *contacts;
     } else if (resolvingContacts) {
         try {
-            ContactsMap::ContactInfo info = ContactsMap::buildContactInfo(region);
+            ContactsMap::ContactInfo info = ContactsMap::buildContactInfo(region, environment);
             names = std::move(info.names);
             if (!contactIDs)
                 cards = std::move(info.contactIDs);
@@ -83,13 +83,14 @@ std::vector<Conversation> list(ChatDatabase& db, bool resolvingContacts, const s
     return conversations;
 }
 
-std::vector<Conversation> list(const std::filesystem::path& database, bool resolvingContacts)
+std::vector<Conversation> list(const std::filesystem::path& database, bool resolvingContacts,
+                               const Environment& environment)
 {
     ChatDatabase db(database);
     if (auto problems = db.schemaProblems(); !problems.empty())
         throw UnsupportedSchemaError(std::move(problems));
     return list(db, resolvingContacts, std::nullopt, std::nullopt, {}, GroupStitch::exact,
-                ContactsMap::currentRegion());
+                ContactsMap::currentRegion(), environment);
 }
 
 }  // namespace ostrel::Conversations

@@ -4,18 +4,6 @@
 
 namespace ostrel {
 
-void ExtractToken::cancel()
-{
-    std::lock_guard guard(lock_);
-    cancelled_ = true;
-}
-
-bool ExtractToken::isCancelled() const
-{
-    std::lock_guard guard(lock_);
-    return cancelled_;
-}
-
 void ExtractToken::check() const
 {
     if (isCancelled())

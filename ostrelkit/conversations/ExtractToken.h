@@ -1,6 +1,6 @@
 #pragma once
 
-#include <mutex>
+#include <stop_token>
 
 namespace ostrel {
 
@@ -13,14 +13,15 @@ public:
     ExtractToken(const ExtractToken&) = delete;
     ExtractToken& operator=(const ExtractToken&) = delete;
 
-    void cancel();
-    bool isCancelled() const;
+    void cancel() { source_.request_stop(); }
+    bool isCancelled() const { return source_.stop_requested(); }
     // Throws ExtractionCancelled when the token was cancelled.
     void check() const;
+    // Reports the cancellation to code that checks a stop token (the extractor's row loop).
+    std::stop_token token() const { return source_.get_token(); }
 
 private:
-    mutable std::mutex lock_;
-    bool cancelled_ = false;
+    std::stop_source source_;
 };
 
 }  // namespace ostrel

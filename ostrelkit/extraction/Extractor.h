@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,8 +38,6 @@ struct SchemaSnapshot;
 struct Extractor {
     using Bytes = std::vector<uint8_t>;
     using Attachments = std::unordered_map<int64_t, std::vector<AttachmentInfo>>;
-    // Asked while the rows are read; true ends the extraction with ExtractionCancelled.
-    using IsCancelled = std::function<bool()>;
 
     std::set<int64_t> targetHandles;          // non-empty: a one-to-one conversation
     std::map<int64_t, std::string> handleLabels;
@@ -92,9 +91,9 @@ struct Extractor {
     // ---- Extraction (runs inside one ChatDatabase::read)
 
     // The records and skipped rows of the given chats. Database errors are thrown
-    // unchanged; `isCancelled`, when given, is asked as the rows are read.
-    Extraction extract(SqliteConnection& db, const std::set<int64_t>& chatIDs,
-                       const IsCancelled& isCancelled = {}) const;
+    // unchanged; a stop requested on `stop` is noticed before the rows are read and every
+    // few hundred rows, and ends the extraction with ExtractionCancelled.
+    Extraction extract(SqliteConnection& db, const std::set<int64_t>& chatIDs, std::stop_token stop = {}) const;
     std::vector<MessageRecord> extractChat(SqliteConnection& db, int64_t chatID) const;
     std::vector<MessageRecord> extractConversation(SqliteConnection& db, const std::set<int64_t>& chatIDs) const;
 

@@ -127,12 +127,12 @@ const std::set<int64_t>& Extractor::systemItemTypes()
 }
 
 Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& chatIDs,
-                              const IsCancelled& isCancelled) const
+                              std::stop_token stop) const
 {
     const std::vector<int64_t> chats(chatIDs.begin(), chatIDs.end());
     if (chats.empty())
         return {};
-    if (isCancelled && isCancelled())
+    if (stop.stop_requested())
         throw ExtractionCancelled();
 
     const SchemaSnapshot schema = SchemaSnapshot::load(db, SchemaSnapshot::allTables());
@@ -149,7 +149,7 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
     int64_t sequence = 0;
     int64_t stepped = 0;
     while (statement.step()) {
-        if (isCancelled && ++stepped % cancellationInterval == 0 && isCancelled())
+        if (++stepped % cancellationInterval == 0 && stop.stop_requested())
             throw ExtractionCancelled();
         // A message in several of the chats comes once per chat; its first row counts,
         // and a repeat costs one integer read.
@@ -160,7 +160,7 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
         read.insert(row.rowid);
         sortRow(*this, row, sequence++, attachments, &attached, state);
     }
-    if (isCancelled && isCancelled())
+    if (stop.stop_requested())
         throw ExtractionCancelled();
     // Only reactions look records up by guid (the note-to-self step moves the entries it
     // finds), so only the guids they name are indexed.

@@ -19,17 +19,9 @@ DetectionCache::DetectionCache(std::vector<MessageRecord> records, Detector dete
 {
 }
 
-void DetectionCache::stop()
-{
-    const std::lock_guard lock(stopMutex_);
-    stopped_ = true;
-}
+void DetectionCache::stop() { stopped_.raise(); }
 
-bool DetectionCache::isStopped() const
-{
-    const std::lock_guard lock(stopMutex_);
-    return stopped_;
-}
+bool DetectionCache::isStopped() const { return stopped_.isSet(); }
 
 DetectionCache::PerRecord DetectionCache::detect(std::span<const MessageRecord> records, size_t lo, size_t hi,
                                                  SecretCategorySet enabled) const

@@ -10,6 +10,7 @@
 // stores nothing, and every later one that is not already kept yields nothing. Safe to
 // use from several threads at once.
 
+#include "ostrelkit/base/StopFlag.h"
 #include "ostrelkit/detection/DetectedSecret.h"
 #include "ostrelkit/transcript/Export.h"
 #include "ostrelkit/extraction/MessageRecord.h"
@@ -63,8 +64,7 @@ private:
     const unsigned threads_;
     std::mutex mutex_;  // held for the whole of all()
     std::vector<std::pair<SecretCategorySet, std::shared_ptr<const PerRecord>>> perRecord_;
-    mutable std::mutex stopMutex_;
-    bool stopped_ = false;
+    StopFlag stopped_;
 };
 
 }  // namespace ostrel

@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <vector>
 
 namespace ostrel {
 
 const std::filesystem::path& MessagesAccess::chatDBURL()
 {
-    static const std::filesystem::path url = chatDBURL(homeDirectory());
+    static const std::filesystem::path url = chatDBURL(homeDirectory(Environment::process()));
     return url;
 }
 
@@ -22,9 +21,9 @@ std::filesystem::path MessagesAccess::chatDBURL(const std::filesystem::path& hom
     return home / "Library" / "Messages" / "chat.db";
 }
 
-std::filesystem::path MessagesAccess::homeDirectory()
+std::filesystem::path MessagesAccess::homeDirectory(const Environment& environment)
 {
-    return homeFolder().value_or("/");
+    return homeFolder(environment).value_or("/");
 }
 
 MessagesAccess::AccessProbe MessagesAccess::probeChatDB() { return probeChatDB(chatDBURL()); }

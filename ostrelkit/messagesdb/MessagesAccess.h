@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ostrelkit/platform/Environment.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -15,12 +17,12 @@ struct MessagesAccess {
         noDatabase,  // there is no file at the path
     };
 
-    // "~/Library/Messages/chat.db" under the current user's home folder, worked out once
-    // per process on first use.
+    // "~/Library/Messages/chat.db" under the home folder of this process's environment,
+    // worked out once per process on first use.
     static const std::filesystem::path& chatDBURL();
     static std::filesystem::path chatDBURL(const std::filesystem::path& home);
     // $HOME, else the home folder of the user's password entry, else "/".
-    static std::filesystem::path homeDirectory();
+    static std::filesystem::path homeDirectory(const Environment& environment);
 
     // Opens the file for reading and closes it again at once; never reads it, never
     // retries, never throws.

@@ -7,18 +7,18 @@
 
 namespace ostrel {
 
-KeychainSecret::KeychainSecret(std::shared_ptr<SecretKeyStore> store) : store_(std::move(store)) {}
+KeychainSecret::KeychainSecret(SecretKeyStore& store) : store_(store) {}
 
 KeychainSecret& KeychainSecret::shared()
 {
-    static KeychainSecret instance(
-        std::make_shared<LibsecretKeyStore>(std::string(service), std::string(account), std::string(label)));
+    static LibsecretKeyStore store{std::string(service), std::string(account), std::string(label)};
+    static KeychainSecret instance(store);
     return instance;
 }
 
 std::optional<FingerprintKey> KeychainSecret::readKey()
 {
-    const auto bytes = store_->read();
+    const auto bytes = store_.read();
     if (!bytes)
         return std::nullopt;
     return FingerprintKey::fromBytes(*bytes);
@@ -36,7 +36,7 @@ FingerprintKey KeychainSecret::key()
         return *cached_;
     }
     const FingerprintKey made = FingerprintKey::random();
-    const auto result = store_->add(made.bytes());
+    const auto result = store_.add(made.bytes());
     if (result.outcome == SecretKeyStore::AddOutcome::added) {
         cached_ = made;
         return made;

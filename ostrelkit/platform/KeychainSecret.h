@@ -1,9 +1,10 @@
 #pragma once
 
+// The redaction key of this user, kept in the secret store.
+
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/platform/SecretKeyStore.h"
 
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -20,11 +21,12 @@ public:
     static constexpr std::string_view account = "fingerprint";
     static constexpr std::string_view label = "Ostrel redaction key";
 
-    explicit KeychainSecret(std::shared_ptr<SecretKeyStore> store);
+    // `store` must outlive the secret.
+    explicit KeychainSecret(SecretKeyStore& store);
     KeychainSecret(const KeychainSecret&) = delete;
     KeychainSecret& operator=(const KeychainSecret&) = delete;
 
-    // The process-wide instance over the desktop Secret Service.
+    // The process-wide instance over the desktop Secret Service (LibsecretKeyStore).
     static KeychainSecret& shared();
 
     // The key; the store is asked at most until a key is obtained, even when many threads
@@ -35,7 +37,7 @@ private:
     std::optional<FingerprintKey> readKey();
 
     std::mutex mutex_;
-    std::shared_ptr<SecretKeyStore> store_;
+    SecretKeyStore& store_;
     std::optional<FingerprintKey> cached_;
 };
 

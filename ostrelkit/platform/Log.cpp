@@ -1,11 +1,11 @@
 #include "ostrelkit/platform/Log.h"
 
+#include "ostrelkit/platform/Environment.h"
+
 #include <syslog.h>
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace ostrel {
 namespace {
@@ -26,8 +26,7 @@ int priority(Log::Level level)
 bool alsoToStandardError()
 {
     static const bool enabled = [] {
-        const char* value = std::getenv("OSTREL_LOG");
-        return value && std::strcmp(value, "stderr") == 0;
+        return Environment::process().variable("OSTREL_LOG") == "stderr";
     }();
     return enabled;
 }

@@ -1,18 +1,12 @@
 #include "ostrelkit/prompts/PromptBank.h"
 
-#include "ostrelkit/base/IsoDate.h"
 #include "ostrelkit/prompts/PromptStoreError.h"
 
 #include <algorithm>
 
 namespace ostrel {
 
-PromptBank::Clock PromptBank::currentDateClock()
-{
-    return [] { return currentDate(); };
-}
-
-PromptBank::PromptBank(PromptStore store, Clock now) : store_(std::move(store)), now_(std::move(now))
+PromptBank::PromptBank(PromptStore store, const WallClock& clock) : store_(std::move(store)), clock_(&clock)
 {
     auto contents = store_.read();
     prompts_ = std::move(contents.prompts);
@@ -34,7 +28,7 @@ void PromptBank::commit(std::vector<SavedPrompt> prompts)
         observer_();
     if (keepUnreadable_) {
         try {
-            store_.setAside(now_());
+            store_.setAside(clock_->now());
             keepUnreadable_ = false;
         } catch (const PromptStoreError&) {
             return;  // the file that could not be moved is never written over

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ostrelkit/base/Date.h"
+#include "ostrelkit/platform/WallClock.h"
 #include "ostrelkit/prompts/PromptStore.h"
 #include "ostrelkit/prompts/SavedPrompt.h"
 #include "ostrelkit/base/Uuid.h"
@@ -16,9 +17,8 @@ namespace ostrel {
 // and the next change tries again.
 class PromptBank {
 public:
-    using Clock = std::function<Date()>;
-
-    explicit PromptBank(PromptStore store, Clock now = currentDateClock());
+    // `clock` stamps the name of a file set aside; it must outlive the bank.
+    explicit PromptBank(PromptStore store, const WallClock& clock = WallClock::system());
 
     const std::vector<SavedPrompt>& prompts() const { return prompts_; }
     const PromptStore& store() const { return store_; }
@@ -40,10 +40,8 @@ public:
     bool keepsUnreadable() const { return keepUnreadable_; }
 
 private:
-    static Clock currentDateClock();
-
     PromptStore store_;
-    Clock now_;
+    const WallClock* clock_;
     std::vector<SavedPrompt> prompts_;
     bool keepUnreadable_ = false;
     std::function<void()> observer_;

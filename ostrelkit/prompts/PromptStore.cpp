@@ -112,9 +112,9 @@ int renameWithoutReplacing(const std::filesystem::path& from, const std::filesys
 
 }  // namespace
 
-PromptStore PromptStore::standard()
+PromptStore PromptStore::standard(const Environment& environment)
 {
-    const auto folder = applicationDataFolder();
+    const auto folder = applicationDataFolder(environment);
     return inFolder(folder ? *folder : std::filesystem::temp_directory_path() / "org.ostrel.Ostrel");
 }
 

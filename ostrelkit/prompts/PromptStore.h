@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ostrelkit/base/Date.h"
+#include "ostrelkit/platform/Environment.h"
 #include "ostrelkit/prompts/SavedPrompt.h"
 
 #include <filesystem>
@@ -22,7 +23,7 @@ public:
 
     // $XDG_DATA_HOME/org.ostrel.Ostrel/MyPrompts.json (~/.local/share/… by default; the
     // temporary directory when there is no home at all).
-    static PromptStore standard();
+    static PromptStore standard(const Environment& environment);
     // MyPrompts.json in the given folder.
     static PromptStore inFolder(const std::filesystem::path& folder);
 

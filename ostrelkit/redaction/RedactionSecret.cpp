@@ -4,9 +4,11 @@
 
 namespace ostrel {
 
-RedactionSecret RedactionSecret::keychain()
+RedactionSecret RedactionSecret::of(KeychainSecret& secret)
 {
-    return RedactionSecret{[] { return KeychainSecret::shared().key(); }};
+    return RedactionSecret{[&secret] { return secret.key(); }};
 }
+
+RedactionSecret RedactionSecret::keychain() { return of(KeychainSecret::shared()); }
 
 }  // namespace ostrel

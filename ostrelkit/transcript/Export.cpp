@@ -21,13 +21,16 @@ std::unique_ptr<ChatDatabase> openChecked(const std::filesystem::path& chatDB)
 
 }  // namespace
 
-Export::Export(ChatDatabase& database, std::optional<std::map<std::string, std::string>> contacts)
-    : database_(database), contacts_(std::move(contacts))
+Export::Export(ChatDatabase& database, std::optional<std::map<std::string, std::string>> contacts,
+               const Environment& environment)
+    : database_(database), contacts_(std::move(contacts)), environment_(environment)
 {
 }
 
-Export::Export(const std::filesystem::path& chatDB, std::optional<std::map<std::string, std::string>> contacts)
-    : owned_(openChecked(chatDB)), database_(*owned_), ownsDatabase_(true), contacts_(std::move(contacts))
+Export::Export(const std::filesystem::path& chatDB, std::optional<std::map<std::string, std::string>> contacts,
+               const Environment& environment)
+    : owned_(openChecked(chatDB)), database_(*owned_), ownsDatabase_(true), contacts_(std::move(contacts)),
+      environment_(environment)
 {
 }
 
@@ -55,7 +58,7 @@ const std::map<int64_t, std::string>& Export::resolvedLabels(bool resolveContact
         } else {
             // Contacts that cannot be read leave the labels as stored; the render goes on.
             try {
-                names = ContactsMap::buildContactInfo(region).names;
+                names = ContactsMap::buildContactInfo(region, environment_).names;
             } catch (const std::exception&) {
                 names.clear();
             }

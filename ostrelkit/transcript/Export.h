@@ -24,6 +24,7 @@
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
 #include "ostrelkit/transcript/TranscriptSystemEvent.h"
 #include "ostrelkit/transcript/TranscriptTrimOptions.h"
+#include "ostrelkit/platform/Environment.h"
 
 #include <filesystem>
 #include <map>
@@ -108,13 +109,16 @@ public:
 
     // ---- The database-owning entry (Export.cpp)
 
-    // Borrows the database: closing or destroying the object leaves it open.
+    // Borrows the database: closing or destroying the object leaves it open. Without
+    // `contacts`, names come from the contacts file that `environment` names.
     explicit Export(ChatDatabase& database,
-                    std::optional<std::map<std::string, std::string>> contacts = std::nullopt);
+                    std::optional<std::map<std::string, std::string>> contacts = std::nullopt,
+                    const Environment& environment = Environment::process());
     // Opens the file read-only and checks its schema; owns the connection. Throws the open
     // error, or UnsupportedSchemaError with every problem found.
     explicit Export(const std::filesystem::path& chatDB,
-                    std::optional<std::map<std::string, std::string>> contacts = std::nullopt);
+                    std::optional<std::map<std::string, std::string>> contacts = std::nullopt,
+                    const Environment& environment = Environment::process());
     ~Export();
     Export(const Export&) = delete;
     Export& operator=(const Export&) = delete;
@@ -209,6 +213,7 @@ private:
     bool ownsDatabase_ = false;
     std::map<bool, std::map<int64_t, std::string>> cachedLabels_;
     std::optional<std::map<std::string, std::string>> contacts_;
+    const Environment& environment_;
 };
 
 }  // namespace ostrel

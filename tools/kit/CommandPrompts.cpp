@@ -1,6 +1,6 @@
 // prompts: the built-in prompt library and the user's saved prompts, one JSON object a line.
 
-#include "ostrelkit/platform/ApplicationDataFolder.h"
+#include "ostrelkit/platform/Environment.h"
 #include "ostrelkit/base/IsoDate.h"
 #include "ostrelkit/prompts/PromptLibrary.h"
 #include "ostrelkit/prompts/PromptStore.h"
@@ -26,7 +26,7 @@ int run(std::span<const std::string> args)
 
     // Read only: an unusable file is reported and left exactly as it is.
     const auto folder = arguments.option("data-dir");
-    const PromptStore store = folder ? PromptStore::inFolder(*folder) : PromptStore::standard();
+    const PromptStore store = folder ? PromptStore::inFolder(*folder) : PromptStore::standard(Environment::process());
     const auto contents = store.read();
     for (const SavedPrompt& saved : contents.prompts)
         writeLine(std::cout, Json{{"origin", "mine"},

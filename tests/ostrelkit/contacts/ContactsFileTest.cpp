@@ -2,6 +2,7 @@
 #include "ostrelkit/contacts/ContactsFileError.h"
 #include "ostrelkit/contacts/ContactsMap.h"
 
+#include "support/FakeEnvironment.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 
 using namespace ostrel;
 using ostrel::test::TempDir;
@@ -19,43 +19,18 @@ using ostrel::test::writeFile;
 
 namespace {
 
-// Sets environment variables for one test and puts the old values back.
-class Environment {
-public:
-    void set(const char* name, const std::optional<std::string>& value)
-    {
-        if (!saved_.contains(name)) {
-            const char* old = std::getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~Environment()
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
-
 const std::string oneCard = "BEGIN:VCARD\nN:Doe;Ann\nTEL:555-0100\nEND:VCARD\n";
 
 class ContactsFile : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { set("HOME", temp.path().string()); }
+
+    void set(const std::string& name, const std::optional<std::string>& value)
     {
-        env.set("HOME", temp.path().string());
-        env.set("XDG_DATA_HOME", std::nullopt);
-        env.set("OSTREL_CONTACTS", std::nullopt);
+        if (value)
+            env.variables[name] = *value;
+        else
+            env.variables.erase(name);
     }
 
     ContactsFileError::Reason refusal(const std::filesystem::path& path)
@@ -70,38 +45,38 @@ protected:
     }
 
     TempDir temp;
-    Environment env;
+    ostrel::test::FakeEnvironment env;
 };
 
 TEST_F(ContactsFile, ReadsTheFileNamedInTheEnvironmentWithATilde)
 {
     writeFile(temp / "mine.vcf", oneCard);
-    env.set("OSTREL_CONTACTS", "~/mine.vcf");
-    EXPECT_EQ(contactsFilePath(), temp / "mine.vcf");
-    EXPECT_TRUE(ContactsMap::requestAccess());
-    EXPECT_EQ(ContactsMap::buildContactInfo("US").names.at("+15550100"), "Ann Doe");
+    set("OSTREL_CONTACTS", "~/mine.vcf");
+    EXPECT_EQ(contactsFilePath(env), temp / "mine.vcf");
+    EXPECT_TRUE(ContactsMap::requestAccess(env));
+    EXPECT_EQ(ContactsMap::buildContactInfo("US", env).names.at("+15550100"), "Ann Doe");
 }
 
 TEST_F(ContactsFile, DefaultsToTheDataFolder)
 {
-    EXPECT_EQ(contactsFilePath(), temp / ".local/share/org.ostrel.Ostrel/contacts.vcf");
-    env.set("XDG_DATA_HOME", "relative/ignored");
-    EXPECT_EQ(contactsFilePath(), temp / ".local/share/org.ostrel.Ostrel/contacts.vcf");
-    env.set("XDG_DATA_HOME", (temp / "data").string());
-    EXPECT_EQ(contactsFilePath(), temp / "data/org.ostrel.Ostrel/contacts.vcf");
+    EXPECT_EQ(contactsFilePath(env), temp / ".local/share/org.ostrel.Ostrel/contacts.vcf");
+    set("XDG_DATA_HOME", "relative/ignored");
+    EXPECT_EQ(contactsFilePath(env), temp / ".local/share/org.ostrel.Ostrel/contacts.vcf");
+    set("XDG_DATA_HOME", (temp / "data").string());
+    EXPECT_EQ(contactsFilePath(env), temp / "data/org.ostrel.Ostrel/contacts.vcf");
 
     std::filesystem::create_directories(temp / "data/org.ostrel.Ostrel");
     writeFile(temp / "data/org.ostrel.Ostrel/contacts.vcf", oneCard);
-    EXPECT_EQ(ContactsMap::buildContactInfo("US").names.size(), 1u);
+    EXPECT_EQ(ContactsMap::buildContactInfo("US", env).names.size(), 1u);
 }
 
 TEST_F(ContactsFile, NoFileMeansAccessDenied)
 {
-    EXPECT_FALSE(ContactsMap::requestAccess());
+    EXPECT_FALSE(ContactsMap::requestAccess(env));
     for (const std::optional<std::string>& named : {std::optional<std::string>(), std::optional<std::string>("~/gone.vcf")}) {
-        env.set("OSTREL_CONTACTS", named);
+        set("OSTREL_CONTACTS", named);
         try {
-            ContactsMap::buildContactInfo("US");
+            ContactsMap::buildContactInfo("US", env);
             ADD_FAILURE() << "no error";
         } catch (const ContactsMap::ContactsError& error) {
             EXPECT_EQ(error.code(), ContactsMap::ContactsError::Code::accessDenied);
@@ -130,9 +105,9 @@ TEST_F(ContactsFile, RefusesAnythingButARegularFileUnder64MiB)
     EXPECT_EQ(refusal(temp / "missing.vcf"), Reason::missing);
 
     // The environment's file gets the same refusal, not a silent "no contacts".
-    env.set("OSTREL_CONTACTS", (temp / "folder").string());
-    EXPECT_FALSE(ContactsMap::requestAccess());
-    EXPECT_THROW(ContactsMap::buildContactInfo("US"), ContactsFileError);
+    set("OSTREL_CONTACTS", (temp / "folder").string());
+    EXPECT_FALSE(ContactsMap::requestAccess(env));
+    EXPECT_THROW(ContactsMap::buildContactInfo("US", env), ContactsFileError);
     try {
         readContactsFile(temp / "big.vcf");
     } catch (const ContactsFileError& error) {
@@ -152,10 +127,10 @@ TEST(ExpandTilde, ExpandsOnlyALeadingTilde)
 {
     const passwd* root = getpwnam("root");
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(expandTilde("~root/c.vcf"), std::string(root->pw_dir) + "/c.vcf");
-    EXPECT_EQ(expandTilde("~no-such-user-here/c.vcf"), "~no-such-user-here/c.vcf");
-    EXPECT_EQ(expandTilde("/a/~/b"), "/a/~/b");
-    EXPECT_EQ(expandTilde(""), "");
+    EXPECT_EQ(expandTilde("~root/c.vcf", Environment::process()), std::string(root->pw_dir) + "/c.vcf");
+    EXPECT_EQ(expandTilde("~no-such-user-here/c.vcf", Environment::process()), "~no-such-user-here/c.vcf");
+    EXPECT_EQ(expandTilde("/a/~/b", Environment::process()), "/a/~/b");
+    EXPECT_EQ(expandTilde("", Environment::process()), "");
 }
 
 }  // namespace

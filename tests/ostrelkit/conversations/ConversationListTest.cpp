@@ -3,12 +3,12 @@
 
 #include "ostrelkit/conversations/Conversations.h"
 #include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
+#include "support/FakeEnvironment.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using namespace ostrel;
 using ostrel::sample::Fixture;
@@ -38,28 +38,6 @@ const Conversation& only(const std::vector<Conversation>& conversations, std::st
             return c;
     throw std::runtime_error("no conversation " + std::string(id));
 }
-
-// Sets one environment variable for the life of the value.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 }  // namespace
 
@@ -227,10 +205,11 @@ struct SmallHome {
 };
 
 std::vector<Conversation> listOf(const SmallHome& home, bool resolving,
-                                 const std::optional<Conversations::Names>& contacts)
+                                 const std::optional<Conversations::Names>& contacts,
+                                 const Environment& environment = ostrel::test::FakeEnvironment())
 {
     ChatDatabase db(home.path);
-    return Conversations::list(db, resolving, contacts, std::nullopt, {}, GroupStitch::exact, "US");
+    return Conversations::list(db, resolving, contacts, std::nullopt, {}, GroupStitch::exact, "US", environment);
 }
 
 }  // namespace
@@ -265,9 +244,10 @@ TEST(ConversationList, WhereNamesComeFrom)
     const std::filesystem::path vcf = home.dir / "contacts.vcf";
     ostrel::test::writeFile(vcf, std::string("BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann\nUID:ann\n"
                                              "TEL:+1 555 000 0001\nEND:VCARD\n"));
-    const ScopedEnv env("OSTREL_CONTACTS", vcf.string());
+    ostrel::test::FakeEnvironment env;
+    env.variables["OSTREL_CONTACTS"] = vcf.string();
     const auto nameOfAnn = [&](bool resolving, const std::optional<Conversations::Names>& contacts) {
-        return only(listOf(home, resolving, contacts), "chat:one-ann").displayName;
+        return only(listOf(home, resolving, contacts, env), "chat:one-ann").displayName;
     };
     EXPECT_EQ(nameOfAnn(true, std::nullopt), "Ann Lee");
     EXPECT_EQ(nameOfAnn(false, std::nullopt), "+15550000001");
@@ -275,7 +255,7 @@ TEST(ConversationList, WhereNamesComeFrom)
     EXPECT_EQ(nameOfAnn(false, Conversations::Names{{"+15550000001", "Annie"}}), "Annie");
 
     // An unreadable contacts file leaves the list without names.
-    const ScopedEnv missing("OSTREL_CONTACTS", (home.dir / "none.vcf").string());
+    env.variables["OSTREL_CONTACTS"] = (home.dir / "none.vcf").string();
     EXPECT_EQ(nameOfAnn(true, std::nullopt), "+15550000001");
 }
 

@@ -10,13 +10,13 @@
 #include "ostrelkit/messagesdb/MessagesAccessError.h"
 #include "ostrelkit/sqlite/SqliteError.h"
 #include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
+#include "support/FakeEnvironment.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 #include "tools/sampledb/Generator.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using namespace ostrel;
 using ostrel::test::TempDir;
@@ -39,34 +39,15 @@ protected:
 
     static std::filesystem::path database() { return MessagesAccess::chatDBURL(home_->path()); }
     static std::filesystem::path contactsFile() { return home_->path() / "contacts.vcf"; }
-    static Loader::Source source(std::optional<std::filesystem::path> contacts)
+    static Loader::Source source(std::optional<std::filesystem::path> contacts,
+                                 const Environment& environment = noEnvironment_)
     {
-        return {.database = database(), .contactsFile = std::move(contacts), .region = "US"};
+        return {.database = database(), .contactsFile = std::move(contacts), .region = "US",
+                .environment = environment};
     }
 
     static inline std::unique_ptr<TempDir> home_;
-};
-
-// Sets an environment variable for the life of the value, then puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
+    static inline const ostrel::test::FakeEnvironment noEnvironment_;
 };
 
 std::vector<std::string> messagesOf(const Log::Capture& capture)
@@ -115,16 +96,18 @@ TEST_F(LoadedHome, ContactsFromTheUsersFileOrNone)
 {
     {
         SCOPED_TRACE("the user's contacts file");
-        ScopedEnvironment contacts("OSTREL_CONTACTS", contactsFile().string());
-        const Loader::Result result = Loader::load(GroupStitch::exact, source(std::nullopt));
+        ostrel::test::FakeEnvironment environment;
+        environment.variables["OSTREL_CONTACTS"] = contactsFile().string();
+        const Loader::Result result = Loader::load(GroupStitch::exact, source(std::nullopt, environment));
         EXPECT_TRUE(result.contactsGranted);
         EXPECT_FALSE(result.contacts.empty());
     }
     {
         SCOPED_TRACE("no contacts file: refused, numbers shown");
-        ScopedEnvironment contacts("OSTREL_CONTACTS", (home_->path() / "none.vcf").string());
+        ostrel::test::FakeEnvironment environment;
+        environment.variables["OSTREL_CONTACTS"] = (home_->path() / "none.vcf").string();
         Log::Capture capture;
-        const Loader::Result result = Loader::load(GroupStitch::exact, source(std::nullopt));
+        const Loader::Result result = Loader::load(GroupStitch::exact, source(std::nullopt, environment));
         EXPECT_FALSE(result.contactsGranted);
         EXPECT_TRUE(result.contacts.empty());
         EXPECT_TRUE(result.avatars.empty());

@@ -14,6 +14,9 @@
 #include "tools/sampledb/TypedStreamWriter.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <stop_token>
 
 using namespace ostrel;
 using ostrel::sample::Fixture;
@@ -27,11 +30,41 @@ constexpr int64_t second = 1'000'000'000;
 constexpr int64_t base = 700'000'000 * second;  // a nanosecond date in 2023
 
 Extraction extract(const std::filesystem::path& path, const Extractor& extractor, const std::set<int64_t>& chats,
-                   const Extractor::IsCancelled& isCancelled = {})
+                   std::stop_token stop = {})
 {
     ChatDatabase db(path);
-    return db.read([&](SqliteConnection& c) { return extractor.extract(c, chats, isCancelled); });
+    return db.read([&](SqliteConnection& c) { return extractor.extract(c, chats, stop); });
 }
+
+// Requests a stop when the message query gives its `stopAt`-th row (never for 0), and
+// counts the rows it gives.
+class StopAtRow {
+public:
+    StopAtRow(SqliteConnection& connection, int64_t stopAt) : connection_(connection), stopAt_(stopAt)
+    {
+        sqlite3_trace_v2(connection_.handle(), SQLITE_TRACE_ROW, &StopAtRow::callback, this);
+    }
+    ~StopAtRow() { sqlite3_trace_v2(connection_.handle(), 0, nullptr, nullptr); }
+    StopAtRow(const StopAtRow&) = delete;
+    StopAtRow& operator=(const StopAtRow&) = delete;
+
+    std::stop_source stop;
+    int64_t rows = 0;
+
+private:
+    static int callback(unsigned, void* context, void* statement, void*)
+    {
+        auto* self = static_cast<StopAtRow*>(context);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql && std::string_view(sql).find("SELECT m.ROWID rid, m.guid") != std::string_view::npos &&
+            ++self->rows == self->stopAt_)
+            self->stop.request_stop();
+        return 0;
+    }
+
+    SqliteConnection& connection_;
+    int64_t stopAt_;
+};
 
 Date dateOf(int64_t stored)
 {
@@ -281,12 +314,28 @@ TEST(Extraction, StaleExtractionStops)
             f.addMessage({.text = "m", .date = base + i}, {chat});
         f.commit();
     }
-    int asked = 0;
-    EXPECT_THROW(extract(dir / "chat.db", Extractor{{7}, {}, {}, false}, {chat}, [&] { return ++asked > 2; }),
-                 ExtractionCancelled);
-    EXPECT_EQ(asked, 3);  // once before the query, then every few hundred rows
-    EXPECT_EQ(extract(dir / "chat.db", Extractor{{7}, {}, {}, false}, {chat}, [] { return false; }).records.size(),
-              1000u);
+    // The stop is looked at once before the query, then every 256 rows.
+    const struct {
+        int64_t stopAt;  // 0: never
+        int64_t rowsRead;
+        bool stops;
+    } cases[] = {{-1, 0, true}, {1, 256, true}, {300, 512, true}, {512, 512, true}, {0, 1000, false}};
+    ChatDatabase db(dir / "chat.db");
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stop at row " + std::to_string(c.stopAt));
+        db.read([&](SqliteConnection& connection) {
+            StopAtRow stop(connection, c.stopAt);
+            if (c.stopAt < 0)
+                stop.stop.request_stop();
+            const Extractor extractor{{7}, {}, {}, false};
+            if (c.stops)
+                EXPECT_THROW(extractor.extract(connection, {chat}, stop.stop.get_token()), ExtractionCancelled);
+            else
+                EXPECT_EQ(extractor.extract(connection, {chat}, stop.stop.get_token()).records.size(), 1000u);
+            EXPECT_EQ(stop.rows, c.rowsRead);
+            return 0;
+        });
+    }
 }
 
 TEST(Extraction, RealBodyAndPayload)

@@ -1,4 +1,5 @@
 #include "ostrelkit/messagesdb/ChatDBSignal.h"
+#include "support/FakeSteadyClock.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 
@@ -13,29 +14,9 @@ using namespace ostrel;
 using namespace std::chrono_literals;
 using Probe = MessagesAccess::AccessProbe;
 using ostrel::test::TempDir;
+using FakeClock = ostrel::test::FakeSteadyClock;
 
 namespace {
-
-// Time moves only by the sleeps asked of it; a sleep under a requested stop takes no time.
-class FakeClock final : public SteadyClock {
-public:
-    std::function<void(int sleep)> duringSleep;  // runs inside each sleep, counted from 1
-    int sleeps = 0;
-
-    TimePoint now() const override { return now_; }
-    void sleepUntil(TimePoint deadline, std::stop_token stop) override
-    {
-        ++sleeps;
-        if (duringSleep)
-            duringSleep(sleeps);
-        if (!stop.stop_requested())
-            now_ = std::max(now_, deadline);
-    }
-    SteadyClock::Duration elapsed() const { return now_ - TimePoint{}; }
-
-private:
-    TimePoint now_{};
-};
 
 // Hands out the given signals in turn, then the last one for ever.
 struct ScriptedRead {

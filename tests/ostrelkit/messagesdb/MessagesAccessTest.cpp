@@ -1,4 +1,5 @@
 #include "ostrelkit/messagesdb/MessagesAccess.h"
+#include "support/FakeEnvironment.h"
 #include "support/TestSupport.h"
 
 #include <sys/stat.h>
@@ -32,14 +33,21 @@ TEST(MessagesAccess, ChatDBURLIsUnderTheHomeFolder)
 
 TEST(MessagesAccess, HomeFallsBackToThePasswordEntry)
 {
-    const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", "/somewhere/else", 1);
-    EXPECT_EQ(MessagesAccess::homeDirectory(), "/somewhere/else");
-    unsetenv("HOME");
-    const std::filesystem::path fallback = MessagesAccess::homeDirectory();
-    setenv("HOME", saved.c_str(), 1);
-    EXPECT_TRUE(fallback.is_absolute()) << fallback;
-    EXPECT_NE(fallback, "/somewhere/else");
+    ostrel::test::FakeEnvironment environment;
+    environment.accountHomes[""] = "/home/from-passwd";
+    environment.variables["HOME"] = "/somewhere/else";
+    EXPECT_EQ(MessagesAccess::homeDirectory(environment), "/somewhere/else");
+    environment.variables["HOME"] = "";
+    EXPECT_EQ(MessagesAccess::homeDirectory(environment), "/home/from-passwd");
+    environment.variables.erase("HOME");
+    EXPECT_EQ(MessagesAccess::homeDirectory(environment), "/home/from-passwd");
+    environment.accountHomes.clear();
+    EXPECT_EQ(MessagesAccess::homeDirectory(environment), "/");
+
+    // The process's own password entry names an absolute folder.
+    const std::optional<std::string> own = Environment::process().accountHome("");
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(std::filesystem::path(*own).is_absolute()) << *own;
 }
 
 TEST(MessagesAccess, ProbeTellsMissingFromPresent)

@@ -1,5 +1,6 @@
 #include "ostrelkit/platform/KeychainSecret.h"
 #include "ostrelkit/platform/Log.h"
+#include "support/MemoryKeyStore.h"
 
 #include <gtest/gtest.h>
 
@@ -10,72 +11,43 @@ using namespace ostrel;
 
 namespace {
 
-// A secret store in memory that counts how it is asked and can be told to fail.
-class FakeKeyStore final : public SecretKeyStore {
-public:
-    std::optional<std::vector<uint8_t>> item;
-    std::optional<std::vector<uint8_t>> addedByOtherProcess;  // appears when we try to add
-    std::optional<int> addFailure;
-    int reads = 0;
-    int adds = 0;
-
-    std::optional<std::vector<uint8_t>> read() override
-    {
-        ++reads;
-        return item;
-    }
-
-    AddResult add(std::span<const uint8_t> secret) override
-    {
-        ++adds;
-        if (addedByOtherProcess)
-            item = addedByOtherProcess;
-        if (item)
-            return {AddOutcome::alreadyExists, EEXIST};
-        if (addFailure)
-            return {AddOutcome::failed, *addFailure};
-        item.emplace(secret.begin(), secret.end());
-        return {AddOutcome::added, 0};
-    }
-};
-
 std::vector<uint8_t> bytes(const FingerprintKey& key) { return {key.bytes().begin(), key.bytes().end()}; }
 
 }  // namespace
 
 TEST(KeychainSecret, AStoredKeyIsReadOnceAndCached)
 {
-    auto store = std::make_shared<FakeKeyStore>();
-    store->item = std::vector<uint8_t>(32, 7);
+    ostrel::test::MemoryKeyStore store;
+    store.item = std::vector<uint8_t>(32, 7);
     KeychainSecret secret(store);
     EXPECT_EQ(bytes(secret.key()), std::vector<uint8_t>(32, 7));
-    store->item = std::vector<uint8_t>(32, 9);  // later changes are not seen in this process
+    store.item = std::vector<uint8_t>(32, 9);  // later changes are not seen in this process
     EXPECT_EQ(bytes(secret.key()), std::vector<uint8_t>(32, 7));
-    EXPECT_EQ(store->reads, 1);
-    EXPECT_EQ(store->adds, 0);
+    EXPECT_EQ(store.reads, 1);
+    EXPECT_EQ(store.adds, 0);
 }
 
 TEST(KeychainSecret, AMissingKeyIsMadeAndAdded)
 {
-    auto store = std::make_shared<FakeKeyStore>();
+    ostrel::test::MemoryKeyStore store;
     KeychainSecret secret(store);
     Log::Capture capture;
     const FingerprintKey key = secret.key();
-    EXPECT_EQ(store->item, bytes(key));
+    EXPECT_EQ(store.item, bytes(key));
     EXPECT_EQ(secret.key(), key);
-    EXPECT_EQ(store->adds, 1);
+    EXPECT_EQ(store.adds, 1);
     EXPECT_TRUE(capture.lines().empty());
 
     // A second process finds the same key.
     KeychainSecret later(store);
     EXPECT_EQ(later.key(), key);
-    EXPECT_EQ(store->adds, 1);
+    EXPECT_EQ(store.adds, 1);
 }
 
 TEST(KeychainSecret, AKeyAddedMeanwhileByAnotherProcessWins)
 {
-    auto store = std::make_shared<FakeKeyStore>();
-    store->addedByOtherProcess = std::vector<uint8_t>(32, 3);
+    ostrel::test::MemoryKeyStore store;
+    store.addedByOtherProcess = std::vector<uint8_t>(32, 3);
     KeychainSecret secret(store);
     EXPECT_EQ(bytes(secret.key()), std::vector<uint8_t>(32, 3));
 }
@@ -95,22 +67,22 @@ TEST(KeychainSecret, WhenTheKeyCannotBeKeptTheProcessUsesItsOwnAndLogs)
         {"no secret service", std::nullopt, 2, "redaction key not saved in the Keychain: 2"},
     };
     for (const Case& c : cases) {
-        auto store = std::make_shared<FakeKeyStore>();
-        store->item = c.item;
-        store->addFailure = c.addFailure;
+        ostrel::test::MemoryKeyStore store;
+        store.item = c.item;
+        store.addFailure = c.addFailure;
         KeychainSecret secret(store);
         Log::Capture capture;
         const FingerprintKey key = secret.key();
         EXPECT_EQ(secret.key(), key) << c.name;
-        EXPECT_EQ(store->adds, 1) << c.name;
-        EXPECT_EQ(store->item, c.item) << c.name;
+        EXPECT_EQ(store.adds, 1) << c.name;
+        EXPECT_EQ(store.item, c.item) << c.name;
         EXPECT_EQ(capture.lines(), (std::vector<Log::Line>{{Log::Level::error, "redaction", c.logged}})) << c.name;
     }
 }
 
 TEST(KeychainSecret, ThreadsAskingTogetherGetOneKeyFromOneRead)
 {
-    auto store = std::make_shared<FakeKeyStore>();
+    ostrel::test::MemoryKeyStore store;
     KeychainSecret secret(store);
     std::vector<std::optional<FingerprintKey>> keys(8);
     {
@@ -120,6 +92,6 @@ TEST(KeychainSecret, ThreadsAskingTogetherGetOneKeyFromOneRead)
     }
     for (const auto& key : keys)
         EXPECT_EQ(key, keys.front());
-    EXPECT_EQ(store->reads, 1);
-    EXPECT_EQ(store->adds, 1);
+    EXPECT_EQ(store.reads, 1);
+    EXPECT_EQ(store.adds, 1);
 }

@@ -1,6 +1,8 @@
 #include "ostrelkit/base/IsoDate.h"
 #include "ostrelkit/prompts/PromptBank.h"
 #include "ostrelkit/prompts/PromptStoreError.h"
+#include "support/FakeEnvironment.h"
+#include "support/FakeWallClock.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +20,7 @@ protected:
     TempDir temp;
     std::filesystem::path folder = temp / "org.ostrel.Ostrel";
     PromptStore store = PromptStore::inFolder(folder);
-    double clock = 1700000000.75;
-    PromptBank::Clock now = [this] { return Date{clock}; };
+    ostrel::test::FakeWallClock now{Date{1700000000.75}};
 
     std::string fileText(const std::string& name = "MyPrompts.json") const
     {
@@ -148,7 +149,7 @@ TEST_F(PromptBankTest, AnExistingSetAsideNameIsNeverReplacedAndNothingIsSaved)
     EXPECT_EQ(fileText("MyPrompts.unreadable-1700000000.json"), "older");
     EXPECT_TRUE(bank.keepsUnreadable());
 
-    clock += 1;
+    now.date.unixSeconds += 1;
     bank.update(first.id, Date{1700000001}, [](SavedPrompt& p) { p.name = "Renamed"; });
     EXPECT_EQ(fileText("MyPrompts.unreadable-1700000001.json"), newer);
     EXPECT_EQ(fileText("MyPrompts.unreadable-1700000000.json"), "older");
@@ -162,7 +163,7 @@ TEST_F(PromptBankTest, AnOlderVersionIsReadAndWrittenBackAsVersionOne)
     ASSERT_EQ(bank.prompts().size(), 1u);
     EXPECT_FALSE(bank.keepsUnreadable());
     EXPECT_EQ(bank.prompts()[0].created, *parseIsoDate("2024-01-01T12:00:00Z"));
-    bank.update(firstId, Date{clock}, [](SavedPrompt& p) { p.kind = PromptKind::holistic; });
+    bank.update(firstId, now.date, [](SavedPrompt& p) { p.kind = PromptKind::holistic; });
     EXPECT_NE(fileText().find("\"version\": 1"), std::string::npos);
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"MyPrompts.json"});
 }
@@ -206,7 +207,7 @@ TEST_F(PromptBankTest, AFailedSaveKeepsTheListAndSaysWhy)
 {
     ostrel::test::writeFile(folder, "a file where the folder should be");
     PromptBank bank(store, now);
-    const auto prompt = SavedPrompt::make("Name", "Text", PromptKind::needle, Date{clock});
+    const auto prompt = SavedPrompt::make("Name", "Text", PromptKind::needle, now.date);
     bank.commit({prompt});
     EXPECT_EQ(bank.prompts(), std::vector<SavedPrompt>{prompt});
     try {
@@ -221,6 +222,9 @@ TEST_F(PromptBankTest, AFailedSaveKeepsTheListAndSaysWhy)
 
 TEST(PromptStore, TheStandardFileIsUnderTheDataHome)
 {
-    EXPECT_EQ(PromptStore::standard().url().filename(), "MyPrompts.json");
-    EXPECT_EQ(PromptStore::standard().url().parent_path().filename(), "org.ostrel.Ostrel");
+    ostrel::test::FakeEnvironment environment;
+    environment.variables["HOME"] = "/home/ann";
+    EXPECT_EQ(PromptStore::standard(environment).url(), "/home/ann/.local/share/org.ostrel.Ostrel/MyPrompts.json");
+    environment.variables["XDG_DATA_HOME"] = "/data";
+    EXPECT_EQ(PromptStore::standard(environment).url(), "/data/org.ostrel.Ostrel/MyPrompts.json");
 }

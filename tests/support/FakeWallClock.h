@@ -1,0 +1,18 @@
+#pragma once
+
+// A wall clock that shows the date the test sets.
+
+#include "ostrelkit/platform/WallClock.h"
+
+namespace ostrel::test {
+
+class FakeWallClock final : public WallClock {
+public:
+    explicit FakeWallClock(Date date) : date(date) {}
+
+    Date now() const override { return date; }
+
+    Date date;
+};
+
+}  // namespace ostrel::test
