@@ -188,8 +188,10 @@ std::string cellText(std::string_view text)
     const U16String units = toUtf16(allowed);
     if (units.size() <= cellLimit)
         return allowed;
-    // Boundaries inside a prefix are boundaries of the whole text; the prefix's own end is not.
-    const U16View prefix = U16View(units).substr(0, cellLimit);
+    // Whether a boundary stands before a code point depends on that code point and on what
+    // comes before, so a prefix that holds the whole code point after the last possible
+    // cut gives the boundaries of the whole text up to there. The ellipsis takes one unit.
+    const U16View prefix = U16View(units).substr(0, cellLimit + 2);
     size_t cut = 0;
     for (const size_t boundary : graphemeBoundaries(prefix))
         if (boundary <= cellLimit - 1)
