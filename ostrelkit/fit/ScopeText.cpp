@@ -4,6 +4,7 @@
 #include <unicode/dtptngen.h>
 #include <unicode/numfmt.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
 #include <memory>
 
@@ -19,11 +20,12 @@ std::string utf8(const icu::UnicodeString& text)
     return out;
 }
 
-// A date in the default locale by skeleton: "MMMd" for the short form, "yMMMd" for the long.
-std::string formatted(Date date, const char* skeleton)
+// A date by skeleton: "MMMd" for the short form, "yMMMd" for the long; in the default
+// locale and zone unless others are given.
+std::string formatted(Date date, const char* skeleton, const icu::Locale& locale = icu::Locale::getDefault(),
+                      const icu::TimeZone* zone = nullptr)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale& locale = icu::Locale::getDefault();
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status))
@@ -32,6 +34,8 @@ std::string formatted(Date date, const char* skeleton)
     icu::SimpleDateFormat format(pattern, locale, status);
     if (U_FAILURE(status))
         return {};
+    if (zone != nullptr)
+        format.setTimeZone(*zone);
     icu::UnicodeString text;
     format.format(date.unixSeconds * millisecondsPerSecond, text);
     return utf8(text);
@@ -56,6 +60,11 @@ std::string longDates(DateRange range)
 }
 
 }  // namespace
+
+std::string longDay(Date date, const icu::Locale& locale, const icu::TimeZone& zone)
+{
+    return formatted(date, "yMMMd", locale, &zone);
+}
 
 std::string dates(DateRange range, Date now)
 {

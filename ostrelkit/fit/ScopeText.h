@@ -11,11 +11,21 @@
 #include <optional>
 #include <string>
 
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class Locale;
+class TimeZone;
+U_NAMESPACE_END
+
 namespace ostrel::ScopeText {
 
 // "Mar 5 to Jun 7" within the current year (of `now`); "Mar 5 to Jun 7, 2024" within
 // another year; both with their year when the years differ.
 std::string dates(DateRange range, Date now);
+// A day as the long form of the scope's dates writes it ("Mar 5, 2024" in US English), in
+// the given locale and zone.
+std::string longDay(Date date, const icu::Locale& locale, const icu::TimeZone& zone);
 // "Everything", "Last year", …; a custom range's dates, or "Custom dates" without one.
 std::string title(const FitInputs& inputs, Date now);
 // "1,234 messages · Mar 5, 2024 to Jun 7, 2024"; nothing without scope statistics.

@@ -1,0 +1,150 @@
+#include "ostrelkit/documents/ExportNaming.h"
+
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/fit/ScopeText.h"
+
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace ostrel {
+namespace {
+
+bool isUnsafeInName(char32_t scalar)
+{
+    switch (scalar) {
+    case U'/':
+    case U'\\':
+    case U':':
+    case U'*':
+    case U'?':
+    case U'"':
+    case U'<':
+    case U'>':
+    case U'|': return true;
+    default: return false;
+    }
+}
+
+// The C0 controls, DEL and the C1 controls: a NUL ends a path on Linux, and the others
+// make names that cannot be typed or shown.
+bool isControl(char32_t scalar) { return scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F); }
+
+// Each scalar for which `replace` holds becomes one "-".
+std::string hyphenated(std::string_view validUtf8, bool (*replace)(char32_t))
+{
+    std::string out;
+    out.reserve(validUtf8.size());
+    const auto* data = reinterpret_cast<const uint8_t*>(validUtf8.data());
+    const auto length = static_cast<int32_t>(validUtf8.size());
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(data, i, length, c);
+        if (c >= 0 && replace(static_cast<char32_t>(c)))
+            out += '-';
+        else
+            out.append(validUtf8.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
+    }
+    return out;
+}
+
+// The text cut at a character boundary so that it takes at most `maximumBytes`, with the
+// white space left at the cut removed.
+std::string fitted(const std::string& text, size_t maximumBytes)
+{
+    if (text.size() <= maximumBytes)
+        return text;
+    size_t cut = 0;
+    for (const size_t boundary : graphemeBoundaries(std::string_view(text))) {
+        if (boundary > maximumBytes)
+            break;
+        cut = boundary;
+    }
+    return std::string(trimWhitespaceAndNewlines(std::string_view(text).substr(0, cut)));
+}
+
+size_t room(size_t fixedBytes)
+{
+    return fixedBytes < ExportNaming::maximumNameBytes ? ExportNaming::maximumNameBytes - fixedBytes : 0;
+}
+
+}  // namespace
+
+ExportNaming::DayFormat ExportNaming::DayFormat::current()
+{
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString id;
+    zone->getID(id);
+    DayFormat format;
+    format.locale = icu::Locale::getDefault().getName();
+    id.toUTF8String(format.timeZone);
+    return format;
+}
+
+std::string ExportNaming::DayFormat::format(Date date) const
+{
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)));
+    // The day text is the same machinery the scope's dates use.
+    return hyphenated(ScopeText::longDay(date, icu::Locale::createFromName(locale.c_str()), *zone),
+                      [](char32_t c) { return isUnsafeInName(c) || isControl(c); });
+}
+
+std::string ExportNaming::shownTitle() const
+{
+    const std::string generic = isGroup ? "Group chat" : "Conversation";
+    if (anonymize)
+        return generic;
+    if (scrubbers.contains(ScrubberCategory::phone)) {
+        size_t numeric = 0;
+        for (const std::string_view character : graphemes(std::string_view(title)))
+            if (isNumber(character))
+                ++numeric;
+        if (numeric > 6)
+            return generic;
+    }
+    if (scrubbers.contains(ScrubberCategory::email) && title.find('@') != std::string::npos)
+        return generic;
+    return title;
+}
+
+std::string ExportNaming::sanitize(std::string_view name)
+{
+    const std::string replaced = hyphenated(toValidUtf8(name), isUnsafeInName);
+    const std::string trimmed = hyphenated(trimWhitespaceAndNewlines(replaced), isControl);
+    return trimmed.empty() ? "Conversation" : trimmed;
+}
+
+std::string ExportNaming::savedFile(std::optional<DateRange> bounds, std::string_view ext) const
+{
+    const std::string dates =
+        bounds ? dayFormat.format(bounds->lower) + " \u2013 " + dayFormat.format(bounds->upper) : "full history";
+    const std::string shown = shownTitle();
+    const bool named = shown == title;
+    const std::string prefix = named ? "Conversation with " : "";
+    const std::string tail = " (" + dates + ")." + std::string(ext);
+    return prefix + fitted(named ? sanitize(title) : shown, room(prefix.size() + tail.size())) + tail;
+}
+
+std::string ExportNaming::bulkFile(std::optional<std::pair<Date, Date>> dates, std::string_view ext,
+                                   const std::function<bool(const std::string&)>& taken) const
+{
+    std::string datesText = "full history";
+    if (dates) {
+        const auto [earlier, later] = std::minmax(dates->first, dates->second);
+        datesText = dayFormat.format(earlier) + " to " + dayFormat.format(later);
+    }
+    const std::string title = sanitize(shownTitle());
+    const std::string datesPart = " (" + datesText + ")";
+    for (uint64_t n = 1;; ++n) {
+        const std::string tail = datesPart + (n == 1 ? "" : " (" + std::to_string(n) + ")") + "." + std::string(ext);
+        std::string candidate = fitted(title, room(tail.size())) + tail;
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+}  // namespace ostrel
