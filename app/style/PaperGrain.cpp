@@ -41,12 +41,14 @@ const QPixmap& PaperGrain::tile()
         for (int y = 0; y < tileSize; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < tileSize; ++x) {
-                // Mostly faint fibres, a few darker specks; warm brown rather than grey.
+                // Mostly faint fibres, a few stronger specks; warm brown rather than grey. One
+                // pixel in four is a pale fleck, so the grain still reads on dark paper.
                 const uint32_t r = nextRandom(state);
                 int alpha = static_cast<int>(r & 0x3F);
                 if ((r >> 8 & 0xFF) < 10)
                     alpha = 120 + static_cast<int>(r >> 16 & 0x7F);
-                line[x] = qPremultiply(qRgba(70, 50, 30, alpha));
+                const bool pale = (r >> 24 & 0x3) == 0;
+                line[x] = pale ? qPremultiply(qRgba(255, 244, 226, alpha)) : qPremultiply(qRgba(70, 50, 30, alpha));
             }
         }
         return QPixmap::fromImage(image);

@@ -22,8 +22,9 @@ void PaperPanel::paintEdge(QPainter& painter, const QRectF& rect)
 
 void PaperPanel::resizeEvent(QResizeEvent* event)
 {
-    // The mask clips the children too; its stair-stepped corner hides under the edge.
-    setMask(QRegion(SurfacePainter::roundedRect(surfaceRect(), radius_).toFillPolygon().toPolygon()));
+    // The mask clips the children too; its stair-stepped corner hides under the edge. A
+    // polygon region leaves out its right and bottom pixel rows, hence the extra pixel.
+    setMask(QRegion(SurfacePainter::roundedRect(surfaceRect().adjusted(0, 0, 1, 1), radius_).toFillPolygon().toPolygon()));
     Surface::resizeEvent(event);
 }
 
