@@ -35,11 +35,6 @@ constexpr const char* markGeminiSvg = R"(<svg xmlns="http://www.w3.org/2000/svg"
 M7 7 A3 3 0 1 0 7.01 7 Z M13 7 A3 3 0 1 0 13.01 7 Z"/>
 </svg>)";
 
-const char* ownDrawing(const char* svg)
-{
-    return svg;
-}
-
 // Without a desktop theme (the offscreen platform, a bare session) Qt knows neither a
 // theme nor where themes live: look in Adwaita under the XDG data folders.
 void ensureIconTheme()
@@ -73,10 +68,10 @@ QImage tinted(QImage image, const QColor& color)
 const std::vector<Entry>& table()
 {
     static const std::vector<Entry> entries = {
-        {sparkles, nullptr, ownDrawing(sparklesSvg)},
-        {markOpenAI, nullptr, ownDrawing(markOpenAISvg)},
-        {markClaude, nullptr, ownDrawing(markClaudeSvg)},
-        {markGemini, nullptr, ownDrawing(markGeminiSvg)},
+        {sparkles, nullptr, sparklesSvg},
+        {markOpenAI, nullptr, markOpenAISvg},
+        {markClaude, nullptr, markClaudeSvg},
+        {markGemini, nullptr, markGeminiSvg},
         {chevronDown, "pan-down-symbolic", nullptr},
         {"chevron.right", "pan-end-symbolic", nullptr},
         {"doc.on.doc", "edit-copy-symbolic", nullptr},

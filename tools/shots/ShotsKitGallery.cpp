@@ -94,12 +94,12 @@ class AccentStrip : public QWidget {
 public:
     explicit AccentStrip(QWidget* parent = nullptr) : QWidget(parent)
     {
-        setFixedSize(150, 44);
+        setFixedSize(170, 44);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(16, 0, 16, 0);
         layout->addWidget(new Text(QStringLiteral("Copy"), FontRole::heroButton, DynamicColor(PaletteColor::white), this));
         layout->addStretch(1);
-        layout->addWidget(new KeyCap(QStringLiteral("⌘C"), true, std::nullopt, this));
+        layout->addWidget(new KeyCap(QStringLiteral("Ctrl+C"), true, std::nullopt, this));
     }
 
 protected:
