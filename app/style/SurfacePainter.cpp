@@ -203,7 +203,49 @@ QMarginsF glassShadowMargins()
     return {12, 8, 12, 16};
 }
 
+namespace {
+
+// Paints `paint` once into a pixmap covering `rect` grown by `margins`, keyed by what it
+// depends on, and draws that pixmap: a warm repaint is then a single blit.
+template <typename Paint>
+void paintCached(QPainter& painter, const QString& what, const QRectF& rect, const QMarginsF& margins, Paint paint)
+{
+    const QRectF area = rect + margins;
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("ostrel-%1:%2x%3:%4:%5:%6")
+                            .arg(what)
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(rect.x() - std::floor(rect.x()))
+                            .arg(rect.y() - std::floor(rect.y()))
+                            .arg(ratio);
+    QPixmap layer;
+    if (!QPixmapCache::find(key, &layer)) {
+        const QSize pixels(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::ceil(area.height() * ratio)));
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter layerPainter(&image);
+            layerPainter.setRenderHint(QPainter::Antialiasing);
+            layerPainter.translate(-QPointF(std::floor(area.x()), std::floor(area.y())));
+            paint(layerPainter);
+        }
+        layer = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, layer);
+    }
+    painter.drawPixmap(QPointF(std::floor(area.x()), std::floor(area.y())), layer);
+}
+
+}  // namespace
+
 void paintPaperSheet(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme)
+{
+    const QString what = QStringLiteral("paper-sheet:%1:%2").arg(radius).arg(scheme == ColorScheme::dark ? 1 : 0);
+    paintCached(painter, what, rect, paperSheetShadowMargins(), [&](QPainter& layer) { paintPaperSheetUncached(layer, rect, radius, scheme); });
+}
+
+void paintPaperSheetUncached(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme)
 {
     paintShadow(painter, rect, radius, {table(PaletteColor::sheetShadowNear, scheme), 1, {0, 1}});
     paintShadow(painter, rect, radius, {table(PaletteColor::sheetShadowFar, scheme), 18, {0, 8}});

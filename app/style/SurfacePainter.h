@@ -41,7 +41,9 @@ void paintGlassSurface(QPainter& painter, const QPainterPath& shape, const QColo
 QMarginsF paperSheetShadowMargins();
 QMarginsF glassShadowMargins();
 
+// Drawn once per size and scheme into a cached layer, then blitted.
 void paintPaperSheet(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
+void paintPaperSheetUncached(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
 void paintPaperSheetBorder(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
 void paintPaperPanel(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
 void paintPaperPanelBorder(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
