@@ -1,0 +1,49 @@
+#include "app/style/FontTable.h"
+
+#include "app/style/BrandFont.h"
+
+#include <QGuiApplication>
+
+#include <array>
+
+namespace ostrel {
+
+namespace {
+
+const std::array<FontSpec, 11>& table()
+{
+    static const std::array<FontSpec, 11> specs = {{
+        {"caption", 10, QFont::Normal, false},
+        {"captionMedium", 10, QFont::Medium, false},
+        {"body", 13, QFont::Normal, false},
+        {"headline", 13, QFont::DemiBold, false},
+        {"segmentLabel", 12, QFont::Medium, false},
+        {"keyCap", 11, QFont::Medium, false},
+        {"heroButton", 13, QFont::DemiBold, false},
+        {"heroButtonCompact", 12, QFont::DemiBold, false},
+        {"secondaryButton", 13, QFont::Medium, false},
+        {"secondaryButtonCompact", 12, QFont::Medium, false},
+        {"brandTitle", 23, QFont::Bold, true},
+    }};
+    return specs;
+}
+
+}  // namespace
+
+const FontSpec& fontSpec(FontRole role)
+{
+    return table().at(static_cast<size_t>(role));
+}
+
+QFont font(FontRole role)
+{
+    const FontSpec& spec = fontSpec(role);
+    if (spec.brand)
+        return BrandFont::face(spec.pixelSize);
+    QFont result = QGuiApplication::font();
+    result.setPixelSize(spec.pixelSize);
+    result.setWeight(spec.weight);
+    return result;
+}
+
+}  // namespace ostrel

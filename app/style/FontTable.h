@@ -1,0 +1,36 @@
+#pragma once
+
+// The one font table of the application: every text style a view sets, in pixels.
+
+#include <QFont>
+
+namespace ostrel {
+
+enum class FontRole {
+    caption,           // small print under or above controls
+    captionMedium,     // section labels
+    body,
+    headline,          // panel titles
+    segmentLabel,      // segmented control labels
+    keyCap,            // key caps
+    heroButton,        // the main action's label
+    heroButtonCompact,
+    secondaryButton,
+    secondaryButtonCompact,
+    brandTitle,        // the brand face, asked for by name
+};
+
+struct FontSpec {
+    const char* name;
+    int pixelSize;
+    QFont::Weight weight;
+    bool brand;  // the brand face instead of the desktop's UI font
+};
+
+const FontSpec& fontSpec(FontRole role);
+
+// The role's font: the desktop's UI font at the role's size and weight, or the brand face
+// (falling back to the UI font when it is not installed).
+QFont font(FontRole role);
+
+}  // namespace ostrel

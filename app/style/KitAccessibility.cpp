@@ -1,0 +1,125 @@
+#include "app/style/KitAccessibility.h"
+
+#include "app/style/KeyCap.h"
+#include "app/style/SectionLabel.h"
+#include "app/style/SegmentButton.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
+
+namespace ostrel {
+
+namespace {
+
+// Present in the tree (Qt has no way to leave a widget out) but invisible and nameless,
+// which screen readers skip.
+class HiddenAccessible : public QAccessibleWidget {
+public:
+    explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.invisible = true;
+        result.focusable = false;
+        return result;
+    }
+};
+
+class SpokenKeyCap : public QAccessibleWidget {
+public:
+    explicit SpokenKeyCap(KeyCap* cap) : QAccessibleWidget(cap, QAccessible::StaticText), cap_(cap) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? cap_->spoken().value_or(QString()) : QString();
+    }
+
+private:
+    KeyCap* cap_;
+};
+
+class Heading : public QAccessibleWidget {
+public:
+    explicit Heading(QLabel* label) : QAccessibleWidget(label, QAccessible::Heading), label_(label) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? label_->text() : QAccessibleWidget::text(kind);
+    }
+
+private:
+    QLabel* label_;
+};
+
+// A segment is a push button; the selected one also says so.
+class Segment : public QAccessibleWidget {
+public:
+    explicit Segment(SegmentButton* button) : QAccessibleWidget(button, QAccessible::Button), button_(button) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return button_->accessibleName().isEmpty() ? button_->text() : button_->accessibleName();
+        if (kind == QAccessible::Description)
+            return button_->accessibleDescription();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.selectable = true;
+        result.selected = button_->isSelectedSegment();
+        result.pressed = button_->isDown();
+        return result;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            button_->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    SegmentButton* button_;
+};
+
+QAccessibleInterface* kitFactory(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr)
+        return nullptr;
+    if (className == QLatin1String("ostrel::PaperGrain") || className == QLatin1String("ostrel::ProviderMark"))
+        return new HiddenAccessible(widget);
+    if (className == QLatin1String("ostrel::KeyCap")) {
+        auto* cap = static_cast<KeyCap*>(widget);
+        if (cap->spoken())
+            return new SpokenKeyCap(cap);
+        return new HiddenAccessible(widget);
+    }
+    if (className == QLatin1String("ostrel::SegmentButton"))
+        return new Segment(static_cast<SegmentButton*>(widget));
+    if (className == QLatin1String("ostrel::SectionLabel"))
+        return new Heading(static_cast<QLabel*>(widget));
+    return nullptr;
+}
+
+}  // namespace
+
+void installKitAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(kitFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace ostrel

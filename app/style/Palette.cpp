@@ -1,0 +1,63 @@
+#include "app/style/Palette.h"
+
+#include <array>
+
+namespace ostrel {
+
+namespace {
+
+QColor hex(const char* value, double opacity = 1.0)
+{
+    QColor color(value);
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+QColor rgb(double red, double green, double blue, double opacity = 1.0)
+{
+    return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
+                            static_cast<float>(opacity));
+}
+
+const std::array<PaletteEntry, paletteSize>& table()
+{
+    static const std::array<PaletteEntry, paletteSize> entries = {{
+        {"AccentColor", hex("#C67D3D"), hex("#C9813F")},
+        {"WindowBackground", hex("#F6F1E9"), hex("#1E1B18")},
+        {"SidebarBackground", hex("#EFE8DD"), hex("#23201C")},
+        {"PanelBackground", hex("#FBF8F2"), hex("#2A2622")},
+        {"PanelBorder", hex("#D9CFC1"), hex("#4A433B")},
+        // The selection is the accent laid thinly over the row, and its edge a stronger wash.
+        {"RowSelectionFill", hex("#C67D3D", 0.15), hex("#C9813F", 0.15)},
+        {"RowSelectionBorder", hex("#C67D3D", 0.45), hex("#C9813F", 0.45)},
+        {"TextPrimary", hex("#2B2520"), hex("#EEE8E0")},
+        {"TextSecondary", hex("#776C61"), hex("#A89E93")},
+        {"MeterOver", hex("#C2492F"), hex("#E0664A")},
+        {"MeterTrack", hex("#E8E1D6"), hex("#3A342E")},
+        {"Success", hex("#3F8F5A"), hex("#5DB07A")},
+        {"PaperSheet", rgb(0.996, 0.988, 0.973), rgb(0.149, 0.133, 0.118)},
+        {"PaperFront", rgb(0.961, 0.937, 0.898), rgb(0.227, 0.196, 0.161)},
+        {"ControlTrack", rgb(0.91, 0.882, 0.839, 0.6), rgb(1, 1, 1, 0.08)},
+        {"ControlTrackStrong", rgb(0.91, 0.882, 0.839), rgb(1, 1, 1, 0.14)},
+        {"White", rgb(1, 1, 1), rgb(1, 1, 1)},
+        {"SheetShadowNear", rgb(0, 0, 0, 0.05), rgb(0, 0, 0, 0.05)},
+        {"SheetShadowFar", rgb(0.4, 0.25, 0.1, 0.08), rgb(0.4, 0.25, 0.1, 0.08)},
+        {"GlassShadow", rgb(0, 0, 0, 0.08), rgb(0, 0, 0, 0.08)},
+        {"SecondaryShadow", rgb(0, 0, 0, 0.06), rgb(0, 0, 0, 0.06)},
+        {"HeroShadow", rgb(0.45, 0.2, 0.05, 0.28), rgb(0.45, 0.2, 0.05, 0.28)},
+        {"HeroRimTop", rgb(1, 1, 1, 0.35), rgb(1, 1, 1, 0.35)},
+        {"HeroRimBottom", rgb(1, 1, 1, 0.05), rgb(1, 1, 1, 0.05)},
+        {"OnAccentLabel", rgb(1, 1, 1, 0.9), rgb(1, 1, 1, 0.9)},
+        {"OnAccentBorder", rgb(1, 1, 1, 0.45), rgb(1, 1, 1, 0.45)},
+    }};
+    return entries;
+}
+
+}  // namespace
+
+const PaletteEntry& paletteEntry(PaletteColor color)
+{
+    return table()[static_cast<size_t>(color)];
+}
+
+}  // namespace ostrel

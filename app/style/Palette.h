@@ -1,0 +1,52 @@
+#pragma once
+
+// The one colour table of the application: every colour a view draws, light and dark.
+
+#include <QColor>
+
+namespace ostrel {
+
+enum class PaletteColor {
+    // The named colours.
+    accentColor,
+    windowBackground,
+    sidebarBackground,
+    panelBackground,
+    panelBorder,
+    rowSelectionFill,
+    rowSelectionBorder,
+    textPrimary,
+    textSecondary,
+    meterOver,
+    meterTrack,
+    success,
+    // Paper.
+    paperSheet,
+    paperFront,
+    controlTrack,
+    controlTrackStrong,
+    // What the kit's own surfaces and buttons draw with.
+    white,
+    sheetShadowNear,
+    sheetShadowFar,
+    glassShadow,
+    secondaryShadow,
+    heroShadow,
+    heroRimTop,
+    heroRimBottom,
+    onAccentLabel,
+    onAccentBorder,
+};
+
+struct PaletteEntry {
+    const char* name;
+    QColor light;
+    QColor dark;
+};
+
+const PaletteEntry& paletteEntry(PaletteColor color);
+
+// Every entry in table order, for the gallery and for checks over the whole table.
+constexpr int paletteSize = static_cast<int>(PaletteColor::onAccentBorder) + 1;
+
+}  // namespace ostrel

@@ -1,0 +1,62 @@
+#pragma once
+
+// The drawing of the kit's surfaces, for widgets that paint them behind their own content:
+// paper sheets and panels with their grain, glass stand-ins (a flat material with a
+// hairline and a shadow), chips and setup cards. Shadows and grain are cached pixmaps.
+
+#include "app/style/ColorScheme.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+
+namespace ostrel::SurfacePainter {
+
+enum class Material { regular, thin };
+
+// A drop shadow under `shape`: `blur` is the radius of the soft edge.
+struct Shadow {
+    QColor color;
+    qreal blur;
+    QPointF offset;
+};
+
+QPainterPath roundedRect(const QRectF& rect, qreal radius);
+QPainterPath capsule(const QRectF& rect);
+
+void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, const Shadow& shadow);
+// The border of the rounded rectangle drawn inside its edge, so it never grows the shape.
+void paintInsideBorder(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width);
+// The tiled grain at `strength`, clipped to `shape`.
+void paintGrain(QPainter& painter, const QPainterPath& shape, double strength, ColorScheme scheme);
+// Stands in for the desktop's translucent materials: the panel colour, partly transparent.
+void paintMaterial(QPainter& painter, const QPainterPath& shape, Material material, ColorScheme scheme);
+// A glass surface of any shape: the shape filled, its edge stroked inside with `border`.
+void paintGlassSurface(QPainter& painter, const QPainterPath& shape, const QColor& fill, const QColor& border,
+                       qreal borderWidth);
+
+// Extra room a surface needs around its shape for the shadows it casts.
+QMarginsF paperSheetShadowMargins();
+QMarginsF glassShadowMargins();
+
+// Drawn once per size and scheme into a cached layer, then blitted.
+void paintPaperSheet(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
+void paintPaperSheetUncached(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
+void paintPaperSheetBorder(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
+void paintPaperPanel(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
+void paintPaperPanelBorder(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
+void paintGlassPanel(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme, bool reduceTransparency);
+void paintGlassPanelBorder(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
+void paintGlassCluster(QPainter& painter, const QRectF& rect, ColorScheme scheme);
+void paintMaterialChip(QPainter& painter, const QRectF& rect, ColorScheme scheme);
+void paintSetupCard(QPainter& painter, const QRectF& rect, ColorScheme scheme, bool featured);
+void paintSetupCardBorder(QPainter& painter, const QRectF& rect, ColorScheme scheme, bool featured);
+
+// The grain's strength on paper surfaces and the desktop's Reduce Transparency switch.
+constexpr double paperGrainStrength = 0.22;
+bool reduceTransparency();
+void setReduceTransparency(bool on);
+
+}  // namespace ostrel::SurfacePainter

@@ -1,0 +1,162 @@
+#include "app/style/Symbols.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace ostrel::Symbols {
+
+namespace {
+
+// Our own drawings, 20 × 20, one colour: the painter tints them. The marks are a disc with
+// a shape cut out of it (even-odd fill); they stand for a provider without copying its logo.
+constexpr const char* sparklesSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+<path d="M8 2 Q9 8 15 9.5 Q9 11 8 17 Q7 11 1 9.5 Q7 8 8 2 Z"/>
+<path d="M15.5 1 Q16 3.5 18.5 4 Q16 4.5 15.5 7 Q15 4.5 12.5 4 Q15 3.5 15.5 1 Z"/>
+<path d="M16 13 Q16.4 14.6 18 15 Q16.4 15.4 16 17 Q15.6 15.4 14 15 Q15.6 14.6 16 13 Z"/>
+</svg>)";
+
+constexpr const char* markOpenAISvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+<path fill-rule="evenodd" d="M10 0.5 A9.5 9.5 0 1 1 9.99 0.5 Z
+M10 4.5 A5.5 5.5 0 1 0 10.01 4.5 Z M10 6.7 A3.3 3.3 0 1 1 9.99 6.7 Z"/>
+</svg>)";
+
+constexpr const char* markClaudeSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+<path fill-rule="evenodd" d="M10 0.5 A9.5 9.5 0 1 1 9.99 0.5 Z
+M13.889 6.111 A5.5 5.5 0 1 0 13.889 13.889 L12.333 12.333 A3.3 3.3 0 1 1 12.333 7.667 Z"/>
+</svg>)";
+
+constexpr const char* markGeminiSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+<path fill-rule="evenodd" d="M10 0.5 A9.5 9.5 0 1 1 9.99 0.5 Z
+M7 7 A3 3 0 1 0 7.01 7 Z M13 7 A3 3 0 1 0 13.01 7 Z"/>
+</svg>)";
+
+// Without a desktop theme (the offscreen platform, a bare session) Qt knows neither a
+// theme nor where themes live: look in Adwaita under the XDG data folders.
+void ensureIconTheme()
+{
+    static const bool done = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory)) {
+            if (!paths.contains(folder))
+                paths << folder;
+        }
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    (void)done;
+}
+
+QImage tinted(QImage image, const QColor& color)
+{
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), color);
+    return image;
+}
+
+}  // namespace
+
+const std::vector<Entry>& table()
+{
+    static const std::vector<Entry> entries = {
+        {sparkles, nullptr, sparklesSvg},
+        {markOpenAI, nullptr, markOpenAISvg},
+        {markClaude, nullptr, markClaudeSvg},
+        {markGemini, nullptr, markGeminiSvg},
+        {chevronDown, "pan-down-symbolic", nullptr},
+        {"chevron.right", "pan-end-symbolic", nullptr},
+        {"doc.on.doc", "edit-copy-symbolic", nullptr},
+        {"square.and.arrow.down", "document-save-symbolic", nullptr},
+        {"square.and.arrow.up", "document-send-symbolic", nullptr},
+        {"magnifyingglass", "system-search-symbolic", nullptr},
+        {"xmark", "window-close-symbolic", nullptr},
+        {"checkmark", "object-select-symbolic", nullptr},
+        {"exclamationmark.triangle", "dialog-warning-symbolic", nullptr},
+        {"info.circle", "help-about-symbolic", nullptr},
+        {"questionmark.circle", "dialog-question-symbolic", nullptr},
+        {"lightbulb", "dialog-information-symbolic", nullptr},
+        {"lock", "changes-prevent-symbolic", nullptr},
+        {"lock.open", "changes-allow-symbolic", nullptr},
+        {"gearshape", "emblem-system-symbolic", nullptr},
+        {"calendar", "x-office-calendar-symbolic", nullptr},
+        {"person.crop.circle", "avatar-default-symbolic", nullptr},
+        {"eye", "view-reveal-symbolic", nullptr},
+        {"eye.slash", "view-conceal-symbolic", nullptr},
+        {"plus", "list-add-symbolic", nullptr},
+        {"trash", "user-trash-symbolic", nullptr},
+        {"folder", "folder-symbolic", nullptr},
+        {"arrow.uturn.backward", "edit-undo-symbolic", nullptr},
+        {"sidebar.left", "sidebar-show-symbolic", nullptr},
+        {"star", "starred-symbolic", nullptr},
+        {"message", "chat-message-new-symbolic", nullptr},
+        {"keyboard", "input-keyboard-symbolic", nullptr},
+    };
+    return entries;
+}
+
+std::optional<Entry> entry(const QString& name)
+{
+    for (const Entry& candidate : table()) {
+        if (name == QLatin1String(candidate.name))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+QIcon icon(const QString& name)
+{
+    const auto found = entry(name);
+    if (!found)
+        return {};
+    if (found->themeIcon != nullptr) {
+        ensureIconTheme();
+        return QIcon::fromTheme(QString::fromLatin1(found->themeIcon));
+    }
+    QSvgRenderer renderer(QByteArray(found->svg));
+    QIcon result;
+    for (const int size : {16, 20, 32, 40, 64}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        result.addPixmap(QPixmap::fromImage(image));
+    }
+    return result;
+}
+
+void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color)
+{
+    const auto found = entry(name);
+    if (!found || rect.isEmpty())
+        return;
+    const double side = std::min(rect.width(), rect.height());
+    const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const int pixels = std::max(1, static_cast<int>(std::ceil(side * ratio)));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (found->themeIcon != nullptr) {
+        image = icon(name).pixmap(QSize(pixels, pixels)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        QSvgRenderer renderer(QByteArray(found->svg));
+        QPainter svgPainter(&image);
+        svgPainter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&svgPainter, QRectF(0, 0, pixels, pixels));
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(square, tinted(std::move(image), color));
+    painter.restore();
+}
+
+}  // namespace ostrel::Symbols

@@ -1,0 +1,38 @@
+#pragma once
+
+// The symbols views draw, by the names the views use: each is a freedesktop icon of the
+// Adwaita theme or a small SVG of our own, painted in one colour like a template.
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace ostrel::Symbols {
+
+inline constexpr const char* sparkles = "sparkles";
+inline constexpr const char* chevronDown = "chevron.down";
+inline constexpr const char* markOpenAI = "MarkOpenAI";
+inline constexpr const char* markClaude = "MarkClaude";
+inline constexpr const char* markGemini = "MarkGemini";
+
+struct Entry {
+    const char* name;
+    const char* themeIcon;  // a freedesktop icon name, or null
+    const char* svg;        // our own drawing, or null
+};
+
+const std::vector<Entry>& table();
+std::optional<Entry> entry(const QString& name);
+
+// The symbol as an icon (theme icon or our SVG); a null icon for an unknown name.
+QIcon icon(const QString& name);
+// The symbol fitted into `rect` (aspect kept, centred) in `color`; nothing for an unknown name.
+void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
+
+}  // namespace ostrel::Symbols

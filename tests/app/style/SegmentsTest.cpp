@@ -1,0 +1,206 @@
+#include "app/style/Color.h"
+#include "app/style/Motion.h"
+#include "app/style/SegmentButton.h"
+#include "app/style/Segments.h"
+
+#include <QAccessible>
+#include <QImage>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+
+namespace {
+
+// Each test pictures end states unless it says otherwise, and restores the switches.
+class SegmentsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setSystemColorScheme(ColorScheme::light);
+        Motion::setInstant(true);
+    }
+    void TearDown() override
+    {
+        Motion::setInstant(false);
+        Motion::setReduceMotion(false);
+        Motion::setKeyEventProbe({});
+        setSystemColorScheme(std::nullopt);
+    }
+
+    static std::vector<Segments::Item> items(std::initializer_list<std::pair<const char*, const char*>> idsAndTitles)
+    {
+        std::vector<Segments::Item> result;
+        for (const auto& [id, title] : idsAndTitles)
+            result.push_back({QString::fromUtf8(id), QString::fromUtf8(title), std::nullopt, std::nullopt});
+        return result;
+    }
+
+    static bool spokenSelected(SegmentButton* button)
+    {
+        return QAccessible::queryAccessibleInterface(button)->state().selected;
+    }
+};
+
+QColor over(const QColor& top, const QColor& bottom)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(static_cast<float>(top.redF() * a + bottom.redF() * (1 - a)),
+                            static_cast<float>(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+void expectColorNear(const QColor& got, const QColor& want, const char* where)
+{
+    SCOPED_TRACE(std::string(where) + ": got " + got.name().toStdString() + ", want " + want.name().toStdString());
+    EXPECT_NEAR(got.red(), want.red(), 3);
+    EXPECT_NEAR(got.green(), want.green(), 3);
+    EXPECT_NEAR(got.blue(), want.blue(), 3);
+}
+
+}  // namespace
+
+TEST_F(SegmentsTest, AnEmptyListShowsOnlyASixBySixTrack)
+{
+    QWidget host;
+    host.setAutoFillBackground(true);
+    host.setPalette(QPalette(Qt::white));
+    auto* segments = new Segments(&host);
+    segments->setItems({});
+    EXPECT_EQ(segments->sizeHint(), QSize(6, 6));
+    segments->setGeometry(0, 0, 6, 6);
+    host.resize(6, 6);
+    EXPECT_TRUE(segments->findChildren<SegmentButton*>().isEmpty());
+    const QImage picture = host.grab().toImage();
+    expectColorNear(picture.pixelColor(3, 3), over(Color::controlTrack().resolved(ColorScheme::light), Qt::white),
+                    "centre of the track");
+    EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white)) << "the capsule leaves its corners";
+}
+
+TEST_F(SegmentsTest, ASelectionMatchingNothingShowsNoPillAndEverySegmentCanHover)
+{
+    Segments segments;
+    segments.setItems(items({{"day", "Day"}, {"week", "Week"}, {"all", "All"}}));
+    segments.setSelection(QStringLiteral("month"));
+    segments.resize(segments.sizeHint());
+    EXPECT_FALSE(segments.selectedIndex());
+    EXPECT_FALSE(segments.pillRect());
+    for (int i = 0; i < segments.count(); ++i) {
+        EXPECT_FALSE(spokenSelected(segments.segment(i))) << i;
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(segments.segment(i), &enter);
+        EXPECT_EQ(segments.segment(i)->hoverLevel(), 1.0) << i;
+    }
+}
+
+TEST_F(SegmentsTest, OnlyTheFirstOfTwoEqualIdsIsSelected)
+{
+    Segments segments;
+    segments.setItems(items({{"a", "One"}, {"x", "Two"}, {"x", "Three"}}));
+    segments.setSelection(QStringLiteral("x"));
+    segments.resize(segments.sizeHint());
+    ASSERT_EQ(segments.selectedIndex(), 1);
+    ASSERT_TRUE(segments.pillRect());
+    EXPECT_EQ(*segments.pillRect(), QRectF(segments.segment(1)->geometry()));
+    EXPECT_FALSE(spokenSelected(segments.segment(0)));
+    EXPECT_TRUE(spokenSelected(segments.segment(1)));
+    EXPECT_FALSE(spokenSelected(segments.segment(2)));
+}
+
+TEST_F(SegmentsTest, KeysAndClicksActivateSegmentsButOnlyTheCallerMovesThePill)
+{
+    Segments segments;
+    segments.setItems(items({{"chatgpt", "ChatGPT"}, {"claude", "Claude"}, {"gemini", "Gemini"}}));
+    segments.setSelection(QStringLiteral("claude"));
+    std::vector<QString> picked;
+    segments.setOnSelect([&picked](const Segments::Item& item) { picked.push_back(item.id); });
+    segments.resize(segments.sizeHint());
+    segments.show();
+
+    QTest::keyClick(segments.segment(2), Qt::Key_Space);
+    QTest::mouseClick(segments.segment(1), Qt::LeftButton, {}, segments.segment(1)->rect().center());
+    EXPECT_EQ(picked, (std::vector<QString>{QStringLiteral("gemini"), QStringLiteral("claude")}));
+    EXPECT_EQ(segments.selectedIndex(), 1);  // the control never selects by itself
+
+    // A click in the corner of a segment, outside its capsule, does not reach it.
+    // (QTest takes the point 0,0 for "the centre".)
+    QTest::mouseClick(segments.segment(0), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(picked.size(), 2U) << picked.back().toStdString();
+}
+
+TEST_F(SegmentsTest, HoverStaysWithTheSegmentEnteredLast)
+{
+    Segments segments;
+    segments.setItems(items({{"a", "A"}, {"b", "B"}, {"c", "C"}}));
+    segments.setSelection(QStringLiteral("a"));
+    segments.resize(segments.sizeHint());
+    const auto enter = [&](int i) {
+        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(segments.segment(i), &event);
+    };
+    const auto leave = [&](int i) {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(segments.segment(i), &event);
+    };
+    enter(1);
+    enter(2);
+    leave(1);  // the leave of the old segment arrives after the enter of the new one
+    EXPECT_EQ(segments.hoveredIndex(), 2);
+    EXPECT_EQ(segments.segment(2)->hoverLevel(), 1.0);
+    EXPECT_EQ(segments.segment(1)->hoverLevel(), 0.0);
+    leave(2);
+    EXPECT_FALSE(segments.hoveredIndex());
+    enter(0);  // the selected segment never shows the faint highlight
+    EXPECT_EQ(segments.hoveredIndex(), 0);
+    EXPECT_EQ(segments.segment(0)->hoverLevel(), 0.0);
+}
+
+TEST_F(SegmentsTest, ThePillSlidesOnlyForAChangeThatMayAnimate)
+{
+    struct Case {
+        const char* what;
+        bool reduceMotion;
+        bool keyEvent;
+        bool slides;
+    };
+    const Case cases[] = {
+        {"a click", false, false, true},
+        {"under Reduce Motion", true, false, false},
+        {"under a key press", false, true, false},
+    };
+    Motion::setInstant(false);
+    for (const Case& c : cases) {
+        Segments segments;
+        segments.setItems(items({{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}}));
+        segments.setSelection(QStringLiteral("a"));
+        segments.resize(segments.sizeHint());
+        Motion::setReduceMotion(c.reduceMotion);
+        Motion::setKeyEventProbe([&c] { return c.keyEvent; });
+        segments.setSelection(QStringLiteral("c"));
+        const QRectF target(segments.segment(2)->geometry());
+        EXPECT_EQ(*segments.pillRect() != target, c.slides) << c.what;
+        EXPECT_TRUE(spokenSelected(segments.segment(2))) << c.what;
+    }
+}
+
+TEST_F(SegmentsTest, SpokenNamesReplaceTitlesAndCarryTheirValue)
+{
+    Segments segments;
+    segments.setItems({
+        {QStringLiteral("a"), QStringLiteral("7d"), QStringLiteral("Last week"), QStringLiteral("1,204 messages")},
+        {QStringLiteral("b"), QStringLiteral("All"), QStringLiteral("Everything"), std::nullopt},
+        {QStringLiteral("c"), QStringLiteral("Custom"), std::nullopt, QStringLiteral("never read")},
+    });
+    const auto spoken = [&](int i, QAccessible::Text kind) {
+        return QAccessible::queryAccessibleInterface(segments.segment(i))->text(kind).toStdString();
+    };
+    EXPECT_EQ(spoken(0, QAccessible::Name), "Last week");
+    EXPECT_EQ(spoken(0, QAccessible::Description), "1,204 messages");
+    EXPECT_EQ(spoken(1, QAccessible::Name), "Everything");
+    EXPECT_EQ(spoken(1, QAccessible::Description), "");
+    EXPECT_EQ(spoken(2, QAccessible::Name), "Custom");
+    EXPECT_EQ(spoken(2, QAccessible::Description), "");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(segments.segment(0))->role(), QAccessible::Button);
+}
