@@ -66,9 +66,10 @@ struct Source {
 
 // Probes and opens the database, checks its schema, reads the handle labels and the
 // contacts, resolves the labels and builds the list. Throws MessagesAccessError when the
-// probe finds no readable file, UnsupportedSchemaError for a file it cannot read
-// conversations from, and database errors as they come; the connection is released
-// before an error leaves. Contacts never end a load: without them names are the handles.
+// probe finds no readable file, ChatDatabaseFileError for a file that is not one SQLite
+// may be given, UnsupportedSchemaError for a file it cannot read conversations from, and
+// database errors as they come; the connection is released before an error leaves.
+// Contacts never end a load: without them names are the handles.
 // Blocks: call it off the interface thread.
 Result load(GroupStitch stitch, const Source& source = {});
 

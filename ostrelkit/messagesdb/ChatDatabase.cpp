@@ -22,7 +22,7 @@ void ChatDatabase::realSleep(double seconds)
 }
 
 ChatDatabase::ChatDatabase(const std::filesystem::path& path, Sleep sleep)
-    : connection_(std::make_shared<SqliteQueue>(path)), sleep_(std::move(sleep))
+    : connection_(openQueue(path)), sleep_(std::move(sleep))
 {
 }
 

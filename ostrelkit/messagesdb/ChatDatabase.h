@@ -95,8 +95,10 @@ public:
     using Sleep = std::function<void(double seconds)>;
     static void realSleep(double seconds);
 
-    // Opens the file read-only. Throws SqliteError when it is missing, unreadable, not a
-    // database, or busy right now (opening is never retried).
+    // Opens the file read-only. Throws ChatDatabaseFileError when the file or a companion
+    // file is not a regular file (before SQLite is given the path) or its write-ahead log
+    // cannot be read in a folder Ostrel may not write; SqliteError when it is missing,
+    // unreadable, not a database, or busy right now (opening is never retried).
     explicit ChatDatabase(const std::filesystem::path& path, Sleep sleep = realSleep);
 
     ChatDatabase(const ChatDatabase&) = delete;
@@ -200,6 +202,8 @@ public:
     void cleanUp();
 
 private:
+    // The connection, once the files at `path` have been found fit to give to SQLite.
+    static std::shared_ptr<SqliteQueue> openQueue(const std::filesystem::path& path);
     std::shared_ptr<SqliteQueue> queue() const;
 
     std::atomic<std::shared_ptr<SqliteQueue>> connection_;

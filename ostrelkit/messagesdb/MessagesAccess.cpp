@@ -43,9 +43,10 @@ MessagesAccess::AccessProbe MessagesAccess::probeChatDB(const std::filesystem::p
 MessagesAccess::AccessProbe MessagesAccess::probeForOpenError(int error)
 {
     // A missing Messages folder shows up as ENOENT, a file where a folder should be as
-    // ENOTDIR: both mean there is no database. Every other failure, EACCES and EPERM
-    // first of all, means the file is there and cannot be read.
-    if (error == ENOENT || error == ENOTDIR)
+    // ENOTDIR, links that lead round in a circle as ELOOP, a socket or a device without a
+    // driver as ENXIO: no permission would make any of them a database. Every other
+    // failure, EACCES and EPERM first of all, means the file is there and cannot be read.
+    if (error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENXIO)
         return AccessProbe::noDatabase;
     return AccessProbe::denied;
 }

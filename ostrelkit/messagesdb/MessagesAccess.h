@@ -14,7 +14,7 @@ struct MessagesAccess {
     enum class AccessProbe {
         ok,          // the file could be opened for reading
         denied,      // the file is there but could not be opened
-        noDatabase,  // there is no file at the path
+        noDatabase,  // there is no file at the path, or nothing that could be one
     };
 
     // "~/Library/Messages/chat.db" under the home folder of this process's environment,

@@ -105,7 +105,7 @@ TEST(KitDatabase, BadInputEndsInAClearError)
     };
     const Case cases[] = {
         {{"schema", (dir / "missing.db").string()}, 1, "No such file or directory"},
-        {{"token", (dir / "folder").string()}, 1, "Is a directory"},
+        {{"token", (dir / "folder").string()}, 1, "is a folder, not a file."},
         {{"bounds", (dir / "notes.txt").string()}, 1, "file is not a database"},
         {{"summaries", (dir / "notes.txt").string()}, 1, "file is not a database"},
         {{"summaries"}, 2, "missing DB"},

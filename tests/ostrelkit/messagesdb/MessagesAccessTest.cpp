@@ -81,9 +81,10 @@ TEST(MessagesAccess, ProbeTellsMissingFromPresent)
 
 TEST(MessagesAccess, OpenErrorsOtherThanAbsenceMeanDenied)
 {
-    for (const int error : {ENOENT, ENOTDIR})
+    // A link loop and a socket are no database either: no permission would open them.
+    for (const int error : {ENOENT, ENOTDIR, ELOOP, ENXIO})
         EXPECT_EQ(MessagesAccess::probeForOpenError(error), Probe::noDatabase) << error;
-    for (const int error : {EACCES, EPERM, ELOOP, EIO, EMFILE, ENAMETOOLONG})
+    for (const int error : {EACCES, EPERM, EIO, EMFILE, ENAMETOOLONG})
         EXPECT_EQ(MessagesAccess::probeForOpenError(error), Probe::denied) << error;
 }
 

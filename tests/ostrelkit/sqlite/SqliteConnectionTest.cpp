@@ -52,7 +52,6 @@ TEST(SqliteConnection, BadFilesFailWithAClearError)
     const auto bytes = test::readFile(good);
     ASSERT_GT(bytes.size(), 40'000u);
 
-    std::filesystem::create_directory(dir / "folder");
     test::writeFile(dir / "notes.txt", std::string("These are not the droids you are looking for.\n"));
     test::writeFile(dir / "empty-name-but-text.db", std::string(5000, 'A'));
     test::writeFile(dir / "half.db", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
@@ -72,7 +71,6 @@ TEST(SqliteConnection, BadFilesFailWithAClearError)
     };
     const Case cases[] = {
         {"missing.db", {SQLITE_CANTOPEN}, "No such file or directory"},
-        {"folder", {SQLITE_CANTOPEN, SQLITE_IOERR}, "Is a directory"},
         {"notes.txt", {SQLITE_NOTADB}, "file is not a database"},
         {"empty-name-but-text.db", {SQLITE_NOTADB}, "file is not a database"},
         {"bad-header.db", {SQLITE_NOTADB}, "file is not a database"},

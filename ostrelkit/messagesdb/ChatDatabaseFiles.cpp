@@ -1,0 +1,149 @@
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+
+#include "ostrelkit/messagesdb/ChatDatabaseFileError.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+namespace ostrel {
+namespace {
+
+using Reason = ChatDatabaseFileError::Reason;
+
+// What a file that is not a regular file is; nothing for a regular file.
+std::optional<Reason> irregularKind(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return std::nullopt;
+    if (S_ISDIR(mode))
+        return Reason::folder;
+    if (S_ISFIFO(mode))
+        return Reason::pipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Reason::device;
+    if (S_ISSOCK(mode))
+        return Reason::socket;
+    return Reason::notRegularFile;
+}
+
+// Opened as the access probe opens it: never blocking on a FIFO, never taking a terminal,
+// never leaking into a program started meanwhile.
+int openForChecking(const std::filesystem::path& path)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+enum class Presence { absent, regular, unknown };
+
+// Whether the file at `path` (links followed) is there and regular, checked through one
+// descriptor; throws for any other kind of file. A file that cannot be opened for another
+// reason (permissions, a link loop) is SQLite's to report, in its own words.
+Presence checkOpened(const std::filesystem::path& path, const std::filesystem::path& database)
+{
+    const Descriptor file{openForChecking(path)};
+    if (file.fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return Presence::absent;
+        // A socket, or a device without a driver, cannot be opened at all.
+        struct stat status{};
+        if (error == ENXIO && ::stat(path.c_str(), &status) == 0)
+            if (const auto kind = irregularKind(status.st_mode))
+                throw ChatDatabaseFileError(*kind, database, path);
+        return Presence::unknown;
+    }
+    struct stat status{};
+    if (::fstat(file.fd, &status) != 0)
+        return Presence::unknown;
+    if (const auto kind = irregularKind(status.st_mode))
+        throw ChatDatabaseFileError(*kind, database, path);
+    return Presence::regular;
+}
+
+// The same by name alone, without opening the file: closing a descriptor of chat.db-shm
+// would drop the locks that the open connections of this process hold on it.
+Presence checkNamed(const std::filesystem::path& path, const std::filesystem::path& database)
+{
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? Presence::absent : Presence::unknown;
+    if (const auto kind = irregularKind(status.st_mode))
+        throw ChatDatabaseFileError(*kind, database, path);
+    return Presence::regular;
+}
+
+// SQLite looks for the companion files beside the file a link leads to, not beside the link.
+std::filesystem::path resolved(const std::filesystem::path& path)
+{
+    char buffer[PATH_MAX];
+    if (::realpath(path.c_str(), buffer))
+        return buffer;
+    return path;
+}
+
+bool mayWriteFolder(const std::filesystem::path& folder)
+{
+    return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Throws for a file at `path`, or beside it, that SQLite must not be given. Returns the
+// chat.db-shm that SQLite would have to make, in a folder this process may not write, to
+// read chat.db-wal through it; nothing when that is not the case.
+std::optional<std::filesystem::path> checkFiles(const std::filesystem::path& path)
+{
+    // SQLite opens the database and its companions with blocking reads: a FIFO in any of
+    // these places would stop the open for good, and a folder or a device would fail later
+    // with a misleading diagnosis. Every descriptor opened here is closed again before
+    // SQLite opens the file.
+    if (checkOpened(path, path) != Presence::regular)
+        return std::nullopt;
+    const std::string base = resolved(path).string();
+    const Presence wal = checkOpened(base + "-wal", path);
+    const Presence shm = checkNamed(base + "-shm", path);
+    checkNamed(base + "-journal", path);
+    if (wal == Presence::regular && shm == Presence::absent &&
+        !mayWriteFolder(std::filesystem::path(base).parent_path()))
+        return base + "-shm";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<SqliteQueue> ChatDatabase::openQueue(const std::filesystem::path& path)
+{
+    const std::optional<std::filesystem::path> missingShm = checkFiles(path);
+    try {
+        return std::make_shared<SqliteQueue>(path);
+    } catch (const SqliteError& error) {
+        // SQLite says only that a file is missing, which sends the user looking for one
+        // that is there. The user is told instead what to copy or change: nothing is
+        // written into the user's folder to get round it, and the database is never read
+        // without its log, which would drop the newest messages. (A log that SQLite finds
+        // it can do without opens as usual.)
+        if (missingShm && error.primaryCode() == SQLITE_CANTOPEN)
+            throw ChatDatabaseFileError(ChatDatabaseFileError::Reason::walWithoutShm, path, *missingShm);
+        throw;
+    }
+}
+
+}  // namespace ostrel
