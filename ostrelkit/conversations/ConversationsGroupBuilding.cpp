@@ -39,7 +39,8 @@ Participant makeParticipant(const std::string& key, const std::set<int64_t>& han
         if (named != candidates.end())
             chosen = *named;
     }
-    return Participant::withPersonKey(primary, std::move(chosen), std::nullopt, handles, key, false);
+    return Participant::member(
+        {.handleID = primary, .identifier = std::move(chosen), .handleIDs = handles, .personKey = key});
 }
 
 // Current members before former ones, then the busiest first, then by address.
@@ -188,10 +189,21 @@ Conversation buildGroup(const std::vector<Summary>& members, const HandleText& i
         identifiers.insert(identifier(handle));
 
     std::string id = conversationID(chatKeys);
-    return Conversation(std::move(id), std::move(displayName), std::move(chatIDs), std::move(targets),
-                        std::move(identifiers), first.lastMessageDate, messageCount, primary, false, true,
-                        std::move(participants), std::move(groupName), std::move(legacyIDs), std::move(chatKeys),
-                        firstMessageDate, std::move(ownerHandles), false);
+    return {.id = std::move(id),
+            .legacyIDs = std::move(legacyIDs),
+            .chatGUIDs = std::move(chatKeys),
+            .displayName = std::move(displayName),
+            .chatIDs = std::move(chatIDs),
+            .targetHandles = std::move(targets),
+            .identifiers = std::move(identifiers),
+            .lastMessageDate = first.lastMessageDate,
+            .messageCount = messageCount,
+            .primaryIdentifier = primary,
+            .isGroup = true,
+            .participants = std::move(participants),
+            .groupName = std::move(groupName),
+            .firstMessageDate = firstMessageDate,
+            .ownerHandles = std::move(ownerHandles)};
 }
 
 }  // namespace ostrel::Conversations

@@ -199,10 +199,21 @@ Conversation mergeCluster(std::vector<Conversation> members, const Names& names)
     }
     std::string displayName = groupName ? *groupName : joinedUnique(std::move(current));
     std::string id = conversationID(chatGUIDs);
-    return Conversation(std::move(id), std::move(displayName), std::move(chatIDs), std::move(targetHandles),
-                        std::move(identifiers), lastMessageDate, messageCount, newest.primaryIdentifier, false,
-                        true, std::move(participants), std::move(groupName), std::move(legacyIDs),
-                        std::move(chatGUIDs), firstMessageDate, std::move(ownerHandles), false);
+    return {.id = std::move(id),
+            .legacyIDs = std::move(legacyIDs),
+            .chatGUIDs = std::move(chatGUIDs),
+            .displayName = std::move(displayName),
+            .chatIDs = std::move(chatIDs),
+            .targetHandles = std::move(targetHandles),
+            .identifiers = std::move(identifiers),
+            .lastMessageDate = lastMessageDate,
+            .messageCount = messageCount,
+            .primaryIdentifier = newest.primaryIdentifier,
+            .isGroup = true,
+            .participants = std::move(participants),
+            .groupName = std::move(groupName),
+            .firstMessageDate = firstMessageDate,
+            .ownerHandles = std::move(ownerHandles)};
 }
 
 }  // namespace
