@@ -93,6 +93,10 @@ std::string legacyHandleKey(std::string_view raw);
 using HandleText = std::function<std::string(int64_t handleID)>;
 using HandleTest = std::function<bool(int64_t handleID)>;
 
+// A group title composed of member texts: the texts in text order, each but the first
+// preceded by ", " (none is written while the title is still empty).
+std::string composedTitle(std::vector<std::string> texts);
+
 // The older id of a group: "group:" and the handle row ids ascending, joined with ",".
 // Every element given is written, so a repeated row id appears twice.
 std::string legacyGroupID(std::vector<int64_t> handleIDs);

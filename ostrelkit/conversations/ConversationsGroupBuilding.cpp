@@ -69,7 +69,9 @@ void sortRoster(std::vector<Participant>& participants, const Totals& totals)
         participants.push_back(std::move(participant));
 }
 
-std::string joined(std::vector<std::string> texts)
+}  // namespace
+
+std::string composedTitle(std::vector<std::string> texts)
 {
     std::sort(texts.begin(), texts.end(), TextLess());
     std::string out;
@@ -80,8 +82,6 @@ std::string joined(std::vector<std::string> texts)
     }
     return out;
 }
-
-}  // namespace
 
 std::string legacyGroupID(std::vector<int64_t> handleIDs)
 {
@@ -168,7 +168,7 @@ Conversation buildGroup(const std::vector<Summary>& members, const HandleText& i
         for (const Participant& participant : participants)
             if (!participant.isFormer)
                 shown.push_back(participant.identifier);
-        displayName = shown.empty() ? primary : joined(std::move(shown));
+        displayName = shown.empty() ? primary : composedTitle(std::move(shown));
     }
 
     TextSet chatKeys;
