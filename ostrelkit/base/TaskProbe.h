@@ -1,5 +1,7 @@
 #pragma once
 
+// What a render asks of the task that runs it: whether it is still wanted.
+
 #include <stop_token>
 
 namespace ostrel {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The steps that assemble the conversation list from the database's summaries, grouped by stage.
+
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/conversations/Conversation.h"
 #include "ostrelkit/conversations/GroupStitch.h"

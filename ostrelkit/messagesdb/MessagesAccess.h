@@ -1,5 +1,7 @@
 #pragma once
 
+// Where the Messages database lives and whether this process may read it.
+
 #include <filesystem>
 #include <string_view>
 

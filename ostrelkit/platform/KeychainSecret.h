@@ -1,5 +1,7 @@
 #pragma once
 
+// The user's redaction key from the secret store, made once and cached for any thread.
+
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/platform/SecretKeyStore.h"
 
