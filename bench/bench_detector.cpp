@@ -48,9 +48,13 @@ std::vector<MessageRecord> sampleRecords()
         const size_t i = records.size();
         date += 30 + static_cast<double>(i % 600);
         const bool fromThem = i % 3 != 0;
-        records.emplace_back("g" + std::to_string(i), Date{date}, fromThem ? "Them" : "Me", fromThem, "iMessage",
-                             std::string(text ? text : ""), false, std::vector<Reaction>{}, MessageRecord::Flags{},
-                             i % 997 == 0);
+        records.push_back({.guid = "g" + std::to_string(i),
+                           .date = Date{date},
+                           .speaker = fromThem ? "Them" : "Me",
+                           .isTarget = fromThem,
+                           .service = "iMessage",
+                           .text = std::string(text ? text : ""),
+                           .isInvisibleInk = i % 997 == 0});
     }
     sqlite3_finalize(statement);
     sqlite3_close(connection);

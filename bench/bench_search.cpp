@@ -32,10 +32,15 @@ std::vector<ostrel::Conversation> conversations()
     std::vector<ostrel::Conversation> out;
     for (size_t i = 0; i < conversationCount; ++i) {
         const std::string number = "+1555" + std::to_string(1000000 + i * 7919 % 9000000);
-        out.emplace_back("chat:" + std::to_string(i), "Person " + std::to_string(i), std::set<int64_t>{int64_t(i)},
-                         std::set<int64_t>{int64_t(i)}, ostrel::TextSet{number}, ostrel::Date{1.7e9}, 100, number,
-                         true, false, std::vector<ostrel::Participant>{}, std::nullopt, ostrel::TextSet{},
-                         ostrel::TextSet{}, std::nullopt, std::set<int64_t>{}, false);
+        out.push_back({.id = "chat:" + std::to_string(i),
+                       .displayName = "Person " + std::to_string(i),
+                       .chatIDs = {int64_t(i)},
+                       .targetHandles = {int64_t(i)},
+                       .identifiers = {number},
+                       .lastMessageDate = ostrel::Date{1.7e9},
+                       .messageCount = 100,
+                       .primaryIdentifier = number,
+                       .isContact = true});
     }
     return out;
 }

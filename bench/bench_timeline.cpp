@@ -45,8 +45,13 @@ std::vector<MessageRecord> sampleRecords(size_t count)
         if (i % 8 == 0)
             reactions.push_back({"Them", "❤️"});
         const bool fromThem = random() % 2 == 0;
-        records.emplace_back("guid-" + std::to_string(i), Date{date}, fromThem ? "Them" : "Me", fromThem, "iMessage",
-                             std::move(text), false, std::move(reactions), MessageRecord::Flags(), false);
+        records.push_back({.guid = "guid-" + std::to_string(i),
+                           .date = Date{date},
+                           .speaker = fromThem ? "Them" : "Me",
+                           .isTarget = fromThem,
+                           .service = "iMessage",
+                           .text = std::move(text),
+                           .reactions = std::move(reactions)});
     }
     return records;
 }

@@ -55,8 +55,14 @@ std::vector<MessageRecord> sampleRecords(size_t count)
         if (i % 8 == 0)
             reactions.push_back({i % 16 == 0 ? "Me" : "Them", "❤️"});
         const bool fromThem = random() % 2 == 0;
-        records.emplace_back(guidOf(i), Date{date}, fromThem ? "Them" : "Me", fromThem, "iMessage", std::move(text),
-                             attachment, std::move(reactions), MessageRecord::Flags(), false);
+        records.push_back({.guid = guidOf(i),
+                           .date = Date{date},
+                           .speaker = fromThem ? "Them" : "Me",
+                           .isTarget = fromThem,
+                           .service = "iMessage",
+                           .text = std::move(text),
+                           .hadAttachment = attachment,
+                           .reactions = std::move(reactions)});
     }
     return records;
 }

@@ -37,9 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string text = body.substr(start, end - start);
         lengths.push_back(ostrel::toUtf16(text).size());
         const bool ink = !text.empty() && text[0] == '!';
-        records.emplace_back("m" + std::to_string(records.size()), ostrel::Date{60.0 * static_cast<double>(records.size())},
-                             "Them", true, std::nullopt, std::move(text), false, std::vector<ostrel::Reaction>{},
-                             ostrel::MessageRecord::Flags{}, ink);
+        const ostrel::Date date{60.0 * static_cast<double>(records.size())};
+        records.push_back({.guid = "m" + std::to_string(records.size()),
+                           .date = date,
+                           .speaker = "Them",
+                           .isTarget = true,
+                           .text = std::move(text),
+                           .isInvisibleInk = ink});
         start = end + 1;
     }
     for (const bool gated : {true, false}) {

@@ -20,8 +20,7 @@ namespace {
 
 MessageRecord record(const char* guid, const char* text)
 {
-    return MessageRecord(std::string(guid), Date::referenceDate(), "Me", false, std::nullopt, text, false, {},
-                         MessageRecord::Flags(), false);
+    return {.guid = std::string(guid), .date = Date::referenceDate(), .speaker = "Me", .text = text};
 }
 
 void loadAndSaveAnchors(std::string_view key, std::string_view bytes)

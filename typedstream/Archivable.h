@@ -1,5 +1,7 @@
 #pragma once
 
+// The entries of the typedstream decoder's object table and result list.
+
 #include "typedstream/Class.h"
 #include "typedstream/Object.h"
 #include "typedstream/Type.h"

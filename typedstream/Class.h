@@ -1,5 +1,7 @@
 #pragma once
 
+// One class of an archived class chain.
+
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The values the typedstream decoder reads for an object's fields.
+
 #include "typedstream/Class.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The entries of a type-encoding string.
+
 #include <cstdint>
 #include <optional>
 #include <span>

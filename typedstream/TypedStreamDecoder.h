@@ -1,5 +1,7 @@
 #pragma once
 
+// The decoder of typedstream archives, as attributed message bodies use.
+
 #include "typedstream/Archivable.h"
 #include "typedstream/TypedStreamDecoderError.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The error for a typedstream blob that did not decode.
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>

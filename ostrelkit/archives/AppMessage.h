@@ -1,5 +1,7 @@
 #pragma once
 
+// App-message payloads read into the summary a transcript shows for a balloon.
+
 #include "ostrelkit/archives/ArchiveValue.h"
 
 #include <nlohmann/json.hpp>

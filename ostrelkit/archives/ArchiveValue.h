@@ -1,5 +1,7 @@
 #pragma once
 
+// The values a keyed archive decodes to, as app-message payloads hold them.
+
 #include <cstdint>
 #include <map>
 #include <string>

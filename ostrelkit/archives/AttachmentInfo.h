@@ -1,5 +1,7 @@
 #pragma once
 
+// A message's attachment rows, as the typed placeholders of a transcript need them.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -86,10 +86,10 @@ std::vector<AttributedBody::Run> AttributedBody::attributeRuns(std::span<const A
         if (first) {
             if (const auto* string = first->asString())
                 text = *string;
-            else if (const auto* number = first->asSignedInteger())
-                text = std::to_string(*number);
-            else if (const auto* number = first->asUnsignedInteger())
-                text = std::to_string(*number);
+            else if (const auto* signedNumber = first->asSignedInteger())
+                text = std::to_string(*signedNumber);
+            else if (const auto* unsignedNumber = first->asUnsignedInteger())
+                text = std::to_string(*unsignedNumber);
         }
         if (text) {
             Run& last = runs.back();

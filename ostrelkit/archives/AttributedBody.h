@@ -1,5 +1,7 @@
 #pragma once
 
+// The reader of a message row's archived attributed body.
+
 #include "ostrelkit/base/Text.h"
 
 #include "typedstream/Archivable.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The reader of keyed archives (binary or XML property lists) for app-message payloads.
+
 #include "ostrelkit/archives/ArchiveValue.h"
 
 #include <cstdint>

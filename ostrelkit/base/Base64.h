@@ -1,5 +1,7 @@
 #pragma once
 
+// Standard Base64 encoding and decoding.
+
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A bit set over the cases of a small category enumeration.
+
 #include <cstdint>
 #include <initializer_list>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The kit's point in time, in seconds after the Unix epoch.
+
 #include <compare>
 
 namespace ostrel {

@@ -1,5 +1,7 @@
 #pragma once
 
+// A half-open span of time.
+
 #include "ostrelkit/base/Date.h"
 
 namespace ostrel {

@@ -1,5 +1,7 @@
 #pragma once
 
+// A closed span of time, both ends included.
+
 #include "ostrelkit/base/Date.h"
 
 namespace ostrel {

@@ -1,5 +1,7 @@
 #pragma once
 
+// A half-open range of integer positions.
+
 #include <compare>
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// ISO 8601 date texts in UTC and whole seconds, written and read.
+
 #include "ostrelkit/base/Date.h"
 
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Runs numbered tasks on a few threads, each thread taking the next task not yet taken.
+
 #include <cstddef>
 #include <functional>
 

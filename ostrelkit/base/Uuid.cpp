@@ -1,22 +1,13 @@
 #include "ostrelkit/base/Uuid.h"
 
+#include "ostrelkit/base/Hex.h"
+
 #include <openssl/rand.h>
 
 #include <stdexcept>
 
 namespace ostrel {
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool isDashPosition(size_t index) { return index == 8 || index == 13 || index == 18 || index == 23; }
 
@@ -45,8 +36,8 @@ std::optional<Uuid> Uuid::fromText(std::string_view text)
             ++i;
             continue;
         }
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
+        const int high = hexDigitValue(text[i]);
+        const int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         uuid.bytes_[byte++] = static_cast<uint8_t>(high << 4 | low);

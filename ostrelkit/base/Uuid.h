@@ -1,5 +1,7 @@
 #pragma once
 
+// Random 128-bit identifiers and their standard text form.
+
 #include <array>
 #include <compare>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A contact's image, as the contacts map hands it out.
+
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The owner's name from the owner's own card, which a vCard file cannot name.
+
 #include <optional>
 #include <string>
 

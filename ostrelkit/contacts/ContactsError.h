@@ -1,5 +1,7 @@
 #pragma once
 
+// The error for contacts that may not be read.
+
 #include <stdexcept>
 #include <string_view>
 

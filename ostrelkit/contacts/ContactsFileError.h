@@ -1,5 +1,7 @@
 #pragma once
 
+// The error for a contacts file that was not read, naming the file and the reason.
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>

@@ -40,7 +40,7 @@ std::string withoutTrunkPrefix(std::string_view digits, std::string_view region)
 
 }  // namespace
 
-std::optional<std::string> normalizePhone(std::string_view raw, std::string_view defaultRegion)
+std::optional<std::string> normalizePhone(std::string_view raw, std::string_view regionCode)
 {
     if (raw.find('@') != std::string_view::npos)
         return std::nullopt;
@@ -55,7 +55,7 @@ std::optional<std::string> normalizePhone(std::string_view raw, std::string_view
     if (raw.find('+') != std::string_view::npos)
         return "+" + digits;
 
-    const std::string region = uppercased(defaultRegion);
+    const std::string region = uppercased(regionCode);
     if (const auto international = withoutExitCode(digits, region); international && international->size() >= 7)
         return "+" + *international;
 
@@ -71,7 +71,7 @@ std::string emailKey(std::string_view address)
     return nfc(lowercased(address));
 }
 
-std::string normalizeHandle(std::string_view handle, std::string_view defaultRegion)
+std::string normalizeHandle(std::string_view handle, std::string_view regionCode)
 {
     if (handle.find('@') != std::string_view::npos)
         return emailKey(handle);
@@ -80,7 +80,7 @@ std::string normalizeHandle(std::string_view handle, std::string_view defaultReg
     const auto characters = graphemes(handle);
     if (std::any_of(characters.begin(), characters.end(), [](std::string_view c) { return isLetter(c); }))
         return nfc(handle);
-    if (auto phone = normalizePhone(handle, defaultRegion))
+    if (auto phone = normalizePhone(handle, regionCode))
         return std::move(*phone);
     return nfc(handle);
 }

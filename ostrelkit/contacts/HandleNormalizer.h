@@ -32,13 +32,13 @@ std::string currentRegion();
 
 // The "+" form of a phone number, or nothing when the text is not taken for one (it holds
 // "@" or has fewer than seven digits).
-std::optional<std::string> normalizePhone(std::string_view raw, std::string_view defaultRegion);
+std::optional<std::string> normalizePhone(std::string_view raw, std::string_view regionCode);
 
 // The key of an e-mail address: its full lower case, in NFC.
 std::string emailKey(std::string_view address);
 
 // The same as `HandleNormalizer{defaultRegion}(handle)`.
-std::string normalizeHandle(std::string_view handle, std::string_view defaultRegion);
+std::string normalizeHandle(std::string_view handle, std::string_view regionCode);
 
 // Region code to calling code digits ("GB" → "44"), built once.
 const std::map<std::string, std::string>& callingCodes();

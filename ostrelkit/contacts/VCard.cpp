@@ -1,5 +1,6 @@
 #include "ostrelkit/contacts/VCard.h"
 
+#include "ostrelkit/base/Hex.h"
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/contacts/VCardError.h"
 #include "ostrelkit/contacts/VCardValues.h"
@@ -241,12 +242,9 @@ private:
         unsigned int length = 0;
         if (!digest_ || !EVP_DigestFinal_ex(digest_.get(), hash, &length))
             return "0";
-        static constexpr char hex[] = "0123456789abcdef";
         std::string text;
-        for (unsigned int i = 0; i < std::min(length, 16u); ++i) {
-            text.push_back(hex[hash[i] >> 4]);
-            text.push_back(hex[hash[i] & 15]);
-        }
+        for (unsigned int i = 0; i < std::min(length, 16u); ++i)
+            appendHexByte(text, hash[i]);
         return text;
     }
 

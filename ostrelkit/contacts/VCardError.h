@@ -1,5 +1,7 @@
 #pragma once
 
+// The error for data that holds no vCard at all.
+
 #include <stdexcept>
 
 namespace ostrel {

@@ -1,5 +1,6 @@
 #include "ostrelkit/contacts/VCardValues.h"
 
+#include "ostrelkit/base/Hex.h"
 #include "ostrelkit/base/Text.h"
 
 #include <unicode/unistr.h>
@@ -8,17 +9,6 @@
 
 namespace ostrel::vcard {
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 int base64Value(char c)
 {
@@ -55,8 +45,8 @@ std::string decodeQuotedPrintable(std::string_view value)
     std::string out;
     out.reserve(value.size());
     for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '=' && i + 2 < value.size() && hexValue(value[i + 1]) >= 0 && hexValue(value[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hexValue(value[i + 1]) * 16 + hexValue(value[i + 2])));
+        if (value[i] == '=' && i + 2 < value.size() && hexDigitValue(value[i + 1]) >= 0 && hexDigitValue(value[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hexDigitValue(value[i + 1]) * 16 + hexDigitValue(value[i + 2])));
             i += 2;
         } else {
             out.push_back(value[i]);
@@ -104,9 +94,9 @@ std::optional<std::vector<uint8_t>> decodeDataUri(std::string_view value)
     std::vector<uint8_t> out;
     out.reserve(payload.size());
     for (size_t i = 0; i < payload.size(); ++i) {
-        if (payload[i] == '%' && i + 2 < payload.size() && hexValue(payload[i + 1]) >= 0 &&
-            hexValue(payload[i + 2]) >= 0) {
-            out.push_back(static_cast<uint8_t>(hexValue(payload[i + 1]) * 16 + hexValue(payload[i + 2])));
+        if (payload[i] == '%' && i + 2 < payload.size() && hexDigitValue(payload[i + 1]) >= 0 &&
+            hexDigitValue(payload[i + 2]) >= 0) {
+            out.push_back(static_cast<uint8_t>(hexDigitValue(payload[i + 1]) * 16 + hexDigitValue(payload[i + 2])));
             i += 2;
         } else {
             out.push_back(static_cast<uint8_t>(payload[i]));

@@ -20,21 +20,6 @@ bool sameText(const std::optional<std::string>& a, const std::optional<std::stri
 
 }  // namespace
 
-Conversation::Conversation(std::string id, std::string displayName, std::set<int64_t> chatIDs,
-                           std::set<int64_t> targetHandles, TextSet identifiers, Date lastMessageDate,
-                           int64_t messageCount, std::string primaryIdentifier, bool isContact, bool isGroup,
-                           std::vector<Participant> participants, std::optional<std::string> groupName,
-                           TextSet legacyIDs, TextSet chatGUIDs, std::optional<Date> firstMessageDate,
-                           std::set<int64_t> ownerHandles, bool isNoteToSelf)
-    : id(std::move(id)), displayName(std::move(displayName)), chatIDs(std::move(chatIDs)),
-      targetHandles(std::move(targetHandles)), identifiers(std::move(identifiers)), lastMessageDate(lastMessageDate),
-      messageCount(messageCount), primaryIdentifier(std::move(primaryIdentifier)), isContact(isContact),
-      isGroup(isGroup), participants(std::move(participants)), groupName(std::move(groupName)),
-      legacyIDs(std::move(legacyIDs)), chatGUIDs(std::move(chatGUIDs)), firstMessageDate(firstMessageDate),
-      ownerHandles(std::move(ownerHandles)), isNoteToSelf(isNoteToSelf)
-{
-}
-
 bool Conversation::operator==(const Conversation& other) const
 {
     return textEqual(id, other.id) && textEqual(displayName, other.displayName) && chatIDs == other.chatIDs &&

@@ -63,14 +63,14 @@ std::string ConversationContent::fold(std::string_view text)
     return out;
 }
 
-ConversationContent::ConversationContent(std::vector<std::string> messages) : messages(std::move(messages))
+ConversationContent::ConversationContent(std::vector<std::string> texts) : messages(std::move(texts))
 {
     size_t size = 0;
-    for (const std::string& message : this->messages)
+    for (const std::string& message : messages)
         size += message.size() + 1;
     haystack.reserve(size);
     bool first = true;
-    for (const std::string& message : this->messages) {
+    for (const std::string& message : messages) {
         if (!first)
             haystack += '\n';
         first = false;

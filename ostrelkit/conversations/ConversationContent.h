@@ -1,5 +1,7 @@
 #pragma once
 
+// A conversation's entry in the message-search index.
+
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The one call that loads what the sidebar shows, and the display helpers of a conversation.
+
 #include "ostrelkit/contacts/ContactPhoto.h"
 #include "ostrelkit/conversations/Conversation.h"
 #include "ostrelkit/conversations/GroupStitch.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Reads one conversation's records, group events and skipped rows in one database read.
+
 #include "ostrelkit/conversations/Conversation.h"
 #include "ostrelkit/extraction/MessageRecord.h"
 #include "ostrelkit/extraction/SkippedMessage.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Filters the conversation list for a typed query, by name, number and message text.
+
 #include "ostrelkit/conversations/Conversation.h"
 #include "ostrelkit/conversations/ConversationContent.h"
 #include "ostrelkit/base/IntRange.h"

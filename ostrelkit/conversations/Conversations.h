@@ -1,5 +1,7 @@
 #pragma once
 
+// The steps that assemble the conversation list from the database's summaries, grouped by stage.
+
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/conversations/Conversation.h"
 #include "ostrelkit/conversations/GroupStitch.h"
@@ -96,6 +98,10 @@ std::string legacyHandleKey(std::string_view raw);
 // and its row id), its person key, and whether it is one of the owner's.
 using HandleText = std::function<std::string(int64_t handleID)>;
 using HandleTest = std::function<bool(int64_t handleID)>;
+
+// A group title composed of member texts: the texts in text order, each but the first
+// preceded by ", " (none is written while the title is still empty).
+std::string composedTitle(std::vector<std::string> texts);
 
 // The older id of a group: "group:" and the handle row ids ascending, joined with ",".
 // Every element given is written, so a repeated row id appears twice.

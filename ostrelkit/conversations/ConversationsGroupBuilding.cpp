@@ -39,7 +39,8 @@ Participant makeParticipant(const std::string& key, const std::set<int64_t>& han
         if (named != candidates.end())
             chosen = *named;
     }
-    return Participant::withPersonKey(primary, std::move(chosen), std::nullopt, handles, key, false);
+    return Participant::member(
+        {.handleID = primary, .identifier = std::move(chosen), .handleIDs = handles, .personKey = key});
 }
 
 // Current members before former ones, then the busiest first, then by address.
@@ -68,7 +69,9 @@ void sortRoster(std::vector<Participant>& participants, const Totals& totals)
         participants.push_back(std::move(participant));
 }
 
-std::string joined(std::vector<std::string> texts)
+}  // namespace
+
+std::string composedTitle(std::vector<std::string> texts)
 {
     std::sort(texts.begin(), texts.end(), TextLess());
     std::string out;
@@ -79,8 +82,6 @@ std::string joined(std::vector<std::string> texts)
     }
     return out;
 }
-
-}  // namespace
 
 std::string legacyGroupID(std::vector<int64_t> handleIDs)
 {
@@ -167,7 +168,7 @@ Conversation buildGroup(const std::vector<Summary>& members, const HandleText& i
         for (const Participant& participant : participants)
             if (!participant.isFormer)
                 shown.push_back(participant.identifier);
-        displayName = shown.empty() ? primary : joined(std::move(shown));
+        displayName = shown.empty() ? primary : composedTitle(std::move(shown));
     }
 
     TextSet chatKeys;
@@ -188,10 +189,21 @@ Conversation buildGroup(const std::vector<Summary>& members, const HandleText& i
         identifiers.insert(identifier(handle));
 
     std::string id = conversationID(chatKeys);
-    return Conversation(std::move(id), std::move(displayName), std::move(chatIDs), std::move(targets),
-                        std::move(identifiers), first.lastMessageDate, messageCount, primary, false, true,
-                        std::move(participants), std::move(groupName), std::move(legacyIDs), std::move(chatKeys),
-                        firstMessageDate, std::move(ownerHandles), false);
+    return {.id = std::move(id),
+            .legacyIDs = std::move(legacyIDs),
+            .chatGUIDs = std::move(chatKeys),
+            .displayName = std::move(displayName),
+            .chatIDs = std::move(chatIDs),
+            .targetHandles = std::move(targets),
+            .identifiers = std::move(identifiers),
+            .lastMessageDate = first.lastMessageDate,
+            .messageCount = messageCount,
+            .primaryIdentifier = primary,
+            .isGroup = true,
+            .participants = std::move(participants),
+            .groupName = std::move(groupName),
+            .firstMessageDate = firstMessageDate,
+            .ownerHandles = std::move(ownerHandles)};
 }
 
 }  // namespace ostrel::Conversations

@@ -108,11 +108,18 @@ std::vector<Conversation> group(const std::vector<ChatDatabase::ConversationSumm
         std::string id = conversationID(person.chatKeys);
         std::string displayName = person.name ? *person.name : person.number;
         const bool isContact = person.name.has_value();
-        conversations.emplace_back(std::move(id), std::move(displayName), std::move(person.chatIDs),
-                                   std::move(targets), std::move(person.identifiers), person.last, person.count,
-                                   std::move(person.number), isContact, false, std::vector<Participant>{},
-                                   std::nullopt, std::move(legacyIDs), std::move(person.chatKeys), std::nullopt,
-                                   std::set<int64_t>{}, noteToSelf);
+        conversations.push_back({.id = std::move(id),
+                                 .legacyIDs = std::move(legacyIDs),
+                                 .chatGUIDs = std::move(person.chatKeys),
+                                 .displayName = std::move(displayName),
+                                 .chatIDs = std::move(person.chatIDs),
+                                 .targetHandles = std::move(targets),
+                                 .identifiers = std::move(person.identifiers),
+                                 .lastMessageDate = person.last,
+                                 .messageCount = person.count,
+                                 .primaryIdentifier = std::move(person.number),
+                                 .isContact = isContact,
+                                 .isNoteToSelf = noteToSelf});
     }
     std::sort(conversations.begin(), conversations.end(), inListOrder);
     return conversations;

@@ -116,19 +116,14 @@ private:
     std::vector<uint64_t> bits_;
 };
 
-std::string joinedUnique(std::vector<std::string> texts)
+// A composed title in which a text that occurs twice shows once.
+std::string composedTitleUnique(std::vector<std::string> texts)
 {
     std::sort(texts.begin(), texts.end(), TextLess());
     texts.erase(std::unique(texts.begin(), texts.end(),
                             [](const std::string& a, const std::string& b) { return textEqual(a, b); }),
                 texts.end());
-    std::string out;
-    for (const std::string& text : texts) {
-        if (!out.empty())
-            out += ", ";
-        out += text;
-    }
-    return out;
+    return composedTitle(std::move(texts));
 }
 
 // One group conversation of two or more: the newest chat decides who is a current member,
@@ -197,12 +192,23 @@ Conversation mergeCluster(std::vector<Conversation> members, const Names& names)
         if (!participant.isFormer)
             current.push_back(participant.identifier);
     }
-    std::string displayName = groupName ? *groupName : joinedUnique(std::move(current));
+    std::string displayName = groupName ? *groupName : composedTitleUnique(std::move(current));
     std::string id = conversationID(chatGUIDs);
-    return Conversation(std::move(id), std::move(displayName), std::move(chatIDs), std::move(targetHandles),
-                        std::move(identifiers), lastMessageDate, messageCount, newest.primaryIdentifier, false,
-                        true, std::move(participants), std::move(groupName), std::move(legacyIDs),
-                        std::move(chatGUIDs), firstMessageDate, std::move(ownerHandles), false);
+    return {.id = std::move(id),
+            .legacyIDs = std::move(legacyIDs),
+            .chatGUIDs = std::move(chatGUIDs),
+            .displayName = std::move(displayName),
+            .chatIDs = std::move(chatIDs),
+            .targetHandles = std::move(targetHandles),
+            .identifiers = std::move(identifiers),
+            .lastMessageDate = lastMessageDate,
+            .messageCount = messageCount,
+            .primaryIdentifier = newest.primaryIdentifier,
+            .isGroup = true,
+            .participants = std::move(participants),
+            .groupName = std::move(groupName),
+            .firstMessageDate = firstMessageDate,
+            .ownerHandles = std::move(ownerHandles)};
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+// The token that lets a newer read cancel the read it replaces.
+
 #include <stop_token>
 
 namespace ostrel {

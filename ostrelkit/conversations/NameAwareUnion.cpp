@@ -4,14 +4,14 @@
 
 namespace ostrel {
 
-NameAwareUnion::NameAwareUnion(std::vector<std::optional<std::string>> names) : names(std::move(names))
+NameAwareUnion::NameAwareUnion(std::vector<std::optional<std::string>> setNames) : names(std::move(setNames))
 {
-    parent.resize(this->names.size());
+    parent.resize(names.size());
     for (size_t i = 0; i < parent.size(); ++i) {
         parent[i] = i;
         TextSet own;
-        if (this->names[i])
-            own.insert(*this->names[i]);
+        if (names[i])
+            own.insert(*names[i]);
         rootNames.emplace_hint(rootNames.end(), i, std::move(own));
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// A union-find that never joins two differently named sets, for grouping group chats.
+
 #include "ostrelkit/base/Text.h"
 
 #include <cstddef>

@@ -4,21 +4,12 @@
 
 namespace ostrel {
 
-Participant::Participant(int64_t handleID, std::string identifier, std::optional<std::string> label,
-                         std::set<int64_t> handleIDs, bool isFormer)
-    : handleID(handleID), identifier(std::move(identifier)), label(std::move(label)),
-      handleIDs(std::move(handleIDs)), isFormer(isFormer)
+Participant Participant::member(Participant fields)
 {
-    this->handleIDs.insert(handleID);
-    personKey = this->identifier;
-}
-
-Participant Participant::withPersonKey(int64_t handleID, std::string identifier, std::optional<std::string> label,
-                                       std::set<int64_t> handleIDs, std::string personKey, bool isFormer)
-{
-    Participant participant(handleID, std::move(identifier), std::move(label), std::move(handleIDs), isFormer);
-    participant.personKey = std::move(personKey);
-    return participant;
+    fields.handleIDs.insert(fields.handleID);
+    if (fields.personKey.empty())
+        fields.personKey = fields.identifier;
+    return fields;
 }
 
 bool Participant::operator==(const Participant& other) const

@@ -1,5 +1,7 @@
 #pragma once
 
+// A group conversation's member, as a plain value.
+
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -7,7 +9,8 @@
 
 namespace ostrel {
 
-// One member of a group conversation, former members included.
+// One member of a group conversation, former members included. A plain value built with
+// designated initializers, through `member` so that its invariants hold.
 struct Participant {
     int64_t handleID = 0;            // the handle row that represents the member
     std::string identifier;          // a normalized handle, or "h" and a handle row id
@@ -16,14 +19,10 @@ struct Participant {
     std::string personKey;           // the same person across handles and services
     bool isFormer = false;           // no longer in any of the group's member lists
 
-    // The ordinary member: `handleID` joins `handleIDs` and the person key is the identifier.
-    Participant(int64_t handleID, std::string identifier, std::optional<std::string> label,
-                std::set<int64_t> handleIDs, bool isFormer);
-
-    // Every field as given (the group builder knows the person key already); `handleID`
-    // still joins `handleIDs`, so that the set always holds it.
-    static Participant withPersonKey(int64_t handleID, std::string identifier, std::optional<std::string> label,
-                                     std::set<int64_t> handleIDs, std::string personKey, bool isFormer);
+    // The member of these fields as every list keeps one: `handleID` joins `handleIDs`, so
+    // that the set always holds it, and a member given no person key (the ordinary case)
+    // gets its identifier as the key; the group builder, which knows the key, gives it.
+    static Participant member(Participant fields);
 
     // Texts compare in text order: canonically equal texts are equal.
     bool operator==(const Participant&) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+// A flagged item: where in a message body it is and what was found.
+
 #include "ostrelkit/base/IntRange.h"
 #include "ostrelkit/detection/SecretCategory.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// A text made plainer for the detector, with the way back to the text as written.
+
 #include "ostrelkit/base/IntRange.h"
 #include "ostrelkit/base/Text.h"
 

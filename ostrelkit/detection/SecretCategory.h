@@ -1,14 +1,16 @@
 #pragma once
 
-#include <array>
-#include <functional>
+// The kinds of flagged items, with the raw values that name them in the user's settings.
+
+#include "ostrelkit/base/CategoryCases.h"
+
 #include <optional>
 #include <string_view>
 
 namespace ostrel {
 
-// The kinds of flagged items. The raw values name the categories in the user's settings
-// ("sensitive.detector." followed by the raw value).
+// The raw values name the categories in the user's settings ("sensitive.detector."
+// followed by the raw value).
 enum class SecretCategory {
     password,
     ssn,
@@ -22,30 +24,30 @@ enum class SecretCategory {
     invisibleInk,
 };
 
-inline constexpr std::array<SecretCategory, 10> allSecretCategories{{
-    SecretCategory::password,
-    SecretCategory::ssn,
-    SecretCategory::creditCard,
-    SecretCategory::seedPhrase,
-    SecretCategory::apiKey,
-    SecretCategory::standingCode,
-    SecretCategory::bankAccount,
-    SecretCategory::idNumber,
-    SecretCategory::recoveryKey,
-    SecretCategory::invisibleInk,
-}};
+inline constexpr CategoryCases<SecretCategory, 10> secretCategoryCases{{{
+    {SecretCategory::password, "password"},
+    {SecretCategory::ssn, "ssn"},
+    {SecretCategory::creditCard, "creditCard"},
+    {SecretCategory::seedPhrase, "seedPhrase"},
+    {SecretCategory::apiKey, "apiKey"},
+    {SecretCategory::standingCode, "standingCode"},
+    {SecretCategory::bankAccount, "bankAccount"},
+    {SecretCategory::idNumber, "idNumber"},
+    {SecretCategory::recoveryKey, "recoveryKey"},
+    {SecretCategory::invisibleInk, "invisibleInk"},
+}}};
+
+inline constexpr auto allSecretCategories = secretCategoryCases.all();
 
 // The case's name, which is also its stored form ("password").
-std::string_view rawValue(SecretCategory category);
+constexpr std::string_view rawValue(SecretCategory category) { return secretCategoryCases.rawValue(category); }
 // The case of exactly that name (letter case counts), or nothing.
-std::optional<SecretCategory> secretCategoryFromRawValue(std::string_view rawValue);
+constexpr std::optional<SecretCategory> secretCategoryFromRawValue(std::string_view rawValue)
+{
+    return secretCategoryCases.fromRawValue(rawValue);
+}
 
 }  // namespace ostrel
 
 template <>
-struct std::hash<ostrel::SecretCategory> {
-    size_t operator()(ostrel::SecretCategory category) const noexcept
-    {
-        return std::hash<std::string_view>()(ostrel::rawValue(category));
-    }
-};
+struct std::hash<ostrel::SecretCategory> : ostrel::CategoryHash<ostrel::SecretCategory> {};

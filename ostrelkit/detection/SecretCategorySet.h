@@ -1,5 +1,7 @@
 #pragma once
 
+// The set type over flag categories.
+
 #include "ostrelkit/base/CategorySet.h"
 #include "ostrelkit/detection/SecretCategory.h"
 

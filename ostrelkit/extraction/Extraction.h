@@ -1,5 +1,7 @@
 #pragma once
 
+// What one extraction returns: the records and the rows left out.
+
 #include "ostrelkit/extraction/MessageRecord.h"
 #include "ostrelkit/extraction/SkippedMessage.h"
 

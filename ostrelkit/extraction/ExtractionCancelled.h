@@ -1,5 +1,7 @@
 #pragma once
 
+// The error that ends an extraction whose result is no longer wanted.
+
 #include <stdexcept>
 
 namespace ostrel {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The extractor: a conversation's message rows turned into records, skipped rows and event lines.
+
 #include "ostrelkit/archives/AttachmentInfo.h"
 #include "ostrelkit/archives/AttributedBody.h"
 #include "ostrelkit/extraction/Extraction.h"
@@ -33,8 +35,9 @@ struct SchemaSnapshot;
 // What the reader needs to know about one conversation to turn its rows into records:
 // who "the other person" is, the labels of a group's senders, a group's roster, and
 // whether these are the owner's notes to self. Immutable; shared freely between threads.
-// Also the home of the static steps of an extraction: the row queries, the body
-// rendering and the reaction routing.
+// Also the home of the steps of an extraction, grouped below by step, each group with
+// the source file it lives in: the extraction itself, the note-to-self echoes, the group
+// events, the row queries, the body rendering and its white-space rules, the reactions.
 struct Extractor {
     using Bytes = std::vector<uint8_t>;
     using Attachments = std::unordered_map<int64_t, std::vector<AttachmentInfo>>;
@@ -76,7 +79,7 @@ struct Extractor {
         MessageRecord::Flags flags;
     };
 
-    // ---- The extractor and its speaker rule
+    // ---- The extractor and its speaker rule (Extractor.cpp): who is who in one conversation.
 
     // The extractor of one conversation of the list. `globalLabels` is every handle's
     // resolved label; a group's participant labels and the owner's "Me" go on top.
@@ -88,7 +91,7 @@ struct Extractor {
     // group, or "Unknown sender".
     std::string label(bool isFromMe, int64_t handleID) const;
 
-    // ---- Extraction (runs inside one ChatDatabase::read)
+    // ---- Extraction (ExtractorExtraction.cpp): rows to records, inside one ChatDatabase::read.
 
     // The records and skipped rows of the given chats. Database errors are thrown
     // unchanged; a stop requested on `stop` is noticed before the rows are read and every
@@ -102,16 +105,19 @@ struct Extractor {
                   ExtractionState& state) const;
     Built buildRecord(const MessageRow& row, const std::vector<AttachmentInfo>& attachments) const;
 
+    // ---- Notes to self (ExtractorNoteToSelf.cpp): the received copies of sent notes go.
+
     // Removes the received copies of the owner's notes to self.
     static void applyNoteToSelf(ExtractionState& state);
     // Received copy position to the position of the sent message it repeats.
     static std::map<size_t, size_t> echoes(const std::vector<MessageRecord>& records,
                                            const std::vector<bool>& incoming);
 
-    // The item types of group events and other system rows.
-    static const std::set<int64_t>& systemItemTypes();
 
-    // ---- Group events (ExtractorSystemEvents.cpp)
+    // ---- Group events (ExtractorSystemEvents.cpp): the event lines of a group transcript.
+
+    // The item types of group events and other system rows (ExtractorExtraction.cpp).
+    static const std::set<int64_t>& systemItemTypes();
 
     // The dated event lines of the chats (members added, removed or gone, the group
     // renamed, its photo or background changed), in the order of the row query. A file
@@ -131,7 +137,7 @@ struct Extractor {
     static std::string renameLine(const std::optional<std::string>& actor, const std::optional<std::string>& title);
     static std::optional<std::string> groupChangeLine(const std::optional<std::string>& actor, int64_t action);
 
-    // ---- Row queries
+    // ---- Row queries (ExtractorRows.cpp, Extractor.cpp): the SQL pieces and the attachments.
 
     // The stored date as nanoseconds for ordering; undated values between the two bands
     // sort as 0, NULL stays NULL.
@@ -144,7 +150,8 @@ struct Extractor {
                                        const SchemaSnapshot& schema);
     static std::string attachmentQuery(const SchemaSnapshot& schema, size_t chatCount);
 
-    // ---- Body rendering: pure functions, nothing thrown
+    // ---- Body rendering (ExtractorBody.cpp): a row's body to the text a record shows.
+    // Pure functions, nothing thrown.
 
     // The unsent part numbers of a row's message summary info.
     static std::set<int64_t> unsentParts(const std::optional<Bytes>& summaryInfo);
@@ -154,6 +161,8 @@ struct Extractor {
                                 const std::optional<std::string>& balloonBundleID,
                                 const std::vector<AttachmentInfo>& attachments, const std::optional<Bytes>& payload,
                                 const std::set<int64_t>& unsentParts);
+    // ---- White space (ExtractorWhitespace.cpp): the line-break and space rules of bodies.
+
     // Whether the text holds an object replacement character (U+FFFC).
     static bool hasObjectMark(std::string_view text);
     // CR LF, CR, NEL, LS and PS become line feeds; other control characters but tab and
@@ -175,7 +184,7 @@ struct Extractor {
     // spaces collapse, the ends are trimmed.
     static std::string cleanTranscription(std::string_view text);
 
-    // ---- Reactions
+    // ---- Reactions (ExtractorReactions.cpp): reaction rows routed, netted and attached.
 
     // Turns one reaction row into a raw reaction, or a skipped row for an unknown kind.
     void routeReaction(const MessageRow& row, const Reactions::Kind& kind, int64_t sequence,

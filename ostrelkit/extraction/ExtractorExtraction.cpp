@@ -296,8 +296,15 @@ Extractor::Built Extractor::buildRecord(const MessageRow& row, const std::vector
         isTarget = !targetHandles.empty() && !isNoteToSelf;
     }
 
-    return BuiltRecord{MessageRecord(row.guid, *date, std::move(speaker), isTarget, row.service, std::move(text),
-                                     hadAttachment, {}, flags, row.effect && *row.effect == invisibleInk),
+    return BuiltRecord{{.guid = row.guid,
+                        .date = *date,
+                        .speaker = std::move(speaker),
+                        .isTarget = isTarget,
+                        .service = row.service,
+                        .text = std::move(text),
+                        .hadAttachment = hadAttachment,
+                        .isInvisibleInk = row.effect && *row.effect == invisibleInk,
+                        .flags = flags},
                        std::move(payload)};
 }
 

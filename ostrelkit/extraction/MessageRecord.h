@@ -1,5 +1,7 @@
 #pragma once
 
+// The message record: one message as transcripts, detection and the timeline read it.
+
 #include "ostrelkit/base/Date.h"
 #include "ostrelkit/extraction/Reaction.h"
 
@@ -12,7 +14,7 @@
 namespace ostrel {
 
 // One message as the rest of the system sees it: who said it, when, the text to show,
-// its reactions and its state.
+// its reactions and its state. A plain value built with designated initializers.
 struct MessageRecord {
     // The message's states, one bit each. The text carries a matching note.
     class Flags {
@@ -45,15 +47,6 @@ struct MessageRecord {
     private:
         int64_t rawValue_ = 0;
     };
-
-    MessageRecord(std::optional<std::string> guid, Date date, std::string speaker, bool isTarget,
-                  std::optional<std::string> service, std::string text, bool hadAttachment,
-                  std::vector<Reaction> reactions, Flags flags, bool isInvisibleInk)
-        : guid(std::move(guid)), date(date), speaker(std::move(speaker)), isTarget(isTarget),
-          service(std::move(service)), text(std::move(text)), hadAttachment(hadAttachment),
-          reactions(std::move(reactions)), isInvisibleInk(isInvisibleInk), flags(flags)
-    {
-    }
 
     std::optional<std::string> guid;   // NULL guid: the message can carry no reactions
     Date date;                         // always a whole second

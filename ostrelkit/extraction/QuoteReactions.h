@@ -1,5 +1,7 @@
 #pragma once
 
+// Reactions sent as ordinary messages that quote the message they react to.
+
 #include "ostrelkit/extraction/MessageRecord.h"
 #include "ostrelkit/redaction/RedactionSet.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// One accepted reaction row, before reactions are netted.
+
 #include <cstdint>
 #include <string>
 

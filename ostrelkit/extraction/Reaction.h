@@ -1,5 +1,7 @@
 #pragma once
 
+// A netted reaction on a message, as records carry it.
+
 #include <functional>
 #include <string>
 

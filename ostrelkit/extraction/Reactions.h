@@ -1,5 +1,7 @@
 #pragma once
 
+// Reaction rows routed, netted and attached to the records they react to.
+
 #include "ostrelkit/extraction/RawReaction.h"
 #include "ostrelkit/extraction/Reaction.h"
 

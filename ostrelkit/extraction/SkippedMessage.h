@@ -1,5 +1,7 @@
 #pragma once
 
+// A database row that did not become a record, and why.
+
 #include "ostrelkit/base/Date.h"
 
 #include <optional>

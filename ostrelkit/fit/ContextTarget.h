@@ -1,5 +1,7 @@
 #pragma once
 
+// One AI chat assistant with its context size and plans.
+
 #include "ostrelkit/fit/PlanTier.h"
 
 #include <cstdint>

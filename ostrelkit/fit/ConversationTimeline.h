@@ -1,5 +1,7 @@
 #pragma once
 
+// A conversation's history binned by day, week or month, with estimated transcript bytes.
+
 #include "ostrelkit/base/CalendarPeriod.h"
 #include "ostrelkit/base/DateRange.h"
 #include "ostrelkit/extraction/MessageRecord.h"

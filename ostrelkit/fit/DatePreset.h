@@ -1,5 +1,7 @@
 #pragma once
 
+// The choices of how much of a conversation is in scope.
+
 #include "ostrelkit/base/DateRange.h"
 
 #include <array>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The state that the fit sentence reports.
+
 #include <string_view>
 
 namespace ostrel {

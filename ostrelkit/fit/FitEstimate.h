@@ -1,5 +1,7 @@
 #pragma once
 
+// Whether other date ranges would fit the chosen plan, judged from the timeline without rendering.
+
 #include "ostrelkit/fit/ConversationTimeline.h"
 #include "ostrelkit/fit/DatePreset.h"
 #include "ostrelkit/base/DateRange.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The sentence that counts the flagged items of a transcript by category.
+
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
 
 #include <optional>

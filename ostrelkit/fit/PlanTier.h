@@ -1,5 +1,7 @@
 #pragma once
 
+// One plan of an AI target, with its paste window in tokens.
+
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The catalogue of AI targets the system prepares text for.
+
 #include "ostrelkit/fit/ContextTarget.h"
 #include "ostrelkit/base/Date.h"
 

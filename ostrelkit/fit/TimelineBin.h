@@ -1,5 +1,7 @@
 #pragma once
 
+// One period of a conversation timeline.
+
 #include "ostrelkit/base/Date.h"
 
 #include <cstdint>

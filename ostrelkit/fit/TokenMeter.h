@@ -1,5 +1,7 @@
 #pragma once
 
+// The token estimate of a payload and where it can go: pasted, as a file, or nowhere.
+
 #include "ostrelkit/base/Text.h"
 
 #include <cstdint>

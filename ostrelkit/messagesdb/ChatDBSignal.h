@@ -1,5 +1,7 @@
 #pragma once
 
+// What is watched while the database is missing or empty: readability and the newest row.
+
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/messagesdb/MessagesAccess.h"
 #include "ostrelkit/platform/SteadyClock.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The read-only way into the user's Messages database, its schema check and summary queries.
+
 #include "ostrelkit/base/Date.h"
 #include "ostrelkit/messagesdb/SchemaColumns.h"
 #include "ostrelkit/messagesdb/SchemaProblem.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// One decoded row of the message query, from which a record is built.
+
 #include "ostrelkit/base/Date.h"
 #include "ostrelkit/messagesdb/SchemaSnapshot.h"
 #include "ostrelkit/sqlite/SqliteRow.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Where the Messages database lives and whether this process may read it.
+
 #include "ostrelkit/platform/Environment.h"
 
 #include <filesystem>

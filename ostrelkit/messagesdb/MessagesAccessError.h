@@ -1,5 +1,7 @@
 #pragma once
 
+// The error for a Messages database that cannot be read at all.
+
 #include "ostrelkit/messagesdb/MessagesAccess.h"
 
 #include <filesystem>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The tables of the Messages database that the reader knows.
+
 #include <optional>
 #include <string_view>
 

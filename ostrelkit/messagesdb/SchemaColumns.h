@@ -1,5 +1,7 @@
 #pragma once
 
+// The fixed lists of tables and columns that the schema check compares against.
+
 #include "ostrelkit/messagesdb/MessagesTable.h"
 
 #include <string_view>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A table or column the file lacks, as the schema check reports it.
+
 #include <optional>
 #include <string>
 

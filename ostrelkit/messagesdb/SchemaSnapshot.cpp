@@ -10,14 +10,14 @@ namespace ostrel {
 const std::vector<MessagesTable>& SchemaSnapshot::allTables()
 {
     static const std::vector<MessagesTable> all = [] {
-        std::vector<MessagesTable> tables{
+        std::vector<MessagesTable> sorted{
             MessagesTable::attachment,      MessagesTable::chat,    MessagesTable::chatHandleJoin,
             MessagesTable::chatLookup,      MessagesTable::chatMessageJoin, MessagesTable::handle,
             MessagesTable::message,         MessagesTable::messageAttachmentJoin,
         };
-        std::sort(tables.begin(), tables.end(),
+        std::sort(sorted.begin(), sorted.end(),
                   [](MessagesTable a, MessagesTable b) { return tableName(a) < tableName(b); });
-        return tables;
+        return sorted;
     }();
     return all;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// The tables and columns that the open file really has.
+
 #include "ostrelkit/messagesdb/MessagesTable.h"
 #include "ostrelkit/messagesdb/SchemaColumns.h"
 

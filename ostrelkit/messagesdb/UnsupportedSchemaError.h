@@ -1,5 +1,7 @@
 #pragma once
 
+// The error for a file that lacks tables or columns every read needs.
+
 #include "ostrelkit/messagesdb/SchemaProblem.h"
 
 #include <stdexcept>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The secret key store on the desktop Secret Service, through libsecret.
+
 #include "ostrelkit/platform/SecretKeyStore.h"
 
 #include <string>

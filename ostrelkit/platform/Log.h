@@ -1,5 +1,7 @@
 #pragma once
 
+// The system's log, one logger per category.
+
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Settings held in memory only, for tests and tools.
+
 #include "ostrelkit/platform/Settings.h"
 
 #include <map>

@@ -42,7 +42,7 @@ bool Relaunch::relaunchAfterExit()
     return false;
 }
 
-void Relaunch::replaceProcess(const std::string& program, const std::vector<std::string>& arguments)
+void Relaunch::replaceProcess(const std::string& executable, const std::vector<std::string>& arguments)
 {
     // execv drops whatever the streams still buffer.
     std::cout.flush();
@@ -59,7 +59,7 @@ void Relaunch::replaceProcess(const std::string& program, const std::vector<std:
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execv(executable.c_str(), argv.data());
 }
 
 }  // namespace ostrel

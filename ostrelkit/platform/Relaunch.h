@@ -1,5 +1,7 @@
 #pragma once
 
+// Starting the program again once it has quit.
+
 #include <atomic>
 #include <functional>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The interface of the store that keeps the redaction key between runs.
+
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The interface of the user's settings: values under dotted keys.
+
 #include <cstdint>
 #include <optional>
 #include <string>

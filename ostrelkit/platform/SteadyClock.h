@@ -1,5 +1,7 @@
 #pragma once
 
+// The monotonic clock that polls and timeouts are measured with.
+
 #include <chrono>
 #include <stop_token>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Reads a small file into memory in one go, telling absent from unreadable.
+
 #include <filesystem>
 #include <string>
 

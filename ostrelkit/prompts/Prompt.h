@@ -1,5 +1,7 @@
 #pragma once
 
+// The prompt model: the instruction for the assistant that follows the transcript.
+
 #include "ostrelkit/prompts/PromptKind.h"
 #include "ostrelkit/prompts/PromptOrigin.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The user's saved prompts in their order, kept in step with their file.
+
 #include "ostrelkit/base/Date.h"
 #include "ostrelkit/platform/WallClock.h"
 #include "ostrelkit/prompts/PromptStore.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// What the prompt composer holds while the user writes.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #pragma once
 
+// What a prompt needs from the conversation: specific facts or the whole of it.
+
 #include <optional>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The built-in prompt library.
+
 #include "ostrelkit/prompts/Prompt.h"
 
 #include <filesystem>

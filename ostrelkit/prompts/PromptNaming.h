@@ -1,5 +1,7 @@
 #pragma once
 
+// Names for prompts made from a text's first words.
+
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Where a prompt comes from: saved, built in, or written for one use.
+
 #include "ostrelkit/base/Uuid.h"
 
 #include <optional>

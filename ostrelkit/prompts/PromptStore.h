@@ -1,5 +1,7 @@
 #pragma once
 
+// The file of the user's saved prompts, read and written.
+
 #include "ostrelkit/base/Date.h"
 #include "ostrelkit/platform/Environment.h"
 #include "ostrelkit/prompts/SavedPrompt.h"

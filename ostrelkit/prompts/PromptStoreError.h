@@ -1,5 +1,7 @@
 #pragma once
 
+// The error for a prompts file that could not be saved or set aside.
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// One of the user's own saved prompts.
+
 #include "ostrelkit/base/Date.h"
 #include "ostrelkit/prompts/Prompt.h"
 #include "ostrelkit/prompts/PromptKind.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The replacements spliced into a message body as it is written.
+
 #include "ostrelkit/base/IntRange.h"
 #include "ostrelkit/extraction/MessageRecord.h"
 #include "ostrelkit/redaction/OffsetMap.h"

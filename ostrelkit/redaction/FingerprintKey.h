@@ -1,5 +1,7 @@
 #pragma once
 
+// The key under which redaction fingerprints are made.
+
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The map from a body's source offsets to where they stand in the written transcript.
+
 #include "ostrelkit/base/IntRange.h"
 #include "ostrelkit/base/Text.h"
 

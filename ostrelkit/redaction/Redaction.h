@@ -1,5 +1,7 @@
 #pragma once
 
+// One hidden part of one message, or the whole message.
+
 #include "ostrelkit/base/IntRange.h"
 
 #include <compare>

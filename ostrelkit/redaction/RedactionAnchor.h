@@ -1,5 +1,7 @@
 #pragma once
 
+// The stored form of one redaction, with a keyed fingerprint of the hidden text.
+
 #include "ostrelkit/redaction/Redaction.h"
 
 #include <nlohmann/json.hpp>

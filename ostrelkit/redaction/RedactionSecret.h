@@ -1,5 +1,7 @@
 #pragma once
 
+// Where the redaction store gets its fingerprint key.
+
 #include "ostrelkit/redaction/FingerprintKey.h"
 
 #include <functional>

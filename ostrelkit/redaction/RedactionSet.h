@@ -1,5 +1,7 @@
 #pragma once
 
+// The redactions of any number of messages, keyed by message guid.
+
 #include "ostrelkit/redaction/Redaction.h"
 #include "ostrelkit/redaction/RedactionAnchor.h"
 #include "ostrelkit/base/Text.h"

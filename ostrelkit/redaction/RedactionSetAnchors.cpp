@@ -1,3 +1,4 @@
+#include "ostrelkit/base/Hex.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/extraction/MessageRecord.h"
 #include "ostrelkit/redaction/RedactionSet.h"
@@ -43,13 +44,10 @@ std::string RedactionSet::fingerprint(U16View text, IntRange range, const Finger
     if (!HMAC(EVP_sha256(), keyBytes.data(), static_cast<int>(keyBytes.size()),
               reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest, &digestLength))
         throw std::runtime_error("HMAC-SHA256 failed.");
-    static constexpr char hex[] = "0123456789abcdef";
     std::string text64;
     text64.reserve(digestLength * 2);
-    for (unsigned int i = 0; i < digestLength; ++i) {
-        text64.push_back(hex[digest[i] >> 4]);
-        text64.push_back(hex[digest[i] & 0x0F]);
-    }
+    for (unsigned int i = 0; i < digestLength; ++i)
+        appendHexByte(text64, digest[i]);
     return text64;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The user's manual redactions kept in the settings across restarts.
+
 #include "ostrelkit/extraction/MessageRecord.h"
 #include "ostrelkit/redaction/RedactionAnchor.h"
 #include "ostrelkit/redaction/RedactionSecret.h"

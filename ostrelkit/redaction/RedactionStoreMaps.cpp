@@ -24,6 +24,32 @@ std::optional<Json> parseObject(const Settings::Data& bytes)
     return value;
 }
 
+// The frame both readers share: no value reads as an empty map, a value that is not a JSON
+// object is kept whole as unreadable, and a value with any damaged member is kept as well,
+// beside the members that did read. `readMember` reads one member's anchors and says
+// whether it found damage; a member without anchors is left out.
+template <class Map, class ReadMember>
+Map readMap(const std::optional<Settings::Data>& bytes, ReadMember readMember)
+{
+    Map map;
+    if (!bytes)
+        return map;
+    const auto object = parseObject(*bytes);
+    if (!object) {
+        map.unreadable = bytes;
+        return map;
+    }
+    bool damaged = false;
+    for (const auto& [name, value] : object->items()) {
+        auto anchors = readMember(name, value, damaged);
+        if (!anchors.empty())
+            map.members[name] = std::move(anchors);
+    }
+    if (damaged)
+        map.unreadable = bytes;
+    return map;
+}
+
 // A bound of the older format; nothing when it is missing, null or not a whole number.
 std::optional<int64_t> bound(const Json& object, const char* name, bool& damaged)
 {
@@ -42,79 +68,53 @@ std::optional<int64_t> bound(const Json& object, const char* name, bool& damaged
 
 RedactionStore::StoredMap<RedactionAnchor> RedactionStore::readAnchors() const
 {
-    StoredMap<RedactionAnchor> map;
-    const auto bytes = settings_.data(key_);
-    if (!bytes)
-        return map;
-    const auto object = parseObject(*bytes);
-    if (!object) {
-        map.unreadable = bytes;
-        return map;
-    }
-    bool damaged = false;
-    for (const auto& [guid, value] : object->items()) {
-        auto& anchors = map.members[guid];
-        if (!value.is_array()) {
-            // Whatever this message had hidden stays hidden.
-            anchors.push_back({guid, std::nullopt, std::nullopt});
-            damaged = true;
-            continue;
-        }
-        for (const Json& element : value) {
-            if (auto anchor = RedactionAnchor::fromJson(element)) {
-                anchors.push_back(std::move(*anchor));
-                continue;
+    return readMap<StoredMap<RedactionAnchor>>(
+        settings_.data(key_), [](const std::string& guid, const Json& value, bool& damaged) {
+            std::vector<RedactionAnchor> anchors;
+            if (!value.is_array()) {
+                // Whatever this message had hidden stays hidden.
+                anchors.push_back({guid, std::nullopt, std::nullopt});
+                damaged = true;
+                return anchors;
             }
-            damaged = true;
-            const auto ownGuid = element.is_object() ? element.find("guid") : element.end();
-            const bool named = element.is_object() && ownGuid != element.end() && ownGuid->is_string();
-            anchors.push_back({named ? ownGuid->get<std::string>() : guid, std::nullopt, std::nullopt});
-        }
-        if (anchors.empty())
-            map.members.erase(guid);
-    }
-    if (damaged)
-        map.unreadable = bytes;
-    return map;
+            for (const Json& element : value) {
+                if (auto anchor = RedactionAnchor::fromJson(element)) {
+                    anchors.push_back(std::move(*anchor));
+                    continue;
+                }
+                damaged = true;
+                const auto ownGuid = element.is_object() ? element.find("guid") : element.end();
+                const bool named = element.is_object() && ownGuid != element.end() && ownGuid->is_string();
+                anchors.push_back({named ? ownGuid->get<std::string>() : guid, std::nullopt, std::nullopt});
+            }
+            return anchors;
+        });
 }
 
 RedactionStore::StoredMap<RedactionStore::LegacyAnchor> RedactionStore::readLegacy() const
 {
-    StoredMap<LegacyAnchor> map;
-    const auto bytes = settings_.data(legacyKey_);
-    if (!bytes)
-        return map;
-    const auto object = parseObject(*bytes);
-    if (!object) {
-        map.unreadable = bytes;
-        return map;
-    }
-    bool damaged = false;
-    for (const auto& [name, value] : object->items()) {
-        if (!value.is_array()) {
-            damaged = true;
-            continue;
-        }
-        std::vector<LegacyAnchor> anchors;
-        for (const Json& element : value) {
-            const auto guid = element.is_object() ? element.find("guid") : element.end();
-            if (!element.is_object() || guid == element.end() || !guid->is_string()) {
-                // No message to attribute it to: it lives on only in the value kept aside.
+    return readMap<StoredMap<LegacyAnchor>>(
+        settings_.data(legacyKey_), [](const std::string&, const Json& value, bool& damaged) {
+            std::vector<LegacyAnchor> anchors;
+            if (!value.is_array()) {
                 damaged = true;
-                continue;
+                return anchors;
             }
-            // A bound that does not read leaves the anchor without that bound, which
-            // hides the whole message.
-            LegacyAnchor anchor{guid->get<std::string>(), bound(element, "lower", damaged),
-                                bound(element, "upper", damaged)};
-            anchors.push_back(std::move(anchor));
-        }
-        if (!anchors.empty())
-            map.members[name] = std::move(anchors);
-    }
-    if (damaged)
-        map.unreadable = bytes;
-    return map;
+            for (const Json& element : value) {
+                const auto guid = element.is_object() ? element.find("guid") : element.end();
+                if (!element.is_object() || guid == element.end() || !guid->is_string()) {
+                    // No message to attribute it to: it lives on only in the value kept aside.
+                    damaged = true;
+                    continue;
+                }
+                // A bound that does not read leaves the anchor without that bound, which
+                // hides the whole message.
+                LegacyAnchor anchor{guid->get<std::string>(), bound(element, "lower", damaged),
+                                    bound(element, "upper", damaged)};
+                anchors.push_back(std::move(anchor));
+            }
+            return anchors;
+        });
 }
 
 void RedactionStore::writeAnchors(StoredMap<RedactionAnchor>& map)

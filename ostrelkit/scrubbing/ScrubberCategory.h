@@ -1,14 +1,16 @@
 #pragma once
 
-#include <array>
-#include <functional>
+// The kinds of automatic removal, with the raw values that name them in the user's settings.
+
+#include "ostrelkit/base/CategoryCases.h"
+
 #include <optional>
 #include <string_view>
 
 namespace ostrel {
 
-// The kinds of automatic removal. The raw values name them in the user's settings
-// ("sensitive.scrubber." followed by the raw value).
+// The raw values name the categories in the user's settings ("sensitive.scrubber."
+// followed by the raw value).
 enum class ScrubberCategory {
     phone,
     email,
@@ -16,24 +18,24 @@ enum class ScrubberCategory {
     otp,
 };
 
-inline constexpr std::array<ScrubberCategory, 4> allScrubberCategories{{
-    ScrubberCategory::phone,
-    ScrubberCategory::email,
-    ScrubberCategory::postalAddress,
-    ScrubberCategory::otp,
-}};
+inline constexpr CategoryCases<ScrubberCategory, 4> scrubberCategoryCases{{{
+    {ScrubberCategory::phone, "phone"},
+    {ScrubberCategory::email, "email"},
+    {ScrubberCategory::postalAddress, "postalAddress"},
+    {ScrubberCategory::otp, "otp"},
+}}};
+
+inline constexpr auto allScrubberCategories = scrubberCategoryCases.all();
 
 // The case's name, which is also its stored form ("phone").
-std::string_view rawValue(ScrubberCategory category);
+constexpr std::string_view rawValue(ScrubberCategory category) { return scrubberCategoryCases.rawValue(category); }
 // The case of exactly that name (letter case counts), or nothing.
-std::optional<ScrubberCategory> scrubberCategoryFromRawValue(std::string_view rawValue);
+constexpr std::optional<ScrubberCategory> scrubberCategoryFromRawValue(std::string_view rawValue)
+{
+    return scrubberCategoryCases.fromRawValue(rawValue);
+}
 
 }  // namespace ostrel
 
 template <>
-struct std::hash<ostrel::ScrubberCategory> {
-    size_t operator()(ostrel::ScrubberCategory category) const noexcept
-    {
-        return std::hash<std::string_view>()(ostrel::rawValue(category));
-    }
-};
+struct std::hash<ostrel::ScrubberCategory> : ostrel::CategoryHash<ostrel::ScrubberCategory> {};

@@ -1,5 +1,7 @@
 #pragma once
 
+// The set type over automatic-removal categories.
+
 #include "ostrelkit/base/CategorySet.h"
 #include "ostrelkit/scrubbing/ScrubberCategory.h"
 

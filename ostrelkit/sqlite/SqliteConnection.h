@@ -1,5 +1,7 @@
 #pragma once
 
+// One read-only SQLite connection.
+
 #include "ostrelkit/sqlite/SqliteStatement.h"
 
 #include <filesystem>

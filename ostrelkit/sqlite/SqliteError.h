@@ -1,5 +1,7 @@
 #pragma once
 
+// The error for a failure that SQLite reports.
+
 #include <stdexcept>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The serial queue on which every read of one database runs.
+
 #include "ostrelkit/sqlite/SqliteConnection.h"
 
 #include <filesystem>

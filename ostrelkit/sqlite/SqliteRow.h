@@ -1,5 +1,7 @@
 #pragma once
 
+// One result row, copied out of its statement and read by column name.
+
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A prepared SQLite statement with its bound values and stepped rows.
+
 #include "ostrelkit/sqlite/SqliteRow.h"
 
 #include <memory>

@@ -107,7 +107,7 @@ public:
     // date range (ExportScopeRenderer.h).
     class ScopeRenderer;
 
-    // ---- The database-owning entry (Export.cpp)
+    // ---- The database-owning entry (Export.cpp): reads a conversation, then renders it.
 
     // Borrows the database: closing or destroying the object leaves it open. Without
     // `contacts`, names come from the contacts file that `environment` names.
@@ -136,8 +136,9 @@ public:
     // Handle row id → display label, resolved once per value of `resolveContacts`.
     const std::map<int64_t, std::string>& resolvedLabels(bool resolveContacts);
 
-    // ---- The pipeline (ExportPipeline.cpp)
+    // ---- The pipeline (ExportPipeline.cpp): records in scope, their redactions, the formats.
 
+    // Renders a record list for the request's scope and formats.
     static Rendered render(const RecordRender& request);
 
     // The records inside the scope's dates, order kept.
@@ -156,7 +157,7 @@ public:
     static RedactionSet removals(std::span<const MessageRecord> records, ScrubberCategorySet categories,
                                  ExportCache* cache = nullptr, unsigned threads = 0);
 
-    // ---- Names and group headers (ExportNames.cpp)
+    // ---- Names and group headers (ExportNames.cpp): what a transcript knows of its people.
 
     // The known names of a conversation added to `adding`: for a one-to-one conversation
     // its display name and the labels of its handles under "Them"; for a group, each
@@ -164,9 +165,10 @@ public:
     static Transcript::KnownNames knownNames(const Conversation& conversation,
                                              const std::map<int64_t, std::string>& labels,
                                              Transcript::KnownNames adding);
+    // What a group transcript's header says about the group; nothing for one-to-one.
     static std::optional<Transcript::GroupRenderInfo> groupRenderInfo(const Conversation& conversation);
 
-    // ---- Prepared records for the document formats (ExportPrepared.cpp)
+    // ---- Prepared records (ExportPrepared.cpp): records as the document formats write them.
 
     // The records in range as the transcript shows them: labels scrubbed, placeholders and
     // reactions trimmed as asked, speakers anonymized when asked and, with redactions, each
@@ -195,7 +197,7 @@ public:
                                                               const Scope& scope, const RedactionSet& redactions);
 
 private:
-    // ---- Steps the pipeline and the scope renderer share (ExportPipeline.cpp)
+    // ---- Shared steps (ExportPipeline.cpp): what the pipeline and the scope renderer both do.
 
     // The events a scope shows: none when it hides them, else those in its date range.
     static std::vector<Transcript::SystemEvent> eventsInScope(std::span<const Transcript::SystemEvent> events,

@@ -1,5 +1,7 @@
 #pragma once
 
+// The date and time texts of a transcript in one time zone.
+
 #include "ostrelkit/base/Date.h"
 #include "ostrelkit/base/DateInterval.h"
 

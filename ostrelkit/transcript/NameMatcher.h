@@ -1,5 +1,7 @@
 #pragma once
 
+// Finds the known names in a body of an anonymized render, for their aliases.
+
 #include "ostrelkit/redaction/BodySplice.h"
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/transcript/TranscriptNames.h"

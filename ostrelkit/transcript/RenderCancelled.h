@@ -1,5 +1,7 @@
 #pragma once
 
+// The error that ends a render whose result is no longer wanted.
+
 #include <stdexcept>
 
 namespace ostrel {

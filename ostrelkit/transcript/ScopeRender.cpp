@@ -13,7 +13,7 @@ namespace {
 
 MessageRecord probe(std::string guid, Date date, const std::string& speaker, bool isTarget)
 {
-    return MessageRecord(std::move(guid), date, speaker, isTarget, std::nullopt, "x", false, {}, {}, false);
+    return {.guid = std::move(guid), .date = date, .speaker = speaker, .isTarget = isTarget, .text = "x"};
 }
 
 }  // namespace

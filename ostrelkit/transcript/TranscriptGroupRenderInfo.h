@@ -1,5 +1,7 @@
 #pragma once
 
+// What the header of a group transcript says about the group.
+
 #include <string>
 #include <vector>
 

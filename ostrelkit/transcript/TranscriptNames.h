@@ -1,5 +1,7 @@
 #pragma once
 
+// The names of a transcript: the alias map of anonymized speakers and the known names.
+
 #include <map>
 #include <string>
 #include <vector>

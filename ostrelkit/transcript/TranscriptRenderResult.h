@@ -1,5 +1,7 @@
 #pragma once
 
+// The text transcript with the positions of its bodies, redactions and flagged items.
+
 #include "ostrelkit/redaction/OffsetMap.h"
 #include "ostrelkit/redaction/Redaction.h"
 #include "ostrelkit/detection/SecretCategory.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Counts over a list of records, whatever a transcript would hide or trim.
+
 #include <cstdint>
 
 namespace ostrel::Transcript {

@@ -1,5 +1,7 @@
 #pragma once
 
+// One group event line, as the transcript writes it.
+
 #include "ostrelkit/base/Date.h"
 
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// What a trimmed transcript leaves out.
+
 namespace ostrel::Transcript {
 
 // What a trimmed transcript leaves out.

@@ -20,8 +20,14 @@ namespace ostrel::test {
 inline MessageRecord message(std::optional<std::string> guid, std::string text, double seconds = 0,
                              std::string speaker = "Them", bool invisibleInk = false)
 {
-    return MessageRecord(std::move(guid), Date{1700000000.0 + seconds}, std::move(speaker), speaker == "Them",
-                         "iMessage", std::move(text), false, {}, {}, invisibleInk);
+    const bool fromThem = speaker == "Them";
+    return {.guid = std::move(guid),
+            .date = Date{1700000000.0 + seconds},
+            .speaker = std::move(speaker),
+            .isTarget = fromThem,
+            .service = "iMessage",
+            .text = std::move(text),
+            .isInvisibleInk = invisibleInk};
 }
 
 // The text of a range of a UTF-8 text counted in UTF-16 units.

@@ -52,8 +52,12 @@ inline MessageRecord message(double unixSeconds, std::string speaker = "Me", std
                              size_t reactions = 0)
 {
     std::vector<Reaction> list(reactions, Reaction{"Them", "\u2764\uFE0F"});
-    return MessageRecord(std::string("g") + std::to_string(static_cast<int64_t>(unixSeconds)), Date{unixSeconds},
-                         std::move(speaker), false, "iMessage", std::move(text), false, std::move(list), {}, false);
+    return {.guid = std::string("g") + std::to_string(static_cast<int64_t>(unixSeconds)),
+            .date = Date{unixSeconds},
+            .speaker = std::move(speaker),
+            .service = "iMessage",
+            .text = std::move(text),
+            .reactions = std::move(list)};
 }
 
 }  // namespace ostrel::test

@@ -34,8 +34,11 @@ private:
 // A plain record: a guid, a date, a speaker and a text; the rest by assignment.
 inline MessageRecord record(std::optional<std::string> guid, double unixSeconds, std::string speaker, std::string text)
 {
-    return MessageRecord(std::move(guid), Date{unixSeconds}, std::move(speaker), false, "iMessage", std::move(text),
-                         false, {}, {}, false);
+    return {.guid = std::move(guid),
+            .date = Date{unixSeconds},
+            .speaker = std::move(speaker),
+            .service = "iMessage",
+            .text = std::move(text)};
 }
 
 inline std::string utf8(const U16String& text) { return toUtf8(text); }

@@ -68,8 +68,12 @@ std::vector<MessageRecord> readRecords(std::istream& in)
             object.contains("speaker") && object["speaker"].is_string() ? object["speaker"].get<std::string>() : "Them";
         const bool ink = object.contains("invisibleInk") && object["invisibleInk"].is_boolean() &&
                          object["invisibleInk"].get<bool>();
-        records.emplace_back(guid, date, speaker, speaker != "Me", std::nullopt, object["text"].get<std::string>(),
-                             false, std::vector<Reaction>{}, MessageRecord::Flags{}, ink);
+        records.push_back({.guid = guid,
+                           .date = date,
+                           .speaker = speaker,
+                           .isTarget = speaker != "Me",
+                           .text = object["text"].get<std::string>(),
+                           .isInvisibleInk = ink});
     }
     return records;
 }
@@ -87,8 +91,7 @@ int run(std::span<const std::string> args)
         records = readRecords(std::cin);
     } else {
         const std::string body((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-        records.emplace_back(std::string("stdin"), Date{}, "Them", true, std::nullopt, body, false,
-                             std::vector<Reaction>{}, MessageRecord::Flags{}, false);
+        records.push_back({.guid = "stdin", .date = Date{}, .speaker = "Them", .isTarget = true, .text = body});
     }
     const auto found = SecretDetector::detect(records, enabled, !arguments.flag("no-gate"));
 

@@ -1,5 +1,6 @@
 // fingerprint: the redaction fingerprint of a text under a given key.
 
+#include "ostrelkit/base/Hex.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/redaction/RedactionSet.h"
 #include "ostrelkit/base/Text.h"
@@ -12,18 +13,9 @@ namespace {
 
 FingerprintKey parseKey(std::string_view hex)
 {
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        const int high = digit(hex[i]), low = digit(hex[i + 1]);
+        const int high = hexDigitValue(hex[i]), low = hexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0)
             break;
         bytes.push_back(static_cast<uint8_t>(high << 4 | low));

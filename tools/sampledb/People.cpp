@@ -2,6 +2,7 @@
 
 #include "tools/sampledb/SampleText.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace ostrel::sample {
@@ -10,10 +11,13 @@ namespace {
 constexpr int usAreaCodes[] = {415, 212, 312, 617, 206, 303, 512, 702, 305, 404,
                                213, 718, 202, 503, 612, 919, 614, 480, 971, 808};
 
-std::string format(const char* pattern, int a, int b = 0, int c = 0)
+[[gnu::format(printf, 1, 2)]] std::string format(const char* pattern, ...)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, a, b, c);
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, arguments);
+    va_end(arguments);
     return buffer;
 }
 

@@ -47,9 +47,9 @@ struct DetectorScan {
     const TextProfile& profile;
     const TextProfile* contextProfile = nullptr;
 
-    DetectorScan(U16View ns, std::optional<U16View> context, SecretCategorySet enabled, const TextProfile& profile,
-                 const TextProfile* contextProfile)
-        : ns(ns), context(context), enabled(enabled), profile(profile), contextProfile(contextProfile)
+    DetectorScan(U16View text, std::optional<U16View> previous, SecretCategorySet categories,
+                 const TextProfile& textProfile, const TextProfile* previousProfile)
+        : ns(text), context(previous), enabled(categories), profile(textProfile), contextProfile(previousProfile)
     {
     }
 

@@ -128,9 +128,9 @@ void DetectorScan::recoveryKeys()
                                     });
     }
 
-    const bool authenticatorWords = profile.hasAny(DetectorScan::authenticatorWords) ||
+    const bool aboutAuthenticator = profile.hasAny(DetectorScan::authenticatorWords) ||
                                     (contextProfile && contextProfile->hasAny(DetectorScan::authenticatorWords));
-    if (profile.longestToken >= 4 && authenticatorWords &&
+    if (profile.longestToken >= 4 && aboutAuthenticator &&
         (totpKeyword.matchesAnywhere(ns) || (context && totpKeyword.matchesAnywhere(*context))))
         for (const RegexMatch& match : base32.matches(ns)) {
             U16String secret;

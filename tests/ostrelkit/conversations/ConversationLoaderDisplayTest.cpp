@@ -11,14 +11,24 @@ namespace {
 
 Participant member(int64_t handle, std::string identifier, std::optional<std::string> label, bool isFormer = false)
 {
-    return Participant(handle, std::move(identifier), std::move(label), {handle}, isFormer);
+    return Participant::member({.handleID = handle,
+                                .identifier = std::move(identifier),
+                                .label = std::move(label),
+                                .handleIDs = {handle},
+                                .isFormer = isFormer});
 }
 
 Conversation group(std::vector<Participant> participants, std::optional<std::string> name = std::nullopt,
                    bool isGroup = true)
 {
-    return Conversation("chat:g", "Group display", {1}, {}, {"+14155550101", "+14155550102"}, Date{0}, 0, "", false,
-                        isGroup, std::move(participants), std::move(name), {}, {}, std::nullopt, {}, false);
+    return {.id = "chat:g",
+            .displayName = "Group display",
+            .chatIDs = {1},
+            .identifiers = {"+14155550101", "+14155550102"},
+            .lastMessageDate = Date{0},
+            .isGroup = isGroup,
+            .participants = std::move(participants),
+            .groupName = std::move(name)};
 }
 
 ContactPhoto photo(uint8_t byte)

@@ -27,8 +27,14 @@ constexpr int64_t base = 700'000'000 * second;
 Conversation conversation(bool isGroup, std::set<int64_t> chats, std::set<int64_t> targets,
                           std::vector<Participant> participants = {})
 {
-    return Conversation("chat:x", "x", std::move(chats), std::move(targets), {}, Date{0}, 0, "x", false, isGroup,
-                        std::move(participants), std::nullopt, {}, {}, std::nullopt, {}, false);
+    return {.id = "chat:x",
+            .displayName = "x",
+            .chatIDs = std::move(chats),
+            .targetHandles = std::move(targets),
+            .lastMessageDate = Date{0},
+            .primaryIdentifier = "x",
+            .isGroup = isGroup,
+            .participants = std::move(participants)};
 }
 
 // Watches the statements and rows of one open database through SQLite's trace hook;
@@ -116,7 +122,8 @@ TEST(ConversationReader, GroupReadsRecordsEventsAndSkippedRows)
     makeHome(home);
     ChatDatabase db(home.path());
     const ConversationReader reader{db, {{1, "Ann Lee"}}};
-    const Participant ann(1, "+14155550123", "Ann", {1}, false);
+    const Participant ann
+        = Participant::member({.handleID = 1, .identifier = "+14155550123", .label = "Ann", .handleIDs = {1}});
     const Conversation group = conversation(true, {home.group}, {1}, {ann});
 
     const ConversationReader::Read read = reader.read(group, true);

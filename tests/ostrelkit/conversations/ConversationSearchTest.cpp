@@ -9,15 +9,29 @@ namespace {
 
 Conversation person(std::string id, std::string name, std::string primaryIdentifier)
 {
-    return Conversation(std::move(id), std::move(name), {1}, {2}, {primaryIdentifier}, Date{1'700'000'000}, 3,
-                        primaryIdentifier, true, false, {}, std::nullopt, {}, {}, std::nullopt, {}, false);
+    return {.id = std::move(id),
+            .displayName = std::move(name),
+            .chatIDs = {1},
+            .targetHandles = {2},
+            .identifiers = {primaryIdentifier},
+            .lastMessageDate = Date{1'700'000'000},
+            .messageCount = 3,
+            .primaryIdentifier = primaryIdentifier,
+            .isContact = true};
 }
 
 Conversation group(std::string id, std::string name, std::vector<Participant> participants)
 {
     std::string primary = "group7";
-    return Conversation(std::move(id), std::move(name), {7}, {8, 9}, {}, Date{1'700'000'000}, 3, std::move(primary),
-                        false, true, std::move(participants), std::nullopt, {}, {}, std::nullopt, {}, false);
+    return {.id = std::move(id),
+            .displayName = std::move(name),
+            .chatIDs = {7},
+            .targetHandles = {8, 9},
+            .lastMessageDate = Date{1'700'000'000},
+            .messageCount = 3,
+            .primaryIdentifier = std::move(primary),
+            .isGroup = true,
+            .participants = std::move(participants)};
 }
 
 std::vector<std::string> ids(const std::vector<ConversationSearch::Hit>& hits)
@@ -33,8 +47,8 @@ std::vector<std::string> ids(const std::vector<ConversationSearch::Hit>& hits)
 const std::vector<Conversation> conversations{
     person("chat:ann", "Ann Lee", "+15551234567"),
     group("chat:club", "Book Club",
-          {Participant(8, "+447700900123", "Priya", {}, false),
-           Participant(9, "zoe@example.com", std::nullopt, {}, true)}),
+          {Participant::member({.handleID = 8, .identifier = "+447700900123", .label = "Priya"}),
+           Participant::member({.handleID = 9, .identifier = "zoe@example.com", .isFormer = true})}),
     person("chat:jose", "Jos\u00E9 Mart\u00ED", "jose@example.com"),
     person("chat:composed", "Rene\u0301", "+15550000000"),
     person("chat:number", "+1 (555) 019-9812", "+15550199812"),

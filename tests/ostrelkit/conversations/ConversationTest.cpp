@@ -12,30 +12,52 @@ namespace {
 Conversation group(std::vector<Participant> participants, TextSet chatGUIDs)
 {
     std::string id = Conversations::conversationID(chatGUIDs);
-    return Conversation(std::move(id), "Climbing", {3, 4}, {7, 8}, {"+15550001", "x@example.com"},
-                        Date{1'700'000'000}, 12, "+15550001", false, true, std::move(participants), "Climbing",
-                        {"legacy"}, std::move(chatGUIDs), Date{1'600'000'000}, {9}, false);
+    return {.id = std::move(id),
+            .legacyIDs = {"legacy"},
+            .chatGUIDs = std::move(chatGUIDs),
+            .displayName = "Climbing",
+            .chatIDs = {3, 4},
+            .targetHandles = {7, 8},
+            .identifiers = {"+15550001", "x@example.com"},
+            .lastMessageDate = Date{1'700'000'000},
+            .messageCount = 12,
+            .primaryIdentifier = "+15550001",
+            .isGroup = true,
+            .participants = std::move(participants),
+            .groupName = "Climbing",
+            .firstMessageDate = Date{1'600'000'000},
+            .ownerHandles = {9}};
 }
 
 }  // namespace
 
 TEST(Participant, HandleJoinsItsSetAndIdentifierIsPersonKey)
 {
-    const Participant alone(7, "x", std::nullopt, {}, false);
+    const Participant alone = Participant::member({.handleID = 7, .identifier = "x"});
     EXPECT_EQ(alone.handleIDs, (std::set<int64_t>{7}));
     EXPECT_EQ(alone.personKey, "x");
-    EXPECT_EQ(alone, Participant(7, "x", std::nullopt, {7}, false));
+    EXPECT_EQ(alone, Participant::member({.handleID = 7, .identifier = "x", .handleIDs = {7}}));
 
-    const Participant built = Participant::withPersonKey(7, "x", "Ann", {8}, "person-1", true);
+    const Participant built = Participant::member({.handleID = 7,
+                                                   .identifier = "x",
+                                                   .label = "Ann",
+                                                   .handleIDs = {8},
+                                                   .personKey = "person-1",
+                                                   .isFormer = true});
     EXPECT_EQ(built.handleIDs, (std::set<int64_t>{7, 8}));
     EXPECT_EQ(built.personKey, "person-1");
-    EXPECT_NE(built, Participant(7, "x", "Ann", {8}, true));  // the person key differs
+    EXPECT_NE(built,
+              Participant::member({.handleID = 7,
+                                   .identifier = "x",
+                                   .label = "Ann",
+                                   .handleIDs = {8},
+                                   .isFormer = true}));  // the person key differs
 }
 
 TEST(Conversation, EqualityComparesSetsAsSetsAndParticipantsInOrder)
 {
-    const Participant a(1, "a", "A", {}, false);
-    const Participant b(2, "b", "B", {}, true);
+    const Participant a = Participant::member({.handleID = 1, .identifier = "a", .label = "A"});
+    const Participant b = Participant::member({.handleID = 2, .identifier = "b", .label = "B", .isFormer = true});
     EXPECT_EQ(group({a, b}, {"g1", "g2"}), group({a, b}, {"g2", "g1"}));
     EXPECT_NE(group({a, b}, {"g1"}), group({b, a}, {"g1"}));
     // Canonically equal texts are the same member of a text set.

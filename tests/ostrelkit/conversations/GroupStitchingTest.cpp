@@ -21,13 +21,24 @@ Conversation groupOf(std::string guid, std::vector<int> people, double first, do
     for (const auto& [keys, isFormer] : {std::pair{people, false}, std::pair{former, true}})
         for (const int p : keys) {
             const std::string key = "p" + std::to_string(p);
-            participants.push_back(Participant::withPersonKey(p, key, std::nullopt, {p}, key, isFormer));
+            participants.push_back(Participant::member(
+                {.handleID = p, .identifier = key, .handleIDs = {p}, .personKey = key, .isFormer = isFormer}));
             targets.insert(p);
         }
-    return Conversation("chat:" + guid, name.value_or("x"), {static_cast<int64_t>(guid.size()) * 100 + guid[0]},
-                        targets, {}, Date{last * day}, 10, "primary-" + guid, false, true, participants, name,
-                        {"legacy-" + guid}, {guid}, first < 0 ? std::nullopt : std::optional<Date>(Date{first * day}),
-                        {99}, false);
+    return {.id = "chat:" + guid,
+            .legacyIDs = {"legacy-" + guid},
+            .chatGUIDs = {guid},
+            .displayName = name.value_or("x"),
+            .chatIDs = {static_cast<int64_t>(guid.size()) * 100 + guid[0]},
+            .targetHandles = targets,
+            .lastMessageDate = Date{last * day},
+            .messageCount = 10,
+            .primaryIdentifier = "primary-" + guid,
+            .isGroup = true,
+            .participants = participants,
+            .groupName = name,
+            .firstMessageDate = first < 0 ? std::nullopt : std::optional<Date>(Date{first * day}),
+            .ownerHandles = {99}};
 }
 
 std::vector<int> range(int from, int to)
@@ -79,15 +90,28 @@ TEST(GroupStitching, PairMatches)
 TEST(GroupStitching, RosterKeys)
 {
     EXPECT_EQ(Conversations::rosterKeys(groupOf("a", {1, 2}, 0, 1, std::nullopt, {3})), (TextSet{"p1", "p2"}));
-    Conversation bare("chat:x", "x", {1}, {4, 12}, {}, Date{}, 1, "x", false, true, {}, std::nullopt, {}, {"x"},
-                      std::nullopt, {}, false);
+    const Conversation bare{.id = "chat:x",
+                            .chatGUIDs = {"x"},
+                            .displayName = "x",
+                            .chatIDs = {1},
+                            .targetHandles = {4, 12},
+                            .messageCount = 1,
+                            .primaryIdentifier = "x",
+                            .isGroup = true};
     EXPECT_EQ(Conversations::rosterKeys(bare), (TextSet{"h12", "h4"}));
 }
 
 TEST(GroupStitching, FewerThanTwoGroupsComeBackUnchanged)
 {
-    Conversation single("chat:s", "Sam", {1}, {1}, {"+1"}, Date{5}, 1, "+1", false, false, {}, std::nullopt, {},
-                        {"s"}, std::nullopt, {}, false);
+    const Conversation single{.id = "chat:s",
+                              .chatGUIDs = {"s"},
+                              .displayName = "Sam",
+                              .chatIDs = {1},
+                              .targetHandles = {1},
+                              .identifiers = {"+1"},
+                              .lastMessageDate = Date{5},
+                              .messageCount = 1,
+                              .primaryIdentifier = "+1"};
     const std::vector<Conversation> input{groupOf("a", {1, 2, 3}, 0, 10), single};
     EXPECT_EQ(Conversations::fuzzyMerge(input, {}), input);
     EXPECT_TRUE(Conversations::fuzzyMerge({}, {}).empty());
@@ -99,8 +123,15 @@ TEST(GroupStitching, GreedyClustersSeededByTheNewest)
     const Conversation a = groupOf("a", {1, 2, 3}, 50, 60);
     const Conversation b = groupOf("b", {1, 2, 3}, 30, 40);
     const Conversation c = groupOf("c", {1, 2, 3}, 45, 55);
-    Conversation single("chat:s", "Sam", {1}, {1}, {"+1"}, Date{5}, 1, "+1", false, false, {}, std::nullopt, {},
-                        {"s"}, std::nullopt, {}, false);
+    const Conversation single{.id = "chat:s",
+                              .chatGUIDs = {"s"},
+                              .displayName = "Sam",
+                              .chatIDs = {1},
+                              .targetHandles = {1},
+                              .identifiers = {"+1"},
+                              .lastMessageDate = Date{5},
+                              .messageCount = 1,
+                              .primaryIdentifier = "+1"};
     const auto merged = Conversations::fuzzyMerge({c, single, b, a}, {});
     ASSERT_EQ(merged.size(), 3u);
     EXPECT_EQ(merged[0].id, "chat:s");

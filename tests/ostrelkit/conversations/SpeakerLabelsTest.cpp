@@ -10,7 +10,7 @@ namespace {
 
 Participant member(int64_t handle, std::string identifier)
 {
-    return Participant(handle, std::move(identifier), std::nullopt, {}, false);
+    return Participant::member({.handleID = handle, .identifier = std::move(identifier)});
 }
 
 std::vector<std::string> labelsOf(const std::vector<std::string>& fullNames)
@@ -66,7 +66,8 @@ TEST(SpeakerLabels, MembersWithoutNamesAndRepeatedHandles)
 
 TEST(SpeakerLabels, Relabel)
 {
-    std::vector<Participant> roster{Participant(1, "a", "kept", {}, false), member(2, "b")};
+    std::vector<Participant> roster{Participant::member({.handleID = 1, .identifier = "a", .label = "kept"}),
+                                    member(2, "b")};
     Conversations::relabel(roster, {});
     EXPECT_EQ(roster[0].label, "kept");
     EXPECT_EQ(roster[1].label, std::nullopt);

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"emojiBesideFold", u"\U0001F600\u00A0", u"\U0001F600 ", {{0, 2}, {0, 2}, {2, 3}}},
         Case{"onlyDropped", u"\u200B\u200D\uFEFF", u"", {}},
         Case{"trailingDroppedJoinsLast", u"1\u200B", u"1", {{0, 2}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     SpelledDigits, NormalizerMaps,
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tooManyOh", u"oh oh one", u"oh oh one", {}},
         Case{"tooFewWords", u"one two", u"one two", {}},
         Case{"insideLongerWord", u"someone two three", u"someone two three", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(NormalizerMaps, SpelledDigitsMapThroughEarlierFolds)
 {

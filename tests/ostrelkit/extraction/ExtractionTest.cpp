@@ -84,9 +84,16 @@ std::vector<std::string> texts(const Extraction& extraction)
 Conversation conversation(bool isGroup, std::set<int64_t> targets, std::vector<Participant> participants,
                           std::set<int64_t> ownerHandles, bool isNoteToSelf)
 {
-    return Conversation("chat:x", "x", {1}, std::move(targets), {}, Date{0}, 0, "x", false, isGroup,
-                        std::move(participants), std::nullopt, {}, {}, std::nullopt, std::move(ownerHandles),
-                        isNoteToSelf);
+    return {.id = "chat:x",
+            .displayName = "x",
+            .chatIDs = {1},
+            .targetHandles = std::move(targets),
+            .lastMessageDate = Date{0},
+            .primaryIdentifier = "x",
+            .isGroup = isGroup,
+            .participants = std::move(participants),
+            .ownerHandles = std::move(ownerHandles),
+            .isNoteToSelf = isNoteToSelf};
 }
 
 }  // namespace
@@ -195,9 +202,10 @@ TEST(Extraction, SpeakersInAGroup)
         f.addMessage({.text = "owner's handle, received", .date = base + 4, .handleId = 8}, {chat});
         f.addMessage({.text = "former member", .date = base + 5, .handleId = 9}, {chat});
     }
-    Participant ann(4, "+1ann", "Ann", {5}, false);
-    Participant unnamed(6, "+1six", std::nullopt, {}, false);
-    Participant former(9, "+1nine", "Old Friend", {}, true);
+    Participant ann = Participant::member({.handleID = 4, .identifier = "+1ann", .label = "Ann", .handleIDs = {5}});
+    Participant unnamed = Participant::member({.handleID = 6, .identifier = "+1six"});
+    Participant former
+        = Participant::member({.handleID = 9, .identifier = "+1nine", .label = "Old Friend", .isFormer = true});
     const Extractor extractor = Extractor::forConversation(
         conversation(true, {4, 5, 6, 9}, {ann, unnamed, former}, {8}, false), {{6, "global six"}, {4, "global"}});
     EXPECT_TRUE(extractor.targetHandles.empty());

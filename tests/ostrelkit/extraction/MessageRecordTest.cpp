@@ -38,8 +38,12 @@ TEST(MessageRecord, Flags)
 
 TEST(MessageRecord, InitializerOrderAndMutableParts)
 {
-    MessageRecord record(std::nullopt, Date{1000}, "Them", true, std::nullopt, "hello", false, {}, Flags::scheduled,
-                         true);
+    MessageRecord record{.date = Date{1000},
+                         .speaker = "Them",
+                         .isTarget = true,
+                         .text = "hello",
+                         .isInvisibleInk = true,
+                         .flags = Flags::scheduled};
     EXPECT_EQ(record.flags, Flags::scheduled);
     EXPECT_TRUE(record.isInvisibleInk);
     EXPECT_FALSE(record.guid.has_value());

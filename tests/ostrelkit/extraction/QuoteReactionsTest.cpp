@@ -10,7 +10,7 @@ namespace {
 
 MessageRecord record(std::optional<std::string> guid, std::string text)
 {
-    return MessageRecord(std::move(guid), Date{0}, "Me", false, std::nullopt, std::move(text), false, {}, {}, false);
+    return {.guid = std::move(guid), .date = Date{0}, .speaker = "Me", .text = std::move(text)};
 }
 
 RedactionSet setOf(const std::vector<Redaction>& redactions)

@@ -170,7 +170,7 @@ TEST(Reactions, PollVotesShowTheChosenOptions)
 TEST(Reactions, AttachSortsThemMeThenOthers)
 {
     Extractor::ExtractionState state;
-    state.records.push_back(MessageRecord("m1", Date{0}, "Me", false, std::nullopt, "hi", false, {}, {}, false));
+    state.records.push_back({.guid = "m1", .date = Date{0}, .speaker = "Me", .text = "hi"});
     state.indexByGUID["m1"] = 0;
     const auto raw = [](int64_t seq, std::string key, std::string label, std::string emoji) {
         return RawReaction{seq, seq, "m1", 0, std::move(key), std::move(label), std::move(emoji), false};

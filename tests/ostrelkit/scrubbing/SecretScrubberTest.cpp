@@ -70,11 +70,11 @@ TEST(SecretScrubber, PhoneNumbersAreReadInTheGivenRegion)
 
 TEST(SecretScrubber, MayHoldAddress)
 {
-    struct Test {
+    struct AddressCase {
         std::u16string_view text;
         bool expected;
     };
-    const Test tests[] = {
+    const AddressCase cases[] = {
         {u"be there in 5 minutes", false},
         {u"we were 12 people", false},
         {u"meet at 221 Baker Street", true},
@@ -88,7 +88,7 @@ TEST(SecretScrubber, MayHoldAddress)
         {u"", false},
         {u"4 ÉLM", true},
     };
-    for (const Test& t : tests)
+    for (const AddressCase& t : cases)
         EXPECT_EQ(SecretScrubber::mayHoldAddress(t.text), t.expected) << toUtf8(t.text);
 }
 

@@ -165,8 +165,7 @@ TEST_F(ExportCacheRender, CachedRendersWriteWhatUncachedRendersWrite)
 TEST(QuoteReactionLinks, CarryThroughLinksEqualsCarryFromRecords)
 {
     const auto make = [](std::string guid, std::string text) {
-        return MessageRecord(std::move(guid), Date{0}, "Me", false, std::nullopt, std::move(text), false, {}, {},
-                             false);
+        return MessageRecord{.guid = std::move(guid), .date = Date{0}, .speaker = "Me", .text = std::move(text)};
     };
     const std::vector<MessageRecord> records{
         make("a", "Hello there"),

@@ -12,9 +12,14 @@ using test::record;
 Conversation conversation(bool isGroup, std::string displayName, std::set<int64_t> targets,
                           std::vector<Participant> participants = {}, std::optional<std::string> groupName = {})
 {
-    return Conversation("chat:x", std::move(displayName), {1}, std::move(targets), {}, Date{}, 0, "+14155550134",
-                        false, isGroup, std::move(participants), std::move(groupName), {}, {}, std::nullopt, {},
-                        false);
+    return {.id = "chat:x",
+            .displayName = std::move(displayName),
+            .chatIDs = {1},
+            .targetHandles = std::move(targets),
+            .primaryIdentifier = "+14155550134",
+            .isGroup = isGroup,
+            .participants = std::move(participants),
+            .groupName = std::move(groupName)};
 }
 
 TEST(ExportNames, OneToOneKnownNames)
@@ -30,12 +35,13 @@ TEST(ExportNames, OneToOneKnownNames)
 TEST(ExportNames, GroupKnownNames)
 {
     const std::vector<Participant> people{
-        Participant(1, "+14155550101", std::string("Sam"), {}, false),
-        Participant(2, "+14155550102", std::nullopt, {}, false),  // named by its resolved label
-        Participant(3, "+14155550103", std::nullopt, {}, true),   // no label at all: its number
-        Participant(4, "x", std::string("Member 3"), {}, false),
-        Participant(5, "y", std::string("Them"), {}, false),
-        Participant(6, "z", std::string("Ana"), {}, true),
+        Participant::member({.handleID = 1, .identifier = "+14155550101", .label = std::string("Sam")}),
+        Participant::member({.handleID = 2, .identifier = "+14155550102"}),  // named by its resolved label
+        Participant::member(
+            {.handleID = 3, .identifier = "+14155550103", .isFormer = true}),  // no label at all: its number
+        Participant::member({.handleID = 4, .identifier = "x", .label = std::string("Member 3")}),
+        Participant::member({.handleID = 5, .identifier = "y", .label = std::string("Them")}),
+        Participant::member({.handleID = 6, .identifier = "z", .label = std::string("Ana"), .isFormer = true}),
     };
     const std::map<int64_t, std::string> labels{{1, "Sam Lee"}, {2, "Kim Park"}};
     const auto names = Export::knownNames(conversation(true, "Trip", {1, 2, 3}, people), labels, {});
@@ -44,9 +50,11 @@ TEST(ExportNames, GroupKnownNames)
 
 TEST(ExportNames, GroupRenderInfo)
 {
-    const std::vector<Participant> people{Participant(1, "+14155550101", std::string("Sam"), {}, false),
-                                          Participant(2, "+14155550102", std::nullopt, {}, false),
-                                          Participant(3, "+14155550103", std::string("Ana"), {}, true)};
+    const std::vector<Participant> people{
+        Participant::member({.handleID = 1, .identifier = "+14155550101", .label = std::string("Sam")}),
+        Participant::member({.handleID = 2, .identifier = "+14155550102"}),
+        Participant::member(
+            {.handleID = 3, .identifier = "+14155550103", .label = std::string("Ana"), .isFormer = true})};
     EXPECT_FALSE(Export::groupRenderInfo(conversation(false, "Dana", {1})));
     EXPECT_EQ(Export::groupRenderInfo(conversation(true, "Trip", {}, people, std::string("Trip"))),
               (Transcript::GroupRenderInfo{"Trip", {"Sam", "+14155550102"}, {"Ana"}}));
