@@ -46,6 +46,13 @@ struct Harness {
         model = std::make_unique<AppModel>(std::move(setup));
     }
 
+    ~Harness()
+    {
+        // The model stops its waits; they end before the clock they sleep on goes.
+        model.reset();
+        pools.waitForJobs();
+    }
+
     // Runs the event loop until `done` holds.
     void runUntil(const std::function<bool()>& done)
     {

@@ -44,6 +44,11 @@ AppModel::AppModel(Setup setup, QObject* parent)
       contactsFile_(setup.contactsFile),
       region_(setup.region),
       access_(setup.access != nullptr ? setup.access : &DatabaseAccess::shared()),
+      clipboard_(setup.clipboard),
+      announcer_(setup.announcer),
+      alert_(setup.alert),
+      fileChooser_(setup.fileChooser),
+      sound_(setup.sound),
       lastPlace_(makeLastPlace(setup)),
       promptBank_(setup.promptBank),
       detections_(std::make_shared<DetectionCache>(std::vector<MessageRecord>{}))
@@ -110,7 +115,7 @@ void AppModel::setFillInTopic(std::string topic)
         if (!self || task.isCancelled())
             return;
         fillInDebounce_.reset();
-        recompute();
+        startPayloadRender();
     });
     fillInDebounce_ = task;
 }
@@ -120,6 +125,23 @@ void AppModel::setFillInTopic(std::string topic)
 void AppModel::recompute()
 {
     ++renderCount_;
+}
+
+void AppModel::startPayloadRender()
+{
+    ++payloadRenderCount_;
+}
+
+void AppModel::setPrompt(const std::optional<Prompt>& prompt)
+{
+    setPromptSelectionDecided(true);
+    setPromptPickedThisSession(true);
+    applyPrompt(prompt);
+}
+
+void AppModel::applyPrompt(const std::optional<Prompt>& prompt)
+{
+    setSelectedPrompt(prompt);
 }
 
 void AppModel::installRedactions(std::shared_ptr<const RedactionStore::Messages> messages)

@@ -65,9 +65,14 @@
 
 namespace ostrel {
 
+class Alert;
+class Announcer;
+class Clipboard;
 class DatabaseAccess;
 class DetectionCache;
 class DeviceSource;
+class FileChooser;
+class Sound;
 class PromptBank;
 class ColoredTranscript;
 
@@ -116,6 +121,12 @@ public:
         std::optional<std::filesystem::path> contactsFile;  // none: contactsFilePath()
         std::optional<std::string> region;                  // none: the locale's
         DatabaseAccess* access = nullptr;                   // none: DatabaseAccess::shared()
+        // The outputs' services; none: that output does nothing.
+        Clipboard* clipboard = nullptr;
+        Announcer* announcer = nullptr;
+        Alert* alert = nullptr;
+        FileChooser* fileChooser = nullptr;
+        Sound* sound = nullptr;
     };
 
     // The current terms version and What's New version.
@@ -179,8 +190,14 @@ public:
     void selectSettingsTab(SettingsTab tab);
     void dismissSparseBanner();
 
-    // ---- Filled by the rendering and redaction layers
+    // ---- Prompts
+    // The user's choice of a prompt, or of none, from a prompt menu.
+    void setPrompt(const std::optional<Prompt>& prompt);
+
+    // ---- Filled by the rendering, redaction and prompt layers
     void recompute();
+    void startPayloadRender();
+    void applyPrompt(const std::optional<Prompt>& prompt);
     void installRedactions(std::shared_ptr<const RedactionStore::Messages> messages);
     void applyIntentPromptIfNeeded();
 
@@ -197,7 +214,8 @@ public:
     const std::filesystem::path& chatDB() const { return chatDB_; }
     const std::shared_ptr<DetectionCache>& detections() const { return detections_; }
     const TokenEstimator& estimator() const { return estimator_; }
-    int renderCount() const { return renderCount_; }  // how often recompute() ran
+    int renderCount() const { return renderCount_; }                // how often recompute() ran
+    int payloadRenderCount() const { return payloadRenderCount_; }  // how often startPayloadRender() ran
 
 Q_SIGNALS:
     void phaseChanged();
@@ -477,6 +495,11 @@ private:
     std::optional<std::filesystem::path> contactsFile_;
     std::optional<std::string> region_;
     DatabaseAccess* access_;
+    Clipboard* clipboard_;
+    Announcer* announcer_;
+    Alert* alert_;
+    FileChooser* fileChooser_;
+    Sound* sound_;
     LastPlaceStore lastPlace_;
     std::unique_ptr<PromptBank> ownBank_;
     PromptBank* promptBank_;
@@ -493,6 +516,7 @@ private:
     bool restartAfterStart_ = false;
     std::vector<std::function<void()>> startWaiters_;
     int renderCount_ = 0;
+    int payloadRenderCount_ = 0;
 };
 
 #undef OSTREL_OBSERVED

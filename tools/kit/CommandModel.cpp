@@ -173,7 +173,8 @@ int runModel(std::span<const std::string> args)
     setup.contactsFile = contacts != nullptr && *contacts != '\0'
                              ? std::filesystem::path(expandTilde(contacts))
                              : home / ".local" / "share" / "org.ostrel.Ostrel" / "contacts.vcf";
-    AppModel model(std::move(setup));
+    auto owned = std::make_unique<AppModel>(std::move(setup));
+    AppModel& model = *owned;
 
     for (size_t i = 0; i < steps.size(); ++i) {
         const std::string& step = steps[i];
@@ -226,6 +227,9 @@ int runModel(std::span<const std::string> args)
         pools.settle();
         writeLine(std::cout, state(model));
     }
+    // The model stops its waits; they end before the clock they sleep on goes.
+    owned.reset();
+    pools.waitForJobs();
     return 0;
 }
 

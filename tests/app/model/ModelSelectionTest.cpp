@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/timezone.h>
+
 namespace ostrel::test {
 namespace {
 
@@ -143,7 +145,8 @@ TEST_F(ModelSelectionTest, WithoutRecordsThereAreNoBounds)
 
 TEST_F(ModelSelectionTest, ACustomRangeGivenBackwardsCoversBothWholeDays)
 {
-    // TZ is UTC in the tests: 2024-03-01 12:00 and 2024-03-05 08:30.
+    // Days in UTC: 2024-03-01 12:00 and 2024-03-05 08:30.
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
     const Date first{1709294400.0};
     const Date last{1709627400.0};
     const DateRange expected{Date{1709251200.0}, Date{1709683199.0}};

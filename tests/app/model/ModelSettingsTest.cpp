@@ -238,3 +238,40 @@ TEST_F(ModelSettingsTest, EqualWritesAreSilent)
 
 }  // namespace
 }  // namespace ostrel::test
+
+namespace ostrel::test {
+namespace {
+
+TEST(TopicObserverTest, TypingRendersThePayloadOnceAfterTheLastChange)
+{
+    ModelHome home;
+    const auto model = home.makeModel();
+    model->setExportBlocker(std::string("blocked"));
+    model->setFillInTopic("a");
+    EXPECT_FALSE(model->exportBlocker()) << "a topic change clears the export blocker";
+    home.scheduler.advance(std::chrono::seconds(1));
+    EXPECT_EQ(model->payloadRenderCount(), 0) << "no fill-in prompt, no render";
+
+    Prompt prompt;
+    prompt.id = "find";
+    prompt.body = "Find {topic}";
+    prompt.fillIn = true;
+    model->setPrompt(prompt);
+    EXPECT_TRUE(model->promptSelectionDecided());
+    EXPECT_TRUE(model->promptPickedThisSession());
+    for (const char* topic : {"d", "di", "din", "dinn", "dinner"}) {
+        model->setFillInTopic(topic);
+        home.scheduler.advance(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(model->payloadRenderCount(), 0);
+    home.scheduler.advance(std::chrono::milliseconds(149));
+    EXPECT_EQ(model->payloadRenderCount(), 0);
+    home.scheduler.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(model->payloadRenderCount(), 1) << "one render, 0.25 seconds after the fifth change";
+    model->setFillInTopic("dinner");
+    home.scheduler.advance(std::chrono::seconds(1));
+    EXPECT_EQ(model->payloadRenderCount(), 1) << "the same text changes nothing";
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -11,6 +11,9 @@ void ensureApplication()
 {
     if (QCoreApplication::instance() != nullptr)
         return;
+    // No display is needed, whatever the environment offers.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "ostrel-tests";
     static char* argv[] = {name, nullptr};
