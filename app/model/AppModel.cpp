@@ -1,0 +1,156 @@
+#include "app/model/AppModel.h"
+
+#include "app/model/DatabaseAccess.h"
+#include "app/model/DeviceIdentity.h"
+#include "app/model/WhatsNewStore.h"
+#include "app/platform/DeviceSource.h"
+
+#include "ostrelkit/contacts/ContactsFile.h"
+#include "ostrelkit/contacts/HandleNormalizer.h"
+#include "ostrelkit/fit/DetectionCache.h"
+#include "ostrelkit/platform/ApplicationDataFolder.h"
+#include "ostrelkit/prompts/PromptBank.h"
+#include "ostrelkit/prompts/PromptStore.h"
+
+namespace ostrel {
+namespace {
+
+LastPlaceStore makeLastPlace(const AppModel::Setup& setup)
+{
+    if (setup.lastPlace)
+        return *setup.lastPlace;
+    // Without a machine identity the key still has to be stable across launches: the
+    // fallback identifier kept in the settings stands in.
+    struct NoDevice final : DeviceSource {
+        std::optional<std::string> hardwareID() const override { return std::nullopt; }
+    };
+    static const NoDevice none;
+    const DeviceSource& device = setup.device != nullptr ? *setup.device : none;
+    return LastPlaceStore(setup.defaults, DeviceIdentity::placeSecret(device, setup.defaults));
+}
+
+}  // namespace
+
+AppModel::AppModel(Setup setup, QObject* parent)
+    : QObject(parent),
+      defaults_(setup.defaults),
+      redactionStore_(setup.redactionStore),
+      scheduler_(setup.scheduler),
+      pools_(setup.pools),
+      catalog_(setup.catalog != nullptr ? setup.catalog : &TargetCatalog::shared()),
+      chatDB_(setup.chatDB.value_or(MessagesAccess::chatDBURL())),
+      probe_(setup.probe ? setup.probe
+                         : Probe([](const std::filesystem::path& path) { return MessagesAccess::probeChatDB(path); })),
+      contactsFile_(setup.contactsFile),
+      region_(setup.region),
+      access_(setup.access != nullptr ? setup.access : &DatabaseAccess::shared()),
+      clipboard_(setup.clipboard),
+      announcer_(setup.announcer),
+      alert_(setup.alert),
+      fileChooser_(setup.fileChooser),
+      sound_(setup.sound),
+      lastPlace_(makeLastPlace(setup)),
+      promptBank_(setup.promptBank),
+      detections_(std::make_shared<DetectionCache>(std::vector<MessageRecord>{}))
+{
+    target_ = catalog_->defaultTarget();
+    plan_ = target_.conservativeTier();
+    people_.region = region_.value_or(ContactsMap::currentRegion());
+    if (promptBank_ == nullptr) {
+        ownBank_ = std::make_unique<PromptBank>(PromptStore::standard());
+        promptBank_ = ownBank_.get();
+    }
+    applyStoredSettings();
+}
+
+AppModel::~AppModel()
+{
+    // Background waits hold the model weakly; stop them so that none outlives it by long.
+    for (std::optional<Task>* task : {&indexTask_, &activityPollTask_, &emptyStateTask_, &messageWatchTask_,
+                                      &fillInDebounce_})
+        if (*task)
+            (*task)->cancel();
+    watchActive_->store(false);
+    detections_->stop();
+}
+
+// ---- Observers
+
+void AppModel::setPhase(ModelPhase phase)
+{
+    if (phase_ == phase)
+        return;
+    phase_ = std::move(phase);
+    watchActive_->store(phase_.is(ModelPhase::Kind::empty) || phase_.is(ModelPhase::Kind::noDatabase));
+    Q_EMIT phaseChanged();
+    if (phase_.is(ModelPhase::Kind::empty) || phase_.is(ModelPhase::Kind::noDatabase))
+        watchForMessages();
+}
+
+void AppModel::setFullRecords(std::vector<MessageRecord> records)
+{
+    const bool changed = records != fullRecords_;
+    fullRecords_ = std::move(records);
+    // A pass still running over the old records must not publish into the new ones.
+    detections_->stop();
+    detections_ = std::make_shared<DetectionCache>(fullRecords_);
+    if (changed)
+        Q_EMIT fullRecordsChanged();
+}
+
+void AppModel::setFillInTopic(std::string topic)
+{
+    if (topic == fillInTopic_)
+        return;
+    fillInTopic_ = std::move(topic);
+    Q_EMIT fillInTopicChanged();
+    setExportBlocker(std::nullopt);
+    if (!selectedPrompt_ || !selectedPrompt_->fillIn)
+        return;
+    // Typing re-renders once, a quarter of a second after the last change.
+    if (fillInDebounce_)
+        fillInDebounce_->cancel();
+    Task task;
+    task.timer = scheduler_.schedule(std::chrono::milliseconds(250), [this, self = QPointer<AppModel>(this), task] {
+        if (!self || task.isCancelled())
+            return;
+        fillInDebounce_.reset();
+        startPayloadRender();
+    });
+    fillInDebounce_ = task;
+}
+
+// ---- Seams filled by the rendering, redaction and prompt layers
+
+void AppModel::recompute()
+{
+    ++renderCount_;
+}
+
+void AppModel::startPayloadRender()
+{
+    ++payloadRenderCount_;
+}
+
+void AppModel::setPrompt(const std::optional<Prompt>& prompt)
+{
+    setPromptSelectionDecided(true);
+    setPromptPickedThisSession(true);
+    applyPrompt(prompt);
+}
+
+void AppModel::applyPrompt(const std::optional<Prompt>& prompt)
+{
+    setSelectedPrompt(prompt);
+}
+
+void AppModel::installRedactions(std::shared_ptr<const RedactionStore::Messages> messages)
+{
+    setSelectedMessages(std::move(messages));
+}
+
+void AppModel::applyIntentPromptIfNeeded() {}
+
+void AppModel::removeUndoActions() {}
+
+}  // namespace ostrel

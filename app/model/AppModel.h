@@ -1,0 +1,525 @@
+#pragma once
+
+// The one object behind every window: start-up and the conversation list, the open
+// conversation and its page, the date scope, the AI target and plan with the payload's
+// fit, detections and redactions, prompts, outputs, and the user's settings. Lives on the
+// main thread; background work hands its results back before it writes anything. Every
+// observed property has a change signal, emitted only when a write changes the value.
+
+// Qt's moc needs none of these to see the signals, and cannot parse some of them.
+#ifndef Q_MOC_RUN
+#include "app/model/Completeness.h"
+#include "app/model/ConversationStats.h"
+#include "app/model/LastPlace.h"
+#include "app/model/ModelPhase.h"
+#include "app/model/ModelValues.h"
+#include "app/model/PageDetail.h"
+#include "app/platform/Pools.h"
+#include "app/platform/Scheduler.h"
+
+#include "ostrelkit/contacts/ContactPhoto.h"
+#include "ostrelkit/conversations/Conversation.h"
+#include "ostrelkit/conversations/ConversationContent.h"
+#include "ostrelkit/conversations/ConversationLoader.h"
+#include "ostrelkit/conversations/ExtractToken.h"
+#include "ostrelkit/detection/DetectedSecret.h"
+#include "ostrelkit/detection/SecretCategorySet.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/extraction/SkippedMessage.h"
+#include "ostrelkit/fit/ContextTarget.h"
+#include "ostrelkit/fit/ConversationTimeline.h"
+#include "ostrelkit/fit/DatePreset.h"
+#include "ostrelkit/fit/FitInputs.h"
+#include "ostrelkit/fit/TargetCatalog.h"
+#include "ostrelkit/fit/TokenMeter.h"
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/messagesdb/MessagesAccess.h"
+#include "ostrelkit/platform/Settings.h"
+#include "ostrelkit/prompts/Prompt.h"
+#include "ostrelkit/prompts/PromptDraft.h"
+#include "ostrelkit/redaction/RedactionSet.h"
+#include "ostrelkit/redaction/RedactionStore.h"
+#include "ostrelkit/scrubbing/ScrubberCategorySet.h"
+#include "ostrelkit/transcript/TranscriptGroupRenderInfo.h"
+#include "ostrelkit/transcript/TranscriptNames.h"
+#include "ostrelkit/transcript/TranscriptRenderResult.h"
+#include "ostrelkit/transcript/TranscriptSystemEvent.h"
+#include "ostrelkit/transcript/TranscriptTrimOptions.h"
+#endif
+
+#include <QObject>
+#include <QPointer>
+
+#ifndef Q_MOC_RUN
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+#endif
+
+namespace ostrel {
+
+class Alert;
+class Announcer;
+class Clipboard;
+class DatabaseAccess;
+class DetectionCache;
+class DeviceSource;
+class FileChooser;
+class Sound;
+class PromptBank;
+class ColoredTranscript;
+
+// A getter, a public setter that compares before it stores, and the stored member. The
+// change signal `<name>Changed` is declared with the other signals.
+#define OSTREL_OBSERVED(Type, name, setter)                                                  \
+public:                                                                                      \
+    const Type& name() const { return name##_; }                                             \
+    void setter(Type value) { assign(name##_, std::move(value), &AppModel::name##Changed); } \
+                                                                                             \
+private:                                                                                     \
+    Type name##_
+
+// The same without the setter, for properties whose writes run an observer.
+#define OSTREL_OBSERVED_READ(Type, name)         \
+public:                                          \
+    const Type& name() const { return name##_; } \
+                                                 \
+private:                                         \
+    Type name##_
+
+class AppModel final : public QObject {
+    Q_OBJECT
+
+public:
+    using Probe = std::function<MessagesAccess::AccessProbe(const std::filesystem::path&)>;
+    using HandleLabels = std::map<int64_t, std::string>;
+    using Avatars = std::map<std::string, ContactPhoto>;
+    using ContentIndex = std::map<std::string, ConversationContent>;
+    using Names = std::map<std::string, std::string>;
+
+    // What the model is made over. The entry passes the user's own; tests pass doubles.
+    struct Setup {
+        Settings& defaults;
+        RedactionStore& redactionStore;
+        Scheduler& scheduler;
+        Pools& pools;
+        // The device the last-place key is bound to; used only when no store is given.
+        const DeviceSource* device = nullptr;
+        std::optional<LastPlaceStore> lastPlace;
+        // The saved prompts; none: the bank over the user's prompts file.
+        PromptBank* promptBank = nullptr;
+        const TargetCatalog* catalog = nullptr;  // none: TargetCatalog::shared()
+        std::optional<std::filesystem::path> chatDB;  // none: MessagesAccess::chatDBURL()
+        Probe probe;                                  // none: MessagesAccess::probeChatDB
+        std::optional<std::filesystem::path> contactsFile;  // none: contactsFilePath()
+        std::optional<std::string> region;                  // none: the locale's
+        DatabaseAccess* access = nullptr;                   // none: DatabaseAccess::shared()
+        // The outputs' services; none: that output does nothing.
+        Clipboard* clipboard = nullptr;
+        Announcer* announcer = nullptr;
+        Alert* alert = nullptr;
+        FileChooser* fileChooser = nullptr;
+        Sound* sound = nullptr;
+    };
+
+    // The current terms version and What's New version.
+    static constexpr std::string_view legalVersion = "2026-06-16";
+    static constexpr std::string_view whatsNewVersion = "1.1";
+    // Waits of the model.
+    static constexpr std::chrono::seconds downloadRecheck{3};
+    static constexpr std::chrono::seconds watchInterval{10};
+    static constexpr std::chrono::seconds pollInterval{10};
+    static constexpr int64_t downloadProgressStep = 10;
+    static constexpr int downloadStallsTolerated = 19;
+
+    explicit AppModel(Setup setup, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // ---- Start-up and the list
+    // Probes and loads; `done` runs once the phase has settled for this run. While another
+    // start runs this returns at once (and `done` runs at once).
+    void start(std::function<void()> done = {});
+    // Rebuilds the list on the open database; follows the selection; new baseline token.
+    void refreshList(std::function<void()> done = {});
+    void refreshAll(std::function<void()> done = {});
+    void refreshOpenThread(std::function<void()> done = {});
+    void startActivityPolling();
+    void stopActivityPolling();
+    void pollActivityOnce(std::function<void()> done = {});
+    static std::optional<std::string> followSelection(const std::string& id, const std::optional<Conversation>& previous,
+                                                      const std::vector<Conversation>& conversations);
+    // The message texts of one conversation, read the way the reader reads it.
+    static std::vector<std::string> decodeBodies(ChatDatabase& db, const Conversation& conversation,
+                                                 const HandleLabels& labels);
+
+    // ---- Selection
+    void select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind = std::nullopt);
+    std::optional<Conversation> selectedConversation() const;
+
+    // ---- Scope, target and plan
+    std::optional<DateRange> activeBounds() const;
+    std::optional<int64_t> messageCount(DatePreset preset) const;
+    void setCustomRange(Date start, Date end);
+    void rememberPlace();
+    void setTarget(const ContextTarget& target);
+    void setPlan(const PlanTier& tier);
+    void remeter();
+    FitInputs fitInputs() const;
+    bool fillInReady() const;
+
+    // ---- Settings
+    bool onboardingComplete() const;
+    bool showSparseBanner() const;
+    void setDropAttachmentPlaceholders(bool value);
+    void setDropReactions(bool value);
+    void setAnonymizeSpeakers(bool value);
+    void setShowSystemEvents(bool value);
+    void setDetector(SecretCategory category, bool enabled);
+    void setScrubber(ScrubberCategory category, bool enabled);
+    void setMergeChangedMembership(bool value);
+    void completeWelcome();
+    void acceptLegal();
+    void setIntentPrompt(const std::optional<std::string>& id);
+    void selectSettingsTab(SettingsTab tab);
+    void dismissSparseBanner();
+
+    // ---- Prompts
+    // The user's choice of a prompt, or of none, from a prompt menu.
+    void setPrompt(const std::optional<Prompt>& prompt);
+
+    // ---- Filled by the rendering, redaction and prompt layers
+    void recompute();
+    void startPayloadRender();
+    void applyPrompt(const std::optional<Prompt>& prompt);
+    void installRedactions(std::shared_ptr<const RedactionStore::Messages> messages);
+    void applyIntentPromptIfNeeded();
+
+    // Observers with a rule of their own.
+    void setPhase(ModelPhase phase);
+    void setFullRecords(std::vector<MessageRecord> records);
+    void setFillInTopic(std::string topic);
+
+    // Collaborators.
+    Settings& defaults() const { return defaults_; }
+    LastPlaceStore& lastPlace() { return lastPlace_; }
+    RedactionStore& redactionStore() const { return redactionStore_; }
+    const TargetCatalog& catalog() const { return *catalog_; }
+    const std::filesystem::path& chatDB() const { return chatDB_; }
+    const std::shared_ptr<DetectionCache>& detections() const { return detections_; }
+    const TokenEstimator& estimator() const { return estimator_; }
+    int renderCount() const { return renderCount_; }                // how often recompute() ran
+    int payloadRenderCount() const { return payloadRenderCount_; }  // how often startPayloadRender() ran
+
+Q_SIGNALS:
+    void phaseChanged();
+    void conversationsChanged();
+    void avatarsChanged();
+    void contactsGrantedChanged();
+    void hasNewActivityChanged();
+    void isRefreshingChanged();
+    void isIndexingContentChanged();
+    void listCompletenessChanged();
+    void dbChanged();
+    void resolvedLabelsChanged();
+    void contactsChanged();
+    void peopleChanged();
+    void contentIndexChanged();
+    void indexGenerationChanged();
+    void lastChangeChanged();
+    void isStartingChanged();
+
+    void selectedIDChanged();
+    void detailChanged();
+    void showsPreviousPageChanged();
+    void fullRecordsChanged();
+    void extractTokenChanged();
+    void selectedTitleChanged();
+    void pageTitleChanged();
+    void selectedNumberChanged();
+    void selectedIsGroupChanged();
+    void selectedNoteToSelfChanged();
+    void selectedGroupChanged();
+    void selectedSystemEventsChanged();
+    void selectedSkippedChanged();
+    void selectedKnownNamesChanged();
+    void skippedInRangeChanged();
+    void scopeToKeepChanged();
+    void quickCopyReturnChanged();
+
+    void targetChanged();
+    void planChanged();
+    void presetChanged();
+    void customRangeChanged();
+    void meterChanged();
+    void statsChanged();
+    void conversationSpanChanged();
+    void recordsSpanChanged();
+    void timelineChanged();
+    void stagedTimelineChanged();
+    void stagedStatsChanged();
+
+    void trimChanged();
+    void anonymizeSpeakersChanged();
+    void mergeChangedMembershipChanged();
+    void showSystemEventsChanged();
+    void coloredTranscriptChanged();
+    void isRenderingTranscriptChanged();
+    void renderGenerationChanged();
+    void payloadGenerationChanged();
+    void lastMessageCountChanged();
+    void scopeRenderInFlightChanged();
+    void renderedTranscriptChanged();
+    void renderedResultChanged();
+    void payloadTextChanged();
+    void renderEpochChanged();
+
+    void enabledDetectorsChanged();
+    void enabledScrubbersChanged();
+    void detectedSecretsChanged();
+    void redactionsChanged();
+    void selectedMessagesChanged();
+    void userRedactionsChanged();
+    void redactionNoticeChanged();
+    void selectionOutputRangeChanged();
+    void selectionSourceChanged();
+    void armedUnredactChanged();
+    void scrollTargetChanged();
+    void pendingFindChanged();
+
+    void selectedPromptChanged();
+    void composerShownChanged();
+    void composerDraftChanged();
+    void promptSaveBeatChanged();
+    void fillInTopicChanged();
+    void promptSelectionDecidedChanged();
+    void promptPickedThisSessionChanged();
+
+    void pendingExportChanged();
+    void exportBlockerChanged();
+    void isPreparingFileChanged();
+    void didCopyChanged();
+    void copiedByKeyboardChanged();
+    void exportNoticeChanged();
+
+    void welcomeCompletedChanged();
+    void legalAcceptedVersionChanged();
+    void intentPromptIDChanged();
+    void replayWelcomeChanged();
+    void showingWhatsNewChanged();
+    void whatsNewPendingChanged();
+    void whatsNewAutoAllowedChanged();
+    void sparseBannerDismissedChanged();
+    void settingsRequestChanged();
+
+public:
+    // ---- Start-up and the list
+    OSTREL_OBSERVED_READ(ModelPhase, phase) = ModelPhase::checking();
+    OSTREL_OBSERVED(std::vector<Conversation>, conversations, setConversations);
+    OSTREL_OBSERVED(Avatars, avatars, setAvatars);
+    OSTREL_OBSERVED(bool, contactsGranted, setContactsGranted) = false;
+    OSTREL_OBSERVED(bool, hasNewActivity, setHasNewActivity) = false;
+    OSTREL_OBSERVED(bool, isRefreshing, setIsRefreshing) = false;
+    OSTREL_OBSERVED(bool, isIndexingContent, setIsIndexingContent) = false;
+    OSTREL_OBSERVED(Completeness, listCompleteness, setListCompleteness) = Completeness::full();
+    OSTREL_OBSERVED(std::shared_ptr<ChatDatabase>, db, setDb);
+    OSTREL_OBSERVED(HandleLabels, resolvedLabels, setResolvedLabels);
+    OSTREL_OBSERVED(Names, contacts, setContacts);
+    OSTREL_OBSERVED(ConversationLoader::People, people, setPeople);
+    OSTREL_OBSERVED(std::shared_ptr<const ContentIndex>, contentIndex, setContentIndex);
+    OSTREL_OBSERVED(int, indexGeneration, setIndexGeneration) = 0;
+    OSTREL_OBSERVED(std::optional<ChatDatabase::ChangeToken>, lastChange, setLastChange);
+    OSTREL_OBSERVED(bool, isStarting, setIsStarting) = false;
+
+    // ---- The open conversation
+    OSTREL_OBSERVED(std::optional<std::string>, selectedID, setSelectedID);
+    OSTREL_OBSERVED(PageDetail, detail, setDetail);
+    OSTREL_OBSERVED(bool, showsPreviousPage, setShowsPreviousPage) = false;
+    OSTREL_OBSERVED_READ(std::vector<MessageRecord>, fullRecords);
+    OSTREL_OBSERVED(std::shared_ptr<ExtractToken>, extractToken, setExtractToken) = std::make_shared<ExtractToken>();
+    OSTREL_OBSERVED(std::string, selectedTitle, setSelectedTitle);
+    OSTREL_OBSERVED(std::string, pageTitle, setPageTitle);
+    OSTREL_OBSERVED(std::string, selectedNumber, setSelectedNumber);
+    OSTREL_OBSERVED(bool, selectedIsGroup, setSelectedIsGroup) = false;
+    OSTREL_OBSERVED(bool, selectedNoteToSelf, setSelectedNoteToSelf) = false;
+    OSTREL_OBSERVED(std::optional<Transcript::GroupRenderInfo>, selectedGroup, setSelectedGroup);
+    OSTREL_OBSERVED(std::vector<Transcript::SystemEvent>, selectedSystemEvents, setSelectedSystemEvents);
+    OSTREL_OBSERVED(std::vector<SkippedMessage>, selectedSkipped, setSelectedSkipped);
+    OSTREL_OBSERVED(Transcript::KnownNames, selectedKnownNames, setSelectedKnownNames);
+    OSTREL_OBSERVED(std::vector<SkippedMessage>, skippedInRange, setSkippedInRange);
+    OSTREL_OBSERVED(std::optional<std::string>, scopeToKeep, setScopeToKeep);
+    OSTREL_OBSERVED(std::optional<QuickCopyReturn>, quickCopyReturn, setQuickCopyReturn);
+
+    // ---- Scope, target and fit
+    OSTREL_OBSERVED(ContextTarget, target, assignTarget);
+    OSTREL_OBSERVED(PlanTier, plan, assignPlan);
+    OSTREL_OBSERVED(DatePreset, preset, setPreset) = DatePreset::all;
+    OSTREL_OBSERVED(std::optional<DateRange>, customRange, assignCustomRange);
+    OSTREL_OBSERVED(std::optional<TokenMeter>, meter, setMeter);
+    OSTREL_OBSERVED(std::optional<ConversationStats>, stats, setStats);
+    OSTREL_OBSERVED(std::optional<DateRange>, conversationSpan, setConversationSpan);
+    OSTREL_OBSERVED(std::optional<DateRange>, recordsSpan, setRecordsSpan);
+    OSTREL_OBSERVED(std::optional<ConversationTimeline>, timeline, setTimeline);
+    OSTREL_OBSERVED(std::optional<ConversationTimeline>, stagedTimeline, setStagedTimeline);
+    OSTREL_OBSERVED(std::optional<ConversationStats>, stagedStats, setStagedStats);
+
+    // ---- Rendering and payload
+    OSTREL_OBSERVED(Transcript::TrimOptions, trim, assignTrim);
+    OSTREL_OBSERVED(bool, anonymizeSpeakers, assignAnonymizeSpeakers) = false;
+    OSTREL_OBSERVED(bool, mergeChangedMembership, assignMergeChangedMembership) = true;
+    OSTREL_OBSERVED(bool, showSystemEvents, assignShowSystemEvents) = true;
+    OSTREL_OBSERVED(std::shared_ptr<const ColoredTranscript>, coloredTranscript, setColoredTranscript);
+    OSTREL_OBSERVED(bool, isRenderingTranscript, setIsRenderingTranscript) = false;
+    OSTREL_OBSERVED(int, renderGeneration, setRenderGeneration) = 0;
+    OSTREL_OBSERVED(int, payloadGeneration, setPayloadGeneration) = 0;
+    OSTREL_OBSERVED(int64_t, lastMessageCount, setLastMessageCount) = 0;
+    OSTREL_OBSERVED(bool, scopeRenderInFlight, setScopeRenderInFlight) = false;
+    OSTREL_OBSERVED(std::string, renderedTranscript, setRenderedTranscript);
+    OSTREL_OBSERVED(std::shared_ptr<const Transcript::RenderResult>, renderedResult, setRenderedResult);
+    OSTREL_OBSERVED(std::string, payloadText, setPayloadText);
+    OSTREL_OBSERVED(int, renderEpoch, setRenderEpoch) = 0;
+
+    // ---- Detection and redaction
+    OSTREL_OBSERVED(SecretCategorySet, enabledDetectors, assignEnabledDetectors) = SecretCategorySet::all();
+    OSTREL_OBSERVED(ScrubberCategorySet, enabledScrubbers, assignEnabledScrubbers);
+    OSTREL_OBSERVED(std::vector<DetectedSecret>, detectedSecrets, setDetectedSecrets);
+    OSTREL_OBSERVED(RedactionSet, redactions, setRedactions);
+    OSTREL_OBSERVED(std::shared_ptr<const RedactionStore::Messages>, selectedMessages, setSelectedMessages);
+    OSTREL_OBSERVED(int, userRedactions, setUserRedactions) = 0;
+    OSTREL_OBSERVED(std::optional<std::string>, redactionNotice, setRedactionNotice);
+    OSTREL_OBSERVED(std::optional<TextRange>, selectionOutputRange, setSelectionOutputRange);
+    OSTREL_OBSERVED(std::shared_ptr<const ColoredTranscript>, selectionSource, setSelectionSource);
+    OSTREL_OBSERVED(std::optional<Transcript::RedactedMark>, armedUnredact, setArmedUnredact);
+    OSTREL_OBSERVED(std::optional<TextRange>, scrollTarget, setScrollTarget);
+    OSTREL_OBSERVED(std::optional<std::string>, pendingFind, setPendingFind);
+
+    // ---- Prompts
+    OSTREL_OBSERVED(std::optional<Prompt>, selectedPrompt, setSelectedPrompt);
+    OSTREL_OBSERVED(bool, composerShown, setComposerShown) = false;
+    OSTREL_OBSERVED(PromptDraft, composerDraft, setComposerDraft);
+    OSTREL_OBSERVED(int, promptSaveBeat, setPromptSaveBeat) = 0;
+    OSTREL_OBSERVED_READ(std::string, fillInTopic);
+    OSTREL_OBSERVED(bool, promptSelectionDecided, setPromptSelectionDecided) = false;
+    OSTREL_OBSERVED(bool, promptPickedThisSession, setPromptPickedThisSession) = false;
+
+    // ---- Output
+    OSTREL_OBSERVED(std::optional<PendingExport>, pendingExport, setPendingExport);
+    OSTREL_OBSERVED(std::optional<std::string>, exportBlocker, setExportBlocker);
+    OSTREL_OBSERVED(bool, isPreparingFile, setIsPreparingFile) = false;
+    OSTREL_OBSERVED(bool, didCopy, setDidCopy) = false;
+    OSTREL_OBSERVED(bool, copiedByKeyboard, setCopiedByKeyboard) = false;
+    OSTREL_OBSERVED(std::optional<std::string>, exportNotice, setExportNotice);
+
+    // ---- Onboarding, What's New and windows
+    OSTREL_OBSERVED(bool, welcomeCompleted, setWelcomeCompleted) = false;
+    OSTREL_OBSERVED(std::optional<std::string>, legalAcceptedVersion, setLegalAcceptedVersion);
+    OSTREL_OBSERVED(std::optional<std::string>, intentPromptID, assignIntentPromptID);
+    OSTREL_OBSERVED(bool, replayWelcome, setReplayWelcome) = false;
+    OSTREL_OBSERVED(bool, showingWhatsNew, setShowingWhatsNew) = false;
+    OSTREL_OBSERVED(bool, whatsNewPending, setWhatsNewPending) = false;
+    OSTREL_OBSERVED(bool, whatsNewAutoAllowed, setWhatsNewAutoAllowed) = true;
+    OSTREL_OBSERVED(bool, sparseBannerDismissed, setSparseBannerDismissed) = false;
+    OSTREL_OBSERVED(std::optional<SettingsTab>, settingsRequest, setSettingsRequest);
+
+private:
+    // A task the model keeps a handle on: a scheduled wait, a background loop, or both.
+    struct Task {
+        Scheduler::Handle timer;
+        std::shared_ptr<std::stop_source> stop = std::make_shared<std::stop_source>();
+        void cancel() const
+        {
+            timer.cancel();
+            stop->request_stop();
+        }
+        bool isCancelled() const { return stop->stop_requested(); }
+    };
+
+    // Work off the main thread: its value, or the error it threw.
+    template <class T>
+    struct Outcome {
+        std::optional<T> value;
+        std::exception_ptr error;
+    };
+
+    template <class T, class Signal>
+    void assign(T& member, T value, Signal signal)
+    {
+        if (member == value)
+            return;
+        member = std::move(value);
+        Q_EMIT(this->*signal)();
+    }
+
+    // Runs `work` on a pool and hands its outcome to `apply` on the main thread, unless the
+    // model is gone by then.
+    template <class Work, class Apply>
+    void inBackground(Pools::Priority priority, Work work, Apply apply);
+
+    void applyStoredSettings();
+    ConversationLoader::Source loaderSource() const;
+    GroupStitch stitch() const;
+    void finishStart(const std::function<void()>& done);
+    void loadConversations(std::function<void()> done);
+    void afterLoad(std::function<void()> done);
+    void openLastPlace();
+    void clearSelection();
+    void clearPage();
+    void removeUndoActions();
+    void selectSource(const Conversation& conversation);
+    void extractSelection(const Conversation& conversation, bool resetScope, std::shared_ptr<ExtractToken> token,
+                          std::function<void()> done = {});
+    void followOpenConversation(const std::optional<Conversation>& previous);
+    void adoptContactsGrant(std::function<void(bool)> done);
+    void buildContentIndex();
+    void installContentIndex(std::shared_ptr<const ContentIndex> index, int generation);
+    void resolveEmptyState(std::function<void()> done);
+    void monitorStep(Task task, int64_t lastProgress, int stalls);
+    void historyArrived(std::vector<Conversation> list, const std::function<void()>& done);
+    void watchForMessages();
+    void scheduleNextPoll(Task task);
+    void judgeCompleteness(std::function<void()> done);
+
+    Settings& defaults_;
+    RedactionStore& redactionStore_;
+    Scheduler& scheduler_;
+    Pools& pools_;
+    const TargetCatalog* catalog_;
+    std::filesystem::path chatDB_;
+    Probe probe_;
+    std::optional<std::filesystem::path> contactsFile_;
+    std::optional<std::string> region_;
+    DatabaseAccess* access_;
+    Clipboard* clipboard_;
+    Announcer* announcer_;
+    Alert* alert_;
+    FileChooser* fileChooser_;
+    Sound* sound_;
+    LastPlaceStore lastPlace_;
+    std::unique_ptr<PromptBank> ownBank_;
+    PromptBank* promptBank_;
+    HeuristicEstimator estimator_;
+    std::shared_ptr<DetectionCache> detections_;
+
+    std::optional<Task> indexTask_;
+    std::optional<Task> activityPollTask_;
+    std::optional<Task> emptyStateTask_;
+    std::optional<Task> messageWatchTask_;
+    std::optional<Task> fillInDebounce_;
+    // What the message watch's thread reads: whether the phase still calls for watching.
+    std::shared_ptr<std::atomic<bool>> watchActive_ = std::make_shared<std::atomic<bool>>(false);
+    bool restartAfterStart_ = false;
+    std::vector<std::function<void()>> startWaiters_;
+    int renderCount_ = 0;
+    int payloadRenderCount_ = 0;
+};
+
+#undef OSTREL_OBSERVED
+#undef OSTREL_OBSERVED_READ
+
+}  // namespace ostrel

@@ -1,0 +1,220 @@
+#include "app/model/AppModel.h"
+#include "app/model/AppModelBackground.h"
+
+#include "ostrelkit/contacts/ContactsAccess.h"
+#include "ostrelkit/contacts/ContactsFile.h"
+#include "ostrelkit/contacts/ContactsMap.h"
+#include "ostrelkit/conversations/Conversations.h"
+
+namespace ostrel {
+
+void AppModel::refreshList(std::function<void()> done)
+{
+    const auto finish = [done] {
+        if (done)
+            done();
+    };
+    if (!db_ || !phase_.is(ModelPhase::Kind::ready)) {
+        finish();
+        return;
+    }
+    adoptContactsGrant([this, finish, db = db_](bool granted) {
+        struct Kept {
+            std::shared_ptr<ChatDatabase> db;
+            GroupStitch stitch;
+            Names contacts;
+            ConversationLoader::People people;
+        };
+        auto kept = std::make_shared<const Kept>(Kept{db, stitch(), contacts_, people_});
+        inBackground(
+            Pools::Priority::userInitiated,
+            [kept] {
+                return Conversations::list(*kept->db, true, kept->contacts, kept->people.contactIDs,
+                                           kept->people.ownerIdentifiers, kept->stitch, kept->people.region);
+            },
+            [this, finish, granted, db](Outcome<std::vector<Conversation>> list) {
+                if (!list.value) {
+                    finish();
+                    return;
+                }
+                const std::optional<Conversation> previous = selectedConversation();
+                setConversations(std::move(*list.value));
+                followOpenConversation(previous);
+                const auto rest = [this, finish, db] {
+                    judgeCompleteness([this, finish, db] {
+                        const std::optional<ChatDatabase::ChangeToken> before = lastChange_;
+                        inBackground(
+                            Pools::Priority::userInitiated,
+                            [db, before] {
+                                try {
+                                    return std::optional<ChatDatabase::ChangeToken>(db->changeToken());
+                                } catch (...) {
+                                    return before;
+                                }
+                            },
+                            [this, finish](Outcome<std::optional<ChatDatabase::ChangeToken>> token) {
+                                setLastChange(token.value ? *token.value : std::nullopt);
+                                setHasNewActivity(false);
+                                finish();
+                            });
+                    });
+                };
+                if (granted && selectedID_ && previous && *selectedID_ == previous->id)
+                    refreshOpenThread(rest);
+                else
+                    rest();
+            });
+    });
+}
+
+void AppModel::adoptContactsGrant(std::function<void(bool)> done)
+{
+    if (contactsGranted_) {
+        done(false);
+        return;
+    }
+    const std::filesystem::path file = contactsFile_.value_or(contactsFilePath());
+    // Access is never asked for here: a contacts file that has appeared is the grant.
+    if (!isReadableContactsFile(file)) {
+        done(false);
+        return;
+    }
+    struct Adopted {
+        ContactsMap::ContactInfo info;
+        ChatDatabase::HandleLabels labels;
+        std::optional<std::string> ownerName;
+    };
+    const std::string region = people_.region;
+    inBackground(
+        Pools::Priority::userInitiated,
+        [file, region, db = db_] {
+            Adopted adopted{ContactsMap::buildContactInfo(file, region), db->handleLabels(),
+                            ContactsAccess::ownerName()};
+            return adopted;
+        },
+        [this, region, done = std::move(done)](Outcome<Adopted> outcome) {
+            if (!outcome.value) {
+                done(false);
+                return;
+            }
+            Adopted& adopted = *outcome.value;
+            const TextSet owner(adopted.info.ownerIdentifiers.begin(), adopted.info.ownerIdentifiers.end());
+            setResolvedLabels(ContactsMap::resolve(adopted.labels, adopted.info.names, region).resolved);
+            setAvatars(std::move(adopted.info.avatars));
+            setPeople(ConversationLoader::People{std::move(adopted.info.contactIDs), owner,
+                                                 std::move(adopted.ownerName), region});
+            setContacts(std::move(adopted.info.names));
+            setContactsGranted(true);
+            done(true);
+        });
+}
+
+void AppModel::followOpenConversation(const std::optional<Conversation>& previous)
+{
+    if (!selectedID_)
+        return;
+    const std::optional<std::string> next = followSelection(*selectedID_, previous, conversations_);
+    if (next == selectedID_)
+        return;
+    removeUndoActions();
+    if (next)
+        setScopeToKeep(next);
+    select(next);
+}
+
+std::optional<std::string> AppModel::followSelection(const std::string& id, const std::optional<Conversation>& previous,
+                                                     const std::vector<Conversation>& conversations)
+{
+    for (const Conversation& conversation : conversations)
+        if (conversation.id == id)
+            return id;
+    if (!previous)
+        return std::nullopt;
+    for (const Conversation& conversation : conversations)
+        for (const int64_t chat : conversation.chatIDs)
+            if (previous->chatIDs.contains(chat))
+                return conversation.id;
+    return std::nullopt;
+}
+
+void AppModel::refreshOpenThread(std::function<void()> done)
+{
+    const std::optional<Conversation> open = selectedConversation();
+    if (!db_ || !open) {
+        if (done)
+            done();
+        return;
+    }
+    extractSelection(*open, false, nullptr, std::move(done));
+}
+
+void AppModel::refreshAll(std::function<void()> done)
+{
+    setIsRefreshing(true);
+    refreshList([this, done] {
+        refreshOpenThread([this, done] {
+            buildContentIndex();
+            setIsRefreshing(false);
+            if (done)
+                done();
+        });
+    });
+}
+
+void AppModel::startActivityPolling()
+{
+    stopActivityPolling();
+    Task task;
+    activityPollTask_ = task;
+    scheduleNextPoll(task);
+}
+
+void AppModel::stopActivityPolling()
+{
+    if (activityPollTask_)
+        activityPollTask_->cancel();
+    activityPollTask_.reset();
+}
+
+void AppModel::scheduleNextPoll(Task task)
+{
+    task.timer = scheduler_.schedule(pollInterval, [this, self = QPointer<AppModel>(this), task] {
+        if (!self || task.isCancelled())
+            return;
+        pollActivityOnce([this, self, task] {
+            if (self && !task.isCancelled())
+                scheduleNextPoll(task);
+        });
+    });
+    if (activityPollTask_ && activityPollTask_->stop == task.stop)
+        activityPollTask_ = task;
+}
+
+void AppModel::pollActivityOnce(std::function<void()> done)
+{
+    const auto finish = [done] {
+        if (done)
+            done();
+    };
+    if (!db_ || !phase_.is(ModelPhase::Kind::ready)) {
+        finish();
+        return;
+    }
+    const std::optional<ChatDatabase::ChangeToken> remembered = lastChange_;
+    inBackground(
+        Pools::Priority::utility,
+        [db = db_]() -> std::optional<ChatDatabase::ChangeToken> {
+            try {
+                return db->changeToken();
+            } catch (...) {
+                return std::nullopt;
+            }
+        },
+        [this, remembered, finish](Outcome<std::optional<ChatDatabase::ChangeToken>> token) {
+            if (token.value && *token.value && *token.value != remembered)
+                setHasNewActivity(true);
+            finish();
+        });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,213 @@
+#include "app/model/AppModel.h"
+#include "app/model/AppModelBackground.h"
+
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/extraction/ExtractionCancelled.h"
+#include "ostrelkit/transcript/Export.h"
+
+#include <unicode/calendar.h>
+
+#include <algorithm>
+
+namespace ostrel {
+
+std::optional<Conversation> AppModel::selectedConversation() const
+{
+    if (!selectedID_)
+        return std::nullopt;
+    for (const Conversation& conversation : conversations_)
+        if (conversation.id == *selectedID_)
+            return conversation;
+    return std::nullopt;
+}
+
+void AppModel::select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind)
+{
+    if (scopeToKeep_ != id)
+        setScopeToKeep(std::nullopt);
+    extractToken_->cancel();
+    setExtractToken(std::make_shared<ExtractToken>());
+    const bool changed = id != selectedID_;
+    const bool borrowed = quickCopyReturn_.has_value();
+    if (changed && !borrowed && !scopeToKeep_)
+        removeUndoActions();
+    setShowsPreviousPage(id.has_value() && detail_.is(PageDetail::Kind::loaded) && coloredTranscript_ != nullptr);
+    setSelectedID(id);
+    if (changed && !borrowed) {
+        // The scope this opening will give the conversation: the kept one, or everything.
+        if (scopeToKeep_ == id)
+            lastPlace_.save(id, preset_, customRange_);
+        else
+            lastPlace_.save(id, DatePreset::all, std::nullopt);
+    }
+    if (fillInDebounce_)
+        fillInDebounce_->cancel();
+
+    setFullRecords({});
+    setRecordsSpan(std::nullopt);
+    setStagedTimeline(std::nullopt);
+    setStagedStats(std::nullopt);
+    setSelectedGroup(std::nullopt);
+    setSelectedSystemEvents({});
+    setSelectedSkipped({});
+    setSkippedInRange({});
+    setRenderedTranscript({});
+    setRenderedResult(nullptr);
+    setPayloadText({});
+    setScopeRenderInFlight(false);
+    setLastMessageCount(0);
+    setSelectionOutputRange(std::nullopt);
+    setSelectionSource(nullptr);
+
+    if (showsPreviousPage_)
+        setIsRenderingTranscript(true);
+    else
+        clearPage();
+    if (changed) {
+        setRedactions(RedactionSet());
+        setSelectedMessages(nullptr);
+        setRedactionNotice(std::nullopt);
+    }
+    setDetectedSecrets({});
+    setArmedUnredact(std::nullopt);
+    setPendingExport(std::nullopt);
+    setScrollTarget(std::nullopt);
+    setPendingFind(seedFind && !seedFind->empty() ? seedFind : std::nullopt);
+
+    if (id) {
+        const auto found = std::find_if(conversations_.begin(), conversations_.end(),
+                                        [&](const Conversation& conversation) { return conversation.id == *id; });
+        if (found != conversations_.end()) {
+            // The read starts after select returns, as a task of the main thread.
+            pools_.post(this, [this, conversation = *found, token = extractToken_] {
+                extractSelection(conversation, true, token);
+            });
+            return;
+        }
+    }
+    clearPage();
+    setDetail(PageDetail{});
+}
+
+void AppModel::clearPage()
+{
+    setShowsPreviousPage(false);
+    setMeter(std::nullopt);
+    setStats(std::nullopt);
+    setSelectedIsGroup(false);
+    setConversationSpan(std::nullopt);
+    setTimeline(std::nullopt);
+    setStagedTimeline(std::nullopt);
+    setStagedStats(std::nullopt);
+    setPageTitle({});
+    setColoredTranscript(nullptr);
+    setIsRenderingTranscript(false);
+}
+
+void AppModel::extractSelection(const Conversation& conversation, bool resetScope, std::shared_ptr<ExtractToken> token,
+                                std::function<void()> done)
+{
+    const auto finish = [done] {
+        if (done)
+            done();
+    };
+    if (!db_) {
+        setDetail(PageDetail::failed("No database open."));
+        finish();
+        return;
+    }
+    if (resetScope && !showsPreviousPage_)
+        setDetail(PageDetail::of(PageDetail::Kind::loading));
+    if (!token)
+        token = extractToken_;
+
+    struct Opened {
+        ConversationReader::Read read;
+        ConversationTimeline timeline;
+        std::shared_ptr<const RedactionStore::Messages> messages;
+    };
+    inBackground(
+        Pools::Priority::userInitiated,
+        [db = db_, labels = resolvedLabels_, conversation, token] {
+            ConversationReader::Read read = ConversationReader{*db, labels}.read(conversation, true, token.get());
+            token->check();
+            UErrorCode status = U_ZERO_ERROR;
+            const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+            ConversationTimeline timeline =
+                U_SUCCESS(status) ? ConversationTimeline(read.records, *calendar) : ConversationTimeline();
+            auto messages = std::make_shared<const RedactionStore::Messages>(read.records);
+            return Opened{std::move(read), std::move(timeline), std::move(messages)};
+        },
+        [this, conversation, resetScope, finish](Outcome<Opened> outcome) {
+            if (!outcome.value) {
+                try {
+                    std::rethrow_exception(outcome.error);
+                } catch (const ExtractionCancelled&) {
+                } catch (const std::exception& error) {
+                    if (selectedID_ == conversation.id && resetScope) {
+                        clearPage();
+                        setDetail(PageDetail::failed(error.what()));
+                    }
+                } catch (...) {
+                }
+                finish();
+                return;
+            }
+            if (selectedID_ != conversation.id) {
+                finish();
+                return;
+            }
+            Opened& opened = *outcome.value;
+            if (opened.read.records.empty()) {
+                clearPage();
+                setDetail(PageDetail::of(PageDetail::Kind::empty));
+                finish();
+                return;
+            }
+            const Date first = opened.read.records.front().date;
+            const Date last = opened.read.records.back().date;
+            setFullRecords(std::move(opened.read.records));
+            installRedactions(opened.messages);
+            setSelectedSystemEvents(std::move(opened.read.events));
+            setSelectedSkipped(std::move(opened.read.skipped));
+            setRecordsSpan(DateRange{std::min(first, last), std::max(first, last)});
+            if (conversation.isGroup)
+                setSelectedTitle(ConversationLoader::composedGroupName(conversation));
+            else if (conversation.isContact)
+                setSelectedTitle(conversation.displayName);
+            else
+                setSelectedTitle(ConversationLoader::prettyNumber(conversation.displayName));
+            if (!showsPreviousPage_) {
+                setConversationSpan(recordsSpan_);
+                setTimeline(std::move(opened.timeline));
+                setPageTitle(selectedTitle_);
+            } else
+                setStagedTimeline(std::move(opened.timeline));
+            selectSource(conversation);
+            if (resetScope) {
+                if (!scopeToKeep_ || *scopeToKeep_ != conversation.id) {
+                    // A preset chosen in Quick Copy carries over; a custom range does not.
+                    if (!quickCopyReturn_ || preset_ == DatePreset::custom) {
+                        setPreset(DatePreset::all);
+                        assignCustomRange(std::nullopt);
+                    }
+                } else
+                    setScopeToKeep(std::nullopt);
+                recompute();
+                applyIntentPromptIfNeeded();
+            } else
+                recompute();
+            finish();
+        });
+}
+
+void AppModel::selectSource(const Conversation& conversation)
+{
+    setSelectedNumber(conversation.primaryIdentifier);
+    setSelectedGroup(Export::groupRenderInfo(conversation));
+    setSelectedIsGroup(conversation.isGroup);
+    setSelectedNoteToSelf(conversation.isNoteToSelf);
+    setSelectedKnownNames(Export::knownNames(conversation, resolvedLabels_, people_.ownerNames()));
+}
+
+}  // namespace ostrel

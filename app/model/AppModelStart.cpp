@@ -1,0 +1,194 @@
+#include "app/model/AppModel.h"
+#include "app/model/AppModelBackground.h"
+#include "app/model/DatabaseAccess.h"
+
+#include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
+
+namespace ostrel {
+
+ConversationLoader::Source AppModel::loaderSource() const
+{
+    ConversationLoader::Source source;
+    source.database = chatDB_;
+    source.contactsFile = contactsFile_;
+    source.region = region_;
+    source.probe = probe_;
+    return source;
+}
+
+GroupStitch AppModel::stitch() const
+{
+    return mergeChangedMembership_ ? GroupStitch::fuzzy : GroupStitch::exact;
+}
+
+void AppModel::start(std::function<void()> done)
+{
+    if (isStarting_) {
+        if (done)
+            done();
+        return;
+    }
+    setIsStarting(true);
+    setPhase(ModelPhase::checking());
+    clearSelection();
+    switch (probe_(chatDB_)) {
+    case MessagesAccess::AccessProbe::ok:
+        loadConversations([this, done] { finishStart(done); });
+        return;
+    case MessagesAccess::AccessProbe::noDatabase:
+        setPhase(ModelPhase::of(ModelPhase::Kind::noDatabase));
+        break;
+    case MessagesAccess::AccessProbe::denied:
+        access_->setNeeded(true);
+        setPhase(ModelPhase::of(ModelPhase::Kind::needsAccess));
+        break;
+    }
+    finishStart(done);
+}
+
+void AppModel::finishStart(const std::function<void()>& done)
+{
+    setIsStarting(false);
+    if (restartAfterStart_) {
+        // The group-merge choice changed while this start loaded with the old one.
+        restartAfterStart_ = false;
+        start(done);
+        return;
+    }
+    if (done)
+        done();
+}
+
+void AppModel::loadConversations(std::function<void()> done)
+{
+    setPhase(ModelPhase::of(ModelPhase::Kind::loadingConversations));
+    setContentIndex(std::make_shared<const ContentIndex>());
+    inBackground(
+        Pools::Priority::userInitiated,
+        [stitchChoice = stitch(), source = loaderSource()] { return ConversationLoader::load(stitchChoice, source); },
+        [this, done = std::move(done)](Outcome<ConversationLoader::Result> outcome) mutable {
+            if (!outcome.value) {
+                try {
+                    std::rethrow_exception(outcome.error);
+                } catch (const UnsupportedSchemaError& error) {
+                    setPhase(ModelPhase::unsupported(error.problems()));
+                } catch (const std::exception& error) {
+                    setPhase(ModelPhase::failed(error.what()));
+                } catch (...) {
+                    setPhase(ModelPhase::failed("The Messages database could not be loaded."));
+                }
+                done();
+                return;
+            }
+            ConversationLoader::Result& result = *outcome.value;
+            setDb(std::move(result.db));
+            setResolvedLabels(std::move(result.resolvedLabels));
+            setContactsGranted(result.contactsGranted);
+            setConversations(std::move(result.conversations));
+            setAvatars(std::move(result.avatars));
+            setContacts(std::move(result.contacts));
+            setPeople(std::move(result.people));
+            afterLoad(std::move(done));
+        });
+}
+
+void AppModel::afterLoad(std::function<void()> done)
+{
+    inBackground(
+        Pools::Priority::userInitiated,
+        [db = db_]() -> std::optional<ChatDatabase::ChangeToken> {
+            try {
+                return db->changeToken();
+            } catch (...) {
+                return std::nullopt;
+            }
+        },
+        [this, done = std::move(done)](Outcome<std::optional<ChatDatabase::ChangeToken>> token) mutable {
+            setLastChange(token.value ? *token.value : std::nullopt);
+            setHasNewActivity(false);
+            judgeCompleteness([this, done = std::move(done)] {
+                if (conversations_.empty()) {
+                    resolveEmptyState(done);
+                    return;
+                }
+                // The phase is ready before the selection is made, and the selection is
+                // made before the index build starts.
+                setPhase(ModelPhase::of(ModelPhase::Kind::ready));
+                openLastPlace();
+                buildContentIndex();
+                done();
+            });
+        });
+}
+
+void AppModel::judgeCompleteness(std::function<void()> done)
+{
+    inBackground(
+        Pools::Priority::userInitiated,
+        [db = db_]() -> ChatDatabase::DateBounds {
+            try {
+                return db->messageDateBounds();
+            } catch (...) {
+                return {};
+            }
+        },
+        [this, done = std::move(done)](Outcome<ChatDatabase::DateBounds> bounds) {
+            const ChatDatabase::DateBounds found = bounds.value.value_or(ChatDatabase::DateBounds{});
+            setListCompleteness(
+                Completeness::judge(conversations_.size(), found.oldest, found.newest, scheduler_.currentDate()));
+            done();
+        });
+}
+
+void AppModel::openLastPlace()
+{
+    if (const std::optional<LastPlace> place = lastPlace_.restore(conversations_)) {
+        setPreset(place->preset);
+        assignCustomRange(place->customRange);
+        setScopeToKeep(place->conversation);
+        select(place->conversation);
+        return;
+    }
+    select(conversations_.empty() ? std::nullopt : std::optional<std::string>(conversations_.front().id));
+}
+
+void AppModel::clearSelection()
+{
+    setSelectedID(std::nullopt);
+    if (fillInDebounce_)
+        fillInDebounce_->cancel();
+    setShowsPreviousPage(false);
+    setDetail(PageDetail{});
+    setMeter(std::nullopt);
+    setStats(std::nullopt);
+    setFullRecords({});
+    setSelectedSystemEvents({});
+    setSelectedSkipped({});
+    setSelectedNoteToSelf(false);
+    setSelectedKnownNames({});
+    setSkippedInRange({});
+    setSelectedIsGroup(false);
+    setConversationSpan(std::nullopt);
+    setRecordsSpan(std::nullopt);
+    setSelectedTitle({});
+    setPageTitle({});
+    setSelectedNumber({});
+    setRenderedTranscript({});
+    setRenderedResult(nullptr);
+    setPayloadText({});
+    setColoredTranscript(nullptr);
+    setIsRenderingTranscript(false);
+    setScopeRenderInFlight(false);
+    setLastMessageCount(0);
+    setRedactions(RedactionSet());
+    setSelectedMessages(nullptr);
+    setRedactionNotice(std::nullopt);
+    removeUndoActions();
+    setDetectedSecrets({});
+    setArmedUnredact(std::nullopt);
+    setPendingExport(std::nullopt);
+    setScrollTarget(std::nullopt);
+    setPendingFind(std::nullopt);
+}
+
+}  // namespace ostrel

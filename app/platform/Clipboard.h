@@ -1,0 +1,18 @@
+#pragma once
+
+// The clipboard as the model writes it: transcript text, marked transient and secret so
+// that clipboard managers and synchronisation leave it alone.
+
+#include <string>
+
+namespace ostrel {
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Replaces the clipboard with `text` (UTF-8), beside an empty
+    // "org.nspasteboard.TransientType" entry and "x-kde-passwordManagerHint: secret".
+    virtual void writeText(const std::string& text) = 0;
+};
+
+}  // namespace ostrel

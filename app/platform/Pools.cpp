@@ -1,0 +1,98 @@
+#include "app/platform/Pools.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
+
+namespace ostrel {
+
+Pools::Pools()
+{
+    // The utility pool also carries the long waits of the message watch, so it never has
+    // fewer than two threads.
+    utility_.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+    utility_.setThreadPriority(QThread::LowPriority);
+}
+
+Pools::~Pools()
+{
+    waitForJobs();
+    // Results still queued refer to this object: deliver them (their contexts are gone
+    // or still check themselves) before it goes.
+    while (inFlight() > 0)
+        QCoreApplication::sendPostedEvents();
+}
+
+void Pools::started()
+{
+    const std::lock_guard lock(mutex_);
+    ++inFlight_;
+    changed_.notify_all();
+}
+
+void Pools::finished()
+{
+    const std::lock_guard lock(mutex_);
+    --inFlight_;
+    changed_.notify_all();
+}
+
+void Pools::run(Priority priority, std::function<void()> job)
+{
+    started();
+    QThreadPool& pool = priority == Priority::userInitiated ? userInitiated_ : utility_;
+    pool.start([this, job = std::move(job)] {
+        job();
+        finished();
+    });
+}
+
+void Pools::post(QObject* context, std::function<void()> apply)
+{
+    started();
+    // Delivered through the application object, which outlives every context, so that the
+    // count is settled also for a context that went away meanwhile.
+    const bool queued = QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, hasContext = context != nullptr, target = QPointer<QObject>(context), apply = std::move(apply)] {
+            if (!hasContext || target)
+                apply();
+            finished();
+        },
+        Qt::QueuedConnection);
+    if (!queued)
+        finished();
+}
+
+int Pools::inFlight() const
+{
+    const std::lock_guard lock(mutex_);
+    return inFlight_;
+}
+
+void Pools::waitForChange(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    const int seen = inFlight_;
+    changed_.wait_for(lock, timeout, [&] { return inFlight_ != seen; });
+}
+
+void Pools::settle()
+{
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (inFlight() == 0)
+            return;
+        waitForChange(std::chrono::milliseconds(20));
+    }
+}
+
+void Pools::waitForJobs()
+{
+    userInitiated_.waitForDone();
+    utility_.waitForDone();
+}
+
+}  // namespace ostrel

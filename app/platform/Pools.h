@@ -1,0 +1,59 @@
+#pragma once
+
+// The application's background work: a pool for work the user waits on, a low-priority
+// pool for utility work, and the hand-back of results to the main thread. It counts the
+// work in flight (jobs, and results not yet delivered) so that a caller can wait until
+// everything started has settled.
+
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+namespace ostrel {
+
+class Pools {
+public:
+    enum class Priority { userInitiated, utility };
+
+    Pools();
+    ~Pools();
+    Pools(const Pools&) = delete;
+    Pools& operator=(const Pools&) = delete;
+
+    // Runs `job` on a thread of the pool of that priority.
+    void run(Priority priority, std::function<void()> job);
+    // Runs `apply` on the main thread's event loop while `context` still exists; dropped
+    // silently once it is gone.
+    void post(QObject* context, std::function<void()> apply);
+
+    // Jobs running or queued plus results posted and not yet applied.
+    int inFlight() const;
+    // Blocks until the count changes or `timeout` has passed.
+    void waitForChange(std::chrono::milliseconds timeout) const;
+    // Runs the main thread's event loop until no work is in flight. Call on the main thread.
+    void settle();
+    // Waits for every job to end (results may still be queued for the main thread).
+    void waitForJobs();
+
+    // A job that blocks on a clock until something happens is not work in flight while it
+    // waits: the clock's sleep brackets itself with these two.
+    void beginWaiting() { finished(); }
+    void endWaiting() { started(); }
+
+private:
+    void started();
+    void finished();
+
+    QThreadPool userInitiated_;
+    QThreadPool utility_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    int inFlight_ = 0;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,165 @@
+// The application model on a 1,000,000-message sample with its contacts file, each part
+// in a child process of its own:
+//   - start() to the ready phase, against the kit's load plus the change-token and
+//     date-bounds reads that start() adds (best of three each);
+//   - selecting the largest conversation until its records are installed;
+//   - the lateness of a 10 ms heartbeat timer on the main thread through start-up, the
+//     selection and the search-index build;
+//   - peak memory with the largest conversation open and the index built.
+//
+// The sample is generated once (seed 1) and kept as bench-model-1m.db and .vcf.
+
+#include "app/model/AppModel.h"
+#include "app/platform/Pools.h"
+#include "app/platform/linux/TimerScheduler.h"
+#include "bench/BenchSupport.h"
+#include "ostrelkit/platform/MemorySettings.h"
+#include "ostrelkit/prompts/PromptBank.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+using namespace ostrel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Harness {
+    Harness(const bench::SampleFiles& files)
+        : redactions(settings, RedactionSecret{[key = FingerprintKey::random()] { return key; }}),
+          prompts(PromptStore(std::filesystem::absolute("bench-model-prompts.json"))),
+          scheduler(QCoreApplication::instance(), pools)
+    {
+        AppModel::Setup setup{settings, redactions, scheduler, pools};
+        setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
+        setup.promptBank = &prompts;
+        setup.chatDB = files.db;
+        setup.contactsFile = files.vcf;
+        setup.region = "US";
+        model = std::make_unique<AppModel>(std::move(setup));
+    }
+
+    ~Harness()
+    {
+        // The model stops its waits; they end before the clock they sleep on goes.
+        model.reset();
+        pools.waitForJobs();
+    }
+
+    // Runs the event loop until `done` holds.
+    void runUntil(const std::function<bool()>& done)
+    {
+        QEventLoop loop;
+        while (!done())
+            loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
+    MemorySettings settings;
+    RedactionStore redactions;
+    PromptBank prompts;
+    Pools pools;
+    TimerScheduler scheduler;
+    std::unique_ptr<AppModel> model;
+};
+
+double seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+void kitBaseline(const bench::SampleFiles& files)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = Clock::now();
+        ConversationLoader::Source source{.database = files.db, .contactsFile = files.vcf, .region = "US"};
+        const ConversationLoader::Result result = ConversationLoader::load(GroupStitch::fuzzy, source);
+        result.db->changeToken();
+        result.db->messageDateBounds();
+        best = std::min(best, seconds(Clock::now() - start));
+    }
+    std::printf("kit load + token + bounds: %.3f s (best of 3)\n", best);
+}
+
+void startToReady(const bench::SampleFiles& files)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        Harness harness(files);
+        const auto start = Clock::now();
+        harness.model->start();
+        harness.runUntil([&] { return harness.model->phase().is(ModelPhase::Kind::ready); });
+        best = std::min(best, seconds(Clock::now() - start));
+        harness.pools.settle();
+    }
+    std::printf("model start() to ready: %.3f s (best of 3)\n", best);
+}
+
+void largestAndHeartbeat(const bench::SampleFiles& files)
+{
+    Harness harness(files);
+    // A heartbeat every 10 ms; its worst lateness is the longest the main thread was busy.
+    QElapsedTimer since;
+    since.start();
+    qint64 last = 0;
+    qint64 worst = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = since.elapsed();
+        worst = std::max(worst, now - last - 10);
+        last = now;
+    });
+    heartbeat.start(10);
+
+    harness.model->start();
+    harness.runUntil([&] { return harness.model->phase().is(ModelPhase::Kind::ready); });
+    harness.runUntil([&] { return !harness.model->isIndexingContent(); });
+    const std::vector<Conversation>& list = harness.model->conversations();
+    const Conversation& largest = *std::max_element(
+        list.begin(), list.end(), [](const Conversation& a, const Conversation& b) { return a.messageCount < b.messageCount; });
+    const auto start = Clock::now();
+    harness.model->select(largest.id);
+    harness.runUntil([&] { return !harness.model->fullRecords().empty() && harness.model->selectedID() == largest.id; });
+    const double took = seconds(Clock::now() - start);
+    harness.pools.settle();
+    std::printf("largest conversation (%zu records) installed: %.3f s\n", harness.model->fullRecords().size(), took);
+    std::printf("heartbeat worst lateness over start, index build and selection: %lld ms\n",
+                static_cast<long long>(worst));
+    std::printf("peak memory with the largest conversation open and the index built:%s\n",
+                bench::peakMemory().c_str());
+}
+
+}  // namespace
+
+// Each child makes its own application object: none exists across a fork.
+template <class Body>
+void withApplication(int argc, char** argv, Body&& body)
+{
+    bench::inChild([&] {
+        QCoreApplication application(argc, argv);
+        body();
+    });
+}
+
+int main(int argc, char** argv)
+{
+    const bench::SampleFiles files = [] {
+        bench::SampleFiles made;
+        bench::inChild([] { bench::millionMessageSample("bench-model-1m"); });
+        made.db = std::filesystem::absolute("bench-model-1m.db");
+        made.vcf = std::filesystem::absolute("bench-model-1m.vcf");
+        return made;
+    }();
+    bench::inChild([&] { kitBaseline(files); });
+    withApplication(argc, argv, [&] { startToReady(files); });
+    withApplication(argc, argv, [&] { largestAndHeartbeat(files); });
+    return 0;
+}

@@ -1,0 +1,155 @@
+#include "app/support/AppTestSupport.h"
+#include "app/support/SqlFile.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel::test {
+namespace {
+
+Conversation conversation(const std::string& id, std::set<int64_t> chats)
+{
+    return Conversation(id, id, std::move(chats), {}, {}, Date{}, 1, id, false, false, {}, std::nullopt, {}, {},
+                        std::nullopt, {}, false);
+}
+
+TEST(FollowSelectionTest, KeepsFollowsOrDrops)
+{
+    const std::vector<Conversation> list{conversation("chat:a", {1, 2}), conversation("chat:b", {3}),
+                                         conversation("chat:c", {4, 5})};
+    struct Case {
+        std::string id;
+        std::optional<Conversation> previous;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"chat:b", conversation("chat:b", {9}), "chat:b"},                 // the id is still listed
+        {"chat:old", conversation("chat:old", {5, 3}), "chat:b"},          // first in list order sharing a chat
+        {"chat:old", conversation("chat:old", {4}), "chat:c"},
+        {"chat:old", conversation("chat:old", {8}), std::nullopt},         // no chat shared
+        {"chat:old", std::nullopt, std::nullopt},                          // nothing known of it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppModel::followSelection(c.id, c.previous, list), c.expected) << "case " << (&c - cases.data());
+}
+
+class ModelRefreshTest : public ::testing::Test {
+protected:
+    void startReady(bool contacts = true)
+    {
+        home.generate(2000, contacts);
+        if (!contacts)
+            std::filesystem::remove(home.contactsFile());
+        model = home.makeModel();
+        model->start();
+        home.settle();
+        ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    }
+    void addMessage()
+    {
+        execSql(home.chatDB(),
+                "INSERT INTO message (guid, text, date, is_from_me, handle_id) VALUES (lower(hex(randomblob(8))), 'x', 0, 1, 0)");
+    }
+
+    ModelHome home;
+    std::unique_ptr<AppModel> model;
+};
+
+TEST_F(ModelRefreshTest, PollingRaisesTheBadgeUntilARefresh)
+{
+    startReady();
+    model->startActivityPolling();
+    home.advance(std::chrono::seconds(10));
+    EXPECT_FALSE(model->hasNewActivity()) << "an unchanged database";
+    addMessage();
+    home.advance(std::chrono::seconds(9));
+    EXPECT_FALSE(model->hasNewActivity()) << "the next poll is 10 seconds after the last";
+    home.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(model->hasNewActivity());
+    home.advance(std::chrono::seconds(10));
+    EXPECT_TRUE(model->hasNewActivity()) << "the badge stays";
+
+    model->refreshList();
+    home.settle();
+    EXPECT_FALSE(model->hasNewActivity());
+    home.advance(std::chrono::seconds(10));
+    EXPECT_FALSE(model->hasNewActivity()) << "the refresh took the new token as its baseline";
+
+    model->stopActivityPolling();
+    addMessage();
+    home.advance(std::chrono::seconds(30));
+    EXPECT_FALSE(model->hasNewActivity()) << "no poll after polling stopped";
+}
+
+TEST_F(ModelRefreshTest, PollsAndRefreshesOutsideReadyDoNothing)
+{
+    startReady();
+    const std::vector<Conversation> list = model->conversations();
+    model->setPhase(ModelPhase::of(ModelPhase::Kind::loadingConversations));
+    addMessage();
+    model->pollActivityOnce();
+    model->refreshList();
+    home.settle();
+    EXPECT_FALSE(model->hasNewActivity());
+    EXPECT_EQ(model->conversations(), list);
+}
+
+TEST_F(ModelRefreshTest, AContactsFileThatAppearsIsAdopted)
+{
+    const TempDir vcf;
+    {
+        ModelHome generator;
+        generator.generate(2000, true);
+        std::filesystem::copy_file(generator.contactsFile(), vcf / "contacts.vcf");
+    }
+    startReady(false);
+    EXPECT_FALSE(model->contactsGranted());
+    const std::string selected = model->selectedID().value_or("");
+    const auto labelsBefore = model->resolvedLabels();
+    const std::string titleBefore = model->selectedTitle();
+
+    model->refreshList();
+    home.settle();
+    EXPECT_FALSE(model->contactsGranted()) << "no file: no grant, and none asked for";
+
+    std::filesystem::copy_file(vcf / "contacts.vcf", home.contactsFile());
+    int pageReads = 0;
+    QObject::connect(model.get(), &AppModel::fullRecordsChanged, model.get(), [&] { ++pageReads; });
+    model->refreshList();
+    home.settle();
+    EXPECT_TRUE(model->contactsGranted());
+    EXPECT_FALSE(model->contacts().empty());
+    EXPECT_NE(model->resolvedLabels(), labelsBefore);
+    EXPECT_EQ(model->selectedID(), selected);
+    EXPECT_GE(pageReads, 1) << "the open page was read again with the new names";
+}
+
+TEST_F(ModelRefreshTest, TwoQuickBuildsInstallOnce)
+{
+    startReady();
+    int installs = 0;
+    QObject::connect(model.get(), &AppModel::contentIndexChanged, model.get(), [&] { ++installs; });
+    const int generation = model->indexGeneration();
+    model->refreshAll();
+    model->refreshAll();
+    home.settle();
+    EXPECT_EQ(model->indexGeneration(), generation + 2);
+    EXPECT_EQ(installs, 1);
+    EXPECT_FALSE(model->isIndexingContent());
+    EXPECT_FALSE(model->isRefreshing());
+    ASSERT_TRUE(model->contentIndex());
+    EXPECT_EQ(model->contentIndex()->size(), model->conversations().size());
+}
+
+TEST_F(ModelRefreshTest, IndexHoldsEveryMessageText)
+{
+    startReady();
+    const Conversation& first = model->conversations().front();
+    ASSERT_NE(model->db(), nullptr);
+    const std::vector<std::string> texts = AppModel::decodeBodies(*model->db(), first, model->resolvedLabels());
+    const ConversationContent& content = model->contentIndex()->at(first.id);
+    EXPECT_EQ(content.messages, texts);
+    EXPECT_EQ(content, ConversationContent(texts));
+}
+
+}  // namespace
+}  // namespace ostrel::test

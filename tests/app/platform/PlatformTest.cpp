@@ -1,0 +1,103 @@
+#include "app/platform/DeviceSource.h"
+#include "app/platform/linux/IniSettings.h"
+#include "app/support/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace ostrel::test {
+namespace {
+
+TEST(IniSettingsTest, ValuesRoundTripThroughTheFileAndGarbledOnesReadAsMissing)
+{
+    ensureApplication();
+    const TempDir folder;
+    const auto file = folder / "org.ostrel.Ostrel/Ostrel.conf";
+    {
+        IniSettings settings(file);
+        settings.setBoolean("groups.showSystemEvents", false);
+        settings.setString("scope.targetID", "claude");
+        settings.setData("redaction.anchors.v2", {0, 1, 2, 255});
+        settings.setString("trim.dropReactions", "maybe");
+    }
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("showSystemEvents=false"), std::string::npos) << text;
+
+    IniSettings settings(file);
+    EXPECT_EQ(settings.boolean("groups.showSystemEvents"), false);
+    EXPECT_EQ(settings.string("scope.targetID"), "claude");
+    EXPECT_EQ(settings.data("redaction.anchors.v2"), (Settings::Data{0, 1, 2, 255}));
+    EXPECT_FALSE(settings.boolean("trim.dropReactions")) << "a text that is no boolean reads as missing";
+    EXPECT_FALSE(settings.string("redaction.anchors.v2"));
+    EXPECT_FALSE(settings.data("scope.targetID"));
+    EXPECT_FALSE(settings.contains("nothing.here"));
+    settings.remove("scope.targetID");
+    EXPECT_FALSE(IniSettings(file).contains("scope.targetID")) << "every write reaches the file";
+}
+
+TEST(MachineIDTest, FirstUsableFileWins)
+{
+    const TempDir folder;
+    writeFile(folder / "empty", std::string("\n"));
+    writeFile(folder / "uninitialized", std::string("uninitialized\n"));
+    writeFile(folder / "id", std::string("  0123456789abcdef0123456789abcdef \n"));
+    writeFile(folder / "other", std::string("ffff\n"));
+    struct Case {
+        std::vector<std::string> files;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {{"id", "other"}, "0123456789abcdef0123456789abcdef"},
+        {{"missing", "other"}, "ffff"},
+        {{"empty", "uninitialized"}, std::nullopt},
+        {{"uninitialized", "other"}, "ffff"},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::filesystem::path> paths;
+        for (const std::string& name : c.files)
+            paths.push_back(folder / name);
+        EXPECT_EQ(readMachineID(paths), c.expected) << "case " << (&c - cases.data());
+    }
+}
+
+TEST(FakeSchedulerTest, TimersFireInOrderAndCancelledOnesNever)
+{
+    ensureApplication();
+    Pools pools;
+    FakeScheduler scheduler(&pools);
+    std::vector<int> fired;
+    scheduler.schedule(std::chrono::seconds(3), [&] { fired.push_back(3); });
+    const Scheduler::Handle cancelled = scheduler.schedule(std::chrono::seconds(2), [&] { fired.push_back(2); });
+    scheduler.schedule(std::chrono::seconds(1), [&] {
+        fired.push_back(1);
+        scheduler.schedule(std::chrono::seconds(1), [&] { fired.push_back(21); });
+    });
+    cancelled.cancel();
+    scheduler.advance(std::chrono::seconds(3));
+    EXPECT_EQ(fired, (std::vector<int>{1, 21, 3}));
+    EXPECT_EQ(scheduler.pendingTimers(), 0u);
+}
+
+TEST(FakeSchedulerTest, ASleeperIsWaitingNotWorking)
+{
+    ensureApplication();
+    Pools pools;
+    FakeScheduler scheduler(&pools);
+    std::atomic<bool> woke = false;
+    pools.run(Pools::Priority::utility, [&] {
+        scheduler.sleepUntil(scheduler.now() + std::chrono::seconds(10), {});
+        woke = true;
+    });
+    pools.settle();
+    EXPECT_EQ(scheduler.sleepers(), 1u);
+    EXPECT_FALSE(woke);
+    scheduler.advance(std::chrono::seconds(10));
+    pools.settle();
+    EXPECT_TRUE(woke);
+}
+
+}  // namespace
+}  // namespace ostrel::test

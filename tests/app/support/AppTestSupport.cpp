@@ -1,0 +1,69 @@
+#include "app/support/AppTestSupport.h"
+
+#include "ostrelkit/redaction/FingerprintKey.h"
+#include "tools/sampledb/Generator.h"
+
+#include <QGuiApplication>
+
+namespace ostrel::test {
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    // No display is needed, whatever the environment offers.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "ostrel-tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
+
+ModelHome::ModelHome()
+{
+    ensureApplication();
+    const std::array<uint8_t, 32> zero{};
+    redactions_ = std::make_unique<RedactionStore>(
+        settings, RedactionSecret{[zero] { return *FingerprintKey::fromBytes(zero); }});
+    prompts_ = std::make_unique<PromptBank>(PromptStore(folder_ / "MyPrompts.json"));
+}
+
+void ModelHome::generate(int messages, bool contacts, uint64_t seed)
+{
+    sample::GeneratorOptions options;
+    options.seed = seed;
+    options.messages = messages;
+    options.people = 12;
+    options.groups = 4;
+    sample::generate(chatDB(), options, contacts ? std::optional(contactsFile()) : std::nullopt);
+}
+
+std::unique_ptr<AppModel> ModelHome::makeModel(const DeviceSource* device)
+{
+    AppModel::Setup setup{settings, *redactions_, scheduler, pools};
+    setup.device = device;
+    if (device == nullptr)
+        setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
+    setup.promptBank = prompts_.get();
+    setup.chatDB = chatDB();
+    setup.contactsFile = contactsFile();
+    setup.region = "US";
+    setup.access = &access;
+    if (probeAnswer) {
+        const MessagesAccess::AccessProbe answer = *probeAnswer;
+        setup.probe = [answer](const std::filesystem::path&) { return answer; };
+    }
+    return std::make_unique<AppModel>(std::move(setup));
+}
+
+void ModelHome::advance(std::chrono::milliseconds by, std::chrono::milliseconds step)
+{
+    settle();
+    for (std::chrono::milliseconds done{0}; done < by; done += step) {
+        scheduler.advance(std::min(step, by - done));
+        settle();
+    }
+}
+
+}  // namespace ostrel::test

@@ -1,0 +1,73 @@
+#pragma once
+
+// What the application's tests share: one Qt application object on the offscreen
+// platform, and a model made over a generated Messages database in a scratch home with
+// memory settings, a fake scheduler and the real pools.
+
+#include "app/model/AppModel.h"
+#include "app/model/DatabaseAccess.h"
+#include "app/support/FakeScheduler.h"
+#include "support/TestSupport.h"
+
+#include "ostrelkit/platform/MemorySettings.h"
+#include "ostrelkit/prompts/PromptBank.h"
+#include "ostrelkit/redaction/RedactionStore.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace ostrel::test {
+
+// Counts the emissions of one signal while it lives.
+class SignalCount {
+public:
+    template <class Object, class Signal>
+    SignalCount(const Object* sender, Signal signal)
+    {
+        QObject::connect(sender, signal, &context_, [this] { ++count_; });
+    }
+    int count() const { return count_; }
+
+private:
+    QObject context_;
+    int count_ = 0;
+};
+
+// Makes the application object once per test program.
+void ensureApplication();
+
+// A scratch home: the database and contacts paths a model reads, and its services.
+class ModelHome {
+public:
+    ModelHome();
+
+    const std::filesystem::path& home() const { return folder_.path(); }
+    std::filesystem::path chatDB() const { return folder_ / "chat.db"; }
+    std::filesystem::path contactsFile() const { return folder_ / "contacts.vcf"; }
+
+    // Writes a generated history (and its contacts file when asked).
+    void generate(int messages = 2000, bool contacts = true, uint64_t seed = 1);
+
+    MemorySettings settings;
+    // The pools go first, waiting for their jobs, before the clock those jobs sleep on.
+    FakeScheduler scheduler{&pools};
+    Pools pools;
+    DatabaseAccess access;
+    std::optional<MessagesAccess::AccessProbe> probeAnswer;  // set: the probe's injected answer
+
+    // A model over this home. The last-place key is all zeros unless `device` is given.
+    std::unique_ptr<AppModel> makeModel(const DeviceSource* device = nullptr);
+
+    // Runs the event loop until the model's background work has settled.
+    void settle() { pools.settle(); }
+    // Advances the fake clocks in steps, settling after each.
+    void advance(std::chrono::milliseconds by, std::chrono::milliseconds step = std::chrono::seconds(1));
+
+private:
+    TempDir folder_;
+    std::unique_ptr<RedactionStore> redactions_;
+    std::unique_ptr<PromptBank> prompts_;
+};
+
+}  // namespace ostrel::test

@@ -1,0 +1,107 @@
+#include "app/support/FakeScheduler.h"
+
+#include <thread>
+
+namespace ostrel::test {
+
+FakeScheduler::FakeScheduler(Pools* pools, Date date) : pools_(pools), start_(date) {}
+
+Date FakeScheduler::currentDate() const
+{
+    const std::lock_guard lock(mutex_);
+    return Date{start_.unixSeconds + std::chrono::duration<double>(now_.time_since_epoch()).count() + dateOffset_};
+}
+
+void FakeScheduler::setDate(Date date)
+{
+    const std::lock_guard lock(mutex_);
+    dateOffset_ = date.unixSeconds - start_.unixSeconds - std::chrono::duration<double>(now_.time_since_epoch()).count();
+}
+
+Scheduler::Handle FakeScheduler::schedule(Duration delay, std::function<void()> callback)
+{
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    const std::lock_guard lock(mutex_);
+    timers_.emplace(std::make_pair(now_ + std::max(delay, Duration::zero()), sequence_++),
+                    Timer{std::move(callback), cancelled});
+    return Handle(cancelled);
+}
+
+SteadyClock::TimePoint FakeScheduler::now() const
+{
+    const std::lock_guard lock(mutex_);
+    return now_;
+}
+
+void FakeScheduler::sleepUntil(TimePoint deadline, std::stop_token stop)
+{
+    // Registered before the lock is taken: a stop asked for meanwhile runs it at once.
+    std::stop_callback onStop(stop, [this] {
+        const std::lock_guard lock(mutex_);
+        wake_.notify_all();
+    });
+    std::unique_lock lock(mutex_);
+    if (stop.stop_requested() || now_ >= deadline)
+        return;
+    Sleeper sleeper{deadline};
+    sleepers_.push_back(&sleeper);
+    if (pools_ != nullptr)
+        pools_->beginWaiting();
+    wake_.wait(lock, [&] { return sleeper.woken || stop.stop_requested(); });
+    sleepers_.remove(&sleeper);
+    // advance() counts a woken sleeper as working again before it returns, so that no one
+    // sees a moment without work; a stopped sleeper does it itself.
+    if (!sleeper.woken && pools_ != nullptr)
+        pools_->endWaiting();
+}
+
+void FakeScheduler::wakeDue()
+{
+    for (Sleeper* sleeper : sleepers_)
+        if (!sleeper->woken && sleeper->deadline <= now_) {
+            sleeper->woken = true;
+            if (pools_ != nullptr)
+                pools_->endWaiting();
+        }
+    wake_.notify_all();
+}
+
+void FakeScheduler::advance(Duration by)
+{
+    std::unique_lock lock(mutex_);
+    const TimePoint target = now_ + by;
+    for (;;) {
+        auto next = timers_.begin();
+        if (next == timers_.end() || next->first.first > target)
+            break;
+        now_ = std::max(now_, next->first.first);
+        Timer timer = std::move(next->second);
+        timers_.erase(next);
+        wakeDue();
+        if (timer.cancelled->load())
+            continue;
+        lock.unlock();
+        timer.callback();
+        lock.lock();
+    }
+    now_ = target;
+    wakeDue();
+}
+
+size_t FakeScheduler::pendingTimers() const
+{
+    const std::lock_guard lock(mutex_);
+    size_t count = 0;
+    for (const auto& [key, timer] : timers_)
+        if (!timer.cancelled->load())
+            ++count;
+    return count;
+}
+
+size_t FakeScheduler::sleepers() const
+{
+    const std::lock_guard lock(mutex_);
+    return sleepers_.size();
+}
+
+}  // namespace ostrel::test
