@@ -1,0 +1,234 @@
+// Real PDFs read back by poppler and qpdf: pages and their size, no document title, the
+// texts in order with "Page N of M" under each page, every word inside the text column,
+// a valid file, and renders on pool threads.
+
+#include "app/documents/PDFRenderer.h"
+
+#include "support/TestSupport.h"
+
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ostrel;
+using ostrel::test::KitRun;
+using ostrel::test::runProgram;
+using ostrel::test::TempDir;
+
+namespace {
+
+std::filesystem::path saved(const TempDir& dir, const DocumentExport& document)
+{
+    const DocumentBytes pdf = PDFRenderer::render(document);
+    EXPECT_TRUE(pdf.ok()) << pdf.reason();
+    const auto path = dir / "out.pdf";
+    ostrel::test::writeFile(path, pdf.bytes());
+    return path;
+}
+
+KitRun tool(const char* name, std::vector<std::string> args)
+{
+    const KitRun run = runProgram(std::string("/usr/bin/") + name, args);
+    EXPECT_EQ(run.exitCode, 0) << name << ": " << run.out << run.err;
+    return run;
+}
+
+std::string text(const std::filesystem::path& pdf) { return tool("pdftotext", {pdf.string(), "-"}).out; }
+
+// "Pages: 2" → "2": the value of a line of pdfinfo's output, or nothing without that line.
+std::optional<std::string> info(const std::string& output, const std::string& key)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(key + ":")) {
+            const size_t value = line.find_first_not_of(' ', key.size() + 1);
+            return value == std::string::npos ? std::string() : line.substr(value);
+        }
+    return std::nullopt;
+}
+
+DocumentExport::Message message(int n, std::string body)
+{
+    return {n % 2 ? "Them" : "Me", "09:" + std::string(n < 10 ? "0" : "") + std::to_string(n), std::move(body), ""};
+}
+
+// Two days of short messages: a little more than one page.
+DocumentExport twoPages()
+{
+    DocumentExport document{{"Dana Whitfield", "2024-03-05 \u2013 2024-03-06", 25},
+                            {{"Tuesday, March 5, 2024", {}}, {"Wednesday, March 6, 2024", {}}}};
+    for (int n = 0; n < 25; ++n)
+        document.sections[n < 12 ? 0 : 1].messages.push_back(message(n, "Message " + std::to_string(n) + " caf\u00E9"));
+    document.sections[0].messages[1].reactions = "[Me: \u2764]";
+    document.sections[1].messages[0].body = "Caf\u00E9 \u2014 d\u00E9j\u00E0 vu, \u201Cquoted\u201D";
+    return document;
+}
+
+struct Word {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+// The words of each page with their boxes (y down from the top), as pdftotext -bbox gives them.
+std::vector<std::vector<Word>> words(const std::filesystem::path& pdf)
+{
+    const std::string html = tool("pdftotext", {"-bbox", pdf.string(), "-"}).out;
+    const auto attribute = [](const std::string& tag, const std::string& name) {
+        const size_t at = tag.find(name + "=\"") + name.size() + 2;
+        return std::stod(tag.substr(at, tag.find('"', at) - at));
+    };
+    std::vector<std::vector<Word>> pages;
+    for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
+        if (html.compare(at, 6, "<page ") == 0) {
+            pages.emplace_back();
+        } else if (html.compare(at, 6, "<word ") == 0) {
+            const size_t close = html.find('>', at);
+            const std::string tag = html.substr(at, close - at);
+            const size_t end = html.find("</word>", close);
+            pages.back().push_back({html.substr(close + 1, end - close - 1), attribute(tag, "xMin"),
+                                    attribute(tag, "yMin"), attribute(tag, "xMax"), attribute(tag, "yMax")});
+        }
+    }
+    return pages;
+}
+
+TEST(PDFRenderer, TwoPagesOfLetterWithoutTitleThatQpdfAccepts)
+{
+    const TempDir dir;
+    const DocumentExport document = twoPages();
+    ASSERT_EQ(PDFRenderer::paginate(PDFRenderer::buildBlocks(document), PDFRenderer::layoutLines).size(), 2u);
+    const auto pdf = saved(dir, document);
+
+    const std::string about = tool("pdfinfo", {pdf.string()}).out;
+    EXPECT_EQ(info(about, "Pages"), "2") << about;
+    EXPECT_EQ(info(about, "Page size"), "612 x 792 pts (letter)") << about;
+    EXPECT_EQ(info(about, "Title").value_or(""), "") << about;
+    EXPECT_EQ(info(about, "Author").value_or(""), "") << about;
+    tool("qpdf", {"--check", pdf.string()});
+
+    const std::string shown = text(pdf);
+    size_t at = 0;
+    for (const char* expected :
+         {"Dana Whitfield", "2024-03-05 \u2013 2024-03-06", "25 messages", "Tuesday, March 5, 2024",
+          "Me \u00B7 09:00", "Message 0 caf\u00E9", "Them \u00B7 09:01", "Message 1 caf\u00E9", "[Me: \u2764]",
+          "Page 1 of 2", "Wednesday, March 6, 2024", "Caf\u00E9 \u2014 d\u00E9j\u00E0 vu, \u201Cquoted\u201D",
+          "Message 24 caf\u00E9", "Page 2 of 2"}) {
+        const size_t found = shown.find(expected, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << expected << "\" missing after offset " << at << " in:\n"
+                                            << shown;
+        at = found;
+    }
+}
+
+TEST(PDFRenderer, EveryWordSitsInTheColumnAndTheFooterIsCentredBelow)
+{
+    const TempDir dir;
+    DocumentExport document = twoPages();
+    std::string longBody;
+    for (int n = 1; n <= 700; ++n)
+        longBody += "word" + std::to_string(n) + ' ';
+    document.sections[1].messages[3].body = longBody;
+    const auto pages = words(saved(dir, document));
+    ASSERT_GE(pages.size(), 3u);
+
+    std::vector<std::string> bodyWords;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const auto& page = pages[p];
+        ASSERT_GT(page.size(), 4u) << "page " << p;
+        const auto footer = page.end() - 4;
+        std::string footerText;
+        for (auto w = footer; w != page.end(); ++w)
+            footerText += w->text + (w + 1 == page.end() ? "" : " ");
+        EXPECT_EQ(footerText, "Page " + std::to_string(p + 1) + " of " + std::to_string(pages.size()));
+        EXPECT_NEAR((footer->xMin + page.back().xMax) / 2, 306, 1) << "page " << p;
+        EXPECT_GT(footer->yMin, 792 - 108) << "page " << p;
+        EXPECT_LT(footer->yMax, 792 - 50) << "page " << p;
+        // The first line hangs from the top of the text area, 72 points below the page's top.
+        EXPECT_NEAR(page.front().yMin, 72, 2.5) << "page " << p;
+        for (auto w = page.begin(); w != footer; ++w) {
+            EXPECT_GE(w->xMin, 72 - 0.5) << w->text;
+            EXPECT_LE(w->xMax, 540 + 0.5) << w->text;
+            EXPECT_GE(w->yMin, 72 - 2.5) << w->text;
+            EXPECT_LE(w->yMax, 792 - 108 + 0.5) << w->text;
+            if (w->text.starts_with("word"))
+                bodyWords.push_back(w->text);
+        }
+    }
+    // The long body broke across pages and lost nothing.
+    ASSERT_EQ(bodyWords.size(), 700u);
+    for (size_t n = 0; n < bodyWords.size(); ++n)
+        EXPECT_EQ(bodyWords[n], "word" + std::to_string(n + 1));
+}
+
+TEST(PDFRenderer, NoMessagesGiveOnePageOneOfOne)
+{
+    const TempDir dir;
+    const auto pdf = saved(dir, {{"Sam", std::nullopt, 0}, {}});
+    EXPECT_EQ(info(tool("pdfinfo", {pdf.string()}).out, "Pages"), "1");
+    EXPECT_EQ(text(pdf), "Sam\n0 messages\n\nPage 1 of 1\n\n\f");
+}
+
+TEST(PDFRenderer, LinesWrapAtWordsOrInsideAWordTooLongForTheColumn)
+{
+    using PDFRenderer::Style;
+    const auto lines = [](const std::string& text) {
+        return PDFRenderer::layoutLines({QString::fromStdString(text), Style::body, 2, false});
+    };
+    const auto one = lines("short");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_GT(one[0].height, 11 + PDFRenderer::lineSpacing);
+    EXPECT_LT(one[0].height, 16 + PDFRenderer::lineSpacing);
+    EXPECT_EQ(lines("").size(), 0u);
+
+    const auto separated = PDFRenderer::layoutLines({QString::fromUtf8("one\u2028two"), Style::body, 2, false});
+    ASSERT_EQ(separated.size(), 2u);
+    EXPECT_EQ(separated[1].start, 4);
+
+    // Words move whole to the next line: every line but the first starts a word.
+    std::string sentence;
+    for (int n = 0; n < 60; ++n)
+        sentence += "alpha" + std::to_string(n) + ' ';
+    const auto wrapped = lines(sentence);
+    ASSERT_GT(wrapped.size(), 2u);
+    for (size_t i = 1; i < wrapped.size(); ++i)
+        EXPECT_EQ(sentence.substr(static_cast<size_t>(wrapped[i].start), 5), "alpha") << i;
+
+    // A word wider than the column is cut wherever the column ends.
+    const auto cut = lines(std::string(400, 'x'));
+    ASSERT_GT(cut.size(), 2u);
+    for (size_t i = 1; i < cut.size(); ++i)
+        EXPECT_GT(cut[i].start, cut[i - 1].start);
+
+    // Larger faces take taller lines.
+    const auto title = PDFRenderer::layoutLines({"Title", Style::title, 0, false});
+    const auto meta = PDFRenderer::layoutLines({"Meta", Style::meta, 10, false});
+    ASSERT_EQ(title.size(), 1u);
+    ASSERT_EQ(meta.size(), 1u);
+    EXPECT_GT(title[0].height, one[0].height);
+    EXPECT_LT(meta[0].height, one[0].height);
+}
+
+TEST(PDFRenderer, RendersOnPoolThreadsAtOnce)
+{
+    const DocumentExport document = twoPages();
+    std::vector<std::promise<DocumentBytes>> results(3);
+    for (auto& result : results)
+        QThreadPool::globalInstance()->start([&document, &result] { result.set_value(PDFRenderer::render(document)); });
+    const TempDir dir;
+    const std::string expected = text(saved(dir, document));
+    for (size_t i = 0; i < results.size(); ++i) {
+        const DocumentBytes pdf = results[i].get_future().get();
+        ASSERT_TRUE(pdf.ok()) << pdf.reason();
+        const auto path = dir / ("pool" + std::to_string(i) + ".pdf");
+        ostrel::test::writeFile(path, pdf.bytes());
+        EXPECT_EQ(text(path), expected);
+    }
+}
+
+}  // namespace
