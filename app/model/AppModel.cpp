@@ -42,6 +42,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
       probe_(setup.probe ? setup.probe
                          : Probe([](const std::filesystem::path& path) { return MessagesAccess::probeChatDB(path); })),
       contactsFile_(setup.contactsFile),
+      environment_(setup.environment ? *setup.environment : Environment::process()),
       region_(setup.region),
       access_(setup.access != nullptr ? setup.access : &DatabaseAccess::shared()),
       clipboard_(setup.clipboard),
@@ -57,7 +58,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     plan_ = target_.conservativeTier();
     people_.region = region_.value_or(ContactsMap::currentRegion());
     if (promptBank_ == nullptr) {
-        ownBank_ = std::make_unique<PromptBank>(PromptStore::standard());
+        ownBank_ = std::make_unique<PromptBank>(PromptStore::standard(environment_));
         promptBank_ = ownBank_.get();
     }
     applyStoredSettings();

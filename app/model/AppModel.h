@@ -119,6 +119,7 @@ public:
         std::optional<std::filesystem::path> chatDB;  // none: MessagesAccess::chatDBURL()
         Probe probe;                                  // none: MessagesAccess::probeChatDB
         std::optional<std::filesystem::path> contactsFile;  // none: contactsFilePath()
+        const Environment* environment = nullptr;           // none: the process's own
         std::optional<std::string> region;                  // none: the locale's
         DatabaseAccess* access = nullptr;                   // none: DatabaseAccess::shared()
         // The outputs' services; none: that output does nothing.
@@ -493,6 +494,7 @@ private:
     std::filesystem::path chatDB_;
     Probe probe_;
     std::optional<std::filesystem::path> contactsFile_;
+    const Environment& environment_;
     std::optional<std::string> region_;
     DatabaseAccess* access_;
     Clipboard* clipboard_;

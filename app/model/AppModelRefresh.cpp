@@ -73,7 +73,7 @@ void AppModel::adoptContactsGrant(std::function<void(bool)> done)
         done(false);
         return;
     }
-    const std::filesystem::path file = contactsFile_.value_or(contactsFilePath());
+    const std::filesystem::path file = contactsFile_.value_or(contactsFilePath(environment_));
     // Access is never asked for here: a contacts file that has appeared is the grant.
     if (!isReadableContactsFile(file)) {
         done(false);

@@ -13,6 +13,7 @@ ConversationLoader::Source AppModel::loaderSource() const
     source.contactsFile = contactsFile_;
     source.region = region_;
     source.probe = probe_;
+    source.environment = environment_;
     return source;
 }
 

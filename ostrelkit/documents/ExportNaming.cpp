@@ -137,11 +137,11 @@ std::string ExportNaming::bulkFile(std::optional<std::pair<Date, Date>> dates, s
         const auto [earlier, later] = std::minmax(dates->first, dates->second);
         datesText = dayFormat.format(earlier) + " to " + dayFormat.format(later);
     }
-    const std::string title = sanitize(shownTitle());
+    const std::string safeTitle = sanitize(shownTitle());
     const std::string datesPart = " (" + datesText + ")";
     for (uint64_t n = 1;; ++n) {
         const std::string tail = datesPart + (n == 1 ? "" : " (" + std::to_string(n) + ")") + "." + std::string(ext);
-        std::string candidate = fitted(title, room(tail.size())) + tail;
+        std::string candidate = fitted(safeTitle, room(tail.size())) + tail;
         if (!taken(candidate))
             return candidate;
     }

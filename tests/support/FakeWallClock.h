@@ -8,7 +8,7 @@ namespace ostrel::test {
 
 class FakeWallClock final : public WallClock {
 public:
-    explicit FakeWallClock(Date date) : date(date) {}
+    explicit FakeWallClock(Date shown) : date(shown) {}
 
     Date now() const override { return date; }
 

@@ -146,7 +146,7 @@ int runModel(std::span<const std::string> args)
         throw UsageError("give at least one step");
 
     const std::filesystem::path home =
-        arguments.option("home") ? std::filesystem::path(*arguments.option("home")) : MessagesAccess::homeDirectory();
+        arguments.option("home") ? std::filesystem::path(*arguments.option("home")) : MessagesAccess::homeDirectory(Environment::process());
     std::optional<TargetCatalog> loadedCatalog;
     if (const auto folder = arguments.option("data-dir"))
         loadedCatalog = TargetCatalog::load(*folder);
@@ -169,10 +169,12 @@ int runModel(std::span<const std::string> args)
     setup.promptBank = &prompts;
     setup.catalog = loadedCatalog ? &*loadedCatalog : nullptr;
     setup.chatDB = MessagesAccess::chatDBURL(home);
-    const char* contacts = std::getenv("OSTREL_CONTACTS");
-    setup.contactsFile = contacts != nullptr && *contacts != '\0'
-                             ? std::filesystem::path(expandTilde(contacts))
+    const Environment& environment = Environment::process();
+    const std::optional<std::string> contacts = environment.variable("OSTREL_CONTACTS");
+    setup.contactsFile = contacts && !contacts->empty()
+                             ? std::filesystem::path(expandTilde(*contacts, environment))
                              : home / ".local" / "share" / "org.ostrel.Ostrel" / "contacts.vcf";
+    setup.environment = &environment;
     auto owned = std::make_unique<AppModel>(std::move(setup));
     AppModel& model = *owned;
 

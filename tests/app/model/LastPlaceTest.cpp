@@ -11,8 +11,13 @@ namespace {
 
 Conversation listed(const std::string& id, TextSet chatGUIDs, TextSet legacyIDs)
 {
-    return Conversation(id, id, {1}, {}, {}, Date{}, 1, id, false, false, {}, std::nullopt, std::move(legacyIDs),
-                        std::move(chatGUIDs), std::nullopt, {}, false);
+    return Conversation{.id = id,
+                        .legacyIDs = std::move(legacyIDs),
+                        .chatGUIDs = std::move(chatGUIDs),
+                        .displayName = id,
+                        .chatIDs = {1},
+                        .messageCount = 1,
+                        .primaryIdentifier = id};
 }
 
 class LastPlaceTest : public ::testing::Test {

@@ -8,8 +8,7 @@ namespace {
 
 Conversation conversation(const std::string& id, std::set<int64_t> chats)
 {
-    return Conversation(id, id, std::move(chats), {}, {}, Date{}, 1, id, false, false, {}, std::nullopt, {}, {},
-                        std::nullopt, {}, false);
+    return Conversation{.id = id, .displayName = id, .chatIDs = std::move(chats), .messageCount = 1, .primaryIdentifier = id};
 }
 
 TEST(FollowSelectionTest, KeepsFollowsOrDrops)
