@@ -1,5 +1,6 @@
 // ostrel-kit export: the files it writes, their names, what it refuses, and the files read
-// back by real readers: unzip, Python's zipfile and csv, xmllint, python-docx and openpyxl.
+// back by real readers: unzip, Python's zipfile and csv, xmllint, python-docx, openpyxl,
+// poppler and qpdf.
 
 #include "support/ExportHome.h"
 #include "support/TestSupport.h"
@@ -88,7 +89,7 @@ TEST(KitExport, AnEmptyRangeSavesTablesAndDocumentsButNoTranscript)
         EXPECT_EQ(run.exitCode, 1) << format;
         EXPECT_EQ(run.err, "There is nothing to save in this date range.\n") << format;
     }
-    for (const char* format : {"csv", "docx", "xlsx"})
+    for (const char* format : {"csv", "docx", "xlsx", "pdf"})
         EXPECT_TRUE(std::filesystem::is_regular_file(written(home.exportTo(ExportHome::dana, format, empty))));
     EXPECT_EQ(contents(home.out / "Conversation with (415) 555-0134 (Jan 1, 2023 \u2013 Jan 31, 2023).csv"),
               "\xEF\xBB\xBF" "Date,Time,Speaker,Message,Reactions,Has Attachment\r\n");
@@ -99,7 +100,7 @@ TEST(KitExport, BadUsageIsExitCodeTwo)
     const ExportHome home;
     const std::vector<std::vector<std::string>> cases{
         {"export", home.db.string(), ExportHome::dana, "--dir", home.out.string()},
-        {"export", home.db.string(), ExportHome::dana, "--format", "pdf", "--dir", home.out.string()},
+        {"export", home.db.string(), ExportHome::dana, "--format", "rtf", "--dir", home.out.string()},
         {"export", home.db.string(), ExportHome::dana, "--format", "csv"},
         {"export", home.db.string(), ExportHome::dana, "--format", "csv", "--dir", home.out.string(), "--from",
          "2024-03-01"},
@@ -213,6 +214,30 @@ for row in ws.iter_rows(values_only=True):
               "('2024-03-02', '23:59', 'Them', 'two\\nlines\\nand \U0001F600 caf\u00E9', '[Me: \u2764\uFE0F]', '')\n"
               "('2024-03-02', '23:59', 'Me', 'bell and  gone', '', '')\n"
               "('2024-03-03', '08:30', 'Them', '[photo]', '', 'Yes')\n");
+}
+
+TEST(KitExport, PopplerReadsThePdf)
+{
+    const ExportHome home;
+    const auto file = written(home.exportTo(ExportHome::dana, "pdf"));
+    EXPECT_EQ(file.filename(), "Conversation with (415) 555-0134 (full history).pdf");
+    const KitRun info = runProgram("/usr/bin/pdfinfo", {file.string()});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Page size:       612 x 792 pts (letter)\n"), std::string::npos) << info.out;
+    const KitRun check = runProgram("/usr/bin/qpdf", {"--check", file.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    const KitRun text = runProgram("/usr/bin/pdftotext", {file.string(), "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    size_t at = 0;
+    for (const char* expected :
+         {"(415) 555-0134", "2024-03-01 \u2013 2024-03-03", "5 messages", "Friday, March 1, 2024",
+          "Them \u00B7 09:05", "Hi, \"you\" <there> & all", "Saturday, March 2, 2024", "two\nlines\nand",
+          "caf\u00E9", "[Me: \u2764", "bell and gone", "Sunday, March 3, 2024", "[photo]", "Page 1 of 1"}) {
+        const size_t found = text.out.find(expected, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << expected << "\" missing in:\n" << text.out;
+        at = found;
+    }
 }
 
 TEST(KitExport, PythonCsvReadsEveryFieldBack)

@@ -15,6 +15,7 @@
 #include "ostrelkit/transcript/Export.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Loading.h"
+#include "tools/kit/PDFFile.h"
 #include "tools/kit/ScopeOptions.h"
 
 #include <fcntl.h>
@@ -118,9 +119,10 @@ DocumentBytes fileBytes(ExportFormat format, const Conversation& conversation, c
     case ExportFormat::csv: return CSVRenderer::render(TabularExport::rows(prepared, none, *zone), true);
     case ExportFormat::xlsx: return XLSXRenderer::render(TabularExport::rows(prepared, none, *zone));
     case ExportFormat::docx: return DOCXRenderer::render(DocumentExport::build(prepared, none, title, *zone));
+    case ExportFormat::pdf: return pdfFile(DocumentExport::build(prepared, none, title, *zone));
     default: break;
     }
-    throw UsageError("--format takes txt, jsonl, csv, docx or xlsx");
+    throw UsageError("--format takes txt, jsonl, csv, docx, xlsx or pdf");
 }
 
 int runExport(std::span<const std::string> args)
@@ -132,8 +134,8 @@ int runExport(std::span<const std::string> args)
     if (arguments.positionals().size() > 2)
         throw UsageError("one conversation only");
     const auto format = exportFormat(arguments.option("format").value_or(""));
-    if (!format || *format == ExportFormat::pdf)
-        throw UsageError("--format takes txt, jsonl, csv, docx or xlsx");
+    if (!format)
+        throw UsageError("--format takes txt, jsonl, csv, docx, xlsx or pdf");
     const auto dir = arguments.option("dir");
     if (!dir || dir->empty())
         throw UsageError("--dir names the folder the file is written into");
@@ -170,7 +172,7 @@ int runExport(std::span<const std::string> args)
 
 const Registration registration(
     {"export",
-     "DB CONVERSATION_ID --format txt|jsonl|csv|docx|xlsx --dir DIR [--contacts VCF] "
+     "DB CONVERSATION_ID --format txt|jsonl|csv|docx|xlsx|pdf --dir DIR [--contacts VCF] "
      "[--from YYYY-MM-DD --to YYYY-MM-DD] [--anonymize] [--drop-attachments] [--drop-reactions] [--no-events] "
      "[--redact GUID[:LO-HI]]… [--remove phone,email,postalAddress,otp]",
      "one conversation saved into DIR as the app exports it, named as the save panel proposes (locale of "
