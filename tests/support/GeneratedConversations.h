@@ -5,6 +5,7 @@
 // ways of rendering the same history.
 
 #include "support/TestSupport.h"
+#include "support/TranscriptTestSupport.h"
 
 #include "ostrelkit/conversations/ConversationLoader.h"
 #include "ostrelkit/conversations/ConversationReader.h"
@@ -50,5 +51,35 @@ inline std::vector<LoadedConversation> largestConversations(const TempDir& folde
                                   *conversation, eventsOfEveryConversation || conversation->isGroup)});
     return loaded;
 }
+
+// A suite over the largest conversations of one home generated for the whole suite, with
+// New York as the default time zone of each test. `Sample` gives the generator options
+// (`static sample::GeneratorOptions options()`) and whether every conversation is read with
+// its events (`static constexpr bool eventsOfEveryConversation`).
+template <class Sample>
+class SampleConversations : public DefaultZone {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new TempDir();
+        loaded_ = new std::vector<LoadedConversation>(
+            largestConversations(*folder_, Sample::options(), Sample::eventsOfEveryConversation));
+    }
+    static void TearDownTestSuite()
+    {
+        delete loaded_;
+        loaded_ = nullptr;
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override
+    {
+        DefaultZone::SetUp();
+        useZone("America/New_York");
+    }
+
+    static inline TempDir* folder_ = nullptr;
+    static inline std::vector<LoadedConversation>* loaded_ = nullptr;
+};
 
 }  // namespace ostrel::test

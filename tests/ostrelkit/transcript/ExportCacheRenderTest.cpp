@@ -19,33 +19,12 @@ namespace {
 
 using Loaded = test::LoadedConversation;
 
-class ExportCacheRender : public test::DefaultZone {
-protected:
-    static void SetUpTestSuite()
-    {
-        folder_ = new test::TempDir();
-        loaded_ = new std::vector<Loaded>(
-            test::largestConversations(*folder_, {.seed = 5, .people = 6, .groups = 2, .messages = 4000}, false));
-    }
-    static void TearDownTestSuite()
-    {
-        delete loaded_;
-        loaded_ = nullptr;
-        delete folder_;
-        folder_ = nullptr;
-    }
-    void SetUp() override
-    {
-        DefaultZone::SetUp();
-        useZone("America/New_York");
-    }
-
-    static test::TempDir* folder_;
-    static std::vector<Loaded>* loaded_;
+struct CacheSample {
+    static sample::GeneratorOptions options() { return {.seed = 5, .people = 6, .groups = 2, .messages = 4000}; }
+    static constexpr bool eventsOfEveryConversation = false;
 };
 
-test::TempDir* ExportCacheRender::folder_ = nullptr;
-std::vector<Loaded>* ExportCacheRender::loaded_ = nullptr;
+class ExportCacheRender : public test::SampleConversations<CacheSample> {};
 
 struct Case {
     const char* name;

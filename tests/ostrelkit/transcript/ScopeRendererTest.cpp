@@ -27,33 +27,12 @@ namespace {
 
 using Loaded = test::LoadedConversation;
 
-class ScopeRendererSample : public test::DefaultZone {
-protected:
-    static void SetUpTestSuite()
-    {
-        folder_ = new test::TempDir();
-        loaded_ = new std::vector<Loaded>(
-            test::largestConversations(*folder_, {.seed = 7, .people = 5, .groups = 2, .messages = 2500}, true));
-    }
-    static void TearDownTestSuite()
-    {
-        delete loaded_;
-        loaded_ = nullptr;
-        delete folder_;
-        folder_ = nullptr;
-    }
-    void SetUp() override
-    {
-        DefaultZone::SetUp();
-        useZone("America/New_York");
-    }
-
-    static test::TempDir* folder_;
-    static std::vector<Loaded>* loaded_;
+struct ScopeSample {
+    static sample::GeneratorOptions options() { return {.seed = 7, .people = 5, .groups = 2, .messages = 2500}; }
+    static constexpr bool eventsOfEveryConversation = true;
 };
 
-test::TempDir* ScopeRendererSample::folder_ = nullptr;
-std::vector<Loaded>* ScopeRendererSample::loaded_ = nullptr;
+class ScopeRendererSample : public test::SampleConversations<ScopeSample> {};
 
 void expectSame(const Export::Rendered& actual, const Export::Rendered& expected)
 {
