@@ -464,6 +464,16 @@ private:
 
     void applyStoredSettings();
     ConversationLoader::Source loaderSource() const;
+    // What a background read of the list needs, copied on the GUI thread.
+    struct ListInputs {
+        std::shared_ptr<ChatDatabase> db;
+        GroupStitch stitch;
+        Names contacts;
+        ConversationLoader::People people;
+
+        std::vector<Conversation> list() const;
+    };
+    std::shared_ptr<const ListInputs> listInputs(std::shared_ptr<ChatDatabase> db) const;
     GroupStitch stitch() const;
     void finishStart(const std::function<void()>& done);
     void loadConversations(std::function<void()> done);

@@ -19,18 +19,11 @@ void AppModel::refreshList(std::function<void()> done)
         return;
     }
     adoptContactsGrant([this, finish, db = db_](bool granted) {
-        struct Kept {
-            std::shared_ptr<ChatDatabase> db;
-            GroupStitch stitch;
-            Names contacts;
-            ConversationLoader::People people;
-        };
-        auto kept = std::make_shared<const Kept>(Kept{db, stitch(), contacts_, people_});
+        auto kept = listInputs(db);
         inBackground(
             Pools::Priority::userInitiated,
             [kept] {
-                return Conversations::list(*kept->db, true, kept->contacts, kept->people.contactIDs,
-                                           kept->people.ownerIdentifiers, kept->stitch, kept->people.region);
+                return kept->list();
             },
             [this, finish, granted, db](Outcome<std::vector<Conversation>> list) {
                 if (!list.value) {

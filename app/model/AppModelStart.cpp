@@ -2,6 +2,7 @@
 #include "app/model/AppModelBackground.h"
 #include "app/model/DatabaseAccess.h"
 
+#include "ostrelkit/conversations/Conversations.h"
 #include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 
 namespace ostrel {
@@ -15,6 +16,16 @@ ConversationLoader::Source AppModel::loaderSource() const
     source.probe = probe_;
     source.environment = environment_;
     return source;
+}
+
+std::shared_ptr<const AppModel::ListInputs> AppModel::listInputs(std::shared_ptr<ChatDatabase> db) const
+{
+    return std::make_shared<const ListInputs>(ListInputs{std::move(db), stitch(), contacts_, people_});
+}
+
+std::vector<Conversation> AppModel::ListInputs::list() const
+{
+    return Conversations::list(*db, true, contacts, people.contactIDs, people.ownerIdentifiers, stitch, people.region);
 }
 
 GroupStitch AppModel::stitch() const

@@ -56,13 +56,7 @@ void AppModel::monitorStep(Task task, int64_t lastProgress, int stalls)
 {
     if (task.isCancelled())
         return;
-    struct Kept {
-        std::shared_ptr<ChatDatabase> db;
-        GroupStitch stitch;
-        Names contacts;
-        ConversationLoader::People people;
-    };
-    auto kept = std::make_shared<const Kept>(Kept{db_, stitch(), contacts_, people_});
+    auto kept = listInputs(db_);
     task.timer = scheduler_.schedule(downloadRecheck, [this, self = QPointer<AppModel>(this), task, kept, lastProgress,
                                                         stalls] {
         if (!self || task.isCancelled() || !phase_.is(ModelPhase::Kind::downloading))
@@ -75,9 +69,7 @@ void AppModel::monitorStep(Task task, int64_t lastProgress, int stalls)
                     Pools::Priority::userInitiated,
                     [kept] {
                         try {
-                            return Conversations::list(*kept->db, true, kept->contacts, kept->people.contactIDs,
-                                                       kept->people.ownerIdentifiers, kept->stitch,
-                                                       kept->people.region);
+                            return kept->list();
                         } catch (...) {
                             return std::vector<Conversation>{};
                         }
