@@ -2,6 +2,7 @@
 
 #include "ostrelkit/platform/ApplicationDataFolder.h"
 #include "ostrelkit/contacts/ContactsFileError.h"
+#include "ostrelkit/platform/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,25 +14,6 @@
 
 namespace ostrel {
 namespace {
-
-// Opens for reading without blocking on a FIFO and without taking a terminal.
-int openForReading(const std::filesystem::path& path)
-{
-    int fd;
-    do {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 }  // namespace
 
@@ -59,7 +41,7 @@ std::filesystem::path contactsFilePath(const Environment& environment)
 std::vector<uint8_t> readContactsFile(const std::filesystem::path& path)
 {
     using Reason = ContactsFileError::Reason;
-    const Descriptor file{openForReading(path)};
+    const FileDescriptor file{FileDescriptor::openForReading(path)};
     if (file.fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
@@ -101,7 +83,7 @@ bool isReadableContactsFile(const std::filesystem::path& path)
 {
     if (path.empty())
         return false;
-    const Descriptor file{openForReading(path)};
+    const FileDescriptor file{FileDescriptor::openForReading(path)};
     struct stat status{};
     return file.fd >= 0 && fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode);
 }

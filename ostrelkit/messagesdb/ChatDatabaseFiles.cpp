@@ -1,6 +1,7 @@
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 
 #include "ostrelkit/messagesdb/ChatDatabaseFileError.h"
+#include "ostrelkit/platform/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -33,26 +34,6 @@ std::optional<Reason> irregularKind(mode_t mode)
     return Reason::notRegularFile;
 }
 
-// Opened as the access probe opens it: never blocking on a FIFO, never taking a terminal,
-// never leaking into a program started meanwhile.
-int openForChecking(const std::filesystem::path& path)
-{
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 enum class Presence { absent, regular, unknown };
 
 // Whether the file at `path` (links followed) is there and regular, checked through one
@@ -60,7 +41,7 @@ enum class Presence { absent, regular, unknown };
 // reason (permissions, a link loop) is SQLite's to report, in its own words.
 Presence checkOpened(const std::filesystem::path& path, const std::filesystem::path& database)
 {
-    const Descriptor file{openForChecking(path)};
+    const FileDescriptor file{FileDescriptor::openForReading(path)};
     if (file.fd < 0) {
         const int error = errno;
         if (error == ENOENT)

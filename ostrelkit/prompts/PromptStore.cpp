@@ -4,6 +4,7 @@
 #include "ostrelkit/base/IsoDate.h"
 #include "ostrelkit/prompts/PromptStoreError.h"
 #include "ostrelkit/platform/WholeFile.h"
+#include "ostrelkit/platform/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,15 +23,6 @@ namespace {
 using Json = nlohmann::json;
 
 std::string reason(int error) { return std::generic_category().message(error); }
-
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 std::optional<std::string> stringMember(const Json& object, const char* key)
 {
@@ -67,7 +59,7 @@ void replaceAtomically(const std::filesystem::path& path, const std::string& byt
 {
     const auto folder = path.parent_path();
     std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const Descriptor file{mkostemp(temporary.data(), O_CLOEXEC)};
+    const FileDescriptor file{mkostemp(temporary.data(), O_CLOEXEC)};
     if (file.fd < 0)
         throw PromptStoreError(PromptStoreError::Operation::save, path, reason(errno));
     auto fail = [&](int error) {
@@ -87,7 +79,7 @@ void replaceAtomically(const std::filesystem::path& path, const std::string& byt
         fail(errno);
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
         fail(errno);
-    const Descriptor directory{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    const FileDescriptor directory{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (directory.fd >= 0)
         fsync(directory.fd);
 }
