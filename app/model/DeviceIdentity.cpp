@@ -1,9 +1,9 @@
 #include "app/model/DeviceIdentity.h"
 
+#include "ostrelkit/base/Digest.h"
 #include "ostrelkit/base/Uuid.h"
 #include "ostrelkit/platform/Log.h"
 
-#include <openssl/sha.h>
 
 namespace ostrel::DeviceIdentity {
 
@@ -24,9 +24,7 @@ LastPlaceStore::Key placeSecret(const DeviceSource& device, Settings& defaults)
     if (!text || text->empty())
         text = persistedFallbackUUID(defaults);
     const std::string combined = *text + std::string(keyContext);
-    LastPlaceStore::Key key{};
-    SHA256(reinterpret_cast<const unsigned char*>(combined.data()), combined.size(), key.data());
-    return key;
+    return Digest::sha256(combined);
 }
 
 }  // namespace ostrel::DeviceIdentity

@@ -2,28 +2,13 @@
 
 #include "app/model/SettingsDates.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
-#include <stdexcept>
+#include "ostrelkit/base/Digest.h"
 
 namespace ostrel {
 
 std::string LastPlaceStore::digest(std::string_view text) const
 {
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (HMAC(EVP_sha256(), key_.data(), static_cast<int>(key_.size()),
-             reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &length) == nullptr)
-        throw std::runtime_error("HMAC-SHA256 failed.");
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(hex[mac[i] >> 4]);
-        out.push_back(hex[mac[i] & 0xF]);
-    }
-    return out;
+    return Digest::hex(Digest::hmacSha256(key_, text));
 }
 
 void LastPlaceStore::save(const std::optional<std::string>& conversationID, DatePreset preset,

@@ -1,11 +1,10 @@
 #include "ostrelkit/contacts/VCard.h"
 
-#include "ostrelkit/base/Hex.h"
+#include "ostrelkit/base/Digest.h"
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/contacts/VCardError.h"
 #include "ostrelkit/contacts/VCardValues.h"
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <map>
@@ -174,18 +173,11 @@ std::string phoneOf(const Property& property)
 
 class CardBuilder {
 public:
-    CardBuilder() : digest_(EVP_MD_CTX_new(), &EVP_MD_CTX_free)
-    {
-        if (digest_)
-            EVP_DigestInit_ex(digest_.get(), EVP_sha256(), nullptr);
-    }
 
     void addLine(std::string_view line)
     {
-        if (digest_) {
-            EVP_DigestUpdate(digest_.get(), line.data(), line.size());
-            EVP_DigestUpdate(digest_.get(), "\n", 1);
-        }
+        digest_.add(line);
+        digest_.add("\n");
     }
 
     void add(const Property& property)
@@ -238,17 +230,13 @@ public:
 private:
     std::string digestHex()
     {
-        unsigned char hash[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (!digest_ || !EVP_DigestFinal_ex(digest_.get(), hash, &length))
+        const auto hash = digest_.finish();
+        if (!hash)
             return "0";
-        std::string text;
-        for (unsigned int i = 0; i < std::min(length, 16u); ++i)
-            appendHexByte(text, hash[i]);
-        return text;
+        return Digest::hex(std::span(*hash).first(16));
     }
 
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest_;
+    Digest::Sha256 digest_;
     VCard card_;
     std::string uid_, addressBookID_;
     bool hasN_ = false, hasFN_ = false, hasOrg_ = false;

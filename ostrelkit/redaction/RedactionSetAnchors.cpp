@@ -1,13 +1,9 @@
-#include "ostrelkit/base/Hex.h"
+#include "ostrelkit/base/Digest.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/extraction/MessageRecord.h"
 #include "ostrelkit/redaction/RedactionSet.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <map>
-#include <stdexcept>
 
 namespace ostrel {
 namespace {
@@ -38,17 +34,7 @@ std::string RedactionSet::fingerprint(U16View text, IntRange range, const Finger
         bytes.push_back(static_cast<char>(unit & 0xFF));
         bytes.push_back(static_cast<char>(unit >> 8));
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digestLength = 0;
-    const auto keyBytes = key.bytes();
-    if (!HMAC(EVP_sha256(), keyBytes.data(), static_cast<int>(keyBytes.size()),
-              reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest, &digestLength))
-        throw std::runtime_error("HMAC-SHA256 failed.");
-    std::string text64;
-    text64.reserve(digestLength * 2);
-    for (unsigned int i = 0; i < digestLength; ++i)
-        appendHexByte(text64, digest[i]);
-    return text64;
+    return Digest::hex(Digest::hmacSha256(key.bytes(), bytes));
 }
 
 std::vector<RedactionAnchor> RedactionSet::anchors(const std::vector<MessageRecord>& records,
