@@ -121,37 +121,4 @@ void AppModel::setFillInTopic(std::string topic)
     fillInDebounce_ = task;
 }
 
-// ---- Seams filled by the rendering, redaction and prompt layers
-
-void AppModel::recompute()
-{
-    ++renderCount_;
-}
-
-void AppModel::startPayloadRender()
-{
-    ++payloadRenderCount_;
-}
-
-void AppModel::setPrompt(const std::optional<Prompt>& prompt)
-{
-    setPromptSelectionDecided(true);
-    setPromptPickedThisSession(true);
-    applyPrompt(prompt);
-}
-
-void AppModel::applyPrompt(const std::optional<Prompt>& prompt)
-{
-    setSelectedPrompt(prompt);
-}
-
-void AppModel::installRedactions(std::shared_ptr<const RedactionStore::Messages> messages)
-{
-    setSelectedMessages(std::move(messages));
-}
-
-void AppModel::applyIntentPromptIfNeeded() {}
-
-void AppModel::removeUndoActions() {}
-
 }  // namespace ostrel

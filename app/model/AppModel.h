@@ -13,6 +13,7 @@
 #include "app/model/LastPlace.h"
 #include "app/model/ModelPhase.h"
 #include "app/model/ModelValues.h"
+#include "app/model/OutputGate.h"
 #include "app/model/PageDetail.h"
 #include "app/platform/Pools.h"
 #include "app/platform/Scheduler.h"
@@ -195,9 +196,24 @@ public:
     // The user's choice of a prompt, or of none, from a prompt menu.
     void setPrompt(const std::optional<Prompt>& prompt);
 
-    // ---- Filled by the rendering, redaction and prompt layers
+    // ---- Rendering and payload
     void recompute();
     void startPayloadRender();
+    // The selected prompt as it goes into the payload: the chat's variant, the topic filled
+    // in; nothing without a prompt or when that text is blank.
+    std::optional<std::string> renderedPromptBody() const;
+
+    // ---- Output gate
+    OutputGate outputGate(OutputGate::Verb verb) const;
+    std::optional<std::string> copyBlockReason() const;
+    std::optional<std::string> downloadBlockReason() const;
+
+    // ---- Outputs
+    // Runs the output that waited for the payload, if it is still wanted.
+    void runQueuedExport();
+    const std::optional<QueuedExport>& queuedExport() const { return queuedExport_; }
+
+    // ---- Filled by the redaction and prompt layers
     void applyPrompt(const std::optional<Prompt>& prompt);
     void installRedactions(std::shared_ptr<const RedactionStore::Messages> messages);
     void applyIntentPromptIfNeeded();
@@ -523,6 +539,7 @@ private:
     std::optional<Task> emptyStateTask_;
     std::optional<Task> messageWatchTask_;
     std::optional<Task> fillInDebounce_;
+    std::optional<QueuedExport> queuedExport_;
     // What the message watch's thread reads: whether the phase still calls for watching.
     std::shared_ptr<std::atomic<bool>> watchActive_ = std::make_shared<std::atomic<bool>>(false);
     bool restartAfterStart_ = false;

@@ -5,6 +5,7 @@
 // place while Quick Copy borrows the model.
 
 #include "ostrelkit/base/DateRange.h"
+#include "ostrelkit/documents/ExportFormat.h"
 #include "ostrelkit/fit/DatePreset.h"
 
 #include <cstdint>
@@ -23,11 +24,28 @@ struct TextRange {
 enum class SettingsTab { general, transcript, sensitiveData, prompts };
 std::string_view rawValue(SettingsTab tab);
 
+// An output the main window asks for: a file export in one format, a copy or a download.
 struct PendingExport {
     enum class Kind { exportFile, copy, download };
     Kind kind = Kind::copy;
-    std::string format;  // exportFile: the format's raw value, which is also its extension
-    bool operator==(const PendingExport&) const = default;
+    ExportFormat format = ExportFormat::txt;  // read only for exportFile
+
+    static PendingExport exportFile(ExportFormat format) { return {Kind::exportFile, format}; }
+    static PendingExport copy() { return {Kind::copy}; }
+    static PendingExport download() { return {Kind::download}; }
+    bool operator==(const PendingExport& other) const
+    {
+        return kind == other.kind && (kind != Kind::exportFile || format == other.format);
+    }
+};
+
+// An output asked for before the payload was published, run once it is: the conversation it
+// was asked for and whether the keyboard asked.
+struct QueuedExport {
+    PendingExport verb;
+    std::optional<std::string> id;
+    bool keyboard = false;
+    bool operator==(const QueuedExport&) const = default;
 };
 
 struct QuickCopyReturn {
