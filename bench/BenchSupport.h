@@ -5,6 +5,7 @@
 
 #include "ostrelkit/conversations/ConversationLoader.h"
 #include "ostrelkit/conversations/ConversationReader.h"
+#include "tests/support/LoadedConversation.h"
 #include "tools/sampledb/Generator.h"
 
 #include <sys/wait.h>
@@ -39,11 +40,7 @@ inline SampleFiles millionMessageSample(const std::string& stem)
     return files;
 }
 
-struct LoadedConversation {
-    Conversation conversation;
-    std::map<int64_t, std::string> labels;
-    ConversationReader::Read read;
-};
+using LoadedConversation = test::LoadedConversation;
 
 // The largest conversation of a sample, loaded with its contacts and read (events
 // included for a group), announced on standard output.

@@ -5,6 +5,7 @@
 // 1.7 times that on two threads.
 
 #include "ostrelkit/detection/SecretDetector.h"
+#include "tests/support/TempDir.h"
 #include "tools/sampledb/Generator.h"
 
 #include <benchmark/benchmark.h>
@@ -26,9 +27,7 @@ constexpr size_t chunk = 512;
 
 std::vector<MessageRecord> sampleRecords()
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("ostrel-bench-detector-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const test::TempDir folder;
     const auto db = folder / "chat.db";
     sample::GeneratorOptions options;
     options.messages = 200'000;
@@ -58,7 +57,6 @@ std::vector<MessageRecord> sampleRecords()
     }
     sqlite3_finalize(statement);
     sqlite3_close(connection);
-    std::filesystem::remove_all(folder);
     return records;
 }
 

@@ -39,25 +39,7 @@ const Loaded& loaded()
 Export::RecordRender request(const RedactionSet& redactions, ExportCache* cache)
 {
     const Loaded& l = loaded();
-    Export::Scope scope;
-    scope.enabledScrubbers = ScrubberCategorySet::all();
-    scope.enabledDetectors = SecretCategorySet::all();
-    scope.showSystemEvents = true;
-    scope.knownNames = Export::knownNames(l.conversation, l.labels, {});
-    Export::RecordRender r;
-    r.records = l.read.records;
-    r.number = l.conversation.primaryIdentifier;
-    r.formats = {Export::Format::txt, Export::Format::jsonl};
-    r.scope = std::move(scope);
-    r.redactions = &redactions;
-    r.detect = true;
-    r.group = Export::groupRenderInfo(l.conversation);
-    r.systemEvents = l.read.events;
-    r.skipped = l.read.skipped;
-    r.noteToSelf = l.conversation.isNoteToSelf;
-    r.cache = cache;
-    r.threads = 2;
-    return r;
+    return test::loadedRender(l, test::everyCheckScope(l), redactions, cache);
 }
 
 void full(benchmark::State& state)

@@ -1,26 +1,18 @@
 // Time to write a heavy user's sample database: one million messages.
 
+#include "tests/support/TempDir.h"
 #include "tools/sampledb/Generator.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-std::filesystem::path scratchFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 void SampleDbMillionMessages(benchmark::State& state)
 {
-    const auto folder = scratchFolder();
+    const ostrel::test::TempDir folder;
     int run = 0;
     ostrel::sample::GeneratorSummary summary;
     for (auto _ : state) {
@@ -38,7 +30,6 @@ void SampleDbMillionMessages(benchmark::State& state)
     }
     state.counters["messages"] = static_cast<double>(summary.messages);
     state.counters["largest_chat"] = static_cast<double>(summary.largestChatMessages);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "ostrelkit/documents/ExportNaming.h"
 
 #include "ostrelkit/base/Text.h"
+#include "ostrelkit/base/Utf8Scalars.h"
 #include "ostrelkit/fit/ScopeText.h"
 
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
-#include <unicode/utf8.h>
 
 #include <memory>
 
@@ -37,18 +37,12 @@ std::string hyphenated(std::string_view validUtf8, bool (*replace)(char32_t))
 {
     std::string out;
     out.reserve(validUtf8.size());
-    const auto* data = reinterpret_cast<const uint8_t*>(validUtf8.data());
-    const auto length = static_cast<int32_t>(validUtf8.size());
-    int32_t i = 0;
-    while (i < length) {
-        const int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(data, i, length, c);
-        if (c >= 0 && replace(static_cast<char32_t>(c)))
+    forEachScalar(validUtf8, [&](char32_t scalar, size_t begin, size_t end) {
+        if (replace(scalar))
             out += '-';
         else
-            out.append(validUtf8.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
-    }
+            out.append(validUtf8.substr(begin, end - begin));
+    });
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "ostrelkit/extraction/Extractor.h"
 
 #include "ostrelkit/base/Text.h"
+#include "ostrelkit/base/Utf8Scalars.h"
 
 #include <unicode/utf8.h>
 
@@ -9,22 +10,6 @@
 
 namespace ostrel {
 namespace {
-
-// Calls `visit(scalar, begin, end)` for every scalar of a UTF-8 text; a malformed
-// sequence is visited as U+FFFD over its bytes, which are kept as they are.
-template <class Visit>
-void forEachScalar(std::string_view text, Visit&& visit)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t i = 0;
-    while (i < length) {
-        const int32_t begin = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        visit(c < 0 ? char32_t{0xFFFD} : static_cast<char32_t>(c), static_cast<size_t>(begin), static_cast<size_t>(i));
-    }
-}
 
 // A character is white space to the trimming when every scalar of it is: a space with a
 // combining mark on it is a visible character, not a space.

@@ -4,6 +4,7 @@
 
 #include "support/ExportHome.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +46,14 @@ TEST(OfficeOpensExports, WordAndExcelFiles)
     const auto path = [](const KitRun& run) { return std::filesystem::path(run.out.substr(0, run.out.size() - 1)); };
 
     const std::string text = converted(path(docx), "txt:Text (encoded):UTF8", "txt");
-    EXPECT_NE(text.find("Friday, March 1, 2024"), std::string::npos) << text;
-    EXPECT_NE(text.find("Hi, \"you\" <there> & all"), std::string::npos) << text;
-    EXPECT_NE(text.find("caf\u00E9"), std::string::npos) << text;
+    EXPECT_TRUE(ostrel::test::hasText(text, "Friday, March 1, 2024"));
+    EXPECT_TRUE(ostrel::test::hasText(text, "Hi, \"you\" <there> & all"));
+    EXPECT_TRUE(ostrel::test::hasText(text, "caf\u00E9"));
 
     const std::string table = converted(path(xlsx), "csv:Text - txt - csv (StarCalc):44,34,76", "csv");
-    EXPECT_NE(table.find("Date,Time,Speaker,Message,Reactions,Has Attachment"), std::string::npos) << table;
-    EXPECT_NE(table.find("2024-03-01,09:05,Them,\"Hi, \"\"you\"\" <there> & all\",,"), std::string::npos) << table;
-    EXPECT_NE(table.find(",Yes"), std::string::npos) << table;
+    EXPECT_TRUE(ostrel::test::hasText(table, "Date,Time,Speaker,Message,Reactions,Has Attachment"));
+    EXPECT_TRUE(ostrel::test::hasText(table, "2024-03-01,09:05,Them,\"Hi, \"\"you\"\" <there> & all\",,"));
+    EXPECT_TRUE(ostrel::test::hasText(table, ",Yes"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // through the loader and the conversation reader: the inputs of tests that compare two
 // ways of rendering the same history.
 
+#include "support/LoadedConversation.h"
 #include "support/TestSupport.h"
 #include "support/TranscriptTestSupport.h"
 
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace ostrel::test {
-
-struct LoadedConversation {
-    Conversation conversation;
-    std::map<int64_t, std::string> labels;
-    ConversationReader::Read read;
-};
 
 // Generates a home into `folder` and reads its largest one-to-one conversation and its
 // largest group (when there is one), events included for groups, or for all when

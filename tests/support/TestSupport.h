@@ -3,6 +3,8 @@
 // Helpers shared by every test program: a scratch folder per test, the real sample
 // files under ../shared (tests skip when they are absent), and running ostrel-kit.
 
+#include "support/TempDir.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -10,21 +12,6 @@
 #include <vector>
 
 namespace ostrel::test {
-
-// A fresh folder, removed with everything in it when the value goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The folder of real samples written by other software, or nothing when it is absent.
 std::optional<std::filesystem::path> samplesDir();

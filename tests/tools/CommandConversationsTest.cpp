@@ -1,5 +1,6 @@
 // The conversations subcommand on a generated home with its contacts file.
 
+#include "support/JsonLines.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 #include "tools/sampledb/Generator.h"
@@ -7,22 +8,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sstream>
-
+using ostrel::test::jsonLines;
 using ostrel::test::runKit;
 using ostrel::test::TempDir;
 using Json = nlohmann::json;
 
 namespace {
-
-std::vector<Json> lines(const std::string& out)
-{
-    std::vector<Json> all;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        all.push_back(Json::parse(line));
-    return all;
-}
 
 // 20 people: the generator leaves people 4 and 13 out of the contacts file, and the card
 // of person 19 spells the address with an accent the address in Messages lacks (names are
@@ -46,7 +37,7 @@ struct GeneratedHome {
         const auto run =
             runKit({"conversations", db.string(), "--contacts", vcf.string(), "--stitch", stitch, "--region", "US"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        return lines(run.out);
+        return jsonLines(run.out);
     }
 };
 
@@ -131,7 +122,7 @@ TEST(CommandConversations, WithoutContactsNumbersAreShown)
     const GeneratedHome home;
     const auto run = runKit({"conversations", home.db.string(), "--region", "US"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const Json& c : lines(run.out)) {
+    for (const Json& c : jsonLines(run.out)) {
         EXPECT_FALSE(c["isContact"]);
         if (!c["isGroup"]) {
             EXPECT_EQ(c["displayName"], c["primaryIdentifier"]);

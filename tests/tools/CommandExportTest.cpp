@@ -4,6 +4,7 @@
 
 #include "support/ExportHome.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(KitExport, NeverReplacesAFile)
     ostrel::test::writeFile(first, std::string("mine"));
     const KitRun again = home.exportTo(ExportHome::dana, "csv");
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+    EXPECT_TRUE(ostrel::test::hasText(again.err, "already exists"));
     EXPECT_EQ(contents(first), "mine");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.out), {}), 1);
 }
@@ -223,8 +224,8 @@ TEST(KitExport, PopplerReadsThePdf)
     EXPECT_EQ(file.filename(), "Conversation with (415) 555-0134 (full history).pdf");
     const KitRun info = runProgram("/usr/bin/pdfinfo", {file.string()});
     ASSERT_EQ(info.exitCode, 0) << info.err;
-    EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("Page size:       612 x 792 pts (letter)\n"), std::string::npos) << info.out;
+    EXPECT_TRUE(ostrel::test::hasText(info.out, "Pages:           1\n"));
+    EXPECT_TRUE(ostrel::test::hasText(info.out, "Page size:       612 x 792 pts (letter)\n"));
     const KitRun check = runProgram("/usr/bin/qpdf", {"--check", file.string()});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     const KitRun text = runProgram("/usr/bin/pdftotext", {file.string(), "-"});

@@ -1,3 +1,4 @@
+#include "support/JsonLines.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Generator.h"
 
@@ -5,19 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace ostrel::test {
 namespace {
-
-std::vector<nlohmann::json> states(const KitRun& run)
-{
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
 
 TEST(ModelCommand, StepsPrintTheStateAndSettingsLastAcrossRuns)
 {
@@ -32,7 +22,7 @@ TEST(ModelCommand, StepsPrintTheStateAndSettingsLastAcrossRuns)
     const KitRun first = runKit({"model", "--home", home.path().string(), "start", "preset", "90d", "set",
                                  "anonymizeSpeakers", "true", "welcome", "accept-legal"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    const std::vector<nlohmann::json> one = states(first);
+    const std::vector<nlohmann::json> one = jsonLines(first.out);
     ASSERT_EQ(one.size(), 5u) << first.out;
     EXPECT_EQ(one[0]["phase"], "ready");
     EXPECT_GT(one[0]["counts"]["conversations"].get<int>(), 0);
@@ -44,7 +34,7 @@ TEST(ModelCommand, StepsPrintTheStateAndSettingsLastAcrossRuns)
 
     const KitRun second = runKit({"model", "--home", home.path().string(), "start"});
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    const nlohmann::json again = states(second).at(0);
+    const nlohmann::json again = jsonLines(second.out).at(0);
     EXPECT_EQ(again["selection"]["id"], one[0]["selection"]["id"]) << "the last place is reopened";
     EXPECT_EQ(again["scope"]["preset"], "90d");
     EXPECT_EQ(again["settings"]["anonymizeSpeakers"], true);
@@ -56,7 +46,7 @@ TEST(ModelCommand, NoDatabaseAndBadSteps)
     const TempDir home;
     const KitRun none = runKit({"model", "--home", home.path().string(), "start"});
     ASSERT_EQ(none.exitCode, 0) << none.err;
-    EXPECT_EQ(states(none).at(0)["phase"], "noDatabase");
+    EXPECT_EQ(jsonLines(none.out).at(0)["phase"], "noDatabase");
     EXPECT_EQ(runKit({"model", "--home", home.path().string(), "jump"}).exitCode, 2);
     EXPECT_EQ(runKit({"model", "--home", home.path().string(), "preset"}).exitCode, 2);
     EXPECT_EQ(runKit({"model", "--home", home.path().string(), "set", "dropReactions", "maybe"}).exitCode, 2);

@@ -1,23 +1,15 @@
+#include "support/JsonLines.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sstream>
-
+using ostrel::test::jsonLines;
 using ostrel::test::runKit;
 using ostrel::test::TempDir;
 
 namespace {
-
-std::vector<nlohmann::json> lines(const std::string& out)
-{
-    std::vector<nlohmann::json> parsed;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        parsed.push_back(nlohmann::json::parse(line));
-    return parsed;
-}
 
 TEST(KitPrompts, ListsTheLibraryThenTheSavedPrompts)
 {
@@ -27,7 +19,7 @@ TEST(KitPrompts, ListsTheLibraryThenTheSavedPrompts)
          "created":"2024-01-01T12:00:00Z","changed":"2024-01-02T12:00:00Z"}]})");
     const auto run = runKit({"prompts", "--data-dir", data.path().string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const auto all = lines(run.out);
+    const auto all = jsonLines(run.out);
     ASSERT_EQ(all.size(), 7u);
     EXPECT_EQ(all[0].dump(), R"({"body":"Summarize this relationship based on the conversation above: how it started, )"
                              R"(how it's evolved, the major turning points, the current state, and the overall dynamic. )"
@@ -47,8 +39,8 @@ TEST(KitPrompts, AnUnusableFileIsReportedAndLeftAlone)
     ostrel::test::writeFile(data / "MyPrompts.json", R"({"version":2,"prompts":[]})");
     const auto run = runKit({"prompts", "--data-dir", data.path().string()});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(lines(run.out).size(), 6u);
-    EXPECT_NE(run.err.find("cannot be used"), std::string::npos);
+    EXPECT_EQ(jsonLines(run.out).size(), 6u);
+    EXPECT_TRUE(ostrel::test::hasText(run.err, "cannot be used"));
     const auto bytes = ostrel::test::readFile(data / "MyPrompts.json");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), R"({"version":2,"prompts":[]})");
     EXPECT_EQ(runKit({"prompts", "extra"}).exitCode, 2);

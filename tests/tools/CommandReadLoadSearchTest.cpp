@@ -1,30 +1,22 @@
 // ostrel-kit read, load and search over one small home: three people with contacts, one
 // without, a group with an event; and the homes those commands refuse.
 
+#include "support/JsonLines.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sstream>
-
 using ostrel::sample::Fixture;
 using ostrel::sample::storedNanoseconds;
+using ostrel::test::jsonLines;
 using ostrel::test::runKit;
 using ostrel::test::TempDir;
 using Json = nlohmann::json;
 
 namespace {
-
-std::vector<Json> lines(const std::string& out)
-{
-    std::vector<Json> parsed;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        parsed.push_back(Json::parse(line));
-    return parsed;
-}
 
 // Ann and Bob are contacts, Cy is not. Newest first: the group, Ann, Bob, Cy.
 struct Home {
@@ -68,7 +60,7 @@ struct Home {
         args.insert(args.end(), {"--contacts", vcf.string()});
         const auto run = runKit(args);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        return lines(run.out);
+        return jsonLines(run.out);
     }
 };
 
@@ -100,7 +92,7 @@ TEST(CommandRead, RecordsThenEventsThenSkippedRows)
 
     const auto unknown = runKit({"read", home.db.string(), "chat:nobody", "--contacts", home.vcf.string()});
     EXPECT_EQ(unknown.exitCode, 1);
-    EXPECT_NE(unknown.err.find("chat:nobody"), std::string::npos) << unknown.err;
+    EXPECT_TRUE(ostrel::test::hasText(unknown.err, "chat:nobody"));
 }
 
 TEST(CommandLoad, SummaryThenTheList)
@@ -158,7 +150,7 @@ TEST(CommandLoad, HomesItRefuses)
     const auto missing = runKit({"load", (dir / "chat.db").string()});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.out.empty());
-    EXPECT_NE(missing.err.find("There is no Messages database at"), std::string::npos) << missing.err;
+    EXPECT_TRUE(ostrel::test::hasText(missing.err, "There is no Messages database at"));
 
     {
         Fixture f(dir / "old.db");

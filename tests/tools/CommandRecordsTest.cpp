@@ -1,30 +1,17 @@
 // ostrel-kit records: one JSON line per record, then one per skipped row.
 
+#include "support/JsonLines.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sstream>
-
 using ostrel::sample::Fixture;
 using ostrel::sample::storedNanoseconds;
+using ostrel::test::jsonLines;
 using ostrel::test::runKit;
 using ostrel::test::TempDir;
-
-namespace {
-
-std::vector<nlohmann::json> lines(const std::string& out)
-{
-    std::vector<nlohmann::json> parsed;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        parsed.push_back(nlohmann::json::parse(line));
-    return parsed;
-}
-
-}  // namespace
 
 TEST(CommandRecords, RecordsThenSkippedRows)
 {
@@ -48,7 +35,7 @@ TEST(CommandRecords, RecordsThenSkippedRows)
     const auto oneToOne = runKit({"records", (dir / "chat.db").string(), std::to_string(chatA) + "," +
                                   std::to_string(chatB), "--target-handles", "4"});
     ASSERT_EQ(oneToOne.exitCode, 0) << oneToOne.err;
-    const auto parsed = lines(oneToOne.out);
+    const auto parsed = jsonLines(oneToOne.out);
     ASSERT_EQ(parsed.size(), 3u) << oneToOne.out;
     EXPECT_EQ(parsed[0].dump(),
               R"({"guid":"g1","date":"2024-03-01T12:00:05Z","speaker":"Them","isTarget":true,"service":"iMessage",)"
@@ -60,7 +47,7 @@ TEST(CommandRecords, RecordsThenSkippedRows)
 
     const auto group = runKit({"records", (dir / "chat.db").string(), std::to_string(chatA), "--labels", "4=Ann"});
     ASSERT_EQ(group.exitCode, 0) << group.err;
-    EXPECT_EQ(lines(group.out).at(0)["speaker"], "Ann");
+    EXPECT_EQ(jsonLines(group.out).at(0)["speaker"], "Ann");
 }
 
 TEST(CommandRecords, RefusedSchemaAndBadUsage)

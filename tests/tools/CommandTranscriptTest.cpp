@@ -3,6 +3,7 @@
 // event.
 
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -72,20 +73,19 @@ TEST(KitTranscript, RemovalsFlagsAndReport)
     const auto run = home.transcript({Home::dana, "--remove", "phone,email,postalAddress,otp", "--flags", "all",
                                       "--report"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("# Messages transcript with [redacted]\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Them: call me at [redacted]\n"), std::string::npos);
-    EXPECT_NE(run.out.find("Them: Your verification code is [redacted]\n"), std::string::npos);
-    EXPECT_NE(run.out.find("Me: see you at [redacted]\n"), std::string::npos);
-    EXPECT_EQ(run.out.find("4155550134"), std::string::npos);
+    EXPECT_TRUE(ostrel::test::hasText(run.out, "# Messages transcript with [redacted]\n"));
+    EXPECT_TRUE(ostrel::test::hasText(run.out, "Them: call me at [redacted]\n"));
+    EXPECT_TRUE(ostrel::test::hasText(run.out, "Them: Your verification code is [redacted]\n"));
+    EXPECT_TRUE(ostrel::test::hasText(run.out, "Me: see you at [redacted]\n"));
+    EXPECT_TRUE(ostrel::test::lacksText(run.out, "4155550134"));
     // The flagged password stays in the text (flags mark, they do not remove) and is reported.
-    EXPECT_NE(run.out.find("Me: my password: Tr0ub4dor&3x\n"), std::string::npos);
-    EXPECT_NE(run.out.find("{\"guid\":\"m2\",\"category\":\"password\",\"range\":[13,25],\"text\":\"Tr0ub4dor&3x\"}\n"),
-              std::string::npos)
-        << run.out;
+    EXPECT_TRUE(ostrel::test::hasText(run.out, "Me: my password: Tr0ub4dor&3x\n"));
+    EXPECT_TRUE(ostrel::test::hasText(
+        run.out, "{\"guid\":\"m2\",\"category\":\"password\",\"range\":[13,25],\"text\":\"Tr0ub4dor&3x\"}\n"));
 
     // Flags off: nothing reported.
     const auto quiet = home.transcript({Home::dana, "--flags", "none", "--report"});
-    EXPECT_EQ(quiet.out.find("{\"guid\""), std::string::npos);
+    EXPECT_TRUE(ostrel::test::lacksText(quiet.out, "{\"guid\""));
 }
 
 TEST(KitTranscript, DaysRedactionsAndJsonLines)
@@ -104,17 +104,17 @@ TEST(KitTranscript, AnonymizedGroupWithEvents)
     const Home home;
     const auto run = home.transcript({Home::group, "--anonymize", "--remove", "email"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("# Messages transcript\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("12:00 P1: trail at nine\n"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("sam@example.com"), std::string::npos);
+    EXPECT_TRUE(ostrel::test::hasText(run.out, "# Messages transcript\n"));
+    EXPECT_TRUE(ostrel::test::hasText(run.out, "12:00 P1: trail at nine\n"));
+    EXPECT_TRUE(ostrel::test::lacksText(run.out, "sam@example.com"));
 
     const auto named = home.transcript({Home::group, "--remove", "email,phone"});
-    EXPECT_NE(named.out.find("# Messages group transcript: \"Hikers\"\n"), std::string::npos) << named.out;
-    EXPECT_NE(named.out.find("Member 1: trail at nine"), std::string::npos) << named.out;
-    EXPECT_NE(named.out.find("12:00 \u2014 "), std::string::npos) << named.out;  // the event line
-    EXPECT_EQ(named.out.find("+1"), std::string::npos);
+    EXPECT_TRUE(ostrel::test::hasText(named.out, "# Messages group transcript: \"Hikers\"\n"));
+    EXPECT_TRUE(ostrel::test::hasText(named.out, "Member 1: trail at nine"));
+    EXPECT_TRUE(ostrel::test::hasText(named.out, "12:00 \u2014 "));  // the event line
+    EXPECT_TRUE(ostrel::test::lacksText(named.out, "+1"));
     const auto quiet = home.transcript({Home::group, "--no-events"});
-    EXPECT_EQ(quiet.out.find("12:00 \u2014 "), std::string::npos);
+    EXPECT_TRUE(ostrel::test::lacksText(quiet.out, "12:00 \u2014 "));
 }
 
 TEST(KitTranscript, BadArguments)

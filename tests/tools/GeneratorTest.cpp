@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 #include "tools/Sql.h"
 #include "tools/sampledb/Generator.h"
 
@@ -469,8 +470,8 @@ TEST_F(GeneratedHome, ContactsFileIsWellFormedVCard)
     }
     for (const auto& line : physical) {
         EXPECT_LE(line.size(), 75u) << line;
-        EXPECT_EQ(line.find('\n'), std::string::npos);
-        EXPECT_EQ(line.find('\r'), std::string::npos);
+        EXPECT_TRUE(test::lacksText(line, "\n"));
+        EXPECT_TRUE(test::lacksText(line, "\r"));
     }
     // Unfold: a line starting with a space continues the one before.
     std::vector<std::string> logical;
@@ -580,7 +581,7 @@ TEST(VCardFolding, KeepsLinesWithinLimitAndCharactersWhole)
         }
         EXPECT_EQ(unfolded, c.line) << c.what;
     }
-    EXPECT_EQ(sample::foldLine("NOTE:" + std::string(70, 'x')).find("\r\n "), std::string::npos);
+    EXPECT_TRUE(test::lacksText(sample::foldLine("NOTE:" + std::string(70, 'x')), "\r\n "));
 }
 
 TEST(SampleNumbers, LuhnAndIbanChecks)

@@ -1,4 +1,6 @@
+#include "support/JsonLines.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 using ostrel::sample::Fixture;
 using ostrel::sample::storedNanoseconds;
 using ostrel::sample::storedSeconds;
+using ostrel::test::jsonLines;
 using ostrel::test::runKit;
 using ostrel::test::TempDir;
 
@@ -77,11 +80,7 @@ TEST(KitDatabase, Summaries)
     TempDir dir;
     const auto run = runKit({"summaries", smallHome(dir).string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::istringstream lines(run.out);
-    std::string line;
-    std::vector<nlohmann::ordered_json> rows;
-    while (std::getline(lines, line))
-        rows.push_back(nlohmann::ordered_json::parse(line));
+    const auto rows = jsonLines<nlohmann::ordered_json>(run.out);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].dump(),
               R"({"kind":"oneToOne","chatID":1,"identifier":"+15550000001","service":"iMessage","handleID":1,)"
@@ -114,7 +113,7 @@ TEST(KitDatabase, BadInputEndsInAClearError)
     for (const auto& c : cases) {
         const auto run = runKit(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args[0] << ": " << run.err;
-        EXPECT_NE(run.err.find(c.phrase), std::string::npos) << run.err;
+        EXPECT_TRUE(ostrel::test::hasText(run.err, c.phrase));
         EXPECT_TRUE(run.out.empty()) << run.out;
     }
 
@@ -125,6 +124,6 @@ TEST(KitDatabase, BadInputEndsInAClearError)
     f.close();
     const auto summaries = runKit({"summaries", (dir / "bare.db").string()});
     EXPECT_EQ(summaries.exitCode, 1);
-    EXPECT_NE(summaries.err.find("no such table: message"), std::string::npos) << summaries.err;
+    EXPECT_TRUE(ostrel::test::hasText(summaries.err, "no such table: message"));
     EXPECT_EQ(runKit({"schema", (dir / "bare.db").string()}).exitCode, 3);
 }

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ TEST(Kit, VersionAndUsage)
 
     const auto unknown = runKit({"no-such-command"});
     EXPECT_EQ(unknown.exitCode, 2);
-    EXPECT_NE(unknown.err.find("unknown command"), std::string::npos);
+    EXPECT_TRUE(ostrel::test::hasText(unknown.err, "unknown command"));
 
     EXPECT_EQ(runKit({}).exitCode, 2);
 }

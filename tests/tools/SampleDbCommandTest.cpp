@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 #include "tools/Sql.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(SampleDbCommand, RefusesToOverwrite)
     for (const auto& [args, taken] : cases) {
         const auto run = runKit(args);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.err.find(taken.string() + " already exists"), std::string::npos) << run.err;
+        EXPECT_TRUE(ostrel::test::hasText(run.err, taken.string() + " already exists"));
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(readFile(taken).size(), 7u);
         EXPECT_FALSE(std::filesystem::exists(dir / "new.db"));
@@ -101,7 +102,7 @@ TEST(SampleDbCommand, BadArgumentsAreUsageErrors)
     for (const auto& args : cases) {
         const auto run = runKit(args);
         EXPECT_EQ(run.exitCode, 2) << args.back() << ": " << run.err;
-        EXPECT_NE(run.err.find("usage: ostrel-kit sample-db"), std::string::npos) << run.err;
+        EXPECT_TRUE(ostrel::test::hasText(run.err, "usage: ostrel-kit sample-db"));
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }

@@ -1,6 +1,7 @@
 #include "app/platform/DeviceSource.h"
 #include "app/platform/linux/IniSettings.h"
 #include "app/support/AppTestSupport.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(IniSettingsTest, ValuesRoundTripThroughTheFileAndGarbledOnesReadAsMissing)
     }
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("showSystemEvents=false"), std::string::npos) << text;
+    EXPECT_TRUE(test::hasText(text, "showSystemEvents=false"));
 
     IniSettings settings(file);
     EXPECT_EQ(settings.boolean("groups.showSystemEvents"), false);

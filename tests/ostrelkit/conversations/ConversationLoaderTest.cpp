@@ -12,6 +12,7 @@
 #include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 #include "support/FakeEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 #include "tools/sampledb/Fixture.h"
 #include "tools/sampledb/Generator.h"
 
@@ -172,7 +173,7 @@ TEST(ConversationLoader, HomesItCannotLoad)
         } catch (const MessagesAccessError& error) {
             EXPECT_EQ(error.probe(), c.expect == Expect::denied ? Probe::denied : Probe::noDatabase);
             EXPECT_TRUE(c.expect == Expect::denied || c.expect == Expect::noDatabase);
-            EXPECT_NE(std::string(error.what()).find(database.string()), std::string::npos) << error.what();
+            EXPECT_TRUE(test::hasText(error.what(), database.string()));
         } catch (const UnsupportedSchemaError& error) {
             EXPECT_EQ(c.expect, Expect::unsupported) << error.what();
         } catch (const SqliteError& error) {

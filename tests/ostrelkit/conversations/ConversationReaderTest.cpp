@@ -8,6 +8,7 @@
 #include "ostrelkit/extraction/ExtractionCancelled.h"
 #include "ostrelkit/sqlite/SqliteConnection.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +176,7 @@ TEST(ConversationReader, CancelledTokenStopsTheRead)
         Trace trace(db);
         EXPECT_THROW(reader.read(big, true, &token), ExtractionCancelled);
         for (const std::string& sql : trace.statements)
-            EXPECT_NE(sql.find("TRANSACTION"), std::string::npos) << sql;
+            EXPECT_TRUE(test::hasText(sql, "TRANSACTION"));
         EXPECT_THROW(token.check(), ExtractionCancelled);
         EXPECT_TRUE(token.isCancelled());
     }

@@ -2,6 +2,7 @@
 // two renders.
 
 #include "ostrelkit/documents/DOCXRenderer.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,8 @@ TEST(DOCXRenderer, SubtitleCountsWithoutARange)
     EXPECT_EQ(subtitle(1, "x"), t("1 message"));
     EXPECT_EQ(subtitle(1234, "x"), t("1234 messages"));
     const std::string empty = DOCXRenderer::documentXML({{"", std::nullopt, 0}, {}});
-    EXPECT_NE(empty.find(paragraph("Title", emptyT) + paragraph("Subtitle", t("0 messages")) + "<w:sectPr>"),
-              std::string::npos)
-        << empty;
+    EXPECT_TRUE(
+        test::hasText(empty, paragraph("Title", emptyT) + paragraph("Subtitle", t("0 messages")) + "<w:sectPr>"));
 }
 
 TEST(DOCXRenderer, TwoRendersAreByteIdentical)

@@ -2,6 +2,7 @@
 // the refusal of sizes beyond the plain format, checked on sizes alone.
 
 #include "ostrelkit/documents/OOXMLPackage.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST(OOXMLPackage, SizesBeyondThePlainFormatAreRefusedNotWrapped)
     EXPECT_FALSE(OOXMLPackage::limitProblem(std::vector<Size>(65'535, Size{5, 3})).has_value());
     const auto tooMany = OOXMLPackage::limitProblem(std::vector<Size>(65'536, Size{5, 3}));
     ASSERT_TRUE(tooMany.has_value());
-    EXPECT_NE(tooMany->find("65,536"), std::string::npos) << *tooMany;
+    EXPECT_TRUE(ostrel::test::hasText(*tooMany, "65,536"));
 }
 
 TEST(OOXMLPackage, AnOversizedNameMakesAnErrorNotABrokenArchive)
@@ -113,7 +114,7 @@ TEST(OOXMLPackage, AnOversizedNameMakesAnErrorNotABrokenArchive)
     const auto archive = package.data();
     EXPECT_FALSE(archive.ok());
     EXPECT_TRUE(archive.bytes().empty());
-    EXPECT_NE(archive.reason().find("65,536 bytes"), std::string::npos) << archive.reason();
+    EXPECT_TRUE(ostrel::test::hasText(archive.reason(), "65,536 bytes"));
 }
 
 }  // namespace

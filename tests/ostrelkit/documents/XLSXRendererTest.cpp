@@ -3,6 +3,7 @@
 
 #include "ostrelkit/documents/XLSXRenderer.h"
 #include "support/StoredZip.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST(XLSXRenderer, LongCellsAreCutAtACharacterWithAnEllipsis)
     }
     const std::vector<TabularExport::Row> rows{{"2024-03-05", "09:07", "Dana", std::string(40'000, 'm'), "", false}};
     const std::string strings = storedPart(XLSXRenderer::render(rows).bytes(), "xl/sharedStrings.xml");
-    EXPECT_NE(strings.find(si(std::string(32'766, 'm') + ellipsis)), std::string::npos);
+    EXPECT_TRUE(test::hasText(strings, si(std::string(32'766, 'm') + ellipsis)));
 }
 
 TEST(XLSXRenderer, MoreRowsThanASheetHoldsIsAnError)
@@ -118,7 +119,7 @@ TEST(XLSXRenderer, MoreRowsThanASheetHoldsIsAnError)
     EXPECT_FALSE(XLSXRenderer::rowLimitProblem(1'048'575).has_value());
     const auto problem = XLSXRenderer::rowLimitProblem(1'048'576);
     ASSERT_TRUE(problem.has_value());
-    EXPECT_NE(problem->find("1,048,575"), std::string::npos) << *problem;
+    EXPECT_TRUE(test::hasText(*problem, "1,048,575"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ostrelkit/sqlite/SqliteError.h"
 #include "ostrelkit/base/Text.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 #include "tools/sampledb/Fixture.h"
 #include "tools/sampledb/Generator.h"
 #include "tools/sampledb/KeyedArchiveWriter.h"
@@ -228,7 +229,7 @@ TEST_F(GeneratedSample, EveryDataUrlOfAPayloadShowsInItsBytes)
             continue;
         ++dataUrls;
         const std::string_view bytes(reinterpret_cast<const char*>(row.payload->data()), row.payload->size());
-        EXPECT_NE(bytes.find("data:,"), std::string_view::npos) << "row " << row.rowid;
+        EXPECT_TRUE(test::hasText(bytes, "data:,")) << "row " << row.rowid;
         EXPECT_TRUE(AppMessage::poll(*row.payload).has_value()) << "row " << row.rowid;
     }
     EXPECT_GT(payloads, 50u);

@@ -3,6 +3,7 @@
 #include "ostrelkit/extraction/MessageRecord.h"
 #include "ostrelkit/messagesdb/MessageRow.h"
 #include "ostrelkit/extraction/SkippedMessage.h"
+#include "support/StoredDates.h"
 
 #include <gtest/gtest.h>
 
@@ -75,29 +76,14 @@ TEST(SkippedMessage, ReasonsAndEquality)
 
 TEST(MessageRow, KnownDateIsFlooredToWholeSeconds)
 {
-    struct Case {
-        std::optional<int64_t> stored;
-        std::optional<double> unix;
-    };
-    const Case cases[] = {
-        {std::nullopt, std::nullopt},
-        {0, std::nullopt},
-        {-1, std::nullopt},
-        {9'223'372'037, std::nullopt},
-        {1, 978307201.0},
-        {1'000'000'000'999, 978308200.0},
-        {1'999'500'000'000, 978309199.0},  // 1999.5 s rounds down
-        // The sum is taken in doubles before rounding down: 978309199.999999999 is
-        // already 978309200 as a double, so that is the record's second.
-        {1'999'999'999'999, 978309200.0},
-    };
-    for (const auto& c : cases) {
+    for (const test::StoredDateCase& c : test::storedDateCases) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "NULL");
         MessageRow row;
         row.rawDate = c.stored;
         const auto date = row.knownDate();
-        ASSERT_EQ(date.has_value(), c.unix.has_value());
-        if (c.unix) {
-            EXPECT_EQ(date->unixSeconds, *c.unix);
+        ASSERT_EQ(date.has_value(), c.wholeSecond.has_value());
+        if (c.wholeSecond) {
+            EXPECT_EQ(date->unixSeconds, *c.wholeSecond);
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/extraction/Extractor.h"
+#include "support/StoredDates.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +17,6 @@ using ostrel::sample::Fixture;
 using ostrel::test::TempDir;
 
 namespace {
-
-constexpr double reference = 978307200.0;
 
 // Records the pauses of the retry rule instead of sleeping through them.
 struct PauseLog {
@@ -46,35 +46,20 @@ private:
 
 TEST(ChatDatabase, StoredDateRule)
 {
-    struct Case {
-        std::optional<int64_t> stored;
-        std::optional<double> unix;
-    };
-    const Case cases[] = {
-        {std::nullopt, std::nullopt},
-        {0, std::nullopt},
-        {-5, std::nullopt},
-        {1, reference + 1},
-        {1'000'000'000, reference + 1e9},  // seconds, about 31.7 years on, not nanoseconds
-        {9'223'372'036, reference + 9'223'372'036.0},
-        {9'223'372'037, std::nullopt},
-        {999'999'999'999, std::nullopt},
-        {1'000'000'000'000, reference + 1000},  // 2001-01-01 00:16:40 UTC
-        {725'000'000'123'456'789, 725'000'000.123456789 + reference},
-    };
-    for (const auto& c : cases) {
+    for (const test::StoredDateCase& c : test::storedDateCases) {
         const auto date = ChatDatabase::storedDate(c.stored);
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "NULL");
-        ASSERT_EQ(date.has_value(), c.unix.has_value());
-        if (c.unix) {
-            EXPECT_DOUBLE_EQ(date->unixSeconds, *c.unix);
+        ASSERT_EQ(date.has_value(), c.unixSeconds.has_value());
+        if (c.unixSeconds) {
+            EXPECT_DOUBLE_EQ(date->unixSeconds, *c.unixSeconds);
         }
-        EXPECT_DOUBLE_EQ(ChatDatabase::summaryDate(c.stored).unixSeconds, c.unix.value_or(reference));
+        EXPECT_DOUBLE_EQ(ChatDatabase::summaryDate(c.stored).unixSeconds,
+                         c.unixSeconds.value_or(test::storedDateReference));
     }
     EXPECT_EQ(ChatDatabase::summaryDate(500'000'000'000), Date::referenceDate());
     // Nanoseconds are divided as a double, then the reference offset added, exactly so.
     EXPECT_EQ(ChatDatabase::storedDate(725'000'000'123'456'789)->unixSeconds,
-              static_cast<double>(725'000'000'123'456'789) / 1e9 + reference);
+              static_cast<double>(725'000'000'123'456'789) / 1e9 + test::storedDateReference);
 }
 
 TEST(ChatDatabase, KnownDateCondition)
@@ -257,7 +242,7 @@ TEST(ChatDatabase, LockedDatabase)
         FAIL() << "read a locked database";
     } catch (const SqliteError& error) {
         EXPECT_EQ(error.primaryCode(), SQLITE_BUSY);
-        EXPECT_NE(std::string(error.what()).find("database is locked"), std::string::npos) << error.what();
+        EXPECT_TRUE(test::hasText(error.what(), "database is locked"));
     }
     EXPECT_EQ(pauses.pauses.size(), 2u);
 

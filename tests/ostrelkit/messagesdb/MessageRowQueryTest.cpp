@@ -6,6 +6,7 @@
 #include "ostrelkit/messagesdb/MessageRow.h"
 #include "ostrelkit/sqlite/SqliteConnection.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -48,17 +49,17 @@ TEST(MessageRowQuery, StatementText)
     EXPECT_TRUE(one.starts_with("SELECT m.ROWID rid, m.guid, m.date, m.is_from_me, m.handle_id,\n       "
                                 "m.service service, CAST(m.text AS BLOB) text,\n"));
     EXPECT_TRUE(one.ends_with("WHERE cmj.chat_id IN (?)\nORDER BY " + Extractor::sortableDate() + ", m.ROWID"));
-    EXPECT_NE(one.find("m.expressive_send_style_id effect\nFROM chat_message_join cmj JOIN message m ON "
-                       "m.ROWID = cmj.message_id\n"),
-              std::string::npos);
-    EXPECT_NE(MessageRow::query(schema, 3).find("IN (?,?,?)\n"), std::string::npos);
+    EXPECT_TRUE(test::hasText(one,
+                              "m.expressive_send_style_id effect\nFROM chat_message_join cmj JOIN message m ON "
+                              "m.ROWID = cmj.message_id\n"));
+    EXPECT_TRUE(test::hasText(MessageRow::query(schema, 3), "IN (?,?,?)\n"));
 
     SchemaSnapshot lacking = schema;
     lacking.tables["message"].erase("expressive_send_style_id");
-    EXPECT_NE(MessageRow::query(lacking, 1).find("\n       NULL effect\nFROM"), std::string::npos);
-    EXPECT_NE(Extractor::attachmentQuery(schema, 2).find("at.emoji_image_short_description genmoji,\n       at.guid aguid"
-                                                         "\nFROM chat_message_join cmj\n"),
-              std::string::npos);
+    EXPECT_TRUE(test::hasText(MessageRow::query(lacking, 1), "\n       NULL effect\nFROM"));
+    EXPECT_TRUE(test::hasText(Extractor::attachmentQuery(schema, 2),
+                              "at.emoji_image_short_description genmoji,\n       at.guid aguid"
+                              "\nFROM chat_message_join cmj\n"));
 }
 
 TEST(MessageRowQuery, OrderBySortableDateThenRowID)

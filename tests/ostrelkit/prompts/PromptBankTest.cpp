@@ -4,6 +4,7 @@
 #include "support/FakeEnvironment.h"
 #include "support/FakeWallClock.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ TEST_F(PromptBankTest, AnOlderVersionIsReadAndWrittenBackAsVersionOne)
     EXPECT_FALSE(bank.keepsUnreadable());
     EXPECT_EQ(bank.prompts()[0].created, *parseIsoDate("2024-01-01T12:00:00Z"));
     bank.update(firstId, now.date, [](SavedPrompt& p) { p.kind = PromptKind::holistic; });
-    EXPECT_NE(fileText().find("\"version\": 1"), std::string::npos);
+    EXPECT_TRUE(test::hasText(fileText(), "\"version\": 1"));
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"MyPrompts.json"});
 }
 

@@ -1,6 +1,7 @@
 #include "ostrelkit/prompts/PromptLibrary.h"
 #include "ostrelkit/prompts/SavedPrompt.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -88,9 +89,9 @@ TEST(Prompt, TheTopicIsFilledInAndTheGroupVariantChosen)
     const Prompt& find = builtinPrompt("find");
     const auto body = find.filledBody(false, " the trip ");
     ASSERT_TRUE(body);
-    EXPECT_EQ(body->find("{topic}"), std::string::npos);
+    EXPECT_TRUE(test::lacksText(*body, "{topic}"));
     EXPECT_EQ(body->substr(0, 39), "Find everything related to  the trip  i");
-    EXPECT_NE(body->find("disagreements about  the trip  specifically."), std::string::npos);
+    EXPECT_TRUE(test::hasText(*body, "disagreements about  the trip  specifically."));
     EXPECT_TRUE(find.isReady(" x "));
     for (const char* blank : {"", "   ", "\n\t"})
         EXPECT_FALSE(find.isReady(blank));
@@ -135,7 +136,7 @@ TEST(Prompt, OriginsAndPresentedForms)
 
     const SavedPrompt copy = SavedPrompt::copyOf(builtinPrompt("find"), Date{5});
     EXPECT_EQ(copy.name, "Find what we said about\u2026");
-    EXPECT_EQ(copy.text.find("{topic}"), std::string::npos);
+    EXPECT_TRUE(test::lacksText(copy.text, "{topic}"));
     EXPECT_EQ(copy.text.substr(0, 34), "Find everything related to [topic]");
     EXPECT_EQ(copy.kind, PromptKind::needle);
     EXPECT_EQ(copy.created, Date{5});

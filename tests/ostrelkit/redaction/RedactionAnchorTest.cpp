@@ -170,7 +170,7 @@ TEST(RedactionAnchors, DifferentKeysGiveUnrelatedFingerprints)
     EXPECT_NE(a, b);
     for (const std::string& fingerprint : {a, b}) {
         EXPECT_EQ(fingerprint.size(), 64u);
-        EXPECT_EQ(fingerprint.find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_EQ(fingerprint.find_first_not_of("0123456789abcdef"), std::string::npos) << fingerprint;
     }
     // Under another key the stored fingerprint matches nowhere: the message is hidden whole.
     const RedactionAnchor anchor{"a", IntRange{0, 6}, b};

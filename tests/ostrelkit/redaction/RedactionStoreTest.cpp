@@ -2,6 +2,7 @@
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/redaction/RedactionStore.h"
 #include "support/TranscriptTestSupport.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_F(RedactionStoreTest, SavedRedactionsComeBackAndUnchangedOnesWriteNothing)
         "a": [{"guid":"a","range":[10,14],"fingerprint":")" + fingerprint("my pin is 4417", {10, 14}) + R"("}],
         "b": [{"guid":"b"}], "c": [{"guid":"c"}], "q": [{"guid":"q","range":[1,2]}]})"));
     const auto raw = settings.data(anchorsKey);
-    EXPECT_EQ(std::string(raw->begin(), raw->end()).find(' '), std::string::npos);  // compact
+    EXPECT_TRUE(test::lacksText(std::string(raw->begin(), raw->end()), " "));  // compact
 
     const size_t writes = settings.writeCount();
     RedactionSet expected = set;

@@ -1,6 +1,7 @@
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/sqlite/SqliteConnection.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(SqliteConnection, BadFilesFailWithAClearError)
         ASSERT_TRUE(error.has_value());
         const std::string sentence = error->what();
         EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), error->primaryCode()), c.codes.end()) << sentence;
-        EXPECT_NE(sentence.find(c.phrase), std::string::npos) << sentence;
+        EXPECT_TRUE(test::hasText(sentence, c.phrase));
         EXPECT_EQ(sentence.back(), '.') << sentence;
     }
     EXPECT_FALSE(openAndRead(good).has_value());

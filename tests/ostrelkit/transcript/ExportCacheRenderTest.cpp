@@ -35,30 +35,13 @@ struct Case {
 
 Export::RecordRender request(const Loaded& l, const Case& c, const RedactionSet& redactions, ExportCache* cache)
 {
-    Export::Scope scope;
-    scope.enabledScrubbers = ScrubberCategorySet::all();
-    scope.enabledDetectors = SecretCategorySet::all();
-    scope.showSystemEvents = true;
+    Export::Scope scope = test::everyCheckScope(l);
     scope.anonymizeSpeakers = c.anonymize;
     scope.trim.dropAttachmentPlaceholders = c.dropAttachments;
-    scope.knownNames = Export::knownNames(l.conversation, l.labels, {});
     const auto& records = l.read.records;
     if (c.dateRange)
         scope.dateRange = Export::DateRange{records[records.size() / 4].date, records[records.size() * 3 / 4].date};
-    Export::RecordRender r;
-    r.records = records;
-    r.number = l.conversation.primaryIdentifier;
-    r.formats = {Export::Format::txt, Export::Format::jsonl};
-    r.scope = std::move(scope);
-    r.redactions = &redactions;
-    r.detect = true;
-    r.group = Export::groupRenderInfo(l.conversation);
-    r.systemEvents = l.read.events;
-    r.skipped = l.read.skipped;
-    r.noteToSelf = l.conversation.isNoteToSelf;
-    r.cache = cache;
-    r.threads = 2;
-    return r;
+    return test::loadedRender(l, std::move(scope), redactions, cache);
 }
 
 // The clicks of a session, one after another: ranges and whole messages, on messages that

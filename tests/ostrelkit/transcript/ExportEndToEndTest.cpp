@@ -1,5 +1,6 @@
 #include "support/TranscriptTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/TextChecks.h"
 
 #include "ostrelkit/conversations/Conversations.h"
 #include "ostrelkit/transcript/Export.h"
@@ -88,12 +89,12 @@ TEST_F(ExportEndToEnd, EveryConversationWithEveryRemovalAndDetection)
         const auto rendered = exporter.render(chat, {Export::Format::txt, Export::Format::jsonl}, everything(false),
                                               {}, true, false);
         const std::string& txt = *rendered.txt;
-        EXPECT_EQ(txt.find("555-01"), std::string::npos) << chat.id;
-        EXPECT_EQ(txt.find("@example.com"), std::string::npos) << chat.id;
+        EXPECT_TRUE(test::lacksText(txt, "555-01")) << chat.id;
+        EXPECT_TRUE(test::lacksText(txt, "@example.com")) << chat.id;
         EXPECT_FALSE(std::regex_search(txt, std::regex(R"(verification code is \d)"))) << chat.id;
         EXPECT_FALSE(std::regex_search(txt, std::regex(R"(\d (Elm Street|Maple Avenue|Oak Lane|Main Street))")));
         if (!chat.isGroup && !chat.isNoteToSelf) {
-            EXPECT_EQ(txt.find(chat.primaryIdentifier), std::string::npos) << chat.id;
+            EXPECT_TRUE(test::lacksText(txt, chat.primaryIdentifier)) << chat.id;
         }
         if (rendered.result)
             marks += rendered.result->redactedMarks().size();
@@ -115,7 +116,7 @@ TEST_F(ExportEndToEnd, EveryConversationWithEveryRemovalAndDetection)
             const auto object = nlohmann::ordered_json::parse(line);
             ASSERT_GE(object.size(), 3u);
             EXPECT_EQ(object.begin().key(), "d");
-            EXPECT_EQ(object["m"].get<std::string>().find("@example.com"), std::string::npos);
+            EXPECT_TRUE(test::lacksText(object["m"].get<std::string>(), "@example.com"));
         }
         EXPECT_LE(count, rendered.records().size());
     }
@@ -153,7 +154,7 @@ TEST_F(ExportEndToEnd, GroupAnonymizedAndNot)
     // Without contacts the members are numbers: every one became a neutral label.
     for (const std::string& speaker : speakers(*named.txt))
         EXPECT_TRUE(speaker == "Me" || speaker.rfind("Member ", 0) == 0 || speaker == "Unknown sender") << speaker;
-    EXPECT_EQ(named.txt->find("# Participants: Me = the account owner \u00B7 +"), std::string::npos);
+    EXPECT_TRUE(test::lacksText(*named.txt, "# Participants: Me = the account owner \u00B7 +"));
 
     const auto anonymous = exporter.render(group, {Export::Format::txt}, everything(true), {}, true, false);
     EXPECT_EQ(anonymous.txt->rfind("# Messages transcript\n", 0), 0u);

@@ -1,4 +1,5 @@
 #include "support/TranscriptTestSupport.h"
+#include "support/TextChecks.h"
 
 #include "ostrelkit/transcript/Export.h"
 #include "ostrelkit/transcript/ExportCache.h"
@@ -69,15 +70,15 @@ TEST_F(ExportRender, DateRangeBoundsAreInclusiveForRecordsSkippedRowsAndEvents)
     EXPECT_EQ(rendered.records().front().guid, "g2");
     EXPECT_EQ(rendered.records().back().guid, "g4");
     EXPECT_EQ(rendered.skipped, (std::vector<SkippedMessage>{skipped[0]}));
-    EXPECT_NE(rendered.txt->find("Dana named the conversation"), std::string::npos);
-    EXPECT_EQ(rendered.txt->find("later"), std::string::npos);
+    EXPECT_TRUE(test::hasText(*rendered.txt, "Dana named the conversation"));
+    EXPECT_TRUE(test::lacksText(*rendered.txt, "later"));
 
     // Without a range every skipped row counts, dated or not.
     r.scope.dateRange.reset();
     EXPECT_EQ(Export::render(r).skipped, skipped);
     // Events stay out unless asked for.
     r.scope.showSystemEvents = false;
-    EXPECT_EQ(Export::render(r).txt->find("Dana named the conversation"), std::string::npos);
+    EXPECT_TRUE(test::lacksText(*Export::render(r).txt, "Dana named the conversation"));
 }
 
 TEST_F(ExportRender, NothingInRangeAndNoFormats)
@@ -124,11 +125,11 @@ TEST_F(ExportRender, RemovalsDetectionAndManualRedactionsMeetInTheWriters)
     const std::string& txt = *rendered.txt;
 
     // The phone number that names the conversation is hidden in the header as well.
-    EXPECT_NE(txt.find("# Messages transcript with [redacted]\n"), std::string::npos) << txt;
-    EXPECT_EQ(txt.find("4155550134"), std::string::npos);
-    EXPECT_NE(txt.find("[redacted message]"), std::string::npos);
-    EXPECT_NE(txt.find("Them: call me on [redacted] or [redacted]"), std::string::npos);
-    EXPECT_NE(txt.find("Them: Your verification code is [redacted]"), std::string::npos);
+    EXPECT_TRUE(test::hasText(txt, "# Messages transcript with [redacted]\n"));
+    EXPECT_TRUE(test::lacksText(txt, "4155550134"));
+    EXPECT_TRUE(test::hasText(txt, "[redacted message]"));
+    EXPECT_TRUE(test::hasText(txt, "Them: call me on [redacted] or [redacted]"));
+    EXPECT_TRUE(test::hasText(txt, "Them: Your verification code is [redacted]"));
     // The flagged password is reported against the unredacted body and marked in the text.
     ASSERT_EQ(rendered.detected.size(), 1u);
     EXPECT_EQ(rendered.detected[0].guid, "g3");
@@ -137,8 +138,8 @@ TEST_F(ExportRender, RemovalsDetectionAndManualRedactionsMeetInTheWriters)
     EXPECT_EQ(rendered.records()[1].text, records[1].text);
 
     const std::string& lines = *rendered.jsonl;
-    EXPECT_EQ(lines.find("hello there"), std::string::npos);  // wholly redacted: left out
-    EXPECT_NE(lines.find("\"m\": \"call me on [redacted] or [redacted]\""), std::string::npos);
+    EXPECT_TRUE(test::lacksText(lines, "hello there"));  // wholly redacted: left out
+    EXPECT_TRUE(test::hasText(lines, "\"m\": \"call me on [redacted] or [redacted]\""));
 
     // Detection off: nothing flagged, though the scrub still considers the flag categories.
     r.detect = false;
@@ -153,10 +154,10 @@ TEST_F(ExportRender, AnonymizedWithKnownNames)
     scope.knownNames = {{"Them", {"Dana Smith"}}};
     const auto rendered = Export::render(request(records, scope));
     const std::string& txt = *rendered.txt;
-    EXPECT_NE(txt.find("# Messages transcript\n"), std::string::npos);
-    EXPECT_NE(txt.find("P2: see you, P2 here"), std::string::npos) << txt;
-    EXPECT_EQ(txt.find("Dana"), std::string::npos);
-    EXPECT_NE(rendered.jsonl->find("\"s\": \"P1\""), std::string::npos);
+    EXPECT_TRUE(test::hasText(txt, "# Messages transcript\n"));
+    EXPECT_TRUE(test::hasText(txt, "P2: see you, P2 here"));
+    EXPECT_TRUE(test::lacksText(txt, "Dana"));
+    EXPECT_TRUE(test::hasText(*rendered.jsonl, "\"s\": \"P1\""));
 }
 
 TEST_F(ExportRender, GroupLabelsAreScrubbed)
@@ -170,10 +171,10 @@ TEST_F(ExportRender, GroupLabelsAreScrubbed)
     r.group = Transcript::GroupRenderInfo{"Plans with +1 415 555 0134", {"+1 415 555 0134", "Sam"}, {}};
     const auto rendered = Export::render(r);
     const std::string& txt = *rendered.txt;
-    EXPECT_NE(txt.find("group transcript: \"Plans with Member 1\""), std::string::npos) << txt;
-    EXPECT_NE(txt.find("# Participants: Me = the account owner \u00B7 Member 1 \u00B7 Sam"), std::string::npos);
-    EXPECT_NE(txt.find("Member 1: hi all"), std::string::npos);
-    EXPECT_NE(txt.find("[Member 1: ❤️]"), std::string::npos);
+    EXPECT_TRUE(test::hasText(txt, "group transcript: \"Plans with Member 1\""));
+    EXPECT_TRUE(test::hasText(txt, "# Participants: Me = the account owner \u00B7 Member 1 \u00B7 Sam"));
+    EXPECT_TRUE(test::hasText(txt, "Member 1: hi all"));
+    EXPECT_TRUE(test::hasText(txt, "[Member 1: ❤️]"));
     EXPECT_EQ(rendered.records()[0].speaker, "Member 1");
 }
 
@@ -197,14 +198,14 @@ TEST_F(ExportRender, CacheGivesTheSameResultAndKeepsRangesAcrossRenders)
     manual.add({"g5", IntRange{0, 3}});
     r.redactions = &manual;
     const auto second = Export::render(r);
-    EXPECT_NE(second.txt->find("Them: [redacted] you, Dana Smith here"), std::string::npos);
+    EXPECT_TRUE(test::hasText(*second.txt, "Them: [redacted] you, Dana Smith here"));
     EXPECT_EQ(second.detected, plain.detected);
 
     // A body that changed under the same guid is scanned again.
     auto changed = records;
     changed[0].text = "new number 650-253-0000";
     r.records = changed;
-    EXPECT_NE(Export::render(r).txt->find("Me: new number [redacted]"), std::string::npos);
+    EXPECT_TRUE(test::hasText(*Export::render(r).txt, "Me: new number [redacted]"));
 }
 
 TEST(ExportScope, AllAndEquality)

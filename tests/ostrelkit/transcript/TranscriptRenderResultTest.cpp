@@ -1,5 +1,6 @@
 #include "ostrelkit/transcript/Transcript.h"
 
+#include "support/TextChecks.h"
 #include "support/TranscriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ protected:
 
     OutputRange find(std::u16string_view needle) const
     {
+        EXPECT_TRUE(test::hasText(result_.text(), needle));
         const auto at = result_.text().find(needle);
-        EXPECT_NE(at, U16String::npos);
         return {static_cast<int64_t>(at), static_cast<int64_t>(needle.size())};
     }
 

@@ -1,6 +1,7 @@
 #include "ostrelkit/transcript/Transcript.h"
 
 #include "support/TranscriptTestSupport.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -162,11 +163,11 @@ TEST_F(TranscriptText, GroupWithEventsAndFormerMembers)
     // Anonymized: no events, no group title; without participants the example is "a member".
     const std::string anonymized =
         text({.records = records, .anonymize = true, .group = group, .systemEvents = events});
-    EXPECT_EQ(anonymized.find("\u2014 Ann"), std::string::npos);
+    EXPECT_TRUE(test::lacksText(anonymized, "\u2014 Ann"));
     EXPECT_EQ(anonymized.substr(0, 22), "# Messages transcript\n");
     const std::string empty = text({.group = GroupRenderInfo{"Quiet", {}, {}}, .systemEvents = events});
-    EXPECT_NE(empty.find("# Reactions shown as [a member: \u2764\uFE0F]"), std::string::npos);
-    EXPECT_NE(empty.find("21:40 \u2014 Bo left the conversation.\n"), std::string::npos);
+    EXPECT_TRUE(test::hasText(empty, "# Reactions shown as [a member: \u2764\uFE0F]"));
+    EXPECT_TRUE(test::hasText(empty, "21:40 \u2014 Bo left the conversation.\n"));
 }
 
 TEST_F(TranscriptText, RepeatedHourCarriesTheZoneAbbreviation)
@@ -179,13 +180,12 @@ TEST_F(TranscriptText, RepeatedHourCarriesTheZoneAbbreviation)
         record("d", 1'730'692'800, "Me", "night"),           // 23:00 EST
     };
     const std::string written = text({.records = records, .number = "Alex"});
-    EXPECT_NE(written.find("## 2024-11-03 (Sun)\n"
-                           "00:50 Them: before\n"
-                           "01:30 EDT Me: first pass\n"
-                           "01:30 EST Them: second pass\n"
-                           "23:00 Me: night\n"),
-              std::string::npos)
-        << written;
+    EXPECT_TRUE(test::hasText(written,
+                              "## 2024-11-03 (Sun)\n"
+                              "00:50 Them: before\n"
+                              "01:30 EDT Me: first pass\n"
+                              "01:30 EST Them: second pass\n"
+                              "23:00 Me: night\n"));
 }
 
 TEST_F(TranscriptText, TrimOptions)
@@ -234,12 +234,11 @@ TEST_F(TranscriptText, RunsOfRemovedMessagesLinesAndMarks)
     };
     const RenderResult result = compactText({.records = more, .redactions = &redactions, .detected = detected});
     const std::string written = toUtf8(result.text());
-    EXPECT_NE(written.find("## 2024-03-09 (Sat)\n[3 messages removed]\n\n## 2024-03-10 (Sun)\n[redacted message]\n"
-                           "10:05 Them: no guid, never hidden\n"
-                           "21:40 Me: a\n        b\n        code [redacted] and 1234\n"
-                           "21:41 Me: Card 4111 1111\n"),
-              std::string::npos)
-        << written;
+    EXPECT_TRUE(test::hasText(written,
+                              "## 2024-03-09 (Sat)\n[3 messages removed]\n\n## 2024-03-10 (Sun)\n[redacted message]\n"
+                              "10:05 Them: no guid, never hidden\n"
+                              "21:40 Me: a\n        b\n        code [redacted] and 1234\n"
+                              "21:41 Me: Card 4111 1111\n"));
     ASSERT_EQ(result.redactedMarks().size(), 3u);
     EXPECT_EQ(result.redactedMarks()[0].redaction, (Redaction{"r0", std::nullopt}));
     const U16String& out = result.text();
@@ -257,9 +256,8 @@ TEST_F(TranscriptText, RunsOfRemovedMessagesLinesAndMarks)
     RedactionSet both;
     both.add({"r0", std::nullopt});
     both.add({"r1", std::nullopt});
-    EXPECT_NE(text({.records = split, .redactions = &both})
-                  .find("## 2024-03-09 (Sat)\n[redacted message]\n\n## 2024-03-10 (Sun)\n[redacted message]\n"),
-              std::string::npos);
+    EXPECT_TRUE(test::hasText(text({.records = split, .redactions = &both}),
+                              "## 2024-03-09 (Sat)\n[redacted message]\n\n## 2024-03-10 (Sun)\n[redacted message]\n"));
 }
 
 TEST_F(TranscriptText, LargeCountsAndExplicitZone)
@@ -269,7 +267,7 @@ TEST_F(TranscriptText, LargeCountsAndExplicitZone)
         records.push_back(record("m" + std::to_string(i), mar9_0705 + i, "Me", "x"));
     const auto utc = test::zone("UTC");
     const std::string written = text({.records = records, .number = "A", .timeZone = utc.get()});
-    EXPECT_NE(written.find("\u00B7 1,234 messages \u00B7"), std::string::npos);
-    EXPECT_NE(written.find("# Times are local (UTC)"), std::string::npos);
-    EXPECT_NE(written.find("12:05 Me: x\n"), std::string::npos);
+    EXPECT_TRUE(test::hasText(written, "\u00B7 1,234 messages \u00B7"));
+    EXPECT_TRUE(test::hasText(written, "# Times are local (UTC)"));
+    EXPECT_TRUE(test::hasText(written, "12:05 Me: x\n"));
 }
