@@ -37,8 +37,13 @@ void BulkExportDriver::write(Snapshot snapshot, const Confirm& confirm)
 {
     snapshot_.reset();
     const auto total = static_cast<int64_t>(snapshot.threads.size());
-    setPhase(Phase::progress(0, total));
     Written state = written_;
+    // A resumed run shows the first conversation not yet handled from the start, so the
+    // progress never steps back to 0.
+    int64_t first = 0;
+    while (first < total && state.done.count(snapshot.threads[static_cast<size_t>(first)].conv.id) != 0)
+        ++first;
+    setPhase(Phase::progress(first, total));
     const Task task;
     task_ = task;
     RunContext context{flowID_, task, &pools_, QPointer<BulkExportDriver>(this), pdf_};
