@@ -8,6 +8,7 @@
 
 // Qt's moc needs none of these to see the signals, and cannot parse some of them.
 #ifndef Q_MOC_RUN
+#include "app/documents/BulkExportDriver.h"
 #include "app/model/Completeness.h"
 #include "app/model/ConversationStats.h"
 #include "app/model/LastPlace.h"
@@ -546,6 +547,18 @@ private:
     std::vector<std::function<void()>> startWaiters_;
     int renderCount_ = 0;
     int payloadRenderCount_ = 0;
+
+    // ---- Export All (AppModelBulk.cpp): the driver lives as long as the model and asks it
+    // for its inputs through a provider that holds the model weakly.
+public:
+    BulkExportDriver& bulk() const { return *bulk_; }
+    BulkExportDriver::Inputs bulkInputs() const;
+    // Opens Export All; nothing while the conversation list is empty.
+    void beginExportAll();
+
+private:
+    std::unique_ptr<BulkExportDriver> makeBulk();
+    std::unique_ptr<BulkExportDriver> bulk_ = makeBulk();
 };
 
 #undef OSTREL_OBSERVED

@@ -5,124 +5,26 @@
 
 #include "ostrelkit/conversations/ConversationLoader.h"
 #include "ostrelkit/conversations/ConversationReader.h"
-#include "ostrelkit/documents/CSVRenderer.h"
-#include "ostrelkit/documents/DOCXRenderer.h"
-#include "ostrelkit/documents/DocumentExport.h"
+#include "ostrelkit/documents/ConversationFile.h"
 #include "ostrelkit/documents/ExportFormat.h"
 #include "ostrelkit/documents/ExportNaming.h"
-#include "ostrelkit/documents/TabularExport.h"
-#include "ostrelkit/documents/XLSXRenderer.h"
+#include "ostrelkit/documents/NewFile.h"
 #include "ostrelkit/transcript/Export.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Loading.h"
 #include "tools/kit/PDFFile.h"
 #include "tools/kit/ScopeOptions.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-#include <unicode/timezone.h>
-
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 
 namespace ostrel::kit {
 namespace {
 
-// Thrown for an error of the operation: the sentence goes to standard error, exit code 1.
-struct Refusal {
-    std::string reason;
-};
-
-// The title the page shows: a group's composed name, a contact's name, else the number in
-// display form.
-std::string pageTitle(const Conversation& conversation)
-{
-    if (conversation.isGroup)
-        return ConversationLoader::composedGroupName(conversation);
-    if (conversation.isContact)
-        return conversation.displayName;
-    return ConversationLoader::prettyNumber(conversation.displayName);
-}
-
 std::string systemError(const std::string& what, int error)
 {
     return what + ": " + std::strerror(error) + ".";
-}
-
-// Writes the bytes to a hidden file in the folder, flushes them to disk, then gives them
-// their name in one step that fails when the name is taken; the hidden file goes either way.
-void writeNew(const std::filesystem::path& folder, const std::string& name, const std::string& bytes)
-{
-    const std::filesystem::path target = folder / name;
-    std::string temporary = (folder / ".ostrel-export-XXXXXX").string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        throw Refusal{systemError("Could not write into " + folder.string(), errno)};
-    size_t written = 0;
-    int error = 0;
-    while (written < bytes.size() && error == 0) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno != EINTR)
-            error = errno;
-        else if (n > 0)
-            written += static_cast<size_t>(n);
-    }
-    if (error == 0 && fsync(fd) != 0)
-        error = errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-        error = errno;
-        // A file system without the no-replace rename: a hard link never replaces either.
-        if ((error == EINVAL || error == ENOSYS) && link(temporary.c_str(), target.c_str()) == 0)
-            error = 0;
-    }
-    const bool renamed = error == 0 && !std::filesystem::exists(temporary);
-    if (!renamed)
-        unlink(temporary.c_str());
-    if (error == EEXIST)
-        throw Refusal{"A file named \u201C" + name + "\u201D already exists in " + folder.string() + "."};
-    if (error != 0)
-        throw Refusal{systemError("Could not save " + target.string(), error)};
-}
-
-DocumentBytes fileBytes(ExportFormat format, const Conversation& conversation, const ConversationReader::Read& read,
-                        const Export::Scope& scope, const RedactionSet& redactions, const std::string& title)
-{
-    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-    if (format == ExportFormat::txt || format == ExportFormat::jsonl) {
-        Export::RecordRender request;
-        request.records = read.records;
-        request.number = conversation.primaryIdentifier;
-        request.formats = {format == ExportFormat::txt ? Export::Format::txt : Export::Format::jsonl};
-        request.scope = scope;
-        request.redactions = &redactions;
-        request.detect = false;
-        request.group = Export::groupRenderInfo(conversation);
-        request.systemEvents = read.events;
-        request.skipped = read.skipped;
-        request.noteToSelf = conversation.isNoteToSelf;
-        Export::Rendered rendered = Export::render(request);
-        std::string text = format == ExportFormat::txt ? rendered.txt.value_or("") : rendered.jsonl.value_or("");
-        if (text.empty())
-            throw Refusal{"There is nothing to save in this date range."};
-        return DocumentBytes::of(std::move(text));
-    }
-    const std::vector<MessageRecord> prepared =
-        Export::preparedRedactedRecords(read.records, scope, redactions, Export::groupRenderInfo(conversation));
-    const RedactionSet none;
-    switch (format) {
-    case ExportFormat::csv: return CSVRenderer::render(TabularExport::rows(prepared, none, *zone), true);
-    case ExportFormat::xlsx: return XLSXRenderer::render(TabularExport::rows(prepared, none, *zone));
-    case ExportFormat::docx: return DOCXRenderer::render(DocumentExport::build(prepared, none, title, *zone));
-    case ExportFormat::pdf: return pdfFile(DocumentExport::build(prepared, none, title, *zone));
-    default: break;
-    }
-    throw UsageError("--format takes txt, jsonl, csv, docx, xlsx or pdf");
 }
 
 int runExport(std::span<const std::string> args)
@@ -150,20 +52,29 @@ int runExport(std::span<const std::string> args)
     const Export::Scope scope =
         options.settings.scope(options.dateRange, Export::knownNames(conversation, loaded.resolvedLabels, {}));
 
-    const ExportNaming naming{pageTitle(conversation), conversation.isGroup, options.settings.anonymizeSpeakers,
+    const ExportNaming naming{ConversationFile::pageTitle(conversation), conversation.isGroup, options.settings.anonymizeSpeakers,
                               options.settings.enabledScrubbers};
     std::optional<DateRange> bounds;
     if (options.dateRange)
         bounds = DateRange{options.dateRange->lower, options.dateRange->upper};
     const std::string name = naming.savedFile(bounds, rawValue(*format));
 
-    try {
-        const DocumentBytes file = fileBytes(*format, conversation, read, scope, options.redactions, naming.shownTitle());
-        if (!file.ok())
-            throw Refusal{file.reason()};
-        writeNew(*dir, name, file.bytes());
-    } catch (const Refusal& refusal) {
-        std::cerr << refusal.reason << '\n';
+    const std::optional<DocumentBytes> file = ConversationFile::bytes(
+        *format, conversation, read, scope, options.redactions, naming.shownTitle(), pdfFile);
+    std::string refusal;
+    if (!file)
+        refusal = "There is nothing to save in this date range.";
+    else if (!file->ok())
+        refusal = file->reason();
+    else {
+        const NewFile::Result result = NewFile::write(*dir, name, file->bytes());
+        if (result.outcome == NewFile::Outcome::nameTaken)
+            refusal = "A file named \u201C" + name + "\u201D already exists in " + *dir + ".";
+        else if (result.outcome == NewFile::Outcome::failed)
+            refusal = systemError("Could not save " + (std::filesystem::path(*dir) / name).string(), result.error);
+    }
+    if (!refusal.empty()) {
+        std::cerr << refusal << '\n';
         return 1;
     }
     std::cout << (std::filesystem::path(*dir) / name).string() << '\n';

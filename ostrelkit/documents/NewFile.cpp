@@ -1,0 +1,53 @@
+#include "ostrelkit/documents/NewFile.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ostrel {
+
+NewFile::Result NewFile::write(const std::filesystem::path& folder, const std::string& name, std::string_view bytes)
+{
+    const std::filesystem::path target = folder / name;
+    std::string temporary = (folder / ".ostrel-export-XXXXXX").string();
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {Outcome::failed, errno};
+    size_t written = 0;
+    int error = 0;
+    while (written < bytes.size() && error == 0) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno != EINTR)
+            error = errno;
+        else if (n > 0)
+            written += static_cast<size_t>(n);
+    }
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    bool moved = false;
+    if (error == 0) {
+        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            moved = true;
+        } else {
+            error = errno;
+            // A file system without the no-replace rename: a hard link never replaces either.
+            if ((error == EINVAL || error == ENOSYS) && link(temporary.c_str(), target.c_str()) == 0)
+                error = 0;
+            else if (error == EINVAL || error == ENOSYS)
+                error = errno;
+        }
+    }
+    if (!moved)
+        unlink(temporary.c_str());
+    if (error == EEXIST)
+        return {Outcome::nameTaken, error};
+    if (error != 0)
+        return {Outcome::failed, error};
+    return {Outcome::written, 0};
+}
+
+}  // namespace ostrel
