@@ -77,6 +77,9 @@ class Sound;
 class PromptBank;
 class ColoredTranscript;
 class ScopeRendererSlot;
+namespace test {
+class RenderTestAccess;
+}
 
 // A getter, a public setter that compares before it stores, and the stored member. The
 // change signal `<name>Changed` is declared with the other signals.
@@ -589,6 +592,8 @@ private:
     std::optional<Task> renderTask_;
     // The full renderer of the current record list; replaced and cancelled with the list.
     std::shared_ptr<ScopeRendererSlot> scopeRenderers_;
+    // Lets the render tests queue an output the way a refused-while-rendering request does.
+    friend class test::RenderTestAccess;
 };
 
 #undef OSTREL_OBSERVED

@@ -55,6 +55,7 @@ public:
     Pools pools;
     DatabaseAccess access;
     std::optional<MessagesAccess::AccessProbe> probeAnswer;  // set: the probe's injected answer
+    const TargetCatalog* catalog = nullptr;                  // none: the shared catalogue
 
     // A model over this home. The last-place key is all zeros unless `device` is given.
     std::unique_ptr<AppModel> makeModel(const DeviceSource* device = nullptr);
