@@ -2,6 +2,7 @@
 
 #include "app/model/DatabaseAccess.h"
 #include "app/model/DeviceIdentity.h"
+#include "app/model/ScopeRendererSlot.h"
 #include "app/model/WhatsNewStore.h"
 #include "app/platform/DeviceSource.h"
 
@@ -68,11 +69,13 @@ AppModel::~AppModel()
 {
     // Background waits hold the model weakly; stop them so that none outlives it by long.
     for (std::optional<Task>* task : {&indexTask_, &activityPollTask_, &emptyStateTask_, &messageWatchTask_,
-                                      &fillInDebounce_})
+                                      &fillInDebounce_, &renderTask_})
         if (*task)
             (*task)->cancel();
     watchActive_->store(false);
     detections_->stop();
+    if (scopeRenderers_)
+        scopeRenderers_->cancel();
 }
 
 // ---- Observers
@@ -95,6 +98,11 @@ void AppModel::setFullRecords(std::vector<MessageRecord> records)
     // A pass still running over the old records must not publish into the new ones.
     detections_->stop();
     detections_ = std::make_shared<DetectionCache>(fullRecords_);
+    if (scopeRenderers_)
+        scopeRenderers_->cancel();
+    // The renderer shares the cache's copy of the list instead of making another.
+    scopeRenderers_ = std::make_shared<ScopeRendererSlot>(
+        std::shared_ptr<const std::vector<MessageRecord>>(detections_, &detections_->records()));
     if (changed)
         Q_EMIT fullRecordsChanged();
 }
@@ -106,19 +114,8 @@ void AppModel::setFillInTopic(std::string topic)
     fillInTopic_ = std::move(topic);
     Q_EMIT fillInTopicChanged();
     setExportBlocker(std::nullopt);
-    if (!selectedPrompt_ || !selectedPrompt_->fillIn)
-        return;
-    // Typing re-renders once, a quarter of a second after the last change.
-    if (fillInDebounce_)
-        fillInDebounce_->cancel();
-    Task task;
-    task.timer = scheduler_.schedule(std::chrono::milliseconds(250), [this, self = QPointer<AppModel>(this), task] {
-        if (!self || task.isCancelled())
-            return;
-        fillInDebounce_.reset();
-        startPayloadRender();
-    });
-    fillInDebounce_ = task;
+    if (selectedPrompt_ && selectedPrompt_->fillIn)
+        schedulePayloadRefresh();
 }
 
 }  // namespace ostrel

@@ -77,6 +77,10 @@ class FileChooser;
 class Sound;
 class PromptBank;
 class ColoredTranscript;
+class ScopeRendererSlot;
+namespace test {
+class RenderTestAccess;
+}
 
 // A getter, a public setter that compares before it stores, and the stored member. The
 // change signal `<name>Changed` is declared with the other signals.
@@ -234,6 +238,35 @@ public:
     const TokenEstimator& estimator() const { return estimator_; }
     int renderCount() const { return renderCount_; }                // how often recompute() ran
     int payloadRenderCount() const { return payloadRenderCount_; }  // how often startPayloadRender() ran
+
+    // ---- Payload rendering, the skipped-message note, Quick Copy and sheets
+    // The payload render's result: the payload, its token estimate and its coloured
+    // transcript (none for an empty payload).
+    struct RenderOutput {
+        std::string payload;
+        int64_t tokens = 0;
+        std::shared_ptr<const ColoredTranscript> colored;
+    };
+    // The sheet over the main page.
+    enum class ActiveSheet { bulkExport, whatsNew };
+
+    // Applies a payload render while its conversation and generation are current.
+    void publishPayload(int gen, const std::optional<std::string>& id, RenderOutput output, int64_t messageCount);
+    // Renders the payload again a quarter of a second after the last call.
+    void schedulePayloadRefresh();
+    // A topic refresh is waiting for its quarter second.
+    bool fillInRefreshPending() const { return fillInDebounce_ && !fillInDebounce_->isCancelled(); }
+    // One or two sentences on the rows of the range that could not be shown; none when
+    // there are none.
+    static std::optional<std::string> skippedNote(const std::vector<SkippedMessage>& skipped);
+    // Quick Copy and the copy action borrow the model: the main window's place is saved at
+    // the first begin and put back (or, on a hand-off, left as the visitor made it) at the end.
+    void beginQuickCopy();
+    void endQuickCopy(bool restore);
+    std::optional<ActiveSheet> activeSheet() const;
+    // Only nothing is acted upon: the sheet shown was dismissed.
+    void setActiveSheet(std::optional<ActiveSheet> sheet);
+    void dismissWhatsNew(bool showTour);
 
 Q_SIGNALS:
     void phaseChanged();
@@ -559,6 +592,20 @@ public:
 private:
     std::unique_ptr<BulkExportDriver> makeBulk();
     std::unique_ptr<BulkExportDriver> bulk_ = makeBulk();
+    // ---- Payload rendering and sheets
+    struct ScopeSnapshot;
+    struct ScopeRendered;
+    // Runs off the main thread; none when the render was stopped before it had a result.
+    static std::optional<ScopeRendered> renderScope(const ScopeSnapshot& snapshot);
+    void applyScopeRender(int generation, const std::optional<std::string>& id, ScopeRendered rendered);
+    // Whether the Export All sheet has something to show, and its dismissal.
+    bool bulkSheetOpen() const;
+    void dismissBulkSheet();
+    std::optional<Task> renderTask_;
+    // The full renderer of the current record list; replaced and cancelled with the list.
+    std::shared_ptr<ScopeRendererSlot> scopeRenderers_;
+    // Lets the render tests queue an output the way a refused-while-rendering request does.
+    friend class test::RenderTestAccess;
 };
 
 #undef OSTREL_OBSERVED

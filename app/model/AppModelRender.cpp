@@ -2,8 +2,79 @@
 // their publication.
 
 #include "app/model/AppModel.h"
+#include "app/model/AppModelBackground.h"
+#include "app/model/PayloadColoring.h"
+#include "app/model/ScopeRendererSlot.h"
+
+#include "ostrelkit/base/TaskProbe.h"
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/documents/ExportSettings.h"
+#include "ostrelkit/fit/DetectionCache.h"
+#include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/transcript/ScopeRender.h"
+#include "ostrelkit/transcript/Transcript.h"
+
+#include <algorithm>
 
 namespace ostrel {
+
+// What a scope render reads, copied on the main thread. The records are the detection
+// cache's own copy of the list.
+struct AppModel::ScopeSnapshot {
+    std::shared_ptr<DetectionCache> detections;
+    std::shared_ptr<ScopeRendererSlot> renderers;
+    ScopeRendererSlot::Facts facts;
+    Export::Scope scope;
+    std::string speakers;
+    RedactionSet redactions;
+    std::stop_token stop;
+};
+
+struct AppModel::ScopeRendered {
+    std::string text;
+    std::shared_ptr<const Transcript::RenderResult> result;
+    std::vector<DetectedSecret> detected;
+    int64_t messageCount = 0;
+    std::vector<SkippedMessage> skipped;
+    std::optional<ConversationStats> stats;
+};
+
+namespace {
+
+Export::Scope scopeOf(const AppModel& model)
+{
+    const ExportSettings settings{model.trim(), model.anonymizeSpeakers(), model.showSystemEvents(),
+                                  model.enabledScrubbers(), model.enabledDetectors()};
+    std::optional<Export::DateRange> dates;
+    if (const std::optional<DateRange> bounds = model.activeBounds())
+        dates = Export::DateRange{bounds->lower, bounds->upper};
+    return settings.scope(dates, model.selectedKnownNames());
+}
+
+std::vector<Transcript::SystemEvent> eventsShown(const std::vector<Transcript::SystemEvent>& events,
+                                                 const Export::Scope& scope)
+{
+    std::vector<Transcript::SystemEvent> shown;
+    if (!scope.showSystemEvents)
+        return shown;
+    for (const Transcript::SystemEvent& event : events)
+        if (!scope.dateRange || scope.dateRange->contains(event.date))
+            shown.push_back(event);
+    return shown;
+}
+
+std::optional<ConversationStats> statsOf(std::span<const MessageRecord> records, const std::string& speakers)
+{
+    if (records.empty())
+        return std::nullopt;
+    const Transcript::Stats counts = Transcript::stats(records);
+    const Date first = records.front().date;
+    const Date last = records.back().date;
+    return ConversationStats{counts.messages, counts.reactions, counts.withAttachments, speakers,
+                             std::min(first, last), std::max(first, last)};
+}
+
+}  // namespace
 
 std::optional<std::string> AppModel::renderedPromptBody() const
 {
@@ -15,11 +86,176 @@ std::optional<std::string> AppModel::renderedPromptBody() const
 void AppModel::recompute()
 {
     ++renderCount_;
+    if (fullRecords_.empty())
+        return;
+    setExportBlocker(std::nullopt);
+    const int generation = renderGeneration_ + 1;
+    setRenderGeneration(generation);
+    setIsRenderingTranscript(true);
+    setScopeRenderInFlight(true);
+
+    if (renderTask_)
+        renderTask_->cancel();
+    const Task task;
+    renderTask_ = task;
+    auto snapshot = std::make_shared<const ScopeSnapshot>(ScopeSnapshot{
+        detections_,
+        scopeRenderers_,
+        {selectedNumber_, selectedGroup_, selectedSystemEvents_, selectedSkipped_, selectedNoteToSelf_},
+        scopeOf(*this),
+        ConversationStats::speakersLabel(selectedTitle_),
+        redactions_,
+        task.stop->get_token(),
+    });
+    inBackground(
+        Pools::Priority::userInitiated, [snapshot] { return renderScope(*snapshot); },
+        [this, generation, id = selectedID_](Outcome<std::optional<ScopeRendered>> outcome) {
+            // A cancelled render threw, a stopped one yielded nothing: neither publishes.
+            if (outcome.value && *outcome.value)
+                applyScopeRender(generation, id, std::move(**outcome.value));
+        });
+}
+
+std::optional<AppModel::ScopeRendered> AppModel::renderScope(const ScopeSnapshot& snapshot)
+{
+    const Export::Scope& scope = snapshot.scope;
+    const ScopeRendererSlot::Facts& facts = snapshot.facts;
+    const std::vector<MessageRecord> inScope = Export::unredactedRecords(snapshot.detections->records(), scope);
+    const std::vector<Transcript::SystemEvent> events = eventsShown(facts.events, scope);
+
+    ScopeRendered rendered;
+    // When no removal or flag category touches a name, the transcript can be written
+    // straight from the records with the cached detections, which a change of range reuses.
+    if (!inScope.empty() && ScopeRender::namesAreUnchanged(inScope, facts.number, scope, facts.group, events)) {
+        std::optional<std::vector<DetectedSecret>> flagged = snapshot.detections->detected(scope);
+        if (!flagged || snapshot.stop.stop_requested())
+            return std::nullopt;
+        const RedactionSet effective = Export::effectiveRedactions(snapshot.redactions, inScope, scope);
+        Transcript::TextArguments arguments;
+        arguments.records = inScope;
+        arguments.number = facts.number;
+        arguments.trim = scope.trim;
+        arguments.redactions = &effective;
+        arguments.detected = *flagged;
+        arguments.anonymize = scope.anonymizeSpeakers;
+        arguments.group = facts.group;
+        arguments.systemEvents = events;
+        arguments.knownNames = &scope.knownNames;
+        arguments.noteToSelf = facts.noteToSelf;
+        auto result = std::make_shared<const Transcript::RenderResult>(Transcript::compactText(arguments));
+        rendered.text = toUtf8(result->text());
+        rendered.result = std::move(result);
+        rendered.detected = std::move(*flagged);
+        rendered.messageCount = static_cast<int64_t>(inScope.size());
+        for (const SkippedMessage& skipped : facts.skipped)
+            if (!scope.dateRange || (skipped.date && scope.dateRange->contains(*skipped.date)))
+                rendered.skipped.push_back(skipped);
+        rendered.stats = statsOf(inScope, snapshot.speakers);
+        return rendered;
+    }
+
+    const std::shared_ptr<Export::ScopeRenderer> renderer = snapshot.renderers->renderer(facts);
+    Export::Rendered full = renderer->render({Export::Format::txt}, scope, snapshot.redactions, true,
+                                             TaskProbe{snapshot.stop});
+    rendered.text = full.txt.value_or(std::string());
+    if (full.result)
+        rendered.result = std::make_shared<const Transcript::RenderResult>(std::move(*full.result));
+    rendered.detected = std::move(full.detected);
+    rendered.messageCount = full.messageCount;
+    rendered.skipped = std::move(full.skipped);
+    rendered.stats = statsOf(full.unredactedRecords, snapshot.speakers);
+    return rendered;
+}
+
+void AppModel::applyScopeRender(int generation, const std::optional<std::string>& id, ScopeRendered rendered)
+{
+    if (selectedID_ != id || renderGeneration_ != generation)
+        return;
+    setRenderedResult(std::move(rendered.result));
+    setSkippedInRange(std::move(rendered.skipped));
+    setRenderedTranscript(std::move(rendered.text));
+    setDetectedSecrets(std::move(rendered.detected));
+    if (showsPreviousPage_)
+        setStagedStats(std::move(rendered.stats));
+    else
+        setStats(std::move(rendered.stats));
+    setLastMessageCount(rendered.messageCount);
+    setArmedUnredact(std::nullopt);
+    setScopeRenderInFlight(false);
+    startPayloadRender();
 }
 
 void AppModel::startPayloadRender()
 {
     ++payloadRenderCount_;
+    setIsRenderingTranscript(true);
+    setRenderEpoch(renderEpoch_ + 1);
+    const int generation = payloadGeneration_ + 1;
+    setPayloadGeneration(generation);
+
+    inBackground(
+        Pools::Priority::userInitiated,
+        [id = selectedID_, transcript = renderedTranscript_, body = renderedPromptBody(), result = renderedResult_] {
+            RenderOutput output;
+            output.payload = transcript;
+            // An empty transcript has nothing for a prompt to be about.
+            if (!transcript.empty() && body)
+                output.payload.append("\n\n").append(*body);
+            output.tokens = tokenEstimate(static_cast<int64_t>(output.payload.size()));
+            if (!output.payload.empty())
+                output.colored = colorPayload(output.payload, result, id);
+            return output;
+        },
+        [this, generation, id = selectedID_, messageCount = lastMessageCount_](Outcome<RenderOutput> outcome) {
+            if (outcome.value)
+                publishPayload(generation, id, std::move(*outcome.value), messageCount);
+        });
+}
+
+void AppModel::publishPayload(int gen, const std::optional<std::string>& id, RenderOutput output, int64_t messageCount)
+{
+    if (selectedID_ != id || payloadGeneration_ != gen)
+        return;
+    // An empty intermediate result never replaces the page while the scope renders again.
+    if (output.payload.empty() && scopeRenderInFlight_)
+        return;
+    const bool empty = output.payload.empty();
+    setPayloadText(std::move(output.payload));
+    FitInputs fit;
+    fit.target = target_;
+    fit.plan = plan_;
+    setMeter(fit.measure(output.tokens, messageCount));
+    if (showsPreviousPage_) {
+        setShowsPreviousPage(false);
+        setConversationSpan(recordsSpan_);
+        setTimeline(stagedTimeline_);
+        setStats(stagedStats_);
+        setPageTitle(selectedTitle_);
+        setStagedTimeline(std::nullopt);
+        setStagedStats(std::nullopt);
+    }
+    setColoredTranscript(std::move(output.colored));
+    setDetail(PageDetail::of(empty ? PageDetail::Kind::empty : PageDetail::Kind::loaded));
+    if (!scopeRenderInFlight_)
+        setIsRenderingTranscript(false);
+    // A pending topic refresh publishes again; the output waits for that payload.
+    if (queuedExport_ && !isRenderingTranscript_ && !fillInRefreshPending())
+        pools_.post(this, [this] { runQueuedExport(); });
+}
+
+void AppModel::schedulePayloadRefresh()
+{
+    if (fillInDebounce_)
+        fillInDebounce_->cancel();
+    Task task;
+    task.timer = scheduler_.schedule(std::chrono::milliseconds(250), [this, self = QPointer<AppModel>(this), task] {
+        if (!self || task.isCancelled())
+            return;
+        fillInDebounce_.reset();
+        if (!fullRecords_.empty())
+            startPayloadRender();
+    });
+    fillInDebounce_ = task;
 }
 
 }  // namespace ostrel

@@ -37,7 +37,7 @@ TEST_F(ModelSelectionTest, SelectingBBeforeAsReadEndsDropsA)
     model->select(nth(0).id);
     home.settle();
     EXPECT_EQ(model->selectedID(), nth(0).id);
-    EXPECT_TRUE(model->detail().is(PageDetail::Kind::loading)) << "the page waits for its render";
+    EXPECT_TRUE(model->detail().is(PageDetail::Kind::loaded)) << "B's page is rendered";
     EXPECT_EQ(applied, 1) << "only B's read was applied";
     EXPECT_EQ(model->selectedNumber(), nth(0).primaryIdentifier);
 }

@@ -51,6 +51,7 @@ std::unique_ptr<AppModel> ModelHome::makeModel(const DeviceSource* device)
     setup.region = "US";
     setup.access = &access;
     setup.fileChooser = fileChooser;
+    setup.catalog = catalog;
     if (probeAnswer) {
         const MessagesAccess::AccessProbe answer = *probeAnswer;
         setup.probe = [answer](const std::filesystem::path&) { return answer; };

@@ -56,6 +56,7 @@ public:
     DatabaseAccess access;
     std::optional<MessagesAccess::AccessProbe> probeAnswer;  // set: the probe's injected answer
     FileChooser* fileChooser = nullptr;                      // the save panels' double
+    const TargetCatalog* catalog = nullptr;                  // none: the shared catalogue
 
     // A model over this home. The last-place key is all zeros unless `device` is given.
     std::unique_ptr<AppModel> makeModel(const DeviceSource* device = nullptr);
