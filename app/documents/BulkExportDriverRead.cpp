@@ -7,6 +7,7 @@
 #include "ostrelkit/documents/ConversationFile.h"
 #include "ostrelkit/documents/ExportNaming.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -127,7 +128,16 @@ BulkExportDriver::Snapshot BulkExportDriver::read(const Inputs& inputs, ChatData
     const size_t conversations = inputs.conversations.size();
     std::vector<std::optional<Thread>> results(conversations);
     std::mutex resultsMutex;
-    runTasks(conversations, 0, [&](size_t i) {
+    // The largest conversations start first, so that no long read and count is left alone
+    // at the end while the other threads idle.
+    std::vector<size_t> order(conversations);
+    for (size_t i = 0; i < conversations; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return inputs.conversations[a].messageCount > inputs.conversations[b].messageCount;
+    });
+    runTasks(conversations, 0, [&](size_t next) {
+        const size_t i = order[next];
         if (cancelled != nullptr && cancelled->load())
             return;
         const Conversation& conv = inputs.conversations[i];

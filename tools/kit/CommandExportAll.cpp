@@ -162,7 +162,8 @@ const Registration registration(
      "[--anonymize] [--drop-attachments] [--drop-reactions] [--no-events] [--remove phone,email,postalAddress,otp] "
      "[--flags CATEGORIES]",
      "every conversation written into the new folder DIR by the app's Export All (locale of LC_ALL/LANG, zone of "
-     "TZ): the confirmation, progress lines, the summary and the files in the order written; never replaces a file",
+     "TZ): the confirmation, progress lines, the summary and the files in the order written; never replaces a file; "
+     "exit code 2 when the summary lists failures",
      runExportAll});
 
 }  // namespace

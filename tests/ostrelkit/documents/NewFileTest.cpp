@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 namespace ostrel::test {
 namespace {
