@@ -50,6 +50,9 @@ std::unique_ptr<AppModel> ModelHome::makeModel(const DeviceSource* device)
     setup.contactsFile = contactsFile();
     setup.region = "US";
     setup.access = &access;
+    setup.undoStack = undoStack;
+    setup.settingsUndoStack = settingsUndoStack;
+    setup.announcer = announcer;
     if (probeAnswer) {
         const MessagesAccess::AccessProbe answer = *probeAnswer;
         setup.probe = [answer](const std::filesystem::path&) { return answer; };

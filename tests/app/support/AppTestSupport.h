@@ -55,6 +55,10 @@ public:
     Pools pools;
     DatabaseAccess access;
     std::optional<MessagesAccess::AccessProbe> probeAnswer;  // set: the probe's injected answer
+    // Handed to the models made here when set.
+    QUndoStack* undoStack = nullptr;
+    QUndoStack* settingsUndoStack = nullptr;
+    Announcer* announcer = nullptr;
 
     // A model over this home. The last-place key is all zeros unless `device` is given.
     std::unique_ptr<AppModel> makeModel(const DeviceSource* device = nullptr);
