@@ -62,6 +62,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
         ownBank_ = std::make_unique<PromptBank>(PromptStore::standard(environment_));
         promptBank_ = ownBank_.get();
     }
+    undoStack_ = setup.undoStack;
+    settingsUndoStack_ = setup.settingsUndoStack;
     applyStoredSettings();
 }
 

@@ -39,6 +39,7 @@
 #include "ostrelkit/platform/Settings.h"
 #include "ostrelkit/prompts/Prompt.h"
 #include "ostrelkit/prompts/PromptDraft.h"
+#include "ostrelkit/prompts/SavedPrompt.h"
 #include "ostrelkit/redaction/RedactionSet.h"
 #include "ostrelkit/redaction/RedactionStore.h"
 #include "ostrelkit/scrubbing/ScrubberCategorySet.h"
@@ -51,6 +52,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUndoStack>
 
 #ifndef Q_MOC_RUN
 #include <atomic>
@@ -134,6 +136,10 @@ public:
         Alert* alert = nullptr;
         FileChooser* fileChooser = nullptr;
         Sound* sound = nullptr;
+        // The main window's undo stack (redactions) and the Settings window's (saved
+        // prompts); the shell owns them. None: no undo.
+        QUndoStack* undoStack = nullptr;
+        QUndoStack* settingsUndoStack = nullptr;
     };
 
     // The current terms version and What's New version.
@@ -200,6 +206,56 @@ public:
     // ---- Prompts
     // The user's choice of a prompt, or of none, from a prompt menu.
     void setPrompt(const std::optional<Prompt>& prompt);
+
+    // ---- Prompts and redactions (the prompts layer)
+    // The saved list and the selection, as an undo step restores them.
+    struct PromptsSnapshot {
+        std::vector<SavedPrompt> prompts;
+        std::optional<Prompt> selected;
+        bool operator==(const PromptsSnapshot&) const = default;
+    };
+    // The key under which Quick Copy remembers its prompt ("" for none).
+    static constexpr std::string_view quickCopyPromptKey = "quickCopy.promptID";
+
+    PromptBank& promptBank() const { return *promptBank_; }
+    // The saved prompts that have text, as prompts, in their stored order.
+    std::vector<Prompt> myPrompts() const;
+    // A built-in prompt with that id, else a saved one.
+    std::optional<Prompt> prompt(std::string_view id) const;
+    void refreshSelectedPrompt(const Prompt& prompt);
+    void syncSelectedPrompt();
+    PromptsSnapshot promptsSnapshot() const;
+    // After a change of the saved list: undo puts `restoring` back, redo the list as it is now.
+    void registerPromptsUndo(PromptsSnapshot restoring, const std::string& action);
+    void restorePrompts(const PromptsSnapshot& snapshot);
+    void writePrompt();
+    void editOneOffPrompt();
+    void saveOneOffPrompt();
+    void useComposedPrompt();
+    void pickQuickCopyPrompt(const std::optional<Prompt>& prompt);
+    void restoreQuickCopyPrompt();
+
+    // What the review list shows: the visible flagged items and the redaction tokens.
+    struct ReviewMarks {
+        std::vector<Transcript::HighlightMark> detected;
+        std::vector<Transcript::RedactedMark> redacted;
+    };
+    QUndoStack* undoStack() const { return undoStack_; }
+    QUndoStack* settingsUndoStack() const { return settingsUndoStack_; }
+    // The sentence shown after saved redactions moved; nothing when none did.
+    static std::optional<std::string> redactionNotice(int64_t moved, int64_t wholeMessage);
+    void redact(TextRange selectedOutput, std::shared_ptr<const ColoredTranscript> shownIn = nullptr);
+    void commitRedactions(RedactionSet set, const std::string& action);
+    void updateSelection(TextRange range, std::shared_ptr<const ColoredTranscript> shownIn = nullptr);
+    void armUnredact(const Redaction& redaction);
+    void unredactArmed();
+    std::optional<std::string> redactButtonTitle() const;
+    std::optional<std::string> redactUnavailableNote() const;
+    void redactAllDetected();
+    void reviewFirstSecret();
+    void navigate(TextRange range);
+    std::optional<std::string> consumePendingFind();
+    ReviewMarks reviewMarks() const;
 
     // ---- Rendering and payload
     void recompute();
@@ -606,6 +662,17 @@ private:
     std::shared_ptr<ScopeRendererSlot> scopeRenderers_;
     // Lets the render tests queue an output the way a refused-while-rendering request does.
     friend class test::RenderTestAccess;
+    // ---- The prompts layer
+    // The render result a selection in `shown` may redact into; none for another
+    // conversation's or an outdated transcript.
+    const Transcript::RenderResult* renderForScreen(const ColoredTranscript* shown) const;
+    void applyRedactions(RedactionSet set);
+    void registerRedactionUndo(RedactionSet restoring, RedactionSet then, const std::string& action);
+    std::optional<TextRange> promptRange() const;
+    void chooseComposedPrompt(bool save);
+    void openOneOffInComposer(bool save);
+    QPointer<QUndoStack> undoStack_;
+    QPointer<QUndoStack> settingsUndoStack_;
 };
 
 #undef OSTREL_OBSERVED

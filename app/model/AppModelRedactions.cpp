@@ -2,14 +2,326 @@
 // redact and unredact steps with their undo, and the review of flagged items.
 
 #include "app/model/AppModel.h"
+#include "app/model/SpokenRedaction.h"
+#include "app/platform/Announcer.h"
+
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/detection/SecretDetector.h"
+
+#include <QUndoCommand>
+
+#include <algorithm>
 
 namespace ostrel {
+namespace {
+
+// One redaction change of the main window. It acts only while the conversation it was
+// made in is open; run in another one it does nothing and leaves the stack.
+class RedactionUndo final : public QUndoCommand {
+public:
+    // `apply` puts a set in force and answers false when the conversation has changed.
+    using Apply = std::function<bool(const RedactionSet&)>;
+
+    RedactionUndo(Apply apply, RedactionSet before, RedactionSet after, const std::string& action)
+        : apply_(std::move(apply)), before_(std::move(before)), after_(std::move(after))
+    {
+        setText(QString::fromStdString(action));
+    }
+
+    void undo() override
+    {
+        if (!apply_(before_))
+            setObsolete(true);
+    }
+
+    void redo() override
+    {
+        // The stack redoes a command as it is pushed; the change is already in force.
+        if (pushed_ && !apply_(after_))
+            setObsolete(true);
+        pushed_ = true;
+    }
+
+private:
+    Apply apply_;
+    RedactionSet before_;
+    RedactionSet after_;
+    bool pushed_ = false;
+};
+
+Transcript::OutputRange outputRange(TextRange range)
+{
+    return {range.location, range.length};
+}
+
+int64_t count(const RedactionSet& set)
+{
+    return static_cast<int64_t>(set.all().size());
+}
+
+// Whether any scalar of the text is a letter, mark or number.
+bool hasLetterOrDigit(U16View text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t scalar = text[i];
+        if (scalar >= 0xD800 && scalar < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            scalar = 0x10000 + ((scalar - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (isAlphanumeric(scalar))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> AppModel::redactionNotice(int64_t moved, int64_t wholeMessage)
+{
+    std::string notice;
+    if (moved == 1)
+        notice = "A message changed after you redacted it. The redaction moved with its words.";
+    else if (moved > 1)
+        notice = std::to_string(moved) + " redactions moved with their words after their messages changed.";
+    if (wholeMessage > 0 && !notice.empty())
+        notice += " ";
+    if (wholeMessage == 1)
+        notice += "A redacted message changed and the redacted words are gone. Ostrel now hides the whole message.";
+    else if (wholeMessage > 1)
+        notice += std::to_string(wholeMessage) +
+                  " redacted messages changed and the redacted words are gone. Ostrel now hides each whole message.";
+    if (notice.empty())
+        return std::nullopt;
+    return notice;
+}
 
 void AppModel::installRedactions(std::shared_ptr<const RedactionStore::Messages> messages)
 {
-    setSelectedMessages(std::move(messages));
+    setSelectedMessages(messages);
+    if (!messages)
+        return;
+    const RedactionStore::Loaded loaded = redactionStore_.load(*messages);
+    // Steps made over another set would put that set back into this conversation.
+    if (loaded.redactions != redactions_)
+        removeUndoActions();
+    setRedactions(loaded.redactions);
+    if (std::optional<std::string> notice = redactionNotice(loaded.moved, loaded.wholeMessage)) {
+        setRedactionNotice(notice);
+        if (announcer_ != nullptr)
+            announcer_->announce(*notice);
+    }
 }
 
-void AppModel::removeUndoActions() {}
+void AppModel::removeUndoActions()
+{
+    // The main window's stack holds only the model's redaction steps.
+    if (undoStack_)
+        undoStack_->clear();
+}
+
+const Transcript::RenderResult* AppModel::renderForScreen(const ColoredTranscript* shown) const
+{
+    // The model's own transcript is the one it published with the current rendering, for
+    // the open conversation; any other (a view still showing an earlier rendering or
+    // another conversation) could map a selection onto the wrong messages.
+    if (shown != nullptr && shown != coloredTranscript_.get())
+        return nullptr;
+    return renderedResult_.get();
+}
+
+void AppModel::redact(TextRange selectedOutput, std::shared_ptr<const ColoredTranscript> shownIn)
+{
+    const Transcript::RenderResult* render = renderForScreen(shownIn.get());
+    if (render == nullptr)
+        return;
+    const std::vector<Redaction> found = render->redactions(outputRange(selectedOutput));
+    if (found.empty())
+        return;
+    RedactionSet set = redactions_;
+    for (const Redaction& redaction : found)
+        set.add(redaction);
+    setSelectionOutputRange(std::nullopt);
+    commitRedactions(std::move(set), "Redact");
+}
+
+void AppModel::commitRedactions(RedactionSet set, const std::string& action)
+{
+    if (set == redactions_)
+        return;
+    RedactionSet before = redactions_;
+    const int64_t countBefore = count(before);
+    const int64_t countAfter = count(set);
+    if (countAfter > countBefore)
+        setUserRedactions(userRedactions_ + 1);
+    applyRedactions(set);
+    if (const std::optional<std::string> spoken = SpokenText::redactionChange(countBefore, countAfter);
+        spoken && announcer_ != nullptr)
+        announcer_->announce(*spoken);
+    // While Quick Copy has another conversation open, a step would outlive its place.
+    const bool borrowedElsewhere = quickCopyReturn_ && quickCopyReturn_->id != selectedID_;
+    if (undoStack_ && !borrowedElsewhere)
+        registerRedactionUndo(std::move(before), std::move(set), action);
+}
+
+void AppModel::registerRedactionUndo(RedactionSet restoring, RedactionSet then, const std::string& action)
+{
+    RedactionUndo::Apply apply = [model = QPointer<AppModel>(this), id = selectedID_](const RedactionSet& set) {
+        if (!model || model->selectedID_ != id)
+            return false;
+        model->applyRedactions(set);
+        return true;
+    };
+    undoStack_->push(new RedactionUndo(std::move(apply), std::move(restoring), std::move(then), action));
+}
+
+void AppModel::applyRedactions(RedactionSet set)
+{
+    setRedactions(std::move(set));
+    if (selectedMessages_)
+        redactionStore_.save(redactions_, *selectedMessages_);
+    recompute();
+}
+
+void AppModel::updateSelection(TextRange range, std::shared_ptr<const ColoredTranscript> shownIn)
+{
+    setSelectionOutputRange(range.length > 0 ? std::optional(range) : std::nullopt);
+    setSelectionSource(std::move(shownIn));
+    if (!armedUnredact_)
+        return;
+    const int64_t start = armedUnredact_->outputRange.location;
+    const int64_t end = armedUnredact_->outputRange.end();
+    const bool stays = range.length > 0 ? range.location < end && start < range.location + range.length
+                                        : start <= range.location && range.location <= end;
+    if (!stays)
+        setArmedUnredact(std::nullopt);
+}
+
+void AppModel::armUnredact(const Redaction& redaction)
+{
+    std::optional<Transcript::RedactedMark> armed;
+    if (renderedResult_) {
+        const auto& marks = renderedResult_->redactedMarks();
+        const auto found = std::ranges::find_if(marks, [&](const Transcript::RedactedMark& mark) {
+            return mark.redaction.guid == redaction.guid && mark.redaction.range == redaction.range;
+        });
+        if (found != marks.end())
+            armed = *found;
+    }
+    setArmedUnredact(std::move(armed));
+}
+
+void AppModel::unredactArmed()
+{
+    if (!armedUnredact_)
+        return;
+    const Redaction redaction = armedUnredact_->redaction;
+    setArmedUnredact(std::nullopt);
+    RedactionSet set = redactions_;
+    set.remove(redaction);
+    commitRedactions(std::move(set), "Unredact");
+}
+
+std::optional<std::string> AppModel::redactButtonTitle() const
+{
+    if (!selectionOutputRange_ || selectionOutputRange_->length <= 0)
+        return std::nullopt;
+    const Transcript::RenderResult* render = renderForScreen(selectionSource_.get());
+    if (render == nullptr)
+        return std::nullopt;
+    const std::vector<Redaction> found = render->redactions(outputRange(*selectionOutputRange_));
+    if (found.empty())
+        return std::nullopt;
+    if (std::ranges::all_of(found, &Redaction::isWholeMessage))
+        return found.size() == 1 ? "Redact Message" : "Redact Messages";
+    return "Redact";
+}
+
+std::optional<std::string> AppModel::redactUnavailableNote() const
+{
+    if (!selectionOutputRange_ || redactButtonTitle())
+        return std::nullopt;
+    // The text the model knows is that of its own transcript: the payload as shown, prompt
+    // included. A selection in another transcript gets no note.
+    if (selectionSource_ && selectionSource_ != coloredTranscript_)
+        return std::nullopt;
+    const U16String shown = toUtf16(payloadText_);
+    if (shown.empty())
+        return std::nullopt;
+    const TextRange selection = *selectionOutputRange_;
+    if (selection.location < 0 || selection.location + selection.length > static_cast<int64_t>(shown.size()))
+        return std::nullopt;
+    if (!hasLetterOrDigit(U16View(shown).substr(static_cast<size_t>(selection.location),
+                                                static_cast<size_t>(selection.length))))
+        return std::nullopt;
+    const int64_t transcriptLength = renderedResult_ ? static_cast<int64_t>(renderedResult_->text().size()) : 0;
+    if (selection.location < transcriptLength)
+        return std::string("Only message text can be redacted. Ostrel removes flagged items from ") +
+               (selectedIsGroup_ ? "names, the group name, and events" : "names and the header") +
+               " for you. To hide names and numbers, turn on Use Person 1 and Person 2 in Settings.";
+    return "The prompt cannot be redacted. Edit the prompt instead.";
+}
+
+void AppModel::redactAllDetected()
+{
+    RedactionSet set = redactions_;
+    for (const DetectedSecret& secret : detectedSecrets_) {
+        const Redaction redaction{secret.guid, secret.range};
+        if (!redactions_.contains(redaction))
+            set.add(redaction);
+    }
+    commitRedactions(std::move(set), "Redact All");
+    setPendingExport(std::nullopt);
+}
+
+std::optional<TextRange> AppModel::promptRange() const
+{
+    const std::optional<std::string> body = renderedPromptBody();
+    if (!body || renderedTranscript_.empty())
+        return std::nullopt;
+    // The prompt is checked as if it were one message of the owner's.
+    MessageRecord record;
+    record.guid = "prompt";
+    record.date = Date::distantPast();
+    record.speaker = "Me";
+    record.text = *body;
+    const std::vector<DetectedSecret> found = SecretDetector::detect(std::span(&record, 1), enabledDetectors_);
+    if (found.empty())
+        return std::nullopt;
+    return TextRange{static_cast<int64_t>(toUtf16(renderedTranscript_).size()) + 2,
+                     static_cast<int64_t>(toUtf16(*body).size())};
+}
+
+void AppModel::reviewFirstSecret()
+{
+    std::optional<TextRange> target;
+    if (renderedResult_ && !renderedResult_->highlightMarks().empty()) {
+        const Transcript::OutputRange first = renderedResult_->highlightMarks().front().outputRange;
+        target = TextRange{first.location, first.length};
+    } else
+        target = promptRange();
+    setSelectionOutputRange(target);
+    setPendingExport(std::nullopt);
+    setRenderEpoch(renderEpoch_ + 1);
+}
+
+void AppModel::navigate(TextRange range)
+{
+    setScrollTarget(range);
+}
+
+std::optional<std::string> AppModel::consumePendingFind()
+{
+    std::optional<std::string> find = pendingFind_;
+    setPendingFind(std::nullopt);
+    return find;
+}
+
+AppModel::ReviewMarks AppModel::reviewMarks() const
+{
+    if (!renderedResult_)
+        return {};
+    return {renderedResult_->highlightMarks(), renderedResult_->redactedMarks()};
+}
 
 }  // namespace ostrel

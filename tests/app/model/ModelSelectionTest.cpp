@@ -49,7 +49,8 @@ TEST_F(ModelSelectionTest, ReselectingKeepsRedactionsAndPresetResetsOnOpening)
     ASSERT_FALSE(records.empty());
     RedactionSet set;
     set.add(Redaction{*records.front().guid, std::nullopt});
-    model->setRedactions(set);
+    // Committed, so saved: reading the conversation again installs its saved redactions.
+    model->commitRedactions(set, "Redact");
     model->setPreset(DatePreset::year);
 
     model->select(open);

@@ -52,6 +52,9 @@ std::unique_ptr<AppModel> ModelHome::makeModel(const DeviceSource* device)
     setup.access = &access;
     setup.fileChooser = fileChooser;
     setup.catalog = catalog;
+    setup.undoStack = undoStack;
+    setup.settingsUndoStack = settingsUndoStack;
+    setup.announcer = announcer;
     if (probeAnswer) {
         const MessagesAccess::AccessProbe answer = *probeAnswer;
         setup.probe = [answer](const std::filesystem::path&) { return answer; };

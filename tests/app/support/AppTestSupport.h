@@ -57,6 +57,10 @@ public:
     std::optional<MessagesAccess::AccessProbe> probeAnswer;  // set: the probe's injected answer
     FileChooser* fileChooser = nullptr;                      // the save panels' double
     const TargetCatalog* catalog = nullptr;                  // none: the shared catalogue
+    // Handed to the models made here when set.
+    QUndoStack* undoStack = nullptr;
+    QUndoStack* settingsUndoStack = nullptr;
+    Announcer* announcer = nullptr;
 
     // A model over this home. The last-place key is all zeros unless `device` is given.
     std::unique_ptr<AppModel> makeModel(const DeviceSource* device = nullptr);

@@ -8,6 +8,7 @@
 #include "app/platform/linux/MachineIDSource.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "ostrelkit/contacts/ContactsFile.h"
+#include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
 #include "ostrelkit/prompts/PromptStore.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
@@ -16,6 +17,7 @@
 #include "tools/kit/model/ModelSteps.h"
 
 #include <QCoreApplication>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,15 +64,23 @@ int runModel(std::span<const std::string> args)
 
     IniSettings settings(home / ".config" / "org.ostrel.Ostrel" / "Ostrel.conf");
     // The tool shows no saved redactions, so a key of its own keeps the user's keyring out.
-    RedactionStore redactions(settings, RedactionSecret{[key = FingerprintKey::random()] { return key; }});
+    // Its redactions live in memory: anchors written under that key into the home's file
+    // would stand for nothing in the next run, and loading the home's anchors with it would
+    // widen them all to whole messages and write them back.
+    MemorySettings redactionSettings;
+    RedactionStore redactions(redactionSettings, RedactionSecret{[key = FingerprintKey::random()] { return key; }});
     PromptBank prompts(PromptStore(home / ".local" / "share" / "org.ostrel.Ostrel" / "MyPrompts.json"));
     Pools pools;
     TimerScheduler scheduler(QCoreApplication::instance(), pools);
     const MachineIDSource device;
+    QUndoStack undoStack;
+    QUndoStack settingsUndoStack;
 
     AppModel::Setup setup{settings, redactions, scheduler, pools};
     setup.device = &device;
     setup.promptBank = &prompts;
+    setup.undoStack = &undoStack;
+    setup.settingsUndoStack = &settingsUndoStack;
     setup.catalog = loadedCatalog ? &*loadedCatalog : nullptr;
     setup.chatDB = MessagesAccess::chatDBURL(home);
     const Environment& environment = Environment::process();
@@ -84,7 +94,8 @@ int runModel(std::span<const std::string> args)
 
     ModelContext context{model, pools, arguments.option("save-dir")
                                            ? std::optional<std::filesystem::path>(*arguments.option("save-dir"))
-                                           : std::nullopt};
+                                           : std::nullopt,
+                         &undoStack, &settingsUndoStack};
     for (size_t i = 0; i < steps.size(); ++i) {
         const auto found = std::ranges::find(modelSteps(), steps[i], &ModelStep::name);
         if (found == modelSteps().end())

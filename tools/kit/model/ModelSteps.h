@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class QUndoStack;
+
 namespace ostrel {
 class AppModel;
 class Pools;
@@ -26,6 +28,9 @@ struct ModelContext {
     Pools& pools;
     // Where the file choosers' answers point (--save-dir); none: choosers are cancelled.
     std::optional<std::filesystem::path> saveDir;
+    // The main window's and the Settings window's undo stacks.
+    QUndoStack* undoStack = nullptr;
+    QUndoStack* settingsUndoStack = nullptr;
 };
 
 struct ModelStep {
