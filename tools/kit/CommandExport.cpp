@@ -5,13 +5,9 @@
 
 #include "ostrelkit/conversations/ConversationLoader.h"
 #include "ostrelkit/conversations/ConversationReader.h"
-#include "ostrelkit/documents/CSVRenderer.h"
-#include "ostrelkit/documents/DOCXRenderer.h"
-#include "ostrelkit/documents/DocumentExport.h"
+#include "ostrelkit/documents/ConversationFile.h"
 #include "ostrelkit/documents/ExportFormat.h"
 #include "ostrelkit/documents/ExportNaming.h"
-#include "ostrelkit/documents/TabularExport.h"
-#include "ostrelkit/documents/XLSXRenderer.h"
 #include "ostrelkit/transcript/Export.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/Loading.h"
@@ -90,41 +86,6 @@ void writeNew(const std::filesystem::path& folder, const std::string& name, cons
         throw Refusal{systemError("Could not save " + target.string(), error)};
 }
 
-DocumentBytes fileBytes(ExportFormat format, const Conversation& conversation, const ConversationReader::Read& read,
-                        const Export::Scope& scope, const RedactionSet& redactions, const std::string& title)
-{
-    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-    if (format == ExportFormat::txt || format == ExportFormat::jsonl) {
-        Export::RecordRender request;
-        request.records = read.records;
-        request.number = conversation.primaryIdentifier;
-        request.formats = {format == ExportFormat::txt ? Export::Format::txt : Export::Format::jsonl};
-        request.scope = scope;
-        request.redactions = &redactions;
-        request.detect = false;
-        request.group = Export::groupRenderInfo(conversation);
-        request.systemEvents = read.events;
-        request.skipped = read.skipped;
-        request.noteToSelf = conversation.isNoteToSelf;
-        Export::Rendered rendered = Export::render(request);
-        std::string text = format == ExportFormat::txt ? rendered.txt.value_or("") : rendered.jsonl.value_or("");
-        if (text.empty())
-            throw Refusal{"There is nothing to save in this date range."};
-        return DocumentBytes::of(std::move(text));
-    }
-    const std::vector<MessageRecord> prepared =
-        Export::preparedRedactedRecords(read.records, scope, redactions, Export::groupRenderInfo(conversation));
-    const RedactionSet none;
-    switch (format) {
-    case ExportFormat::csv: return CSVRenderer::render(TabularExport::rows(prepared, none, *zone), true);
-    case ExportFormat::xlsx: return XLSXRenderer::render(TabularExport::rows(prepared, none, *zone));
-    case ExportFormat::docx: return DOCXRenderer::render(DocumentExport::build(prepared, none, title, *zone));
-    case ExportFormat::pdf: return pdfFile(DocumentExport::build(prepared, none, title, *zone));
-    default: break;
-    }
-    throw UsageError("--format takes txt, jsonl, csv, docx, xlsx or pdf");
-}
-
 int runExport(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"contacts", "from", "to", "format", "dir", "redact", "remove"},
@@ -146,7 +107,7 @@ int runExport(std::span<const std::string> args)
     const ConversationLoader::Result loaded = loadConversations(database, arguments.option("contacts"));
     const Conversation& conversation = conversationWithID(loaded.conversations, id);
     const bool events = options.settings.showSystemEvents && conversation.isGroup;
-    const ConversationReader::Read read = ConversationReader{*loaded.db, loaded.resolvedLabels}.read(conversation, events);
+    ConversationReader::Read read = ConversationReader{*loaded.db, loaded.resolvedLabels}.read(conversation, events);
     const Export::Scope scope =
         options.settings.scope(options.dateRange, Export::knownNames(conversation, loaded.resolvedLabels, {}));
 
@@ -158,9 +119,21 @@ int runExport(std::span<const std::string> args)
     const std::string name = naming.savedFile(bounds, rawValue(*format));
 
     try {
-        const DocumentBytes file = fileBytes(*format, conversation, read, scope, options.redactions, naming.shownTitle());
+        const ConversationFile source{.records = std::move(read.records),
+                                      .number = conversation.primaryIdentifier,
+                                      .title = naming.shownTitle(),
+                                      .scope = scope,
+                                      .redactions = options.redactions,
+                                      .group = Export::groupRenderInfo(conversation),
+                                      .systemEvents = std::move(read.events),
+                                      .skipped = std::move(read.skipped),
+                                      .noteToSelf = conversation.isNoteToSelf};
+        const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+        const DocumentBytes file = source.render(*format, *zone, pdfFile);
         if (!file.ok())
             throw Refusal{file.reason()};
+        if (file.bytes().empty() && (*format == ExportFormat::txt || *format == ExportFormat::jsonl))
+            throw Refusal{"There is nothing to save in this date range."};
         writeNew(*dir, name, file.bytes());
     } catch (const Refusal& refusal) {
         std::cerr << refusal.reason << '\n';
