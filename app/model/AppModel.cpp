@@ -61,6 +61,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
         ownBank_ = std::make_unique<PromptBank>(PromptStore::standard(environment_));
         promptBank_ = ownBank_.get();
     }
+    isKeyPress_ = setup.isKeyPress ? setup.isKeyPress : [] { return false; };
     applyStoredSettings();
 }
 
