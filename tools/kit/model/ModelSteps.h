@@ -11,10 +11,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
 class AppModel;
+class MemoryClipboard;
 class Pools;
 }
 
@@ -26,6 +28,10 @@ struct ModelContext {
     Pools& pools;
     // Where the file choosers' answers point (--save-dir); none: choosers are cancelled.
     std::optional<std::filesystem::path> saveDir;
+    // The model's clipboard, kept in memory, and the texts it announced and alerted so far.
+    MemoryClipboard* clipboard = nullptr;
+    std::vector<std::string> announcements;
+    std::vector<std::pair<std::string, std::string>> alerts;  // title, message
 };
 
 struct ModelStep {
