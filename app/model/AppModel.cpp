@@ -64,6 +64,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     }
     undoStack_ = setup.undoStack;
     settingsUndoStack_ = setup.settingsUndoStack;
+    isKeyPress_ = setup.isKeyPress ? setup.isKeyPress : [] { return false; };
     applyStoredSettings();
 }
 

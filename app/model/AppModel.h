@@ -16,6 +16,7 @@
 #include "app/model/ModelValues.h"
 #include "app/model/OutputGate.h"
 #include "app/model/PageDetail.h"
+#include "app/platform/FileChooser.h"
 #include "app/platform/Pools.h"
 #include "app/platform/Scheduler.h"
 
@@ -26,6 +27,9 @@
 #include "ostrelkit/conversations/ExtractToken.h"
 #include "ostrelkit/detection/DetectedSecret.h"
 #include "ostrelkit/detection/SecretCategorySet.h"
+#include "ostrelkit/documents/ConversationFile.h"
+#include "ostrelkit/documents/ExportNaming.h"
+#include "ostrelkit/documents/ExportSettings.h"
 #include "ostrelkit/extraction/MessageRecord.h"
 #include "ostrelkit/extraction/SkippedMessage.h"
 #include "ostrelkit/fit/ContextTarget.h"
@@ -140,6 +144,8 @@ public:
         // prompts); the shell owns them. None: no undo.
         QUndoStack* undoStack = nullptr;
         QUndoStack* settingsUndoStack = nullptr;
+        // Whether the event being handled is a key press; none: never.
+        std::function<bool()> isKeyPress;
     };
 
     // The current terms version and What's New version.
@@ -533,6 +539,58 @@ public:
     OSTREL_OBSERVED(bool, whatsNewAutoAllowed, setWhatsNewAutoAllowed) = true;
     OSTREL_OBSERVED(bool, sparseBannerDismissed, setSparseBannerDismissed) = false;
     OSTREL_OBSERVED(std::optional<SettingsTab>, settingsRequest, setSettingsRequest);
+
+    // ---- Outputs: copy, download and export
+public:
+    // The last file saved by download or export.
+    struct DownloadResult {
+        std::filesystem::path url;
+        std::optional<std::string> promptCopied;  // the prompt put on the clipboard, if any
+        std::string targetName;                   // the AI chosen when it was saved
+        bool operator==(const DownloadResult&) const = default;
+    };
+
+    static constexpr std::chrono::seconds copiedFlashWait{2};
+    static constexpr std::chrono::seconds exportNoticeWait{6};
+
+    // The one way the main window asks for an output: asks the gate and carries it out,
+    // queues it, opens the warning, or says why not. `acknowledged`: the warning's go-ahead.
+    void perform(const PendingExport& output, bool acknowledged);
+    // Puts the payload on the clipboard and flashes the copied state, or says it did not take.
+    void copyPayload();
+    // The user's output options and the names files get, for the open conversation.
+    ExportSettings exportSettings() const;
+    ExportNaming exportNaming() const;
+    // Renders the export file from the state as it is now; safe to run on any thread.
+    std::function<DocumentBytes()> fileRenderer(ExportFormat format) const;
+    // The kind of file a save panel offers for a format.
+    static FileChooser::Filter contentType(ExportFormat format);
+    // The folder save panels open in: the user's Downloads folder.
+    static std::filesystem::path downloadsFolder();
+
+Q_SIGNALS:
+    void lastDownloadChanged();
+
+public:
+    OSTREL_OBSERVED(std::optional<DownloadResult>, lastDownload, setLastDownload);
+
+private:
+    void download();
+    void saveExport(ExportFormat format);
+    void finishExport(ExportFormat format, DocumentBytes data, const std::optional<std::string>& id, int generation);
+    void showExportNotice(const std::string& text);
+    void flashCopied();
+    // Writes `text` to the clipboard; false when it did not read back.
+    bool writeClipboard(const std::string& text);
+    // Writes the bytes atomically off the main thread, then `saved` on it; a failure alerts.
+    void saveFile(std::filesystem::path url, std::string bytes, std::function<void()> saved);
+    void showSaveFailure(const std::string& reason);
+    void announce(const std::string& text);
+
+    std::function<bool()> isKeyPress_;
+    std::optional<bool> heldKeyboard_;
+    Scheduler::Handle copiedFlash_;
+    Scheduler::Handle exportNoticeTimer_;
 
 private:
     // A task the model keeps a handle on: a scheduled wait, a background loop, or both.

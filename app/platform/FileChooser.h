@@ -20,11 +20,36 @@ public:
         std::optional<std::filesystem::path> startIn;  // none: the panel's own default
     };
 
+    // The one kind of file a save panel offers: by MIME type, or by a name pattern for a
+    // kind the desktop has no type for.
+    struct Filter {
+        std::string mimeType;  // "application/pdf"; empty: the desktop has no type for it
+        std::string pattern;   // "*.pdf": offered when there is no type, and the extension
+
+        bool operator==(const Filter&) const = default;
+    };
+
+    // A save panel's question: the proposed name, the folder it opens in and its filter.
+    struct SaveRequest {
+        std::string name;
+        std::filesystem::path folder;  // empty: the panel's own choice
+        Filter filter;
+
+        bool operator==(const SaveRequest&) const = default;
+    };
+
     virtual ~FileChooser() = default;
     // The location for a file proposed as `name`, of the type with extension `extension`
     // (empty: plain text); nothing when the user cancels.
     virtual std::optional<std::filesystem::path> chooseSaveFile(const std::string& name,
                                                                 const std::string& extension) = 0;
+    // The same with a start folder and a filter; a chooser that cannot show them asks the
+    // plain question.
+    virtual std::optional<std::filesystem::path> chooseSaveLocation(const SaveRequest& request)
+    {
+        const std::string& pattern = request.filter.pattern;
+        return chooseSaveFile(request.name, pattern.starts_with("*.") ? pattern.substr(2) : std::string());
+    }
     // The path of a new folder, named in the panel `request` describes (the folder is not
     // made here); nothing when the user cancels. The panel may create folders on the way.
     virtual std::optional<std::filesystem::path> chooseNewFolder(const NewFolder& request) = 0;

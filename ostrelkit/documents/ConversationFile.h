@@ -1,38 +1,61 @@
 #pragma once
 
-// One conversation as a file in one of the export formats: the title the page shows, and
-// the file's bytes made by the transcript writers or the document writers, shared by the
-// single export and Export All.
+// One conversation as the bytes of an export file, in any of the formats, from values copied
+// beforehand so that the render runs on any thread. The command-line export and the
+// application's export both render through it, so the two always give the same file.
 
 #include "ostrelkit/conversations/Conversation.h"
 #include "ostrelkit/conversations/ConversationReader.h"
 #include "ostrelkit/documents/DocumentBytes.h"
 #include "ostrelkit/documents/DocumentExport.h"
 #include "ostrelkit/documents/ExportFormat.h"
+#include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/extraction/SkippedMessage.h"
 #include "ostrelkit/redaction/RedactionSet.h"
 #include "ostrelkit/transcript/Export.h"
+#include "ostrelkit/transcript/TranscriptGroupRenderInfo.h"
+#include "ostrelkit/transcript/TranscriptSystemEvent.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <unicode/timezone.h>
 
 namespace ostrel {
 
 struct ConversationFile {
-    // The PDF writer lives with the application (it draws with Qt), so it is passed in.
+    std::vector<MessageRecord> records;  // the conversation's, in extraction order
+    std::string number;                  // the identifier a one-to-one header names
+    std::string title;                   // the title documents show (ExportNaming::shownTitle)
+    Export::Scope scope;
+    RedactionSet redactions;
+    std::optional<Transcript::GroupRenderInfo> group;
+    std::vector<Transcript::SystemEvent> systemEvents;
+    std::vector<SkippedMessage> skipped;
+    bool noteToSelf = false;
+
+    // The PDF writer lives with the application (it needs Qt's painter); the caller passes it.
     using PDFWriter = std::function<DocumentBytes(const DocumentExport&)>;
 
-    // The title the page shows: a group's composed name, a contact's name, else the number
-    // in display form.
-    static std::string pageTitle(const Conversation& conversation);
+    // The file's bytes, empty when the scope holds nothing to write in a text format; a
+    // failure carries the writer's sentence. Detection is off: the redactions decide alone.
+    DocumentBytes render(ExportFormat format, const icu::TimeZone& zone, const PDFWriter& pdf) const;
 
-    // The file of `read` for the scope and the manual redactions, with `title` inside the
-    // documents. Nothing when the transcript formats have no text to write; a failure when
-    // a writer could not make its file. Pure: any thread.
+    // The file of one conversation as read, with `title` inside the documents.
+    static ConversationFile of(const Conversation& conversation, const ConversationReader::Read& read,
+                               const Export::Scope& scope, RedactionSet redactions, std::string title);
+
+    // The file of one conversation as read; nothing when a text format has nothing to write.
     static std::optional<DocumentBytes> bytes(ExportFormat format, const Conversation& conversation,
                                               const ConversationReader::Read& read, const Export::Scope& scope,
                                               const RedactionSet& redactions, const std::string& title,
                                               const PDFWriter& pdf);
+
+    // The title the page shows: a group's composed name, a contact's name, else the number
+    // in display form.
+    static std::string pageTitle(const Conversation& conversation);
 };
 
 }  // namespace ostrel

@@ -7,7 +7,7 @@ namespace ostrel {
 namespace {
 
 // Original text → Linux text. Keep the original byte for byte: it is the lookup key.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> rewordings{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> rewordings{{
     {"Contacts access denied. Grant access in System Settings \u2192 Privacy & Security \u2192 Contacts.",
      "Contacts access denied. Put a readable vCard file at ~/.local/share/org.ostrel.Ostrel/contacts.vcf "
      "(under $XDG_DATA_HOME when that is set) or name one in OSTREL_CONTACTS."},
@@ -17,6 +17,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> rewording
      "give Ostrel Full Disk Access in System Settings \u2192 Privacy & Security \u2192 Full Disk Access.",
      "chat.db-wal is present without chat.db-shm in a folder Ostrel may not write; copy chat.db-shm too, or "
      "make the folder writable."},
+    // The closing sentence of the sensitive-data warning's heading: the machine Ostrel
+    // runs on is not a Mac here.
+    {"Review before this leaves your Mac.", "Review before this leaves your computer."},
 }};
 
 }  // namespace

@@ -17,3 +17,15 @@ void SystemClipboard::writeText(const std::string& text)
 }
 
 }  // namespace ostrel
+
+namespace ostrel {
+
+std::optional<std::string> SystemClipboard::readText() const
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (mime == nullptr || !mime->hasText())
+        return std::nullopt;
+    return mime->text().toStdString();
+}
+
+}  // namespace ostrel

@@ -9,6 +9,7 @@ namespace ostrel {
 class SystemClipboard final : public Clipboard {
 public:
     void writeText(const std::string& text) override;
+    std::optional<std::string> readText() const override;
 };
 
 }  // namespace ostrel

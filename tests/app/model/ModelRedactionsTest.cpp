@@ -10,12 +10,6 @@
 namespace ostrel::test {
 namespace {
 
-class RecordingAnnouncer final : public Announcer {
-public:
-    void announce(const std::string& text) override { spoken.push_back(text); }
-    std::vector<std::string> spoken;
-};
-
 TEST(RedactionTextsTest, NoticeNamesMovedAndWidenedRedactions)
 {
     const struct {
@@ -54,7 +48,6 @@ protected:
     {
         home.generate(600);
         home.undoStack = &undo;
-        home.announcer = &announcer;
         model = home.makeModel();
         model->start();
         home.settle();
@@ -108,7 +101,6 @@ protected:
 
     ModelHome home;
     QUndoStack undo;
-    RecordingAnnouncer announcer;
     std::unique_ptr<AppModel> model;
     std::vector<MessageRecord> bodies;
     std::vector<Transcript::OutputRange> spans;
@@ -178,7 +170,7 @@ TEST_F(ModelRedactionsTest, RedactUndoRedoSavesEachTimeAndSpeaksOnce)
     EXPECT_FALSE(model->selectionOutputRange());
     EXPECT_EQ(saved(), expected);
     EXPECT_EQ(model->userRedactions(), 1);
-    EXPECT_EQ(announcer.spoken, std::vector<std::string>{"Redacted"});
+    EXPECT_EQ(home.announcer.texts, std::vector<std::string>{"Redacted"});
     EXPECT_EQ(undo.undoText(), "Redact");
 
     undo.undo();
@@ -188,7 +180,7 @@ TEST_F(ModelRedactionsTest, RedactUndoRedoSavesEachTimeAndSpeaksOnce)
     EXPECT_EQ(model->redactions(), expected);
     EXPECT_EQ(saved(), expected);
     EXPECT_EQ(model->userRedactions(), 1) << "undo and redo are not the user's new redactions";
-    EXPECT_EQ(announcer.spoken, std::vector<std::string>{"Redacted"}) << "nor spoken";
+    EXPECT_EQ(home.announcer.texts, std::vector<std::string>{"Redacted"}) << "nor spoken";
 }
 
 TEST_F(ModelRedactionsTest, RangeInsideAWhollyHiddenMessageChangesNothing)
@@ -201,7 +193,7 @@ TEST_F(ModelRedactionsTest, RangeInsideAWhollyHiddenMessageChangesNothing)
 
     model->redact(range(spans[1].location + 1, spans[1].location + 3));
     EXPECT_EQ(model->redactions().all(), wholeOf(1));
-    EXPECT_EQ(announcer.spoken.size(), 1u);
+    EXPECT_EQ(home.announcer.texts.size(), 1u);
     EXPECT_EQ(undo.count(), 1);
     EXPECT_EQ(home.settings.data(RedactionStore::anchorsKey), stored);
     EXPECT_EQ(model->renderCount(), renders);
@@ -216,7 +208,7 @@ TEST_F(ModelRedactionsTest, ASelectionInAnotherTranscriptRedactsNothing)
     // A view's transcript that is not the model's current one may show other messages. The
     // model only compares a view's transcript with its own, so any other object stands in.
     const auto stale = std::shared_ptr<const ColoredTranscript>(
-        reinterpret_cast<const ColoredTranscript*>(&announcer), [](const ColoredTranscript*) {});
+        reinterpret_cast<const ColoredTranscript*>(&home.announcer), [](const ColoredTranscript*) {});
     model->updateSelection(range(spans[0].location, spans[0].end()), stale);
     EXPECT_FALSE(model->redactButtonTitle());
     model->redact(range(spans[0].location, spans[0].end()), stale);
@@ -274,14 +266,14 @@ TEST_F(ModelRedactionsTest, RedactAllAndItsUndo)
     EXPECT_EQ(model->redactions(), all);
     EXPECT_EQ(saved(), all);
     EXPECT_FALSE(model->pendingExport()) << "the warning dialog closes";
-    EXPECT_EQ(announcer.spoken, std::vector<std::string>{"Redacted 2 items"});
+    EXPECT_EQ(home.announcer.texts, std::vector<std::string>{"Redacted 2 items"});
     EXPECT_EQ(undo.undoText(), "Redact All");
 
     model->setPendingExport(PendingExport::copy());
     model->redactAllDetected();
     EXPECT_FALSE(model->pendingExport()) << "closes even when nothing was left to redact";
     EXPECT_EQ(undo.count(), 1);
-    EXPECT_EQ(announcer.spoken.size(), 1u);
+    EXPECT_EQ(home.announcer.texts.size(), 1u);
 
     undo.undo();
     EXPECT_EQ(model->redactions(), RedactionSet());
@@ -375,7 +367,7 @@ TEST_F(ModelRedactionsTest, ArmedMarkStaysWhileTheSelectionTouchesIt)
     model->unredactArmed();
     EXPECT_FALSE(model->armedUnredact());
     EXPECT_EQ(model->redactions(), RedactionSet());
-    EXPECT_EQ(announcer.spoken.back(), "Unredacted");
+    EXPECT_EQ(home.announcer.texts.back(), "Unredacted");
     EXPECT_EQ(undo.undoText(), "Unredact");
 }
 

@@ -5,7 +5,26 @@
 
 #include <QGuiApplication>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 namespace ostrel::test {
+
+namespace {
+
+std::unique_ptr<QGuiApplication> application;
+
+// Ends the application when the tests end: left to the exit handlers it would outlive the
+// thread storage its font cache needs once text has been drawn (a PDF export).
+class ApplicationLifetime : public testing::Environment {
+public:
+    void TearDown() override { application.reset(); }
+};
+
+[[maybe_unused]] testing::Environment* const lifetime = testing::AddGlobalTestEnvironment(new ApplicationLifetime);
+
+}  // namespace
 
 void ensureApplication()
 {
@@ -17,7 +36,7 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "ostrel-tests";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    application = std::make_unique<QGuiApplication>(argc, argv);
 }
 
 ModelHome::ModelHome()
@@ -50,11 +69,14 @@ std::unique_ptr<AppModel> ModelHome::makeModel(const DeviceSource* device)
     setup.contactsFile = contactsFile();
     setup.region = "US";
     setup.access = &access;
-    setup.fileChooser = fileChooser;
     setup.catalog = catalog;
+    setup.clipboard = &clipboard;
+    setup.announcer = &announcer;
+    setup.alert = &alert;
+    setup.fileChooser = fileChooser ? fileChooser : &chooser;
+    setup.isKeyPress = [this] { return keyPress; };
     setup.undoStack = undoStack;
     setup.settingsUndoStack = settingsUndoStack;
-    setup.announcer = announcer;
     if (probeAnswer) {
         const MessagesAccess::AccessProbe answer = *probeAnswer;
         setup.probe = [answer](const std::filesystem::path&) { return answer; };

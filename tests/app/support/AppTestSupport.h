@@ -6,6 +6,8 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/DatabaseAccess.h"
+#include "app/platform/MemoryClipboard.h"
+#include "app/support/FakeOutputs.h"
 #include "app/support/FakeScheduler.h"
 #include "support/TestSupport.h"
 
@@ -55,12 +57,17 @@ public:
     Pools pools;
     DatabaseAccess access;
     std::optional<MessagesAccess::AccessProbe> probeAnswer;  // set: the probe's injected answer
-    FileChooser* fileChooser = nullptr;                      // the save panels' double
-    const TargetCatalog* catalog = nullptr;                  // none: the shared catalogue
+    const TargetCatalog* catalog = nullptr;  // none: the shared catalogue
+    // The outputs' services the model is made with.
+    MemoryClipboard clipboard;
+    FakeFileChooser chooser;
+    FileChooser* fileChooser = nullptr;  // set: used instead of `chooser`
+    FakeAnnouncer announcer;
+    FakeAlert alert;
+    bool keyPress = false;  // what the model's key-press hook answers
     // Handed to the models made here when set.
     QUndoStack* undoStack = nullptr;
     QUndoStack* settingsUndoStack = nullptr;
-    Announcer* announcer = nullptr;
 
     // A model over this home. The last-place key is all zeros unless `device` is given.
     std::unique_ptr<AppModel> makeModel(const DeviceSource* device = nullptr);

@@ -1,7 +1,6 @@
 #pragma once
 
-// A save panel that answers with a path set by the test, or cancels, and keeps what it
-// was asked.
+// A file chooser that answers as the test set it, or cancels, and keeps what it was asked.
 
 #include "app/platform/FileChooser.h"
 
@@ -11,17 +10,34 @@ namespace ostrel::test {
 
 class FakeFileChooser final : public FileChooser {
 public:
-    std::optional<std::filesystem::path> answer;  // none: the user cancels
+    // Save panels: set: the user picks the proposed name in this folder; none: cancels.
+    std::optional<std::filesystem::path> folder;
+    std::vector<SaveRequest> requests;
+    // New-folder panels: the path the user names; none: cancels.
+    std::optional<std::filesystem::path> answer;
     std::vector<NewFolder> folderRequests;
 
-    std::optional<std::filesystem::path> chooseSaveFile(const std::string&, const std::string&) override
+    std::optional<std::filesystem::path> chooseSaveFile(const std::string& name, const std::string&) override
     {
-        return answer;
+        return inFolder(name);
+    }
+    std::optional<std::filesystem::path> chooseSaveLocation(const SaveRequest& request) override
+    {
+        requests.push_back(request);
+        return inFolder(request.name);
     }
     std::optional<std::filesystem::path> chooseNewFolder(const NewFolder& request) override
     {
         folderRequests.push_back(request);
         return answer;
+    }
+
+private:
+    std::optional<std::filesystem::path> inFolder(const std::string& name) const
+    {
+        if (!folder)
+            return std::nullopt;
+        return *folder / name;
     }
 };
 

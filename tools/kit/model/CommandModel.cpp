@@ -3,6 +3,10 @@
 // step, once the step's background work has settled.
 
 #include "app/model/AppModel.h"
+#include "app/platform/Alert.h"
+#include "app/platform/Announcer.h"
+#include "app/platform/FileChooser.h"
+#include "app/platform/MemoryClipboard.h"
 #include "app/platform/Pools.h"
 #include "app/platform/linux/IniSettings.h"
 #include "app/platform/linux/MachineIDSource.h"
@@ -16,7 +20,7 @@
 #include "tools/kit/Output.h"
 #include "tools/kit/model/ModelSteps.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -40,6 +44,56 @@ std::string stepList()
     return list;
 }
 
+// The services the model's outputs reach, answered the way a user of the tool asked: the
+// clipboard in memory, texts recorded into the context, save panels answered from --save-dir.
+class ContextAnnouncer final : public Announcer {
+public:
+    explicit ContextAnnouncer(ModelContext*& context) : context_(context) {}
+    void announce(const std::string& text) override
+    {
+        if (context_ != nullptr)
+            context_->announcements.push_back(text);
+    }
+
+private:
+    ModelContext*& context_;
+};
+
+class ContextAlert final : public Alert {
+public:
+    explicit ContextAlert(ModelContext*& context) : context_(context) {}
+    void show(const std::string& title, const std::string& message) override
+    {
+        if (context_ != nullptr)
+            context_->alerts.emplace_back(title, message);
+    }
+
+private:
+    ModelContext*& context_;
+};
+
+class SaveDirChooser final : public FileChooser {
+public:
+    explicit SaveDirChooser(std::optional<std::filesystem::path> folder) : folder_(std::move(folder)) {}
+    std::optional<std::filesystem::path> chooseSaveFile(const std::string& name, const std::string&) override
+    {
+        return answer(name);
+    }
+    std::optional<std::filesystem::path> chooseNewFolder(const NewFolder& request) override
+    {
+        return answer(request.proposedName);
+    }
+
+private:
+    std::optional<std::filesystem::path> answer(const std::string& name) const
+    {
+        if (!folder_)
+            return std::nullopt;
+        return *folder_ / name;
+    }
+    std::optional<std::filesystem::path> folder_;
+};
+
 int runModel(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"home", "data-dir", "save-dir"}, {"steps"});
@@ -57,10 +111,12 @@ int runModel(std::span<const std::string> args)
     if (const auto folder = arguments.option("data-dir"))
         loadedCatalog = TargetCatalog::load(*folder);
 
+    // The PDF writer draws text, which needs a GUI application; no display is needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "ostrel-kit";
     static char* argv[] = {name, nullptr};
-    const QCoreApplication application(argc, argv);
+    const QGuiApplication application(argc, argv);
 
     IniSettings settings(home / ".config" / "org.ostrel.Ostrel" / "Ostrel.conf");
     // The tool shows no saved redactions, so a key of its own keeps the user's keyring out.
@@ -89,13 +145,26 @@ int runModel(std::span<const std::string> args)
                              ? std::filesystem::path(expandTilde(*contacts, environment))
                              : home / ".local" / "share" / "org.ostrel.Ostrel" / "contacts.vcf";
     setup.environment = &environment;
+    const std::optional<std::filesystem::path> saveDir =
+        arguments.option("save-dir") ? std::optional<std::filesystem::path>(*arguments.option("save-dir"))
+                                     : std::nullopt;
+    ModelContext* context = nullptr;
+    MemoryClipboard clipboard;
+    ContextAnnouncer announcer(context);
+    ContextAlert alert(context);
+    SaveDirChooser chooser(saveDir);
+    setup.clipboard = &clipboard;
+    setup.announcer = &announcer;
+    setup.alert = &alert;
+    setup.fileChooser = &chooser;
     auto owned = std::make_unique<AppModel>(std::move(setup));
     AppModel& model = *owned;
 
-    ModelContext context{model, pools, arguments.option("save-dir")
-                                           ? std::optional<std::filesystem::path>(*arguments.option("save-dir"))
-                                           : std::nullopt,
-                         &undoStack, &settingsUndoStack};
+    ModelContext made{model, pools, saveDir};
+    made.undoStack = &undoStack;
+    made.settingsUndoStack = &settingsUndoStack;
+    made.clipboard = &clipboard;
+    context = &made;
     for (size_t i = 0; i < steps.size(); ++i) {
         const auto found = std::ranges::find(modelSteps(), steps[i], &ModelStep::name);
         if (found == modelSteps().end())
@@ -104,11 +173,11 @@ int runModel(std::span<const std::string> args)
             throw UsageError(steps[i] + " needs " + found->arguments[left]);
         const std::span<const std::string> given(steps.data() + i + 1, found->arguments.size());
         i += found->arguments.size();
-        found->run(context, given);
+        found->run(made, given);
         pools.settle();
         Json out;
         for (const ModelSection& section : modelSections())
-            section(context, out);
+            section(made, out);
         writeLine(std::cout, out);
     }
     // The model stops its waits; they end before the clock they sleep on goes.

@@ -11,12 +11,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QUndoStack;
 
 namespace ostrel {
 class AppModel;
+class MemoryClipboard;
 class Pools;
 }
 
@@ -31,6 +33,10 @@ struct ModelContext {
     // The main window's and the Settings window's undo stacks.
     QUndoStack* undoStack = nullptr;
     QUndoStack* settingsUndoStack = nullptr;
+    // The model's clipboard, kept in memory, and the texts it announced and alerted so far.
+    MemoryClipboard* clipboard = nullptr;
+    std::vector<std::string> announcements;
+    std::vector<std::pair<std::string, std::string>> alerts;  // title, message
 };
 
 struct ModelStep {
