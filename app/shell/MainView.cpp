@@ -4,6 +4,7 @@
 #include "app/shell/PendingScreen.h"
 
 #include "app/model/AppModel.h"
+#include "app/style/Color.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -22,6 +23,7 @@ MainView::MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack,
 
     auto* sidebar = new PendingScreen(QStringLiteral("Sidebar"));
     sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setBackground(Color::sidebarBackground());
     sidebar->setMinimumWidth(sidebarMinimum);
     sidebar->setMaximumWidth(sidebarMaximum);
     auto* detail = new PendingScreen(QStringLiteral("TranscriptDetail"));

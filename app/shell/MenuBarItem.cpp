@@ -18,7 +18,7 @@ void showShortcut(QAction* action, const QKeySequence& keys)
 }  // namespace
 
 MenuBarItem::MenuBarItem(Actions actions, QObject* parent)
-    : QObject(parent), actions_(std::move(actions)), menu_(std::make_unique<QMenu>())
+    : QObject(parent), actions_(std::move(actions)), menu_(new QMenu)
 {
     quickCopy_ = menu_->addAction(QStringLiteral("Quick Copy…"), this, [this] {
         if (actions_.quickCopy)
@@ -43,7 +43,7 @@ MenuBarItem::MenuBarItem(Actions actions, QObject* parent)
 
     icon_.setIcon(AppIcons::menuBarGlyph());
     icon_.setToolTip(QStringLiteral("Ostrel"));
-    icon_.setContextMenu(menu_.get());
+    icon_.setContextMenu(menu_);
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             menu_->popup(QCursor::pos());
@@ -53,6 +53,7 @@ MenuBarItem::MenuBarItem(Actions actions, QObject* parent)
 MenuBarItem::~MenuBarItem()
 {
     icon_.hide();
+    delete menu_.data();
 }
 
 bool MenuBarItem::setShown(bool shown)

@@ -6,10 +6,10 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <functional>
-#include <memory>
 
 namespace ostrel {
 
@@ -37,7 +37,8 @@ public:
 
 private:
     Actions actions_;
-    std::unique_ptr<QMenu> menu_;
+    // Owned; a picture of the menu may embed it in a widget of its own.
+    QPointer<QMenu> menu_;
     QSystemTrayIcon icon_;
     QAction* quickCopy_;
 };

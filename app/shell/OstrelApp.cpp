@@ -174,9 +174,12 @@ void OstrelApp::desktopAppearanceChanged()
             portalColorScheme(services_.desktop->read(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"))));
     else
         setSystemColorScheme(std::nullopt);
+    QApplication::setPalette(shellPalette(systemColorScheme()));
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window == main_ || window == help_ || window == settings_)
             applyScheme(window);
+    if (menuBarItem_)
+        applyScheme(&menuBarItem_->menu());
     iconController_.systemAppearanceChanged();
 }
 
@@ -231,6 +234,8 @@ void OstrelApp::applyScheme(QWidget* window) const
 void OstrelApp::applyMenuBarItem()
 {
     if (menuBarItem_) {
+        // The menu is a window of its own: it takes the theme like the others.
+        applyScheme(&menuBarItem_->menu());
         const bool wanted = ViewSettings::showMenuBarItem(services_.settings) && services_.trayAvailable();
         menuBarItem_->setShown(wanted);
     }

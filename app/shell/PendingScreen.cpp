@@ -4,6 +4,7 @@
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace ostrel {
@@ -33,6 +34,20 @@ void PendingScreen::setContent(const QString& title, const QString& message)
     title_->setText(title);
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
+}
+
+void PendingScreen::setBackground(std::optional<DynamicColor> color)
+{
+    background_ = std::move(color);
+    update();
+}
+
+void PendingScreen::paintEvent(QPaintEvent*)
+{
+    if (!background_)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), background_->resolved(this));
 }
 
 QString PendingScreen::title() const
