@@ -8,8 +8,9 @@ namespace ostrel {
 
 namespace {
 
-// Only the GUI thread delivers events to widgets.
-const QEvent* current = nullptr;
+// Threads with event loops of their own (D-Bus, audio) deliver events too; each thread
+// keeps its own record, and only the GUI thread's is asked.
+thread_local const QEvent* current = nullptr;
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 using namespace ostrel;
 
 namespace {
@@ -108,4 +111,51 @@ TEST(TextEditing, AnEditableFieldKeepsTheKey)
     field->setReadOnly(false);
     field->setFocus();
     EXPECT_FALSE(TextEditing::takesKeyEquivalent());
+}
+
+namespace {
+
+// Answers, on the thread that delivers an event to it, what that thread's context says.
+class ThreadProbe : public QObject {
+public:
+    std::optional<bool> sawKey;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            sawKey = EventContext::keyEventInDispatch();
+        return QObject::event(event);
+    }
+};
+
+// While it handles a key, another thread delivers an event of its own and ends it.
+class KeyThenThread : public QWidget {
+public:
+    std::optional<bool> otherThreadSawKey;
+    bool stillInKey = false;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override
+    {
+        std::thread other([this] {
+            ThreadProbe probe;
+            QEvent user(QEvent::User);
+            QCoreApplication::sendEvent(&probe, &user);
+            otherThreadSawKey = probe.sawKey;
+        });
+        other.join();
+        stillInKey = EventContext::keyEventInDispatch();
+    }
+};
+
+}  // namespace
+
+TEST(EventContext, EachThreadKeepsItsOwnRecord)
+{
+    KeyThenThread widget;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&widget, &press);
+    EXPECT_EQ(widget.otherThreadSawKey, false);
+    EXPECT_TRUE(widget.stillInKey);
 }
