@@ -15,12 +15,15 @@
 #include "app/shell/FeedbackSound.h"
 #include "app/shell/LabelAnnouncer.h"
 #include "app/shell/OstrelApp.h"
+#include "app/shell/MainView.h"
 #include "app/shell/ShellApplication.h"
+#include "app/shell/StartupProbe.h"
 #include "app/style/Feedback.h"
 #include "app/style/PortalDesktopSettings.h"
 #include "ostrelkit/redaction/RedactionStore.h"
 
 #include <QDir>
+#include <QSplitter>
 #include <QStyleFactory>
 #include <QThread>
 
@@ -70,6 +73,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ostrel.Ostrel"));
     ShellApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const std::unique_ptr<StartupProbe> probe = StartupProbe::fromEnvironment();
 
     // The lock settles two starts at once: the loser hands over to the winner.
     std::unique_ptr<OstrelApp> app;
@@ -133,6 +137,9 @@ int main(int argc, char** argv)
                              key == QLatin1String("color-scheme"))
                              app->desktopAppearanceChanged();
                      });
+    if (probe)
+        QObject::connect(app.get(), &OstrelApp::mainViewCreated, probe.get(),
+                         [&probe](MainView* page) { probe->watch(page->splitter()->widget(1)); });
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, app.get(), [&app] { app->quit(); });
     app->launch();

@@ -25,7 +25,10 @@ ContentView::ContentView(AppModel& model, MainViewMaker makeMainView, QWidget* p
     shown_.viewName.clear();
     route();
     connect(&model_, &AppModel::phaseChanged, this, &ContentView::route);
+    attachWhatsNewHookup();
 }
+
+void ContentView::attachWhatsNewHookup() {}
 
 void ContentView::setGate(Gate gate)
 {

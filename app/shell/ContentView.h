@@ -44,6 +44,8 @@ protected:
 
 private:
     void route();
+    // What's New opens itself from here once it exists.
+    void attachWhatsNewHookup();
     std::unique_ptr<QWidget> makeScreen(const PhaseScreen& screen);
 
     AppModel& model_;

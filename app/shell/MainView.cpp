@@ -42,6 +42,8 @@ MainView::MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack,
     announcer_->setFixedHeight(0);
     layout->addWidget(announcer_);
 
+    layTourOverlay();
+    attachTips();
     warningSlot_ = new OverlayHost(OverlayHost::Backdrop::none, this);
 
     connect(&model_, &AppModel::settingsRequestChanged, this, &MainView::handleSettingsRequest);
@@ -68,6 +70,12 @@ void MainView::showEvent(QShowEvent* event)
     handleSettingsRequest();
     startUp();
 }
+
+// The guided tour lays its overlay over the split here once it exists.
+void MainView::layTourOverlay() {}
+
+// Tips attach to the page here once the tip engine exists.
+void MainView::attachTips() {}
 
 void MainView::handleSettingsRequest()
 {

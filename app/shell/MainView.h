@@ -60,6 +60,9 @@ protected:
 private:
     void handleSettingsRequest();
     void startUp();
+    // Hooks of features that come later, in the order the page applies them.
+    void layTourOverlay();
+    void attachTips();
 
     AppModel& model_;
     Scheduler& scheduler_;

@@ -99,6 +99,7 @@ MainWindow* OstrelApp::showMain()
         auto page = std::make_unique<MainView>(services_.model, services_.scheduler, undoStack, hooks);
         if (services_.announcer != nullptr)
             services_.announcer->setLabel(page->announcerLabel());
+        emit mainViewCreated(page.get());
         return page;
     });
     auto* window = new MainWindow(content, undoStack);

@@ -27,6 +27,7 @@ class DesktopSettings;
 class Feedback;
 class HelpWindow;
 class LabelAnnouncer;
+class MainView;
 class MainWindow;
 class MenuBarItem;
 class Scheduler;
@@ -90,6 +91,8 @@ public:
 signals:
     // A new main window exists; its content is in place and it is not yet shown.
     void mainWindowCreated(MainWindow* window);
+    // A main window's ready page was made.
+    void mainViewCreated(MainView* page);
 
 private:
     void mainWindowShown(MainWindow* window);

@@ -74,6 +74,18 @@ def names_under(node, depth=0, limit=12):
     return names
 
 
+def nodes_named(node, names, depth=0, limit=8):
+    if node is None or depth > limit:
+        return []
+    found = [node] if node.name in names else []
+    for i in range(min(node.childCount, 200)):
+        try:
+            found += nodes_named(node.getChildAtIndex(i), names, depth + 1, limit)
+        except Exception:  # a node that went away while walking
+            pass
+    return found
+
+
 # ---- homes
 def make_home(name, database=None, settings=None, raw_database=None):
     home = os.path.join(WORK, name)
@@ -115,13 +127,16 @@ def start(env):
 
 
 def stop(process):
+    """Ends the application as the session does, with SIGTERM; its exit status."""
     if process.poll() is None:
         process.send_signal(signal.SIGTERM)
         try:
-            process.wait(20)
+            return process.wait(20)
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+            return None
+    return process.returncode
 
 
 def main_windows(pid):
@@ -289,6 +304,8 @@ def check_inspector_minimum():
         windows = wait_until(lambda: main_windows(app.pid), 60)
         check(bool(windows) and minimum_size(windows[0]) == (1080, 520),
               f"minimum 1080 by 520 with the inspector (got {windows and minimum_size(windows[0])})")
+        status = stop(app)
+        check(status == 0, f"SIGTERM quits cleanly (got {status})")
     finally:
         stop(app)
 
@@ -313,12 +330,15 @@ def check_loading_texts():
         deadline = time.monotonic() + 300
         while time.monotonic() < deadline:
             for frame in frames(ostrel_app()):
-                names = names_under(frame, limit=6)
-                for text in ("Checking Messages access…", "Finding your conversations…"):
-                    if text in names:
-                        seen.add(text)
-                        titles.add(frame.name)
-                if frame.name == "Ostrel":
+                before = frame.name
+                nodes = nodes_named(frame, ("Checking Messages access…", "Finding your conversations…"))
+                # A screen just replaced may linger in the tree a moment: only a showing one counts,
+                # and only while the title held still around the walk.
+                showing = [n for n in nodes if n.getState().contains(pyatspi.STATE_SHOWING)]
+                if showing and frame.name == before:
+                    seen.update(n.name for n in showing)
+                    titles.add(before)
+                if before == "Ostrel" and not nodes:
                     deadline = 0
             time.sleep(0.05)
         check("Finding your conversations…" in seen, f"loading texts on the large home ({sorted(seen)})")
@@ -333,13 +353,17 @@ def main():
                              "--SetDockType", "true", "--transparent", "false"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1)
+    # OSTREL_WHOLE_ONLY=failed,loading runs those groups only; OSTREL_WHOLE_SMALL=1 leaves out
+    # the large home.
+    groups = {"desktop": check_desktop_file, "main": check_main_window_and_tray,
+              "inspector": check_inspector_minimum, "failed": check_failed, "loading": check_loading_texts}
+    only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]
+    if os.environ.get("OSTREL_WHOLE_SMALL") == "1":
+        groups.pop("loading")
     try:
-        check_desktop_file()
-        check_main_window_and_tray()
-        check_inspector_minimum()
-        check_failed()
-        if os.environ.get("OSTREL_WHOLE_SMALL") != "1":
-            check_loading_texts()
+        for name, run in groups.items():
+            if not only or name in only:
+                run()
     finally:
         tray.terminate()
         tray.wait()
