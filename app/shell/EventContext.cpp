@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 
+#include <memory>
+
 namespace ostrel {
 
 namespace {
@@ -11,12 +13,20 @@ namespace {
 // Threads with event loops of their own (D-Bus, audio) deliver events too; each thread
 // keeps its own record, and only the GUI thread's is asked.
 thread_local const QEvent* current = nullptr;
+// A shortcut is delivered as an event of its own after the key's ShortcutOverride: the
+// key it came from is kept until the next key event.
+thread_local std::unique_ptr<QKeyEvent> overriddenKey;
 
 }  // namespace
 
 EventContext::Scope::Scope(const QEvent* event) : outer_(current)
 {
     current = event;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride)
+        overriddenKey.reset(static_cast<QKeyEvent*>(static_cast<const QKeyEvent*>(event)->clone()));
+    else if (type == QEvent::KeyPress || type == QEvent::KeyRelease)
+        overriddenKey.reset();
 }
 
 EventContext::Scope::~Scope()
@@ -42,6 +52,8 @@ const QKeyEvent* EventContext::currentKeyEvent()
     const QEvent::Type type = current->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)
         return static_cast<const QKeyEvent*>(current);
+    if (type == QEvent::Shortcut)
+        return overriddenKey.get();
     return nullptr;
 }
 

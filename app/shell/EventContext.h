@@ -29,7 +29,8 @@ public:
     static bool isKeyEvent(QEvent::Type type);
     // A key press, key release, shortcut override or shortcut is being handled.
     static bool keyEventInDispatch();
-    // The innermost key event being handled, if any (a Shortcut event carries none).
+    // The innermost key event being handled, if any; while a shortcut is handled, the key
+    // whose ShortcutOverride came before it.
     static const QKeyEvent* currentKeyEvent();
 
     // Hands keyEventInDispatch() to the kit's motion switch.

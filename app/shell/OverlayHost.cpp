@@ -28,8 +28,6 @@ void OverlayHost::present(std::unique_ptr<QWidget> content)
     show();
     raise();
     content_->setFocus(Qt::OtherFocusReason);
-    if (QWidget* next = content_->nextInFocusChain(); next != nullptr && !content_->hasFocus())
-        next->setFocus(Qt::OtherFocusReason);
 }
 
 void OverlayHost::dismiss()

@@ -27,7 +27,7 @@ bool TextEditing::focusEditsText()
 bool TextEditing::takesKeyEquivalent()
 {
     const QKeyEvent* key = EventContext::currentKeyEvent();
-    if (key == nullptr || key->type() == QEvent::KeyRelease)
+    if (key == nullptr || key->type() == QEvent::KeyRelease || !EventContext::keyEventInDispatch())
         return false;
     if (!focusEditsText())
         return false;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcutEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -64,6 +65,16 @@ public:
     bool taken = false;
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Shortcut) {
+            taken = TextEditing::takesKeyEquivalent();
+            if (!taken)
+                ++ran;
+            return true;
+        }
+        return QWidget::event(event);
+    }
     void keyPressEvent(QKeyEvent*) override
     {
         taken = TextEditing::takesKeyEquivalent();
@@ -107,6 +118,20 @@ TEST(TextEditing, AnEditableFieldKeepsTheKey)
         EXPECT_EQ(command->ran, c.taken ? 0 : 1);
         EXPECT_EQ(field->text().toStdString(), c.taken ? "ab" : "abc");
     }
+    // A menu shortcut arrives as a Shortcut event after its key's ShortcutOverride: the
+    // field still takes that key.
+    field->setText(QStringLiteral("abc"));
+    field->end(false);
+    field->setFocus();
+    QApplication::processEvents();
+    command->ran = 0;
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(field, &override);
+    QShortcutEvent shortcut(QKeySequence(Qt::Key_Backspace), 1, false);
+    QApplication::sendEvent(command, &shortcut);
+    EXPECT_TRUE(command->taken);
+    EXPECT_EQ(field->text().toStdString(), "ab");
+
     // Outside any key event nothing is taken.
     field->setReadOnly(false);
     field->setFocus();
