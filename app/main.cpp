@@ -1,0 +1,153 @@
+// ostrel [COMMAND ARGUMENTS…]: the application. A second start hands its arguments to the
+// running instance and exits with its answer; the first one opens the windows.
+
+#include "app/model/AppModel.h"
+#include "app/platform/Pools.h"
+#include "app/platform/linux/IniSettings.h"
+#include "app/platform/linux/InstanceClient.h"
+#include "app/platform/linux/InstanceFolder.h"
+#include "app/platform/linux/InstanceServer.h"
+#include "app/platform/linux/MachineIDSource.h"
+#include "app/platform/linux/SystemClipboard.h"
+#include "app/platform/linux/TerminationSignal.h"
+#include "app/platform/linux/TimerScheduler.h"
+#include "app/shell/ConfigFile.h"
+#include "app/shell/FeedbackSound.h"
+#include "app/shell/LabelAnnouncer.h"
+#include "app/shell/OstrelApp.h"
+#include "app/shell/MainView.h"
+#include "app/shell/ShellApplication.h"
+#include "app/shell/StartupProbe.h"
+#include "app/style/Feedback.h"
+#include "app/style/PortalDesktopSettings.h"
+#include "ostrelkit/redaction/RedactionStore.h"
+
+#include <QDir>
+#include <QSplitter>
+#include <QStyleFactory>
+#include <QThread>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+using namespace ostrel;
+using namespace std::chrono_literals;
+
+int replyToExit(const InstanceReply& reply)
+{
+    std::cout << reply.out.toStdString() << std::flush;
+    std::cerr << reply.err.toStdString() << std::flush;
+    return reply.status;
+}
+
+InstanceRequest requestOf(int argc, char** argv)
+{
+    InstanceRequest request;
+    for (int i = 1; i < argc; ++i)
+        request.argv.append(QString::fromLocal8Bit(argv[i]));
+    request.cwd = QDir::currentPath();
+    return request;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::filesystem::path folder;
+    try {
+        folder = InstanceFolder::ofProcess();
+    } catch (const InstanceFolderError& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+    const std::filesystem::path socket = folder / InstanceFolder::socketName;
+    const InstanceRequest request = requestOf(argc, argv);
+    if (const auto reply = InstanceClient::send(socket, request, 5s))
+        return replyToExit(*reply);
+
+    QCoreApplication::setApplicationName(QStringLiteral("Ostrel"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("ostrel.org"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.ostrel.Ostrel"));
+    ShellApplication application(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const std::unique_ptr<StartupProbe> probe = StartupProbe::fromEnvironment();
+
+    // The lock settles two starts at once: the loser hands over to the winner.
+    std::unique_ptr<OstrelApp> app;
+    InstanceServer server(folder, [&app](const InstanceRequest& received) {
+        return app ? app->handle(received) : InstanceReply{1, {}, QStringLiteral("ostrel: still starting\n")};
+    });
+    switch (server.claim()) {
+    case InstanceServer::Claim::serving:
+        break;
+    case InstanceServer::Claim::anotherRuns:
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (const auto reply = InstanceClient::send(socket, request, 5s))
+                return replyToExit(*reply);
+            QThread::msleep(100);
+        }
+        std::cerr << "ostrel: another Ostrel is starting and does not answer\n";
+        return 1;
+    case InstanceServer::Claim::failed:
+        std::cerr << "ostrel: cannot listen at " << socket.string() << '\n';
+        return 1;
+    }
+    if (!request.argv.isEmpty()) {
+        // Commands are served by a running instance only; this one starts for them.
+        std::cerr << "ostrel: unknown command \"" << request.argv.front().toStdString() << "\"\n";
+        return 2;
+    }
+
+    const std::filesystem::path configFile = IniSettings::defaultFile();
+    if (const auto copy = ConfigFile::keepDamagedCopy(configFile))
+        std::cerr << "ostrel: " << configFile.string() << " could not be read; a copy is at " << copy->string() << '\n';
+    IniSettings settings(configFile);
+    RedactionStore redactions(settings, RedactionSecret::keychain());
+    Pools pools;
+    TimerScheduler scheduler(&application, pools);
+    const MachineIDSource device;
+    PortalDesktopSettings desktop;
+    Feedback feedback(settings, desktop, Feedback::soundEffectPlayer(Feedback::installedDripFile()));
+    FeedbackSound sound(feedback);
+    SystemClipboard clipboard;
+    LabelAnnouncer announcer;
+
+    AppModel::Setup setup{settings, redactions, scheduler, pools};
+    setup.device = &device;
+    setup.clipboard = &clipboard;
+    setup.sound = &sound;
+    setup.announcer = &announcer;
+    auto model = std::make_unique<AppModel>(std::move(setup));
+
+    app = std::make_unique<OstrelApp>(OstrelApp::Services{
+        .model = *model,
+        .settings = settings,
+        .scheduler = scheduler,
+        .feedback = feedback,
+        .desktop = &desktop,
+        .trayAvailable = {},
+        .announcer = &announcer,
+    });
+    QObject::connect(&desktop, &PortalDesktopSettings::changed, app.get(),
+                     [&app](const QString& settingsNamespace, const QString& key) {
+                         if (settingsNamespace == QLatin1String("org.freedesktop.appearance") &&
+                             key == QLatin1String("color-scheme"))
+                             app->desktopAppearanceChanged();
+                     });
+    if (probe)
+        QObject::connect(app.get(), &OstrelApp::mainViewCreated, probe.get(),
+                         [&probe](MainView* page) { probe->watch(page->splitter()->widget(1)); });
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::received, app.get(), [&app] { app->quit(); });
+    app->launch();
+
+    const int status = QApplication::exec();
+    app.reset();
+    // The model stops its waits; they end before the clock they sleep on goes.
+    model.reset();
+    pools.waitForJobs();
+    return status;
+}

@@ -1,0 +1,85 @@
+#include "app/platform/linux/InstanceMessage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
+
+namespace ostrel {
+
+namespace {
+
+std::optional<QJsonObject> objectOf(const QByteArray& json)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+}  // namespace
+
+QByteArray InstanceRequest::toJson() const
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("argv"), QJsonArray::fromStringList(argv)},
+                                     {QStringLiteral("cwd"), cwd}})
+        .toJson(QJsonDocument::Compact);
+}
+
+std::optional<InstanceRequest> InstanceRequest::fromJson(const QByteArray& json)
+{
+    const auto object = objectOf(json);
+    if (!object)
+        return std::nullopt;
+    const QJsonValue argv = object->value(QStringLiteral("argv"));
+    const QJsonValue cwd = object->value(QStringLiteral("cwd"));
+    if (!argv.isArray() || !cwd.isString())
+        return std::nullopt;
+    InstanceRequest request;
+    for (const QJsonValue& value : argv.toArray()) {
+        if (!value.isString())
+            return std::nullopt;
+        request.argv.append(value.toString());
+    }
+    request.cwd = cwd.toString();
+    return request;
+}
+
+QByteArray InstanceReply::toJson() const
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("status"), status},
+                                     {QStringLiteral("stdout"), out},
+                                     {QStringLiteral("stderr"), err}})
+        .toJson(QJsonDocument::Compact);
+}
+
+std::optional<InstanceReply> InstanceReply::fromJson(const QByteArray& json)
+{
+    const auto object = objectOf(json);
+    if (!object)
+        return std::nullopt;
+    const QJsonValue status = object->value(QStringLiteral("status"));
+    const QJsonValue out = object->value(QStringLiteral("stdout"));
+    const QJsonValue err = object->value(QStringLiteral("stderr"));
+    if (!status.isDouble() || !out.isString() || !err.isString())
+        return std::nullopt;
+    const double number = status.toDouble();
+    if (number != static_cast<int>(number) || number < 0 || number > 255)
+        return std::nullopt;
+    return InstanceReply{static_cast<int>(number), out.toString(), err.toString()};
+}
+
+QByteArray InstanceFrame::wrap(const QByteArray& payload)
+{
+    QByteArray frame(4, '\0');
+    qToBigEndian(static_cast<uint32_t>(payload.size()), frame.data());
+    return frame + payload;
+}
+
+uint32_t InstanceFrame::length(const QByteArray& header)
+{
+    return qFromBigEndian<uint32_t>(header.constData());
+}
+
+}  // namespace ostrel

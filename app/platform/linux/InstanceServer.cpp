@@ -1,0 +1,103 @@
+#include "app/platform/linux/InstanceServer.h"
+
+#include <QLocalSocket>
+#include <QTimer>
+#include <QVariant>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace ostrel {
+
+namespace {
+
+// A client that stops sending is dropped after this long.
+constexpr int idleLimitMs = 10'000;
+
+}  // namespace
+
+InstanceServer::InstanceServer(std::filesystem::path folder, Handler handler, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), handler_(std::move(handler))
+{
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server_, &QLocalServer::newConnection, this, &InstanceServer::accept);
+}
+
+InstanceServer::~InstanceServer()
+{
+    server_.close();
+}
+
+InstanceServer::Claim InstanceServer::claim()
+{
+    auto lock = std::make_unique<QLockFile>(QString::fromStdString((folder_ / "instance.lock").string()));
+    // Only a dead holder makes the lock stale, never its age.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return lock->error() == QLockFile::LockFailedError ? Claim::anotherRuns : Claim::failed;
+    const QString path = QString::fromStdString(socketPath().string());
+    // Whoever held the lock before is gone; its socket, if any, answers no one.
+    QLocalServer::removeServer(path);
+    if (!server_.listen(path))
+        return Claim::failed;
+    lock_ = std::move(lock);
+    return Claim::serving;
+}
+
+bool InstanceServer::peerIsThisUser(qintptr descriptor)
+{
+    struct ucred credentials {};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    return credentials.uid == ::geteuid();
+}
+
+void InstanceServer::accept()
+{
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerCheck_(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        QTimer::singleShot(idleLimitMs, socket, [socket] { socket->abort(); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
+        if (socket->bytesAvailable() > 0)
+            receive(socket);
+    }
+}
+
+void InstanceServer::receive(QLocalSocket* socket)
+{
+    if (socket->property("ostrelAnswered").toBool())
+        return;
+    if (socket->bytesAvailable() < 4)
+        return;
+    const uint32_t length = InstanceFrame::length(socket->peek(4));
+    if (length > InstanceFrame::maxLength) {
+        answer(socket, InstanceReply{1, {}, QStringLiteral("ostrel: the request is too large\n")});
+        return;
+    }
+    if (socket->bytesAvailable() < 4 + static_cast<qint64>(length))
+        return;
+    socket->read(4);
+    const QByteArray payload = socket->read(length);
+    const std::optional<InstanceRequest> request = InstanceRequest::fromJson(payload);
+    if (!request) {
+        answer(socket, InstanceReply{1, {}, QStringLiteral("ostrel: the request could not be read\n")});
+        return;
+    }
+    answer(socket, handler_(*request));
+}
+
+void InstanceServer::answer(QLocalSocket* socket, const InstanceReply& reply)
+{
+    socket->setProperty("ostrelAnswered", true);
+    socket->write(InstanceFrame::wrap(reply.toJson()));
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,55 @@
+#pragma once
+
+// The running instance's end of the single-instance socket: it claims the user's instance
+// folder (a lock file settles two starts at once; a socket left by a dead process is
+// removed), then answers each request of a later `ostrel` with the handler's reply. Only
+// processes of this user are answered; a request over the size limit or that is not a
+// request gets a failure reply.
+
+#include "app/platform/linux/InstanceMessage.h"
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QLocalSocket;
+
+namespace ostrel {
+
+class InstanceServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<InstanceReply(const InstanceRequest&)>;
+    // Whether the process at the other end of a connected socket may be answered.
+    using PeerCheck = std::function<bool(qintptr descriptor)>;
+
+    InstanceServer(std::filesystem::path folder, Handler handler, QObject* parent = nullptr);
+    ~InstanceServer() override;
+
+    enum class Claim { serving, anotherRuns, failed };
+    // Takes the lock and listens. anotherRuns: a live process holds the lock.
+    Claim claim();
+
+    void setPeerCheck(PeerCheck check) { peerCheck_ = std::move(check); }
+    // The peer's uid is this process's effective uid.
+    static bool peerIsThisUser(qintptr descriptor);
+
+    std::filesystem::path socketPath() const { return folder_ / "instance"; }
+
+private:
+    void accept();
+    void receive(QLocalSocket* socket);
+    void answer(QLocalSocket* socket, const InstanceReply& reply);
+
+    std::filesystem::path folder_;
+    Handler handler_;
+    PeerCheck peerCheck_ = &InstanceServer::peerIsThisUser;
+    QLocalServer server_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,102 @@
+#include "app/shell/ContentView.h"
+
+#include "app/shell/LoadingPhase.h"
+#include "app/shell/OverlayHost.h"
+#include "app/shell/PendingScreen.h"
+
+#include "app/model/AppModel.h"
+#include "app/style/Color.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+ContentView::ContentView(AppModel& model, MainViewMaker makeMainView, QWidget* parent)
+    : QWidget(parent), model_(model), makeMainView_(std::move(makeMainView)),
+      shown_(phaseScreen(model.phase())), sheetHost_(nullptr)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    sheetHost_ = new OverlayHost(OverlayHost::Backdrop::dimmed, this);
+    // No screen yet: the first route() makes one.
+    shown_.kind = PhaseScreen::Kind::loading;
+    shown_.viewName.clear();
+    route();
+    connect(&model_, &AppModel::phaseChanged, this, &ContentView::route);
+    attachWhatsNewHookup();
+}
+
+void ContentView::attachWhatsNewHookup() {}
+
+void ContentView::setGate(Gate gate)
+{
+    gate_ = std::move(gate);
+    shown_.viewName.clear();
+    route();
+}
+
+QString ContentView::windowTitle() const
+{
+    return shown_.kind == PhaseScreen::Kind::loading ? QString() : QStringLiteral("Ostrel");
+}
+
+void ContentView::route()
+{
+    const PhaseScreen next = phaseScreen(model_.phase());
+    if (screen_ && next.kind == shown_.kind && !shown_.viewName.empty()) {
+        // The same screen with new values keeps its state.
+        if (next != shown_) {
+            if (auto* loading = qobject_cast<LoadingPhase*>(screen_))
+                loading->setText(QString::fromStdString(next.text));
+            else if (auto* pending = qobject_cast<PendingScreen*>(screen_))
+                pending->setContent(QString::fromStdString(next.kind == PhaseScreen::Kind::failed ? next.text : next.viewName),
+                                    QString::fromStdString(next.kind == PhaseScreen::Kind::failed ? next.message
+                                                                                                   : model_.phase().text()));
+        }
+        shown_ = next;
+        return;
+    }
+    const QString oldTitle = screen_ ? windowTitle() : QStringLiteral("\n");
+    shown_ = next;
+    std::unique_ptr<QWidget> screen = makeScreen(next);
+    QWidget* bare = screen.get();
+    std::unique_ptr<QWidget> wrapped = gate_ ? gate_(std::move(screen)) : std::move(screen);
+    if (wrapped_)
+        delete wrapped_.data();
+    screen_ = bare;
+    wrapped_ = wrapped.release();
+    layout()->addWidget(wrapped_);
+    sheetHost_->raise();
+    if (windowTitle() != oldTitle)
+        emit windowTitleChanged(windowTitle());
+}
+
+std::unique_ptr<QWidget> ContentView::makeScreen(const PhaseScreen& screen)
+{
+    using Kind = PhaseScreen::Kind;
+    switch (screen.kind) {
+    case Kind::loading:
+        return std::make_unique<LoadingPhase>(QString::fromStdString(screen.text));
+    case Kind::main:
+        if (makeMainView_)
+            return makeMainView_();
+        break;
+    case Kind::failed:
+        return std::make_unique<PendingScreen>(QString::fromStdString(screen.text),
+                                               QString::fromStdString(screen.message));
+    default:
+        break;
+    }
+    return std::make_unique<PendingScreen>(QString::fromStdString(screen.viewName),
+                                           QString::fromStdString(model_.phase().text()));
+}
+
+void ContentView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Color::windowBackground().resolved(this));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,60 @@
+#pragma once
+
+// The root of every main window: one full-window screen for the model's phase, wrapped in
+// the first-run gate, on the window background, under the window's sheet layer. The
+// window shows no title while a loading screen is up.
+
+#include "app/shell/PhaseRouting.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace ostrel {
+
+class AppModel;
+class OverlayHost;
+
+class ContentView : public QWidget {
+    Q_OBJECT
+public:
+    // Makes the ready page.
+    using MainViewMaker = std::function<std::unique_ptr<QWidget>()>;
+    // Wraps a phase screen in the first-run gate; the default lets the screen through.
+    using Gate = std::function<std::unique_ptr<QWidget>(std::unique_ptr<QWidget> screen)>;
+
+    ContentView(AppModel& model, MainViewMaker makeMainView, QWidget* parent = nullptr);
+
+    void setGate(Gate gate);
+    // The window's sheet layer (Export All, What's New): window-modal over the page.
+    OverlayHost* sheetHost() const { return sheetHost_; }
+    // The screen for the current phase (inside the gate).
+    QWidget* screen() const { return screen_; }
+    const PhaseScreen& shown() const { return shown_; }
+    // "" while loading, else "Ostrel".
+    QString windowTitle() const;
+
+signals:
+    void windowTitleChanged(const QString& title);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void route();
+    // What's New opens itself from here once it exists.
+    void attachWhatsNewHookup();
+    std::unique_ptr<QWidget> makeScreen(const PhaseScreen& screen);
+
+    AppModel& model_;
+    MainViewMaker makeMainView_;
+    Gate gate_;
+    PhaseScreen shown_;
+    QPointer<QWidget> screen_;
+    QPointer<QWidget> wrapped_;
+    OverlayHost* sheetHost_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,45 @@
+#include "app/shell/LoadingPhase.h"
+
+#include "app/shell/Spinner.h"
+#include "app/shell/ToneLabel.h"
+#include "app/style/Color.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+LoadingPhase::LoadingPhase(const QString& text, QWidget* parent)
+    : QWidget(parent), label_(new ToneLabel(text, Color::textSecondary()))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    auto* spinnerFrame = new QWidget;
+    spinnerFrame->setFixedHeight(32);
+    auto* spinnerLayout = new QHBoxLayout(spinnerFrame);
+    spinnerLayout->setContentsMargins(0, 0, 0, 0);
+    spinnerLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
+    layout->addWidget(spinnerFrame);
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    label_->setFont(font);
+    label_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label_);
+    layout->addStretch(1);
+    // A screen reader reads the screen as its one line.
+    setAccessibleName(text);
+}
+
+void LoadingPhase::setText(const QString& text)
+{
+    label_->setText(text);
+    setAccessibleName(text);
+}
+
+QString LoadingPhase::text() const
+{
+    return label_->text();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,102 @@
+#include "app/shell/MainView.h"
+
+#include "app/shell/OverlayHost.h"
+#include "app/shell/PendingScreen.h"
+
+#include "app/model/AppModel.h"
+#include "app/style/Color.h"
+
+#include <QLabel>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+MainView::MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack, Hooks hooks, QWidget* parent)
+    : QWidget(parent), model_(model), scheduler_(scheduler), undoStack_(undoStack), hooks_(std::move(hooks)),
+      splitter_(new QSplitter(Qt::Horizontal)), warningSlot_(nullptr), announcer_(new QLabel)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* sidebar = new PendingScreen(QStringLiteral("Sidebar"));
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setBackground(Color::sidebarBackground());
+    sidebar->setMinimumWidth(sidebarMinimum);
+    sidebar->setMaximumWidth(sidebarMaximum);
+    auto* detail = new PendingScreen(QStringLiteral("TranscriptDetail"));
+    detail->setObjectName(QStringLiteral("detail"));
+    detail->setMinimumWidth(detailMinimum);
+    splitter_->addWidget(sidebar);
+    splitter_->addWidget(detail);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({sidebarIdeal, 10'000});
+    layout->addWidget(splitter_, 1);
+
+    // Screen readers follow this label; it takes no room on screen.
+    announcer_->setObjectName(QStringLiteral("announcer"));
+    announcer_->setFixedHeight(0);
+    layout->addWidget(announcer_);
+
+    layTourOverlay();
+    attachTips();
+    warningSlot_ = new OverlayHost(OverlayHost::Backdrop::none, this);
+
+    connect(&model_, &AppModel::settingsRequestChanged, this, &MainView::handleSettingsRequest);
+}
+
+MainView::~MainView() = default;
+
+void MainView::setUndoStack(QUndoStack* undoStack)
+{
+    if (undoStack == undoStack_)
+        return;
+    undoStack_ = undoStack;
+    if (hooks_.handUndoStack)
+        hooks_.handUndoStack(undoStack_);
+}
+
+void MainView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (hooks_.handUndoStack)
+        hooks_.handUndoStack(undoStack_);
+    handleSettingsRequest();
+    startUp();
+}
+
+// The guided tour lays its overlay over the split here once it exists.
+void MainView::layTourOverlay() {}
+
+// Tips attach to the page here once the tip engine exists.
+void MainView::attachTips() {}
+
+void MainView::handleSettingsRequest()
+{
+    const std::optional<SettingsTab> tab = model_.settingsRequest();
+    if (!tab)
+        return;
+    model_.setSettingsRequest(std::nullopt);
+    model_.selectSettingsTab(*tab);
+    if (hooks_.openSettings)
+        hooks_.openSettings();
+}
+
+void MainView::startUp()
+{
+    if (!model_.selectedID() && !model_.conversations().empty())
+        model_.select(model_.conversations().front().id);
+    // Not cancelled when the page goes within the second: the drip is the application's.
+    scheduler_.schedule(feedbackDelay, [prepare = hooks_.prepareFeedback] {
+        if (prepare)
+            prepare();
+    });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,77 @@
+#pragma once
+
+// The main window's page once the model is ready: the conversation sidebar and the
+// transcript page side by side, with the window-level work that belongs to neither: the
+// settings request, the undo stack's hand-over, the warning layer, the live status label
+// screen readers follow, the first conversation, and warming up the drip.
+
+#include "app/shell/WindowShortcuts.h"
+
+#include "app/platform/Scheduler.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QSplitter;
+class QUndoStack;
+
+namespace ostrel {
+
+class AppModel;
+class OverlayHost;
+enum class SettingsTab;
+
+class MainView : public QWidget {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // Opens the Settings window (at the tab the model stored), or raises it.
+        std::function<void()> openSettings;
+        // Loads the drip ahead of its first play.
+        std::function<void()> prepareFeedback;
+        // Gives the model this window's undo stack; the model registers redaction undo there.
+        std::function<void(QUndoStack*)> handUndoStack;
+    };
+
+    static constexpr int sidebarMinimum = 240;
+    static constexpr int sidebarIdeal = 280;
+    static constexpr int sidebarMaximum = 360;
+    static constexpr int detailMinimum = 520;
+    static constexpr Scheduler::Duration feedbackDelay = std::chrono::seconds(1);
+
+    MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack, Hooks hooks, QWidget* parent = nullptr);
+    ~MainView() override;
+
+    WindowShortcuts& shortcuts() { return shortcuts_; }
+    QSplitter* splitter() const { return splitter_; }
+    // The layer the sensitive-data warning is shown in, over the whole page.
+    OverlayHost* warningSlot() const { return warningSlot_; }
+    // The label the model's announcements go to.
+    QLabel* announcerLabel() const { return announcer_; }
+    // The window's undo stack changed: hand the new one over.
+    void setUndoStack(QUndoStack* undoStack);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void handleSettingsRequest();
+    void startUp();
+    // Hooks of features that come later, in the order the page applies them.
+    void layTourOverlay();
+    void attachTips();
+
+    AppModel& model_;
+    Scheduler& scheduler_;
+    QUndoStack* undoStack_;
+    Hooks hooks_;
+    WindowShortcuts shortcuts_;
+    QSplitter* splitter_;
+    OverlayHost* warningSlot_;
+    QLabel* announcer_;
+};
+
+}  // namespace ostrel

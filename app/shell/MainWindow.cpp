@@ -1,0 +1,53 @@
+#include "app/shell/MainWindow.h"
+
+#include "app/shell/ContentView.h"
+#include "app/shell/OstrelApp.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QShowEvent>
+#include <QUndoStack>
+
+namespace ostrel {
+
+MainWindow::MainWindow(ContentView* content, QUndoStack* undoStack) : content_(content), undoStack_(undoStack)
+{
+    setObjectName(QStringLiteral("main"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    undoStack_->setParent(this);
+    // The menus live in the window, as on every Linux desktop; they come with the commands.
+    menuBar()->setNativeMenuBar(false);
+    setCentralWidget(content_);
+    setWindowTitle(content_->windowTitle());
+    connect(content_, &ContentView::windowTitleChanged, this, &QWidget::setWindowTitle);
+    setMinimumSize(minimumWidth, minimumHeight);
+    resize(defaultSize);
+}
+
+MainWindow* MainWindow::show(OstrelApp& app)
+{
+    return app.showMain();
+}
+
+void MainWindow::setShowInspector(bool shown)
+{
+    setMinimumSize(shown ? minimumWidthWithInspector : minimumWidth, minimumHeight);
+}
+
+std::optional<MainWindowActions> MainWindow::focusedActions()
+{
+    if (auto* window = qobject_cast<MainWindow*>(QApplication::activeWindow()))
+        return window->actions_;
+    return std::nullopt;
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    emit firstShown();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,58 @@
+#pragma once
+
+// The main window: "Ostrel", 1120 by 740 at first, never smaller than 820 (1080 with the
+// inspector) by 520, its in-window menu bar above the root view. It has its own undo stack
+// and publishes its entry points for the menu commands while it is the active window.
+// Closing it deletes it; the next one starts the model again.
+
+#include "app/shell/MainWindowActions.h"
+
+#include <QMainWindow>
+
+#include <optional>
+
+class QUndoStack;
+
+namespace ostrel {
+
+class ContentView;
+class OstrelApp;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr QSize defaultSize{1120, 740};
+    static constexpr int minimumWidth = 820;
+    static constexpr int minimumWidthWithInspector = 1080;
+    static constexpr int minimumHeight = 520;
+
+    MainWindow(ContentView* content, QUndoStack* undoStack);
+
+    using QMainWindow::show;
+    // Brings the main window forward: restores a minimized one, raises one behind another
+    // window, or opens a new one when none is open.
+    static MainWindow* show(OstrelApp& app);
+
+    void setShowInspector(bool shown);
+    ContentView* content() const { return content_; }
+    QUndoStack* undoStack() const { return undoStack_; }
+
+    void setActions(MainWindowActions actions) { actions_ = std::move(actions); }
+    // The entry points of the active main window; nothing while another window is active.
+    static std::optional<MainWindowActions> focusedActions();
+
+signals:
+    // Once, the first time the window comes on screen.
+    void firstShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ContentView* content_;
+    QUndoStack* undoStack_;
+    MainWindowActions actions_;
+    bool shown_ = false;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,70 @@
+#include "app/shell/MenuBarItem.h"
+
+#include "app/shell/AppIcons.h"
+
+#include <QCursor>
+
+namespace ostrel {
+
+namespace {
+
+// A shortcut shown in the menu that acts only while the menu itself has the keyboard.
+void showShortcut(QAction* action, const QKeySequence& keys)
+{
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WidgetShortcut);
+}
+
+}  // namespace
+
+MenuBarItem::MenuBarItem(Actions actions, QObject* parent)
+    : QObject(parent), actions_(std::move(actions)), menu_(new QMenu)
+{
+    quickCopy_ = menu_->addAction(QStringLiteral("Quick Copy…"), this, [this] {
+        if (actions_.quickCopy)
+            actions_.quickCopy();
+    });
+    showShortcut(quickCopy_, QKeySequence(Qt::META | Qt::ALT | Qt::Key_L));
+    quickCopy_->setEnabled(false);
+    menu_->addAction(QStringLiteral("Open Ostrel"), this, [this] {
+        if (actions_.openOstrel)
+            actions_.openOstrel();
+    });
+    menu_->addSeparator();
+    menu_->addAction(QStringLiteral("Settings…"), this, [this] {
+        if (actions_.openSettings)
+            actions_.openSettings();
+    });
+    QAction* quit = menu_->addAction(QStringLiteral("Quit Ostrel"), this, [this] {
+        if (actions_.quit)
+            actions_.quit();
+    });
+    showShortcut(quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    icon_.setIcon(AppIcons::menuBarGlyph());
+    icon_.setToolTip(QStringLiteral("Ostrel"));
+    icon_.setContextMenu(menu_);
+    connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            menu_->popup(QCursor::pos());
+    });
+}
+
+MenuBarItem::~MenuBarItem()
+{
+    icon_.hide();
+    delete menu_.data();
+}
+
+bool MenuBarItem::setShown(bool shown)
+{
+    icon_.setVisible(shown);
+    return icon_.isVisible();
+}
+
+void MenuBarItem::setQuickCopyEnabled(bool enabled)
+{
+    quickCopy_->setEnabled(enabled);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,46 @@
+#pragma once
+
+// The tray icon: our glyph, the tooltip "Ostrel", and the menu that a right or a left
+// click opens: Quick Copy, Open Ostrel, Settings and Quit. The shortcuts are shown beside
+// their rows; none is grabbed here.
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <functional>
+
+namespace ostrel {
+
+class MenuBarItem : public QObject {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> quickCopy;  // passes the trigger gate first
+        std::function<void()> openOstrel;
+        std::function<void()> openSettings;
+        std::function<void()> quit;
+    };
+
+    explicit MenuBarItem(Actions actions, QObject* parent = nullptr);
+    ~MenuBarItem() override;
+
+    QMenu& menu() { return *menu_; }
+    QSystemTrayIcon& icon() { return icon_; }
+    // Shows or hides the icon; true when it is now shown.
+    bool setShown(bool shown);
+    bool isShown() const { return icon_.isVisible(); }
+
+    // Quick Copy works once its panel exists; until then its row is disabled.
+    void setQuickCopyEnabled(bool enabled);
+
+private:
+    Actions actions_;
+    // Owned; a picture of the menu may embed it in a widget of its own.
+    QPointer<QMenu> menu_;
+    QSystemTrayIcon icon_;
+    QAction* quickCopy_;
+};
+
+}  // namespace ostrel

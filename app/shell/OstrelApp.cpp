@@ -1,0 +1,263 @@
+#include "app/shell/OstrelApp.h"
+
+#include "app/shell/AppIcons.h"
+#include "app/shell/ContentView.h"
+#include "app/shell/HelpWindow.h"
+#include "app/shell/LabelAnnouncer.h"
+#include "app/shell/MainView.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MenuBarItem.h"
+#include "app/shell/SettingsWindow.h"
+#include "app/shell/ShellPalette.h"
+
+#include "app/model/AppModel.h"
+#include "app/style/BrandFont.h"
+#include "app/style/DesktopSettings.h"
+#include "app/style/Feedback.h"
+
+#include <QApplication>
+#include <QUndoStack>
+
+namespace ostrel {
+
+OstrelApp::OstrelApp(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)),
+      iconController_([](bool dark) { QApplication::setWindowIcon(dark ? AppIcons::dark() : AppIcons::standard()); },
+                      [this] { return systemIsDark(); }),
+      quickCopyGate_(services_.scheduler.clock())
+{
+    if (!services_.trayAvailable)
+        services_.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+}
+
+OstrelApp::~OstrelApp()
+{
+    // Windows go before the services they were made over.
+    delete main_.data();
+    delete help_.data();
+    delete settings_.data();
+}
+
+MainWindow* OstrelApp::mainWindow() const
+{
+    return main_;
+}
+
+HelpWindow* OstrelApp::helpWindow() const
+{
+    return help_;
+}
+
+SettingsWindow* OstrelApp::settingsWindow() const
+{
+    return settings_;
+}
+
+void OstrelApp::launch()
+{
+    BrandFont::application().registerFonts();
+    configureTips();
+    removeDragOutFolder();
+    // Until the first main window applies the choices, the standard icon shows.
+    QApplication::setWindowIcon(AppIcons::standard());
+    desktopAppearanceChanged();
+
+    menuBarItem_ = std::make_unique<MenuBarItem>(MenuBarItem::Actions{
+        .quickCopy =
+            [this] {
+                if (!quickCopyGate_.pass())
+                    return;
+                // The Quick Copy panel toggles here once it exists.
+            },
+        .openOstrel = [this] { showMain(); },
+        .openSettings = [this] { showSettings(); },
+        .quit = [this] { quit(); },
+    });
+    applyMenuBarItem();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &OstrelApp::applicationStateChanged);
+    showMain();
+}
+
+MainWindow* OstrelApp::showMain()
+{
+    if (main_) {
+        if (main_->isMinimized())
+            main_->setWindowState((main_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        main_->show();
+        main_->raise();
+        main_->activateWindow();
+        return main_;
+    }
+    auto* undoStack = new QUndoStack;
+    MainView::Hooks hooks{
+        .openSettings = [this] { showSettings(); },
+        .prepareFeedback = [&feedback = services_.feedback] { feedback.prepare(); },
+        // The model takes the window's undo stack once it registers redaction undo.
+        .handUndoStack = [](QUndoStack*) {},
+    };
+    auto* content = new ContentView(services_.model, [this, undoStack, hooks] {
+        auto page = std::make_unique<MainView>(services_.model, services_.scheduler, undoStack, hooks);
+        if (services_.announcer != nullptr)
+            services_.announcer->setLabel(page->announcerLabel());
+        emit mainViewCreated(page.get());
+        return page;
+    });
+    auto* window = new MainWindow(content, undoStack);
+    main_ = window;
+    applyScheme(window);
+    window->setShowInspector(ViewSettings::showInspector(services_.settings));
+    connect(window, &MainWindow::firstShown, this, [this, window] { mainWindowShown(window); });
+    emit mainWindowCreated(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+HelpWindow* OstrelApp::showHelp()
+{
+    if (!help_) {
+        help_ = new HelpWindow;
+        applyScheme(help_);
+    }
+    help_->setWindowState(help_->windowState() & ~Qt::WindowMinimized);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    return help_;
+}
+
+SettingsWindow* OstrelApp::showSettings()
+{
+    if (!settings_) {
+        settings_ = new SettingsWindow(services_.settings);
+        applyScheme(settings_);
+    } else {
+        settings_->showSelectedTab();
+    }
+    settings_->setWindowState(settings_->windowState() & ~Qt::WindowMinimized);
+    settings_->show();
+    settings_->raise();
+    settings_->activateWindow();
+    return settings_;
+}
+
+void OstrelApp::mainWindowShown(MainWindow* window)
+{
+    // In the order the entry attaches them: start-up, Quick Copy and Help, updater, icon.
+    services_.model.start();
+    configureQuickCopy(window);
+    configureHelpOpener();
+    const auto startUpdater = [this] { updater_.startIfReady(services_.model.onboardingComplete()); };
+    startUpdater();
+    connect(&services_.model, &AppModel::welcomeCompletedChanged, window, startUpdater);
+    connect(&services_.model, &AppModel::legalAcceptedVersionChanged, window, startUpdater);
+    iconController_.apply(ViewSettings::appIcon(services_.settings), ViewSettings::theme(services_.settings));
+}
+
+void OstrelApp::viewSettingsChanged()
+{
+    for (QWidget* window : {static_cast<QWidget*>(main_.data()), static_cast<QWidget*>(help_.data()),
+                            static_cast<QWidget*>(settings_.data())})
+        if (window != nullptr)
+            applyScheme(window);
+    if (main_) {
+        main_->setShowInspector(ViewSettings::showInspector(services_.settings));
+        iconController_.apply(ViewSettings::appIcon(services_.settings), ViewSettings::theme(services_.settings));
+    }
+    applyMenuBarItem();
+}
+
+void OstrelApp::desktopAppearanceChanged()
+{
+    if (services_.desktop != nullptr)
+        setSystemColorScheme(
+            portalColorScheme(services_.desktop->read(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"))));
+    else
+        setSystemColorScheme(std::nullopt);
+    QApplication::setPalette(shellPalette(systemColorScheme()));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window == main_ || window == help_ || window == settings_)
+            applyScheme(window);
+    if (menuBarItem_)
+        applyScheme(&menuBarItem_->menu());
+    iconController_.systemAppearanceChanged();
+}
+
+void OstrelApp::applicationStateChanged(Qt::ApplicationState state)
+{
+    // The value the window comes on screen with is where changes start from.
+    const bool first = !state_;
+    const bool changed = state_ != state;
+    state_ = state;
+    if (first || !changed)
+        return;
+    if (state == Qt::ApplicationActive) {
+        services_.model.refreshList();
+        services_.model.startActivityPolling();
+    } else {
+        services_.model.stopActivityPolling();
+    }
+}
+
+InstanceReply OstrelApp::handle(const InstanceRequest& request)
+{
+    if (request.argv.isEmpty()) {
+        showMain();
+        return {};
+    }
+    const auto found = commands_.find(request.argv.front());
+    if (found == commands_.end())
+        return {2, {}, QStringLiteral("ostrel: unknown command \"%1\"\n").arg(request.argv.front())};
+    return found->second(request.argv.mid(1), request.cwd);
+}
+
+void OstrelApp::addCommand(const QString& name, Command command)
+{
+    commands_[name] = std::move(command);
+}
+
+bool OstrelApp::quitsOnLastWindowClosed() const
+{
+    return !(menuBarItem_ && menuBarItem_->isShown());
+}
+
+void OstrelApp::quit()
+{
+    QCoreApplication::quit();
+}
+
+void OstrelApp::applyScheme(QWidget* window) const
+{
+    applyWindowScheme(window, colorScheme(ViewSettings::theme(services_.settings)));
+}
+
+void OstrelApp::applyMenuBarItem()
+{
+    if (menuBarItem_) {
+        // The menu is a window of its own: it takes the theme like the others.
+        applyScheme(&menuBarItem_->menu());
+        const bool wanted = ViewSettings::showMenuBarItem(services_.settings) && services_.trayAvailable();
+        menuBarItem_->setShown(wanted);
+    }
+    QApplication::setQuitOnLastWindowClosed(quitsOnLastWindowClosed());
+}
+
+bool OstrelApp::systemIsDark() const
+{
+    return systemColorScheme() == ColorScheme::dark;
+}
+
+// Tips are configured here once the tip engine exists.
+void OstrelApp::configureTips() {}
+
+// The drag-out folder of an earlier run is removed here once dragging out exists.
+void OstrelApp::removeDragOutFolder() {}
+
+// Quick Copy takes the model and this window's opener here once it exists.
+void OstrelApp::configureQuickCopy(MainWindow*) {}
+
+// The help center takes its window opener here once it exists.
+void OstrelApp::configureHelpOpener() {}
+
+}  // namespace ostrel

@@ -1,0 +1,120 @@
+#pragma once
+
+// The owner of everything that lives as long as the process, beside the model: the icon
+// and updater controllers, the windows (main, Help, Settings; each single, deleted on
+// close), the tray item, the rule for quitting, the hooks run when a main window comes on
+// screen and when the application becomes active, and the answers to later `ostrel`
+// processes.
+
+#include "app/platform/linux/InstanceMessage.h"
+#include "app/shell/AppIconController.h"
+#include "app/shell/TriggerGate.h"
+#include "app/shell/UpdaterController.h"
+#include "app/shell/ViewSettings.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace ostrel {
+
+class AppModel;
+class DesktopSettings;
+class Feedback;
+class HelpWindow;
+class LabelAnnouncer;
+class MainView;
+class MainWindow;
+class MenuBarItem;
+class Scheduler;
+class Settings;
+class SettingsWindow;
+
+class OstrelApp : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        AppModel& model;
+        Settings& settings;
+        Scheduler& scheduler;
+        Feedback& feedback;
+        // The desktop portal's settings; none: the appearance comes from the palette.
+        const DesktopSettings* desktop = nullptr;
+        // Whether a tray exists; none: Qt's answer.
+        std::function<bool()> trayAvailable;
+        // Where the model's announcements go; none: nowhere.
+        LabelAnnouncer* announcer = nullptr;
+    };
+    // A command of a later `ostrel` process ("copy", "open"…), given the rest of its
+    // arguments and its working folder.
+    using Command = std::function<InstanceReply(const QStringList& arguments, const QString& cwd)>;
+
+    explicit OstrelApp(Services services, QObject* parent = nullptr);
+    ~OstrelApp() override;
+
+    // The launch steps after the model, then the tray and the first main window.
+    void launch();
+
+    // The main-window opener: restores, raises or makes the main window.
+    MainWindow* showMain();
+    HelpWindow* showHelp();
+    SettingsWindow* showSettings();
+    MainWindow* mainWindow() const;
+    HelpWindow* helpWindow() const;
+    SettingsWindow* settingsWindow() const;
+
+    // Reads the view settings again and applies them: each window's scheme, the icon, the
+    // tray item, the quit rule and the main window's minimum width. Whoever writes one of
+    // them calls this.
+    void viewSettingsChanged();
+    // The desktop's appearance may have changed (the portal said so).
+    void desktopAppearanceChanged();
+    // The application became active, or stopped being; the first value only is recorded.
+    void applicationStateChanged(Qt::ApplicationState state);
+
+    // The answer to a later `ostrel`: no arguments shows the main window.
+    InstanceReply handle(const InstanceRequest& request);
+    void addCommand(const QString& name, Command command);
+
+    // The last window closing quits the application only while the tray item is hidden.
+    bool quitsOnLastWindowClosed() const;
+    MenuBarItem* menuBarItem() const { return menuBarItem_.get(); }
+    AppIconController& iconController() { return iconController_; }
+    UpdaterController& updater() { return updater_; }
+    TriggerGate& quickCopyGate() { return quickCopyGate_; }
+    void quit();
+
+signals:
+    // A new main window exists; its content is in place and it is not yet shown.
+    void mainWindowCreated(MainWindow* window);
+    // A main window's ready page was made.
+    void mainViewCreated(MainView* page);
+
+private:
+    void mainWindowShown(MainWindow* window);
+    void applyScheme(QWidget* window) const;
+    void applyMenuBarItem();
+    bool systemIsDark() const;
+    // Hooks of features that come later, in the order they run.
+    void configureTips();
+    void removeDragOutFolder();
+    void configureQuickCopy(MainWindow* window);
+    void configureHelpOpener();
+
+    Services services_;
+    AppIconController iconController_;
+    UpdaterController updater_;
+    TriggerGate quickCopyGate_;
+    std::unique_ptr<MenuBarItem> menuBarItem_;
+    QPointer<MainWindow> main_;
+    QPointer<HelpWindow> help_;
+    QPointer<SettingsWindow> settings_;
+    std::optional<Qt::ApplicationState> state_;
+    std::map<QString, Command> commands_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,45 @@
+#pragma once
+
+// A measurement of start-up for the benchmark script, switched on by the environment
+// variable OSTREL_STARTUP_PROBE (a file name): a 10 ms heartbeat whose worst lateness is
+// kept, and, once the ready page has first been painted, one line in that file with the
+// time since the probe was made, that lateness and the peak resident memory; then the
+// application quits.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class QWidget;
+
+namespace ostrel {
+
+class StartupProbe : public QObject {
+    Q_OBJECT
+public:
+    // Nothing when the variable is not set.
+    static std::unique_ptr<StartupProbe> fromEnvironment();
+    explicit StartupProbe(QString file);
+
+    // Reports after the first paint of `page`.
+    void watch(QWidget* page);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void beat();
+    void report();
+
+    QString file_;
+    QElapsedTimer clock_;
+    QTimer heartbeat_;
+    qint64 lastBeat_ = 0;
+    qint64 worstLate_ = 0;
+    bool reported_ = false;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,226 @@
+#include "app/platform/linux/InstanceClient.h"
+#include "app/platform/linux/InstanceFolder.h"
+#include "app/platform/linux/InstanceServer.h"
+
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace ostrel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs `work` on a thread while this thread serves events, and gives its result.
+template <class Work>
+auto whileServing(Work work)
+{
+    auto future = std::async(std::launch::async, std::move(work));
+    while (future.wait_for(0s) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return future.get();
+}
+
+// Sends raw bytes as a client would and returns everything the server answers.
+QByteArray exchangeRaw(const std::filesystem::path& socketPath, const QByteArray& bytes)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    QByteArray answer;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        [[maybe_unused]] const ssize_t sent = ::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+        timeval timeout{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char buffer[4096];
+        ssize_t count = 0;
+        while ((count = ::read(fd, buffer, sizeof buffer)) > 0)
+            answer.append(buffer, count);
+    }
+    ::close(fd);
+    return answer;
+}
+
+std::optional<InstanceReply> replyIn(const QByteArray& answer)
+{
+    if (answer.size() < 4 || answer.size() != 4 + static_cast<qsizetype>(InstanceFrame::length(answer.left(4))))
+        return std::nullopt;
+    return InstanceReply::fromJson(answer.mid(4));
+}
+
+class InstanceServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(QCoreApplication::instance(), nullptr); }
+
+    test::TempDir folder;
+    std::vector<InstanceRequest> received;
+    InstanceServer::Handler echo = [this](const InstanceRequest& request) {
+        received.push_back(request);
+        if (request.argv.isEmpty())
+            return InstanceReply{0, {}, {}};
+        return InstanceReply{2, {}, QStringLiteral("unknown ") + request.argv.front() + QLatin1Char('\n')};
+    };
+};
+
+}  // namespace
+
+TEST(InstanceMessage, RequestsAndRepliesKeepTheirFields)
+{
+    const InstanceRequest request{{QStringLiteral("copy"), QStringLiteral("Zoë ✓")}, QStringLiteral("/home/a b")};
+    EXPECT_EQ(InstanceRequest::fromJson(request.toJson()), request);
+    const InstanceReply reply{2, QStringLiteral("out\n"), QStringLiteral("err\n")};
+    EXPECT_EQ(InstanceReply::fromJson(reply.toJson()), reply);
+}
+
+TEST(InstanceMessage, AnythingElseIsNoMessage)
+{
+    const char* requests[] = {
+        "", "not json", "[]", "{}", R"({"argv":"x","cwd":"/"})", R"({"argv":["a",1],"cwd":"/"})",
+        R"({"argv":[],"cwd":5})", R"({"argv":[]})",
+    };
+    for (const char* json : requests)
+        EXPECT_EQ(InstanceRequest::fromJson(json), std::nullopt) << json;
+    const char* replies[] = {
+        R"({"status":"0","stdout":"","stderr":""})", R"({"status":0.5,"stdout":"","stderr":""})",
+        R"({"status":-1,"stdout":"","stderr":""})", R"({"status":0,"stdout":1,"stderr":""})", R"({"status":0})",
+    };
+    for (const char* json : replies)
+        EXPECT_EQ(InstanceReply::fromJson(json), std::nullopt) << json;
+}
+
+TEST_F(InstanceServerTest, AnswersALaterProcessWithTheHandlersReply)
+{
+    InstanceServer server(folder.path(), echo);
+    ASSERT_EQ(server.claim(), InstanceServer::Claim::serving);
+    const auto shown = whileServing([&] { return InstanceClient::send(server.socketPath(), {{}, QStringLiteral("/tmp")}, 5s); });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->status, 0);
+    const auto unknown =
+        whileServing([&] { return InstanceClient::send(server.socketPath(), {{QStringLiteral("frobnicate")}, {}}, 5s); });
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 2);
+    EXPECT_EQ(unknown->err.toStdString(), "unknown frobnicate\n");
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].cwd.toStdString(), "/tmp");
+}
+
+TEST_F(InstanceServerTest, ASecondClaimFindsTheFirstRunning)
+{
+    InstanceServer first(folder.path(), echo);
+    ASSERT_EQ(first.claim(), InstanceServer::Claim::serving);
+    InstanceServer second(folder.path(), echo);
+    EXPECT_EQ(second.claim(), InstanceServer::Claim::anotherRuns);
+}
+
+TEST_F(InstanceServerTest, ASocketLeftByADeadInstanceIsReplaced)
+{
+    // A socket bound by a process that is gone, as a crash leaves it: nobody accepts on it.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (folder / "instance").c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    EXPECT_EQ(InstanceClient::send(folder / "instance", {}, 1s), std::nullopt);
+
+    InstanceServer server(folder.path(), echo);
+    ASSERT_EQ(server.claim(), InstanceServer::Claim::serving);
+    const auto reply = whileServing([&] { return InstanceClient::send(server.socketPath(), {}, 5s); });
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 0);
+}
+
+TEST_F(InstanceServerTest, MalformedAndOversizeRequestsGetAFailureReply)
+{
+    InstanceServer server(folder.path(), echo);
+    ASSERT_EQ(server.claim(), InstanceServer::Claim::serving);
+    QByteArray oversize(4, '\0');
+    oversize[0] = 0x00;
+    oversize[1] = 0x10;  // 1 MiB + 1
+    oversize[2] = 0x00;
+    oversize[3] = 0x01;
+    const QByteArray inputs[] = {
+        InstanceFrame::wrap("{not json"),
+        InstanceFrame::wrap(R"({"argv":[1],"cwd":"/"})"),
+        oversize,
+    };
+    for (const QByteArray& input : inputs) {
+        const QByteArray answer = whileServing([&] { return exchangeRaw(server.socketPath(), input); });
+        const auto reply = replyIn(answer);
+        ASSERT_TRUE(reply) << input.left(40).toStdString();
+        EXPECT_EQ(reply->status, 1);
+        EXPECT_FALSE(reply->err.isEmpty());
+    }
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(InstanceServerTest, AProcessOfAnotherUserIsNotAnswered)
+{
+    InstanceServer server(folder.path(), echo);
+    server.setPeerCheck([](qintptr) { return false; });
+    ASSERT_EQ(server.claim(), InstanceServer::Claim::serving);
+    const auto reply = whileServing([&] { return InstanceClient::send(server.socketPath(), {}, 2s); });
+    EXPECT_EQ(reply, std::nullopt);
+    EXPECT_TRUE(received.empty());
+}
+
+TEST(InstanceServer, ThisProcessIsThisUser)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    EXPECT_TRUE(InstanceServer::peerIsThisUser(pair[0]));
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_FALSE(InstanceServer::peerIsThisUser(-1));
+}
+
+TEST(InstanceFolder, LocatesTheRuntimeFolderElseAFolderOfTheUserInTemp)
+{
+    EXPECT_EQ(InstanceFolder::locate(std::string("/run/user/1000"), "/tmp", 1000), "/run/user/1000/org.ostrel.Ostrel");
+    EXPECT_EQ(InstanceFolder::locate(std::nullopt, "/tmp", 1000), "/tmp/org.ostrel.Ostrel-1000");
+    EXPECT_EQ(InstanceFolder::locate(std::string(""), "/tmp", 7), "/tmp/org.ostrel.Ostrel-7");
+    EXPECT_EQ(InstanceFolder::locate(std::string("relative"), "/tmp", 7), "/tmp/org.ostrel.Ostrel-7");
+}
+
+TEST(InstanceFolder, MakesAPrivateFolderAndRefusesAnythingElse)
+{
+    const test::TempDir root;
+    const unsigned me = ::geteuid();
+
+    const auto made = root / "made";
+    InstanceFolder::prepare(made, me);
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    const auto open = root / "open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
+    InstanceFolder::prepare(open, me);
+    ASSERT_EQ(::stat(open.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    const auto link = root / "link";
+    std::filesystem::create_directory_symlink(made, link);
+    EXPECT_THROW(InstanceFolder::prepare(link, me), InstanceFolderError);
+
+    const auto file = root / "file";
+    test::writeFile(file, "x");
+    EXPECT_THROW(InstanceFolder::prepare(file, me), InstanceFolderError);
+
+    // Owned by this user, so another uid must refuse it.
+    try {
+        InstanceFolder::prepare(made, me + 1);
+        FAIL() << "a folder of another user was accepted";
+    } catch (const InstanceFolderError& error) {
+        EXPECT_NE(std::string(error.what()).find("belongs to another user"), std::string::npos) << error.what();
+    }
+}

@@ -1,0 +1,230 @@
+#include "app/shell/ShellFixture.h"
+
+#include "app/shell/ContentView.h"
+#include "app/shell/LoadingPhase.h"
+#include "app/shell/MainView.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/OverlayHost.h"
+#include "app/shell/PendingScreen.h"
+#include "app/shell/PhaseRouting.h"
+#include "app/shell/SettingsWindow.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSplitter>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+TEST(PhaseRouting, EveryPhaseHasItsScreen)
+{
+    using K = PhaseScreen::Kind;
+    struct Case {
+        ModelPhase phase;
+        K kind;
+        const char* text;
+        const char* view;
+    };
+    const Case cases[] = {
+        {ModelPhase::checking(), K::loading, "Checking Messages access…", "LoadingPhase"},
+        {ModelPhase::of(ModelPhase::Kind::needsAccess), K::onboarding, "", "OnboardingView"},
+        {ModelPhase::of(ModelPhase::Kind::loadingConversations), K::loading, "Finding your conversations…", "LoadingPhase"},
+        {ModelPhase::of(ModelPhase::Kind::ready), K::main, "", "MainView"},
+        {ModelPhase::unsupported({}), K::unsupported, "", "UnsupportedView"},
+        {ModelPhase::of(ModelPhase::Kind::noDatabase), K::noDatabase, "", "NoDatabaseGuidanceView"},
+        {ModelPhase::of(ModelPhase::Kind::empty), K::empty, "", "EmptyGuidanceView"},
+        {ModelPhase::downloading(5000), K::downloading, "", "DownloadingView"},
+        {ModelPhase::failed("disk I/O error"), K::failed, "Ostrel could not read your messages", "ErrorView"},
+    };
+    for (const Case& c : cases) {
+        const PhaseScreen screen = phaseScreen(c.phase);
+        EXPECT_EQ(screen.kind, c.kind) << c.phase.text();
+        EXPECT_EQ(screen.text, c.text) << c.phase.text();
+        EXPECT_EQ(screen.viewName, c.view) << c.phase.text();
+    }
+    EXPECT_EQ(phaseScreen(ModelPhase::failed("disk I/O error")).message, "disk I/O error");
+}
+
+namespace {
+
+class RootViewTest : public ShellFixture {
+protected:
+    RootViewTest() : ShellFixture(false) {}
+
+    MainWindow& window()
+    {
+        if (!app) {
+            makeApp().launch();
+            processEvents();
+        }
+        return *app->mainWindow();
+    }
+    ContentView& content() { return *window().content(); }
+};
+
+}  // namespace
+
+TEST_F(RootViewTest, LoadingShowsNoTitleAndKeepsItsScreenWhenTheLineChanges)
+{
+    ContentView& view = content();
+    model->setPhase(ModelPhase::checking());
+    auto* loading = qobject_cast<LoadingPhase*>(view.screen());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->text().toStdString(), "Checking Messages access…");
+    EXPECT_EQ(loading->accessibleName().toStdString(), "Checking Messages access…");
+    EXPECT_EQ(window().windowTitle().toStdString(), "");
+
+    model->setPhase(ModelPhase::of(ModelPhase::Kind::loadingConversations));
+    EXPECT_EQ(view.screen(), loading);
+    EXPECT_EQ(loading->text().toStdString(), "Finding your conversations…");
+    EXPECT_EQ(window().windowTitle().toStdString(), "");
+
+    model->setPhase(ModelPhase::of(ModelPhase::Kind::empty));
+    EXPECT_EQ(window().windowTitle().toStdString(), "Ostrel");
+}
+
+TEST_F(RootViewTest, AFailureShowsTheFixedTitleAndItsMessage)
+{
+    content();
+    for (const char* message : {"file is not a database", ""}) {
+        model->setPhase(ModelPhase::failed(message));
+        auto* screen = qobject_cast<PendingScreen*>(content().screen());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->title().toStdString(), "Ostrel could not read your messages");
+        EXPECT_EQ(screen->message().toStdString(), message);
+        EXPECT_EQ(window().windowTitle().toStdString(), "Ostrel");
+    }
+}
+
+TEST_F(RootViewTest, RandomBytesAsTheDatabaseEndInAFailure)
+{
+    test::writeFile(home.chatDB(), std::string(4096, '\x5a') + "random bytes that are no database");
+    window();
+    home.settle();
+    EXPECT_EQ(model->phase().kind, ModelPhase::Kind::failed) << model->phase().text();
+    auto* screen = qobject_cast<PendingScreen*>(content().screen());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->title().toStdString(), "Ostrel could not read your messages");
+}
+
+TEST_F(RootViewTest, OtherPhasesNameTheScreenThatIsToCome)
+{
+    content();
+    model->setPhase(ModelPhase::of(ModelPhase::Kind::noDatabase));
+    auto* screen = qobject_cast<PendingScreen*>(content().screen());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->title().toStdString(), "NoDatabaseGuidanceView");
+    model->setPhase(ModelPhase::downloading(10));
+    auto* downloading = qobject_cast<PendingScreen*>(content().screen());
+    ASSERT_NE(downloading, nullptr);
+    EXPECT_EQ(downloading->title().toStdString(), "DownloadingView");
+}
+
+TEST_F(RootViewTest, TheGateWrapsEachScreenAndTheSheetLiesOverIt)
+{
+    ContentView& view = content();
+    int wrapped = 0;
+    view.setGate([&wrapped](std::unique_ptr<QWidget> screen) {
+        ++wrapped;
+        return screen;
+    });
+    model->setPhase(ModelPhase::of(ModelPhase::Kind::empty));
+    EXPECT_EQ(wrapped, 2);
+
+    OverlayHost* sheet = view.sheetHost();
+    EXPECT_FALSE(sheet->isVisible());
+    auto content = std::make_unique<QWidget>();
+    content->resize(400, 300);
+    QWidget* shown = content.get();
+    sheet->present(std::move(content));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->geometry(), view.rect());
+    EXPECT_EQ(shown->geometry().center(), view.rect().center());
+    int dismissals = 0;
+    QObject::connect(sheet, &OverlayHost::dismissRequested, [&dismissals] { ++dismissals; });
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet, &escape);
+    EXPECT_EQ(dismissals, 1);
+    sheet->dismiss();
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+namespace {
+
+class MainViewTest : public ShellFixture {
+protected:
+    MainView* page()
+    {
+        if (!app) {
+            makeApp().launch();
+            processEvents();
+        }
+        return qobject_cast<MainView*>(app->mainWindow()->content()->screen());
+    }
+};
+
+}  // namespace
+
+TEST_F(MainViewTest, TheColumnsKeepTheirBoundsAtEverySize)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    for (const QSize size : {QSize(1120, 740), QSize(820, 520), QSize(1900, 900), QSize(2600, 600)}) {
+        app->mainWindow()->resize(size);
+        processEvents();
+        const QList<int> sizes = view->splitter()->sizes();
+        ASSERT_EQ(sizes.size(), 2);
+        EXPECT_GE(sizes[0], 240) << size.width();
+        EXPECT_LE(sizes[0], 360) << size.width();
+        EXPECT_GE(sizes[1], 520) << size.width();
+    }
+    app->mainWindow()->resize(1120, 740);
+    processEvents();
+}
+
+TEST_F(MainViewTest, OpensTheFirstConversationAndWarmsTheDripASecondLater)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(model->conversations().empty());
+    EXPECT_EQ(model->selectedID(), model->conversations().front().id);
+    EXPECT_EQ(dripLoads, 0);
+    home.advance(std::chrono::milliseconds(999), std::chrono::milliseconds(999));
+    EXPECT_EQ(dripLoads, 0);
+    home.advance(std::chrono::milliseconds(1), std::chrono::milliseconds(1));
+    EXPECT_EQ(dripLoads, 1);
+    EXPECT_EQ(announcer.label(), view->announcerLabel());
+    announcer.announce("Copied");
+    EXPECT_EQ(view->announcerLabel()->text().toStdString(), "Copied");
+}
+
+TEST_F(MainViewTest, ASettingsRequestOpensSettingsAtItsTab)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(app->settingsWindow(), nullptr);
+    model->setSettingsRequest(SettingsTab::prompts);
+    EXPECT_EQ(model->settingsRequest(), std::nullopt);
+    ASSERT_NE(app->settingsWindow(), nullptr);
+    home.advance(std::chrono::milliseconds(400), std::chrono::milliseconds(100));
+    EXPECT_EQ(home.settings.string("prefs.selectedTab"), "prompts");
+
+    // The same tab again is handled again; nothing opens nothing.
+    app->settingsWindow()->close();
+    processEvents();
+    model->setSettingsRequest(SettingsTab::prompts);
+    EXPECT_NE(app->settingsWindow(), nullptr);
+    app->settingsWindow()->close();
+    processEvents();
+    model->setSettingsRequest(std::nullopt);
+    EXPECT_EQ(app->settingsWindow(), nullptr);
+}
+
+TEST_F(MainViewTest, ARequestMadeBeforeThePageIsHandledWhenItShows)
+{
+    model->setSettingsRequest(SettingsTab::transcript);
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(model->settingsRequest(), std::nullopt);
+    EXPECT_NE(app->settingsWindow(), nullptr);
+}
