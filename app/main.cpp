@@ -12,6 +12,7 @@
 #include "app/platform/linux/TerminationSignal.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "app/shell/ConfigFile.h"
+#include "app/shell/EventContext.h"
 #include "app/shell/FeedbackSound.h"
 #include "app/shell/LabelAnnouncer.h"
 #include "app/shell/OstrelApp.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
     setup.clipboard = &clipboard;
     setup.sound = &sound;
     setup.announcer = &announcer;
+    setup.isKeyPress = &EventContext::keyEventInDispatch;
     auto model = std::make_unique<AppModel>(std::move(setup));
 
     app = std::make_unique<OstrelApp>(OstrelApp::Services{

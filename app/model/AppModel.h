@@ -214,6 +214,8 @@ public:
     void setPrompt(const std::optional<Prompt>& prompt);
 
     // ---- Prompts and redactions (the prompts layer)
+    // The undo stack of the main window in front; its redaction steps go there.
+    void setUndoStack(QUndoStack* stack) { undoStack_ = stack; }
     // The saved list and the selection, as an undo step restores them.
     struct PromptsSnapshot {
         std::vector<SavedPrompt> prompts;

@@ -1,5 +1,6 @@
 #include "app/shell/OstrelApp.h"
 
+#include "app/documents/TranscriptFile.h"
 #include "app/shell/AppIcons.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/HelpWindow.h"
@@ -92,8 +93,7 @@ MainWindow* OstrelApp::showMain()
     MainView::Hooks hooks{
         .openSettings = [this] { showSettings(); },
         .prepareFeedback = [&feedback = services_.feedback] { feedback.prepare(); },
-        // The model takes the window's undo stack once it registers redaction undo.
-        .handUndoStack = [](QUndoStack*) {},
+        .handUndoStack = [&model = services_.model](QUndoStack* stack) { model.setUndoStack(stack); },
     };
     auto* content = new ContentView(services_.model, [this, undoStack, hooks] {
         auto page = std::make_unique<MainView>(services_.model, services_.scheduler, undoStack, hooks);
@@ -252,7 +252,11 @@ bool OstrelApp::systemIsDark() const
 void OstrelApp::configureTips() {}
 
 // The drag-out folder of an earlier run is removed here once dragging out exists.
-void OstrelApp::removeDragOutFolder() {}
+void OstrelApp::removeDragOutFolder()
+{
+    // A drag-out file of an earlier run may still sit in the private folder.
+    TranscriptFile::removeAll();
+}
 
 // Quick Copy takes the model and this window's opener here once it exists.
 void OstrelApp::configureQuickCopy(MainWindow*) {}
