@@ -26,9 +26,10 @@ protected:
         home.chooser.folder = saves.path();
     }
 
-    // What a finished render leaves behind.
+    // What a finished render leaves behind: a known payload without flagged items.
     void publish(std::string transcript = "The transcript.\n")
     {
+        model->setRenderedResult(std::make_shared<const Transcript::RenderResult>());
         model->setMeter(TokenMeter{.tokens = 40, .window = 1000, .targetLabel = "ChatGPT", .messageCount = 12});
         model->setRenderedTranscript(transcript);
         model->setPayloadText(transcript + "\n\nThe prompt.");
@@ -228,6 +229,9 @@ TEST_F(ModelOutputsTest, NothingToSaveAndAFailedWriteAlertWithTheirOwnReason)
     // A range before the history begins renders nothing.
     model->setCustomRange(Date{1'000'000.0}, Date{2'000'000.0});
     model->setPreset(DatePreset::custom);
+    // The page would refuse an empty scope; the file renderer must still say so on its own.
+    home.settle();
+    publish();
     model->perform(PendingExport::exportFile(ExportFormat::txt), false);
     home.settle();
     ASSERT_EQ(home.alert.shown.size(), 1u);
