@@ -7,15 +7,13 @@
 namespace ostrel::test {
 namespace {
 
-class DragOutFileTest : public ::testing::Test {
+class DragOutFileTest : public ReadyModelTest {
 protected:
     void SetUp() override
     {
-        home.generate();
-        model = home.makeModel();
-        model->start();
-        home.settle();
-        ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         settle();
     }
     // The payload as a finished render leaves it.
@@ -28,8 +26,6 @@ protected:
         model->setPayloadText("The transcript.\n\nThe prompt.");
     }
 
-    ModelHome home;
-    std::unique_ptr<AppModel> model;
 };
 
 TEST_F(DragOutFileTest, TheTileOffersTheTranscriptOnlyWhenReady)

@@ -43,15 +43,13 @@ TEST(ExportWarningDialogTextTest, GoAheadNamesTheOutputAndGroupsTheCount)
               "These stay in the text unless you redact them. You\u2019re the final reviewer.");
 }
 
-class ExportWarningDialogTest : public ::testing::Test {
+class ExportWarningDialogTest : public ReadyModelTest {
 protected:
     void SetUp() override
     {
-        home.generate();
-        model = home.makeModel();
-        model->start();
-        home.settle();
-        ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         model->setMeter(TokenMeter{.tokens = 40, .window = 1000, .targetLabel = "ChatGPT", .messageCount = 12});
         model->setRenderedTranscript("The transcript.\n");
         model->setPayloadText("The transcript.\n");
@@ -64,8 +62,6 @@ protected:
         model->setRenderedResult(std::make_shared<const Transcript::RenderResult>(builder.finish()));
     }
 
-    ModelHome home;
-    std::unique_ptr<AppModel> model;
 };
 
 TEST_F(ExportWarningDialogTest, CopyCountsThePromptsItemsAndAnExportDoesNot)

@@ -11,15 +11,13 @@ namespace {
 
 // A model over a generated home with a conversation open and its payload settled as the
 // render publishes it.
-class ModelOutputsTest : public ::testing::Test {
+class ModelOutputsTest : public ReadyModelTest {
 protected:
     void SetUp() override
     {
-        home.generate();
-        model = home.makeModel();
-        model->start();
-        home.settle();
-        ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(model->selectedID());
         ASSERT_FALSE(model->fullRecords().empty());
         publish();
@@ -55,9 +53,7 @@ protected:
 
     std::string announced() const { return home.announcer.texts.empty() ? "" : home.announcer.texts.back(); }
 
-    ModelHome home;
     TempDir saves;
-    std::unique_ptr<AppModel> model;
 };
 
 TEST_F(ModelOutputsTest, PerformActsOnEachAnswerOfTheGate)

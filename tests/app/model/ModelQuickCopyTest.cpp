@@ -5,14 +5,13 @@
 namespace ostrel::test {
 namespace {
 
-class ModelQuickCopyTest : public ::testing::Test {
+class ModelQuickCopyTest : public ReadyModelTest {
 protected:
     void SetUp() override
     {
-        home.generate();
-        model = home.makeModel();
-        model->start();
-        home.settle();
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_GE(model->conversations().size(), 2u);
         main = model->conversations().at(0).id;
         other = model->conversations().at(1).id;
@@ -21,8 +20,6 @@ protected:
         ASSERT_FALSE(model->fullRecords().empty());
     }
 
-    ModelHome home;
-    std::unique_ptr<AppModel> model;
     std::string main;
     std::string other;
 };

@@ -9,21 +9,17 @@
 namespace ostrel::test {
 namespace {
 
-class ModelSelectionTest : public ::testing::Test {
+class ModelSelectionTest : public ReadyModelTest {
 protected:
     void SetUp() override
     {
-        home.generate();
-        model = home.makeModel();
-        model->start();
-        home.settle();
-        ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_GE(model->conversations().size(), 2u);
     }
     const Conversation& nth(size_t index) const { return model->conversations().at(index); }
 
-    ModelHome home;
-    std::unique_ptr<AppModel> model;
 };
 
 TEST_F(ModelSelectionTest, SelectingBBeforeAsReadEndsDropsA)

@@ -93,4 +93,13 @@ void ModelHome::advance(std::chrono::milliseconds by, std::chrono::milliseconds 
     }
 }
 
+void ReadyModelTest::SetUp()
+{
+    home.generate();
+    model = home.makeModel();
+    model->start();
+    home.settle();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+}
+
 }  // namespace ostrel::test

@@ -15,6 +15,8 @@
 #include "ostrelkit/prompts/PromptBank.h"
 #include "ostrelkit/redaction/RedactionStore.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -81,6 +83,15 @@ private:
     TempDir folder_;
     std::unique_ptr<RedactionStore> redactions_;
     std::unique_ptr<PromptBank> prompts_;
+};
+
+// A model over a generated home, started and ready: where most model tests begin.
+class ReadyModelTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    ModelHome home;
+    std::unique_ptr<AppModel> model;
 };
 
 }  // namespace ostrel::test
