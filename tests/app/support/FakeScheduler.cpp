@@ -35,11 +35,6 @@ SteadyClock::TimePoint FakeScheduler::now() const
 
 void FakeScheduler::sleepUntil(TimePoint deadline, std::stop_token stop)
 {
-    // Registered before the lock is taken: a stop asked for meanwhile runs it at once.
-    std::stop_callback onStop(stop, [this] {
-        const std::lock_guard lock(mutex_);
-        wake_.notify_all();
-    });
     std::unique_lock lock(mutex_);
     if (stop.stop_requested() || now_ >= deadline)
         return;
@@ -47,12 +42,27 @@ void FakeScheduler::sleepUntil(TimePoint deadline, std::stop_token stop)
     sleepers_.push_back(&sleeper);
     if (pools_ != nullptr)
         pools_->beginWaiting();
-    wake_.wait(lock, [&] { return sleeper.woken || stop.stop_requested(); });
-    sleepers_.remove(&sleeper);
-    // advance() counts a woken sleeper as working again before it returns, so that no one
-    // sees a moment without work; a stopped sleeper does it itself.
-    if (!sleeper.woken && pools_ != nullptr)
-        pools_->endWaiting();
+    lock.unlock();
+    {
+        // A stop wakes the sleeper from the stopping thread, under the lock: from that moment
+        // it is gone from the list and counts as working again, so a settle that follows the
+        // stop never sees the old sleeper, nor a moment without work.
+        const std::stop_callback onStop(stop, [this, &sleeper] {
+            const std::lock_guard guard(mutex_);
+            if (!sleeper.woken) {
+                sleeper.woken = true;
+                if (pools_ != nullptr)
+                    pools_->endWaiting();
+            }
+            sleepers_.remove(&sleeper);
+            wake_.notify_all();
+        });
+        // Released before the callback goes: its destructor waits for a callback that may be
+        // waiting for this lock.
+        std::unique_lock relock(mutex_);
+        wake_.wait(relock, [&] { return sleeper.woken; });
+        sleepers_.remove(&sleeper);
+    }
 }
 
 void FakeScheduler::wakeDue()
