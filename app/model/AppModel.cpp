@@ -13,6 +13,8 @@
 #include "ostrelkit/prompts/PromptBank.h"
 #include "ostrelkit/prompts/PromptStore.h"
 
+#include <utility>
+
 namespace ostrel {
 namespace {
 
@@ -94,18 +96,22 @@ void AppModel::setPhase(ModelPhase phase)
         watchForMessages();
 }
 
-void AppModel::setFullRecords(std::vector<MessageRecord> records)
+void AppModel::setFullRecords(std::vector<MessageRecord> records, std::shared_ptr<DetectionCache> detections,
+                              std::optional<bool> sameAsShown)
 {
-    const bool changed = records != fullRecords_;
-    fullRecords_ = std::move(records);
+    const bool changed = sameAsShown ? !*sameAsShown : records != fullRecords_;
+    discard(std::exchange(fullRecords_, std::move(records)));
     // A pass still running over the old records must not publish into the new ones.
     detections_->stop();
-    detections_ = std::make_shared<DetectionCache>(fullRecords_);
+    if (!detections)
+        detections = std::make_shared<DetectionCache>(fullRecords_);
+    discard(std::exchange(detections_, std::move(detections)));
     if (scopeRenderers_)
         scopeRenderers_->cancel();
     // The renderer shares the cache's copy of the list instead of making another.
-    scopeRenderers_ = std::make_shared<ScopeRendererSlot>(
-        std::shared_ptr<const std::vector<MessageRecord>>(detections_, &detections_->records()));
+    discard(std::exchange(scopeRenderers_,
+                          std::make_shared<ScopeRendererSlot>(std::shared_ptr<const std::vector<MessageRecord>>(
+                              detections_, &detections_->records()))));
     if (changed)
         Q_EMIT fullRecordsChanged();
 }

@@ -289,7 +289,10 @@ public:
 
     // Observers with a rule of their own.
     void setPhase(ModelPhase phase);
-    void setFullRecords(std::vector<MessageRecord> records);
+    // `detections`, when given, is a cache already made over a copy of `records` off the main
+    // thread; `sameAsShown`, when known, says whether `records` equal the records shown.
+    void setFullRecords(std::vector<MessageRecord> records, std::shared_ptr<DetectionCache> detections = nullptr,
+                        std::optional<bool> sameAsShown = std::nullopt);
     void setFillInTopic(std::string topic);
 
     // Collaborators.
@@ -621,6 +624,15 @@ private:
             return;
         member = std::move(value);
         Q_EMIT(this->*signal)();
+    }
+
+    // Hands a large value to a pool to be freed there: freeing a conversation's records
+    // or render is itself a long pass the main thread must not make.
+    template <class T>
+    void discard(T value)
+    {
+        auto held = std::make_shared<T>(std::move(value));
+        pools_.run(Pools::Priority::utility, [held]() mutable { held.reset(); });
     }
 
     // Runs `work` on a pool and hands its outcome to `apply` on the main thread, unless the

@@ -8,6 +8,8 @@
 #include "app/platform/Clipboard.h"
 #include "app/platform/Sound.h"
 
+#include "ostrelkit/fit/DetectionCache.h"
+
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -230,8 +232,10 @@ std::function<DocumentBytes()> AppModel::fileRenderer(ExportFormat format) const
     std::optional<Export::DateRange> range;
     if (const std::optional<DateRange> bounds = activeBounds())
         range = Export::DateRange{bounds->lower, bounds->upper};
+    // The records stay the detection cache's shared list until the render copies them on
+    // its own thread: a copy here would hold the main thread for the whole conversation.
     auto source = std::make_shared<const ConversationFile>(ConversationFile{
-        .records = fullRecords_,
+        .records = {},
         .number = selectedNumber_,
         .title = exportNaming().shownTitle(),
         .scope = exportSettings().scope(range, selectedKnownNames_),
@@ -240,9 +244,11 @@ std::function<DocumentBytes()> AppModel::fileRenderer(ExportFormat format) const
         .systemEvents = selectedSystemEvents_,
         .skipped = selectedSkipped_,
         .noteToSelf = selectedNoteToSelf_});
-    return [source, format] {
+    return [source, format, detections = detections_] {
+        ConversationFile file = *source;
+        file.records = detections->records();
         const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-        return source->render(format, *zone, &PDFRenderer::render);
+        return file.render(format, *zone, &PDFRenderer::render);
     };
 }
 

@@ -3,6 +3,7 @@
 
 #include "ostrelkit/conversations/ConversationReader.h"
 #include "ostrelkit/extraction/ExtractionCancelled.h"
+#include "ostrelkit/fit/DetectionCache.h"
 #include "ostrelkit/transcript/Export.h"
 
 #include <unicode/calendar.h>
@@ -65,7 +66,10 @@ void AppModel::select(const std::optional<std::string>& id, const std::optional<
         clearPage();
     if (changed) {
         setRedactions(RedactionSet());
+        // Held until the setter has let go, so that the pool, not this thread, frees it.
+        std::shared_ptr<const RedactionStore::Messages> shown = selectedMessages_;
         setSelectedMessages(nullptr);
+        discard(std::move(shown));
         setRedactionNotice(std::nullopt);
     }
     setDetectedSecrets({});
@@ -125,10 +129,14 @@ void AppModel::extractSelection(const Conversation& conversation, bool resetScop
         ConversationReader::Read read;
         ConversationTimeline timeline;
         std::shared_ptr<const RedactionStore::Messages> messages;
+        // The detection cache over its own copy of the records, made here rather than on
+        // the main thread, and whether the records equal those `shown` held.
+        std::shared_ptr<DetectionCache> detections;
+        bool sameAsShown = false;
     };
     inBackground(
         Pools::Priority::userInitiated,
-        [db = db_, labels = resolvedLabels_, conversation, token] {
+        [db = db_, labels = resolvedLabels_, conversation, token, shown = detections_] {
             ConversationReader::Read read = ConversationReader{*db, labels}.read(conversation, true, token.get());
             token->check();
             UErrorCode status = U_ZERO_ERROR;
@@ -136,9 +144,12 @@ void AppModel::extractSelection(const Conversation& conversation, bool resetScop
             ConversationTimeline timeline =
                 U_SUCCESS(status) ? ConversationTimeline(read.records, *calendar) : ConversationTimeline();
             auto messages = std::make_shared<const RedactionStore::Messages>(read.records);
-            return Opened{std::move(read), std::move(timeline), std::move(messages)};
+            auto detections = std::make_shared<DetectionCache>(read.records);
+            const bool same = shown->records() == read.records;
+            return Opened{std::move(read), std::move(timeline), std::move(messages), std::move(detections), same};
         },
-        [this, conversation, resetScope, finish](Outcome<Opened> outcome) {
+        [this, conversation, resetScope, finish, shown = std::weak_ptr<DetectionCache>(detections_)](
+            Outcome<Opened> outcome) {
             if (!outcome.value) {
                 try {
                     std::rethrow_exception(outcome.error);
@@ -166,7 +177,10 @@ void AppModel::extractSelection(const Conversation& conversation, bool resetScop
             }
             const Date first = opened.read.records.front().date;
             const Date last = opened.read.records.back().date;
-            setFullRecords(std::move(opened.read.records));
+            // The comparison made off the main thread holds while the records shown are still
+            // the ones it compared with.
+            setFullRecords(std::move(opened.read.records), std::move(opened.detections),
+                           shown.lock() == detections_ ? std::optional<bool>(opened.sameAsShown) : std::nullopt);
             installRedactions(opened.messages);
             setSelectedSystemEvents(std::move(opened.read.events));
             setSelectedSkipped(std::move(opened.read.skipped));

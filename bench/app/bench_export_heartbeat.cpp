@@ -122,7 +122,9 @@ void exportsAndHeartbeat(const bench::SampleFiles& files)
         last = since.elapsed();
         worst = 0;
         const auto start = Clock::now();
-        model->perform(PendingExport::exportFile(format), false);
+        // The conversation holds flagged items, so the request is made as the warning's
+        // go-ahead makes it; unacknowledged it would wait on the warning for ever.
+        model->perform(PendingExport::exportFile(format), true);
         runUntil([&] { return model->lastDownload().has_value() || alert.shown != alerts; });
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         heartbeat.stop();
