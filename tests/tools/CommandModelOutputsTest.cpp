@@ -1,3 +1,4 @@
+#include "support/JsonLines.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Generator.h"
 
@@ -5,18 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 namespace ostrel::test {
 namespace {
 
+// The outputs section of each printed state.
 std::vector<nlohmann::json> outputs(const KitRun& run)
 {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(nlohmann::json::parse(line).at("outputs"));
-    return lines;
+    std::vector<nlohmann::json> sections;
+    for (const nlohmann::json& state : jsonLines(run.out))
+        sections.push_back(state.at("outputs"));
+    return sections;
 }
 
 class ModelOutputsCommand : public ::testing::Test {

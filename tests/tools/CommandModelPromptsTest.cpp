@@ -1,5 +1,6 @@
 // ostrel-kit model: the prompt, redaction and undo steps and the state they print.
 
+#include "support/JsonLines.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 
@@ -9,22 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 namespace ostrel::test {
 namespace {
 
 using sample::Fixture;
 using sample::storedNanoseconds;
-
-std::vector<nlohmann::json> states(const KitRun& run)
-{
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
 
 // One conversation of two messages with known guids.
 class ModelCommandPrompts : public ::testing::Test {
@@ -56,7 +47,7 @@ TEST_F(ModelCommandPrompts, PromptAndRedactionStepsWithUndo)
     const KitRun run = model({"start", "prompt", chosen.id, "redact", "m1:0-4", "redact", "m2", "undo", "redo",
                               "undo", "undo", "redo", "prompt", "none"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<nlohmann::json> s = states(run);
+    const std::vector<nlohmann::json> s = jsonLines(run.out);
     ASSERT_EQ(s.size(), 10u) << run.out;
 
     EXPECT_TRUE(s[0]["prompt"].is_null());
@@ -90,7 +81,7 @@ TEST_F(ModelCommandPrompts, RedactAllRunsOverTheOpenConversation)
 {
     const KitRun run = model({"start", "redact-all", "undo"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(states(run).size(), 3u);
+    EXPECT_EQ(jsonLines(run.out).size(), 3u);
 }
 
 TEST_F(ModelCommandPrompts, BadArgumentsAreUsageErrors)

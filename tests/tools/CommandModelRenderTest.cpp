@@ -1,3 +1,4 @@
+#include "support/JsonLines.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Generator.h"
 
@@ -5,19 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 namespace ostrel::test {
 namespace {
-
-std::vector<nlohmann::json> renderStates(const KitRun& run)
-{
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
 
 TEST(ModelRenderCommand, BorrowingRestoresThePageAndTheStateShowsPayloadMeterAndGate)
 {
@@ -32,7 +23,7 @@ TEST(ModelRenderCommand, BorrowingRestoresThePageAndTheStateShowsPayloadMeterAnd
     const KitRun run = runKit({"model", "--home", home.path().string(), "start", "borrow", "preset", "30d", "return",
                                "restore", "topic", "rent"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<nlohmann::json> steps = renderStates(run);
+    const std::vector<nlohmann::json> steps = jsonLines(run.out);
     ASSERT_EQ(steps.size(), 5u) << run.out;
     const nlohmann::json& opened = steps[0];
     EXPECT_EQ(opened["payload"]["detail"], "loaded") << opened.dump();
