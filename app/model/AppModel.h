@@ -565,6 +565,8 @@ public:
     void copyPayload();
     // The user's output options and the names files get, for the open conversation.
     ExportSettings exportSettings() const;
+    // Those options over the page's active bounds and the conversation's known names.
+    Export::Scope exportScope() const;
     ExportNaming exportNaming() const;
     // Renders the export file from the state as it is now; safe to run on any thread.
     std::function<DocumentBytes()> fileRenderer(ExportFormat format) const;

@@ -22,11 +22,7 @@ BulkExportDriver::Inputs AppModel::bulkInputs() const
     inputs.conversations = conversations_;
     inputs.labels = resolvedLabels_;
     inputs.ownerNames = people_.ownerNames();
-    inputs.settings.trim = trim_;
-    inputs.settings.anonymizeSpeakers = anonymizeSpeakers_;
-    inputs.settings.showSystemEvents = showSystemEvents_;
-    inputs.settings.enabledScrubbers = enabledScrubbers_;
-    inputs.settings.enabledDetectors = enabledDetectors_;
+    inputs.settings = exportSettings();
     // Only a custom range narrows Export All; every other preset exports whole histories.
     if (preset_ == DatePreset::custom && customRange_)
         inputs.dateRange = Export::DateRange{customRange_->lower, customRange_->upper};

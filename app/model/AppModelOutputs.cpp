@@ -227,18 +227,23 @@ void AppModel::download()
     });
 }
 
-std::function<DocumentBytes()> AppModel::fileRenderer(ExportFormat format) const
+Export::Scope AppModel::exportScope() const
 {
     std::optional<Export::DateRange> range;
     if (const std::optional<DateRange> bounds = activeBounds())
         range = Export::DateRange{bounds->lower, bounds->upper};
+    return exportSettings().scope(range, selectedKnownNames_);
+}
+
+std::function<DocumentBytes()> AppModel::fileRenderer(ExportFormat format) const
+{
     // The records stay the detection cache's shared list until the render copies them on
     // its own thread: a copy here would hold the main thread for the whole conversation.
     auto source = std::make_shared<const ConversationFile>(ConversationFile{
         .records = {},
         .number = selectedNumber_,
         .title = exportNaming().shownTitle(),
-        .scope = exportSettings().scope(range, selectedKnownNames_),
+        .scope = exportScope(),
         .redactions = redactions_,
         .group = selectedGroup_,
         .systemEvents = selectedSystemEvents_,

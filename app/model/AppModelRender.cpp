@@ -8,7 +8,6 @@
 
 #include "ostrelkit/base/TaskProbe.h"
 #include "ostrelkit/base/Text.h"
-#include "ostrelkit/documents/ExportSettings.h"
 #include "ostrelkit/fit/DetectionCache.h"
 #include "ostrelkit/transcript/Export.h"
 #include "ostrelkit/transcript/ScopeRender.h"
@@ -40,16 +39,6 @@ struct AppModel::ScopeRendered {
 };
 
 namespace {
-
-Export::Scope scopeOf(const AppModel& model)
-{
-    const ExportSettings settings{model.trim(), model.anonymizeSpeakers(), model.showSystemEvents(),
-                                  model.enabledScrubbers(), model.enabledDetectors()};
-    std::optional<Export::DateRange> dates;
-    if (const std::optional<DateRange> bounds = model.activeBounds())
-        dates = Export::DateRange{bounds->lower, bounds->upper};
-    return settings.scope(dates, model.selectedKnownNames());
-}
 
 std::vector<Transcript::SystemEvent> eventsShown(const std::vector<Transcript::SystemEvent>& events,
                                                  const Export::Scope& scope)
@@ -102,7 +91,7 @@ void AppModel::recompute()
         detections_,
         scopeRenderers_,
         {selectedNumber_, selectedGroup_, selectedSystemEvents_, selectedSkipped_, selectedNoteToSelf_},
-        scopeOf(*this),
+        exportScope(),
         ConversationStats::speakersLabel(selectedTitle_),
         redactions_,
         task.stop->get_token(),
