@@ -62,15 +62,8 @@ int privateFolderAt(int parent, const std::string& name, const std::filesystem::
 
 void writeAll(int fd, const std::string& text, const std::filesystem::path& shown)
 {
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail("Could not write " + shown.string(), errno);
-        written += static_cast<size_t>(n);
-    }
+    if (const int error = FileDescriptor::writeAll(fd, text); error != 0)
+        fail("Could not write " + shown.string(), error);
 }
 
 // Removes `name` in `parent` with everything under it, never following a link; errors are

@@ -1,5 +1,7 @@
 #include "ostrelkit/documents/NewFile.h"
 
+#include "ostrelkit/platform/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -15,15 +17,7 @@ NewFile::Result NewFile::write(const std::filesystem::path& folder, const std::s
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return {Outcome::failed, errno};
-    size_t written = 0;
-    int error = 0;
-    while (written < bytes.size() && error == 0) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno != EINTR)
-            error = errno;
-        else if (n > 0)
-            written += static_cast<size_t>(n);
-    }
+    int error = FileDescriptor::writeAll(fd, bytes);
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)
