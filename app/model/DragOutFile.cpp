@@ -1,7 +1,6 @@
 #include "app/model/DragOutFile.h"
 
 #include "app/model/AppModel.h"
-#include "ostrelkit/base/Text.h"
 
 namespace ostrel::DragOutFile {
 
@@ -32,14 +31,8 @@ std::string fileName(const AppModel& model)
     const size_t room = ExportNaming::maximumNameBytes - suffix.size();
     if (stem.size() <= room)
         return stem + std::string(suffix);
-    size_t cut = 0;
-    for (const size_t boundary : graphemeBoundaries(std::string_view(stem))) {
-        if (boundary > room)
-            break;
-        cut = boundary;
-    }
-    const std::string_view kept = trimWhitespaceAndNewlines(std::string_view(stem).substr(0, cut));
-    return (kept.empty() ? std::string("Conversation") : std::string(kept)) + std::string(suffix);
+    const std::string kept = ExportNaming::fitted(stem, room);
+    return (kept.empty() ? std::string("Conversation") : kept) + std::string(suffix);
 }
 
 std::string accessibleLabel(const AppModel& model)

@@ -46,9 +46,14 @@ std::string hyphenated(std::string_view validUtf8, bool (*replace)(char32_t))
     return out;
 }
 
-// The text cut at a character boundary so that it takes at most `maximumBytes`, with the
-// white space left at the cut removed.
-std::string fitted(const std::string& text, size_t maximumBytes)
+size_t room(size_t fixedBytes)
+{
+    return fixedBytes < ExportNaming::maximumNameBytes ? ExportNaming::maximumNameBytes - fixedBytes : 0;
+}
+
+}  // namespace
+
+std::string ExportNaming::fitted(const std::string& text, size_t maximumBytes)
 {
     if (text.size() <= maximumBytes)
         return text;
@@ -60,13 +65,6 @@ std::string fitted(const std::string& text, size_t maximumBytes)
     }
     return std::string(trimWhitespaceAndNewlines(std::string_view(text).substr(0, cut)));
 }
-
-size_t room(size_t fixedBytes)
-{
-    return fixedBytes < ExportNaming::maximumNameBytes ? ExportNaming::maximumNameBytes - fixedBytes : 0;
-}
-
-}  // namespace
 
 ExportNaming::DayFormat ExportNaming::DayFormat::current()
 {

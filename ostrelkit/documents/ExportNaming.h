@@ -57,6 +57,10 @@ struct ExportNaming {
     // nothing left gives "Conversation".
     static std::string sanitize(std::string_view name);
 
+    // The text cut at a character boundary so that it takes at most `maximumBytes`, with the
+    // white space left at the cut removed.
+    static std::string fitted(const std::string& text, size_t maximumBytes);
+
     // The longest file name Linux file systems take, in bytes.
     static constexpr size_t maximumNameBytes = 255;
 
