@@ -10,7 +10,7 @@ namespace ostrel {
 
 namespace {
 
-const std::array<FontSpec, 11>& table()
+const std::array<FontSpec, 11>& fontTable()
 {
     static const std::array<FontSpec, 11> specs = {{
         {"caption", 10, QFont::Normal, false},
@@ -32,7 +32,7 @@ const std::array<FontSpec, 11>& table()
 
 const FontSpec& fontSpec(FontRole role)
 {
-    return table().at(static_cast<size_t>(role));
+    return fontTable().at(static_cast<size_t>(role));
 }
 
 QFont font(FontRole role)

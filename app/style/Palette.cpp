@@ -19,7 +19,7 @@ QColor rgb(double red, double green, double blue, double opacity = 1.0)
                             static_cast<float>(opacity));
 }
 
-const std::array<PaletteEntry, paletteSize>& table()
+const std::array<PaletteEntry, paletteSize>& paletteTable()
 {
     static const std::array<PaletteEntry, paletteSize> entries = {{
         {"AccentColor", hex("#C67D3D"), hex("#C9813F")},
@@ -57,7 +57,7 @@ const std::array<PaletteEntry, paletteSize>& table()
 
 const PaletteEntry& paletteEntry(PaletteColor color)
 {
-    return table()[static_cast<size_t>(color)];
+    return paletteTable()[static_cast<size_t>(color)];
 }
 
 }  // namespace ostrel

@@ -1,4 +1,5 @@
 #include "ostrelkit/archives/AppMessage.h"
+#include "ostrelkit/base/JsonMembers.h"
 
 #include "ostrelkit/base/Base64.h"
 #include "ostrelkit/archives/KeyedArchive.h"
@@ -30,14 +31,6 @@ const std::string* stringField(const ArchiveValue::Dictionary& fields, const cha
 std::optional<std::string> optionalString(const std::string* text)
 {
     return text ? std::optional<std::string>(*text) : std::nullopt;
-}
-
-const nlohmann::json* member(const nlohmann::json& object, const char* key)
-{
-    if (!object.is_object())
-        return nullptr;
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
 }
 
 // Whether a payload can hold a data URL at all. A binary property list keeps the contents
@@ -123,8 +116,8 @@ std::optional<AppMessage::Poll> AppMessage::poll(std::span<const uint8_t> payloa
     const auto document = json(payload);
     if (!document)
         return std::nullopt;
-    const nlohmann::json* item = member(*document, "item");
-    const nlohmann::json* options = item ? member(*item, "orderedPollOptions") : nullptr;
+    const nlohmann::json* item = jsonMember(*document, "item");
+    const nlohmann::json* options = item ? jsonMember(*item, "orderedPollOptions") : nullptr;
     if (!item || !item->is_object() || !options || !options->is_array())
         return std::nullopt;
     for (const auto& option : *options)
@@ -133,14 +126,14 @@ std::optional<AppMessage::Poll> AppMessage::poll(std::span<const uint8_t> payloa
 
     Poll poll;
     for (const auto& option : *options) {
-        const nlohmann::json* id = member(option, "optionIdentifier");
-        const nlohmann::json* text = member(option, "text");
+        const nlohmann::json* id = jsonMember(option, "optionIdentifier");
+        const nlohmann::json* text = jsonMember(option, "text");
         if (!id || !id->is_string() || !text || !text->is_string())
             continue;
         if (auto cleaned = clean(text->get<std::string>()))
             poll.options.push_back(PollOption{id->get<std::string>(), std::move(*cleaned)});
     }
-    const nlohmann::json* title = member(*item, "title");
+    const nlohmann::json* title = jsonMember(*item, "title");
     if (title && title->is_string())
         poll.title = clean(title->get<std::string>()).value_or(std::string());
     return poll;
@@ -151,8 +144,8 @@ std::vector<std::string> AppMessage::votes(std::span<const uint8_t> payload)
     const auto document = json(payload);
     if (!document)
         return {};
-    const nlohmann::json* item = member(*document, "item");
-    const nlohmann::json* votes = item ? member(*item, "votes") : nullptr;
+    const nlohmann::json* item = jsonMember(*document, "item");
+    const nlohmann::json* votes = item ? jsonMember(*item, "votes") : nullptr;
     if (!votes || !votes->is_array())
         return {};
     for (const auto& vote : *votes)
@@ -160,7 +153,7 @@ std::vector<std::string> AppMessage::votes(std::span<const uint8_t> payload)
             return {};
     std::vector<std::string> chosen;
     for (const auto& vote : *votes) {
-        const nlohmann::json* id = member(vote, "voteOptionIdentifier");
+        const nlohmann::json* id = jsonMember(vote, "voteOptionIdentifier");
         if (id && id->is_string())
             chosen.push_back(id->get<std::string>());
     }

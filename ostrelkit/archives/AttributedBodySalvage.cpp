@@ -9,7 +9,7 @@
 namespace ostrel {
 
 namespace {
-constexpr char nsString[] = "NSString";
+constexpr char stringClassName[] = "NSString";
 }  // namespace
 
 std::optional<AttributedBody::Salvaged> AttributedBody::salvage(std::span<const uint8_t> blob)
@@ -22,7 +22,7 @@ std::optional<AttributedBody::Salvaged> AttributedBody::salvage(std::span<const 
     size_t s = 0;
     bool found = false;
     for (size_t i = 0; i + 8 <= n; ++i) {
-        if (std::memcmp(bytes + i, nsString, 8) == 0) {
+        if (std::memcmp(bytes + i, stringClassName, 8) == 0) {
             s = i + 8;
             found = true;
             break;

@@ -1,4 +1,5 @@
 #include "ostrelkit/detection/TextNormalizer.h"
+#include "ostrelkit/detection/AsciiUnits.h"
 
 #include <unordered_map>
 
@@ -71,12 +72,6 @@ bool isCircledDigit(char32_t scalar)
 {
     return (scalar >= 0x2460 && scalar <= 0x2468) || scalar == 0x24EA || scalar == 0x24FF ||
            (scalar >= 0x2776 && scalar <= 0x277E);
-}
-
-bool isAsciiLetter(char16_t unit)
-{
-    const char16_t folded = unit | 0x20;
-    return unit < 0x80 && folded >= u'a' && folded <= u'z';
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace {
 
 using Reason = SkippedMessage::Reason;
 
-constexpr std::array<std::pair<Reason, std::string_view>, 5> names{{
+constexpr std::array<std::pair<Reason, std::string_view>, 5> reasonNames{{
     {Reason::emptyBody, "emptyBody"},
     {Reason::unknownType, "unknownType"},
     {Reason::unknownReaction, "unknownReaction"},
@@ -19,7 +19,7 @@ constexpr std::array<std::pair<Reason, std::string_view>, 5> names{{
 
 std::string_view SkippedMessage::rawValue(Reason reason)
 {
-    for (const auto& [value, name] : names)
+    for (const auto& [value, name] : reasonNames)
         if (value == reason)
             return name;
     return "emptyBody";  // unreachable: every reason is listed
@@ -27,7 +27,7 @@ std::string_view SkippedMessage::rawValue(Reason reason)
 
 std::optional<SkippedMessage::Reason> SkippedMessage::reasonFromRawValue(std::string_view rawValue)
 {
-    for (const auto& [value, name] : names)
+    for (const auto& [value, name] : reasonNames)
         if (name == rawValue)
             return value;
     return std::nullopt;

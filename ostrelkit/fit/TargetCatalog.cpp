@@ -1,4 +1,5 @@
 #include "ostrelkit/fit/TargetCatalog.h"
+#include "ostrelkit/base/JsonMembers.h"
 
 #include "ostrelkit/base/CalendarPeriod.h"
 #include "ostrelkit/prompts/PromptLibrary.h"
@@ -13,24 +14,10 @@
 namespace ostrel {
 namespace {
 
-const nlohmann::json* member(const nlohmann::json& object, const char* key)
-{
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> stringMember(const nlohmann::json& object, const char* key)
-{
-    const auto* value = member(object, key);
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return value->get<std::string>();
-}
-
 // An integer that fits in 64 signed bits; a fraction or a larger number is no integer.
 std::optional<int64_t> integerMember(const nlohmann::json& object, const char* key)
 {
-    const auto* value = member(object, key);
+    const auto* value = jsonMember(object, key);
     if (!value)
         return std::nullopt;
     if (value->is_number_unsigned()) {
@@ -62,7 +49,7 @@ std::optional<ContextTarget> decodeTarget(const nlohmann::json& value)
     auto id = stringMember(value, "id");
     auto name = stringMember(value, "name");
     const auto apiContext = integerMember(value, "apiContext");
-    const auto* tiers = member(value, "pasteTiers");
+    const auto* tiers = jsonMember(value, "pasteTiers");
     if (!id || !name || !apiContext || !tiers || !tiers->is_array())
         return std::nullopt;
     ContextTarget target{std::move(*id), std::move(*name), *apiContext, {}};
@@ -103,7 +90,7 @@ std::optional<TargetCatalog> TargetCatalog::decode(std::string_view json)
     const auto value = nlohmann::json::parse(json, nullptr, false);
     if (value.is_discarded() || !value.is_object())
         return std::nullopt;
-    const auto* list = member(value, "targets");
+    const auto* list = jsonMember(value, "targets");
     if (!list || !list->is_array())
         return std::nullopt;
     TargetCatalog catalog;
@@ -113,7 +100,7 @@ std::optional<TargetCatalog> TargetCatalog::decode(std::string_view json)
             return std::nullopt;  // one bad target or plan rejects the whole resource
         catalog.targets.push_back(std::move(*target));
     }
-    if (const auto* updated = member(value, "updated"); updated && !updated->is_null()) {
+    if (const auto* updated = jsonMember(value, "updated"); updated && !updated->is_null()) {
         // A date that is not text is a decoding error; text that is no date only loses the date.
         if (!updated->is_string())
             return std::nullopt;

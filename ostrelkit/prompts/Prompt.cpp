@@ -1,4 +1,5 @@
 #include "ostrelkit/prompts/Prompt.h"
+#include "ostrelkit/base/JsonMembers.h"
 
 #include "ostrelkit/base/Text.h"
 
@@ -6,14 +7,6 @@ namespace ostrel {
 namespace {
 
 bool isBlank(std::string_view text) { return trimWhitespaceAndNewlines(text).empty(); }
-
-std::optional<std::string> stringMember(const nlohmann::json& object, const char* key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string())
-        return std::nullopt;
-    return found->get<std::string>();
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "ostrelkit/prompts/PromptStore.h"
+#include "ostrelkit/base/JsonMembers.h"
 
 #include "ostrelkit/platform/ApplicationDataFolder.h"
 #include "ostrelkit/base/IsoDate.h"
@@ -23,14 +24,6 @@ namespace {
 using Json = nlohmann::json;
 
 std::string reason(int error) { return std::generic_category().message(error); }
-
-std::optional<std::string> stringMember(const Json& object, const char* key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string())
-        return std::nullopt;
-    return found->get<std::string>();
-}
 
 std::optional<SavedPrompt> decodePrompt(const Json& value)
 {

@@ -6,8 +6,6 @@
 namespace ostrel::sample {
 namespace {
 
-const std::string objectMark = "\xEF\xBF\xBC";  // U+FFFC
-
 // Shares of newer rows, in per cent: the rest keep their text column beside the archive.
 constexpr uint64_t archiveOnlyPercent = 75;
 // Of every archive, the share written as the mutable string class, per million.

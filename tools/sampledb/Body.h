@@ -13,6 +13,9 @@
 
 namespace ostrel::sample {
 
+// The character (U+FFFC) that stands where an attachment sits in a message's text.
+inline const std::string objectMark = "\xEF\xBF\xBC";
+
 // One stretch of a body: text, or the mark (U+FFFC) where an attachment sits.
 struct BodyPart {
     std::string text;          // a text part when `transferGuid` is empty

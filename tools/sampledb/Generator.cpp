@@ -21,7 +21,6 @@ namespace {
 
 constexpr int64_t daySeconds = 86400;
 constexpr int64_t nanosPerSecond = 1'000'000'000;
-const std::string objectMark = "\xEF\xBF\xBC";  // U+FFFC, where an attachment sits in the text
 
 // What one planned message becomes. Ordinary messages also vary by chance (tapbacks,
 // photos, links); the rarer kinds are placed on purpose so that even a small file has a

@@ -3,6 +3,7 @@
 // length or with a character it cannot use.
 
 #include "ostrelkit/detection/rules/DetectorScan.h"
+#include "ostrelkit/detection/AsciiUnits.h"
 
 #include <algorithm>
 #include <array>
@@ -32,11 +33,6 @@ constexpr uint8_t fiscalOddValues[26] = {1,  0,  5,  7,  9,  13, 15, 17, 19, 21,
                                          20, 11, 3,  6,  8,  12, 14, 16, 10, 22, 25, 24, 23};
 
 constexpr uint16_t maestroPrefixes[] = {5018, 5020, 5038, 5893, 6304, 6759, 6761, 6762, 6763};
-
-bool isAsciiDigit(char16_t unit)
-{
-    return unit >= u'0' && unit <= u'9';
-}
 
 bool isAsciiUpper(char16_t unit)
 {

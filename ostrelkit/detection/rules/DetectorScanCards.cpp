@@ -4,6 +4,7 @@
 // Luhn check and the issuer table. One run may hold several card numbers, or none.
 
 #include "ostrelkit/detection/rules/DetectorScan.h"
+#include "ostrelkit/detection/AsciiUnits.h"
 
 namespace ostrel {
 namespace {
@@ -13,12 +14,6 @@ const DetectorRegex urlRegex(uR"re(https?://\S+|\bwww\.\S+)re");
 const DetectorRegex cardLabel(uR"re((?i)(?:cc|card|visa|amex|mc|no)[#:.]?$)re");
 
 constexpr std::string_view urlPrecheck[] = {"://", "www."};
-
-bool isAsciiLetter(char16_t unit)
-{
-    const char16_t folded = unit | 0x20;
-    return unit < 0x80 && folded >= u'a' && folded <= u'z';
-}
 
 struct DigitGroup {
     int64_t start = 0;

@@ -4,6 +4,7 @@
 // candidate (or in the previous message), or both.
 
 #include "ostrelkit/detection/rules/DetectorScan.h"
+#include "ostrelkit/detection/AsciiUnits.h"
 
 namespace ostrel {
 namespace {
@@ -43,11 +44,6 @@ constexpr std::string_view nhsPrecheck[] = {"nhs"};
 constexpr std::string_view mbiPrecheck[] = {"medicare", "mbi", "beneficiary"};
 constexpr std::string_view memberPrecheck[] = {"member",  "subscriber", "policy", "insurance", "medicaid", "medicare",
                                                "patient", "health",     "group",  "mrn",       "medical"};
-
-U16View slice(U16View text, IntRange range)
-{
-    return text.substr(static_cast<size_t>(range.lower), static_cast<size_t>(range.length()));
-}
 
 U16View sliceOf(U16View text, std::optional<IntRange> range)
 {

@@ -5,6 +5,7 @@
 // profile, so ordinary chat text pays for none of them.
 
 #include "ostrelkit/base/Base64.h"
+#include "ostrelkit/detection/AsciiUnits.h"
 #include "ostrelkit/detection/SecretDetector.h"
 #include "ostrelkit/detection/rules/DetectorScan.h"
 
@@ -34,11 +35,6 @@ const DetectorRegex cookieHeader(uR"re((?i)\b(?:set-)?cookie:\s*(\S[^\n]{8,}))re
 constexpr std::string_view awsPrecheck[] = {"aws", "secret"};
 constexpr std::string_view namedPrecheck[] = {"secret", "token", "key", "auth", "credential"};
 constexpr std::string_view hexPrecheck[] = {"priv", "secret", "wallet", "key"};
-
-U16View slice(U16View text, IntRange range)
-{
-    return text.substr(static_cast<size_t>(range.lower), static_cast<size_t>(range.length()));
-}
 
 std::vector<IntRange> rangesOf(const DetectorRegex& regex, U16View text)
 {

@@ -4,6 +4,7 @@
 // their shape.
 
 #include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/detection/AsciiUnits.h"
 #include "ostrelkit/detection/rules/DetectorScan.h"
 
 #include <unordered_set>
@@ -32,22 +33,6 @@ const DetectorRegex base32(
 const DetectorRegex otpauth(uR"re(otpauth(?:-migration)?://\S+)re");
 const DetectorRegex seedKeyword(
     uR"re((?i)\b(?:seed|recovery\s+phrase|recovery\s+words|mnemonic|secret\s+(?:recovery\s+)?phrase|backup\s+phrase|wallet|metamask|ledger|trezor|phantom|exodus|trust\s+wallet|coinbase|12\s+words|24\s+words|twelve\s+words)\b)re");
-
-U16View slice(U16View text, IntRange range)
-{
-    return text.substr(static_cast<size_t>(range.lower), static_cast<size_t>(range.length()));
-}
-
-bool isAsciiDigit(char16_t unit)
-{
-    return unit >= u'0' && unit <= u'9';
-}
-
-bool isAsciiLetter(char16_t unit)
-{
-    const char16_t folded = unit | 0x20;
-    return unit < 0x80 && folded >= u'a' && folded <= u'z';
-}
 
 // Every block of a BitLocker recovery password is a multiple of 11.
 bool bitLockerBlocks(U16View text)

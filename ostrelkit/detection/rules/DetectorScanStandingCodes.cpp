@@ -29,7 +29,7 @@ const DetectorRegex casualChanged(
 // A time, an ordinal, a duration or an amount in thousands rather than a code.
 const DetectorRegex rejectedValue(uR"re((?i)^[0-9]{1,2}(?:am|pm|st|nd|rd|th|h|min|k)$)re");
 
-const std::array<const DetectorRegex*, 9> rules{
+const std::array<const DetectorRegex*, 9> codeRuleTable{
     &codeNounForm,  &placeForm,       &i18nCode,        &casualPossessive, &casualItsToGetIn,
     &casualPunchIn, &casualGetsYouIn, &casualOpensWith, &casualChanged,
 };
@@ -38,7 +38,7 @@ const std::array<const DetectorRegex*, 9> rules{
 
 std::span<const DetectorRegex* const> DetectorScan::codeRules()
 {
-    return rules;
+    return codeRuleTable;
 }
 
 std::span<const std::vector<std::string_view>> DetectorScan::codeRuleWords()

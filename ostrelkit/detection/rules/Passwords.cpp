@@ -4,6 +4,7 @@
 // lower-case bytes, so a text without password vocabulary costs a few byte searches.
 
 #include "ostrelkit/detection/rules/DetectorScan.h"
+#include "ostrelkit/detection/AsciiUnits.h"
 
 namespace ostrel {
 namespace {
@@ -28,11 +29,6 @@ constexpr std::string_view triggerPrecheck[] = {"pas", "pw", "p/w"};
 constexpr std::string_view urlParameterPrecheck[] = {"pass", "pwd"};
 constexpr std::string_view internationalPrecheck[] = {"contrase", "clave", "passe", "mdp",
                                                       "kennwort", "senha", "wachtwoord", "parola"};
-
-U16View slice(U16View text, IntRange range)
-{
-    return text.substr(static_cast<size_t>(range.lower), static_cast<size_t>(range.length()));
-}
 
 // "пароль" in any letter case. Only texts with a Cyrillic pe get lower-cased at all.
 bool mentionsRussianPassword(U16View text)
