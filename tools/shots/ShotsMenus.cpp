@@ -154,9 +154,9 @@ std::unique_ptr<QWidget> menus(const ShotContext& context, const MenuInputs& inp
 
 const Registration checking{Screen{"menus-checking", "every menu, opened, while the model checks access",
                                    [](const ShotContext& context) {
-                                       MenuInputs checking;
-                                       checking.targetName = "ChatGPT";
-                                       return menus(context, checking, {});
+                                       MenuInputs inputs;
+                                       inputs.targetName = "ChatGPT";
+                                       return menus(context, inputs, {});
                                    }}};
 const Registration ready{Screen{"menus-ready", "every menu, opened, with a conversation open and a step to undo",
                                 [](const ShotContext& context) {
