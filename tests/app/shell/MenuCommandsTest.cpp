@@ -4,6 +4,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuCommands.h"
 #include "app/shell/SettingsWindow.h"
+#include "app/shell/UndoMenuState.h"
 #include "app/shell/ViewSettings.h"
 
 #include "support/TestSupport.h"
@@ -177,6 +178,28 @@ TEST_F(MenuCommandsTest, ExportWithTheMainWindowClosedSavesTheConversationThatWa
     std::stringstream bytes;
     bytes << file.rdbuf();
     EXPECT_EQ(bytes.str(), transcript);
+}
+
+TEST_F(MenuCommandsTest, RedactSelectionIsOneUndoStepTheEditMenuNames)
+{
+    launchReady();
+    const auto result = model->renderedResult();
+    ASSERT_TRUE(result && !result->spans().empty());
+    const auto body = result->spans().front().outputBody;
+    ASSERT_GE(body.length, 3);
+    model->updateSelection({body.location, 3}, model->coloredTranscript());
+    ASSERT_TRUE(model->redactButtonTitle());
+    EXPECT_TRUE(menus().action(C::redactSelection)->isEnabled());
+    EXPECT_FALSE(menus().action(C::unredact)->isEnabled());
+
+    menus().run(C::redactSelection);
+    EXPECT_FALSE(model->redactions().isEmpty());
+    EXPECT_FALSE(menus().action(C::redactSelection)->isEnabled()) << "the selection is used up";
+    app->undoMenu().refresh();
+    EXPECT_EQ(menus().undoAction()->text().toStdString(), "Undo Redact");
+    menus().undoAction()->trigger();
+    EXPECT_TRUE(model->redactions().isEmpty());
+    EXPECT_EQ(menus().redoAction()->text().toStdString(), "Redo Redact");
 }
 
 TEST_F(MenuCommandsTest, WindowMenuListsMainAndSettingsButNeverHelp)
