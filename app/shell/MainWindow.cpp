@@ -4,6 +4,7 @@
 #include "app/shell/OstrelApp.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QUndoStack>
@@ -48,6 +49,15 @@ void MainWindow::showEvent(QShowEvent* event)
         return;
     shown_ = true;
     emit firstShown();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (closeGuard_ && !closeGuard_()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 }  // namespace ostrel

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <optional>
 
 class QUndoStack;
@@ -37,21 +38,31 @@ public:
     ContentView* content() const { return content_; }
     QUndoStack* undoStack() const { return undoStack_; }
 
-    void setActions(MainWindowActions actions) { actions_ = std::move(actions); }
+    void setActions(MainWindowActions actions)
+    {
+        actions_ = std::move(actions);
+        emit actionsChanged();
+    }
+    // Asked before the window closes by any means; false keeps it open (a sheet is up).
+    void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
     // The entry points of the active main window; nothing while another window is active.
     static std::optional<MainWindowActions> focusedActions();
 
 signals:
     // Once, the first time the window comes on screen.
     void firstShown();
+    // The page published new entry points.
+    void actionsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     ContentView* content_;
     QUndoStack* undoStack_;
     MainWindowActions actions_;
+    std::function<bool()> closeGuard_;
     bool shown_ = false;
 };
 

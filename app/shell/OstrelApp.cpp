@@ -2,14 +2,17 @@
 
 #include "app/documents/TranscriptFile.h"
 #include "app/shell/AppIcons.h"
+#include "app/shell/CloseKeyWindow.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/HelpWindow.h"
 #include "app/shell/LabelAnnouncer.h"
 #include "app/shell/MainView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarItem.h"
+#include "app/shell/MenuCommands.h"
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/ShellPalette.h"
+#include "app/shell/UndoMenuState.h"
 
 #include "app/model/AppModel.h"
 #include "app/style/BrandFont.h"
@@ -29,6 +32,13 @@ OstrelApp::OstrelApp(Services services, QObject* parent)
 {
     if (!services_.trayAvailable)
         services_.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    makeMenus();
+}
+
+const QUrl& OstrelApp::supportURL()
+{
+    static const QUrl url(QStringLiteral("https://ostrel.org/support"));
+    return url;
 }
 
 OstrelApp::~OstrelApp()
@@ -37,6 +47,8 @@ OstrelApp::~OstrelApp()
     delete main_.data();
     delete help_.data();
     delete settings_.data();
+    menus_.reset();
+    undoMenu_.reset();
 }
 
 MainWindow* OstrelApp::mainWindow() const
@@ -104,9 +116,22 @@ MainWindow* OstrelApp::showMain()
     });
     auto* window = new MainWindow(content, undoStack);
     main_ = window;
+    menus_->attach(window);
+    window->setCloseGuard([this, window] {
+        return CloseKeyWindow::allowsClose(window, services_.model, [] { QApplication::beep(); });
+    });
     applyScheme(window);
     window->setShowInspector(ViewSettings::showInspector(services_.settings));
-    connect(window, &MainWindow::firstShown, this, [this, window] { mainWindowShown(window); });
+    // The hooks run once the command that opened the window is done with the model: a
+    // menu's "Export…" saves the conversation that was open before start-up clears it.
+    connect(window, &MainWindow::firstShown, this, [this, window] {
+        QMetaObject::invokeMethod(
+            this, [this, guarded = QPointer<MainWindow>(window)] {
+                if (guarded)
+                    mainWindowShown(guarded);
+            },
+            Qt::QueuedConnection);
+    });
     emit mainWindowCreated(window);
     window->show();
     window->raise();
@@ -118,6 +143,7 @@ HelpWindow* OstrelApp::showHelp()
 {
     if (!help_) {
         help_ = new HelpWindow;
+        help_->addActions(menus_->shortcutActions());
         applyScheme(help_);
     }
     help_->setWindowState(help_->windowState() & ~Qt::WindowMinimized);
@@ -131,6 +157,7 @@ SettingsWindow* OstrelApp::showSettings()
 {
     if (!settings_) {
         settings_ = new SettingsWindow(services_.settings);
+        settings_->addActions(menus_->shortcutActions());
         applyScheme(settings_);
     } else {
         settings_->showSelectedTab();
@@ -246,6 +273,54 @@ void OstrelApp::applyMenuBarItem()
 bool OstrelApp::systemIsDark() const
 {
     return systemColorScheme() == ColorScheme::dark;
+}
+
+void OstrelApp::makeMenus()
+{
+    undoMenu_ = std::make_unique<UndoMenuState>([this](QWidget* window) -> QUndoStack* {
+        if (window != nullptr && window == settings_)
+            return services_.model.settingsUndoStack();
+        return UndoMenuState::defaultStackOf(window);
+    });
+    menus_ = std::make_unique<MenuCommands>(
+        services_.model, services_.settings, *undoMenu_,
+        MenuCommands::Hooks{
+            .showMain = [this] { showMain(); },
+            .showHelp = [this] { showHelp(); },
+            .showSettings = [this] { showSettings(); },
+            .closeSettings =
+                [this] {
+                    if (settings_)
+                        settings_->close();
+                },
+            .quit = [this] { quit(); },
+            .viewSettingsChanged = [this] { viewSettingsChanged(); },
+            // The Quick Copy panel toggles through quickCopyGate_ here once it exists.
+            .quickCopy = {},
+            // The guided tour and What's New answer here once they exist.
+            .tourStepShowing = {},
+            .whatsNewAvailable = {},
+            .canCheckForUpdates = [this] { return updater_.canCheckForUpdates(); },
+            .checkForUpdates = {},
+            .openUrl = {},
+            .beep = {},
+            .windows =
+                [this] {
+                    QList<QWidget*> open;
+                    for (QWidget* window : {static_cast<QWidget*>(main_.data()), static_cast<QWidget*>(settings_.data())})
+                        if (window != nullptr && window->isVisible())
+                            open.append(window);
+                    return open;
+                },
+            .raise =
+                [this](QWidget* window) {
+                    if (window == main_)
+                        showMain();
+                    else if (window == settings_)
+                        showSettings();
+                },
+            .about = {},
+        });
 }
 
 // Tips are configured here once the tip engine exists.

@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <functional>
 #include <map>
@@ -30,9 +31,11 @@ class LabelAnnouncer;
 class MainView;
 class MainWindow;
 class MenuBarItem;
+class MenuCommands;
 class Scheduler;
 class Settings;
 class SettingsWindow;
+class UndoMenuState;
 
 class OstrelApp : public QObject {
     Q_OBJECT
@@ -52,6 +55,9 @@ public:
     // A command of a later `ostrel` process ("copy", "open"…), given the rest of its
     // arguments and its working folder.
     using Command = std::function<InstanceReply(const QStringList& arguments, const QString& cwd)>;
+
+    // The address of the maker's support page.
+    static const QUrl& supportURL();
 
     explicit OstrelApp(Services services, QObject* parent = nullptr);
     ~OstrelApp() override;
@@ -86,6 +92,9 @@ public:
     AppIconController& iconController() { return iconController_; }
     UpdaterController& updater() { return updater_; }
     TriggerGate& quickCopyGate() { return quickCopyGate_; }
+    // The menu commands every window carries, and the Undo and Redo state they show.
+    MenuCommands& menuCommands() { return *menus_; }
+    UndoMenuState& undoMenu() { return *undoMenu_; }
     void quit();
 
 signals:
@@ -104,12 +113,15 @@ private:
     void removeDragOutFolder();
     void configureQuickCopy(MainWindow* window);
     void configureHelpOpener();
+    void makeMenus();
 
     Services services_;
     AppIconController iconController_;
     UpdaterController updater_;
     TriggerGate quickCopyGate_;
     std::unique_ptr<MenuBarItem> menuBarItem_;
+    std::unique_ptr<UndoMenuState> undoMenu_;
+    std::unique_ptr<MenuCommands> menus_;
     QPointer<MainWindow> main_;
     QPointer<HelpWindow> help_;
     QPointer<SettingsWindow> settings_;

@@ -348,6 +348,139 @@ def check_loading_texts():
         stop(app)
 
 
+# ---- the menu bar
+def menu_items(frame):
+    """Every menu item under the frame's menu bar: name → (key binding, enabled)."""
+    items = {}
+
+    def walk(node, depth):
+        if node is None or depth > 8:
+            return
+        role = node.getRole()
+        if role in (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_RADIO_MENU_ITEM,
+                    pyatspi.ROLE_MENU) and node.name and depth > 1:
+            binding = ""
+            try:
+                binding = node.queryAction().getKeyBinding(0)
+            except (NotImplementedError, AttributeError):
+                pass
+            state = (binding, node.getState().contains(pyatspi.STATE_ENABLED))
+            # The application menu and the Window menu's first item share the name "Ostrel".
+            items.setdefault(node.name, state)
+            items.setdefault(node.name + " " + binding, state)
+        for i in range(node.childCount):
+            walk(node.getChildAtIndex(i), depth + 1)
+
+    for i in range(frame.childCount):
+        child = frame.getChildAtIndex(i)
+        if child is not None and child.getRole() == pyatspi.ROLE_MENU_BAR:
+            walk(child, 1)
+    return items
+
+
+def conf_value(env, key):
+    path = os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf")
+    try:
+        with open(path, encoding="utf-8") as conf:
+            for line in conf:
+                if line.startswith(key + "="):
+                    return line.strip().split("=", 1)[1]
+    except OSError:
+        pass
+    return None
+
+
+def press(wid, keys):
+    """Focuses the window (no window manager: Qt follows the X focus) and presses the keys."""
+    def focused():
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, capture_output=True, timeout=10)
+        now = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+        return now == wid
+    wait_until(focused, 5, 0.3)
+    time.sleep(0.2)
+    subprocess.run(["xdotool", "key", keys], check=True)
+
+
+def visible_named(pid, name):
+    """Visible windows of the process with that title, larger than a menu or the tray icon."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", f"^{name}$"],
+                            capture_output=True, text=True)
+    return [wid for wid in result.stdout.split() if (window_size(wid) or (0, 0))[0] >= 400]
+
+
+def check_menus_without_database():
+    env = make_home("menus-nodb")
+    app = start(env)
+    try:
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60, 0.25)
+        items = wait_until(lambda: frame and "Export…" in menu_items(frame) and menu_items(frame), 30, 0.5) or {}
+        disabled = [name for name in ("Export…", "Export As", "Export All Conversations…", "Quick Copy…",
+                                      "Show Inspector", "Refresh", "Copy for ChatGPT", "Find…")
+                    if items.get(name, ("", True))[1]]
+        check(bool(items) and not disabled, f"without a database the outputs, Refresh and Find are disabled ({disabled})")
+        check(items.get("Ostrel Help") == ("Ctrl+?", True), f"Ostrel Help is Ctrl+? ({items.get('Ostrel Help')})")
+    finally:
+        stop(app)
+
+
+def check_menus_ready():
+    env = make_home("menus", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "the menus' home reaches the ready page"):
+            return
+        items = wait_until(lambda: menu_items(frame).get("Export…", ("", False))[1] and menu_items(frame), 60, 0.5) or {}
+        expected = {"Settings…": "Ctrl+,", "Quit Ostrel": "Ctrl+Q", "Close": "Ctrl+W", "Export…": "Ctrl+S",
+                    "Export All Conversations…": "Ctrl+Shift+E", "Quick Copy…": "Meta+Alt+L", "Find…": "Ctrl+F",
+                    "Search Conversations": "Ctrl+Alt+F", "Reading View": "Ctrl+1", "Raw Text": "Ctrl+2",
+                    "Show Inspector": "Ctrl+Alt+I", "Trim to Fit": "Ctrl+Alt+Shift+T", "Write a Prompt…": "Ctrl+Alt+P",
+                    "Redact Selection": "Ctrl+Backspace", "Refresh": "Ctrl+R", "Ostrel Ctrl+0": "Ctrl+0"}
+        wrong = {name: items.get(name) for name, keys in expected.items() if items.get(name, ("",))[0] != keys}
+        check(not wrong, f"menu key bindings ({wrong})")
+        enabled = [name for name in ("Export…", "Export All Conversations…", "Refresh", "Show Inspector")
+                   if not items.get(name, ("", False))[1]]
+        check(not enabled, f"ready: the outputs and Refresh are enabled ({enabled})")
+        check(not items.get("Quick Copy…", ("", True))[1], "Quick Copy… waits for its panel")
+
+        wid = main_windows(app.pid)[0]
+        press(wid, "ctrl+2")
+        check(wait_until(lambda: conf_value(env, "page.transcriptMode") == "raw", 5), "Ctrl+2 stores raw")
+        press(wid, "ctrl+1")
+        check(wait_until(lambda: conf_value(env, "page.transcriptMode") == "reading", 5), "Ctrl+1 stores reading")
+        press(wid, "ctrl+alt+i")
+        check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 5), "Ctrl+Alt+I shows the inspector")
+        check(wait_until(lambda: minimum_size(wid) == (1080, 520), 5), f"and widens the minimum ({minimum_size(wid)})")
+        press(wid, "ctrl+alt+i")
+
+        copy_item = next((name for name in menu_items(frame) if name.startswith("Copy for ")), None)
+        if copy_item:
+            subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False)
+            press(wid, "ctrl+shift+c")
+            targets = wait_until(lambda: subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"],
+                                                        capture_output=True, text=True).stdout, 10)
+            check("org.nspasteboard.TransientType" in (targets or ""),
+                  f"Ctrl+Shift+C copies with the transient marker ({(targets or '').split()})")
+
+        press(wid, "F1")
+        helps = wait_until(lambda: visible_named(app.pid, "Ostrel Help"), 10)
+        check(bool(helps), "F1 opens Ostrel Help")
+        press(wid, "ctrl+w")
+        check(wait_until(lambda: not main_windows(app.pid), 10), "Ctrl+W closes the main window")
+        # Qt may have made the Help window's X window anew by now: look it up again.
+        helps = visible_named(app.pid, "Ostrel Help")
+        if helps:
+            press(helps[0], "ctrl+0")
+            check(bool(wait_until(lambda: main_windows(app.pid), 20)), "Ctrl+0 in the Help window opens the main window")
+    finally:
+        stop(app)
+
+
+def check_menus():
+    check_menus_without_database()
+    check_menus_ready()
+
+
 def main():
     tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                              "--SetDockType", "true", "--transparent", "false"],
@@ -356,7 +489,7 @@ def main():
     # OSTREL_WHOLE_ONLY=failed,loading runs those groups only; OSTREL_WHOLE_SMALL=1 leaves out
     # the large home.
     groups = {"desktop": check_desktop_file, "main": check_main_window_and_tray,
-              "inspector": check_inspector_minimum, "failed": check_failed, "loading": check_loading_texts}
+              "inspector": check_inspector_minimum, "failed": check_failed, "menus": check_menus, "loading": check_loading_texts}
     only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]
     if os.environ.get("OSTREL_WHOLE_SMALL") == "1":
         groups.pop("loading")

@@ -28,7 +28,7 @@ TEST_F(OstrelAppTest, LaunchOpensTheMainWindowAtItsSizesAndStartsTheModel)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->size(), QSize(1120, 740));
     EXPECT_EQ(window->minimumSize(), QSize(820, 520));
-    EXPECT_TRUE(window->menuBar()->actions().isEmpty());
+    EXPECT_EQ(window->menuBar()->actions().size(), 7);
     EXPECT_GT(starts.count(), 0);
     EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready);
     EXPECT_EQ(window->windowTitle().toStdString(), "Ostrel");

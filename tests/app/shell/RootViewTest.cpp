@@ -139,7 +139,8 @@ TEST_F(RootViewTest, TheGateWrapsEachScreenAndTheSheetLiesOverIt)
     sheet->present(std::move(content));
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->geometry(), view.rect());
-    EXPECT_EQ(shown->geometry().center(), view.rect().center());
+    // Centred to the pixel: an odd leftover height puts it half a pixel off either way.
+    EXPECT_LE((shown->geometry().center() - view.rect().center()).manhattanLength(), 1);
     int dismissals = 0;
     QObject::connect(sheet, &OverlayHost::dismissRequested, [&dismissals] { ++dismissals; });
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

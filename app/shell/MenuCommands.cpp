@@ -1,0 +1,274 @@
+#include "app/shell/MenuCommands.h"
+
+#include "app/model/AppModel.h"
+#include "app/shell/MainView.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/UndoMenuState.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QWindow>
+
+namespace ostrel {
+
+namespace {
+
+using C = MenuCommand;
+
+// The menus in their order, each item or a divider (nothing) or a submenu's own items.
+struct Entry {
+    enum class Kind { item, divider, submenu, undo, redo };
+    Kind kind;
+    MenuCommand command{};
+    std::vector<Entry> submenu;
+};
+
+Entry item(MenuCommand command)
+{
+    return {Entry::Kind::item, command, {}};
+}
+Entry divider()
+{
+    return {Entry::Kind::divider, {}, {}};
+}
+Entry submenu(MenuCommand command, std::vector<Entry> entries)
+{
+    return {Entry::Kind::submenu, command, std::move(entries)};
+}
+
+struct Menu {
+    const char* title;
+    std::vector<Entry> entries;
+    // Lists the open windows after its own items.
+    bool listsWindows = false;
+};
+
+const std::vector<Menu>& menus()
+{
+    static const std::vector<Menu> all{
+        {"&Ostrel",
+         {item(C::about), item(C::support), item(C::checkForUpdates), divider(), item(C::settings), divider(),
+          item(C::quit)}},
+        {"&File",
+         {item(C::close), item(C::exportFile),
+          submenu(C::exportAs,
+                  {item(C::exportJsonl), item(C::exportPdf), item(C::exportCsv), item(C::exportXlsx), item(C::exportDocx)}),
+          item(C::exportAll), divider(), item(C::quickCopy)}},
+        {"&Edit",
+         {Entry{Entry::Kind::undo, {}, {}}, Entry{Entry::Kind::redo, {}, {}}, divider(), item(C::cut), item(C::copy),
+          item(C::paste), item(C::selectAll), divider(),
+          submenu(C::findMenu, {item(C::find), item(C::searchConversations), divider(), item(C::findNext),
+                                item(C::findPrevious), item(C::useSelectionForFind)})}},
+        {"&View",
+         {item(C::readingView), item(C::rawText), divider(), item(C::inspector), item(C::timeline), item(C::trimToFit),
+          divider(), item(C::sidebar)}},
+        {"&Conversation",
+         {item(C::copyOrSave), item(C::writePrompt), divider(), item(C::redactSelection), item(C::unredact),
+          item(C::redactAllFlagged), item(C::reviewFlagged), divider(), item(C::refresh)}},
+        {"&Window", {item(C::showMain), divider()}, true},
+        {"&Help", {item(C::help), item(C::whatsNew), item(C::showIntroduction)}},
+    };
+    return all;
+}
+
+}  // namespace
+
+MenuCommands::MenuCommands(AppModel& model, Settings& settings, UndoMenuState& undo, Hooks hooks, QObject* parent)
+    : QObject(parent), model_(model), settings_(settings), undoState_(undo), hooks_(std::move(hooks))
+{
+    modes_ = new QActionGroup(this);
+    modes_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (std::size_t index = 0; index < menuCommandCount; ++index)
+        actions_[index] = makeAction(static_cast<MenuCommand>(index));
+    modes_->addAction(action(C::readingView));
+    modes_->addAction(action(C::rawText));
+
+    undo_ = new QAction(undoState_.values().undoTitle, this);
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_ = new QAction(undoState_.values().redoTitle, this);
+    redo_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(undo_, &QAction::triggered, &undoState_, &UndoMenuState::undo);
+    connect(redo_, &QAction::triggered, &undoState_, &UndoMenuState::redo);
+    const auto followUndo = [this] {
+        const UndoMenuState::Values& values = undoState_.values();
+        undo_->setText(values.undoTitle);
+        undo_->setEnabled(values.canUndo);
+        redo_->setText(values.redoTitle);
+        redo_->setEnabled(values.canRedo);
+    };
+    followUndo();
+    connect(&undoState_, &UndoMenuState::changed, this, followUndo);
+
+    watchModel();
+    refresh();
+}
+
+MenuCommands::~MenuCommands() = default;
+
+QAction* MenuCommands::makeAction(MenuCommand command)
+{
+    auto* made = new QAction(this);
+    const QList<QKeySequence> keys = shortcuts(command);
+    if (!keys.isEmpty())
+        made->setShortcuts(keys);
+    if (command == C::readingView || command == C::rawText)
+        made->setCheckable(true);
+    if (command == C::about)
+        made->setMenuRole(QAction::AboutRole);
+    connect(made, &QAction::triggered, this, [this, command] { run(command); });
+    return made;
+}
+
+QList<QAction*> MenuCommands::shortcutActions() const
+{
+    QList<QAction*> list{undo_, redo_};
+    for (QAction* each : actions_)
+        if (!each->shortcuts().isEmpty())
+            list.append(each);
+    return list;
+}
+
+void MenuCommands::watchModel()
+{
+    const auto changed = [this] { refresh(); };
+    for (auto signal : {&AppModel::phaseChanged, &AppModel::fullRecordsChanged, &AppModel::meterChanged,
+                        &AppModel::selectedPromptChanged, &AppModel::targetChanged, &AppModel::showingWhatsNewChanged,
+                        &AppModel::selectionOutputRangeChanged, &AppModel::selectionSourceChanged,
+                        &AppModel::coloredTranscriptChanged, &AppModel::renderedResultChanged,
+                        &AppModel::armedUnredactChanged, &AppModel::isRefreshingChanged,
+                        &AppModel::welcomeCompletedChanged, &AppModel::legalAcceptedVersionChanged,
+                        &AppModel::replayWelcomeChanged})
+        connect(&model_, signal, this, changed);
+    connect(&model_.bulk(), &BulkExportDriver::phaseChanged, this, changed);
+    // The focused main window decides the Find, timeline and review items.
+    connect(qApp, &QApplication::focusChanged, this, changed);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, changed);
+}
+
+MenuInputs MenuCommands::currentInputs() const
+{
+    MenuInputs inputs = MenuInputs::of(model_, settings_, MainWindow::focusedActions());
+    if (QWidget* sidebar = focusedSidebar())
+        inputs.sidebarShown = !sidebar->isHidden();
+    inputs.tourStepShowing = hooks_.tourStepShowing && hooks_.tourStepShowing();
+    inputs.quickCopyAvailable = static_cast<bool>(hooks_.quickCopy);
+    inputs.whatsNewAvailable = hooks_.whatsNewAvailable && hooks_.whatsNewAvailable();
+    inputs.canCheckForUpdates = hooks_.canCheckForUpdates && hooks_.canCheckForUpdates();
+    return inputs;
+}
+
+void MenuCommands::refresh()
+{
+    apply(MenuState::of(currentInputs()));
+}
+
+void MenuCommands::apply(const MenuState& next)
+{
+    if (applied_ && next == state_)
+        return;
+    for (std::size_t index = 0; index < menuCommandCount; ++index) {
+        const auto command = static_cast<MenuCommand>(index);
+        const MenuItemState& item = next[command];
+        const MenuItemState* was = applied_ ? &state_[command] : nullptr;
+        QAction* target = actions_[index];
+        if (was == nullptr || was->title != item.title) {
+            target->setText(QString::fromStdString(item.title));
+            ++actionWrites_;
+        }
+        if (was == nullptr || was->enabled != item.enabled) {
+            target->setEnabled(item.enabled);
+            ++actionWrites_;
+        }
+        if (target->isCheckable() && (was == nullptr || was->checked != item.checked)) {
+            target->setChecked(item.checked);
+            ++actionWrites_;
+        }
+    }
+    state_ = next;
+    applied_ = true;
+}
+
+void MenuCommands::attach(QMainWindow* window)
+{
+    QMenuBar* bar = window->menuBar();
+    for (const Menu& menu : menus()) {
+        QMenu* made = bar->addMenu(QString::fromUtf8(menu.title));
+        const std::function<void(QMenu*, const std::vector<Entry>&)> fill = [&](QMenu* into,
+                                                                               const std::vector<Entry>& entries) {
+            for (const Entry& entry : entries) {
+                switch (entry.kind) {
+                case Entry::Kind::item: into->addAction(action(entry.command)); break;
+                case Entry::Kind::divider: into->addSeparator(); break;
+                case Entry::Kind::undo: into->addAction(undo_); break;
+                case Entry::Kind::redo: into->addAction(redo_); break;
+                case Entry::Kind::submenu: {
+                    // Each window has its own submenu; its item follows the shared action.
+                    QAction* shared = action(entry.command);
+                    QMenu* sub = into->addMenu(shared->text());
+                    const auto follow = [sub, shared] {
+                        sub->setTitle(shared->text());
+                        sub->menuAction()->setEnabled(shared->isEnabled());
+                    };
+                    follow();
+                    connect(shared, &QAction::changed, sub, follow);
+                    fill(sub, entry.submenu);
+                    break;
+                }
+                }
+            }
+        };
+        fill(made, menu.entries);
+        // Titles can lag behind inputs the model does not announce (the stored settings,
+        // the sidebar): look again as a menu opens.
+        connect(made, &QMenu::aboutToShow, this, &MenuCommands::refresh);
+        if (menu.listsWindows) {
+            QAction* tail = made->actions().back();
+            connect(made, &QMenu::aboutToShow, this, [this, made, tail] { fillWindowMenu(made, tail); });
+        }
+    }
+    if (auto* main = qobject_cast<MainWindow*>(window))
+        connect(main, &MainWindow::actionsChanged, this, &MenuCommands::refresh);
+}
+
+void MenuCommands::fillWindowMenu(QMenu* menu, QAction* tail)
+{
+    // Everything after the divider is the list of open windows, made afresh.
+    const QList<QAction*> present = menu->actions();
+    for (qsizetype index = present.indexOf(tail) + 1; index < present.size(); ++index) {
+        menu->removeAction(present[index]);
+        present[index]->deleteLater();
+    }
+    if (!hooks_.windows)
+        return;
+    for (QWidget* window : hooks_.windows()) {
+        QString title = window->windowTitle();
+        if (title.isEmpty())
+            title = QStringLiteral("Ostrel");
+        QAction* entry = menu->addAction(title);
+        entry->setCheckable(true);
+        entry->setChecked(window->isActiveWindow());
+        QPointer<QWidget> guarded(window);
+        connect(entry, &QAction::triggered, this, [this, guarded] {
+            if (guarded && hooks_.raise)
+                hooks_.raise(guarded);
+        });
+    }
+}
+
+QWidget* MenuCommands::focusedSidebar()
+{
+    auto* main = qobject_cast<MainWindow*>(QApplication::activeWindow());
+    if (main == nullptr)
+        return nullptr;
+    auto* page = main->findChild<MainView*>();
+    if (page == nullptr || page->splitter() == nullptr || page->splitter()->count() == 0)
+        return nullptr;
+    return page->splitter()->widget(0);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,222 @@
+#include "app/shell/ShellFixture.h"
+
+#include "app/shell/HelpWindow.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MenuCommands.h"
+#include "app/shell/SettingsWindow.h"
+#include "app/shell/UndoMenuState.h"
+#include "app/shell/ViewSettings.h"
+
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <fstream>
+#include <sstream>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+using C = MenuCommand;
+
+class MenuCommandsTest : public ShellFixture {
+protected:
+    MenuCommands& launchReady()
+    {
+        makeApp().launch();
+        processEvents();
+        return app->menuCommands();
+    }
+    MenuCommands& menus() { return app->menuCommands(); }
+
+    // "Title\tKeys" per item of a menu, submenus indented, dividers as "—".
+    static std::string outline(const QMenu* menu, const std::string& indent = "")
+    {
+        std::string text;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator()) {
+                text += indent + "—\n";
+                continue;
+            }
+            text += indent + item->text().toStdString();
+            if (!item->shortcut().isEmpty())
+                text += "\t" + item->shortcut().toString(QKeySequence::NativeText).toStdString();
+            text += "\n";
+            if (item->menu() != nullptr)
+                text += outline(item->menu(), indent + "  ");
+        }
+        return text;
+    }
+};
+
+TEST_F(MenuCommandsTest, TheMenuBarHoldsEveryItemWithItsKeys)
+{
+    launchReady();
+    QMenuBar* bar = app->mainWindow()->menuBar();
+    std::string all;
+    for (QAction* top : bar->actions()) {
+        all += "[" + top->text().toStdString() + "]\n" + outline(top->menu());
+    }
+    const std::string expected = "[&Ostrel]\nAbout Ostrel\nSupport\nCheck for Updates…\n—\nSettings…\tCtrl+,\n—\n"
+                                 "Quit Ostrel\tCtrl+Q\n"
+                                 "[&File]\nClose\tCtrl+W\nExport…\tCtrl+S\nExport As\n  JSON Lines (.jsonl)…\n  PDF…\n"
+                                 "  CSV…\n  Excel (.xlsx)…\n  Word (.docx)…\nExport All Conversations…\tCtrl+Shift+E\n—\n"
+                                 "Quick Copy…\tMeta+Alt+L\n"
+                                 "[&Edit]\nUndo\tCtrl+Z\nRedo\tCtrl+Shift+Z\n—\nCut\tCtrl+X\nCopy\tCtrl+C\nPaste\tCtrl+V\n"
+                                 "Select All\tCtrl+A\n—\nFind\n  Find…\tCtrl+F\n  Search Conversations\tCtrl+Alt+F\n  —\n"
+                                 "  Find Next\tCtrl+G\n  Find Previous\tCtrl+Shift+G\n  Use Selection for Find\tCtrl+E\n"
+                                 "[&View]\nReading View\tCtrl+1\nRaw Text\tCtrl+2\n—\nShow Inspector\tCtrl+Alt+I\n"
+                                 "Show Timeline\nTrim to Fit\tCtrl+Alt+Shift+T\n—\nHide Sidebar\tMeta+Ctrl+S\n"
+                                 "[&Conversation]\nCopy for ChatGPT\tCtrl+Shift+C\nWrite a Prompt…\tCtrl+Alt+P\n—\n"
+                                 "Redact Selection\tCtrl+Backspace\nUnredact\tCtrl+Shift+Backspace\nRedact All Flagged\n"
+                                 "Review Flagged Items\n—\nRefresh\tCtrl+R\n"
+                                 "[&Window]\nOstrel\tCtrl+0\n—\n"
+                                 "[&Help]\nOstrel Help\tCtrl+?\nWhat’s New in Ostrel\nShow Introduction\n";
+    EXPECT_EQ(all, expected) << all;
+    EXPECT_EQ(menus().action(C::help)->shortcuts().value(1), QKeySequence(Qt::Key_F1));
+}
+
+TEST_F(MenuCommandsTest, EnabledStatesFollowTheModelAndNothingIsTouchedWhenUnchanged)
+{
+    launchReady();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    ASSERT_FALSE(model->fullRecords().empty());
+    EXPECT_TRUE(menus().action(C::exportFile)->isEnabled());
+    EXPECT_TRUE(menus().action(C::refresh)->isEnabled());
+
+    const int writes = menus().actionWrites();
+    menus().refresh();
+    menus().refresh();
+    EXPECT_EQ(menus().actionWrites(), writes);
+
+    // A sheet disables the outputs at once, through the model's own signals.
+    model->setShowingWhatsNew(true);
+    EXPECT_FALSE(menus().action(C::exportFile)->isEnabled());
+    EXPECT_FALSE(menus().action(C::exportAll)->isEnabled());
+    EXPECT_TRUE(menus().action(C::refresh)->isEnabled());
+    QMenu* exportAs = nullptr;
+    for (QAction* item : app->mainWindow()->menuBar()->actions().value(1)->menu()->actions())
+        if (item->menu() != nullptr)
+            exportAs = item->menu();
+    ASSERT_NE(exportAs, nullptr);
+    EXPECT_FALSE(exportAs->menuAction()->isEnabled());
+}
+
+TEST_F(MenuCommandsTest, TheFocusedWindowsEntryPointsDriveFindAndAreTestedAgainWhenRun)
+{
+    launchReady();
+    EXPECT_FALSE(menus().action(C::find)->isEnabled()) << "the page publishes nothing yet";
+    int finds = 0;
+    MainWindowActions actions;
+    actions.find = [&finds] { ++finds; };
+    app->mainWindow()->setActions(actions);
+    EXPECT_TRUE(menus().action(C::find)->isEnabled());
+    EXPECT_FALSE(menus().action(C::findNext)->isEnabled());
+    menus().run(C::find);
+    EXPECT_EQ(finds, 1);
+
+    // With Help in front there is no focused main window.
+    app->showHelp();
+    processEvents();
+    EXPECT_FALSE(menus().action(C::find)->isEnabled());
+    menus().run(C::find);
+    EXPECT_EQ(finds, 1);
+    // The Help window carries the keys.
+    EXPECT_TRUE(app->helpWindow()->actions().contains(menus().action(C::showMain)));
+    EXPECT_TRUE(app->showSettings()->actions().contains(menus().action(C::close)));
+}
+
+TEST_F(MenuCommandsTest, TheViewItemsWriteTheirSettings)
+{
+    launchReady();
+    menus().run(C::rawText);
+    EXPECT_EQ(home.settings.string(MenuInputs::transcriptModeKey), "raw");
+    EXPECT_TRUE(menus().action(C::rawText)->isChecked());
+    EXPECT_FALSE(menus().action(C::readingView)->isChecked());
+    menus().run(C::rawText);
+    EXPECT_EQ(home.settings.string(MenuInputs::transcriptModeKey), "raw");
+    menus().run(C::readingView);
+    EXPECT_EQ(home.settings.string(MenuInputs::transcriptModeKey), "reading");
+
+    menus().run(C::inspector);
+    EXPECT_EQ(home.settings.boolean(ViewSettings::inspectorKey), true);
+    EXPECT_EQ(menus().action(C::inspector)->text().toStdString(), "Hide Inspector");
+    EXPECT_EQ(app->mainWindow()->minimumSize().width(), MainWindow::minimumWidthWithInspector);
+    menus().run(C::inspector);
+    EXPECT_EQ(home.settings.boolean(ViewSettings::inspectorKey), false);
+
+    menus().run(C::sidebar);
+    EXPECT_EQ(menus().action(C::sidebar)->text().toStdString(), "Show Sidebar");
+    menus().run(C::sidebar);
+    EXPECT_EQ(menus().action(C::sidebar)->text().toStdString(), "Hide Sidebar");
+}
+
+TEST_F(MenuCommandsTest, ExportWithTheMainWindowClosedSavesTheConversationThatWasOpen)
+{
+    launchReady();
+    const std::optional<std::string> open = model->selectedID();
+    ASSERT_TRUE(open);
+    ASSERT_FALSE(model->renderedTranscript().empty());
+    const std::string transcript = model->renderedTranscript();
+    app->mainWindow()->close();
+    processEvents();
+    ASSERT_EQ(app->mainWindow(), nullptr);
+
+    const TempDir out;
+    home.chooser.folder = out.path();
+    menus().run(C::exportFile);
+    processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr) << "the main window comes back first";
+    ASSERT_EQ(home.chooser.requests.size(), 1u);
+    const std::filesystem::path saved = out.path() / home.chooser.requests.front().name;
+    std::ifstream file(saved);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_EQ(bytes.str(), transcript);
+}
+
+TEST_F(MenuCommandsTest, RedactSelectionIsOneUndoStepTheEditMenuNames)
+{
+    launchReady();
+    const auto result = model->renderedResult();
+    ASSERT_TRUE(result && !result->spans().empty());
+    const auto body = result->spans().front().outputBody;
+    ASSERT_GE(body.length, 3);
+    model->updateSelection({body.location, 3}, model->coloredTranscript());
+    ASSERT_TRUE(model->redactButtonTitle());
+    EXPECT_TRUE(menus().action(C::redactSelection)->isEnabled());
+    EXPECT_FALSE(menus().action(C::unredact)->isEnabled());
+
+    menus().run(C::redactSelection);
+    EXPECT_FALSE(model->redactions().isEmpty());
+    EXPECT_FALSE(menus().action(C::redactSelection)->isEnabled()) << "the selection is used up";
+    app->undoMenu().refresh();
+    EXPECT_EQ(menus().undoAction()->text().toStdString(), "Undo Redact");
+    menus().undoAction()->trigger();
+    EXPECT_TRUE(model->redactions().isEmpty());
+    EXPECT_EQ(menus().redoAction()->text().toStdString(), "Redo Redact");
+}
+
+TEST_F(MenuCommandsTest, WindowMenuListsMainAndSettingsButNeverHelp)
+{
+    launchReady();
+    app->showHelp();
+    app->showSettings();
+    processEvents();
+    QMenu* window = app->mainWindow()->menuBar()->actions().value(5)->menu();
+    ASSERT_NE(window, nullptr);
+    emit window->aboutToShow();
+    QStringList titles;
+    for (QAction* item : window->actions())
+        titles << (item->isSeparator() ? QStringLiteral("—") : item->text());
+    EXPECT_EQ(titles.join(u'|').toStdString(), "Ostrel|—|Ostrel|Ostrel Settings");
+    emit window->aboutToShow();
+    EXPECT_EQ(window->actions().size(), 4) << "the list is made afresh each time";
+}
+
+}  // namespace
