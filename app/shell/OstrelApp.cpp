@@ -102,6 +102,7 @@ MainWindow* OstrelApp::showMain()
         emit mainViewCreated(page.get());
         return page;
     });
+    content->setExportAllHooks({.drip = [&feedback = services_.feedback] { feedback.playDrip(); }});
     auto* window = new MainWindow(content, undoStack);
     main_ = window;
     applyScheme(window);
@@ -130,7 +131,18 @@ HelpWindow* OstrelApp::showHelp()
 SettingsWindow* OstrelApp::showSettings()
 {
     if (!settings_) {
-        settings_ = new SettingsWindow(services_.settings);
+        PreferencesView::Hooks hooks{
+            .viewSettingsChanged = [this] { viewSettingsChanged(); },
+            .replay =
+                [this] {
+                    // The introduction runs over the main window: Settings steps aside.
+                    if (settings_)
+                        settings_->close();
+                    showMain();
+                    services_.model.setReplayWelcome(true);
+                },
+        };
+        settings_ = new SettingsWindow(services_.model, services_.settings, std::move(hooks));
         applyScheme(settings_);
     } else {
         settings_->showSelectedTab();
