@@ -277,6 +277,8 @@ void PickFormatView::setScanning()
     heading_->setTexts(QStringLiteral("Export All"), qtext(ExportAllTexts::pickFormatLine(true)));
     list_->hide();
     bar_->show();
+    if (auto* sheet = qobject_cast<BulkExportSheet*>(parentWidget()))
+        sheet->fitContent();
 }
 
 void PickFormatView::escape()
@@ -293,7 +295,6 @@ ConfirmView::ConfirmView(BulkExportDriver& driver, BulkExportDriver::Confirm con
     layout->setSpacing(0);
     layout->addWidget(heading_);
 
-    layout->addSpacing(20);
     auto* card = new QVBoxLayout(flagged_);
     card->setContentsMargins(16, 14, 16, 14);
     auto* body = new QWidget;
@@ -307,7 +308,12 @@ ConfirmView::ConfirmView(BulkExportDriver& driver, BulkExportDriver::Confirm con
                        "not stop to review flagged items one by one. To share one conversation, export it on its own."),
         Color::textSecondary()));
     card->addWidget(note(QStringLiteral("exclamationmark.triangle.fill"), Color::meterOver(), body));
-    layout->addWidget(flagged_);
+    // The 20 above the card go with it: without flagged items the buttons follow the heading.
+    flaggedBlock_ = new QWidget;
+    auto* block = new QVBoxLayout(flaggedBlock_);
+    block->setContentsMargins(0, 20, 0, 0);
+    block->addWidget(flagged_);
+    layout->addWidget(flaggedBlock_);
 
     layout->addSpacing(24);
     auto* buttons = new QHBoxLayout;
@@ -325,8 +331,7 @@ void ConfirmView::setConfirm(const BulkExportDriver::Confirm& confirm)
 {
     heading_->setTexts(qtext(ExportAllTexts::confirmTitle(confirm)), qtext(ExportAllTexts::confirmLine(confirm)));
     flaggedTitle_->setText(qtext(ExportAllTexts::flaggedTitle(confirm.secretCount)));
-    // The 20 above the card belongs to it: without flagged items the buttons follow the heading.
-    flagged_->setVisible(confirm.secretCount >= 1);
+    flaggedBlock_->setVisible(confirm.secretCount >= 1);
     // Folders on Linux are never synced by iCloud, so its note never shows.
 }
 

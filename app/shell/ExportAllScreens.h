@@ -100,6 +100,7 @@ public:
 private:
     BulkExportDriver& driver_;
     SheetHeading* heading_;
+    QWidget* flaggedBlock_ = nullptr;
     QWidget* flagged_;
     QLabel* flaggedTitle_;
     HeroButton* export_;

@@ -30,7 +30,7 @@ SheetHeading::SheetHeading(const QString& title, const QString& line, QWidget* p
     line_->setFont(ostrel::font(FontRole::body));
     line_->setAlignment(Qt::AlignHCenter);
     line_->setWordWrap(true);
-    line_->setMaximumWidth(460);
+    line_->setFixedWidth(460);
     layout->addWidget(line_, 0, Qt::AlignHCenter);
 }
 
@@ -119,11 +119,11 @@ void BulkExportSheet::showPhase(const BulkExportDriver::Phase& shown)
     kind_ = kind;
     if (next != nullptr)
         layout_->addWidget(next);
-    recentre();
+    fitContent();
     setFocus(Qt::OtherFocusReason);
 }
 
-void BulkExportSheet::recentre()
+void BulkExportSheet::fitContent()
 {
     layout_->activate();
     const QSize size(width, std::max(layout_->totalHeightForWidth(width), layout_->totalMinimumSize().height()));

@@ -67,6 +67,8 @@ public:
     void showPhase(const BulkExportDriver::Phase& phase);
     void escape();
     void accept();
+    // Takes the height of the screen as it is now, centred in the layer.
+    void fitContent();
 
     bool hasHeightForWidth() const override { return true; }
     QSize sizeHint() const override;
@@ -77,7 +79,6 @@ protected:
 
 private:
     void follow();
-    void recentre();
 
     BulkExportDriver& driver_;
     Hooks hooks_;

@@ -40,7 +40,8 @@ QWidget* PreferencesView::makePreviewPane(int sample, QWidget* controls)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     controls->setAutoFillBackground(false);
-    controls->layout()->setContentsMargins(24, 24, 0, 24);
+    // A few points on the trailing side keep the cards' edges clear of the scroll bar.
+    controls->layout()->setContentsMargins(24, 24, 6, 24);
     scroll->setWidget(controls);
     scroll->setFixedWidth(384);
     row->addWidget(scroll, 0);

@@ -297,6 +297,96 @@ def check_tray(app):
     check(status == 0, f"Quit Ostrel exits 0 (got {status})")
 
 
+def find_node(node, role, name, depth=0, limit=14):
+    """The first node under `node` with that role and name, or None."""
+    if node is None or depth > limit:
+        return None
+    try:
+        if node.getRole() == role and node.name == name:
+            return node
+        for i in range(node.childCount):
+            found = find_node(node.getChildAtIndex(i), role, name, depth + 1, limit)
+            if found is not None:
+                return found
+    except Exception:  # a node that went away while it was walked
+        return None
+    return None
+
+
+def press(node, names=("Press", "press", "click", "Toggle", "toggle", "activate")):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in names:
+            action.doAction(i)
+            return True
+    return False
+
+
+def open_settings_from_tray(pid):
+    """Opens Settings through the tray menu (Down past the disabled Quick Copy row and "Open
+    Ostrel", Return): its frame."""
+    icon = wait_until(lambda: tray_icon(pid), 10)
+    if icon is None:
+        return None
+    subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True)
+    time.sleep(0.5)
+    for key in ["Down", "Down", "Return"]:
+        subprocess.run(["xdotool", "key", key], check=True)
+        time.sleep(0.15)
+    return wait_until(lambda: next((f for f in frames(ostrel_app()) if f.name == "Ostrel Settings"), None), 10, 0.25)
+
+
+def selected_tab(frame):
+    for name in ("General", "Transcript", "Sensitive Data", "Prompts"):
+        tab = find_node(frame, pyatspi.ROLE_PAGE_TAB, name)
+        if tab is not None and tab.getState().contains(pyatspi.STATE_SELECTED):
+            return name
+    return None
+
+
+def check_settings():
+    """Settings: switch to Sensitive Data, flip "Street addresses", quit and relaunch."""
+    env = make_home("settings", database=generated(3000, "home-3000.db"))
+    conf = os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf")
+    app = start(env)
+    try:
+        if not check(ready_frame() is not None, "settings: the ready page"):
+            return
+        frame = open_settings_from_tray(app.pid)
+        if not check(frame is not None, "settings: the tray opens \"Ostrel Settings\""):
+            return
+        check(selected_tab(frame) == "General", f"settings: opens on General ({selected_tab(frame)})")
+        tab = find_node(frame, pyatspi.ROLE_PAGE_TAB, "Sensitive Data")
+        if not check(tab is not None and press(tab), "settings: the Sensitive Data tab can be pressed"):
+            return
+        wait_until(lambda: selected_tab(frame) == "Sensitive Data", 5)
+        street = wait_until(lambda: find_node(frame, pyatspi.ROLE_CHECK_BOX, "Street addresses"), 5)
+        if not check(street is not None, "settings: a check box \"Street addresses\""):
+            return
+        check(not street.getState().contains(pyatspi.STATE_CHECKED), "settings: street addresses start off")
+        press(street)
+        wait_until(lambda: street.getState().contains(pyatspi.STATE_CHECKED), 5)
+        check(street.getState().contains(pyatspi.STATE_CHECKED), "settings: street addresses on after a press")
+        stored = wait_until(lambda: open(conf, encoding="utf-8").read(), 1)
+        check("sensitive.scrubber.postalAddress=true" in stored, "settings: the removal is stored in Ostrel.conf")
+        check("prefs.selectedTab=sensitiveData" in stored, "settings: the tab is stored in Ostrel.conf")
+    finally:
+        stop(app)
+    app = start(env)
+    try:
+        if not check(ready_frame() is not None, "settings: the ready page after a relaunch"):
+            return
+        frame = open_settings_from_tray(app.pid)
+        if not check(frame is not None, "settings: opens again after a relaunch"):
+            return
+        check(selected_tab(frame) == "Sensitive Data", f"settings: reopens on Sensitive Data ({selected_tab(frame)})")
+        street = find_node(frame, pyatspi.ROLE_CHECK_BOX, "Street addresses")
+        check(street is not None and street.getState().contains(pyatspi.STATE_CHECKED),
+              "settings: street addresses still on after a relaunch")
+    finally:
+        stop(app)
+
+
 def check_inspector_minimum():
     env = make_home("inspector", database=generated(3000, "home-3000.db"), settings={"page.showInspector": "true"})
     app = start(env)
@@ -356,7 +446,8 @@ def main():
     # OSTREL_WHOLE_ONLY=failed,loading runs those groups only; OSTREL_WHOLE_SMALL=1 leaves out
     # the large home.
     groups = {"desktop": check_desktop_file, "main": check_main_window_and_tray,
-              "inspector": check_inspector_minimum, "failed": check_failed, "loading": check_loading_texts}
+              "inspector": check_inspector_minimum, "failed": check_failed, "settings": check_settings,
+              "loading": check_loading_texts}
     only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]
     if os.environ.get("OSTREL_WHOLE_SMALL") == "1":
         groups.pop("loading")
