@@ -105,8 +105,9 @@ QWidget* PreferencesView::bindSwitchRow(const QString& title, std::optional<QStr
 {
     auto* control = new Switch(title);
     control->setChecked(read());
-    // Only the user's clicks write; a refresh from the model sets the switch silently.
-    connect(control, &QAbstractButton::clicked, this, [write = std::move(write)](bool on) { write(on); });
+    // The user (or a screen reader's toggle) writes; a refresh from the model sets the switch
+    // silently.
+    connect(control, &QAbstractButton::toggled, this, [write = std::move(write)](bool on) { write(on); });
     bound_.push_back({control, std::move(read)});
     return new SettingRow(title, std::move(detail), std::move(symbol), control);
 }

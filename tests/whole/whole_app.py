@@ -323,23 +323,62 @@ def press(node, names=("Press", "press", "click", "Toggle", "toggle", "activate"
 
 
 def open_settings_from_tray(pid):
-    """Opens Settings through the tray menu (Down past the disabled Quick Copy row and "Open
-    Ostrel", Return): its frame."""
+    """Opens Settings through the tray menu: Down until "Settings…" has focus, then Return.
+    Its frame, or None."""
     icon = wait_until(lambda: tray_icon(pid), 10)
     if icon is None:
         return None
+    focused = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source is not None:
+            focused.append(event.source)
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True)
     time.sleep(0.5)
-    for key in ["Down", "Down", "Return"]:
-        subprocess.run(["xdotool", "key", key], check=True)
-        time.sleep(0.15)
-    return wait_until(lambda: next((f for f in frames(ostrel_app()) if f.name == "Ostrel Settings"), None), 10, 0.25)
+    for _ in range(5):
+        subprocess.run(["xdotool", "key", "Down"], check=True)
+        wait_until(lambda: (pump(), focused)[1], 2)
+        if focused and focused[-1].name == "Settings\u2026":
+            break
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    if not focused or focused[-1].name != "Settings\u2026":
+        print("      focused:", [f.name for f in focused], flush=True)
+        return None
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    found = wait_until(lambda: (pump(), settings_window())[1], 10, 0.25)
+    if found is None:
+        names = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), ""], capture_output=True,
+                               text=True).stdout.split()
+        titles = [subprocess.run(["xdotool", "getwindowname", w], capture_output=True, text=True).stdout.strip()
+                  for w in names]
+        app = ostrel_app()
+        children = [(app.getChildAtIndex(i).name, app.getChildAtIndex(i).getRoleName()) for i in range(app.childCount)]
+        print("      children:", children, "windows:", titles, flush=True)
+    return found
+
+
+def settings_window():
+    """The Settings window among the application's top-level windows (a window, not a frame)."""
+    app = ostrel_app()
+    if app is None:
+        return None
+    for i in range(app.childCount):
+        child = app.getChildAtIndex(i)
+        if child is not None and child.name == "Ostrel Settings":
+            return child
+    return None
 
 
 def selected_tab(frame):
-    for name in ("General", "Transcript", "Sensitive Data", "Prompts"):
-        tab = find_node(frame, pyatspi.ROLE_PAGE_TAB, name)
-        if tab is not None and tab.getState().contains(pyatspi.STATE_SELECTED):
+    """The tab on show, told by a switch of its own that is showing (Qt's tab buttons carry no
+    selected state)."""
+    markers = {"General": "Play a soft sound when you copy", "Transcript": "Keep reactions",
+               "Sensitive Data": "Passwords"}
+    for name, marker in markers.items():
+        node = find_node(frame, pyatspi.ROLE_CHECK_BOX, marker)
+        if node is not None and node.getState().contains(pyatspi.STATE_SHOWING):
             return name
     return None
 

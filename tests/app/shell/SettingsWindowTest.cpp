@@ -78,7 +78,8 @@ TEST_F(SettingsWindowTest, SwitchesWriteThroughTheModelAndFollowItsChanges)
     Switch* photos = view().modelSwitch(QStringLiteral("Show photos and files"));
     ASSERT_NE(photos, nullptr);
     EXPECT_TRUE(photos->isChecked());
-    photos->click();
+    // A screen reader toggles without a click: that writes too.
+    photos->toggle();
     EXPECT_EQ(home.settings.boolean("trim.dropAttachmentPlaceholders"), true);
     EXPECT_TRUE(model->trim().dropAttachmentPlaceholders);
 
