@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QPainter>
@@ -59,7 +60,6 @@ BulkExportSheet::BulkExportSheet(BulkExportDriver& driver, Hooks hooks, QWidget*
     setFixedWidth(width);
     layout_->setContentsMargins(32, 28, 32, 24);
     layout_->setSpacing(0);
-    layout_->setSizeConstraint(QLayout::SetMinAndMaxSize);
     connect(&driver_, &BulkExportDriver::phaseChanged, this, &BulkExportSheet::follow);
     connect(&driver_, &BulkExportDriver::isRecheckingChanged, this, [this] {
         if (auto* confirm = qobject_cast<ConfirmView*>(screen_.data()))
@@ -125,11 +125,12 @@ void BulkExportSheet::showPhase(const BulkExportDriver::Phase& shown)
 
 void BulkExportSheet::fitContent()
 {
+    // The height follows the screen at the sheet's width; wrapped lines ask for no more.
     layout_->activate();
-    const QSize size(width, std::max(layout_->totalHeightForWidth(width), layout_->totalMinimumSize().height()));
-    resize(size);
+    const int height = layout_->totalHeightForWidth(width);
+    setFixedHeight(height);
     if (parentWidget() != nullptr)
-        move((parentWidget()->width() - size.width()) / 2, (parentWidget()->height() - size.height()) / 2);
+        move((parentWidget()->width() - width) / 2, (parentWidget()->height() - height) / 2);
 }
 
 void BulkExportSheet::escape()
@@ -174,9 +175,13 @@ void revealInFileManager(const std::filesystem::path& folder)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{url.toString()} << QString();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        QDesktopServices::openUrl(url);
+    // Asked without waiting: a file manager that is slow to start must not hold the window.
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [url](QDBusPendingCallWatcher* done) {
+        if (done->isError())
+            QDesktopServices::openUrl(url);
+        done->deleteLater();
+    });
 }
 
 }  // namespace ostrel
