@@ -125,7 +125,13 @@ void BulkExportSheet::showPhase(const BulkExportDriver::Phase& shown)
 
 void BulkExportSheet::fitContent()
 {
-    // The height follows the screen at the sheet's width; wrapped lines ask for no more.
+    // The height follows the screen at the sheet's width; wrapped lines ask for no more. A
+    // screen that just hid or showed a part still holds its old height: ask afresh.
+    if (screen_ && screen_->layout() != nullptr) {
+        screen_->layout()->invalidate();
+        screen_->updateGeometry();
+    }
+    layout_->invalidate();
     layout_->activate();
     const int height = layout_->totalHeightForWidth(width);
     setFixedHeight(height);
