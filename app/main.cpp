@@ -8,6 +8,7 @@
 #include "app/platform/linux/InstanceFolder.h"
 #include "app/platform/linux/InstanceServer.h"
 #include "app/platform/linux/MachineIDSource.h"
+#include "app/platform/linux/QtFileChooser.h"
 #include "app/platform/linux/SystemClipboard.h"
 #include "app/platform/linux/TerminationSignal.h"
 #include "app/platform/linux/TimerScheduler.h"
@@ -17,6 +18,7 @@
 #include "app/shell/LabelAnnouncer.h"
 #include "app/shell/OstrelApp.h"
 #include "app/shell/MainView.h"
+#include "app/shell/SettingsSignals.h"
 #include "app/shell/ShellApplication.h"
 #include "app/shell/StartupProbe.h"
 #include "app/style/Feedback.h"
@@ -105,7 +107,10 @@ int main(int argc, char** argv)
     const std::filesystem::path configFile = IniSettings::defaultFile();
     if (const auto copy = ConfigFile::keepDamagedCopy(configFile))
         std::cerr << "ostrel: " << configFile.string() << " could not be read; a copy is at " << copy->string() << '\n';
-    IniSettings settings(configFile);
+    IniSettings stored(configFile);
+    // Every window reads and writes the same settings; the Settings window follows writes.
+    SettingsSignals settings(stored);
+    QtFileChooser fileChooser;
     RedactionStore redactions(settings, RedactionSecret::keychain());
     Pools pools;
     TimerScheduler scheduler(&application, pools);
@@ -121,6 +126,7 @@ int main(int argc, char** argv)
     setup.clipboard = &clipboard;
     setup.sound = &sound;
     setup.announcer = &announcer;
+    setup.fileChooser = &fileChooser;
     setup.isKeyPress = &EventContext::keyEventInDispatch;
     auto model = std::make_unique<AppModel>(std::move(setup));
 

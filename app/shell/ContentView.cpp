@@ -26,6 +26,28 @@ ContentView::ContentView(AppModel& model, MainViewMaker makeMainView, QWidget* p
     route();
     connect(&model_, &AppModel::phaseChanged, this, &ContentView::route);
     attachWhatsNewHookup();
+    connect(&model_.bulk(), &BulkExportDriver::phaseChanged, this, &ContentView::followActiveSheet);
+    connect(sheetHost_, &OverlayHost::dismissRequested, this, [this] {
+        if (auto* sheet = qobject_cast<BulkExportSheet*>(sheetHost_->content()))
+            sheet->escape();
+    });
+    followActiveSheet();
+}
+
+void ContentView::followActiveSheet()
+{
+    const bool wanted = model_.activeSheet() == AppModel::ActiveSheet::bulkExport;
+    auto* shown = qobject_cast<BulkExportSheet*>(sheetHost_->content());
+    if (wanted && shown == nullptr)
+        sheetHost_->present(std::make_unique<BulkExportSheet>(model_.bulk(), exportAllHooks_));
+    else if (!wanted && shown != nullptr)
+        // The sheet may be ending from inside one of its own buttons (a cancelled folder
+        // panel): it goes once that call has returned.
+        QMetaObject::invokeMethod(this, [this] {
+            if (model_.activeSheet() != AppModel::ActiveSheet::bulkExport &&
+                qobject_cast<BulkExportSheet*>(sheetHost_->content()) != nullptr)
+                sheetHost_->dismiss();
+        }, Qt::QueuedConnection);
 }
 
 void ContentView::attachWhatsNewHookup() {}

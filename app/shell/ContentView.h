@@ -4,6 +4,7 @@
 // the first-run gate, on the window background, under the window's sheet layer. The
 // window shows no title while a loading screen is up.
 
+#include "app/shell/ExportAllSheet.h"
 #include "app/shell/PhaseRouting.h"
 
 #include <QPointer>
@@ -35,6 +36,8 @@ public:
     const PhaseScreen& shown() const { return shown_; }
     // "" while loading, else "Ostrel".
     QString windowTitle() const;
+    // What the Export All sheet plays and opens; set before it first shows.
+    void setExportAllHooks(BulkExportSheet::Hooks hooks) { exportAllHooks_ = std::move(hooks); }
 
 signals:
     void windowTitleChanged(const QString& title);
@@ -47,6 +50,8 @@ private:
     // What's New opens itself from here once it exists.
     void attachWhatsNewHookup();
     std::unique_ptr<QWidget> makeScreen(const PhaseScreen& screen);
+    // Shows the Export All sheet exactly while the model's active sheet is Export All.
+    void followActiveSheet();
 
     AppModel& model_;
     MainViewMaker makeMainView_;
@@ -55,6 +60,7 @@ private:
     QPointer<QWidget> screen_;
     QPointer<QWidget> wrapped_;
     OverlayHost* sheetHost_;
+    BulkExportSheet::Hooks exportAllHooks_;
 };
 
 }  // namespace ostrel

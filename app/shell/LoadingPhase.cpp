@@ -1,7 +1,7 @@
 #include "app/shell/LoadingPhase.h"
 
 #include "app/shell/Spinner.h"
-#include "app/shell/ToneLabel.h"
+#include "app/style/ToneLabel.h"
 #include "app/style/Color.h"
 
 #include <QApplication>

@@ -114,6 +114,7 @@ MainWindow* OstrelApp::showMain()
         emit mainViewCreated(page.get());
         return page;
     });
+    content->setExportAllHooks({.drip = [&feedback = services_.feedback] { feedback.playDrip(); }});
     auto* window = new MainWindow(content, undoStack);
     main_ = window;
     menus_->attach(window);
@@ -156,7 +157,12 @@ HelpWindow* OstrelApp::showHelp()
 SettingsWindow* OstrelApp::showSettings()
 {
     if (!settings_) {
-        settings_ = new SettingsWindow(services_.settings);
+        PreferencesView::Hooks hooks{
+            .viewSettingsChanged = [this] { viewSettingsChanged(); },
+            // The introduction runs over the main window, as the Help menu's item does.
+            .replay = [this] { menus_->run(MenuCommand::showIntroduction); },
+        };
+        settings_ = new SettingsWindow(services_.model, services_.settings, std::move(hooks));
         settings_->addActions(menus_->shortcutActions());
         applyScheme(settings_);
     } else {

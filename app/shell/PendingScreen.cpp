@@ -1,6 +1,6 @@
 #include "app/shell/PendingScreen.h"
 
-#include "app/shell/ToneLabel.h"
+#include "app/style/ToneLabel.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 

@@ -1,16 +1,16 @@
 #include "app/shell/SettingsWindow.h"
 
-#include "app/shell/PendingScreen.h"
+#include "app/shell/SettingsRules.h"
+#include "app/shell/SettingsSignals.h"
 #include "app/style/Color.h"
-#include "ostrelkit/platform/Settings.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace ostrel {
 
-SettingsWindow::SettingsWindow(const Settings& settings)
-    : settings_(settings), content_(new PendingScreen(QStringLiteral("PreferencesView")))
+SettingsWindow::SettingsWindow(AppModel& model, Settings& settings, PreferencesView::Hooks hooks)
+    : content_(new PreferencesView(model, settings, std::move(hooks)))
 {
     setObjectName(QStringLiteral("settings"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -19,13 +19,18 @@ SettingsWindow::SettingsWindow(const Settings& settings)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);
     setFixedSize(fixedSize);
+    // Requests for a tab arrive as writes of the stored tab, some while the window opens.
+    if (auto* observed = dynamic_cast<SettingsSignals*>(&settings))
+        connect(observed, &SettingsSignals::changed, this, [this](const QString& key) {
+            if (key == QLatin1String(Prefs::selectedTab.data(), static_cast<qsizetype>(Prefs::selectedTab.size())))
+                showSelectedTab();
+        });
     showSelectedTab();
 }
 
 void SettingsWindow::showSelectedTab()
 {
-    const std::string tab = settings_.string("prefs.selectedTab").value_or("general");
-    content_->setContent(QStringLiteral("PreferencesView"), QString::fromStdString(tab));
+    content_->followStoredTab();
 }
 
 void SettingsWindow::paintEvent(QPaintEvent*)

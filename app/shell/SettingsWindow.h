@@ -1,30 +1,32 @@
 #pragma once
 
-// The Settings window, "Ostrel Settings", fixed at 820 by 580; its tabs come with the
-// settings issue and open at the tab the user last chose or was sent to.
+// The Settings window, "Ostrel Settings", fixed at 820 by 580: the settings tabs, opened at
+// the tab the user last chose or was sent to, following that choice while it is open.
+
+#include "app/shell/PreferencesView.h"
 
 #include <QWidget>
 
 namespace ostrel {
 
-class PendingScreen;
+class AppModel;
 class Settings;
 
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize fixedSize{820, 580};
-    explicit SettingsWindow(const Settings& settings);
+    SettingsWindow(AppModel& model, Settings& settings, PreferencesView::Hooks hooks = {});
 
     // Shows the tab stored under "prefs.selectedTab".
     void showSelectedTab();
+    PreferencesView* preferences() const { return content_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const Settings& settings_;
-    PendingScreen* content_;
+    PreferencesView* content_;
 };
 
 }  // namespace ostrel

@@ -10,9 +10,9 @@ namespace ostrel {
 
 namespace {
 
-const std::array<FontSpec, 11>& fontTable()
+const std::array<FontSpec, 14>& fontTable()
 {
-    static const std::array<FontSpec, 11> specs = {{
+    static const std::array<FontSpec, 14> specs = {{
         {"caption", 10, QFont::Normal, false},
         {"captionMedium", 10, QFont::Medium, false},
         {"body", 13, QFont::Normal, false},
@@ -24,6 +24,9 @@ const std::array<FontSpec, 11>& fontTable()
         {"secondaryButton", 13, QFont::Medium, false},
         {"secondaryButtonCompact", 12, QFont::Medium, false},
         {"brandTitle", 23, QFont::Bold, true},
+        {"rowTitle", 13, QFont::Medium, false},
+        {"detail", 12, QFont::Normal, false},
+        {"sheetTitle", 20, QFont::DemiBold, false},
     }};
     return specs;
 }

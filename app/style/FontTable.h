@@ -18,6 +18,10 @@ enum class FontRole {
     secondaryButton,
     secondaryButtonCompact,
     brandTitle,        // the brand face, asked for by name
+    // Settings rows and sheets.
+    rowTitle,          // a settings row's title
+    detail,            // detail lines, footers and notes under controls
+    sheetTitle,        // the title of a sheet's heading
 };
 
 struct FontSpec {

@@ -7,7 +7,7 @@ namespace ostrel {
 namespace {
 
 // Original text → Linux text. Keep the original byte for byte: it is the lookup key.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 3> rewordings{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> rewordings{{
     {"Contacts access denied. Grant access in System Settings \u2192 Privacy & Security \u2192 Contacts.",
      "Contacts access denied. Put a readable vCard file at ~/.local/share/org.ostrel.Ostrel/contacts.vcf "
      "(under $XDG_DATA_HOME when that is set) or name one in OSTREL_CONTACTS."},
@@ -20,6 +20,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> rewording
     // The closing sentence of the sensitive-data warning's heading: the machine Ostrel
     // runs on is not a Mac here.
     {"Review before this leaves your Mac.", "Review before this leaves your computer."},
+    // Settings and the Export All summary: the desktop's sounds, its tray and its file
+    // manager stand in for the Mac's interface sounds, menu bar and Finder.
+    {"Only when macOS interface sounds are on.", "Only when system sounds are on."},
+    {"Show Ostrel in the menu bar", "Show Ostrel in the system tray"},
+    {"Another app uses this shortcut, so it does not open Quick Copy. Use the menu bar item.",
+     "Another app uses this shortcut, so it does not open Quick Copy. Use the tray icon."},
+    {"Show in Finder", "Show in Folder"},
 }};
 
 }  // namespace

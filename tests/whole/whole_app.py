@@ -297,6 +297,135 @@ def check_tray(app):
     check(status == 0, f"Quit Ostrel exits 0 (got {status})")
 
 
+def find_node(node, role, name, depth=0, limit=14):
+    """The first node under `node` with that role and name, or None."""
+    if node is None or depth > limit:
+        return None
+    try:
+        if node.getRole() == role and node.name == name:
+            return node
+        for i in range(node.childCount):
+            found = find_node(node.getChildAtIndex(i), role, name, depth + 1, limit)
+            if found is not None:
+                return found
+    except Exception:  # a node that went away while it was walked
+        return None
+    return None
+
+
+def press(node, names=("Press", "press", "click", "Toggle", "toggle", "activate")):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in names:
+            action.doAction(i)
+            return True
+    return False
+
+
+def open_settings_from_tray(pid):
+    """Opens Settings through the tray menu: Down until "Settings…" has focus, then Return.
+    Its frame, or None."""
+    icon = wait_until(lambda: tray_icon(pid), 10)
+    if icon is None:
+        return None
+    focused = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source is not None:
+            focused.append(event.source)
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True)
+    time.sleep(0.5)
+    for _ in range(5):
+        subprocess.run(["xdotool", "key", "Down"], check=True)
+        wait_until(lambda: (pump(), focused)[1], 2)
+        if focused and focused[-1].name == "Settings\u2026":
+            break
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    if not focused or focused[-1].name != "Settings\u2026":
+        print("      focused:", [f.name for f in focused], flush=True)
+        return None
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    found = wait_until(lambda: (pump(), settings_window())[1], 10, 0.25)
+    if found is None:
+        names = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), ""], capture_output=True,
+                               text=True).stdout.split()
+        titles = [subprocess.run(["xdotool", "getwindowname", w], capture_output=True, text=True).stdout.strip()
+                  for w in names]
+        app = ostrel_app()
+        children = [(app.getChildAtIndex(i).name, app.getChildAtIndex(i).getRoleName()) for i in range(app.childCount)]
+        print("      children:", children, "windows:", titles, flush=True)
+    return found
+
+
+def settings_window():
+    """The Settings window among the application's top-level windows (a window, not a frame)."""
+    app = ostrel_app()
+    if app is None:
+        return None
+    for i in range(app.childCount):
+        child = app.getChildAtIndex(i)
+        if child is not None and child.name == "Ostrel Settings":
+            return child
+    return None
+
+
+def selected_tab(frame):
+    """The tab on show, told by a switch of its own that is showing (Qt's tab buttons carry no
+    selected state)."""
+    markers = {"General": "Play a soft sound when you copy", "Transcript": "Keep reactions",
+               "Sensitive Data": "Passwords"}
+    for name, marker in markers.items():
+        node = find_node(frame, pyatspi.ROLE_CHECK_BOX, marker)
+        if node is not None and node.getState().contains(pyatspi.STATE_SHOWING):
+            return name
+    return None
+
+
+def check_settings():
+    """Settings: switch to Sensitive Data, flip "Street addresses", quit and relaunch."""
+    env = make_home("settings", database=generated(3000, "home-3000.db"))
+    conf = os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf")
+    app = start(env)
+    try:
+        if not check(ready_frame() is not None, "settings: the ready page"):
+            return
+        frame = open_settings_from_tray(app.pid)
+        if not check(frame is not None, "settings: the tray opens \"Ostrel Settings\""):
+            return
+        check(selected_tab(frame) == "General", f"settings: opens on General ({selected_tab(frame)})")
+        tab = find_node(frame, pyatspi.ROLE_PAGE_TAB, "Sensitive Data")
+        if not check(tab is not None and press(tab), "settings: the Sensitive Data tab can be pressed"):
+            return
+        wait_until(lambda: selected_tab(frame) == "Sensitive Data", 5)
+        street = wait_until(lambda: find_node(frame, pyatspi.ROLE_CHECK_BOX, "Street addresses"), 5)
+        if not check(street is not None, "settings: a check box \"Street addresses\""):
+            return
+        check(not street.getState().contains(pyatspi.STATE_CHECKED), "settings: street addresses start off")
+        press(street)
+        wait_until(lambda: street.getState().contains(pyatspi.STATE_CHECKED), 5)
+        check(street.getState().contains(pyatspi.STATE_CHECKED), "settings: street addresses on after a press")
+        stored = wait_until(lambda: open(conf, encoding="utf-8").read(), 1)
+        check("sensitive.scrubber.postalAddress=true" in stored, "settings: the removal is stored in Ostrel.conf")
+        check("prefs.selectedTab=sensitiveData" in stored, "settings: the tab is stored in Ostrel.conf")
+    finally:
+        stop(app)
+    app = start(env)
+    try:
+        if not check(ready_frame() is not None, "settings: the ready page after a relaunch"):
+            return
+        frame = open_settings_from_tray(app.pid)
+        if not check(frame is not None, "settings: opens again after a relaunch"):
+            return
+        check(selected_tab(frame) == "Sensitive Data", f"settings: reopens on Sensitive Data ({selected_tab(frame)})")
+        street = find_node(frame, pyatspi.ROLE_CHECK_BOX, "Street addresses")
+        check(street is not None and street.getState().contains(pyatspi.STATE_CHECKED),
+              "settings: street addresses still on after a relaunch")
+    finally:
+        stop(app)
+
+
 def check_inspector_minimum():
     env = make_home("inspector", database=generated(3000, "home-3000.db"), settings={"page.showInspector": "true"})
     app = start(env)
@@ -489,7 +618,8 @@ def main():
     # OSTREL_WHOLE_ONLY=failed,loading runs those groups only; OSTREL_WHOLE_SMALL=1 leaves out
     # the large home.
     groups = {"desktop": check_desktop_file, "main": check_main_window_and_tray,
-              "inspector": check_inspector_minimum, "failed": check_failed, "menus": check_menus, "loading": check_loading_texts}
+              "inspector": check_inspector_minimum, "failed": check_failed, "menus": check_menus,
+              "settings": check_settings, "loading": check_loading_texts}
     only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]
     if os.environ.get("OSTREL_WHOLE_SMALL") == "1":
         groups.pop("loading")

@@ -125,7 +125,7 @@ const Registration help{Screen{"shell-help", "the Help window", [](const ShotCon
                                }}};
 
 const Registration settingsWindow{Screen{"shell-settings", "the Settings window", [](const ShotContext& context) {
-                                             auto window = std::make_unique<SettingsWindow>(ShotModel::shared().settings);
+                                             auto window = std::make_unique<SettingsWindow>(*ShotModel::shared().model, ShotModel::shared().settings);
                                              window->setAttribute(Qt::WA_DeleteOnClose, false);
                                              applyWindowScheme(window.get(), context.scheme);
                                              return window;

@@ -1,4 +1,4 @@
-#include "app/shell/ToneLabel.h"
+#include "app/style/ToneLabel.h"
 
 #include <QPainter>
 

@@ -1,0 +1,90 @@
+#include "app/platform/linux/QtFileChooser.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace ostrel {
+
+namespace {
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+// Qt's own dialog rather than the desktop's: the same panel everywhere, with room for the
+// new-folder panel's message and labels, and reachable by the accessibility tree.
+void prepare(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setWindowModality(Qt::WindowModal);
+}
+
+std::optional<std::filesystem::path> run(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(chosen.front().toStdString());
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> QtFileChooser::chooseSaveFile(const std::string& name, const std::string& extension)
+{
+    SaveRequest request;
+    request.name = name;
+    request.filter.pattern = extension.empty() ? std::string("*.txt") : "*." + extension;
+    if (extension.empty())
+        request.filter.mimeType = "text/plain";
+    return chooseSaveLocation(request);
+}
+
+std::optional<std::filesystem::path> QtFileChooser::chooseSaveLocation(const SaveRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    prepare(dialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.folder.empty())
+        dialog.setDirectory(text(request.folder.string()));
+    if (!request.filter.mimeType.empty())
+        dialog.setMimeTypeFilters({text(request.filter.mimeType)});
+    else if (!request.filter.pattern.empty())
+        dialog.setNameFilter(text(request.filter.pattern));
+    const std::string& pattern = request.filter.pattern;
+    if (pattern.starts_with("*."))
+        dialog.setDefaultSuffix(text(pattern.substr(2)));
+    dialog.selectFile(text(request.name));
+    return run(dialog);
+}
+
+std::optional<std::filesystem::path> QtFileChooser::chooseNewFolder(const NewFolder& request)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    prepare(dialog);
+    // A name that is not there yet: the run makes the folder. Choosing one that exists adds
+    // the files to it, never replacing what is inside.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setWindowTitle(text(request.title));
+    dialog.setLabelText(QFileDialog::FileName, text(request.nameLabel));
+    dialog.setLabelText(QFileDialog::Accept, text(request.prompt));
+    if (request.startIn)
+        dialog.setDirectory(text(request.startIn->string()));
+    dialog.selectFile(text(request.proposedName));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        auto* message = new QLabel(text(request.message));
+        message->setWordWrap(true);
+        // Under the rows the dialog lays out itself.
+        grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return run(dialog);
+}
+
+}  // namespace ostrel

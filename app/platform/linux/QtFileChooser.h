@@ -1,0 +1,17 @@
+#pragma once
+
+// The file chooser of the application: Qt's own file dialog, over the active window, for
+// saving one file and for naming the new folder of Export All.
+
+#include "app/platform/FileChooser.h"
+
+namespace ostrel {
+
+class QtFileChooser final : public FileChooser {
+public:
+    std::optional<std::filesystem::path> chooseSaveFile(const std::string& name, const std::string& extension) override;
+    std::optional<std::filesystem::path> chooseSaveLocation(const SaveRequest& request) override;
+    std::optional<std::filesystem::path> chooseNewFolder(const NewFolder& request) override;
+};
+
+}  // namespace ostrel

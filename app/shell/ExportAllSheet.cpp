@@ -1,0 +1,193 @@
+#include "app/shell/ExportAllSheet.h"
+
+#include "app/shell/ExportAllScreens.h"
+#include "app/style/Color.h"
+#include "app/style/FontTable.h"
+#include "app/style/ToneLabel.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+SheetHeading::SheetHeading(const QString& title, const QString& line, QWidget* parent)
+    : QWidget(parent), title_(new ToneLabel(title, Color::textPrimary())),
+      line_(new ToneLabel(line, Color::textSecondary()))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    title_->setFont(ostrel::font(FontRole::sheetTitle));
+    title_->setAlignment(Qt::AlignHCenter);
+    title_->setWordWrap(true);
+    layout->addWidget(title_);
+    line_->setFont(ostrel::font(FontRole::body));
+    line_->setAlignment(Qt::AlignHCenter);
+    line_->setWordWrap(true);
+    line_->setFixedWidth(460);
+    layout->addWidget(line_, 0, Qt::AlignHCenter);
+}
+
+void SheetHeading::setTexts(const QString& title, const QString& line)
+{
+    title_->setText(title);
+    line_->setText(line);
+}
+
+QString SheetHeading::title() const
+{
+    return title_->text();
+}
+
+QString SheetHeading::line() const
+{
+    return line_->text();
+}
+
+BulkExportSheet::BulkExportSheet(BulkExportDriver& driver, Hooks hooks, QWidget* parent)
+    : QWidget(parent), driver_(driver), hooks_(std::move(hooks)), layout_(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("BulkExportSheet"));
+    setAccessibleName(QStringLiteral("Export All"));
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedWidth(width);
+    layout_->setContentsMargins(32, 28, 32, 24);
+    layout_->setSpacing(0);
+    connect(&driver_, &BulkExportDriver::phaseChanged, this, &BulkExportSheet::follow);
+    connect(&driver_, &BulkExportDriver::isRecheckingChanged, this, [this] {
+        if (auto* confirm = qobject_cast<ConfirmView*>(screen_.data()))
+            confirm->setRechecking(driver_.isRechecking());
+    });
+    follow();
+}
+
+QSize BulkExportSheet::sizeHint() const
+{
+    return {width, layout_->totalHeightForWidth(width)};
+}
+
+void BulkExportSheet::follow()
+{
+    // Without a phase the sheet is closing: the content layer takes it away.
+    if (const auto& phase = driver_.phase())
+        showPhase(*phase);
+}
+
+void BulkExportSheet::showPhase(const BulkExportDriver::Phase& shown)
+{
+    const BulkExportDriver::Phase* phase = &shown;
+    const size_t kind = phase->value.index();
+    const bool filing = phase->progressValue() != nullptr || phase->summaryValue() != nullptr;
+    if (filing_ != filing) {
+        delete scene_.data();
+        QWidget* scene = hooks_.makeScene ? hooks_.makeScene(filing) : new QWidget;
+        scene->setFixedHeight(96);
+        layout_->insertWidget(0, scene);
+        if (layout_->count() == 1)
+            layout_->addSpacing(16);
+        scene_ = scene;
+        filing_ = filing;
+    }
+    if (kind_ == kind && screen_) {
+        // The same screen with new values keeps its own state (the stopping button).
+        if (const auto* progress = phase->progressValue())
+            static_cast<ProgressSheet*>(screen_.data())->setProgress(progress->done, progress->total);
+        else if (const auto* confirm = phase->confirmation())
+            static_cast<ConfirmView*>(screen_.data())->setConfirm(*confirm);
+        return;
+    }
+    ExportAllScreen* next = nullptr;
+    if (phase->isPickFormat())
+        next = new PickFormatView(driver_);
+    else if (const auto* confirm = phase->confirmation()) {
+        auto* view = new ConfirmView(driver_, *confirm);
+        view->setRechecking(driver_.isRechecking());
+        next = view;
+    } else if (const auto* progress = phase->progressValue())
+        next = new ProgressSheet(driver_, progress->done, progress->total);
+    else if (const auto* summary = phase->summaryValue())
+        next = new SummaryView(driver_, *summary, hooks_);
+    delete screen_.data();
+    screen_ = next;
+    kind_ = kind;
+    if (next != nullptr)
+        layout_->addWidget(next);
+    fitContent();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void BulkExportSheet::fitContent()
+{
+    // The height follows the screen at the sheet's width; wrapped lines ask for no more. A
+    // screen that just hid or showed a part still holds its old height: ask afresh.
+    if (screen_ && screen_->layout() != nullptr) {
+        screen_->layout()->invalidate();
+        screen_->updateGeometry();
+    }
+    layout_->invalidate();
+    layout_->activate();
+    const int height = layout_->totalHeightForWidth(width);
+    setFixedHeight(height);
+    if (parentWidget() != nullptr)
+        move((parentWidget()->width() - width) / 2, (parentWidget()->height() - height) / 2);
+}
+
+void BulkExportSheet::escape()
+{
+    if (screen_)
+        screen_->escape();
+    else
+        driver_.dismiss();
+}
+
+void BulkExportSheet::accept()
+{
+    if (screen_)
+        screen_->accept();
+}
+
+void BulkExportSheet::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape: escape(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: accept(); return;
+    default: QWidget::keyPressEvent(event);
+    }
+}
+
+void BulkExportSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    painter.fillPath(path, Color::windowBackground().resolved(this));
+    painter.setPen(QPen(Color::panelBorder().resolved(this), 1));
+    painter.drawPath(path);
+}
+
+void revealInFileManager(const std::filesystem::path& folder)
+{
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{url.toString()} << QString();
+    // Asked without waiting: a file manager that is slow to start must not hold the window.
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [url](QDBusPendingCallWatcher* done) {
+        if (done->isError())
+            QDesktopServices::openUrl(url);
+        done->deleteLater();
+    });
+}
+
+}  // namespace ostrel

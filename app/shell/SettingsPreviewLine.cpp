@@ -1,0 +1,119 @@
+#include "app/shell/SettingsPreviewLine.h"
+
+#include "app/style/Color.h"
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace ostrel {
+
+namespace {
+
+// Lays the line out at `width`; answers its height.
+qreal layOut(QTextLayout& layout, qreal width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max<qreal>(width, 1));
+        line.setPosition(QPointF(0, y));
+        y += line.height() + SettingsPreviewLine::lineSpacing;
+    }
+    layout.endLayout();
+    return y;
+}
+
+}  // namespace
+
+SettingsPreviewLine::SettingsPreviewLine(SettingsPreview::Line line, QWidget* parent)
+    : QWidget(parent), line_(std::move(line)), appear_(new MotionValue(1.0, this))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(line_.text);
+    connect(appear_, &MotionValue::changed, this, [this] {
+        update();
+        if (leaving_ && !appear_->running())
+            deleteLater();
+    });
+}
+
+QFont SettingsPreviewLine::baseFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(12);
+    return font;
+}
+
+void SettingsPreviewLine::setLine(SettingsPreview::Line line)
+{
+    if (line == line_)
+        return;
+    line_ = std::move(line);
+    updateGeometry();
+    update();
+}
+
+void SettingsPreviewLine::enter()
+{
+    const auto animation = Motion::forChange(Motion::snap());
+    slides_ = !Motion::reduceMotion();
+    appear_->jumpTo(0.0);
+    appear_->moveTo(1.0, animation);
+}
+
+void SettingsPreviewLine::leave()
+{
+    leaving_ = true;
+    slides_ = false;
+    const auto animation = Motion::forChange(Motion::fade());
+    if (!animation) {
+        deleteLater();
+        return;
+    }
+    appear_->moveTo(0.0, animation);
+}
+
+int SettingsPreviewLine::layoutHeight(int width) const
+{
+    QTextLayout layout(line_.text, baseFont());
+    layout.setFormats(QList<QTextLayout::FormatRange>(line_.formats.begin(), line_.formats.end()));
+    return static_cast<int>(std::ceil(layOut(layout, width)));
+}
+
+int SettingsPreviewLine::heightForWidth(int width) const
+{
+    return layoutHeight(width);
+}
+
+QSize SettingsPreviewLine::sizeHint() const
+{
+    return {200, layoutHeight(200)};
+}
+
+void SettingsPreviewLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const qreal shown = std::clamp(appear_->value().toDouble(), 0.0, 1.0);
+    painter.setOpacity(shown * opacity_);
+    QTextLayout layout(line_.text, baseFont());
+    layout.setFormats(QList<QTextLayout::FormatRange>(line_.formats.begin(), line_.formats.end()));
+    layOut(layout, width());
+    painter.setPen(Color::textPrimary().resolved(this));
+    const qreal offset = slides_ ? -8.0 * (1.0 - shown) : 0.0;
+    layout.draw(&painter, QPointF(offset, 0));
+}
+
+}  // namespace ostrel

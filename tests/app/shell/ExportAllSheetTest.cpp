@@ -1,0 +1,149 @@
+#include "app/shell/ContentView.h"
+#include "app/shell/ExportAllScreens.h"
+#include "app/shell/ExportAllSheet.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/OverlayHost.h"
+#include "app/style/HeroButton.h"
+#include "app/style/SecondaryGlassButton.h"
+
+#include "ShellFixture.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+class ExportAllSheetTest : public ShellFixture {
+protected:
+    ContentView& content()
+    {
+        if (!app) {
+            makeApp().launch();
+            processEvents();
+        }
+        return *app->mainWindow()->content();
+    }
+    BulkExportSheet* sheet() { return qobject_cast<BulkExportSheet*>(content().sheetHost()->content()); }
+    void press(QWidget* target, int key)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    }
+    // Runs the driver's background steps until its phase is no longer `waiting`.
+    void settleUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 200 && !done(); ++i)
+            processEvents();
+    }
+};
+
+}  // namespace
+
+TEST_F(ExportAllSheetTest, TheSheetIsUpExactlyWhileTheDriverHasAPhase)
+{
+    ContentView& view = content();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    EXPECT_EQ(sheet(), nullptr);
+    model->beginExportAll();
+    ASSERT_NE(sheet(), nullptr);
+    auto* pick = qobject_cast<PickFormatView*>(sheet()->screen());
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->rows().size(), 6u);
+
+    // A cancelled folder panel closes the sheet instead of going back to the list.
+    home.chooser.answer.reset();
+    pick->choose(ExportFormat::txt);
+    processEvents();
+    EXPECT_EQ(model->bulk().phase(), std::nullopt);
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_FALSE(view.sheetHost()->isVisible());
+    ASSERT_EQ(home.chooser.folderRequests.size(), 1u);
+    EXPECT_EQ(home.chooser.folderRequests[0].title, "Export All Conversations");
+}
+
+TEST_F(ExportAllSheetTest, EscapeCancelsTheConfirmationAndReturnExportsToTheSummary)
+{
+    content();
+    const std::filesystem::path folder = home.home() / "Exported";
+    home.chooser.answer = folder;
+    model->beginExportAll();
+    qobject_cast<PickFormatView*>(sheet()->screen())->choose(ExportFormat::txt);
+    EXPECT_TRUE(qobject_cast<PickFormatView*>(sheet()->screen())->scanning());
+    settleUntil([this] { return model->bulk().phase() && model->bulk().phase()->confirmation(); });
+    auto* confirm = qobject_cast<ConfirmView*>(sheet()->screen());
+    ASSERT_NE(confirm, nullptr);
+
+    // Escape reaches the sheet through the layer's own key handling.
+    press(content().sheetHost(), Qt::Key_Escape);
+    processEvents();
+    EXPECT_EQ(model->bulk().phase(), std::nullopt);
+    EXPECT_EQ(sheet(), nullptr);
+
+    model->beginExportAll();
+    qobject_cast<PickFormatView*>(sheet()->screen())->choose(ExportFormat::txt);
+    settleUntil([this] { return model->bulk().phase() && model->bulk().phase()->confirmation(); });
+    press(sheet(), Qt::Key_Return);
+    settleUntil([this] { return model->bulk().phase() && model->bulk().phase()->summaryValue(); });
+    auto* summary = qobject_cast<SummaryView*>(sheet()->screen());
+    ASSERT_NE(summary, nullptr);
+    const BulkExportDriver::Summary& result = *model->bulk().phase()->summaryValue();
+    EXPECT_GT(result.written, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(summary->dripped(), result.failures.empty() && !result.stopped);
+    press(sheet(), Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(sheet(), nullptr);
+}
+
+TEST_F(ExportAllSheetTest, CancelDuringTheRunTurnsIntoStoppingAndKeepsTheHeading)
+{
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    BulkExportSheet sheet(driver, {});
+    sheet.showPhase(BulkExportDriver::Phase::progress(0, 5));
+    auto* progress = qobject_cast<ProgressSheet*>(sheet.screen());
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->countText().toStdString(), "1 of 5");
+    sheet.showPhase(BulkExportDriver::Phase::progress(5, 5));
+    EXPECT_EQ(progress->countText().toStdString(), "5 of 5");
+    progress->cancelButton()->click();
+    EXPECT_TRUE(progress->stopping());
+    EXPECT_EQ(progress->cancelButton()->text().toStdString(), "Stopping\u2026");
+    EXPECT_FALSE(progress->cancelButton()->isEnabled());
+    // A new count keeps the screen, and with it the stopping button.
+    sheet.showPhase(BulkExportDriver::Phase::progress(4, 5));
+    EXPECT_EQ(sheet.screen(), progress);
+    EXPECT_TRUE(progress->stopping());
+    const auto headings = progress->findChildren<SheetHeading*>();
+    ASSERT_EQ(headings.size(), 1);
+    EXPECT_EQ(headings[0]->title().toStdString(), "Distilling your archive\u2026");
+
+    auto* bar = progress->findChild<CopperProgress*>();
+    ASSERT_NE(bar, nullptr);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), "Export progress");
+    EXPECT_EQ(spoken->text(QAccessible::Value).toStdString(), "80 percent");
+}
+
+TEST_F(ExportAllSheetTest, TheRecheckDisablesExportAnyway)
+{
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    BulkExportSheet sheet(driver, {});
+    sheet.showPhase(BulkExportDriver::Phase::confirm({ExportFormat::csv, "/tmp/Out", 0, 3, 0, false}));
+    auto* confirm = qobject_cast<ConfirmView*>(sheet.screen());
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->exportButton()->isEnabled());
+    confirm->setRechecking(true);
+    EXPECT_FALSE(confirm->exportButton()->isEnabled());
+    const auto headings = confirm->findChildren<SheetHeading*>();
+    ASSERT_EQ(headings.size(), 1);
+    EXPECT_EQ(headings[0]->title().toStdString(), "Export 3 conversations");
+    EXPECT_EQ(headings[0]->line().toStdString(), "One CSV file each, into \u201COut\u201D.");
+}

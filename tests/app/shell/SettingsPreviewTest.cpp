@@ -1,0 +1,229 @@
+#include "app/shell/PromptPlacementPreview.h"
+#include "app/shell/SettingsPreview.h"
+#include "app/shell/SettingsPreviewSample.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QFontDatabase>
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+
+namespace {
+
+using Inputs = SettingsPreview::Inputs;
+
+std::string joined(const std::vector<SettingsPreview::Line>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line.text.toStdString() + "\n";
+    return text;
+}
+
+bool contains(const std::vector<SettingsPreview::Line>& lines, const std::string& part)
+{
+    return joined(lines).find(part) != std::string::npos;
+}
+
+SettingsPreview::Line line(const char* text)
+{
+    return SettingsPreview::Line{QString::fromUtf8(text) + "#0", QString::fromUtf8(text), {}};
+}
+
+}  // namespace
+
+TEST(SettingsPreview, RepeatedLinesGetCountedIdsAndBlankLinesKeepTheirHeight)
+{
+    const auto lines = SettingsPreview::splitLines(QStringLiteral("a\n\nb\n\na\n"), {});
+    ASSERT_EQ(lines.size(), 5u);
+    const char* ids[] = {"a#0", "#0", "b#0", "#1", "a#1"};
+    const char* texts[] = {"a", " ", "b", " ", "a"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].id.toStdString(), ids[i]);
+        EXPECT_EQ(lines[i].text.toStdString(), texts[i]);
+        EXPECT_TRUE(lines[i].formats.isEmpty());
+    }
+}
+
+TEST(SettingsPreview, RunsAreCutAtLineEndsAndShiftedIntoTheirLine)
+{
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    // One run across the line feed: each line keeps its own part.
+    const QString text = QStringLiteral("head\nbody");
+    const auto lines = SettingsPreview::splitLines(text, SettingsPreview::converted(text, {{2, 5, bold}}));
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].formats.size(), 1);
+    EXPECT_EQ(lines[0].formats[0].start, 2);
+    EXPECT_EQ(lines[0].formats[0].length, 2);
+    ASSERT_EQ(lines[1].formats.size(), 1);
+    EXPECT_EQ(lines[1].formats[0].start, 0);
+    EXPECT_EQ(lines[1].formats[0].length, 2);
+}
+
+TEST(SettingsPreview, ConversionKeepsWeightColoursAndStrikeOnly)
+{
+    struct Case {
+        const char* name;
+        QTextCharFormat source;
+        QFont::Weight weight;
+        int pixelSize;
+        bool strike;
+        bool foreground;
+        bool background;
+    };
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat semibold;
+    semibold.setFontWeight(QFont::DemiBold);
+    semibold.setProperty(QTextFormat::FontPixelSize, 14);
+    QTextCharFormat struck;
+    struck.setFontStrikeOut(true);
+    struck.setForeground(QColor(Qt::gray));
+    struck.setAnchorHref(QStringLiteral("ostrel-unredact://1"));
+    QTextCharFormat flagged;
+    flagged.setBackground(QColor(255, 165, 0, 64));
+    flagged.setProperty(QTextFormat::UserProperty, QStringLiteral("creditCard"));
+    const Case cases[] = {
+        {"plain run", QTextCharFormat(), QFont::Normal, 12, false, false, false},
+        {"bold", bold, QFont::DemiBold, 12, false, false, false},
+        {"semibold day header", semibold, QFont::DemiBold, 14, false, false, false},
+        {"redacted", struck, QFont::Normal, 12, true, true, false},
+        {"flagged", flagged, QFont::Normal, 12, false, false, true},
+    };
+    const QString text = QStringLiteral("0123456789");
+    for (const Case& c : cases) {
+        const auto converted = SettingsPreview::converted(text, {{1, 4, c.source}});
+        ASSERT_EQ(converted.size(), 1) << c.name;
+        const QTextCharFormat& format = converted[0].format;
+        EXPECT_EQ(format.fontWeight(), c.weight) << c.name;
+        EXPECT_EQ(format.font().pixelSize(), c.pixelSize) << c.name;
+        EXPECT_EQ(format.font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()) << c.name;
+        EXPECT_EQ(format.fontStrikeOut(), c.strike) << c.name;
+        EXPECT_EQ(format.hasProperty(QTextFormat::ForegroundBrush), c.foreground) << c.name;
+        EXPECT_EQ(format.hasProperty(QTextFormat::BackgroundBrush), c.background) << c.name;
+        EXPECT_FALSE(format.isAnchor()) << c.name;
+        EXPECT_FALSE(format.hasProperty(QTextFormat::UserProperty)) << c.name;
+    }
+    // A run that does not fit the text is dropped; the text stays whole.
+    EXPECT_TRUE(SettingsPreview::converted(text, {{8, 5, bold}}).isEmpty());
+}
+
+TEST(SettingsPreview, SampleTimesFallOnTheFourteenthOfMarchLocal)
+{
+    const auto hhmm = [](Date date) {
+        return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(date.unixSeconds)).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+    };
+    std::vector<std::string> group;
+    for (const auto& record : PreviewSample::groupRecords())
+        group.push_back(hhmm(record.date));
+    EXPECT_EQ(group, (std::vector<std::string>{"2026-03-14 18:02", "2026-03-14 18:03", "2026-03-14 18:06",
+                                               "2026-03-14 18:11"}));
+    EXPECT_EQ(hhmm(PreviewSample::events().front().date), "2026-03-14 18:08");
+    std::vector<std::string> sensitive;
+    for (const auto& record : PreviewSample::sensitiveRecords())
+        sensitive.push_back(hhmm(record.date));
+    EXPECT_EQ(sensitive, (std::vector<std::string>{"2026-03-14 18:02", "2026-03-14 18:04", "2026-03-14 18:05",
+                                                   "2026-03-14 18:07", "2026-03-14 18:08"}));
+}
+
+TEST(SettingsPreview, TargetSideIsOnlyTheOtherPersonOfTheOneToOneSample)
+{
+    for (const auto& record : PreviewSample::groupRecords())
+        EXPECT_FALSE(record.isTarget) << *record.guid;
+    for (const auto& record : PreviewSample::sensitiveRecords())
+        EXPECT_EQ(record.isTarget, record.speaker == "Them") << *record.guid;
+}
+
+TEST(SettingsPreview, EachTranscriptSettingShowsInTheGroupSample)
+{
+    const Inputs defaults;
+    const auto base = SettingsPreview::lines(SettingsPreview::Sample::group, defaults);
+    ASSERT_FALSE(base.empty());
+    EXPECT_TRUE(contains(base, "Cabin trip")) << joined(base);
+    EXPECT_TRUE(contains(base, "[photo]")) << joined(base);
+    EXPECT_TRUE(contains(base, "Maya added Alex to the conversation.")) << joined(base);
+    EXPECT_TRUE(contains(base, "\U0001F44D")) << joined(base);
+
+    Inputs noEvents = defaults;
+    noEvents.showSystemEvents = false;
+    EXPECT_FALSE(contains(SettingsPreview::lines(SettingsPreview::Sample::group, noEvents),
+                          "Maya added Alex to the conversation."));
+    Inputs noReactions = defaults;
+    noReactions.trim.dropReactions = true;
+    EXPECT_FALSE(contains(SettingsPreview::lines(SettingsPreview::Sample::group, noReactions), "\U0001F44D"));
+    Inputs anonymous = defaults;
+    anonymous.anonymizeSpeakers = true;
+    const auto hidden = SettingsPreview::lines(SettingsPreview::Sample::group, anonymous);
+    EXPECT_FALSE(contains(hidden, "Maya")) << joined(hidden);
+    EXPECT_FALSE(contains(hidden, "Thompson")) << joined(hidden);
+
+    // Ids stay unique within one rendering.
+    std::set<QString> ids;
+    for (const auto& line : base)
+        EXPECT_TRUE(ids.insert(line.id).second) << line.id.toStdString();
+}
+
+TEST(SettingsPreview, RemovalsShowInTheSensitiveSample)
+{
+    Inputs inputs;
+    const auto plain = SettingsPreview::lines(SettingsPreview::Sample::sensitive, inputs);
+    EXPECT_TRUE(contains(plain, "415-555-0142")) << joined(plain);
+    EXPECT_TRUE(contains(plain, "maya@example.com")) << joined(plain);
+    inputs.enabledScrubbers.insert(ScrubberCategory::phone);
+    inputs.enabledScrubbers.insert(ScrubberCategory::email);
+    const auto removed = SettingsPreview::lines(SettingsPreview::Sample::sensitive, inputs);
+    EXPECT_FALSE(contains(removed, "415-555-0142")) << joined(removed);
+    EXPECT_FALSE(contains(removed, "maya@example.com")) << joined(removed);
+    EXPECT_TRUE(contains(removed, "[redacted]")) << joined(removed);
+}
+
+TEST(SettingsPreview, ColourerRunsReachTheLines)
+{
+    QTextCharFormat struck;
+    struck.setFontStrikeOut(true);
+    const SettingsPreview::Colorizer colorizer = [&](const QString& text, const Transcript::RenderResult&) {
+        return QList<QTextLayout::FormatRange>{{0, static_cast<int>(text.size()), struck}};
+    };
+    const auto lines = SettingsPreview::lines(SettingsPreview::Sample::group, Inputs{}, colorizer);
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) {
+        if (line.text == QLatin1String(" "))
+            EXPECT_TRUE(line.formats.isEmpty());
+        else
+            ASSERT_EQ(line.formats.size(), 1) << line.text.toStdString();
+    }
+}
+
+TEST(PromptPlacementPreview, KeepsTheLastTwoWordedLinesAndTrimsThePrompt)
+{
+    const std::vector<SettingsPreview::Line> lines = {line("first"), line("second"), line(" "), line("third"),
+                                                      line("  ")};
+    const auto tail = PromptPlacementPreview::tail(lines);
+    ASSERT_EQ(tail.size(), 2u);
+    EXPECT_EQ(tail[0].text.toStdString(), "second");
+    EXPECT_EQ(tail[1].text.toStdString(), "third");
+    EXPECT_EQ(PromptPlacementPreview::tail({line("only"), line(" ")}).size(), 1u);
+    EXPECT_TRUE(PromptPlacementPreview::tail({line(" ")}).empty());
+
+    struct Case {
+        const char* typed;
+        const char* shown;
+        bool placeholder;
+    };
+    const Case cases[] = {
+        {"", "Your prompt goes here.", true},
+        {"  \n\t \n", "Your prompt goes here.", true},
+        {"\n  Summarize this.  \n", "Summarize this.", false},
+        {"1\n2\n3\n4\n5\n6", "1\n2\n3\n4", false},
+    };
+    for (const Case& c : cases) {
+        const auto prompt = PromptPlacementPreview::prompt(QString::fromUtf8(c.typed));
+        EXPECT_EQ(prompt.text.toStdString(), c.shown) << '"' << c.typed << '"';
+        EXPECT_EQ(prompt.placeholder, c.placeholder) << '"' << c.typed << '"';
+    }
+}

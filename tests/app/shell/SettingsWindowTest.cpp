@@ -1,0 +1,163 @@
+#include "app/shell/PreferencesView.h"
+#include "app/shell/SettingsPreview.h"
+#include "app/shell/SettingsSignals.h"
+#include "app/shell/SettingsWindow.h"
+#include "app/style/KeyCap.h"
+#include "app/style/SettingRow.h"
+#include "app/style/SegmentButton.h"
+#include "app/style/Segments.h"
+#include "app/style/Switch.h"
+
+#include "app/support/AppTestSupport.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    ~SettingsWindowTest() override
+    {
+        window.reset();
+        home.settle();
+        model.reset();
+    }
+    SettingsWindow& open(PreferencesView::Hooks hooks = {})
+    {
+        if (!hooks.wayland)
+            hooks.wayland = [] { return false; };
+        window = std::make_unique<SettingsWindow>(*model, observed, std::move(hooks));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        return *window;
+    }
+    PreferencesView& view() { return *window->preferences(); }
+
+    ModelHome home;
+    SettingsSignals observed{home.settings};
+    std::unique_ptr<AppModel> model = home.makeModel();
+    std::unique_ptr<SettingsWindow> window;
+};
+
+}  // namespace
+
+TEST_F(SettingsWindowTest, TheTabFollowsEveryWriteOfTheStoredTabAndStoresTheUsersChoice)
+{
+    open();
+    EXPECT_EQ(view().count(), 4);
+    EXPECT_EQ(view().shownTab(), SettingsTab::general);
+    observed.setString("prefs.selectedTab", "prompts");
+    EXPECT_EQ(view().shownTab(), SettingsTab::prompts);
+    observed.setString("prefs.selectedTab", "Sensitive");
+    EXPECT_EQ(view().shownTab(), SettingsTab::general);
+    // Following a write stores nothing back.
+    EXPECT_EQ(home.settings.string("prefs.selectedTab"), "Sensitive");
+
+    view().setCurrentIndex(2);
+    EXPECT_EQ(home.settings.string("prefs.selectedTab"), "sensitiveData");
+    window.reset();
+    open();
+    EXPECT_EQ(view().shownTab(), SettingsTab::sensitiveData);
+}
+
+TEST_F(SettingsWindowTest, SwitchesWriteThroughTheModelAndFollowItsChanges)
+{
+    open();
+    Switch* street = view().modelSwitch(QStringLiteral("Street addresses"));
+    ASSERT_NE(street, nullptr);
+    EXPECT_FALSE(street->isChecked());
+    street->click();
+    EXPECT_TRUE(model->enabledScrubbers().contains(ScrubberCategory::postalAddress));
+    EXPECT_EQ(home.settings.boolean("sensitive.scrubber.postalAddress"), true);
+
+    Switch* photos = view().modelSwitch(QStringLiteral("Show photos and files"));
+    ASSERT_NE(photos, nullptr);
+    EXPECT_TRUE(photos->isChecked());
+    // A screen reader toggles without a click: that writes too.
+    photos->toggle();
+    EXPECT_EQ(home.settings.boolean("trim.dropAttachmentPlaceholders"), true);
+    EXPECT_TRUE(model->trim().dropAttachmentPlaceholders);
+
+    // Changed elsewhere: the open tab shows it at once, and writes nothing on the way.
+    Switch* cards = view().modelSwitch(QStringLiteral("Card numbers"));
+    ASSERT_NE(cards, nullptr);
+    EXPECT_TRUE(cards->isChecked());
+    model->setDetector(SecretCategory::creditCard, false);
+    EXPECT_FALSE(cards->isChecked());
+    EXPECT_EQ(home.settings.boolean("sensitive.detector.creditCard"), false);
+}
+
+TEST_F(SettingsWindowTest, ThePreviewFollowsTheModelsSettings)
+{
+    open();
+    const auto previews = view().findChildren<SettingsPreview*>();
+    ASSERT_EQ(previews.size(), 2);
+    SettingsPreview* group = previews[0]->sample() == SettingsPreview::Sample::group ? previews[0] : previews[1];
+    const auto hasEvent = [group] {
+        for (const auto& line : group->shownLines())
+            if (line.text.contains(QStringLiteral("Maya added Alex")))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(hasEvent());
+    view().modelSwitch(QStringLiteral("Show who joined or left"))->click();
+    EXPECT_FALSE(hasEvent());
+    const auto before = group->shownLines();
+    // Merging chats changes the list, not the preview.
+    model->setMergeChangedMembership(false);
+    EXPECT_EQ(group->shownLines(), before);
+}
+
+TEST_F(SettingsWindowTest, ScreenReadersHearTheNamesOfTheRows)
+{
+    open();
+    EXPECT_EQ(view().themePicker()->accessibleName().toStdString(), "Theme");
+    EXPECT_EQ(view().appIconPicker()->accessibleName().toStdString(), "App icon");
+    EXPECT_EQ(view().dripSwitch()->accessibleName().toStdString(), "Play a soft sound when you copy");
+    EXPECT_EQ(view().menuBarSwitch()->accessibleName().toStdString(), "Show Ostrel in the system tray");
+    auto* cap = view().shortcutRow()->control();
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(cap);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), "Meta Alt L");
+    EXPECT_EQ(static_cast<KeyCap*>(cap)->label().toStdString(), "Meta+Alt+L");
+    QAccessibleInterface* street = QAccessible::queryAccessibleInterface(view().modelSwitch(QStringLiteral("Street addresses")));
+    ASSERT_NE(street, nullptr);
+    EXPECT_EQ(street->role(), QAccessible::CheckBox);
+    EXPECT_EQ(street->text(QAccessible::Name).toStdString(), "Street addresses");
+}
+
+TEST_F(SettingsWindowTest, GeneralControlsStoreAndTellTheShell)
+{
+    int applied = 0;
+    int replays = 0;
+    open({.viewSettingsChanged = [&applied] { ++applied; }, .replay = [&replays] { ++replays; }});
+    Segments* theme = view().themePicker();
+    ASSERT_EQ(theme->count(), 3);
+    theme->segment(2)->click();
+    EXPECT_EQ(home.settings.string("appearance.theme"), "dark");
+    EXPECT_EQ(theme->selection().toStdString(), "dark");
+    EXPECT_EQ(applied, 1);
+
+    // The tray item is touched only by a real change.
+    view().menuBarSwitch()->click();
+    EXPECT_EQ(home.settings.boolean("quickCopy.menuBar"), false);
+    EXPECT_EQ(applied, 2);
+
+    view().dripSwitch()->click();
+    EXPECT_EQ(home.settings.boolean("distill.sound"), false);
+
+    EXPECT_EQ(view().shortcutRow()->detail().toStdString(),
+              "Another app uses this shortcut, so it does not open Quick Copy. Use the tray icon.");
+}
+
+TEST_F(SettingsWindowTest, AWaylandSessionSaysGlobalKeysAreUnavailable)
+{
+    open({.quickCopyWorks = [] { return false; }, .wayland = [] { return true; }});
+    EXPECT_EQ(view().shortcutRow()->detail().toStdString(),
+              "Global shortcuts are not available in this session. Use the tray icon.");
+}

@@ -1,0 +1,159 @@
+// The Settings window: each tab, the previews with their switches at the defaults and
+// changed, and the prompt placement preview empty and with a long prompt.
+
+#include "tools/shots/Screen.h"
+
+#include "app/model/AppModel.h"
+#include "app/platform/Pools.h"
+#include "app/shell/PromptPlacementPreview.h"
+#include "app/shell/SettingsWindow.h"
+#include "app/shell/ShellPalette.h"
+#include "app/style/Color.h"
+
+#include "ostrelkit/platform/MemorySettings.h"
+#include "ostrelkit/prompts/PromptBank.h"
+#include "ostrelkit/prompts/PromptStore.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
+#include "ostrelkit/redaction/RedactionStore.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace ostrel::shots {
+
+namespace {
+
+class StillScheduler final : public Scheduler {
+public:
+    SteadyClock& clock() override { return SteadyClock::system(); }
+    Date currentDate() const override { return Date{1'772'721'000.0}; }
+    Handle schedule(Duration, std::function<void()>) override { return Handle(std::make_shared<std::atomic<bool>>(true)); }
+};
+
+// A model of its own per picture: the switches of one picture must not leak into the next.
+struct SettingsShot {
+    QTemporaryDir folder;
+    MemorySettings settings;
+    RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
+    PromptBank prompts{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json")};
+    StillScheduler scheduler;
+    Pools pools;
+    std::unique_ptr<AppModel> model;
+
+    SettingsShot()
+    {
+        AppModel::Setup setup{settings, redactions, scheduler, pools};
+        setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
+        setup.promptBank = &prompts;
+        setup.chatDB = std::filesystem::path(folder.path().toStdString()) / "chat.db";
+        setup.contactsFile = std::filesystem::path(folder.path().toStdString()) / "contacts.vcf";
+        setup.region = "US";
+        model = std::make_unique<AppModel>(std::move(setup));
+    }
+};
+
+// The window and the model it shows, kept together.
+class SettingsPicture : public QWidget {
+public:
+    explicit SettingsPicture(const std::function<void(SettingsShot&)>& prepare, SettingsTab tab)
+    {
+        prepare(shot_);
+        shot_.settings.setString("prefs.selectedTab", rawValue(tab));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        window_ = new SettingsWindow(*shot_.model, shot_.settings, PreferencesView::Hooks{.wayland = [] { return false; }});
+        window_->setAttribute(Qt::WA_DeleteOnClose, false);
+        layout->addWidget(window_);
+        setFixedSize(SettingsWindow::fixedSize);
+    }
+
+private:
+    SettingsShot shot_;
+    SettingsWindow* window_;
+};
+
+Screen settingsTab(const char* name, const char* summary, SettingsTab tab,
+                   std::function<void(SettingsShot&)> prepare = [](SettingsShot&) {})
+{
+    return Screen{name, summary, [tab, prepare](const ShotContext& context) {
+                      auto picture = std::make_unique<SettingsPicture>(prepare, tab);
+                      applyWindowScheme(picture.get(), context.scheme);
+                      return std::unique_ptr<QWidget>(std::move(picture));
+                  }};
+}
+
+const Registration general{settingsTab("settings-general", "Settings, General tab", SettingsTab::general)};
+const Registration generalChanged{settingsTab("settings-general-changed",
+                                              "General with Dark, the light icon and both switches off",
+                                              SettingsTab::general, [](SettingsShot& shot) {
+                                                  shot.settings.setString("appearance.theme", "dark");
+                                                  shot.settings.setString("appearance.appIcon", "light");
+                                                  shot.settings.setBoolean("distill.sound", false);
+                                                  shot.settings.setBoolean("quickCopy.menuBar", false);
+                                              })};
+const Registration transcript{
+    settingsTab("settings-transcript", "Transcript tab with the group preview at the defaults", SettingsTab::transcript)};
+const Registration transcriptChanged{settingsTab(
+    "settings-transcript-changed", "Transcript tab with photos, reactions and events off", SettingsTab::transcript,
+    [](SettingsShot& shot) {
+        shot.model->setDropAttachmentPlaceholders(true);
+        shot.model->setDropReactions(true);
+        shot.model->setShowSystemEvents(false);
+    })};
+const Registration sensitive{settingsTab("settings-sensitive",
+                                         "Sensitive Data tab with the sensitive preview at the defaults",
+                                         SettingsTab::sensitiveData)};
+const Registration sensitiveChanged{settingsTab(
+    "settings-sensitive-changed", "Sensitive Data with phone and e-mail removal and Person 1 and 2",
+    SettingsTab::sensitiveData, [](SettingsShot& shot) {
+        shot.model->setScrubber(ScrubberCategory::phone, true);
+        shot.model->setScrubber(ScrubberCategory::email, true);
+        shot.model->setAnonymizeSpeakers(true);
+        shot.model->setDetector(SecretCategory::creditCard, false);
+    })};
+const Registration prompts{settingsTab("settings-prompts", "Prompts tab (its view comes with the prompts screens)",
+                                       SettingsTab::prompts)};
+
+class PlacementPicture : public QWidget {
+public:
+    explicit PlacementPicture(const QString& text)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 24, 24, 24);
+        auto* preview = new PromptPlacementPreview(*shot_.model);
+        preview->setText(text);
+        layout->addWidget(preview);
+        layout->addStretch(1);
+        resize(420, 300);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Color::windowBackground().resolved(this));
+    }
+
+private:
+    SettingsShot shot_;
+};
+
+Screen placement(const char* name, const char* summary, QString text)
+{
+    return Screen{name, summary, [text](const ShotContext& context) {
+                      auto picture = std::make_unique<PlacementPicture>(text);
+                      applyWindowScheme(picture.get(), context.scheme);
+                      return std::unique_ptr<QWidget>(std::move(picture));
+                  }};
+}
+
+const Registration placementEmpty{
+    placement("settings-prompt-placement-empty", "where the prompt goes, nothing typed", QString())};
+const Registration placementLong{placement(
+    "settings-prompt-placement-6-lines", "where the prompt goes, a six-line prompt cut after four",
+    QStringLiteral("Summarize the plan.\nList who drives.\nNote the dates.\nName the cabin.\nAdd costs.\nEnd here."))};
+
+}  // namespace
+
+}  // namespace ostrel::shots
