@@ -9,6 +9,8 @@
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
 #include "app/style/KeyCap.h"
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/style/SecondaryGlassButton.h"
 
@@ -45,6 +47,7 @@ public:
           cap_(new KeyCap(useKeys.toString(QKeySequence::NativeText), true, std::nullopt, this)),
           fade_(new QGraphicsOpacityEffect(this))
     {
+        fade_->setEnabled(false);
         setGraphicsEffect(fade_);
         cap_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -55,8 +58,10 @@ protected:
     void changeEvent(QEvent* event) override
     {
         HeroButton::changeEvent(event);
-        if (event->type() == QEvent::EnabledChange)
-            fade_->setOpacity(isEnabled() ? 1.0 : disabledOpacity);
+        if (event->type() == QEvent::EnabledChange) {
+            fade_->setOpacity(disabledOpacity);
+            fade_->setEnabled(!isEnabled());
+        }
     }
 
     void paintEvent(QPaintEvent*) override
@@ -136,6 +141,19 @@ PromptComposer::PromptComposer(AppModel& model, QWidget* parent)
     nameLayout->addWidget(nameLabel);
     nameLayout->addWidget(name_, 1);
     column->addWidget(nameRow_);
+    // The Name row fades in and out with the checkbox.
+    auto* nameFade = new QGraphicsOpacityEffect(nameRow_);
+    nameFade->setEnabled(false);
+    nameRow_->setGraphicsEffect(nameFade);
+    nameRow_->setVisible(model_.composerDraft().save);
+    nameShown_ = new MotionValue(nameRow_->isVisibleTo(this) ? 1.0 : 0.0, this);
+    connect(nameShown_, &MotionValue::changed, this, [this, nameFade] {
+        const double value = nameShown_->value().toDouble();
+        nameFade->setEnabled(value < 1.0);
+        nameFade->setOpacity(value);
+        if (value <= 0.0 && !nameShown_->running() && !model_.composerDraft().save)
+            nameRow_->hide();
+    });
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
         PromptDraft draft = model_.composerDraft();
         draft.setName(text.toStdString());
@@ -187,7 +205,11 @@ void PromptComposer::showDraft()
         const QSignalBlocker quiet(save_);
         save_->setChecked(draft.save);
     }
-    nameRow_->setVisible(draft.save);
+    if (draft.save != (nameShown_->target().toDouble() > 0.5)) {
+        if (draft.save)
+            nameRow_->show();
+        nameShown_->moveTo(draft.save ? 1.0 : 0.0, Motion::forChange(Motion::fade()));
+    }
     const QString name = QString::fromStdString(draft.name());
     if (name_->text() != name) {
         const int caret = name_->cursorPosition();

@@ -11,6 +11,7 @@ namespace ostrel {
 
 class AppModel;
 class HeroButton;
+class MotionValue;
 class PromptCount;
 class PromptField;
 
@@ -45,6 +46,7 @@ private:
     QCheckBox* save_;
     PromptCount* count_;
     QWidget* nameRow_;
+    MotionValue* nameShown_ = nullptr;
     QLineEdit* name_;
     HeroButton* use_;
 };

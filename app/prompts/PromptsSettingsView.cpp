@@ -83,7 +83,10 @@ QListView* makeList(QAbstractItemModel* model, QWidget* parent)
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     list->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
-    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // No background of its own: the card shows through.
+    QPalette colors = list->palette();
+    colors.setColor(QPalette::Base, Qt::transparent);
+    list->setPalette(colors);
     return list;
 }
 

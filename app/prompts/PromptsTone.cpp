@@ -12,6 +12,8 @@ public:
     ToneKeeper(QWidget* widget, DynamicColor color, QPalette::ColorRole role)
         : QObject(widget), color_(std::move(color)), role_(role)
     {
+        // A widget over a list's viewport would otherwise draw with the list's text role.
+        widget->setForegroundRole(role);
         widget->installEventFilter(this);
         apply(widget);
     }
