@@ -49,13 +49,12 @@ void PromptMenuItems::addTo(QMenu& menu, AppModel& model, const Hooks& hooks)
 
 void PromptMenuItems::attach(QMenu& menu, AppModel& model, Hooks hooks)
 {
-    QPointer<QMenu> guarded(&menu);
-    QObject::connect(&menu, &QMenu::aboutToShow, &model, [guarded, &model, hooks = std::move(hooks)] {
-        if (!guarded)
-            return;
-        guarded->clear();
-        qDeleteAll(guarded->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly));
-        addTo(*guarded, model, hooks);
+    QPointer<AppModel> target(&model);
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu, target, hooks = std::move(hooks)] {
+        menu.clear();
+        qDeleteAll(menu.findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly));
+        if (target)
+            addTo(menu, *target, hooks);
     });
 }
 
