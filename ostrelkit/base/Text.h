@@ -76,6 +76,10 @@ std::vector<U16View> graphemes(U16View text);
 std::vector<std::string_view> graphemes(std::string_view utf8);
 size_t graphemeCount(U16View text);
 size_t graphemeCount(std::string_view utf8);
+// The length (UTF-16 code units) of the first `count` characters of `text`, or the whole
+// text's size when it has no more. The text is walked only as far as those characters,
+// so a huge text costs what its first `count` characters do.
+size_t graphemePrefixLength(U16View text, size_t count);
 
 // ---- Case (TextCase.cpp): full mappings of the root locale ("ß" upper-cases to "SS").
 

@@ -42,6 +42,27 @@ std::vector<size_t> boundariesOf(UText* text, size_t size)
     return boundaries;
 }
 
+UText* openUChars(U16View text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext = utext_openUChars(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("Unicode text setup failed: ") + u_errorName(status));
+    return utext;
+}
+
+// The cached iterator set on `text` and at its start; the caller clears it when done.
+icu::BreakIterator& startedIterator(UText* text)
+{
+    icu::BreakIterator& iterator = characterIterator();
+    UErrorCode status = U_ZERO_ERROR;
+    iterator.setText(text, status);
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("Unicode character breaking failed: ") + u_errorName(status));
+    iterator.first();
+    return iterator;
+}
+
 template <class View>
 std::vector<View> pieces(View text, const std::vector<size_t>& boundaries)
 {
@@ -108,7 +129,44 @@ std::vector<std::string_view> graphemes(std::string_view utf8)
 
 size_t graphemeCount(U16View text)
 {
-    return graphemeBoundaries(text).size() - 1;
+    if (text.empty())
+        return 0;
+    UText* utext = openUChars(text);
+    try {
+        icu::BreakIterator& iterator = startedIterator(utext);
+        size_t count = 0;
+        for (int32_t at = iterator.next(); at != icu::BreakIterator::DONE; at = iterator.next())
+            ++count;
+        iterator.setText(icu::UnicodeString());
+        utext_close(utext);
+        return count;
+    } catch (...) {
+        utext_close(utext);
+        throw;
+    }
+}
+
+size_t graphemePrefixLength(U16View text, size_t count)
+{
+    if (count == 0 || text.empty())
+        return 0;
+    UText* utext = openUChars(text);
+    try {
+        icu::BreakIterator& iterator = startedIterator(utext);
+        size_t end = text.size();
+        size_t seen = 0;
+        for (int32_t at = iterator.next(); at != icu::BreakIterator::DONE; at = iterator.next())
+            if (++seen == count) {
+                end = static_cast<size_t>(at);
+                break;
+            }
+        iterator.setText(icu::UnicodeString());
+        utext_close(utext);
+        return end;
+    } catch (...) {
+        utext_close(utext);
+        throw;
+    }
 }
 
 size_t graphemeCount(std::string_view utf8)

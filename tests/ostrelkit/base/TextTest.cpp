@@ -78,6 +78,15 @@ TEST(Text, Graphemes)
         const auto pieces = graphemes(U16View(c.text));
         EXPECT_EQ(std::vector<std::u16string>(pieces.begin(), pieces.end()), c.characters);
         EXPECT_EQ(graphemeCount(U16View(c.text)), c.characters.size());
+        // Every prefix of whole characters ends where the characters say; asking for more
+        // than there are gives the whole text.
+        size_t end = 0;
+        for (size_t n = 1; n <= c.characters.size(); ++n) {
+            end += c.characters[n - 1].size();
+            EXPECT_EQ(graphemePrefixLength(U16View(c.text), n), end) << n << " characters";
+        }
+        EXPECT_EQ(graphemePrefixLength(U16View(c.text), 0), 0u);
+        EXPECT_EQ(graphemePrefixLength(U16View(c.text), c.characters.size() + 1), c.text.size());
         const std::string utf8 = toUtf8(c.text);
         if (c.text.find(u'\xD800') == std::u16string::npos) {
             const auto utf8Pieces = graphemes(std::string_view(utf8));

@@ -1,0 +1,37 @@
+#include "app/prompts/PromptCap.h"
+
+#include "ostrelkit/base/Text.h"
+
+#include <algorithm>
+
+namespace ostrel {
+namespace {
+
+U16View view(QStringView text)
+{
+    return U16View(text.utf16(), static_cast<size_t>(text.size()));
+}
+
+}  // namespace
+
+size_t PromptCap::count(QStringView text)
+{
+    return graphemeCount(view(text));
+}
+
+PromptCap::Decision PromptCap::decide(QStringView current, qsizetype from, qsizetype length, QStringView inserted,
+                                      size_t limit)
+{
+    from = std::clamp<qsizetype>(from, 0, current.size());
+    length = std::clamp<qsizetype>(length, 0, current.size() - from);
+    const auto allowance = static_cast<long long>(limit) - static_cast<long long>(count(current)) +
+                           static_cast<long long>(count(current.mid(from, length)));
+    if (allowance < 0)
+        return Decision{false, true, 0};
+    const size_t fitting = graphemePrefixLength(view(inserted), static_cast<size_t>(allowance));
+    if (fitting == static_cast<size_t>(inserted.size()))
+        return Decision{};
+    return Decision{false, true, static_cast<qsizetype>(fitting)};
+}
+
+}  // namespace ostrel

@@ -1,0 +1,36 @@
+#include "app/prompts/PromptCount.h"
+
+#include "app/prompts/PromptCap.h"
+#include "app/prompts/PromptCountCaption.h"
+#include "app/style/Color.h"
+#include "app/style/FontTable.h"
+
+#include <QPainter>
+
+namespace ostrel {
+
+PromptCount::PromptCount(size_t limit, QWidget* parent) : QLabel(parent), limit_(limit)
+{
+    setFont(ostrel::font(FontRole::caption));
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void PromptCount::setCounted(const QString& text)
+{
+    const std::optional<PromptCountCaption> caption = PromptCountCaption::of(PromptCap::count(text), limit_);
+    over_ = caption && caption->over;
+    QLabel::setText(caption ? caption->text : QString());
+    setAccessibleName(caption ? caption->spoken : QString());
+    update();
+}
+
+void PromptCount::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(over_ ? Color::meterOver().resolved(this) : Color::textSecondary().resolved(this));
+    painter.drawText(contentsRect(), static_cast<int>(alignment()), text());
+}
+
+}  // namespace ostrel

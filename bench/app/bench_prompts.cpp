@@ -1,0 +1,109 @@
+// Prompt editing on the offscreen platform:
+//   - a keystroke and its Backspace in a field one character short of the 4,000 limit: the
+//     cap, the edit and the write-back of the text. Target: under 2 ms each.
+//   - the cap's decision on a paste of 4,000 characters and of 10 MB into a field of 3,990:
+//     the work is bounded by the allowance, so both cost the same.
+//   - a keystroke in the Prompts editor with 100 saved prompts of 4,000 characters, each
+//     change saved to disk with fsync. Target: under 50 ms, the longest the GUI thread may
+//     be kept busy.
+
+#include "app/model/AppModel.h"
+#include "app/platform/Pools.h"
+#include "app/platform/linux/TimerScheduler.h"
+#include "app/prompts/PromptCap.h"
+#include "app/prompts/PromptField.h"
+#include "app/prompts/PromptsSettingsState.h"
+#include "ostrelkit/platform/MemorySettings.h"
+#include "ostrelkit/prompts/PromptBank.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
+#include "ostrelkit/redaction/RedactionStore.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace ostrel;
+
+void BM_FieldKeystrokeAtTheLimit(benchmark::State& state)
+{
+    PromptField field(QStringLiteral("Prompt"));
+    field.beep = [] {};
+    QString bound;
+    field.onTextEdited = [&](const QString& text) { bound = text; };
+    field.setText(QString(3999, QLatin1Char('a')));
+    field.moveCursor(QTextCursor::End);
+    field.show();
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    for (auto _ : state) {
+        QApplication::sendEvent(&field, &letter);
+        QApplication::sendEvent(&field, &back);
+        benchmark::DoNotOptimize(bound.size());
+    }
+    state.counters["edits"] = benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FieldKeystrokeAtTheLimit)->Unit(benchmark::kMicrosecond);
+
+void BM_CapOfAPaste(benchmark::State& state)
+{
+    const QString current(3990, QLatin1Char('a'));
+    const QString pasted(state.range(0), QLatin1Char('x'));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PromptCap::decide(current, current.size(), 0, pasted));
+}
+BENCHMARK(BM_CapOfAPaste)->Arg(4000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorKeystrokeWithAHundredSaved(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    MemorySettings settings;
+    RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
+    PromptBank bank{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json")};
+    Pools pools;
+    QObject timers;
+    TimerScheduler scheduler(&timers, pools);
+    QUndoStack undo;
+    AppModel::Setup setup{settings, redactions, scheduler, pools};
+    setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
+    setup.promptBank = &bank;
+    setup.chatDB = std::filesystem::path(folder.path().toStdString()) / "chat.db";
+    setup.contactsFile = std::filesystem::path(folder.path().toStdString()) / "contacts.vcf";
+    setup.settingsUndoStack = &undo;
+    AppModel model(std::move(setup));
+    std::vector<SavedPrompt> prompts;
+    for (int i = 0; i < 100; ++i)
+        prompts.push_back(SavedPrompt::make("Prompt " + std::to_string(i), std::string(3999, 'a'),
+                                            PromptKind::holistic, scheduler.currentDate()));
+    bank.commit(prompts);
+    PromptsSettingsState pane(model, scheduler, &undo);
+    pane.shown();
+    const Uuid id = pane.savedPrompts().front().id;
+    std::string text(3999, 'a');
+    bool longer = false;
+    double worst = 0;
+    for (auto _ : state) {
+        longer = !longer;
+        const auto started = std::chrono::steady_clock::now();
+        pane.setText(id, longer ? text + "b" : text);
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_EditorKeystrokeWithAHundredSaved)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,105 @@
+#include "app/prompts/PromptComposer.h"
+
+#include "app/prompts/PromptField.h"
+#include "app/style/HeroButton.h"
+#include "app/support/AppTestSupport.h"
+
+#include "ostrelkit/base/Text.h"
+#include "ostrelkit/prompts/PromptBank.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::test {
+namespace {
+
+class PromptComposerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        model = home.makeModel();
+    }
+    PromptComposer& open(PromptDraft draft)
+    {
+        model->setComposerDraft(std::move(draft));
+        model->setComposerShown(true);
+        composer = std::make_unique<PromptComposer>(*model);
+        composer->show();
+        QApplication::setActiveWindow(composer.get());
+        QApplication::processEvents();
+        return *composer;
+    }
+
+    ModelHome home;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<PromptComposer> composer;
+};
+
+TEST_F(PromptComposerTest, EntryStatesDecideTheNameRowAndWhereTheCaretGoes)
+{
+    struct Case {
+        const char* what;
+        PromptDraft draft;
+        bool nameShown;
+        bool nameFocused;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"Write a Prompt…, empty", PromptDraft{}, false, false, false},
+        {"Edit Prompt…", PromptDraft{"Who called?", false, std::nullopt, true}, false, false, true},
+        {"Save to My Prompts…", PromptDraft{"Who called?", true, std::nullopt, true}, true, true, true},
+        {"a draft of blanks", PromptDraft{"  \n\t "}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PromptComposer& shown = open(c.draft);
+        EXPECT_EQ(shown.nameField()->isVisibleTo(&shown), c.nameShown);
+        EXPECT_EQ(shown.nameField()->hasFocus(), c.nameFocused);
+        EXPECT_EQ(shown.field()->hasFocus(), !c.nameFocused);
+        EXPECT_EQ(shown.useButton()->isEnabled(), c.usable);
+        EXPECT_EQ(shown.field()->text().toStdString(), c.draft.text);
+    }
+}
+
+TEST_F(PromptComposerTest, TheNameFollowsTheTextUntilTypedAndKeepsSixtyCharacters)
+{
+    PromptComposer& shown = open(PromptDraft{"Who is hosting the dinner on Saturday night?"});
+    shown.saveBox()->click();
+    EXPECT_TRUE(model->composerDraft().save);
+    EXPECT_TRUE(shown.nameField()->isVisibleTo(&shown));
+    EXPECT_EQ(shown.nameField()->text().toStdString(), "Who is hosting the dinner on Saturday…");
+
+    shown.nameField()->clear();
+    QTest::keyClicks(shown.nameField(), QString(70, QLatin1Char('n')));
+    EXPECT_EQ(model->composerDraft().customName, std::string(60, 'n'));
+    EXPECT_EQ(shown.nameField()->text().toStdString(), std::string(60, 'n'));
+
+    shown.field()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(shown.field(), QStringLiteral(" and who cooks"));
+    EXPECT_EQ(model->composerDraft().text, "Who is hosting the dinner on Saturday night? and who cooks");
+    EXPECT_EQ(shown.nameField()->text().toStdString(), std::string(60, 'n')) << "a typed name stays";
+}
+
+TEST_F(PromptComposerTest, EscapeEmptiesTheDraftAndClosesAndUsePromptSaves)
+{
+    PromptComposer& shown = open(PromptDraft{"Half written"});
+    shown.field()->setFocus();
+    QTest::keyClick(shown.field(), Qt::Key_Escape);
+    EXPECT_EQ(model->composerDraft(), PromptDraft{});
+    EXPECT_FALSE(model->composerShown());
+
+    PromptComposer& again = open(PromptDraft{"  Where do we meet?  ", true, std::string("Meeting"), false});
+    QTest::keyClick(again.nameField(), Qt::Key_Return);
+    ASSERT_EQ(model->promptBank().prompts().size(), 1u);
+    EXPECT_EQ(model->promptBank().prompts().front().name, "Meeting");
+    EXPECT_EQ(model->promptBank().prompts().front().text, "Where do we meet?");
+    EXPECT_FALSE(model->composerShown());
+}
+
+}  // namespace
+}  // namespace ostrel::test
