@@ -10,9 +10,9 @@ namespace ostrel {
 
 namespace {
 
-const std::array<FontSpec, 11>& table()
+const std::array<FontSpec, 14>& table()
 {
-    static const std::array<FontSpec, 11> specs = {{
+    static const std::array<FontSpec, 14> specs = {{
         {"caption", 10, QFont::Normal, false},
         {"captionMedium", 10, QFont::Medium, false},
         {"body", 13, QFont::Normal, false},
@@ -24,6 +24,10 @@ const std::array<FontSpec, 11>& table()
         {"secondaryButton", 13, QFont::Medium, false},
         {"secondaryButtonCompact", 12, QFont::Medium, false},
         {"brandTitle", 23, QFont::Bold, true},
+        // The relationship timeline's readout, axis labels and limit caption.
+        {"callout", 12, QFont::Normal, false},
+        {"caption2", 10, QFont::Normal, false},
+        {"caption2Semibold", 10, QFont::DemiBold, false},
     }};
     return specs;
 }

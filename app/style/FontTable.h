@@ -18,6 +18,10 @@ enum class FontRole {
     secondaryButton,
     secondaryButtonCompact,
     brandTitle,        // the brand face, asked for by name
+    // The relationship timeline's readout, axis labels and limit caption.
+    callout,
+    caption2,
+    caption2Semibold,
 };
 
 struct FontSpec {
