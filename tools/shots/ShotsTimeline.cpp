@@ -84,7 +84,10 @@ struct TimelineHome {
         });
         if (largest != list.end())
             model->select(largest->id);
-        waitFor([this] { return model->timeline() && !model->scopeRenderInFlight() && model->stats(); });
+        waitFor([this] {
+            return model->timeline() && !model->scopeRenderInFlight() && model->stats() && model->meter() &&
+                   !model->isRenderingTranscript();
+        });
         records = model->fullRecords();
         whole = model->timeline().value_or(ConversationTimeline{});
     }
@@ -101,9 +104,17 @@ struct TimelineHome {
 
     // The model showing the last `days` of the conversation (all of it for 0), with the
     // scope `preset` over it and a plan of `window` tokens.
-    void show(int days, DatePreset preset, int64_t window)
+    // `stretch` spreads the history over that many times its length, back from its end.
+    void show(int days, DatePreset preset, int64_t window, double stretch = 1)
     {
         std::vector<MessageRecord> kept = records;
+        if (stretch != 1 && !kept.empty()) {
+            const Date last = std::max_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+                                  return a.date < b.date;
+                              })->date;
+            for (MessageRecord& record : kept)
+                record.date = Date{last.unixSeconds - (last.unixSeconds - record.date.unixSeconds) * stretch};
+        }
         if (days > 0 && !kept.empty()) {
             const Date last = std::max_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
                                   return a.date < b.date;
@@ -167,13 +178,14 @@ struct Scene {
     DatePreset preset = DatePreset::all;
     int64_t window = 1'000'000;
     bool expanded = true;
+    double stretch = 1;
     std::function<void(RelationshipTimeline&)> drive;
 };
 
 std::unique_ptr<QWidget> build(const Scene& scene)
 {
     TimelineHome& home = TimelineHome::shared();
-    home.show(scene.days, scene.preset, scene.window);
+    home.show(scene.days, scene.preset, scene.window, scene.stretch);
     auto* timeline = new RelationshipTimeline(*home.model, home.scheduler);
     timeline->setExpanded(scene.expanded);
     auto strip = std::make_unique<Strip>(timeline);
@@ -217,10 +229,12 @@ const Registration tooLongCollapsed{screen("timeline-too-long-collapsed",
                                            Scene{.window = 8000, .expanded = false})};
 const Registration days{screen("timeline-days", "the last 90 days in day bins with weekly ticks, last 30 days chosen",
                                Scene{.days = 90, .preset = DatePreset::thirtyDays})};
-const Registration weeks{screen("timeline-weeks", "the last 600 days in week bins with monthly ticks",
-                                Scene{.days = 600, .preset = DatePreset::ninetyDays})};
-const Registration months{screen("timeline-months", "the whole history in month bins with yearly ticks, last year chosen",
-                                 Scene{.preset = DatePreset::year, .window = 12000})};
+const Registration weeks{screen("timeline-weeks", "the whole history in week bins with monthly ticks, last 3 months chosen",
+                                Scene{.preset = DatePreset::ninetyDays})};
+const Registration months{screen("timeline-months",
+                                 "the history spread over three years: month bins, yearly ticks, last year chosen, "
+                                 "the limit inside the range",
+                                 Scene{.preset = DatePreset::year, .window = 4000, .stretch = 2})};
 
 const Registration exactDates{Screen{"timeline-exact-dates", "the exact-dates popover on Last 3 months",
                                      [](const ShotContext&) -> std::unique_ptr<QWidget> {
