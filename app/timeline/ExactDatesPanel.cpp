@@ -7,6 +7,7 @@
 #include "app/style/PanelHeading.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/timeline/ExactDates.h"
+#include "app/timeline/TimelineAccessibility.h"
 #include "app/timeline/TimelineScene.h"
 
 #include "ostrelkit/fit/ScopeText.h"
@@ -72,6 +73,7 @@ protected:
 QuickPresetButton::QuickPresetButton(const QString& name, QWidget* parent)
     : QAbstractButton(parent), pressScale_(new PressScaleEffect(this))
 {
+    installTimelineAccessibility();
     setText(name);
     setAccessibleName(name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

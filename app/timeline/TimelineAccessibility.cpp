@@ -1,5 +1,6 @@
 #include "app/timeline/TimelineAccessibility.h"
 
+#include "app/timeline/ExactDatesPanel.h"
 #include "app/timeline/RelationshipTimeline.h"
 #include "app/timeline/TimelineChart.h"
 #include "app/timeline/TimelinePointerLayer.h"
@@ -64,6 +65,38 @@ public:
     }
 };
 
+// A quick preset says its name and count, and whether it is the current scope.
+class QuickPreset : public QAccessibleWidget {
+public:
+    explicit QuickPreset(QuickPresetButton* button) : QAccessibleWidget(button, QAccessible::Button), button_(button) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return button_->text();
+        if (kind == QAccessible::Description)
+            return button_->accessibleDescription();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.selectable = true;
+        result.selected = button_->isCurrent();
+        result.pressed = button_->isDown();
+        return result;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            button_->click();
+    }
+
+private:
+    QuickPresetButton* button_;
+};
+
 // Present in the tree but nameless and invisible, which screen readers skip.
 class Hidden : public QAccessibleWidget {
 public:
@@ -84,6 +117,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new TimelineButton(static_cast<TimelinePointerLayer*>(object));
     if (className == QLatin1String("ostrel::TimelineLimitMarker"))
         return new LimitLine(static_cast<QWidget*>(object));
+    if (className == QLatin1String("ostrel::QuickPresetButton"))
+        return new QuickPreset(static_cast<QuickPresetButton*>(object));
     if (className == QLatin1String("ostrel::TimelineAxis"))
         return new Hidden(static_cast<QWidget*>(object));
     return nullptr;

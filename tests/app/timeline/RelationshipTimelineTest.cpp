@@ -212,8 +212,14 @@ TEST_F(RelationshipTimelineTest, ExactDatesSeedFromTheScopeAndReturnUsesThem)
     done = false;
     model->setPreset(DatePreset::ninetyDays);
     ExactDatesPanel dates(*model, home.scheduler.currentDate(), [&] { done = true; });
-    EXPECT_TRUE(dates.quickButton(DatePreset::ninetyDays)->isCurrent());
-    EXPECT_FALSE(dates.quickButton(DatePreset::sixMonths)->isCurrent());
+    QAccessibleInterface* current = QAccessible::queryAccessibleInterface(dates.quickButton(DatePreset::ninetyDays));
+    QAccessibleInterface* other = QAccessible::queryAccessibleInterface(dates.quickButton(DatePreset::sixMonths));
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(current->text(QAccessible::Name), "Last 3 months");
+    EXPECT_EQ(other->text(QAccessible::Name), "Last 6 months");
+    EXPECT_TRUE(current->state().selected) << "the current preset is selected";
+    EXPECT_FALSE(other->state().selected);
     const int renders = model->renderCount();
     QTest::mouseClick(dates.quickButton(DatePreset::ninetyDays), Qt::LeftButton);
     EXPECT_TRUE(done);
