@@ -30,6 +30,7 @@ constexpr qreal captionEdge = 0.5;
 constexpr double handleEdgeOpacity = 0.6;
 constexpr double handleShadowOpacity = 0.15;
 constexpr qreal markerWidth = 6;
+constexpr qreal focusRing = 1.5;
 
 void clipTo(QPainter& painter, qreal left, qreal right, const QRectF& area)
 {
@@ -182,6 +183,14 @@ void TimelineChart::paintEvent(QPaintEvent*)
         paintHandle(painter, lo, chartArea, this);
         paintHandle(painter, hi, chartArea, this);
         painter.restore();
+    }
+
+    // Keyboard focus on the pointer layer: a ring around the chart.
+    if (pointer_->hasFocus()) {
+        painter.setPen(QPen(Color::brandAccent().resolved(this), focusRing));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = focusRing / 2;
+        painter.drawRoundedRect(chartArea.adjusted(inset, inset, -inset, -inset), radius, radius);
     }
 
     // The hover line.
