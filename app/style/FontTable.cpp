@@ -10,9 +10,9 @@ namespace ostrel {
 
 namespace {
 
-const std::array<FontSpec, 14>& fontTable()
+const std::array<FontSpec, 17>& fontTable()
 {
-    static const std::array<FontSpec, 14> specs = {{
+    static const std::array<FontSpec, 17> specs = {{
         {"caption", 10, QFont::Normal, false},
         {"captionMedium", 10, QFont::Medium, false},
         {"body", 13, QFont::Normal, false},
@@ -27,6 +27,10 @@ const std::array<FontSpec, 14>& fontTable()
         {"rowTitle", 13, QFont::Medium, false},
         {"detail", 12, QFont::Normal, false},
         {"sheetTitle", 20, QFont::DemiBold, false},
+        // The relationship timeline's readout, axis labels and limit caption.
+        {"callout", 12, QFont::Normal, false},
+        {"caption2", 10, QFont::Normal, false},
+        {"caption2Semibold", 10, QFont::DemiBold, false},
     }};
     return specs;
 }

@@ -22,6 +22,10 @@ enum class FontRole {
     rowTitle,          // a settings row's title
     detail,            // detail lines, footers and notes under controls
     sheetTitle,        // the title of a sheet's heading
+    // The relationship timeline's readout, axis labels and limit caption.
+    callout,
+    caption2,
+    caption2Semibold,
 };
 
 struct FontSpec {

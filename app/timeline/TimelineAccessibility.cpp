@@ -1,0 +1,138 @@
+#include "app/timeline/TimelineAccessibility.h"
+
+#include "app/timeline/ExactDatesPanel.h"
+#include "app/timeline/RelationshipTimeline.h"
+#include "app/timeline/TimelineChart.h"
+#include "app/timeline/TimelinePointerLayer.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace ostrel {
+
+namespace {
+
+class TimelineButton : public QAccessibleWidget {
+public:
+    explicit TimelineButton(TimelinePointerLayer* layer)
+        : QAccessibleWidget(layer, QAccessible::Button), layer_(layer)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        switch (kind) {
+        case QAccessible::Name:
+            return layer_->accessibleName();
+        case QAccessible::Description:
+            return layer_->panel().hint();
+        case QAccessible::Value:
+            return layer_->panel().summary();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+    QStringList actionNames() const override { return {pressAction(), increaseAction(), decreaseAction()}; }
+    QString localizedActionDescription(const QString& name) const override
+    {
+        if (name == pressAction())
+            return layer_->panel().hint();
+        return QAccessibleWidget::localizedActionDescription(name);
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            layer_->panel().defaultAction();
+        else if (name == increaseAction())
+            layer_->panel().adjust(TimelineGesture::Adjustment::increment);
+        else if (name == decreaseAction())
+            layer_->panel().adjust(TimelineGesture::Adjustment::decrement);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    TimelinePointerLayer* layer_;
+};
+
+class LimitLine : public QAccessibleWidget {
+public:
+    explicit LimitLine(QWidget* marker) : QAccessibleWidget(marker, QAccessible::StaticText) {}
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return widget()->accessibleName().isEmpty() ? QStringLiteral("AI limit") : widget()->accessibleName();
+        return {};
+    }
+};
+
+// A quick preset says its name and count, and whether it is the current scope.
+class QuickPreset : public QAccessibleWidget {
+public:
+    explicit QuickPreset(QuickPresetButton* button) : QAccessibleWidget(button, QAccessible::Button), button_(button) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return button_->text();
+        if (kind == QAccessible::Description)
+            return button_->accessibleDescription();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.selectable = true;
+        result.selected = button_->isCurrent();
+        result.pressed = button_->isDown();
+        return result;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            button_->click();
+    }
+
+private:
+    QuickPresetButton* button_;
+};
+
+// Present in the tree but nameless and invisible, which screen readers skip.
+class Hidden : public QAccessibleWidget {
+public:
+    explicit Hidden(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.invisible = true;
+        result.focusable = false;
+        return result;
+    }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ostrel::TimelinePointerLayer"))
+        return new TimelineButton(static_cast<TimelinePointerLayer*>(object));
+    if (className == QLatin1String("ostrel::TimelineLimitMarker"))
+        return new LimitLine(static_cast<QWidget*>(object));
+    if (className == QLatin1String("ostrel::QuickPresetButton"))
+        return new QuickPreset(static_cast<QuickPresetButton*>(object));
+    if (className == QLatin1String("ostrel::TimelineAxis"))
+        return new Hidden(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+void installTimelineAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace ostrel

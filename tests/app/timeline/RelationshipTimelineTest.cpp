@@ -1,0 +1,230 @@
+#include "app/timeline/RelationshipTimeline.h"
+
+#include "app/style/Motion.h"
+#include "app/style/SecondaryGlassButton.h"
+#include "app/timeline/ExactDates.h"
+#include "app/timeline/ExactDatesPanel.h"
+#include "app/timeline/TimelineChart.h"
+#include "app/timeline/TimelineFigures.h"
+#include "app/timeline/TimelineHeader.h"
+#include "app/timeline/TimelinePointerLayer.h"
+
+#include "app/support/AppTestSupport.h"
+
+#include <QAccessible>
+#include <QDateEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+namespace ostrel::test {
+namespace {
+
+// The panel over a real model with the first generated conversation open, in US English
+// on UTC, animations at their ends.
+class RelationshipTimelineTest : public ReadyModelTest {
+protected:
+    void SetUp() override
+    {
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        savedZone_.reset(icu::TimeZone::createDefault());
+        savedLocale_ = icu::Locale::getDefault();
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale("en_US"), status);
+        Motion::setInstant(true);
+        model->select(model->conversations().at(0).id);
+        home.settle();
+        ASSERT_TRUE(model->timeline());
+        ASSERT_GE(model->timeline()->bins.size(), 3u);
+        panel = std::make_unique<RelationshipTimeline>(*model, home.scheduler);
+        panel->resize(600, panel->sizeHint().height());
+        panel->show();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        Motion::setInstant(false);
+        if (savedZone_)
+            icu::TimeZone::adoptDefault(savedZone_.release());
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(savedLocale_, status);
+    }
+
+    TimelinePointerLayer* layer() const { return panel->chart()->pointerLayer(); }
+    QAccessibleInterface* button() const { return QAccessible::queryAccessibleInterface(layer()); }
+    const ConversationTimeline& timeline() const { return *model->timeline(); }
+
+    std::unique_ptr<RelationshipTimeline> panel;
+
+private:
+    std::unique_ptr<icu::TimeZone> savedZone_;
+    icu::Locale savedLocale_;
+};
+
+TEST_F(RelationshipTimelineTest, ScreenReadersSeeOneAdjustableButton)
+{
+    QAccessibleInterface* element = button();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::Button);
+    EXPECT_EQ(element->text(QAccessible::Name), "Conversation timeline");
+    EXPECT_EQ(element->text(QAccessible::Description), "Opens the timeline. Adjust to move the start date.");
+    EXPECT_EQ(element->text(QAccessible::Value), panel->summary());
+    EXPECT_TRUE(element->text(QAccessible::Value).endsWith("Fits " + QString::fromStdString(model->target().name) + ".") ||
+                element->text(QAccessible::Value).contains("Too long for "))
+        << element->text(QAccessible::Value).toStdString();
+    EXPECT_TRUE(element->state().focusable);
+    QAccessibleActionInterface* actions = element->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), (QStringList{QAccessibleActionInterface::pressAction(),
+                                                   QAccessibleActionInterface::increaseAction(),
+                                                   QAccessibleActionInterface::decreaseAction()}));
+
+    // Press on the collapsed panel expands it and tells the window.
+    QSignalSpy expandedChanged(panel.get(), &RelationshipTimeline::expandedChanged);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(panel->expanded());
+    ASSERT_EQ(expandedChanged.count(), 1);
+    EXPECT_EQ(expandedChanged.at(0).at(0).toBool(), true);
+    EXPECT_EQ(element->text(QAccessible::Description), "Opens exact date fields. Adjust to move the start date.");
+
+    // Expanded, press opens the exact dates.
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(panel->state().showingDates);
+    ASSERT_NE(panel->datesPanel(), nullptr);
+    panel->setShowingDates(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel->datesPanel(), nullptr);
+}
+
+TEST_F(RelationshipTimelineTest, IncreaseMovesTheStartOneBinEarlierAndDecreaseBack)
+{
+    const auto& bins = timeline().bins;
+    const Date lastDay{bins.back().end.unixSeconds - 1};
+    model->setCustomRange(bins.at(2).start, lastDay);
+    home.settle();
+    const auto start = [this] { return model->customRange() ? model->customRange()->lower : Date{}; };
+    button()->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(model->preset(), DatePreset::custom);
+    EXPECT_EQ(start(), bins.at(1).start) << "one bin earlier";
+    EXPECT_EQ(model->customRange()->upper, lastDay) << "the end stays";
+    home.settle();
+
+    // Keys act only while the layer has focus: Left increments, Right decrements.
+    layer()->setFocus();
+    QTest::keyClick(layer(), Qt::Key_Left);
+    EXPECT_EQ(start(), bins.at(0).start);
+    home.settle();
+    QTest::keyClick(layer(), Qt::Key_Left);
+    EXPECT_EQ(start(), bins.at(0).start) << "the first bin: the start stays at its start";
+    home.settle();
+    QTest::keyClick(layer(), Qt::Key_Right);
+    EXPECT_EQ(start(), bins.at(1).start);
+    home.settle();
+    QTest::keyClick(layer(), Qt::Key_Space);
+    EXPECT_TRUE(panel->expanded()) << "Space is the default action";
+}
+
+TEST_F(RelationshipTimelineTest, AClickExpandsAndADragCommitsWithoutRedrawingTheBars)
+{
+    // A press and release without movement on the collapsed strip only expands it.
+    const int renders = model->renderCount();
+    QTest::mouseClick(layer(), Qt::LeftButton, {}, QPoint(100, 10));
+    EXPECT_TRUE(panel->expanded());
+    EXPECT_EQ(model->renderCount(), renders);
+    panel->resize(600, panel->sizeHint().height());
+    panel->chart()->repaint();
+    const int draws = panel->chart()->layerDraws();
+
+    const int y = layer()->height() / 2;
+    QTest::mousePress(layer(), Qt::LeftButton, {}, QPoint(200, y));
+    for (int x = 201; x <= 420; x += 7) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), layer()->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(layer(), &move);
+        panel->chart()->repaint();
+    }
+    EXPECT_EQ(panel->chart()->layerDraws(), draws) << "a drag only blits the bar layers";
+    ASSERT_TRUE(panel->state().brush);
+    const DateRange brushed = *panel->state().brush;
+    QTest::mouseRelease(layer(), Qt::LeftButton, {}, QPoint(420, y));
+    EXPECT_FALSE(panel->state().brush);
+    EXPECT_FALSE(panel->state().drag);
+    EXPECT_EQ(model->preset(), DatePreset::custom);
+    EXPECT_EQ(model->customRange(), (DateRange{brushed.lower, Date{brushed.upper.unixSeconds - 1}}));
+}
+
+TEST_F(RelationshipTimelineTest, HeaderButtonsTrimPostsOnceAndDoneCollapses)
+{
+    panel->setExpanded(true);
+    TimelineHeader* header = panel->header();
+    EXPECT_EQ(header->doneButton()->toolTip(), "Close the timeline (Esc)");
+    // A plan far too small for the conversation offers Trim to Fit.
+    model->setPlan(PlanTier{"Tiny", 50});
+    ASSERT_FALSE(header->trimButton()->isHidden());
+    EXPECT_EQ(header->trimButton()->toolTip(),
+              QString::fromStdString("Narrow the range so it fits " + TimelineFigures::targetLabel(panel->scene()) +
+                                     " (Ctrl+Alt+Shift+T)"));
+    QSignalSpy trims(panel.get(), &RelationshipTimeline::trimToFit);
+    QTest::mouseClick(header->trimButton(), Qt::LeftButton, {}, header->trimButton()->rect().center());
+    EXPECT_EQ(trims.count(), 1);
+
+    QSignalSpy expandedChanged(panel.get(), &RelationshipTimeline::expandedChanged);
+    QTest::mouseClick(header->doneButton(), Qt::LeftButton, {}, header->doneButton()->rect().center());
+    EXPECT_FALSE(panel->expanded());
+    EXPECT_EQ(expandedChanged.count(), 1);
+    QAccessibleInterface* limit = QAccessible::queryAccessibleInterface(panel->chart()->limitMarker());
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->text(QAccessible::Name), "AI limit") << "collapsed: no target in the name";
+}
+
+TEST_F(RelationshipTimelineTest, ExactDatesSeedFromTheScopeAndReturnUsesThem)
+{
+    bool done = false;
+    {
+        ExactDatesPanel dates(*model, home.scheduler.currentDate(), [&] { done = true; });
+        const DateRange span = *model->conversationSpan();
+        const auto first = *ExactDates::dayOf(span.lower);
+        EXPECT_EQ(dates.fromField()->date(), QDate(first.year, first.month, first.day)) << "All: the whole conversation";
+        EXPECT_EQ(dates.fromField()->accessibleName(), "From");
+        EXPECT_EQ(dates.toField()->accessibleName(), "To");
+        EXPECT_EQ(dates.fromField()->minimumDate(), dates.fromField()->date());
+
+        // From after To: both whole days, earlier first.
+        const QDate from = dates.toField()->date();
+        const QDate to = from.addDays(-7);
+        dates.fromField()->setDate(from);
+        dates.toField()->setDate(to);
+        QTest::keyClick(&dates, Qt::Key_Return);
+        EXPECT_TRUE(done);
+        const Date lower = *ExactDates::startOf({to.year(), to.month(), to.day()});
+        const Date upper = *ExactDates::startOf({from.year(), from.month(), from.day()});
+        EXPECT_EQ(model->customRange(), (DateRange{lower, Date{upper.unixSeconds + 86399}}));
+    }
+    home.settle();
+
+    done = false;
+    model->setPreset(DatePreset::ninetyDays);
+    ExactDatesPanel dates(*model, home.scheduler.currentDate(), [&] { done = true; });
+    QAccessibleInterface* current = QAccessible::queryAccessibleInterface(dates.quickButton(DatePreset::ninetyDays));
+    QAccessibleInterface* other = QAccessible::queryAccessibleInterface(dates.quickButton(DatePreset::sixMonths));
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(current->text(QAccessible::Name), "Last 3 months");
+    EXPECT_EQ(other->text(QAccessible::Name), "Last 6 months");
+    EXPECT_TRUE(current->state().selected) << "the current preset is selected";
+    EXPECT_FALSE(other->state().selected);
+    const int renders = model->renderCount();
+    QTest::mouseClick(dates.quickButton(DatePreset::ninetyDays), Qt::LeftButton);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(model->renderCount(), renders) << "the current preset changes nothing";
+}
+
+}  // namespace
+}  // namespace ostrel::test
