@@ -9,7 +9,7 @@ LockScene::LockScene(Scheduler& scheduler, double height, bool open, bool parall
                      QWidget* parent)
     : QuietStage(scheduler,
                  {QRectF(229.5, 199.5, 1060, 620), height, parallax, false,
-                  QString::fromUtf8(open ? openLabel : closedLabel)},
+                  QString::fromUtf8(open ? openLabel : closedLabel), QMarginsF(0, 22, 0, 0)},
                  parent),
       open_(open), drip_(std::move(drip))
 {

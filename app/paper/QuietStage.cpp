@@ -107,7 +107,7 @@ double QuietStage::now() const
 QuietStageState QuietStage::state() const
 {
     QuietStageState s;
-    s.unit = QuietStageState::unitFor(QSizeF(size()), setup_.canvas);
+    s.unit = QuietStageState::unitFor(QSizeF(size()), setup_.canvas.marginsAdded(setup_.bleed));
     s.origin = setup_.canvas.topLeft();
     s.landed = landedAt_.has_value();
     if (Motion::reduceMotion())
@@ -120,6 +120,15 @@ QuietStageState QuietStage::state() const
     }
     s.raise = setup_.raised ? 1.5 : 0;
     return s;
+}
+
+QRectF QuietStage::canvasFrame() const
+{
+    const QRectF fitted = setup_.canvas.marginsAdded(setup_.bleed);
+    const double unit = QuietStageState::unitFor(QSizeF(size()), fitted);
+    const QMarginsF& b = setup_.bleed;
+    return QuietStageState::canvasFrame(QSizeF(size()), fitted)
+        .marginsRemoved(QMarginsF(b.left() * unit, b.top() * unit, b.right() * unit, b.bottom() * unit));
 }
 
 QSize QuietStage::sizeHint() const
@@ -140,8 +149,10 @@ void QuietStage::appear()
     // Pictures that must not move (the picture tool, widget tests) are at rest at once.
     landedAt_ = Motion::instant() ? -std::numeric_limits<double>::infinity() : now();
     settlesAt_ = std::isfinite(*landedAt_) ? *landedAt_ + 1.5 : 0;
+    onScreen_ = true;
     animate();
     update();
+    stageShown(true);
     emit appeared();
 }
 
@@ -185,7 +196,7 @@ void QuietStage::paintEvent(QPaintEvent*)
     if (!(s.unit > 0))
         return;
     QPainter painter(this);
-    const QRectF frame = QuietStageState::canvasFrame(QSizeF(size()), setup_.canvas);
+    const QRectF frame = canvasFrame();
     PaperCanvas canvas(painter, s, frame, colorSchemeOf(this),
                        PaperCanvas::Clock{now(), landedAt_, Motion::reduceMotion()});
     paintPieces(canvas);
@@ -196,15 +207,22 @@ void QuietStage::paintEvent(QPaintEvent*)
 void QuietStage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    const bool first = !shownBefore_;
-    shownBefore_ = true;
-    appear();
-    stageShown(first);
+    if (!landedAt_) {
+        appear();
+        return;
+    }
+    if (!onScreen_) {
+        onScreen_ = true;
+        stageShown(false);
+    }
 }
 
 void QuietStage::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    if (!onScreen_)
+        return;
+    onScreen_ = false;
     stageHidden();
 }
 

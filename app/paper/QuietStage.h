@@ -10,6 +10,7 @@
 #include "app/paper/QuietStageState.h"
 #include "app/platform/Scheduler.h"
 
+#include <QMarginsF>
 #include <QWidget>
 
 #include <optional>
@@ -25,6 +26,9 @@ public:
         bool parallax = true;
         bool raised = false;
         QString label;
+        // Room the scene's motion needs beyond its canvas (canvas units), kept inside the
+        // strip because a widget cannot draw past its own bounds.
+        QMarginsF bleed{};
     };
 
     QuietStage(Scheduler& scheduler, Setup setup, QWidget* parent = nullptr);
@@ -43,6 +47,8 @@ public:
     void appear();
     bool hasLanded() const { return landedAt_.has_value(); }
 
+    // Where the scaled canvas lies in the stage now.
+    QRectF canvasFrame() const;
     // The state the pieces see now, for the stage's current size.
     QuietStageState state() const;
     double now() const;
@@ -87,7 +93,7 @@ private:
     PaperTrack pointerY_;
     double settlesAt_ = 0;
     bool ticking_ = false;
-    bool shownBefore_ = false;
+    bool onScreen_ = false;
     Scheduler::Handle tickHandle_;
 };
 

@@ -133,7 +133,8 @@ const std::array<ExportScene::Entry, 3>& ExportScene::pages()
 }
 
 ExportScene::ExportScene(Scheduler& scheduler, double height, bool filing, QWidget* parent)
-    : QuietStage(scheduler, {QRectF(315, 277.5, 920, 440), height, false, false, QString::fromUtf8(spokenLabel)},
+    : QuietStage(scheduler, {QRectF(315, 277.5, 920, 440), height, false, false, QString::fromUtf8(spokenLabel),
+                             QMarginsF(0, 46, 0, 0)},
                  parent),
       filing_(filing)
 {

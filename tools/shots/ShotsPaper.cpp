@@ -1,0 +1,234 @@
+// The paper-cut pictures: every scene at rest at three heights, the key frames of their
+// scripts on a clock the picture moves by hand, and the reduced-motion forms.
+
+#include "tools/shots/Screen.h"
+
+#include "app/paper/LockScene.h"
+#include "app/paper/SetupScenes.h"
+#include "app/paper/TrayScenes.h"
+#include "app/platform/Scheduler.h"
+#include "app/style/Color.h"
+#include "app/style/FontTable.h"
+#include "app/style/Motion.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+namespace ostrel::shots {
+
+namespace {
+
+// A clock that moves only when the picture says so; timers fire in deadline order.
+class HandClock final : public Scheduler, public SteadyClock {
+public:
+    using Duration = SteadyClock::Duration;
+    using TimePoint = SteadyClock::TimePoint;
+
+    SteadyClock& clock() override { return *this; }
+    Date currentDate() const override { return Date{1'772'721'000.0}; }
+    Handle schedule(Duration delay, std::function<void()> callback) override
+    {
+        auto cancelled = std::make_shared<std::atomic<bool>>(false);
+        timers_.emplace(std::make_pair(now_ + delay, sequence_++), Timer{std::move(callback), cancelled});
+        return Handle(cancelled);
+    }
+    TimePoint now() const override { return now_; }
+    using Scheduler::now;
+    void sleepUntil(TimePoint, std::stop_token) override {}
+
+    void advance(double seconds)
+    {
+        const TimePoint end = now_ + std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));
+        while (!timers_.empty() && timers_.begin()->first.first <= end) {
+            auto first = timers_.begin();
+            now_ = std::max(now_, first->first.first);
+            Timer timer = std::move(first->second);
+            timers_.erase(first);
+            if (!timer.cancelled->load())
+                timer.callback();
+        }
+        now_ = end;
+    }
+
+private:
+    struct Timer {
+        std::function<void()> callback;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
+    TimePoint now_{std::chrono::seconds(1000)};
+    std::map<std::pair<TimePoint, uint64_t>, Timer> timers_;
+    uint64_t sequence_ = 0;
+};
+
+// The window background behind the pictures, and the clocks the pictures run on.
+class Board : public QWidget {
+public:
+    Board() { setAutoFillBackground(false); }
+    ~Board() override
+    {
+        // The pictures go before the clocks they read.
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            delete child;
+    }
+    HandClock& newClock() { return *clocks_.emplace_back(std::make_unique<HandClock>()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Color::windowBackground().resolved(this));
+    }
+
+private:
+    std::vector<std::unique_ptr<HandClock>> clocks_;
+};
+
+using Make = std::function<QuietStage*(Scheduler&, double height)>;
+// What a frame does to its scene after it appears and before the clock moves on.
+using Poke = std::function<void(QuietStage*, HandClock&)>;
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font(FontRole::caption));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Color::textSecondary().resolved(ColorScheme::light));
+    label->setPalette(palette);
+    return label;
+}
+
+struct Frame {
+    QString title;
+    double height;
+    double seconds;  // after appearing; negative: at rest
+    Poke poke;
+    bool reduced = false;
+};
+
+std::unique_ptr<QWidget> board(const Make& make, const std::vector<Frame>& frames, int columns, int width)
+{
+    auto widget = std::make_unique<Board>();
+    auto* grid = new QGridLayout(widget.get());
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(4);
+    int index = 0;
+    for (const Frame& frame : frames) {
+        HandClock& clock = widget->newClock();
+        const bool wasInstant = Motion::instant();
+        const bool wasReduced = Motion::reduceMotion();
+        Motion::setInstant(frame.seconds < 0);
+        Motion::setReduceMotion(frame.reduced);
+        QuietStage* stage = make(clock, frame.height);
+        stage->setParent(widget.get());
+        stage->resize(width, static_cast<int>(frame.height));
+        stage->setMinimumWidth(width);
+        stage->appear();
+        if (frame.poke)
+            frame.poke(stage, clock);
+        clock.advance(frame.seconds < 0 ? 5 : frame.seconds);
+        Motion::setInstant(wasInstant);
+        Motion::setReduceMotion(wasReduced);
+        const int row = index / columns * 2;
+        const int column = index % columns;
+        grid->addWidget(caption(frame.title, widget.get()), row, column);
+        grid->addWidget(stage, row + 1, column);
+        ++index;
+    }
+    return widget;
+}
+
+std::vector<Frame> restingAtThreeHeights()
+{
+    return {{"140 points", 140, -1, {}}, {"180 points", 180, -1, {}}, {"300 points", 300, -1, {}}};
+}
+
+const Make welcome = [](Scheduler& s, double h) -> QuietStage* { return new WelcomeScene(s, h); };
+const Make ask = [](Scheduler& s, double h) -> QuietStage* { return new AskScene(s, h, std::nullopt); };
+const Make icloud = [](Scheduler& s, double h) -> QuietStage* { return new ICloudScene(s, h); };
+const Make lockClosed = [](Scheduler& s, double h) -> QuietStage* { return new LockScene(s, h, false, true); };
+const Make lockOpen = [](Scheduler& s, double h) -> QuietStage* { return new LockScene(s, h, true, true); };
+const Make empty = [](Scheduler& s, double h) -> QuietStage* { return new EmptyScene(s, h, true); };
+const Make exporting = [](Scheduler& s, double h) -> QuietStage* { return new ExportScene(s, h, true); };
+
+const Poke hopNow = [](QuietStage* stage, HandClock& clock) {
+    clock.advance(1.5);
+    static_cast<AskScene*>(stage)->setChoice(QStringLiteral("summary"));
+};
+
+std::vector<Frame> landingFrames()
+{
+    return {{"0.1 s", 180, 0.1, {}}, {"0.3 s", 180, 0.3, {}}, {"landed", 180, -1, {}}, {"reduced, 0.1 s", 180, 0.1, {}, true}};
+}
+
+const Registration welcomeRest{{"paper-welcome", "the welcome picture at rest at 140, 180 and 300 points",
+                                [](const ShotContext&) { return board(welcome, restingAtThreeHeights(), 1, 560); }}};
+const Registration welcomeLanding{{"paper-welcome-landing", "the welcome picture landing",
+                                   [](const ShotContext&) { return board(welcome, landingFrames(), 2, 420); }}};
+const Registration askRest{{"paper-ask", "the question picture at rest at 140, 180 and 300 points",
+                            [](const ShotContext&) { return board(ask, restingAtThreeHeights(), 1, 560); }}};
+const Registration askHop{{"paper-ask-hop", "the question picture landing and at the peak of a hop",
+                           [](const ShotContext&) {
+                               return board(ask,
+                                            {{"0.3 s", 180, 0.3, {}},
+                                             {"hop at its peak", 180, 0.12, hopNow},
+                                             {"hop landing", 180, 0.3, hopNow},
+                                             {"reduced, answered", 180, 0.12, hopNow, true}},
+                                            2, 420);
+                           }}};
+const Registration icloudRest{{"paper-icloud", "the iCloud picture at rest at 140, 180 and 300 points",
+                               [](const ShotContext&) { return board(icloud, restingAtThreeHeights(), 1, 560); }}};
+const Registration icloudTravel{{"paper-icloud-travel", "the copper dot on its way from the phone to the laptop",
+                                 [](const ShotContext&) {
+                                     return board(icloud,
+                                                  {{"0.5 s: on the phone", 180, 0.5, {}},
+                                                   {"1.08 s: lifted", 180, 1.08, {}},
+                                                   {"1.3 s: in flight", 180, 1.3, {}},
+                                                   {"reduced", 180, 1.3, {}, true}},
+                                                  2, 420);
+                                 }}};
+const Registration lockRest{{"paper-lock", "the padlock shut at 140, 180 and 300 points",
+                             [](const ShotContext&) { return board(lockClosed, restingAtThreeHeights(), 1, 560); }}};
+const Registration lockOpening{{"paper-lock-open", "the padlock opening when access is granted",
+                                [](const ShotContext&) {
+                                    return board(lockOpen,
+                                                 {{"0.3 s: shut", 180, 0.3, {}},
+                                                  {"0.8 s: lifting", 180, 0.8, {}},
+                                                  {"0.95 s: click", 180, 0.95, {}},
+                                                  {"open", 180, 2.0, {}},
+                                                  {"reduced, 0.75 s", 180, 0.75, {}, true},
+                                                  {"reduced, open", 180, 2.0, {}, true}},
+                                                 2, 420);
+                                }}};
+const Registration emptyRest{{"paper-empty", "the empty tray at 140, 180 and 300 points",
+                              [](const ShotContext&) { return board(empty, restingAtThreeHeights(), 1, 560); }}};
+const Registration exportRest{{"paper-export", "the Export All picture at 96 points and larger",
+                               [](const ShotContext&) {
+                                   const Make still = [](Scheduler& s, double h) -> QuietStage* {
+                                       return new ExportScene(s, h, false);
+                                   };
+                                   return board(still, {{"96 points", 96, -1, {}}, {"180 points", 180, -1, {}},
+                                                        {"300 points", 300, -1, {}}},
+                                                1, 560);
+                               }}};
+const Registration exportWave{{"paper-export-wave", "the wave of bubbles flying to the pages",
+                               [](const ShotContext&) {
+                                   return board(exporting,
+                                                {{"0.6 s", 180, 0.6, {}},
+                                                 {"0.8 s", 180, 0.8, {}},
+                                                 {"1.0 s", 180, 1.0, {}},
+                                                 {"2.5 s: done", 180, 2.5, {}},
+                                                 {"96 points, 0.7 s", 96, 0.7, {}},
+                                                 {"reduced", 180, 1.0, {}, true}},
+                                                2, 420);
+                               }}};
+
+}  // namespace
+
+}  // namespace ostrel::shots
