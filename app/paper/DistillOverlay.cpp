@@ -49,6 +49,7 @@ DistillOverlay::DistillOverlay(DistillStage& stage) : QWidget(stage.column()), s
         setGeometry(column->rect());
         column->installEventFilter(this);
     }
+    show();
     connect(&stage_, &DistillStage::runChanged, this, [this] {
         raise();
         update();

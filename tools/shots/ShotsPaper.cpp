@@ -3,14 +3,21 @@
 
 #include "tools/shots/Screen.h"
 
+#include "app/paper/DistillOverlay.h"
+#include "app/paper/DistillStage.h"
 #include "app/paper/LockScene.h"
+#include "app/paper/SmallDistill.h"
 #include "app/paper/SetupScenes.h"
 #include "app/paper/TrayScenes.h"
 #include "app/platform/Scheduler.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/Motion.h"
+#include "app/style/SurfacePainter.h"
 
+#include <QPushButton>
+
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -228,6 +235,126 @@ const Registration exportWave{{"paper-export-wave", "the wave of bubbles flying 
                                                  {"reduced", 180, 1.0, {}, true}},
                                                 2, 420);
                                }}};
+
+// A transcript column with a page of messages and the Copy button under it.
+class SampleColumn : public QWidget {
+public:
+    explicit SampleColumn(QWidget* parent) : QWidget(parent) { setFixedSize(420, 330); }
+    QRectF page() const { return QRectF(20, 16, 380, 236); }
+    QPointF copyButton() const { return QPointF(340, 292); }
+    DistillStage* stage = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ColorScheme scheme = colorSchemeOf(this);
+        painter.fillRect(rect(), Color::windowBackground().resolved(scheme));
+        SurfacePainter::paintPaperSheet(painter, page(), 14, scheme);
+        painter.setPen(Color::textPrimary().resolved(scheme));
+        QFont body = ostrel::font(FontRole::caption);
+        painter.setFont(body);
+        const char* lines[] = {"[Mar 3, 9:12] Ana: Are we still on for Saturday?",
+                               "[Mar 3, 9:14] Me: Yes! Noon at the market.",
+                               "[Mar 3, 9:15] Ana: Perfect. I'll bring the tickets.",
+                               "[Mar 3, 9:20] Me: Can you send the address again?",
+                               "[Mar 3, 9:21] Ana: 14 Harbour Lane, by the bakery.",
+                               "[Mar 3, 9:40] Me: Got it, see you there.",
+                               "[Mar 4, 8:02] Ana: Running ten minutes late.",
+                               "[Mar 4, 8:03] Me: No rush, I'll grab coffee."};
+        double y = page().top() + 30;
+        // The page shows as blank paper while its snapshot is pinched.
+        for (const char* line : lines) {
+            if (stage && stage->draining())
+                break;
+            painter.drawText(QPointF(page().left() + 22, y), QString::fromUtf8(line));
+            y += 25;
+        }
+        const QRectF button(copyButton().x() - 46, copyButton().y() - 16, 92, 32);
+        QPainterPath capsule;
+        capsule.addRoundedRect(button, 16, 16);
+        painter.fillPath(capsule, Color::brandAccent().resolved(scheme));
+        painter.setPen(Qt::white);
+        painter.drawText(button, Qt::AlignCenter, QStringLiteral("Copy"));
+    }
+};
+
+std::unique_ptr<QWidget> distillBoard(const std::vector<std::pair<QString, double>>& moments, bool reduced,
+                                      bool smallPage = false)
+{
+    auto widget = std::make_unique<Board>();
+    auto* grid = new QGridLayout(widget.get());
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(4);
+    std::vector<std::tuple<SampleColumn*, HandClock*, double>> columns;
+    int index = 0;
+    for (const auto& [title, seconds] : moments) {
+        auto* column = new SampleColumn(widget.get());
+        grid->addWidget(caption(title, widget.get()), index / 2 * 2, index % 2);
+        grid->addWidget(column, index / 2 * 2 + 1, index % 2);
+        columns.emplace_back(column, &widget->newClock(), seconds);
+        ++index;
+    }
+    // The snapshot is of a page on screen.
+    widget->show();
+    QApplication::processEvents();
+    for (auto& [column, clock, seconds] : columns) {
+        auto* stage = new DistillStage(*clock, column, {}, column);
+        column->stage = stage;
+        QObject::connect(stage, &DistillStage::drainingChanged, column, qOverload<>(&QWidget::update));
+        new DistillOverlay(*stage);
+        stage->setPaperFrame(smallPage ? QRectF() : column->page());
+        stage->setCopyPoint(column->copyButton());
+        Motion::setReduceMotion(reduced);
+        stage->distill(DistillStage::Target::copy, reduced, false);
+        clock->advance(seconds);
+        Motion::setReduceMotion(false);
+    }
+    return widget;
+}
+
+const Registration distillRun{{"paper-distill", "the page pinched into a drop that falls onto Copy",
+                               [](const ShotContext&) {
+                                   return distillBoard({{"0.2 s", 0.2}, {"0.46 s", 0.46}, {"0.6 s", 0.6}, {"0.7 s", 0.7}},
+                                                       false);
+                               }}};
+const Registration distillWash{{"paper-distill-wash", "the copper wash: reduced motion, and a page never measured",
+                                [](const ShotContext&) {
+                                    auto board = distillBoard({{"reduced, 0.2 s", 0.2}}, true);
+                                    return board;
+                                }}};
+
+// A Copy button with the small drop over it.
+std::unique_ptr<QWidget> smallBoard(const std::vector<std::pair<QString, double>>& moments)
+{
+    auto widget = std::make_unique<Board>();
+    auto* grid = new QGridLayout(widget.get());
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(24);
+    int index = 0;
+    for (const auto& [title, seconds] : moments) {
+        HandClock& clock = widget->newClock();
+        auto* cell = new QWidget(widget.get());
+        cell->setFixedSize(160, 130);
+        auto* button = new QPushButton(QStringLiteral("Copy"), cell);
+        button->setGeometry(30, 80, 100, 30);
+        auto* drop = new SmallDistill(clock, button, 36);
+        drop->play();
+        clock.advance(seconds);
+        grid->addWidget(caption(title, widget.get()), 0, index);
+        grid->addWidget(cell, 1, index);
+        ++index;
+    }
+    return widget;
+}
+
+const Registration smallDrop{{"paper-small-distill", "the small drop over the Quick Copy button",
+                              [](const ShotContext&) {
+                                  return smallBoard({{"0.1 s", 0.1}, {"0.2 s", 0.2}, {"0.3 s", 0.3}, {"0.38 s", 0.38},
+                                                     {"0.45 s", 0.45}});
+                              }}};
 
 }  // namespace
 
