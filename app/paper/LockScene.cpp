@@ -56,7 +56,7 @@ void LockScene::unlock()
 {
     if (!open_ || lifted())
         return;
-    const bool reduced = Motion::reduceMotion();
+    const bool reduced = reduceMotion();
     std::vector<PaperScript::Step> steps;
     steps.push_back({settled_ ? 0.0 : 0.65, [this, reduced] {
                          lifted_.moveTo(1, now(), reduced ? Motion::forChange(Motion::reduced())

@@ -110,7 +110,7 @@ QuietStageState QuietStage::state() const
     s.unit = QuietStageState::unitFor(QSizeF(size()), setup_.canvas.marginsAdded(setup_.bleed));
     s.origin = setup_.canvas.topLeft();
     s.landed = landedAt_.has_value();
-    if (Motion::reduceMotion())
+    if (reduceMotion())
         s.pointer = QSizeF(0, 0);
     else if (tracking_)
         s.pointer = *tracking_;
@@ -156,6 +156,11 @@ void QuietStage::appear()
     emit appeared();
 }
 
+bool QuietStage::reduceMotion() const
+{
+    return reduceMotion_.value_or(Motion::reduceMotion());
+}
+
 bool QuietStage::sceneMoving(double) const
 {
     return false;
@@ -198,7 +203,7 @@ void QuietStage::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF frame = canvasFrame();
     PaperCanvas canvas(painter, s, frame, colorSchemeOf(this),
-                       PaperCanvas::Clock{now(), landedAt_, Motion::reduceMotion()});
+                       PaperCanvas::Clock{now(), landedAt_, reduceMotion()});
     paintPieces(canvas);
     if (landedAt_)
         settlesAt_ = std::max(canvas.settlesAt(), std::isfinite(*landedAt_) ? *landedAt_ : 0.0);
@@ -229,7 +234,7 @@ void QuietStage::hideEvent(QHideEvent* event)
 void QuietStage::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget::mouseMoveEvent(event);
-    if (!setup_.parallax || Motion::reduceMotion())
+    if (!setup_.parallax || reduceMotion())
         return;
     const std::optional<QSizeF> pointer = QuietStageState::pointerAt(event->position(), QSizeF(size()));
     if (!pointer)
@@ -244,7 +249,7 @@ void QuietStage::mouseMoveEvent(QMouseEvent* event)
 void QuietStage::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (!setup_.parallax || Motion::reduceMotion() || !(width() > 0 && height() > 0))
+    if (!setup_.parallax || reduceMotion() || !(width() > 0 && height() > 0))
         return;
     const double t = now();
     pointerX_.moveTo(0, t, Motion::forChange(Motion::settle()));

@@ -42,6 +42,10 @@ public:
     // A pointer offset the scene drives itself; it replaces the hover pointer.
     void setTracking(std::optional<QSizeF> tracking);
 
+    // Reduce Motion for this picture: the desktop's setting unless one is given.
+    bool reduceMotion() const;
+    void setReduceMotion(std::optional<bool> on) { reduceMotion_ = on; }
+
     // Comes on screen: lands the pieces (once in the stage's life). Showing the widget
     // calls it; a caller that paints the stage without showing it may call it first.
     void appear();
@@ -89,6 +93,7 @@ private:
     Setup setup_;
     std::optional<double> landedAt_;
     std::optional<QSizeF> tracking_;
+    std::optional<bool> reduceMotion_;
     PaperTrack pointerX_;
     PaperTrack pointerY_;
     double settlesAt_ = 0;

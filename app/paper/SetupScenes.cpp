@@ -75,7 +75,7 @@ void AskScene::setChoice(std::optional<QString> choice)
     if (choice == choice_)
         return;
     choice_ = std::move(choice);
-    if (Motion::reduceMotion() || !hasLanded())
+    if (reduceMotion() || !hasLanded())
         return;
     std::erase_if(hops_, [](const std::unique_ptr<PaperScript>& script) { return !script->running(); });
     auto script = std::make_unique<PaperScript>(
@@ -123,7 +123,7 @@ ICloudScene::ICloudScene(Scheduler& scheduler, double height, QWidget* parent)
 
 double ICloudScene::dotShift() const
 {
-    if (Motion::reduceMotion())
+    if (reduceMotion())
         return 0;
     return -165 * (1 - traveled_.value(now()));
 }
@@ -135,7 +135,7 @@ bool ICloudScene::sceneMoving(double t) const
 
 void ICloudScene::stageShown(bool)
 {
-    if (Motion::reduceMotion() || traveled() || (travel_ && travel_->running()))
+    if (reduceMotion() || traveled() || (travel_ && travel_->running()))
         return;
     const auto lift = [this] { aloft_.moveTo(0, now(), Motion::forChange(Motion::drop())), animate(); };
     travel_ = std::make_unique<PaperScript>(

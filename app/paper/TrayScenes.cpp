@@ -157,7 +157,7 @@ void ExportScene::stageShown(bool first)
 
 void ExportScene::file()
 {
-    if (!flyers_.empty() || Motion::reduceMotion())
+    if (!flyers_.empty() || reduceMotion())
         return;
     // The wave outlives the scene's time on screen on purpose: it is not kept nor cancelled.
     const QPointer<ExportScene> self(this);

@@ -129,10 +129,9 @@ std::unique_ptr<QWidget> board(const Make& make, const std::vector<Frame>& frame
     for (const Frame& frame : frames) {
         HandClock& clock = widget->newClock();
         const bool wasInstant = Motion::instant();
-        const bool wasReduced = Motion::reduceMotion();
         Motion::setInstant(frame.seconds < 0);
-        Motion::setReduceMotion(frame.reduced);
         QuietStage* stage = make(clock, frame.height);
+        stage->setReduceMotion(frame.reduced);
         stage->setParent(widget.get());
         stage->resize(width, static_cast<int>(frame.height));
         stage->setMinimumWidth(width);
@@ -141,7 +140,6 @@ std::unique_ptr<QWidget> board(const Make& make, const std::vector<Frame>& frame
             frame.poke(stage, clock);
         clock.advance(frame.seconds < 0 ? 5 : frame.seconds);
         Motion::setInstant(wasInstant);
-        Motion::setReduceMotion(wasReduced);
         const int row = index / columns * 2;
         const int column = index % columns;
         grid->addWidget(caption(frame.title, widget.get()), row, column);
