@@ -4,6 +4,7 @@
 #include "app/paper/PaperShapes.h"
 #include "app/paper/PinchGrid.h"
 #include "app/style/Color.h"
+#include "app/paper/QuietStage.h"
 #include "app/style/Motion.h"
 
 #include <QEvent>
@@ -44,7 +45,7 @@ DistillOverlay::DistillOverlay(DistillStage& stage) : QWidget(stage.column()), s
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(QString());
+    installPaperAccessibility();
     if (QWidget* column = stage.column()) {
         setGeometry(column->rect());
         column->installEventFilter(this);

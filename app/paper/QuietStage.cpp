@@ -32,16 +32,34 @@ public:
     QAccessibleInterface* child(int) const override { return nullptr; }
 };
 
-QAccessibleInterface* stageFactory(const QString&, QObject* object)
+// The distill drawings are decoration over the page: nameless and invisible to readers.
+class DecorationAccessible : public QAccessibleWidget {
+public:
+    explicit DecorationAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.invisible = true;
+        result.focusable = false;
+        return result;
+    }
+};
+
+QAccessibleInterface* stageFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     if (auto* stage = qobject_cast<QuietStage*>(object))
         return new StageAccessible(stage);
+    if (className == QLatin1String("ostrel::DistillOverlay") || className == QLatin1String("ostrel::SmallDistill"))
+        return new DecorationAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
-void installStageAccessibility()
+}  // namespace
+
+void installPaperAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(stageFactory);
@@ -50,12 +68,10 @@ void installStageAccessibility()
     (void)installed;
 }
 
-}  // namespace
-
 QuietStage::QuietStage(Scheduler& scheduler, Setup setup, QWidget* parent)
     : QWidget(parent), scheduler_(scheduler), setup_(std::move(setup))
 {
-    installStageAccessibility();
+    installPaperAccessibility();
     const double height = std::isfinite(setup_.height) && setup_.height > 0 ? setup_.height : 0;
     setFixedHeight(static_cast<int>(std::lround(height)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -17,6 +17,9 @@
 
 namespace ostrel {
 
+// Screen readers see each picture as one labelled image and the distill drawings not at all.
+void installPaperAccessibility();
+
 class QuietStage : public QWidget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "app/paper/PaperShadow.h"
 #include "app/paper/PaperShapes.h"
 #include "app/style/Color.h"
+#include "app/paper/QuietStage.h"
 #include "app/style/Motion.h"
 
 #include <QEvent>
@@ -27,6 +28,7 @@ SmallDistill::SmallDistill(Scheduler& scheduler, QWidget* button, double height)
       height_(std::isfinite(height) ? height : 36)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    installPaperAccessibility();
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     if (button_)

@@ -10,6 +10,7 @@
 #include "app/style/Motion.h"
 #include "app/support/FakeScheduler.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QPushButton>
 
@@ -285,6 +286,10 @@ TEST(DistillOverlay, DrawsOnlyWhileARunIsPresent)
     DistillOverlay overlay(w.stage);
     EXPECT_TRUE(overlay.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(overlay.geometry(), w.column.rect());
+    QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(&overlay);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->state().invisible);
+    EXPECT_TRUE(hidden->text(QAccessible::Name).isEmpty());
     w.stage.distill(Target::copy, false, false);
     w.clock.advance(ms(500));
     QImage image(w.column.size(), QImage::Format_ARGB32_Premultiplied);
