@@ -86,11 +86,15 @@ void PaperCanvas::grain(const QPainterPath& shape, double opacity)
     painter_.setClipPath(shape, Qt::IntersectClip);
     painter_.setCompositionMode(QPainter::CompositionMode_SoftLight);
     painter_.setOpacity(painter_.opacity() * std::min(opacity, 1.0));
+    // The tile at half its natural size, anchored at the piece's corner: told that it is a
+    // double-density image, it is tiled without a transform of its own.
+    static const QPixmap half = [] {
+        QPixmap tile = PaperGrain::tile();
+        tile.setDevicePixelRatio(2);
+        return tile;
+    }();
     const QRectF area = shape.boundingRect();
-    // The tile at half its natural size, anchored at the piece's corner.
-    painter_.translate(area.topLeft());
-    painter_.scale(0.5, 0.5);
-    painter_.drawTiledPixmap(QRectF(0, 0, area.width() * 2, area.height() * 2), PaperGrain::tile());
+    painter_.drawTiledPixmap(area, half, QPointF(0, 0));
     painter_.restore();
 }
 
