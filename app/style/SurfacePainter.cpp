@@ -86,12 +86,7 @@ QPixmap shadowPixmap(const QSizeF& size, qreal radius, const Shadow& shadow)
     std::vector<uint8_t> pixels(static_cast<size_t>(width * height));
     for (int y = 0; y < height; ++y)
         std::copy_n(mask.constScanLine(y), width, pixels.begin() + static_cast<ptrdiff_t>(y) * width);
-    // Three box passes each way come close to a Gaussian whose edge spans `blur`.
-    const int box = std::max(1, static_cast<int>(std::lround(shadow.blur / 3)));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlur(pixels, width, height, box, true);
-        boxBlur(pixels, width, height, box, false);
-    }
+    blurMask(pixels, width, height, shadow.blur);
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     const QRgb base = shadow.color.rgba();
     for (int y = 0; y < height; ++y) {
@@ -107,6 +102,17 @@ QPixmap shadowPixmap(const QSizeF& size, qreal radius, const Shadow& shadow)
 }
 
 }  // namespace
+
+void blurMask(std::vector<uint8_t>& pixels, int width, int height, qreal blur)
+{
+    if (width <= 0 || height <= 0 || !(blur > 0) || pixels.size() < static_cast<size_t>(width) * height)
+        return;
+    const int box = std::max(1, static_cast<int>(std::lround(blur / 3)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(pixels, width, height, box, true);
+        boxBlur(pixels, width, height, box, false);
+    }
+}
 
 bool reduceTransparency()
 {

@@ -10,6 +10,9 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <cstdint>
+#include <vector>
+
 class QPainter;
 
 namespace ostrel::SurfacePainter {
@@ -24,6 +27,9 @@ struct Shadow {
 };
 
 QPainterPath roundedRect(const QRectF& rect, qreal radius);
+// Softens an 8-bit mask in place so that an edge spreads over about `blur` pixels (three
+// box passes each way, close to a Gaussian).
+void blurMask(std::vector<uint8_t>& pixels, int width, int height, qreal blur);
 QPainterPath capsule(const QRectF& rect);
 
 void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, const Shadow& shadow);

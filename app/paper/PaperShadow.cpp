@@ -1,0 +1,115 @@
+#include "app/paper/PaperShadow.h"
+
+#include "app/style/SurfacePainter.h"
+
+#include <QCache>
+#include <QPainter>
+
+#include <cmath>
+#include <vector>
+
+namespace ostrel::PaperShadow {
+
+namespace {
+
+QCache<QByteArray, QImage>& cache()
+{
+    // Cost in kilobytes: about 48 MB of shadows at most.
+    static QCache<QByteArray, QImage> images(48 * 1024);
+    return images;
+}
+
+// The outline's own form, independent of where it lies: its elements relative to its
+// bounding box's corner, to a hundredth of a point.
+QByteArray keyOf(const QPainterPath& outline, const QRectF& bounds, double blur, const QColor& color, double ratio)
+{
+    QByteArray key;
+    key.reserve(64 + outline.elementCount() * 12);
+    key.append(QByteArray::number(std::lround(bounds.width() * 100))).append('x');
+    key.append(QByteArray::number(std::lround(bounds.height() * 100))).append(':');
+    key.append(QByteArray::number(std::lround(blur * 2))).append(':');
+    key.append(QByteArray::number(std::lround(ratio * 100))).append(':');
+    key.append(QByteArray::number(color.rgba(), 16)).append(':');
+    key.append(QByteArray::number(static_cast<int>(outline.fillRule()))).append(':');
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        key.append(static_cast<char>('a' + static_cast<int>(e.type)));
+        key.append(QByteArray::number(std::lround((e.x - bounds.left()) * 100))).append(',');
+        key.append(QByteArray::number(std::lround((e.y - bounds.top()) * 100)));
+    }
+    return key;
+}
+
+}  // namespace
+
+Image of(const QPainterPath& outline, double blur, const QColor& color, double pixelRatio)
+{
+    const QRectF bounds = outline.boundingRect();
+    if (outline.isEmpty() || !std::isfinite(blur) || blur < 0 || !(bounds.width() > 0) || !(bounds.height() > 0) ||
+        !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
+        return {};
+    const double ratio = std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1;
+    const double radius = std::round(blur * 2) / 2;  // half a pixel is as fine as a shadow needs
+    const double margin = std::ceil(radius) + 1;
+    const QPointF topLeft(std::floor(bounds.left()) - margin, std::floor(bounds.top()) - margin);
+    const QByteArray key = keyOf(outline, QRectF(topLeft, bounds.size()), radius, color, ratio);
+    if (const QImage* cached = cache().object(key))
+        return {*cached, topLeft};
+
+    const int width = static_cast<int>(std::ceil((bounds.right() - topLeft.x() + margin) * ratio));
+    const int height = static_cast<int>(std::ceil((bounds.bottom() - topLeft.y() + margin) * ratio));
+    if (width <= 0 || height <= 0 || static_cast<qint64>(width) * height > 16'000'000)
+        return {};
+    QImage mask(width, height, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        painter.translate(-topLeft);
+        painter.fillPath(outline, Qt::black);
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(mask.constScanLine(y), width, pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+    SurfacePainter::blurMask(pixels, width, height, radius * ratio);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    const QRgb base = color.rgba();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int alpha = qAlpha(base) * pixels[static_cast<size_t>(y) * width + x] / 255;
+            line[x] = qPremultiply(qRgba(qRed(base), qGreen(base), qBlue(base), alpha));
+        }
+    }
+    image.setDevicePixelRatio(ratio);
+    cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    return {image, topLeft};
+}
+
+void draw(QPainter& painter, const QPainterPath& outline, double blur, const QColor& color, const QPointF& offset,
+          double opacity)
+{
+    if (!(opacity > 0))
+        return;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const Image shadow = of(outline, blur, color, ratio);
+    if (shadow.image.isNull())
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * std::min(opacity, 1.0));
+    painter.drawImage(shadow.topLeft + offset, shadow.image);
+    painter.restore();
+}
+
+int cachedCount()
+{
+    return static_cast<int>(cache().count());
+}
+
+void clearCache()
+{
+    cache().clear();
+}
+
+}  // namespace ostrel::PaperShadow

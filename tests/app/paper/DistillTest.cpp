@@ -1,0 +1,361 @@
+// The distill stage's timelines on the fake clock, its overlapping runs, the keyframes,
+// the pinch grid and the copper silhouette.
+
+#include "app/paper/DistillAnchor.h"
+#include "app/paper/DistillOverlay.h"
+#include "app/paper/DistillStage.h"
+#include "app/paper/DistillTimeline.h"
+#include "app/paper/PinchGrid.h"
+#include "app/paper/SmallDistill.h"
+#include "app/style/Motion.h"
+#include "app/support/FakeScheduler.h"
+
+#include <QAccessible>
+#include <QPainter>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace ostrel {
+namespace {
+
+using test::FakeScheduler;
+using Target = DistillStage::Target;
+
+std::chrono::milliseconds ms(int value)
+{
+    return std::chrono::milliseconds(value);
+}
+
+// A transcript column on screen with a page drawn on it, and its stage.
+struct Window {
+    FakeScheduler clock;
+    QWidget column;
+    int drips = 0;
+    DistillStage stage{clock, &column, [this] { ++drips; }};
+
+    Window()
+    {
+        column.resize(400, 300);
+        column.setAutoFillBackground(true);
+        column.show();
+        stage.setPaperFrame(QRectF(20, 20, 360, 200));
+        stage.setCopyPoint(QPointF(340, 270));
+        stage.setExportPoint(QPointF(60, 270));
+    }
+};
+
+TEST(DistillStage, NormalRunArrivesAtTheDropAndReleasesLater)
+{
+    Window w;
+    w.stage.distill(Target::copy, false, false);
+    ASSERT_TRUE(w.stage.run());
+    EXPECT_TRUE(w.stage.run()->hasImages());
+    EXPECT_EQ(w.stage.run()->ink.size(), w.stage.run()->copper.size());
+    EXPECT_TRUE(w.stage.draining());
+    EXPECT_EQ(w.stage.run()->landing, QPointF(340, 270));
+    w.clock.advance(ms(650));
+    EXPECT_EQ(w.stage.landings(), 0);
+    w.clock.advance(ms(20));  // 0.67
+    EXPECT_FALSE(w.stage.draining());
+    EXPECT_EQ(w.stage.landings(), 1);
+    EXPECT_EQ(w.drips, 1);
+    EXPECT_TRUE(w.stage.copyAcknowledged());
+    EXPECT_EQ(w.stage.lastLanded(), Target::copy);
+    w.clock.advance(ms(230));  // 0.90
+    EXPECT_TRUE(w.stage.run());
+    w.clock.advance(ms(20));  // 0.92
+    EXPECT_FALSE(w.stage.run());
+    w.clock.advance(ms(1280));  // 2.20
+    EXPECT_TRUE(w.stage.copyAcknowledged());
+    w.clock.advance(ms(20));  // 2.22
+    EXPECT_FALSE(w.stage.copyAcknowledged());
+}
+
+TEST(DistillStage, ReducedAndKeyboardTimelines)
+{
+    struct Case {
+        const char* name;
+        bool reduced;
+        bool keyboard;
+        int arrivesBy;  // ms
+        int releasedBy;
+    };
+    const Case cases[] = {{"reduced", true, false, 130, 2220}, {"keyboard", false, true, 0, 1560}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.stage.distill(Target::exportFile, c.reduced, c.keyboard);
+        EXPECT_FALSE(w.stage.draining());
+        EXPECT_EQ(w.stage.run().has_value(), c.reduced);
+        if (c.reduced) {
+            EXPECT_FALSE(w.stage.run()->hasImages());
+            w.clock.advance(ms(110));
+            EXPECT_EQ(w.stage.landings(), 0);
+        }
+        w.clock.advance(ms(c.arrivesBy - (c.reduced ? 110 : 0)));
+        EXPECT_EQ(w.stage.landings(), 1);
+        EXPECT_TRUE(w.stage.exportAcknowledged());
+        w.clock.advance(ms(c.releasedBy - c.arrivesBy - 20));
+        EXPECT_TRUE(w.stage.exportAcknowledged());
+        w.clock.advance(ms(20));
+        EXPECT_FALSE(w.stage.exportAcknowledged());
+        EXPECT_FALSE(w.stage.run());
+    }
+}
+
+TEST(DistillStage, NewerRunOwnsTheClock)
+{
+    {
+        // A second run before the first arrives: one arrival, 0.66 s after the second.
+        Window w;
+        w.stage.distill(Target::copy, false, false);
+        const QUuid first = w.stage.run()->id;
+        w.clock.advance(ms(400));
+        w.stage.distill(Target::copy, false, false);
+        EXPECT_NE(w.stage.run()->id, first);
+        w.clock.advance(ms(650));
+        EXPECT_EQ(w.stage.landings(), 0);
+        w.clock.advance(ms(20));
+        EXPECT_EQ(w.stage.landings(), 1);
+    }
+    {
+        // A second run after the first arrived: the flag stays, release follows the second.
+        Window w;
+        w.stage.distill(Target::copy, false, false);
+        w.clock.advance(ms(1000));
+        w.stage.distill(Target::exportFile, false, false);
+        w.clock.advance(ms(2000));
+        EXPECT_TRUE(w.stage.copyAcknowledged());
+        EXPECT_TRUE(w.stage.exportAcknowledged());
+        EXPECT_EQ(w.stage.landings(), 2);
+        w.clock.advance(ms(220));
+        EXPECT_FALSE(w.stage.copyAcknowledged());
+        EXPECT_FALSE(w.stage.exportAcknowledged());
+    }
+    {
+        // A keyboard copy during a drawn run: the drawing goes at once.
+        Window w;
+        w.stage.distill(Target::copy, false, false);
+        w.clock.advance(ms(200));
+        w.stage.distill(Target::copy, false, true);
+        EXPECT_FALSE(w.stage.run());
+        EXPECT_FALSE(w.stage.draining());
+        EXPECT_EQ(w.stage.landings(), 1);
+        w.clock.advance(ms(3000));
+        EXPECT_EQ(w.stage.landings(), 1);
+    }
+}
+
+TEST(DistillStage, APageNeverMeasuredGoesOnWithTheWash)
+{
+    const QRectF pages[] = {QRectF(), QRectF(0, 0, 0.5, 300),
+                            QRectF(0, 0, std::numeric_limits<double>::infinity(), 10)};
+    for (const QRectF& page : pages) {
+        Window w;
+        w.stage.setPaperFrame(page);
+        w.stage.distill(Target::copy, false, false);
+        ASSERT_TRUE(w.stage.run());
+        EXPECT_FALSE(w.stage.run()->hasImages());
+        EXPECT_FALSE(w.stage.draining());
+        w.clock.advance(ms(670));
+        EXPECT_EQ(w.stage.landings(), 1);
+    }
+    // Without a column at all.
+    FakeScheduler clock;
+    DistillStage bare(clock, nullptr);
+    bare.distill(Target::copy, false, false);
+    EXPECT_FALSE(bare.run()->hasImages());
+}
+
+TEST(DistillStage, SettersSignalOnlyOnChange)
+{
+    Window w;
+    int changes = 0;
+    QObject::connect(&w.stage, &DistillStage::copyPointChanged, [&] { ++changes; });
+    w.stage.setCopyPoint(QPointF(340, 270));
+    EXPECT_EQ(changes, 0);
+    w.stage.setCopyPoint(QPointF(341, 270));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(DistillKeyframes, Samples)
+{
+    struct Case {
+        double t;
+        DistillFrame f;
+    };
+    const DistillFrame rest = DistillFrame::at(0);
+    EXPECT_EQ(rest.funnel, 0);
+    EXPECT_EQ(rest.dropOpacity, 1);
+    const DistillFrame peak = DistillFrame::at(0.46);
+    EXPECT_DOUBLE_EQ(peak.funnel, 1);
+    EXPECT_NEAR(peak.dropScale, 1, 1e-9);
+    EXPECT_EQ(peak.dropFall, 0);
+    const DistillFrame falling = DistillFrame::at(0.56);
+    EXPECT_GT(falling.dropFall, 0);
+    EXPECT_LT(falling.dropFall, 0.5);  // starts slowly, ends fast
+    EXPECT_DOUBLE_EQ(DistillFrame::at(0.66).dropFall, 1);
+    EXPECT_DOUBLE_EQ(DistillFrame::at(0.69).squash, 1);
+    EXPECT_DOUBLE_EQ(DistillFrame::at(0.81).squash, 0);
+    EXPECT_NEAR(DistillFrame::at(0.78).dropOpacity, 0, 1e-9);
+    EXPECT_NEAR(DistillFrame::at(0.73).dropOpacity, 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(DistillFrame::at(0.86).ripple, 1);
+    EXPECT_NEAR(DistillFrame::at(0.76).ripple, 0.5, 1e-9);
+    // The end velocity of the fall: the last hundredth covers about 4 × 0.01 of the way.
+    EXPECT_NEAR(DistillFrame::at(0.66).dropFall - DistillFrame::at(0.659).dropFall, 0.004, 0.0005);
+
+    EXPECT_EQ(SmallDropFrame::at(0).opacity, 0);
+    EXPECT_DOUBLE_EQ(SmallDropFrame::at(0.2).opacity, 1);
+    EXPECT_DOUBLE_EQ(SmallDropFrame::at(0.38).fall, 1);
+    EXPECT_DOUBLE_EQ(SmallDropFrame::at(0.42).squash, 1);
+    EXPECT_DOUBLE_EQ(SmallDropFrame::at(0.5).opacity, 0);
+    EXPECT_DOUBLE_EQ(SmallDropFrame::at(0.64).ripple, 1);
+
+    // The wash rises and is gone within about half a second.
+    EXPECT_EQ(DistillKeyframes::washLevel(0), 0);
+    EXPECT_GT(DistillKeyframes::washLevel(0.2), 0.9);
+    EXPECT_EQ(DistillKeyframes::washLevel(0.5), 0);
+}
+
+TEST(PinchGrid, RowsGrowWithTheHeightAndAreBounded)
+{
+    struct Case {
+        QRectF paper;
+        int rows;
+    };
+    const Case cases[] = {
+        {{0, 0, 140, 5}, 1},          // shorter than 0.7 of a cell: one row
+        {{0, 0, 140, 70}, 10},        // cells 10 wide, rows at most 7 high
+        {{0, 0, 14, 100000}, 64},     // very narrow: bounded
+        {{0, 0, 0.5, 300}, 0},        // under a point: nothing to pinch
+        {{0, 0, std::nan(""), 10}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paper.width() << "x" << c.paper.height());
+        EXPECT_EQ(PinchGrid::over(c.paper, {0, 0}).rows, c.rows);
+    }
+}
+
+TEST(PinchGrid, PointsMoveNearestFirstAndCellsVanish)
+{
+    const QRectF paper(0, 0, 280, 200);
+    const QPointF birth = PinchGrid::birthPoint({140, 900}, paper);
+    EXPECT_EQ(birth, QPointF(140, 144));  // far below: 56 above the bottom edge
+    EXPECT_EQ(PinchGrid::birthPoint({140, 150}, paper), QPointF(140, 54));
+    const PinchGrid grid = PinchGrid::over(paper, birth);
+    const auto [still, weight] = grid.moved(0, 0, 0);
+    EXPECT_EQ(still, QPointF(0, 0));
+    EXPECT_EQ(weight, 0);
+    EXPECT_EQ(grid.cells(0).size(), static_cast<size_t>(14 * grid.rows));
+    // Halfway, the grid point nearest the birth point has arrived; the far corner has not.
+    const int nearRow = static_cast<int>(std::round(144 / (200.0 / grid.rows)));
+    EXPECT_NEAR(grid.moved(nearRow, 7, 0.5).second, 1, 0.05);
+    EXPECT_LT(grid.moved(0, 0, 0.5).second, 0.2);
+    EXPECT_TRUE(grid.cells(1).empty());
+    EXPECT_EQ(PinchGrid::copperMix(0.02), 0);
+    EXPECT_EQ(PinchGrid::copperMix(0.5), 1);
+}
+
+TEST(CopperSilhouette, KeepsAlphaAndTurnsInkToAccent)
+{
+    QImage ink(4, 1, QImage::Format_ARGB32_Premultiplied);
+    ink.setPixel(0, 0, qRgba(0, 0, 0, 255));
+    ink.setPixel(1, 0, qPremultiply(qRgba(20, 40, 60, 128)));
+    ink.setPixel(2, 0, qRgba(0, 0, 0, 0));
+    ink.setPixel(3, 0, qRgba(255, 255, 255, 255));
+    const QColor accent(198, 125, 61);
+    const QImage copper = DistillStage::copperSilhouette(ink, accent);
+    ASSERT_EQ(copper.size(), ink.size());
+    EXPECT_EQ(copper.pixel(0, 0), accent.rgba());
+    EXPECT_EQ(copper.pixel(3, 0), accent.rgba());
+    EXPECT_NEAR(qAlpha(copper.pixel(1, 0)), 128, 1);
+    EXPECT_NEAR(qRed(qUnpremultiply(copper.pixel(1, 0))), 198, 3);
+    EXPECT_EQ(qAlpha(copper.pixel(2, 0)), 0);
+    EXPECT_TRUE(DistillStage::copperSilhouette(QImage(), accent).isNull());
+}
+
+TEST(DistillOverlay, DrawsOnlyWhileARunIsPresent)
+{
+    Motion::setReduceMotion(false);
+    Window w;
+    DistillOverlay overlay(w.stage);
+    EXPECT_TRUE(overlay.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(overlay.geometry(), w.column.rect());
+    QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(&overlay);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->state().invisible);
+    EXPECT_TRUE(hidden->text(QAccessible::Name).isEmpty());
+    w.stage.distill(Target::copy, false, false);
+    w.clock.advance(ms(500));
+    QImage image(w.column.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    overlay.render(&image);
+    EXPECT_FALSE(image == [&] {
+        QImage empty(image.size(), image.format());
+        empty.fill(Qt::transparent);
+        return empty;
+    }());
+    w.clock.advance(ms(1000));
+    image.fill(Qt::transparent);
+    overlay.render(&image);
+    QImage empty(image.size(), image.format());
+    empty.fill(Qt::transparent);
+    EXPECT_TRUE(image == empty);
+}
+
+TEST(SmallDistill, PlaysAboveTheButtonAndNothingUnderReducedMotion)
+{
+    FakeScheduler clock;
+    QWidget panel;
+    panel.resize(200, 160);
+    auto* button = new QPushButton(QStringLiteral("Copy"), &panel);
+    button->setGeometry(50, 100, 100, 30);
+    SmallDistill drop(clock, button, 36);
+    EXPECT_TRUE(drop.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_NEAR(drop.geometry().center().x(), button->geometry().center().x(), 1);
+    EXPECT_LT(drop.geometry().top(), button->geometry().top() - 36);
+    drop.play();
+    EXPECT_TRUE(drop.playing());
+    drop.play();  // restarts
+    clock.advance(ms(600));
+    EXPECT_TRUE(drop.playing());
+    clock.advance(ms(100));
+    EXPECT_FALSE(drop.playing());
+
+    Motion::setReduceMotion(true);
+    SmallDistill still(clock, button, 36);
+    still.play();
+    EXPECT_FALSE(still.playing());
+    EXPECT_EQ(still.plays(), 1);
+    Motion::setReduceMotion(false);
+}
+
+TEST(DistillAnchor, ReportsTheCentreInTheColumnOnlyWhenItChanges)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto* column = new QWidget(&window);
+    column->setGeometry(100, 0, 500, 400);
+    auto* bar = new QWidget(&window);
+    bar->setGeometry(100, 340, 500, 60);
+    auto* button = new QWidget(bar);
+    button->setGeometry(400, 10, 80, 40);
+    window.show();
+    std::vector<QPointF> reports;
+    DistillAnchor::attach(button, column, [&](QPointF p) { reports.push_back(p); });
+    ASSERT_EQ(reports.size(), 1U);
+    EXPECT_EQ(reports.back(), QPointF(440, 370));
+    bar->move(100, 340);
+    EXPECT_EQ(reports.size(), 1U);
+    bar->move(100, 300);
+    ASSERT_EQ(reports.size(), 2U);
+    EXPECT_EQ(reports.back(), QPointF(440, 330));
+}
+
+}  // namespace
+}  // namespace ostrel
