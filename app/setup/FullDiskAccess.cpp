@@ -23,6 +23,11 @@ bool FullDiskAccess::needed() const
     return needed_.needed();
 }
 
+void FullDiskAccess::markNeeded()
+{
+    needed_.setNeeded(true);
+}
+
 void FullDiskAccess::start()
 {
     if (polling_ || granted_)

@@ -34,11 +34,14 @@ public:
     ~FullDiskAccess() override;
 
     bool needed() const;
+    void markNeeded();
     bool granted() const { return granted_; }
     bool notYet() const { return notYet_; }
     // A poll has been started and not cleared since (it may have ended with a grant).
     bool holdsPoll() const { return polling_; }
 
+    // One open test with no effect on the watcher's state.
+    MessagesAccess::AccessProbe probe() const { return probe_(); }
     // Starts polling unless a poll is held or access is already granted.
     void start();
     // Ends the poll (also while it waits for its next test) and lets start() begin anew.
