@@ -86,6 +86,18 @@ void AccessDetail::setStatus(bool granted, bool notYet)
     statusRow_->setAccessibleName(status_->plainText());
 }
 
+void AccessDetail::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    emit appeared();
+}
+
+void AccessDetail::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    emit disappeared();
+}
+
 QString AccessDetail::status() const
 {
     return status_->plainText();

@@ -27,6 +27,15 @@ public:
     // Granted wins over not-yet.
     static QString statusText(bool granted, bool notYet);
 
+signals:
+    // The card came on screen / left it: the access watcher polls only in between.
+    void appeared();
+    void disappeared();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     SetupLabel* status_;
     QWidget* statusRow_;

@@ -43,6 +43,19 @@ void FullDiskAccess::cancelPolling()
     polling_ = false;
 }
 
+void FullDiskAccess::pageAppeared(const void* page)
+{
+    pages_.insert(page);
+    start();
+}
+
+void FullDiskAccess::pageGone(const void* page)
+{
+    if (pages_.erase(page) == 0 || !pages_.empty())
+        return;
+    cancelPolling();
+}
+
 void FullDiskAccess::pollOnce()
 {
     switch (probe_()) {

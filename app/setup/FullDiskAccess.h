@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 
 namespace ostrel {
 
@@ -46,6 +47,10 @@ public:
     void start();
     // Ends the poll (also while it waits for its next test) and lets start() begin anew.
     void cancelPolling();
+    // An access page came on screen / went away. The poll stops only once no access page
+    // shows: the gate's flow and the access screen under it may overlap for a moment.
+    void pageAppeared(const void* page);
+    void pageGone(const void* page);
     // One test now; a failure shows "not yet" for 2.4 s from the latest failure.
     void checkNow();
     // Forgets a grant and a not-yet; keeps `needed` and the poll.
@@ -67,6 +72,7 @@ private:
     bool granted_ = false;
     bool notYet_ = false;
     bool polling_ = false;
+    std::set<const void*> pages_;
     Scheduler::Handle pollTimer_;
     Scheduler::Handle notYetTimer_;
 };

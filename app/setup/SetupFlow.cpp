@@ -95,6 +95,8 @@ QWidget* SetupFlow::makeDetail(SetupStep step)
     case SetupStep::access: {
         auto* detail = new AccessDetail(services_.access.granted(), services_.access.notYet(), services_.learnMore);
         accessDetail_ = detail;
+        connect(detail, &AccessDetail::appeared, navigation_, &SetupNavigation::accessAppeared);
+        connect(detail, &AccessDetail::disappeared, navigation_, &SetupNavigation::accessDisappeared);
         connect(detail, &QObject::destroyed, navigation_, &SetupNavigation::accessDisappeared);
         return detail;
     }
@@ -140,8 +142,6 @@ void SetupFlow::rebuild()
     built_ = step;
     builtGranted_ = services_.access.granted();
     scaffold_->setContent(std::move(content));
-    if (step == SetupStep::access)
-        navigation_->accessAppeared();
     refreshActions();
 }
 

@@ -176,12 +176,12 @@ void SetupNavigation::accessAppeared()
 {
     if (model_.phase().is(ModelPhase::Kind::needsAccess))
         access_.reset();
-    access_.start();
+    access_.pageAppeared(this);
 }
 
 void SetupNavigation::accessDisappeared()
 {
-    access_.cancelPolling();
+    access_.pageGone(this);
 }
 
 void SetupNavigation::grantedChanged()
