@@ -41,7 +41,9 @@ AccessDetail::AccessDetail(bool granted, bool notYet, std::function<void()> lear
     auto* help = new QHBoxLayout;
     help->setSpacing(4);
     help->addStretch(1);
-    help->addWidget(new SetupLabel(helpLine(), 12, QFont::Normal, Color::textSecondary()));
+    auto* helpText = new SetupLabel(helpLine(), 12, QFont::Normal, Color::textSecondary());
+    helpText->setWordWrap(false);
+    help->addWidget(helpText);
     auto* link = new CopperLinkButton(QStringLiteral("Learn more"));
     QFont small = QApplication::font();
     small.setPixelSize(12);
@@ -65,6 +67,7 @@ AccessDetail::AccessDetail(bool granted, bool notYet, std::function<void()> lear
     auto* marks = new QStackedLayout(mark_);
     marks->addWidget(spinner_);
     row->addWidget(mark_);
+    status_->setWordWrap(false);
     row->addWidget(status_);
     row->addStretch(1);
     SetupStagger::enter(statusRow_, 2);

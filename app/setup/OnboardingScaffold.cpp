@@ -5,6 +5,7 @@
 #include "app/style/Color.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
@@ -96,12 +97,11 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     page->addWidget(title_);
     page->addSpacing(12);
     message_->setCentered(true);
-    message_->setMaximumWidth(textWidth);
     page->addWidget(message_, 0, Qt::AlignHCenter);
 
     page->addSpacing(24);
     detailLayout_->setContentsMargins(0, 0, 0, 0);
-    detailRoom_->setMaximumWidth(textWidth);
+    detailRoom_->installEventFilter(this);
     page->addWidget(detailRoom_, 0, Qt::AlignHCenter);
 
     page->addSpacing(24);
@@ -122,11 +122,8 @@ void OnboardingScaffold::setContent(Content content)
     title_->setMarkedText(content_.title);
     message_->setMarkedText(content_.message);
     message_->setVisible(!content_.message.isEmpty());
-    if (content_.detail) {
-        // The detail keeps to its width and takes the height it needs.
-        content_.detail->setMinimumWidth(std::min(textWidth, std::max(0, width() - 2 * side)));
+    if (content_.detail)
         detailLayout_->addWidget(content_.detail);
-    }
     actions_->setMaximumWidth(content_.actionsWidth);
     actions_->setMinimumWidth(std::min(content_.actionsWidth, std::max(0, width() - 2 * side)));
     actions_->fill(content_.leading, content_.trailing);
@@ -197,15 +194,29 @@ int OnboardingScaffold::restHeight() const
     if (message_->isVisibleTo(this) || !content_.message.isEmpty())
         rest += message_->heightForWidth(width);
     if (content_.detail) {
-        const int detail = content_.detail->hasHeightForWidth() ? content_.detail->heightForWidth(width)
-                                                                : content_.detail->sizeHint().height();
-        rest += std::max(0, detail);
+        const int detail = detailRoom_->heightForWidth(width);
+        rest += std::max(0, detail > 0 ? detail : content_.detail->sizeHint().height());
     }
-    return rest + actions_->minimumHeight();
+    // With the spacing the page adds beyond the hero formula's 120 points: the actions bar
+    // and the room above the detail.
+    return rest + 40;
 }
 
 void OnboardingScaffold::placeHero()
 {
+    // Wrapped texts take the width they may have, not the narrow width they could live with.
+    const int column = std::min(textWidth, std::max(0, width() - 2 * side));
+    message_->setFixedWidth(column);
+    if (!content_.message.isEmpty())
+        message_->setFixedHeight(message_->heightForWidth(column));
+    detailRoom_->setFixedWidth(column);
+    // Nested wrapped texts report their height for a width only when asked: ask, and keep
+    // the detail at that height so the page never squeezes it.
+    if (content_.detail) {
+        const int detail = detailRoom_->heightForWidth(column);
+        if (detail > 0)
+            detailRoom_->setFixedHeight(detail);
+    }
     const int height = heroHeight();
     heroRoom_->setFixedSize(std::min(heroWidth, std::max(0, width() - 2 * side)), height);
     if (!hero_ && content_.hero) {
@@ -218,10 +229,19 @@ void OnboardingScaffold::placeHero()
 void OnboardingScaffold::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (content_.detail)
-        content_.detail->setMinimumWidth(std::min(textWidth, std::max(0, width() - 2 * side)));
     actions_->setMinimumWidth(std::min(content_.actionsWidth, std::max(0, width() - 2 * side)));
     placeHero();
+}
+
+bool OnboardingScaffold::eventFilter(QObject* watched, QEvent* event)
+{
+    // A detail that grew or shrank (a note opened, a status line changed) is measured again.
+    if (watched == detailRoom_ && event->type() == QEvent::LayoutRequest && !placing_) {
+        placing_ = true;
+        placeHero();
+        placing_ = false;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void OnboardingScaffold::paintEvent(QPaintEvent*)

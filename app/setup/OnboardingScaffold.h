@@ -62,6 +62,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class ActionsBar;
@@ -79,6 +80,7 @@ private:
     QVBoxLayout* detailLayout_;
     ActionsBar* actions_;
     OnboardingDots* dots_;
+    bool placing_ = false;
 };
 
 }  // namespace ostrel

@@ -17,7 +17,7 @@ PrivacyLine::PrivacyLine(QWidget* parent) : QWidget(parent)
     row->addStretch(1);
     row->addWidget(new DrawnSymbol(QStringLiteral("lock.fill"), 0, Color::textSecondary(), 12), 0, Qt::AlignVCenter);
     auto* label = new SetupLabel(text(), 12, QFont::Normal, Color::textSecondary());
-    label->setCentered(true);
+    label->setWordWrap(false);
     row->addWidget(label, 0);
     row->addStretch(1);
     setAccessibleName(text());
