@@ -53,6 +53,19 @@ private:
     QCheckBox* box_;
 };
 
+// The divider between the boxes and the date.
+class Hairline : public QWidget {
+public:
+    Hairline() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Color::panelBorder().resolved(this));
+    }
+};
+
 QHBoxLayout* boxRow(QCheckBox* box, BoxLabel* label)
 {
     auto* row = new QHBoxLayout;
@@ -115,11 +128,7 @@ TermsGateView::TermsGateView(SetupNavigation& navigation, QWidget* parent)
     platform_->setAccessibleName(platformSentence);
     inside->addLayout(boxRow(platform_, platformText));
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    inside->addWidget(divider);
+    inside->addWidget(new Hairline);
 
     auto* dateRow = new QHBoxLayout;
     dateRow->setSpacing(6);

@@ -3,6 +3,7 @@ it: through the accessibility tree, key presses and the tray. Run by run-whole."
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -87,14 +88,14 @@ def nodes_named(node, names, depth=0, limit=8):
 
 
 # ---- homes
-def make_home(name, database=None, settings=None, raw_database=None):
+def make_home(name, database=None, settings=None, raw_database=None, first_run=False):
     home = os.path.join(WORK, name)
     config = os.path.join(home, ".config", "org.ostrel.Ostrel")
     messages = os.path.join(home, "Library", "Messages")
     os.makedirs(config)
     os.makedirs(messages)
     os.makedirs(os.path.join(home, ".local", "share"))
-    values = {"onboarding.welcomeCompleted": "true", "legal.acceptedVersion": "2026-06-16"}
+    values = {} if first_run else {"onboarding.welcomeCompleted": "true", "legal.acceptedVersion": "2026-06-16"}
     values.update(settings or {})
     with open(os.path.join(config, "Ostrel.conf"), "w", encoding="utf-8") as conf:
         conf.write("[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items()))
@@ -348,6 +349,66 @@ def check_loading_texts():
         stop(app)
 
 
+def showing_node(frame, name, timeout=20):
+    def probe():
+        return next((n for n in nodes_named(frame, (name,), limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)),
+                    None)
+    return wait_until(probe, timeout, 0.25)
+
+
+def press(frame, name):
+    node = showing_node(frame, name)
+    if not check(node is not None, f"\"{name}\" is on screen"):
+        return False
+    node.queryAction().doAction(0)
+    pump()
+    return True
+
+
+def check_first_run():
+    """A first run on a home without chat.db: welcome, ask, terms, the guidance, and the list once
+    a copy of the history lands in ~/Library/Messages."""
+    env = make_home("first-run", first_run=True)
+    app = start(env)
+    try:
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        if not check(frame is not None, "the first run opens a window"):
+            return
+        press(frame, "Get Started")
+        press(frame, "Read the tone, Who leads, and the mood")
+        press(frame, "Continue")
+        agree = showing_node(frame, "Agree and Continue")
+        if not check(agree is not None, "the terms step shows \"Agree and Continue\""):
+            return
+        check(not agree.getState().contains(pyatspi.STATE_SENSITIVE), "\"Agree and Continue\" waits for both boxes")
+        press(frame, "I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy.")
+        check(not agree.getState().contains(pyatspi.STATE_SENSITIVE), "one box is not enough")
+        press(frame, "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.")
+        check(wait_until(lambda: agree.getState().contains(pyatspi.STATE_SENSITIVE), 5), "both boxes enable it")
+        agree.queryAction().doAction(0)
+        guidance = showing_node(frame, "No Messages database on this computer yet", 30)
+        check(guidance is not None, "no chat.db: the guidance screen follows the terms")
+        messages = os.path.join(env["HOME"], "Library", "Messages")
+        shutil.copy(generated(3000, "home-3000.db"), os.path.join(messages, "chat.db.part"))
+        os.rename(os.path.join(messages, "chat.db.part"), os.path.join(messages, "chat.db"))
+        copied = time.monotonic()
+        waiting = ("No Messages database on this computer yet", "Checking Messages access…", "Finding your conversations…")
+
+        def listed():
+            shown = [n for n in nodes_named(frame, waiting, limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)]
+            return frame.name == "Ostrel" and not shown
+        ready = wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 40, 0.5)
+        waited = time.monotonic() - copied
+        check(bool(ready), f"the list follows the copy by itself ({waited:.1f} s)")
+        with open(os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf"), encoding="utf-8") as conf:
+            written = conf.read()
+        for key in ("onboarding.welcomeCompleted=true", "legal.acceptedVersion=2026-06-16", "legal.acceptedAt=",
+                    "onboarding.intentPromptID=tone", "tour.newCustomer=true"):
+            check(key in written, f"settings hold {key}")
+    finally:
+        stop(app)
+
+
 def main():
     tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                              "--SetDockType", "true", "--transparent", "false"],
@@ -356,7 +417,8 @@ def main():
     # OSTREL_WHOLE_ONLY=failed,loading runs those groups only; OSTREL_WHOLE_SMALL=1 leaves out
     # the large home.
     groups = {"desktop": check_desktop_file, "main": check_main_window_and_tray,
-              "inspector": check_inspector_minimum, "failed": check_failed, "loading": check_loading_texts}
+              "inspector": check_inspector_minimum, "failed": check_failed, "loading": check_loading_texts,
+              "setup": check_first_run}
     only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]
     if os.environ.get("OSTREL_WHOLE_SMALL") == "1":
         groups.pop("loading")
