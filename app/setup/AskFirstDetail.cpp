@@ -23,7 +23,6 @@ class AskCard : public QAbstractButton {
 public:
     AskCard(const AskFirstDetail::Choice& choice) : choice_(choice)
     {
-        setCheckable(false);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QString::fromUtf8(choice.title) + QStringLiteral(", ") + QString::fromUtf8(choice.detail));
@@ -34,8 +33,8 @@ public:
     void setChosen(bool chosen)
     {
         chosen_ = chosen;
-        setCheckable(true);
-        setChecked(chosen);
+        // Not a checkable button: a screen reader's press must click, not just toggle.
+        setAccessibleDescription(chosen ? QStringLiteral("Selected") : QString());
         update();
     }
 
@@ -52,7 +51,6 @@ protected:
         hovered_ = false;
         update();
     }
-    void nextCheckState() override {}
 
     void paintEvent(QPaintEvent*) override
     {
