@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 using Probe = MessagesAccess::AccessProbe;
 
 // A watcher whose probe answers what the test says and counts how often it was asked.
-struct Watch : ::testing::Test {
+struct FullDiskAccessTest : ::testing::Test {
     test::FakeScheduler scheduler;
     DatabaseAccess needed;
     Probe answer = Probe::denied;
@@ -23,7 +23,7 @@ struct Watch : ::testing::Test {
                           }};
 };
 
-TEST_F(Watch, StartingTwicePollsOnceASecond)
+TEST_F(FullDiskAccessTest, StartingTwicePollsOnceASecond)
 {
     access.start();
     access.start();
@@ -44,7 +44,7 @@ TEST_F(Watch, StartingTwicePollsOnceASecond)
     EXPECT_EQ(scheduler.pendingTimers(), 0u);
 }
 
-TEST_F(Watch, AMissingFileKeepsPollingAndChangesNothing)
+TEST_F(FullDiskAccessTest, AMissingFileKeepsPollingAndChangesNothing)
 {
     answer = Probe::noDatabase;
     access.start();
@@ -55,7 +55,7 @@ TEST_F(Watch, AMissingFileKeepsPollingAndChangesNothing)
     EXPECT_FALSE(access.notYet());
 }
 
-TEST_F(Watch, CancellingWhileItWaitsEndsThePollWithoutAnotherTest)
+TEST_F(FullDiskAccessTest, CancellingWhileItWaitsEndsThePollWithoutAnotherTest)
 {
     access.start();
     scheduler.advance(500ms);
@@ -66,7 +66,7 @@ TEST_F(Watch, CancellingWhileItWaitsEndsThePollWithoutAnotherTest)
     EXPECT_EQ(probes, 2);
 }
 
-TEST_F(Watch, AfterAGrantOnlyAResetAndAClearedPollStartAgain)
+TEST_F(FullDiskAccessTest, AfterAGrantOnlyAResetAndAClearedPollStartAgain)
 {
     answer = Probe::ok;
     access.start();
@@ -80,7 +80,7 @@ TEST_F(Watch, AfterAGrantOnlyAResetAndAClearedPollStartAgain)
     EXPECT_EQ(probes, 2);
 }
 
-TEST_F(Watch, EachFailedCheckShowsNotYetForItsOwnFullTime)
+TEST_F(FullDiskAccessTest, EachFailedCheckShowsNotYetForItsOwnFullTime)
 {
     struct Case {
         Probe answer;
@@ -102,7 +102,7 @@ TEST_F(Watch, EachFailedCheckShowsNotYetForItsOwnFullTime)
     }
 }
 
-TEST_F(Watch, ASuccessfulCheckLeavesNotYetToItsTimer)
+TEST_F(FullDiskAccessTest, ASuccessfulCheckLeavesNotYetToItsTimer)
 {
     access.checkNow();
     answer = Probe::ok;
