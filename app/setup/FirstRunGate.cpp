@@ -12,7 +12,7 @@ namespace ostrel {
 // One phase screen, with the setup flow laid over it while setup shows.
 class FirstRunGate::Frame : public QWidget {
 public:
-    Frame(FirstRunGate& gate, std::unique_ptr<QWidget> screen) : gate_(gate), stack_(new QStackedLayout(this))
+    Frame(FirstRunGate& gate, std::unique_ptr<QWidget> screen) : gate_(&gate), stack_(new QStackedLayout(this))
     {
         stack_->setContentsMargins(0, 0, 0, 0);
         screen_ = screen.release();
@@ -21,11 +21,12 @@ public:
 
     ~Frame() override
     {
-        // The flow outlives the screen it covered: the next frame takes it.
-        if (gate_.flow_ && gate_.flow_->parent() == this) {
-            stack_->removeWidget(gate_.flow_);
-            gate_.flow_->hide();
-            gate_.flow_->setParent(nullptr);
+        // The flow outlives the screen it covered: the next frame takes it. When the gate has
+        // gone first (the window closing), the flow simply goes with this frame.
+        if (gate_ && gate_->flow_ && gate_->flow_->parent() == this) {
+            stack_->removeWidget(gate_->flow_);
+            gate_->flow_->hide();
+            gate_->flow_->setParent(nullptr);
         }
     }
 
@@ -45,11 +46,12 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QWidget::showEvent(event);
-        gate_.appeared();
+        if (gate_)
+            gate_->appeared();
     }
 
 private:
-    FirstRunGate& gate_;
+    QPointer<FirstRunGate> gate_;
     QStackedLayout* stack_;
     QWidget* screen_;
 };

@@ -123,8 +123,8 @@ def generated(messages, cache_name):
     return path
 
 
-def start(env):
-    return subprocess.Popen([OSTREL], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+def start(env, prefix=()):
+    return subprocess.Popen([*prefix, OSTREL], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
 
 def stop(process):
@@ -409,6 +409,58 @@ def check_first_run():
         stop(app)
 
 
+def children_of(pid):
+    found = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/children", encoding="utf-8") as listed:
+                found += listed.read().split()
+        except OSError:
+            pass
+    return found
+
+
+def check_access_page():
+    """chat.db of another user, mode 0600, and Ostrel without the power to override file permissions
+    (setpriv; the checks run as root): the access page, Relaunch bringing the same process back
+    without a shell, and the list once chat.db is made Ostrel's."""
+    env = make_home("no-access")
+    chat_db = os.path.join(env["HOME"], "Library", "Messages", "chat.db")
+    shutil.copy(generated(3000, "home-3000.db"), chat_db)
+    os.chown(chat_db, 65534, 65534)
+    os.chmod(chat_db, 0o600)
+    app = start(env, ("setpriv", "--bounding-set", "-dac_override,-dac_read_search"))
+    try:
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        if not check(frame is not None and showing_node(frame, "Allow access to chat.db", 30) is not None,
+                     "an unreadable chat.db shows the access page"):
+            return
+        check(showing_node(frame, "Waiting for access. This page moves on by itself.", 5) is not None,
+              "the access page waits for access")
+        press(frame, "Relaunch")
+        time.sleep(1)
+        back = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        if not check(app.poll() is None and back is not None, "Relaunch brings Ostrel back in the same process"):
+            if app.poll() is not None:
+                print(app.stderr.read().decode(errors="replace")[:6000], flush=True)
+            return
+        shells = [c for c in children_of(app.pid) if os.path.basename(os.readlink(f"/proc/{c}/exe")) in ("sh", "dash", "bash")]
+        check(not shells, f"no shell child after Relaunch ({shells})")
+        if back is None:
+            return
+        check(showing_node(back, "Allow access to chat.db", 30) is not None, "the access page shows again")
+        os.chown(chat_db, os.getuid(), os.getgid())
+        waiting = ("Allow access to chat.db", "You’re in", "Checking Messages access…", "Finding your conversations…")
+
+        def listed():
+            shown = [n for n in nodes_named(back, waiting, limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)]
+            return back.name == "Ostrel" and not shown
+        check(bool(wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 30, 0.5)),
+              "the list follows once chat.db can be read")
+    finally:
+        stop(app)
+
+
 def main():
     tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                              "--SetDockType", "true", "--transparent", "false"],
@@ -418,7 +470,7 @@ def main():
     # the large home.
     groups = {"desktop": check_desktop_file, "main": check_main_window_and_tray,
               "inspector": check_inspector_minimum, "failed": check_failed, "loading": check_loading_texts,
-              "setup": check_first_run}
+              "setup": check_first_run, "access": check_access_page}
     only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]
     if os.environ.get("OSTREL_WHOLE_SMALL") == "1":
         groups.pop("loading")

@@ -168,3 +168,20 @@ TEST_F(SetupScreensTest, CopiedShowsOnlyOnceTheClipboardHoldsTheDiagnostics)
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST_F(SetupScreensTest, AWindowClosingTakesTheGateBeforeItsFrameSafely)
+{
+    auto window = std::make_unique<QWidget>();
+    auto* gate = new FirstRunGate(*model, services, window.get());
+    QWidget* frame = gate->wrap(std::make_unique<QWidget>()).release();
+    frame->setParent(window.get());
+    window->show();
+    ASSERT_NE(gate->flow(), nullptr);
+    window.reset();  // the gate, made first, goes first; the frame must not reach back into it
+}
+
+}  // namespace
+}  // namespace ostrel
