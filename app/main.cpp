@@ -59,11 +59,9 @@ InstanceRequest requestOf(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
+// The application from start to quit; `relaunch` is arranged by the access page's Relaunch.
+int run(int argc, char** argv, Relaunch& relaunch)
 {
-    // Read before the toolkit takes its options out of argv; the access page's Relaunch
-    // arranges it and quits, and the last line of main starts the program again.
-    Relaunch relaunch = Relaunch::forThisProcess();
     std::filesystem::path folder;
     try {
         folder = InstanceFolder::ofProcess();
@@ -168,6 +166,16 @@ int main(int argc, char** argv)
     model.reset();
     pools.waitForJobs();
     SetupServices::install(nullptr);
+    return status;
+}
+
+int main(int argc, char** argv)
+{
+    // Read before the toolkit takes its options out of argv. The program starts again only
+    // once everything of this run has gone: the settings written out, the instance lock
+    // given up.
+    Relaunch relaunch = Relaunch::forThisProcess();
+    const int status = run(argc, argv, relaunch);
     relaunch.relaunchAfterExit();
     return status;
 }
