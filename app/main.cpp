@@ -2,6 +2,7 @@
 // running instance and exits with its answer; the first one opens the windows.
 
 #include "app/model/AppModel.h"
+#include "app/model/DatabaseAccess.h"
 #include "app/platform/Pools.h"
 #include "app/platform/linux/IniSettings.h"
 #include "app/platform/linux/InstanceClient.h"
@@ -12,6 +13,8 @@
 #include "app/platform/linux/SystemClipboard.h"
 #include "app/platform/linux/TerminationSignal.h"
 #include "app/platform/linux/TimerScheduler.h"
+#include "app/setup/FullDiskAccess.h"
+#include "app/setup/SetupServices.h"
 #include "app/shell/ConfigFile.h"
 #include "app/shell/EventContext.h"
 #include "app/shell/FeedbackSound.h"
@@ -23,6 +26,7 @@
 #include "app/shell/StartupProbe.h"
 #include "app/style/Feedback.h"
 #include "app/style/PortalDesktopSettings.h"
+#include "ostrelkit/platform/Relaunch.h"
 #include "ostrelkit/redaction/RedactionStore.h"
 
 #include <QDir>
@@ -57,7 +61,8 @@ InstanceRequest requestOf(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
+// The application from start to quit; `relaunch` is arranged by the access page's Relaunch.
+int run(int argc, char** argv, Relaunch& relaunch)
 {
     std::filesystem::path folder;
     try {
@@ -130,6 +135,15 @@ int main(int argc, char** argv)
     setup.isKeyPress = &EventContext::keyEventInDispatch;
     auto model = std::make_unique<AppModel>(std::move(setup));
 
+    // Setup and the database screens: the access watcher and the way back after a relaunch.
+    FullDiskAccess access(scheduler, DatabaseAccess::shared());
+    SetupServices setupServices{.scheduler = scheduler, .access = access, .scenes = {}};
+    setupServices.relaunch = [&relaunch, &app] {
+        relaunch.arrange();
+        app->quit();
+    };
+    SetupServices::install(&setupServices);
+
     app = std::make_unique<OstrelApp>(OstrelApp::Services{
         .model = *model,
         .settings = settings,
@@ -157,5 +171,17 @@ int main(int argc, char** argv)
     // The model stops its waits; they end before the clock they sleep on goes.
     model.reset();
     pools.waitForJobs();
+    SetupServices::install(nullptr);
+    return status;
+}
+
+int main(int argc, char** argv)
+{
+    // Read before the toolkit takes its options out of argv. The program starts again only
+    // once everything of this run has gone: the settings written out, the instance lock
+    // given up.
+    Relaunch relaunch = Relaunch::forThisProcess();
+    const int status = run(argc, argv, relaunch);
+    relaunch.relaunchAfterExit();
     return status;
 }

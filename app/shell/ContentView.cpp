@@ -5,6 +5,13 @@
 #include "app/shell/PendingScreen.h"
 
 #include "app/model/AppModel.h"
+#include "app/setup/DatabaseGuidance.h"
+#include "app/setup/DownloadingView.h"
+#include "app/setup/ErrorView.h"
+#include "app/setup/FirstRunGate.h"
+#include "app/setup/SetupFlow.h"
+#include "app/setup/SetupServices.h"
+#include "app/setup/UnsupportedView.h"
 #include "app/style/Color.h"
 
 #include <QPainter>
@@ -20,6 +27,11 @@ ContentView::ContentView(AppModel& model, MainViewMaker makeMainView, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     sheetHost_ = new OverlayHost(OverlayHost::Backdrop::dimmed, this);
+    // Setup covers the phase screens while the first-run gate asks for it.
+    if (SetupServices* setup = SetupServices::installed()) {
+        auto* gate = new FirstRunGate(model_, *setup, this);
+        gate_ = [gate](std::unique_ptr<QWidget> screen) { return gate->wrap(std::move(screen)); };
+    }
     // No screen yet: the first route() makes one.
     shown_.kind = PhaseScreen::Kind::loading;
     shown_.viewName.clear();
@@ -72,11 +84,15 @@ void ContentView::route()
         if (next != shown_) {
             if (auto* loading = qobject_cast<LoadingPhase*>(screen_))
                 loading->setText(QString::fromStdString(next.text));
+            else if (auto* error = qobject_cast<ErrorView*>(screen_))
+                error->setContent(QString::fromStdString(next.text), QString::fromStdString(next.message));
             else if (auto* pending = qobject_cast<PendingScreen*>(screen_))
                 pending->setContent(QString::fromStdString(next.kind == PhaseScreen::Kind::failed ? next.text : next.viewName),
                                     QString::fromStdString(next.kind == PhaseScreen::Kind::failed ? next.message
                                                                                                    : model_.phase().text()));
         }
+        if (auto* downloading = qobject_cast<DownloadingView*>(screen_))
+            downloading->setMessageCount(model_.phase().messageCount);
         shown_ = next;
         return;
     }
@@ -106,8 +122,20 @@ std::unique_ptr<QWidget> ContentView::makeScreen(const PhaseScreen& screen)
             return makeMainView_();
         break;
     case Kind::failed:
-        return std::make_unique<PendingScreen>(QString::fromStdString(screen.text),
-                                               QString::fromStdString(screen.message));
+        return std::make_unique<ErrorView>(QString::fromStdString(screen.text), QString::fromStdString(screen.message),
+                                           model_, SetupServices::installed());
+    case Kind::onboarding:
+        if (SetupServices* setup = SetupServices::installed())
+            return std::make_unique<OnboardingView>(model_, *setup);
+        break;
+    case Kind::noDatabase:
+        return std::make_unique<NoDatabaseGuidanceView>(model_, SetupServices::installed());
+    case Kind::empty:
+        return std::make_unique<EmptyGuidanceView>(model_, SetupServices::installed());
+    case Kind::downloading:
+        return std::make_unique<DownloadingView>(model_.phase().messageCount, SetupServices::installed());
+    case Kind::unsupported:
+        return std::make_unique<UnsupportedView>(model_.phase().problems, model_, SetupServices::installed());
     default:
         break;
     }

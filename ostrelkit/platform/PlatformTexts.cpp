@@ -29,11 +29,58 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> rewording
     {"Show in Finder", "Show in Folder"},
 }};
 
+// First-run setup, the access page and the database screens. Access here is read
+// permission on chat.db; the history comes from "your Mac", the machine Ostrel runs on is
+// "this computer". Bold runs are marked **like this**.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 26> setupRewordings{{
+    {"Allow Full Disk Access", "Allow access to chat.db"},
+    {"macOS keeps your messages behind Full Disk Access.", "Ostrel found chat.db but is not allowed to read it."},
+    {"Click **Open System Settings**.", "Click **Show File** to see chat.db in its folder."},
+    {"Turn on **Ostrel** in the Full Disk Access list.", "Make the folder yours: **sudo chown -R $USER ~/Library/Messages**"},
+    {"If macOS asks, choose **Quit & Reopen**.", "Ostrel sees the change by itself. If not, click **Relaunch**."},
+    {"Ostrel not in the list? Click + and choose Ostrel.", "Copied as root or from another account? That is the usual cause."},
+    {"Open System Settings", "Show File"},
+    {"Already turned it on? Check now.", "Already changed it? Check now."},
+    {"If macOS asked you to quit and reopen, this does it for you.", "Quits Ostrel and opens it again."},
+    {"Not yet. Turn on Ostrel, then come back.", "Not yet. Ostrel still cannot read chat.db."},
+    {"Ostrel can read your messages now. They stay on this Mac.",
+     "Ostrel can read your messages now. They stay on this computer."},
+    {"Turn on Messages in iCloud on your iPhone and on this Mac, so your whole history is here.",
+     "Turn on Messages in iCloud on your iPhone and on your Mac, so your whole history is here."},
+    {"Messages is not set up on this Mac yet", "No Messages database on this computer yet"},
+    {"No conversations on this Mac yet", "No conversations in chat.db yet"},
+    {"If you text on your iPhone, turn on Messages in iCloud.",
+     "Ostrel reads chat.db, the Messages database of a Mac or an iPhone backup."},
+    {"Ostrel can read Messages here, but it has no conversations.", "Ostrel can read chat.db, but it holds no conversations."},
+    {"**On your iPhone: **open Settings, tap your name, then iCloud, and turn on Messages.",
+     "**From a Mac: **quit Messages, then copy chat.db, chat.db-wal and chat.db-shm from ~/Library/Messages."},
+    {"**On this Mac: **open Messages, choose Messages > Settings > iMessage, and turn on Enable Messages in iCloud.",
+     "**From an iPhone backup: **in an unencrypted backup, copy the file "
+     "3d/3d0d7e5fb2ce288813306e4d4636395e047a3d28 and name it chat.db."},
+    {"**Then wait: **the first sync can take a while. Ostrel shows the count as it grows.",
+     "**Then: **put them in Library/Messages in your home folder. Ostrel finds them by itself."},
+    {"Open Messages", "Open Folder"},
+    {"Already synced? You are all set.", "Already synced? Copy chat.db from your Mac again."},
+    {"On this Mac", "On your Mac"},
+    {"Also turn on Text Message Forwarding for this Mac. On your iPhone, open Settings > Apps > Messages > Text "
+     "Message Forwarding.",
+     "Also turn on Text Message Forwarding for your Mac. On your iPhone, open Settings > Apps > Messages > Text "
+     "Message Forwarding."},
+    {"Messages in iCloud is copying your history to this Mac.", "Messages in iCloud is copying your history to your Mac."},
+    {"A long history can take a while. Ostrel opens your conversations when they arrive.",
+     "A long history can take a while. Copy chat.db here again once your Mac has it all."},
+    {"Your messages stay on this Mac. The only thing Ostrel sends online is its check for updates.",
+     "Your messages stay on this computer. Ostrel never connects to the internet."},
+}};
+
 }  // namespace
 
 std::string_view platformText(std::string_view original)
 {
     for (const auto& [macText, linuxText] : rewordings)
+        if (macText == original)
+            return linuxText;
+    for (const auto& [macText, linuxText] : setupRewordings)
         if (macText == original)
             return linuxText;
     return original;

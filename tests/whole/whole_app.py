@@ -2,6 +2,7 @@
 it: through the accessibility tree, key presses and the tray. Run by run-whole."""
 
 import os
+import shutil
 import re
 import signal
 import subprocess
@@ -87,14 +88,14 @@ def nodes_named(node, names, depth=0, limit=8):
 
 
 # ---- homes
-def make_home(name, database=None, settings=None, raw_database=None):
+def make_home(name, database=None, settings=None, raw_database=None, first_run=False):
     home = os.path.join(WORK, name)
     config = os.path.join(home, ".config", "org.ostrel.Ostrel")
     messages = os.path.join(home, "Library", "Messages")
     os.makedirs(config)
     os.makedirs(messages)
     os.makedirs(os.path.join(home, ".local", "share"))
-    values = {"onboarding.welcomeCompleted": "true", "legal.acceptedVersion": "2026-06-16"}
+    values = {} if first_run else {"onboarding.welcomeCompleted": "true", "legal.acceptedVersion": "2026-06-16"}
     values.update(settings or {})
     with open(os.path.join(config, "Ostrel.conf"), "w", encoding="utf-8") as conf:
         conf.write("[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items()))
@@ -122,8 +123,8 @@ def generated(messages, cache_name):
     return path
 
 
-def start(env):
-    return subprocess.Popen([OSTREL], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+def start(env, prefix=()):
+    return subprocess.Popen([*prefix, OSTREL], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
 
 def stop(process):
@@ -313,7 +314,7 @@ def find_node(node, role, name, depth=0, limit=14):
     return None
 
 
-def press(node, names=("Press", "press", "click", "Toggle", "toggle", "activate")):
+def press_action(node, names=("Press", "press", "click", "Toggle", "toggle", "activate")):
     action = node.queryAction()
     for i in range(action.nActions):
         if action.getName(i) in names:
@@ -396,14 +397,14 @@ def check_settings():
             return
         check(selected_tab(frame) == "General", f"settings: opens on General ({selected_tab(frame)})")
         tab = find_node(frame, pyatspi.ROLE_PAGE_TAB, "Sensitive Data")
-        if not check(tab is not None and press(tab), "settings: the Sensitive Data tab can be pressed"):
+        if not check(tab is not None and press_action(tab), "settings: the Sensitive Data tab can be pressed"):
             return
         wait_until(lambda: selected_tab(frame) == "Sensitive Data", 5)
         street = wait_until(lambda: find_node(frame, pyatspi.ROLE_CHECK_BOX, "Street addresses"), 5)
         if not check(street is not None, "settings: a check box \"Street addresses\""):
             return
         check(not street.getState().contains(pyatspi.STATE_CHECKED), "settings: street addresses start off")
-        press(street)
+        press_action(street)
         wait_until(lambda: street.getState().contains(pyatspi.STATE_CHECKED), 5)
         check(street.getState().contains(pyatspi.STATE_CHECKED), "settings: street addresses on after a press")
         stored = wait_until(lambda: open(conf, encoding="utf-8").read(), 1)
@@ -519,7 +520,7 @@ def conf_value(env, key):
     return None
 
 
-def press(wid, keys):
+def press_keys(wid, keys):
     """Focuses the window (no window manager: Qt follows the X focus) and presses the keys."""
     def focused():
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, capture_output=True, timeout=10)
@@ -573,33 +574,33 @@ def check_menus_ready():
         check(not items.get("Quick Copy…", ("", True))[1], "Quick Copy… waits for its panel")
 
         wid = main_windows(app.pid)[0]
-        press(wid, "ctrl+2")
+        press_keys(wid, "ctrl+2")
         check(wait_until(lambda: conf_value(env, "page.transcriptMode") == "raw", 5), "Ctrl+2 stores raw")
-        press(wid, "ctrl+1")
+        press_keys(wid, "ctrl+1")
         check(wait_until(lambda: conf_value(env, "page.transcriptMode") == "reading", 5), "Ctrl+1 stores reading")
-        press(wid, "ctrl+alt+i")
+        press_keys(wid, "ctrl+alt+i")
         check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 5), "Ctrl+Alt+I shows the inspector")
         check(wait_until(lambda: minimum_size(wid) == (1080, 520), 5), f"and widens the minimum ({minimum_size(wid)})")
-        press(wid, "ctrl+alt+i")
+        press_keys(wid, "ctrl+alt+i")
 
         copy_item = next((name for name in menu_items(frame) if name.startswith("Copy for ")), None)
         if copy_item:
             subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False)
-            press(wid, "ctrl+shift+c")
+            press_keys(wid, "ctrl+shift+c")
             targets = wait_until(lambda: subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"],
                                                         capture_output=True, text=True).stdout, 10)
             check("org.nspasteboard.TransientType" in (targets or ""),
                   f"Ctrl+Shift+C copies with the transient marker ({(targets or '').split()})")
 
-        press(wid, "F1")
+        press_keys(wid, "F1")
         helps = wait_until(lambda: visible_named(app.pid, "Ostrel Help"), 10)
         check(bool(helps), "F1 opens Ostrel Help")
-        press(wid, "ctrl+w")
+        press_keys(wid, "ctrl+w")
         check(wait_until(lambda: not main_windows(app.pid), 10), "Ctrl+W closes the main window")
         # Qt may have made the Help window's X window anew by now: look it up again.
         helps = visible_named(app.pid, "Ostrel Help")
         if helps:
-            press(helps[0], "ctrl+0")
+            press_keys(helps[0], "ctrl+0")
             check(bool(wait_until(lambda: main_windows(app.pid), 20)), "Ctrl+0 in the Help window opens the main window")
     finally:
         stop(app)
@@ -608,6 +609,118 @@ def check_menus_ready():
 def check_menus():
     check_menus_without_database()
     check_menus_ready()
+
+
+def showing_node(frame, name, timeout=20):
+    def probe():
+        return next((n for n in nodes_named(frame, (name,), limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)),
+                    None)
+    return wait_until(probe, timeout, 0.25)
+
+
+def press_named(frame, name):
+    node = showing_node(frame, name)
+    if not check(node is not None, f"\"{name}\" is on screen"):
+        return False
+    node.queryAction().doAction(0)
+    pump()
+    return True
+
+
+def check_first_run():
+    """A first run on a home without chat.db: welcome, ask, terms, the guidance, and the list once
+    a copy of the history lands in ~/Library/Messages."""
+    env = make_home("first-run", first_run=True)
+    app = start(env)
+    try:
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        if not check(frame is not None, "the first run opens a window"):
+            return
+        press_named(frame, "Get Started")
+        press_named(frame, "Read the tone, Who leads, and the mood")
+        press_named(frame, "Continue")
+        agree = showing_node(frame, "Agree and Continue")
+        if not check(agree is not None, "the terms step shows \"Agree and Continue\""):
+            return
+        check(not agree.getState().contains(pyatspi.STATE_SENSITIVE), "\"Agree and Continue\" waits for both boxes")
+        press_named(frame, "I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy.")
+        check(not agree.getState().contains(pyatspi.STATE_SENSITIVE), "one box is not enough")
+        press_named(frame, "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.")
+        check(wait_until(lambda: agree.getState().contains(pyatspi.STATE_SENSITIVE), 5), "both boxes enable it")
+        agree.queryAction().doAction(0)
+        guidance = showing_node(frame, "No Messages database on this computer yet", 30)
+        check(guidance is not None, "no chat.db: the guidance screen follows the terms")
+        messages = os.path.join(env["HOME"], "Library", "Messages")
+        shutil.copy(generated(3000, "home-3000.db"), os.path.join(messages, "chat.db.part"))
+        os.rename(os.path.join(messages, "chat.db.part"), os.path.join(messages, "chat.db"))
+        copied = time.monotonic()
+        waiting = ("No Messages database on this computer yet", "Checking Messages access…", "Finding your conversations…")
+
+        def listed():
+            shown = [n for n in nodes_named(frame, waiting, limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)]
+            return frame.name == "Ostrel" and not shown
+        ready = wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 40, 0.5)
+        waited = time.monotonic() - copied
+        check(bool(ready), f"the list follows the copy by itself ({waited:.1f} s)")
+        with open(os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf"), encoding="utf-8") as conf:
+            written = conf.read()
+        for key in ("onboarding.welcomeCompleted=true", "legal.acceptedVersion=2026-06-16", "legal.acceptedAt=",
+                    "onboarding.intentPromptID=tone", "tour.newCustomer=true"):
+            check(key in written, f"settings hold {key}")
+    finally:
+        stop(app)
+
+
+def children_of(pid):
+    found = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/children", encoding="utf-8") as listed:
+                found += listed.read().split()
+        except OSError:
+            pass
+    return found
+
+
+def check_access_page():
+    """chat.db of another user, mode 0600, and Ostrel without the power to override file permissions
+    (setpriv; the checks run as root): the access page, Relaunch bringing the same process back
+    without a shell, and the list once chat.db is made Ostrel's."""
+    env = make_home("no-access")
+    chat_db = os.path.join(env["HOME"], "Library", "Messages", "chat.db")
+    shutil.copy(generated(3000, "home-3000.db"), chat_db)
+    os.chown(chat_db, 65534, 65534)
+    os.chmod(chat_db, 0o600)
+    app = start(env, ("setpriv", "--bounding-set", "-dac_override,-dac_read_search"))
+    try:
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        if not check(frame is not None and showing_node(frame, "Allow access to chat.db", 30) is not None,
+                     "an unreadable chat.db shows the access page"):
+            return
+        check(showing_node(frame, "Waiting for access. This page moves on by itself.", 5) is not None,
+              "the access page waits for access")
+        press_named(frame, "Relaunch")
+        time.sleep(1)
+        back = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        if not check(app.poll() is None and back is not None, "Relaunch brings Ostrel back in the same process"):
+            if app.poll() is not None:
+                print(app.stderr.read().decode(errors="replace")[:6000], flush=True)
+            return
+        shells = [c for c in children_of(app.pid) if os.path.basename(os.readlink(f"/proc/{c}/exe")) in ("sh", "dash", "bash")]
+        check(not shells, f"no shell child after Relaunch ({shells})")
+        if back is None:
+            return
+        check(showing_node(back, "Allow access to chat.db", 30) is not None, "the access page shows again")
+        os.chown(chat_db, os.getuid(), os.getgid())
+        waiting = ("Allow access to chat.db", "You’re in", "Checking Messages access…", "Finding your conversations…")
+
+        def listed():
+            shown = [n for n in nodes_named(back, waiting, limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)]
+            return back.name == "Ostrel" and not shown
+        check(bool(wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 30, 0.5)),
+              "the list follows once chat.db can be read")
+    finally:
+        stop(app)
 
 
 def main():
@@ -619,7 +732,8 @@ def main():
     # the large home.
     groups = {"desktop": check_desktop_file, "main": check_main_window_and_tray,
               "inspector": check_inspector_minimum, "failed": check_failed, "menus": check_menus,
-              "settings": check_settings, "loading": check_loading_texts}
+              "settings": check_settings, "setup": check_first_run, "access": check_access_page,
+              "loading": check_loading_texts}
     only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]
     if os.environ.get("OSTREL_WHOLE_SMALL") == "1":
         groups.pop("loading")

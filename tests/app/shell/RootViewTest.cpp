@@ -5,6 +5,9 @@
 #include "app/shell/MainView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OverlayHost.h"
+#include "app/setup/DatabaseGuidance.h"
+#include "app/setup/DownloadingView.h"
+#include "app/setup/ErrorView.h"
 #include "app/shell/PendingScreen.h"
 #include "app/shell/PhaseRouting.h"
 #include "app/shell/SettingsWindow.h"
@@ -88,7 +91,7 @@ TEST_F(RootViewTest, AFailureShowsTheFixedTitleAndItsMessage)
     content();
     for (const char* message : {"file is not a database", ""}) {
         model->setPhase(ModelPhase::failed(message));
-        auto* screen = qobject_cast<PendingScreen*>(content().screen());
+        auto* screen = qobject_cast<ErrorView*>(content().screen());
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->title().toStdString(), "Ostrel could not read your messages");
         EXPECT_EQ(screen->message().toStdString(), message);
@@ -102,22 +105,23 @@ TEST_F(RootViewTest, RandomBytesAsTheDatabaseEndInAFailure)
     window();
     home.settle();
     EXPECT_EQ(model->phase().kind, ModelPhase::Kind::failed) << model->phase().text();
-    auto* screen = qobject_cast<PendingScreen*>(content().screen());
+    auto* screen = qobject_cast<ErrorView*>(content().screen());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->title().toStdString(), "Ostrel could not read your messages");
 }
 
-TEST_F(RootViewTest, OtherPhasesNameTheScreenThatIsToCome)
+TEST_F(RootViewTest, TheDatabaseScreensFollowThePhase)
 {
     content();
     model->setPhase(ModelPhase::of(ModelPhase::Kind::noDatabase));
-    auto* screen = qobject_cast<PendingScreen*>(content().screen());
+    auto* screen = qobject_cast<NoDatabaseGuidanceView*>(content().screen());
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->title().toStdString(), "NoDatabaseGuidanceView");
     model->setPhase(ModelPhase::downloading(10));
-    auto* downloading = qobject_cast<PendingScreen*>(content().screen());
+    auto* downloading = qobject_cast<DownloadingView*>(content().screen());
     ASSERT_NE(downloading, nullptr);
-    EXPECT_EQ(downloading->title().toStdString(), "DownloadingView");
+    model->setPhase(ModelPhase::downloading(12345));
+    EXPECT_EQ(content().screen(), downloading) << "a new count keeps the screen";
+    EXPECT_EQ(downloading->countLine().toStdString(), "12,345 messages so far");
 }
 
 TEST_F(RootViewTest, TheGateWrapsEachScreenAndTheSheetLiesOverIt)

@@ -1,0 +1,163 @@
+#include "app/setup/AskFirstDetail.h"
+
+#include "app/setup/SetupLabel.h"
+#include "app/setup/SetupStagger.h"
+#include "app/setup/SetupSymbol.h"
+#include "app/style/Color.h"
+#include "app/style/SurfacePainter.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+
+// One choice: an icon tile, the title and a one-line detail on a setup card, featured
+// while chosen, with a faint accent ring while hovered and not chosen.
+class AskCard : public QAbstractButton {
+public:
+    AskCard(const AskFirstDetail::Choice& choice) : choice_(choice)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(QString::fromUtf8(choice.title) + QStringLiteral(", ") + QString::fromUtf8(choice.detail));
+        setMinimumHeight(56);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    void setChosen(bool chosen)
+    {
+        chosen_ = chosen;
+        // Not a checkable button: a screen reader's press must click, not just toggle.
+        setAccessibleDescription(chosen ? QStringLiteral("Selected") : QString());
+        update();
+    }
+
+    QSize sizeHint() const override { return {240, 56}; }
+
+protected:
+    void enterEvent(QEnterEvent*) override
+    {
+        hovered_ = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override
+    {
+        hovered_ = false;
+        update();
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        SurfacePainter::paintSetupCard(painter, card, colorSchemeOf(this), chosen_);
+        SurfacePainter::paintSetupCardBorder(painter, card, colorSchemeOf(this), chosen_);
+        if (hovered_ && !chosen_) {
+            painter.setPen(QPen(Color::brandAccent().opacity(0.3).resolved(this), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(Color::brandAccent().resolved(this), 2));
+            painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), 14, 14);
+        }
+        const QRectF tile(12, (height() - 32) / 2.0, 32, 32);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(chosen_ ? Color::brandAccent().resolved(this) : Color::brandAccent().opacity(0.12).resolved(this));
+        painter.drawRoundedRect(tile, 8, 8);
+        DrawnSymbol::paintSymbol(painter, tile.adjusted(9, 9, -9, -9), QString::fromUtf8(choice_.symbol),
+                                 chosen_ ? QColor(Qt::white) : Color::brandAccent().resolved(this));
+        QFont title = QApplication::font();
+        title.setPixelSize(13);
+        title.setWeight(QFont::DemiBold);
+        QFont detail = QApplication::font();
+        detail.setPixelSize(12);
+        const double textLeft = tile.right() + 12;
+        const double textWidth = width() - textLeft - 12;
+        const QFontMetricsF titleMetrics(title), detailMetrics(detail);
+        const double block = titleMetrics.height() + 2 + detailMetrics.height();
+        double y = (height() - block) / 2;
+        painter.setFont(title);
+        painter.setPen(Color::textPrimary().resolved(this));
+        painter.drawText(QRectF(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         titleMetrics.elidedText(QString::fromUtf8(choice_.title), Qt::ElideRight, textWidth));
+        y += titleMetrics.height() + 2;
+        painter.setFont(detail);
+        painter.setPen(Color::textSecondary().resolved(this));
+        painter.drawText(QRectF(textLeft, y, textWidth, detailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         detailMetrics.elidedText(QString::fromUtf8(choice_.detail), Qt::ElideRight, textWidth));
+    }
+
+private:
+    AskFirstDetail::Choice choice_;
+    bool chosen_ = false;
+    bool hovered_ = false;
+};
+
+}  // namespace
+
+AskFirstDetail::AskFirstDetail(std::optional<std::string> selected, OnSelect onSelect, QWidget* parent)
+    : QWidget(parent), onSelect_(std::move(onSelect))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(12);
+    int position = 0;
+    for (const Choice& choice : choices()) {
+        auto* card = new AskCard(choice);
+        const std::string id = choice.id;
+        connect(card, &QAbstractButton::clicked, this, [this, id] {
+            if (onSelect_)
+                onSelect_(afterClick(selected_, id));
+        });
+        SetupStagger::enter(card, position + 1);
+        grid->addWidget(card, position / 2, position % 2);
+        cards_.append(card);
+        ++position;
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+    auto* note = new SetupLabel(QStringLiteral("Optional. You can change it anytime."), 12, QFont::Medium,
+                                Color::textSecondary());
+    note->setCentered(true);
+    column->addWidget(note);
+    setSelected(std::move(selected));
+}
+
+const std::vector<AskFirstDetail::Choice>& AskFirstDetail::choices()
+{
+    static const std::vector<Choice> all{
+        {"summarize", "text.alignleft", "Summarize it", "How it started and changed"},
+        {"tone", "waveform", "Read the tone", "Who leads, and the mood"},
+        {"find", "magnifyingglass", "Find something", "Every mention of one topic"},
+        {"draft_reply", "pencil.line", "Draft a reply", "In your own voice"},
+    };
+    return all;
+}
+
+std::optional<std::string> AskFirstDetail::afterClick(const std::optional<std::string>& selected, const std::string& clicked)
+{
+    if (selected == clicked)
+        return std::nullopt;
+    return clicked;
+}
+
+void AskFirstDetail::setSelected(std::optional<std::string> selected)
+{
+    selected_ = std::move(selected);
+    for (int i = 0; i < cards_.size(); ++i)
+        static_cast<AskCard*>(cards_[i])->setChosen(selected_ == choices()[static_cast<size_t>(i)].id);
+}
+
+}  // namespace ostrel

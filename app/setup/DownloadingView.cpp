@@ -1,0 +1,83 @@
+#include "app/setup/DownloadingView.h"
+
+#include "app/setup/ActivityIndicator.h"
+#include "app/setup/OnboardingScaffold.h"
+#include "app/setup/SetupLabel.h"
+#include "app/setup/SetupServices.h"
+#include "app/setup/SetupStagger.h"
+#include "app/setup/SetupTexts.h"
+#include "app/style/Color.h"
+#include "app/style/SetupCard.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+
+QString text(std::string_view original)
+{
+    return QString::fromStdString(setupText(original));
+}
+
+}  // namespace
+
+DownloadingView::DownloadingView(int64_t messageCount, SetupServices* services, QWidget* parent)
+    : QWidget(parent), scaffold_(new OnboardingScaffold),
+      count_(new SetupLabel({}, 15, QFont::DemiBold, Color::textPrimary())), detail_(new QWidget)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold_);
+
+    auto* column = new QVBoxLayout(detail_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto* card = new SetupCard(false);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(20, 14, 20, 14);
+    row->setSpacing(10);
+    row->addStretch(1);
+    row->addWidget(new ActivityIndicator(16));
+    count_->setWordWrap(false);
+    row->addWidget(count_);
+    row->addStretch(1);
+    SetupStagger::enter(card, 1);
+    column->addWidget(card, 0, Qt::AlignHCenter);
+    auto* note = new SetupLabel(text("A long history can take a while. Ostrel opens your conversations when they arrive."),
+                                12, QFont::Medium, Color::textSecondary());
+    note->setCentered(true);
+    SetupStagger::enter(note, 2);
+    column->addWidget(note);
+
+    OnboardingScaffold::Content content;
+    content.title = QStringLiteral("Bringing your messages over");
+    content.message = text("Messages in iCloud is copying your history to this Mac.");
+    if (services)
+        content.hero = services->scenes.icloud;
+    content.detail = detail_;
+    scaffold_->setContent(std::move(content));
+    setMessageCount(messageCount);
+}
+
+void DownloadingView::setMessageCount(int64_t messageCount)
+{
+    count_->setMarkedText(countText(messageCount));
+    // Spinner, count and note are read together, as one line that keeps changing.
+    detail_->setAccessibleName(countLine() + QLatin1Char(' ') +
+                               text("A long history can take a while. Ostrel opens your conversations when they arrive."));
+}
+
+QString DownloadingView::countLine() const
+{
+    return count_->plainText();
+}
+
+QString DownloadingView::countText(int64_t messageCount)
+{
+    return QLocale().toString(static_cast<qlonglong>(messageCount)) + QStringLiteral(" messages so far");
+}
+
+}  // namespace ostrel

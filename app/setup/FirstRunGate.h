@@ -1,0 +1,57 @@
+#pragma once
+
+// What stands between the main window's root and the screen for the model's phase: while
+// the setup route has a mode, the setup flow in that mode covers the screen. When the
+// window first shows it also notes whether setup began in this launch, records a denied
+// probe of chat.db, and marks a new user for the tour.
+
+#include "app/setup/SetupRoute.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace ostrel {
+
+class AppModel;
+class SetupFlow;
+struct SetupServices;
+
+class FirstRunGate final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::string_view newCustomerKey = "tour.newCustomer";
+
+    FirstRunGate(AppModel& model, SetupServices& services, QObject* parent = nullptr);
+    ~FirstRunGate() override;
+
+    // Wraps one phase screen; the flow, when shown, moves from the old wrapper to the new.
+    std::unique_ptr<QWidget> wrap(std::unique_ptr<QWidget> screen);
+
+    bool setupThisLaunch() const { return setupThisLaunch_; }
+    std::optional<SetupMode> mode() const;
+    SetupFlow* flow() const { return flow_; }
+    // The first showing of the window: runs once per gate.
+    void appeared();
+
+signals:
+    void modeChanged();
+
+private:
+    class Frame;
+
+    void follow();
+
+    AppModel& model_;
+    SetupServices& services_;
+    bool setupThisLaunch_ = false;
+    bool appeared_ = false;
+    QPointer<Frame> frame_;
+    QPointer<SetupFlow> flow_;
+    std::optional<SetupMode> shownMode_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,260 @@
+#include "app/setup/OnboardingScaffold.h"
+
+#include "app/setup/OnboardingDots.h"
+#include "app/setup/SetupLabel.h"
+#include "app/style/Color.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ostrel {
+
+namespace {
+
+constexpr int side = 40;
+constexpr int textWidth = 520;
+constexpr int heroWidth = 560;
+
+void clear(QBoxLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            delete widget;
+        delete item;
+    }
+}
+
+}  // namespace
+
+// The buttons' row with the dots laid over its middle.
+class OnboardingScaffold::ActionsBar : public QWidget {
+public:
+    explicit ActionsBar(OnboardingDots* dots)
+        : row_(new QHBoxLayout(this)), dots_(dots)
+    {
+        row_->setContentsMargins(0, 0, 0, 0);
+        row_->setSpacing(8);
+        dots_->setParent(this);
+        setMinimumHeight(32);
+    }
+
+    void fill(const QList<QWidget*>& leading, const QList<QWidget*>& trailing)
+    {
+        clear(row_);
+        for (QWidget* widget : leading)
+            row_->addWidget(widget);
+        row_->addStretch(1);
+        row_->addSpacing(16);
+        for (QWidget* widget : trailing)
+            row_->addWidget(widget);
+        dots_->raise();
+        placeDots();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { placeDots(); }
+
+private:
+    void placeDots()
+    {
+        const QSize size = dots_->sizeHint();
+        dots_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+    }
+
+    QHBoxLayout* row_;
+    OnboardingDots* dots_;
+};
+
+OnboardingScaffold::OnboardingScaffold(QWidget* parent)
+    : QWidget(parent), heroRoom_(new QWidget), title_(new SetupLabel({}, 30, QFont::DemiBold, Color::textPrimary())),
+      message_(new SetupLabel({}, 15, QFont::Normal, Color::textSecondary())), detailRoom_(new QWidget),
+      detailLayout_(new QVBoxLayout(detailRoom_)), dots_(new OnboardingDots)
+{
+    actions_ = new ActionsBar(dots_);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(side, 0, side, 32);
+    page->setSpacing(0);
+    page->addSpacing(24);
+    page->addStretch(1);
+
+    auto* heroLayout = new QHBoxLayout(heroRoom_);
+    heroLayout->setContentsMargins(0, 0, 0, 0);
+    heroRoom_->setMaximumWidth(heroWidth);
+    page->addWidget(heroRoom_, 0, Qt::AlignHCenter);
+
+    page->addSpacing(24);
+    QFont titleFont = title_->font();
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    title_->setFont(titleFont);
+    title_->setCentered(true);
+    title_->setAccessibleDescription(QStringLiteral("heading"));
+    page->addWidget(title_);
+    page->addSpacing(12);
+    message_->setCentered(true);
+    page->addWidget(message_, 0, Qt::AlignHCenter);
+
+    page->addSpacing(24);
+    detailLayout_->setContentsMargins(0, 0, 0, 0);
+    detailRoom_->installEventFilter(this);
+    page->addWidget(detailRoom_, 0, Qt::AlignHCenter);
+
+    page->addSpacing(24);
+    page->addStretch(1);
+    page->addWidget(actions_, 0, Qt::AlignHCenter);
+
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, &OnboardingScaffold::pressDefault);
+    }
+}
+
+void OnboardingScaffold::setContent(Content content)
+{
+    delete hero_.data();
+    clear(detailLayout_);
+    content_ = std::move(content);
+    title_->setMarkedText(content_.title);
+    message_->setMarkedText(content_.message);
+    message_->setVisible(!content_.message.isEmpty());
+    if (content_.detail)
+        detailLayout_->addWidget(content_.detail);
+    actions_->setMaximumWidth(content_.actionsWidth);
+    actions_->setMinimumWidth(std::min(content_.actionsWidth, std::max(0, width() - 2 * side)));
+    actions_->fill(content_.leading, content_.trailing);
+    dots_->setState(content_.dots, content_.current);
+    placeHero();
+}
+
+void OnboardingScaffold::setTexts(const QString& title, const QString& message)
+{
+    content_.title = title;
+    content_.message = message;
+    title_->setMarkedText(title);
+    message_->setMarkedText(message);
+    message_->setVisible(!message.isEmpty());
+    placeHero();
+}
+
+void OnboardingScaffold::setHero(Hero hero)
+{
+    delete hero_.data();
+    content_.hero = std::move(hero);
+    placeHero();
+}
+
+void OnboardingScaffold::setActions(QList<QWidget*> leading, QList<QWidget*> trailing, QAbstractButton* defaultButton,
+                                    int actionsWidth)
+{
+    content_.leading = std::move(leading);
+    content_.trailing = std::move(trailing);
+    content_.defaultButton = defaultButton;
+    content_.actionsWidth = actionsWidth;
+    actions_->setMaximumWidth(actionsWidth);
+    actions_->setMinimumWidth(std::min(actionsWidth, std::max(0, width() - 2 * side)));
+    actions_->fill(content_.leading, content_.trailing);
+}
+
+void OnboardingScaffold::setDots(int dots, int current)
+{
+    content_.dots = dots;
+    content_.current = current;
+    dots_->setState(dots, current);
+}
+
+int OnboardingScaffold::heroHeight(int available, int rest)
+{
+    return std::clamp(available - rest - 120, 140, 300);
+}
+
+int OnboardingScaffold::heroHeight() const
+{
+    return heroHeight(height(), restHeight());
+}
+
+QString OnboardingScaffold::title() const
+{
+    return title_->plainText();
+}
+
+QString OnboardingScaffold::message() const
+{
+    return message_->plainText();
+}
+
+int OnboardingScaffold::restHeight() const
+{
+    const int width = std::max(1, std::min(textWidth, this->width() - 2 * side));
+    int rest = title_->heightForWidth(std::max(1, this->width() - 2 * side)) + 12;
+    if (message_->isVisibleTo(this) || !content_.message.isEmpty())
+        rest += message_->heightForWidth(width);
+    if (content_.detail) {
+        const int detail = detailRoom_->heightForWidth(width);
+        rest += std::max(0, detail > 0 ? detail : content_.detail->sizeHint().height());
+    }
+    // With the spacing the page adds beyond the hero formula's 120 points: the actions bar
+    // and the room above the detail.
+    return rest + 40;
+}
+
+void OnboardingScaffold::placeHero()
+{
+    // Wrapped texts take the width they may have, not the narrow width they could live with.
+    const int column = std::min(textWidth, std::max(0, width() - 2 * side));
+    message_->setFixedWidth(column);
+    if (!content_.message.isEmpty())
+        message_->setFixedHeight(message_->heightForWidth(column));
+    detailRoom_->setFixedWidth(column);
+    // Nested wrapped texts report their height for a width only when asked: ask, and keep
+    // the detail at that height so the page never squeezes it.
+    if (content_.detail) {
+        const int detail = detailRoom_->heightForWidth(column);
+        if (detail > 0)
+            detailRoom_->setFixedHeight(detail);
+    }
+    const int height = heroHeight();
+    heroRoom_->setFixedSize(std::min(heroWidth, std::max(0, width() - 2 * side)), height);
+    if (!hero_ && content_.hero) {
+        hero_ = content_.hero(height);
+        if (hero_)
+            heroRoom_->layout()->addWidget(hero_);
+    }
+}
+
+void OnboardingScaffold::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    actions_->setMinimumWidth(std::min(content_.actionsWidth, std::max(0, width() - 2 * side)));
+    placeHero();
+}
+
+bool OnboardingScaffold::eventFilter(QObject* watched, QEvent* event)
+{
+    // A detail that grew or shrank (a note opened, a status line changed) is measured again.
+    if (watched == detailRoom_ && event->type() == QEvent::LayoutRequest && !placing_) {
+        placing_ = true;
+        placeHero();
+        placing_ = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OnboardingScaffold::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Color::windowBackground().resolved(this));
+}
+
+void OnboardingScaffold::pressDefault()
+{
+    QAbstractButton* button = content_.defaultButton;
+    if (button != nullptr && button->isVisible() && button->isEnabled())
+        button->click();
+}
+
+}  // namespace ostrel

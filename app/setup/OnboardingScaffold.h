@@ -1,0 +1,86 @@
+#pragma once
+
+// The full-window page of setup and of the database screens: an illustration sized to the
+// room the text leaves, a title and a message, a detail, and an actions bar at the foot
+// with the page dots between its left-hand and right-hand buttons.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QBoxLayout;
+class QVBoxLayout;
+
+namespace ostrel {
+
+class OnboardingDots;
+class SetupLabel;
+
+class OnboardingScaffold : public QWidget {
+    Q_OBJECT
+public:
+    // Makes the illustration for the height the page grants it; none: the room stays empty.
+    using Hero = std::function<QWidget*(int height)>;
+
+    struct Content {
+        int page = 0;
+        bool forward = true;
+        int dots = 0;
+        int current = 0;
+        int actionsWidth = 560;
+        QString title;
+        QString message;
+        Hero hero;
+        QWidget* detail = nullptr;
+        QList<QWidget*> leading;
+        QList<QWidget*> trailing;
+        // Pressed by Return while it is visible and enabled.
+        QAbstractButton* defaultButton = nullptr;
+    };
+
+    explicit OnboardingScaffold(QWidget* parent = nullptr);
+
+    // Replaces everything the page shows; the old widgets are deleted.
+    void setContent(Content content);
+    const Content& content() const { return content_; }
+    // Changes of one part that keep the rest (and its state) as it is.
+    void setTexts(const QString& title, const QString& message);
+    void setHero(Hero hero);
+    void setActions(QList<QWidget*> leading, QList<QWidget*> trailing, QAbstractButton* defaultButton, int actionsWidth);
+    void setDots(int dots, int current);
+
+    // The hero's height in a page `available` high whose text and detail take `rest`.
+    static int heroHeight(int available, int rest);
+    int heroHeight() const;
+    QString title() const;
+    QString message() const;
+    OnboardingDots* dots() const { return dots_; }
+    QWidget* detail() const { return content_.detail; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class ActionsBar;
+
+    void pressDefault();
+    void placeHero();
+    int restHeight() const;
+
+    Content content_;
+    QWidget* heroRoom_;
+    QPointer<QWidget> hero_;
+    SetupLabel* title_;
+    SetupLabel* message_;
+    QWidget* detailRoom_;
+    QVBoxLayout* detailLayout_;
+    ActionsBar* actions_;
+    OnboardingDots* dots_;
+    bool placing_ = false;
+};
+
+}  // namespace ostrel

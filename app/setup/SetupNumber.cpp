@@ -1,0 +1,31 @@
+#include "app/setup/SetupNumber.h"
+
+#include "app/style/Color.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace ostrel {
+
+SetupNumber::SetupNumber(int number, QWidget* parent) : QWidget(parent), number_(number)
+{
+    setFixedSize(24, 24);
+}
+
+void SetupNumber::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = Color::brandAccent().resolved(this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Color::brandAccent().opacity(0.12).resolved(this));
+    painter.drawEllipse(QRectF(rect()));
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(accent);
+    painter.drawText(rect(), Qt::AlignCenter, QString::number(number_));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,71 @@
+#include "app/setup/SetupStagger.h"
+
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ostrel {
+
+namespace {
+
+class Entrance : public QObject {
+public:
+    Entrance(QWidget* block, int index) : QObject(block), block_(block), index_(index) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == block_ && event->type() == QEvent::Show && !started_) {
+            started_ = true;
+            start();
+        }
+        return false;
+    }
+
+private:
+    void start()
+    {
+        if (Motion::instant())
+            return;
+        auto* effect = new QGraphicsOpacityEffect(block_);
+        effect->setOpacity(0);
+        block_->setGraphicsEffect(effect);
+        auto* opacity = new MotionValue(0.0, this);
+        connect(opacity, &MotionValue::changed, this, [this, opacity, effect = QPointer(effect)] {
+            if (!effect)
+                return;
+            const double value = opacity->value().toDouble();
+            effect->setOpacity(value);
+            // A finished entrance takes the effect away, so the block paints as usual.
+            if (value >= 1.0 && !opacity->running())
+                block_->setGraphicsEffect(nullptr);
+        });
+        const bool reduced = Motion::reduceMotion();
+        const auto move = [opacity] { opacity->moveTo(1.0, Motion::forChange(Motion::scene())); };
+        QTimer::singleShot(static_cast<int>(SetupStagger::delay(index_, reduced) * 1000), this, move);
+    }
+
+    QWidget* block_;
+    int index_;
+    bool started_ = false;
+};
+
+}  // namespace
+
+double SetupStagger::delay(int index, bool reduceMotion)
+{
+    return reduceMotion ? 0.0 : std::min(index, 5) * 0.04;
+}
+
+void SetupStagger::enter(QWidget* block, int index)
+{
+    block->installEventFilter(new Entrance(block, index));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,117 @@
+#include "app/setup/SetupSymbol.h"
+
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
+#include "app/style/Symbols.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include <map>
+
+namespace ostrel {
+
+namespace {
+
+// Setup's symbols that the kit's table has no entry for, by freedesktop icon name.
+const std::map<QString, QString>& themeNames()
+{
+    static const std::map<QString, QString> names{
+        {QStringLiteral("icloud"), QStringLiteral("weather-overcast-symbolic")},
+        {QStringLiteral("iphone"), QStringLiteral("phone-symbolic")},
+        {QStringLiteral("laptopcomputer"), QStringLiteral("computer-symbolic")},
+        {QStringLiteral("doc.text"), QStringLiteral("text-x-generic-symbolic")},
+        {QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left-symbolic")},
+        {QStringLiteral("waveform"), QStringLiteral("audio-volume-high-symbolic")},
+        {QStringLiteral("pencil.line"), QStringLiteral("document-edit-symbolic")},
+        {QStringLiteral("lock.fill"), QStringLiteral("changes-prevent-symbolic")},
+    };
+    return names;
+}
+
+}  // namespace
+
+DrawnSymbol::DrawnSymbol(const QString& name, double delay, DynamicColor color, int side, QWidget* parent)
+    : QWidget(parent), name_(name), delay_(delay), color_(std::move(color)), side_(side),
+      opacity_(new MotionValue(0.0, this))
+{
+    setFixedSize(side, side);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(opacity_, &MotionValue::changed, this, qOverload<>(&QWidget::update));
+}
+
+void DrawnSymbol::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_)
+        return;
+    if (Motion::reduceMotion() || Motion::instant() || delay_ <= 0)
+        reveal();
+    else
+        QTimer::singleShot(static_cast<int>(delay_ * 1000), this, &DrawnSymbol::reveal);
+}
+
+void DrawnSymbol::reveal()
+{
+    if (shown_)
+        return;
+    shown_ = true;
+    opacity_->moveTo(1.0, Motion::forChange(Motion::settle()));
+}
+
+void DrawnSymbol::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity_->value().toDouble());
+    paintSymbol(painter, QRectF(rect()), name_, color_.resolved(this));
+}
+
+void DrawnSymbol::paintSymbol(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color)
+{
+    if (name == QLatin1String("checkmark.circle.fill")) {
+        // A filled disc with the check cut out of it in white.
+        const double side = std::min(rect.width(), rect.height());
+        const QRectF disc(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(disc);
+        QPainterPath check;
+        check.moveTo(disc.left() + side * 0.28, disc.top() + side * 0.52);
+        check.lineTo(disc.left() + side * 0.44, disc.top() + side * 0.67);
+        check.lineTo(disc.left() + side * 0.72, disc.top() + side * 0.36);
+        painter.setPen(QPen(Qt::white, std::max(1.5, side * 0.12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(check);
+        painter.restore();
+        return;
+    }
+    if (Symbols::entry(name)) {
+        Symbols::paint(painter, rect, name, color);
+        return;
+    }
+    const auto found = themeNames().find(name);
+    if (found == themeNames().end())
+        return;
+    const QIcon icon = QIcon::fromTheme(found->second);
+    if (icon.isNull())
+        return;
+    const double side = std::min(rect.width(), rect.height());
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const int pixels = std::max(1, static_cast<int>(side * ratio));
+    QImage image = icon.pixmap(QSize(pixels, pixels)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter tint(&image);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(image.rect(), color);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side), image);
+    painter.restore();
+}
+
+}  // namespace ostrel

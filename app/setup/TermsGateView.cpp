@@ -1,0 +1,175 @@
+#include "app/setup/TermsGateView.h"
+
+#include "app/model/AppModel.h"
+#include "app/setup/SetupLabel.h"
+#include "app/setup/SetupNavigation.h"
+#include "app/setup/SetupStagger.h"
+#include "app/setup/SetupSymbol.h"
+#include "app/setup/SetupTexts.h"
+#include "app/style/Color.h"
+#include "app/style/SetupCard.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+
+QString site(const char* path)
+{
+    return QString::fromUtf8(makerSite.data(), static_cast<qsizetype>(makerSite.size())) + QLatin1String(path);
+}
+
+QString linkText(const QString& title, const QString& url)
+{
+    return QStringLiteral("<a href=\"%1\" style=\"color:%3;text-decoration:underline\">%2</a>")
+        .arg(url.toHtmlEscaped(), title.toHtmlEscaped(), QStringLiteral("%ACCENT%"));
+}
+
+// A label that ticks its box when clicked outside a link, like a check box's own text.
+class BoxLabel : public SetupLabel {
+public:
+    BoxLabel(const QString& text, QCheckBox* box) : SetupLabel({}, 13, QFont::Normal, Color::textPrimary()), box_(box)
+    {
+        setText(text);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        SetupLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && hoveredLink_.isEmpty())
+            box_->toggle();
+    }
+
+public:
+    QString hoveredLink_;
+
+private:
+    QCheckBox* box_;
+};
+
+// The divider between the boxes and the date.
+class Hairline : public QWidget {
+public:
+    Hairline() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Color::panelBorder().resolved(this));
+    }
+};
+
+QHBoxLayout* boxRow(QCheckBox* box, BoxLabel* label)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(box, 0, Qt::AlignTop);
+    row->addWidget(label, 1);
+    return row;
+}
+
+}  // namespace
+
+TermsGateView::TermsGateView(SetupNavigation& navigation, QWidget* parent)
+    : QWidget(parent), docs_(new QCheckBox), platform_(new QCheckBox)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* tip = new SetupCard(false);
+    auto* tipRow = new QHBoxLayout(tip);
+    tipRow->setContentsMargins(12, 12, 12, 12);
+    tipRow->setSpacing(12);
+    auto* cloud = new DrawnSymbol(QStringLiteral("icloud"), 0.35, Color::brandAccent(), 18);
+    tipRow->addWidget(cloud, 0, Qt::AlignTop);
+    auto* tipTexts = new QVBoxLayout;
+    tipTexts->setSpacing(4);
+    const QString tipTitle = QStringLiteral("Text from your iPhone?");
+    const QString tipBody = QString::fromStdString(
+        setupText("Turn on Messages in iCloud on your iPhone and on this Mac, so your whole history is here."));
+    const QString tipHow = QStringLiteral("iPhone: Settings, your name, iCloud, Messages. Mac: Messages, Settings, iMessage.");
+    tipTexts->addWidget(new SetupLabel(tipTitle, 13, QFont::DemiBold, Color::textPrimary()));
+    tipTexts->addWidget(new SetupLabel(tipBody, 12, QFont::Normal, Color::textSecondary()));
+    tipTexts->addWidget(new SetupLabel(tipHow, 12, QFont::Normal, Color::textSecondary().opacity(0.8)));
+    tipRow->addLayout(tipTexts, 1);
+    tip->setAccessibleName(tipTitle + QLatin1Char(' ') + tipBody + QLatin1Char(' ') + tipHow);
+    SetupStagger::enter(tip, 1);
+    column->addWidget(tip);
+
+    auto* card = new SetupCard(false);
+    auto* inside = new QVBoxLayout(card);
+    inside->setContentsMargins(12, 12, 12, 12);
+    inside->setSpacing(12);
+    QPalette boxes = docs_->palette();
+    boxes.setColor(QPalette::Highlight, Color::brandAccent().resolved(ColorScheme::light));
+    for (QCheckBox* box : {docs_, platform_})
+        box->setPalette(boxes);
+
+    QString docs = docsLabel();
+    docs.replace(QStringLiteral("%ACCENT%"), Color::brandAccent().resolved(ColorScheme::light).name());
+    auto* docsText = new BoxLabel(docs, docs_);
+    docsText->setOpenExternalLinks(true);
+    docsText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(docsText, &QLabel::linkHovered, docsText, [docsText](const QString& link) { docsText->hoveredLink_ = link; });
+    docs_->setAccessibleName(QStringLiteral("I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy."));
+    inside->addLayout(boxRow(docs_, docsText));
+
+    const QString platformSentence = QStringLiteral(
+        "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.");
+    auto* platformText = new BoxLabel(platformSentence.toHtmlEscaped(), platform_);
+    platform_->setAccessibleName(platformSentence);
+    inside->addLayout(boxRow(platform_, platformText));
+
+    inside->addWidget(new Hairline);
+
+    auto* dateRow = new QHBoxLayout;
+    dateRow->setSpacing(6);
+    dateRow->addWidget(new DrawnSymbol(QStringLiteral("doc.text"), 0, Color::textSecondary(), 12));
+    dateRow->addWidget(new SetupLabel(dateLine(), 12, QFont::Normal, Color::textSecondary()), 1);
+    inside->addLayout(dateRow);
+    SetupStagger::enter(card, 2);
+    column->addWidget(card);
+
+    docs_->setChecked(navigation.agreedToDocs());
+    platform_->setChecked(navigation.acknowledgedPlatform());
+    connect(docs_, &QCheckBox::toggled, &navigation, &SetupNavigation::setAgreedToDocs);
+    connect(platform_, &QCheckBox::toggled, &navigation, &SetupNavigation::setAcknowledgedPlatform);
+}
+
+QString TermsGateView::termsURL()
+{
+    return site("/terms");
+}
+
+QString TermsGateView::privacyURL()
+{
+    return site("/privacy");
+}
+
+QString TermsGateView::acceptableUseURL()
+{
+    return site("/acceptable-use");
+}
+
+QString TermsGateView::docsLabel()
+{
+    return QStringLiteral("I have read and agree to the ") + linkText(QStringLiteral("Terms of Use"), termsURL()) +
+           QStringLiteral(", ") + linkText(QStringLiteral("Privacy Policy"), privacyURL()) + QStringLiteral(", and ") +
+           linkText(QStringLiteral("Acceptable Use Policy"), acceptableUseURL()) + QStringLiteral(".");
+}
+
+QString TermsGateView::dateLine()
+{
+    return QStringLiteral("These terms are dated ") + QString::fromStdString(termsDate(AppModel::legalVersion)) +
+           QStringLiteral(".");
+}
+
+}  // namespace ostrel

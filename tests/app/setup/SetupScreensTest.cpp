@@ -1,0 +1,187 @@
+#include "app/setup/AccessDetail.h"
+#include "app/setup/DatabaseGuidance.h"
+#include "app/setup/FirstRunGate.h"
+#include "app/setup/FullDiskAccess.h"
+#include "app/setup/OnboardingScaffold.h"
+#include "app/setup/SetupFlow.h"
+#include "app/setup/SetupNavigation.h"
+#include "app/setup/SetupServices.h"
+#include "app/setup/TermsGateView.h"
+#include "app/setup/UnsupportedView.h"
+#include "app/style/Motion.h"
+#include "app/support/AppTestSupport.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QCheckBox>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace ostrel {
+namespace {
+
+using namespace std::chrono_literals;
+using Probe = MessagesAccess::AccessProbe;
+using Kind = ModelPhase::Kind;
+
+class SetupScreensTest : public ::testing::Test {
+protected:
+    SetupScreensTest()
+    {
+        Motion::setInstant(true);
+        // The model probes the home's own chat.db (none yet); the watcher's answer is the
+        // test's, standing in for a file another user owns.
+        model = home.makeModel();
+        services.openUrl = [this](const QUrl& url) { opened.push_back(url); };
+        services.writeClipboard = [this](const QString& text) {
+            if (clipboardWorks)
+                clipboard = text;
+        };
+        services.readClipboard = [this] { return std::optional<QString>(clipboard); };
+    }
+
+    test::ModelHome home;
+    std::unique_ptr<AppModel> model;
+    Probe answer = Probe::denied;
+    FullDiskAccess access{home.scheduler, home.access, [this] { return answer; }};
+    SetupServices services{.scheduler = home.scheduler, .access = access, .scenes = {}};
+    std::vector<QUrl> opened;
+    QString clipboard;
+    bool clipboardWorks = true;
+};
+
+TEST_F(SetupScreensTest, TheGateCoversAFirstRunFromTheWelcomeToTheList)
+{
+    FirstRunGate gate(*model, services);
+    model->setPhase(ModelPhase::of(Kind::needsAccess));
+    std::unique_ptr<QWidget> frame = gate.wrap(std::make_unique<QWidget>());
+    frame->resize(1120, 740);
+    frame->show();
+    EXPECT_TRUE(gate.setupThisLaunch());
+    EXPECT_TRUE(access.needed()) << "the gate's own probe found chat.db unreadable";
+    EXPECT_EQ(home.settings.boolean("tour.newCustomer"), true);
+    ASSERT_NE(gate.flow(), nullptr);
+    EXPECT_EQ(gate.flow()->mode(), SetupMode::firstRun);
+    EXPECT_TRUE(gate.flow()->isVisible());
+
+    SetupNavigation& nav = gate.flow()->navigation();
+    nav.advance();
+    model->setIntentPrompt(std::string("tone"));
+    nav.advance();
+    auto* terms = gate.flow()->findChild<TermsGateView*>();
+    ASSERT_NE(terms, nullptr);
+    ASSERT_NE(gate.flow()->primary(), nullptr);
+    EXPECT_FALSE(gate.flow()->primary()->isEnabled());
+    terms->docsBox()->click();
+    EXPECT_FALSE(gate.flow()->primary()->isEnabled());
+    terms->platformBox()->click();
+    ASSERT_TRUE(gate.flow()->primary()->isEnabled());
+    gate.flow()->primary()->click();
+    QCoreApplication::processEvents();  // a new page's widgets show from the event loop
+    EXPECT_EQ(nav.step(), SetupStep::access);
+    EXPECT_EQ(gate.mode(), SetupMode::firstRun);
+    ASSERT_NE(gate.flow()->accessDetail(), nullptr);
+    EXPECT_EQ(gate.flow()->accessDetail()->status().toStdString(), "Waiting for access. This page moves on by itself.");
+
+    // The owner changes; the next poll sees it and the model starts 0.9 s later.
+    answer = Probe::ok;
+    home.generate(200);
+    home.scheduler.advance(1s);
+    EXPECT_EQ(gate.flow()->accessDetail()->status().toStdString(), "Access is on. Opening Ostrel\u2026");
+    home.scheduler.advance(900ms);
+    home.settle();
+    EXPECT_TRUE(model->phase().is(Kind::ready)) << model->phase().text();
+    EXPECT_EQ(gate.mode(), std::nullopt);
+    EXPECT_EQ(gate.flow(), nullptr);
+    EXPECT_EQ(home.settings.string("legal.acceptedVersion"), "2026-06-16");
+    EXPECT_EQ(home.settings.string("onboarding.intentPromptID"), "tone");
+}
+
+TEST_F(SetupScreensTest, ALaterLaunchWithoutAccessShowsTheContentAndWritesNoTourKey)
+{
+    model->completeWelcome();
+    model->acceptLegal();
+    model->setPhase(ModelPhase::of(Kind::needsAccess));
+    FirstRunGate gate(*model, services);
+    auto screen = std::make_unique<QWidget>();
+    QWidget* content = screen.get();
+    std::unique_ptr<QWidget> frame = gate.wrap(std::move(screen));
+    frame->show();
+    EXPECT_FALSE(gate.setupThisLaunch());
+    EXPECT_TRUE(access.needed());
+    EXPECT_FALSE(home.settings.contains("tour.newCustomer"));
+    EXPECT_EQ(gate.flow(), nullptr);
+    EXPECT_TRUE(content->isVisible());
+}
+
+TEST_F(SetupScreensTest, TheAccessCardSaysWhatTheWatcherKnows)
+{
+    struct Case {
+        bool granted;
+        bool notYet;
+        const char* status;
+    };
+    const Case cases[] = {
+        {false, false, "Waiting for access. This page moves on by itself."},
+        {false, true, "Not yet. Ostrel still cannot read chat.db."},
+        {true, true, "Access is on. Opening Ostrel\u2026"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AccessDetail::statusText(c.granted, c.notYet).toStdString(), c.status);
+    EXPECT_EQ(AccessDetail::instructions().at(1).toStdString(), "Make the folder yours: **sudo chown -R $USER ~/Library/Messages**");
+}
+
+TEST_F(SetupScreensTest, OpenFolderMakesAPrivateMessagesFolderAndIsTheDefaultAction)
+{
+    NoDatabaseGuidanceView view(*model, &services);
+    view.resize(1120, 740);
+    const std::filesystem::path folder = model->chatDB().parent_path() / "Library-test";
+    EXPECT_EQ(ICloudGuidance::messagesFolder(*model), model->chatDB().parent_path());
+    EXPECT_EQ(view.scaffold()->content().defaultButton, view.openFolderButton());
+    EXPECT_EQ(view.openFolderButton()->text().toStdString(), "Open Folder");
+    EXPECT_TRUE(makePrivateFolder(folder / "Messages"));
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "Messages").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    view.openFolderButton()->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toLocalFile().toStdString(), model->chatDB().parent_path().string());
+}
+
+TEST_F(SetupScreensTest, CopiedShowsOnlyOnceTheClipboardHoldsTheDiagnostics)
+{
+    UnsupportedView view({SchemaProblem{"message", "date"}}, *model, &services);
+    clipboardWorks = false;
+    view.copyDetails();
+    EXPECT_FALSE(view.copied());
+    EXPECT_EQ(view.copyButton()->text().toStdString(), "Copy Details");
+    clipboardWorks = true;
+    view.copyDetails();
+    EXPECT_TRUE(view.copied());
+    EXPECT_EQ(view.copyButton()->text().toStdString(), "Copied");
+    EXPECT_EQ(clipboard, view.diagnostics());
+    EXPECT_TRUE(view.diagnostics().endsWith(QStringLiteral("  \u2022 message.date"))) << view.diagnostics().toStdString();
+    EXPECT_EQ(view.scaffold()->content().defaultButton, view.tryAgain());
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST_F(SetupScreensTest, AWindowClosingTakesTheGateBeforeItsFrameSafely)
+{
+    auto window = std::make_unique<QWidget>();
+    auto* gate = new FirstRunGate(*model, services, window.get());
+    QWidget* frame = gate->wrap(std::make_unique<QWidget>()).release();
+    frame->setParent(window.get());
+    window->show();
+    ASSERT_NE(gate->flow(), nullptr);
+    window.reset();  // the gate, made first, goes first; the frame must not reach back into it
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,219 @@
+// First-run setup and the database screens: every setup step and state of the access
+// card, both guidance screens with the note open, the downloading count, the unsupported
+// database after Copy Details, and a failure, each at the main window's default size.
+
+#include "tools/shots/Screen.h"
+
+#include "app/model/AppModel.h"
+#include "app/model/DatabaseAccess.h"
+#include "app/platform/Pools.h"
+#include "app/setup/DatabaseGuidance.h"
+#include "app/setup/DownloadingView.h"
+#include "app/setup/ErrorView.h"
+#include "app/setup/FullDiskAccess.h"
+#include "app/setup/SetupFlow.h"
+#include "app/setup/SetupNavigation.h"
+#include "app/setup/SetupServices.h"
+#include "app/setup/UnsupportedView.h"
+
+#include "ostrelkit/platform/MemorySettings.h"
+#include "ostrelkit/prompts/PromptBank.h"
+#include "ostrelkit/prompts/PromptStore.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
+#include "ostrelkit/redaction/RedactionStore.h"
+
+#include <QAbstractButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace ostrel::shots {
+
+namespace {
+
+using Kind = ModelPhase::Kind;
+using Probe = MessagesAccess::AccessProbe;
+
+// Nothing scheduled in a picture ever fires: the not-yet line and the grant's wait hold.
+class FrozenScheduler final : public Scheduler {
+public:
+    SteadyClock& clock() override { return SteadyClock::system(); }
+    Date currentDate() const override { return Date{1'772'721'000.0}; }
+    Handle schedule(Duration, std::function<void()>) override { return Handle(std::make_shared<std::atomic<bool>>(true)); }
+};
+
+// A model that is never started, the access watcher answering `probe`, and the services
+// of setup with a clipboard that keeps what it is given.
+struct SetupHome {
+    explicit SetupHome(Probe probe) : probeAnswer(probe)
+    {
+        AppModel::Setup setup{settings, redactions, scheduler, pools};
+        setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
+        setup.promptBank = &prompts;
+        setup.chatDB = std::filesystem::path(folder.path().toStdString()) / "Library/Messages/chat.db";
+        setup.contactsFile = std::filesystem::path(folder.path().toStdString()) / "contacts.vcf";
+        setup.region = "US";
+        setup.access = &needed;
+        model = std::make_unique<AppModel>(std::move(setup));
+        services.writeClipboard = [this](const QString& text) { clipboard = text; };
+        services.readClipboard = [this] { return std::optional<QString>(clipboard); };
+        services.openUrl = [](const QUrl&) {};
+    }
+
+    QTemporaryDir folder;
+    MemorySettings settings;
+    RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
+    PromptBank prompts{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json")};
+    FrozenScheduler scheduler;
+    Pools pools;
+    DatabaseAccess needed;
+    Probe probeAnswer;
+    FullDiskAccess access{scheduler, needed, [this] { return probeAnswer; }};
+    std::unique_ptr<AppModel> model;
+    QString clipboard;
+    SetupServices services{.scheduler = scheduler, .access = access, .scenes = {}};
+};
+
+// The screen with the home it was made over; the screen goes first.
+class SetupShot : public QWidget {
+public:
+    explicit SetupShot(std::unique_ptr<SetupHome> home) : home_(std::move(home))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        resize(1120, 740);
+    }
+    ~SetupShot() override { delete screen_; }
+
+    SetupHome& home() { return *home_; }
+    template <class View>
+    View* hold(View* screen)
+    {
+        screen_ = screen;
+        layout()->addWidget(screen);
+        return screen;
+    }
+
+private:
+    std::unique_ptr<SetupHome> home_;
+    QWidget* screen_ = nullptr;
+};
+
+using Prepare = std::function<void(SetupShot& shot, SetupHome& home)>;
+
+Screen flowShot(const char* name, const char* summary, SetupMode mode, Probe probe, ModelPhase phase, Prepare before,
+                std::function<void(SetupFlow&)> after = {})
+{
+    return Screen{name, summary, [=](const ShotContext&) {
+                      auto shot = std::make_unique<SetupShot>(std::make_unique<SetupHome>(probe));
+                      SetupHome& home = shot->home();
+                      home.model->setPhase(phase);
+                      if (before)
+                          before(*shot, home);
+                      SetupFlow* flow = shot->hold(new SetupFlow(mode, *home.model, home.services));
+                      if (after)
+                          after(*flow);
+                      return std::unique_ptr<QWidget>(std::move(shot));
+                  }};
+}
+
+void agreeToTerms(SetupShot&, SetupHome& home)
+{
+    home.model->completeWelcome();
+    home.model->acceptLegal();
+}
+
+const ModelPhase checking = ModelPhase::checking();
+
+const Registration welcome{flowShot("setup-welcome", "the first run's welcome page", SetupMode::firstRun, Probe::denied,
+                                    ModelPhase::of(Kind::needsAccess),
+                                    [](SetupShot&, SetupHome& home) { home.needed.setNeeded(true); })};
+const Registration ask{flowShot("setup-ask", "the ask page with \"Read the tone\" chosen", SetupMode::firstRun,
+                                Probe::denied, ModelPhase::of(Kind::needsAccess),
+                                [](SetupShot&, SetupHome& home) {
+                                    home.needed.setNeeded(true);
+                                    home.model->setIntentPrompt(std::string("tone"));
+                                },
+                                [](SetupFlow& flow) { flow.navigation().advance(); })};
+const Registration terms{flowShot("setup-terms", "the terms page, nothing ticked: Agree and Continue faded",
+                                  SetupMode::firstRun, Probe::denied, ModelPhase::of(Kind::needsAccess),
+                                  [](SetupShot&, SetupHome& home) { home.needed.setNeeded(true); },
+                                  [](SetupFlow& flow) {
+                                      flow.navigation().advance();
+                                      flow.navigation().advance();
+                                  })};
+const Registration termsTicked{flowShot("setup-terms-ticked", "the terms alone after a change, both boxes ticked",
+                                        SetupMode::terms, Probe::ok, ModelPhase::of(Kind::ready),
+                                        [](SetupShot&, SetupHome& home) { home.model->completeWelcome(); },
+                                        [](SetupFlow& flow) {
+                                            flow.navigation().setAgreedToDocs(true);
+                                            flow.navigation().setAcknowledgedPlatform(true);
+                                        })};
+const Registration accessWaiting{flowShot("setup-access", "the access page of a first run, waiting for access",
+                                          SetupMode::firstRun, Probe::denied, ModelPhase::of(Kind::needsAccess),
+                                          [](SetupShot& shot, SetupHome& home) {
+                                              home.needed.setNeeded(true);
+                                              agreeToTerms(shot, home);
+                                          })};
+const Registration accessNotYet{flowShot("setup-access-not-yet", "the access page after a failed Check Again",
+                                         SetupMode::access, Probe::denied, checking,
+                                         [](SetupShot& shot, SetupHome& home) {
+                                             agreeToTerms(shot, home);
+                                             home.access.checkNow();
+                                         })};
+const Registration accessGranted{flowShot("setup-access-granted", "the access page once chat.db opened",
+                                          SetupMode::access, Probe::ok, checking,
+                                          [](SetupShot& shot, SetupHome& home) {
+                                              agreeToTerms(shot, home);
+                                              home.access.checkNow();
+                                          })};
+const Registration tip{flowShot("setup-tip", "the tip page of a replayed welcome", SetupMode::replay, Probe::ok,
+                                ModelPhase::of(Kind::ready),
+                                [](SetupShot& shot, SetupHome& home) {
+                                    agreeToTerms(shot, home);
+                                    home.model->setReplayWelcome(true);
+                                },
+                                [](SetupFlow& flow) { flow.navigation().advance(); })};
+
+template <class Make>
+Screen screenShot(const char* name, const char* summary, ModelPhase phase, Make make)
+{
+    return Screen{name, summary, [=](const ShotContext&) {
+                      auto shot = std::make_unique<SetupShot>(std::make_unique<SetupHome>(Probe::ok));
+                      SetupHome& home = shot->home();
+                      home.model->setPhase(phase);
+                      make(*shot, home);
+                      return std::unique_ptr<QWidget>(std::move(shot));
+                  }};
+}
+
+const Registration noDatabase{screenShot("guidance-no-database", "no chat.db yet, the note opened",
+                                         ModelPhase::of(Kind::noDatabase), [](SetupShot& shot, SetupHome& home) {
+                                             auto* view = shot.hold(new NoDatabaseGuidanceView(*home.model, &home.services));
+                                             view->findChild<TextForwardingNote*>()->setExpanded(true);
+                                         })};
+const Registration empty{screenShot("guidance-empty", "chat.db without conversations, the note opened",
+                                    ModelPhase::of(Kind::empty), [](SetupShot& shot, SetupHome& home) {
+                                        auto* view = shot.hold(new EmptyGuidanceView(*home.model, &home.services));
+                                        view->findChild<TextForwardingNote*>()->setExpanded(true);
+                                    })};
+const Registration downloading{screenShot("downloading", "messages arriving, 12,345 so far", ModelPhase::downloading(12'345),
+                                          [](SetupShot& shot, SetupHome& home) {
+                                              shot.hold(new DownloadingView(12'345, &home.services));
+                                          })};
+const Registration unsupported{
+    screenShot("unsupported", "an unsupported database after Copy Details",
+               ModelPhase::unsupported({SchemaProblem{"message", "date"}, SchemaProblem{"chat", std::nullopt}}),
+               [](SetupShot& shot, SetupHome& home) {
+                   auto* view = shot.hold(new UnsupportedView(home.model->phase().problems, *home.model, &home.services));
+                   view->copyDetails();
+               })};
+const Registration failed{screenShot("error", "a load that failed", ModelPhase::failed("file is not a database"),
+                                     [](SetupShot& shot, SetupHome& home) {
+                                         shot.hold(new ErrorView(QStringLiteral("Ostrel could not read your messages"),
+                                                                 QStringLiteral("file is not a database"), *home.model,
+                                                                 &home.services));
+                                     })};
+
+}  // namespace
+
+}  // namespace ostrel::shots
