@@ -1,6 +1,7 @@
 #include "app/readingcore/TranscriptLinks.h"
 
 #include <charconv>
+#include <limits>
 
 namespace ostrel {
 
@@ -216,3 +217,27 @@ std::optional<UnitRange> range(std::string_view link)
 }  // namespace RedactInPlaceLink
 
 }  // namespace ostrel
+
+namespace ostrel::LinkClick {
+
+Action read(std::string_view link, int64_t payloadLength)
+{
+    if (const std::optional<UnitRange> range = RedactInPlaceLink::range(link)) {
+        // Written so that no sum can overflow: lo + len <= length as len <= length - lo.
+        if (range->location < 0 || range->length < 1 || range->location > payloadLength ||
+            range->length > payloadLength - range->location)
+            return std::monostate{};
+        return Redact{*range};
+    }
+    if (std::optional<Redaction> redaction = RedactionLink::redaction(link)) {
+        if (const std::optional<IntRange>& range = redaction->range) {
+            constexpr int64_t intMax = std::numeric_limits<int32_t>::max();
+            if (range->lower < 0 || range->upper < range->lower || range->upper > intMax)
+                return std::monostate{};
+        }
+        return ArmUnredact{std::move(*redaction)};
+    }
+    return std::monostate{};
+}
+
+}  // namespace ostrel::LinkClick

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace ostrel {
 
@@ -61,5 +63,26 @@ std::optional<int64_t> integer(std::string_view text);
 std::string encode(std::string_view value);
 
 }  // namespace LinkParts
+
+}  // namespace ostrel
+
+namespace ostrel {
+
+// What a click on a link of the shown transcript asks for. Only positions that lie inside
+// the payload, and redaction ranges that a body can hold, are acted on; any other link,
+// ours or foreign, is consumed and does nothing (transcript links are never opened).
+namespace LinkClick {
+
+struct Redact {
+    UnitRange output;
+};
+struct ArmUnredact {
+    Redaction redaction;
+};
+using Action = std::variant<std::monostate, Redact, ArmUnredact>;
+
+Action read(std::string_view link, int64_t payloadLength);
+
+}  // namespace LinkClick
 
 }  // namespace ostrel

@@ -95,3 +95,38 @@ TEST(RedactInPlaceLink, CarriesATranscriptRangeUnchecked)
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(LinkClick, ActsOnlyOnPositionsInsideThePayload)
+{
+    struct Case {
+        const char* link;
+        const char* expected;  // "redact", "arm" or "nothing"
+    };
+    const Case cases[] = {
+        {"x-ostrel-redact://r?lo=0&len=5", "redact"},
+        {"x-ostrel-redact://r?lo=95&len=5", "redact"},
+        {"x-ostrel-redact://r?lo=96&len=5", "nothing"},
+        {"x-ostrel-redact://r?lo=-3&len=5", "nothing"},
+        {"x-ostrel-redact://r?lo=3&len=0", "nothing"},
+        {"x-ostrel-redact://r?lo=3&len=9223372036854775807", "nothing"},
+        {"x-ostrel-unredact://r?g=G", "arm"},
+        {"x-ostrel-unredact://r?g=G&lo=0&hi=0", "arm"},
+        {"x-ostrel-unredact://r?g=G&lo=-1&hi=4", "nothing"},
+        {"x-ostrel-unredact://r?g=G&lo=1&hi=4294967296", "nothing"},
+        {"https://example.com/", "nothing"},
+        {"javascript:alert(1)", "nothing"},
+    };
+    for (const Case& c : cases) {
+        const LinkClick::Action action = LinkClick::read(c.link, 100);
+        const char* got = std::holds_alternative<LinkClick::Redact>(action)        ? "redact"
+                          : std::holds_alternative<LinkClick::ArmUnredact>(action) ? "arm"
+                                                                                   : "nothing";
+        EXPECT_STREQ(got, c.expected) << c.link;
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
