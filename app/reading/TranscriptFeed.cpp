@@ -15,7 +15,7 @@ namespace {
 std::string seconds(double value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     std::string text(buffer, result.ptr);
     if (text.find_first_of(".e") == std::string::npos)
         text += ".0";
