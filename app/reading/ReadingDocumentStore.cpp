@@ -2,7 +2,9 @@
 
 #include "app/platform/Pools.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 
 namespace ostrel {
 
@@ -11,6 +13,16 @@ ReadingDocumentStore::Runner ReadingDocumentStore::pooled(Pools& pools)
     return {
         [&pools](std::function<void()> job) { pools.run(Pools::Priority::userInitiated, std::move(job)); },
         [&pools](std::function<void()> apply) { pools.post(nullptr, std::move(apply)); },
+    };
+}
+
+ReadingDocumentStore::Runner ReadingDocumentStore::globalPool()
+{
+    return {
+        [](std::function<void()> job) { QThreadPool::globalInstance()->start(std::move(job)); },
+        [](std::function<void()> apply) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(apply), Qt::QueuedConnection);
+        },
     };
 }
 

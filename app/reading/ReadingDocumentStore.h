@@ -41,6 +41,8 @@ public:
         std::function<void(std::function<void()> apply)> toMain;
     };
     static Runner pooled(Pools& pools);
+    // Qt's global thread pool, for a page made where the application's pools are not at hand.
+    static Runner globalPool();
 
     explicit ReadingDocumentStore(Runner runner, QObject* parent = nullptr);
     ~ReadingDocumentStore() override;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace ostrel {
 
@@ -78,10 +79,16 @@ void TranscriptTextView::setScrollTarget(std::optional<UnitRange> target)
 {
     if (!target) {
         lastScrollTarget_.reset();
+        hiddenTarget_.reset();
         return;
     }
     if (lastScrollTarget_ == target)
         return;
+    if (!isVisible()) {
+        // Positions measured before the view has its width would be wrong.
+        hiddenTarget_ = target;
+        return;
+    }
     lastScrollTarget_ = target;
     if (text_) {
         if (mode_ == TranscriptMode::reading) {
@@ -197,15 +204,27 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
             }
         }
 
-        QList<QTextLayout::FormatRange> selections;
+        // The selection over the chips and under the text, line by line.
         const int64_t selFrom = std::max(selected.location, range.location);
         const int64_t selTo = std::min(selected.end(), range.end() + 1);
         if (selected.length > 0 && selTo > selFrom) {
-            QTextCharFormat format;
-            format.setBackground(selectionColor);
-            selections.append({static_cast<int>(selFrom - range.location), static_cast<int>(selTo - selFrom), format});
+            const int from = static_cast<int>(selFrom - range.location);
+            const int to = static_cast<int>(selTo - range.location);
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int lineStart = line.textStart();
+                const int lineEnd = lineStart + line.textLength();
+                const int a = std::max(from, lineStart);
+                const int b = std::min(to, lineEnd);
+                if (b < a || (b == a && to <= lineEnd))
+                    continue;
+                const double x0 = line.cursorToX(a);
+                // A selection that runs on past the line's end takes a little room for its break.
+                const double x1 = to > lineEnd ? line.cursorToX(lineEnd) + 4 : line.cursorToX(b);
+                painter.fillRect(QRectF(origin.x() + x0, origin.y() + line.y(), x1 - x0, line.height()), selectionColor);
+            }
         }
-        layout->draw(&painter, origin, selections);
+        layout->draw(&painter, origin);
     }
 }
 
@@ -226,6 +245,18 @@ void TranscriptTextView::scrollContentsBy(int, int)
     reportNearEnd();
     if (callbacks_.scrolled)
         callbacks_.scrolled(verticalScrollBar()->value());
+}
+
+void TranscriptTextView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (!hiddenTarget_)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const std::optional<UnitRange> target = std::exchange(hiddenTarget_, std::nullopt);
+        if (target)
+            setScrollTarget(target);
+    });
 }
 
 void TranscriptTextView::changeEvent(QEvent* event)

@@ -96,6 +96,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Laid {
@@ -142,6 +143,7 @@ private:
     double laidWidth_ = -1;
     std::optional<bool> lastNearEnd_;
     std::optional<UnitRange> lastScrollTarget_;
+    std::optional<UnitRange> hiddenTarget_;  // asked for before the view had its size
     int64_t anchor_ = 0;
     int64_t caret_ = 0;
     bool selecting_ = false;
