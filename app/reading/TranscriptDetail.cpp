@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/reading/TranscriptFeed.h"
+#include "app/reading/TranscriptSurface.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 #include "app/style/Color.h"
@@ -178,6 +179,11 @@ void TranscriptDetail::setHeaderHeight(int height, bool atRest, bool foldedByUse
 
 void TranscriptDetail::applyInsets()
 {
+    // The heights of the page hidden under the floating header and the bottom fade.
+    if (services_.surface != nullptr) {
+        services_.surface->hiddenTop = liveHeight_ + 12;
+        services_.surface->hiddenBottom = bottomInset;
+    }
     if (transcript_ != nullptr)
         transcript_->setInsets((foldedByUser_ ? liveHeight_ : restHeight_) + 12 + 4, bottomInset);
 }
@@ -281,6 +287,7 @@ QWidget* TranscriptDetail::makeBody()
     }
     transcript_ = new TranscriptView(mode_, services_.clipboard);
     transcript_->setObjectName(QStringLiteral("transcript"));
+    transcript_->surface()->setSurfaceHandle(services_.surface);
     applyInsets();
     return transcript_;
 }
@@ -487,8 +494,12 @@ void TranscriptDetail::setFind(bool open)
         hooks_.closeFind();
     }
     const bool isOpen = hooks_.findIsOpen && hooks_.findIsOpen();
-    if (wasOpen && !isOpen && transcript_ != nullptr)
-        transcript_->surface()->setFocus(Qt::OtherFocusReason);
+    if (wasOpen && !isOpen) {
+        if (services_.surface != nullptr)
+            services_.surface->focusText();
+        else if (transcript_ != nullptr)
+            transcript_->surface()->setFocus(Qt::OtherFocusReason);
+    }
     if (wasOpen != isOpen)
         rebuild();
 }

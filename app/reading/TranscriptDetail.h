@@ -23,6 +23,7 @@ namespace ostrel {
 
 class AppModel;
 class Clipboard;
+class TranscriptSurface;
 class TranscriptView;
 
 class TranscriptDetail : public QWidget {
@@ -82,6 +83,7 @@ public:
         Scheduler& scheduler;
         ReadingDocumentStore::Runner runner;
         Clipboard* clipboard = nullptr;
+        TranscriptSurface* surface = nullptr;  // the window's handle on the transcript
     };
 
     static constexpr Scheduler::Duration spinnerDelay = std::chrono::milliseconds(300);

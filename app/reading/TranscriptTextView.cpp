@@ -1,6 +1,7 @@
 #include "app/reading/TranscriptTextView.h"
 
 #include "app/reading/ReadingStyle.h"
+#include "app/reading/TranscriptSurface.h"
 #include "app/style/Palette.h"
 
 #include <QPainter>
@@ -27,6 +28,7 @@ TranscriptTextView::TranscriptTextView(TranscriptMode mode, Clipboard* clipboard
     viewport()->setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    installAccessibility();
     setAccessibleName(mode == TranscriptMode::reading ? QStringLiteral("Transcript, reading view")
                                                       : QStringLiteral("Transcript, raw text"));
     heightPass_->setSingleShot(true);
@@ -35,7 +37,18 @@ TranscriptTextView::TranscriptTextView(TranscriptMode mode, Clipboard* clipboard
     reindex(nullptr, false);
 }
 
-TranscriptTextView::~TranscriptTextView() = default;
+TranscriptTextView::~TranscriptTextView()
+{
+    if (handle_ != nullptr && handle_->scrollView == this)
+        handle_->scrollView = nullptr;
+}
+
+void TranscriptTextView::setSurfaceHandle(TranscriptSurface* handle)
+{
+    handle_ = handle;
+    if (handle_ != nullptr)
+        handle_->scrollView = this;
+}
 
 void TranscriptTextView::setText(std::shared_ptr<const SurfaceText> text, const QString& scrollKey)
 {

@@ -26,6 +26,7 @@ class QTimer;
 namespace ostrel {
 
 class Clipboard;
+class TranscriptSurface;
 
 class TranscriptTextView : public QAbstractScrollArea {
     Q_OBJECT
@@ -53,6 +54,8 @@ public:
 
     TranscriptMode mode() const { return mode_; }
     void setCallbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
+    // Registers this view with the window's handle, until it goes.
+    void setSurfaceHandle(TranscriptSurface* handle);
 
     // Installs a text. The same scroll key as before edits the page in place (keeping the
     // caret and the scroll position); another key starts at the top.
@@ -81,6 +84,8 @@ public:
     // Where a shown position stands in the viewport (its line's box).
     std::optional<QRectF> rectOf(int64_t position);
     double scrollOffset() const;
+    // Lets screen readers read the surface's text (TranscriptTextViewAccessible.cpp).
+    static void installAccessibility();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -131,6 +136,7 @@ private:
 
     TranscriptMode mode_;
     Clipboard* clipboard_;
+    TranscriptSurface* handle_ = nullptr;
     Callbacks callbacks_;
     std::shared_ptr<const SurfaceText> text_;
     QString scrollKey_;

@@ -4,6 +4,7 @@
 #include "app/readingcore/ReadingDocument.h"
 #include "app/readingcore/TranscriptLinks.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QTest>
@@ -108,6 +109,32 @@ TEST(TranscriptTextView, NamesItsForm)
 {
     EXPECT_EQ(Surface(TranscriptMode::reading).view->accessibleName(), QStringLiteral("Transcript, reading view"));
     EXPECT_EQ(Surface(TranscriptMode::raw).view->accessibleName(), QStringLiteral("Transcript, raw text"));
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(TranscriptTextViewAccess, ScreenReadersReadTheShownTextAndSelection)
+{
+    MemoryClipboard clipboard;
+    TranscriptTextView view(TranscriptMode::raw, &clipboard);
+    const U16String text = u"9:41 Me: hello\n9:42 Ann: hi";
+    view.setText(std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(text, {}, {}), nullptr,
+                                                           std::nullopt),
+                 "k");
+    view.show();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(access, nullptr);
+    QAccessibleTextInterface* readable = access->textInterface();
+    ASSERT_NE(readable, nullptr);
+    EXPECT_EQ(readable->characterCount(), static_cast<int>(text.size()));
+    EXPECT_EQ(readable->text(9, 14), QStringLiteral("hello"));
+    readable->setSelection(0, 9, 14);
+    EXPECT_EQ(view.selection(), (UnitRange{9, 5}));
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Transcript, raw text"));
 }
 
 }  // namespace
