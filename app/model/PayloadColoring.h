@@ -1,7 +1,7 @@
 #pragma once
 
 // The coloured form of a payload for the transcript view. The model holds it without
-// knowing its insides; until the reading view brings its colourizer there is none.
+// knowing its insides; the reading view's Qt-free core makes it.
 
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
 

@@ -4,6 +4,8 @@
 #include "app/shell/PendingScreen.h"
 
 #include "app/model/AppModel.h"
+#include "app/platform/linux/SystemClipboard.h"
+#include "app/reading/TranscriptDetail.h"
 #include "app/style/Color.h"
 
 #include <QLabel>
@@ -26,8 +28,11 @@ MainView::MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack,
     sidebar->setBackground(Color::sidebarBackground());
     sidebar->setMinimumWidth(sidebarMinimum);
     sidebar->setMaximumWidth(sidebarMaximum);
-    auto* detail = new PendingScreen(QStringLiteral("TranscriptDetail"));
-    detail->setObjectName(QStringLiteral("detail"));
+    // The transcript page. Its header, find bar, action bar, notices and inspector, and the
+    // window's find and timeline hooks, are handed in by their owners.
+    static SystemClipboard detailClipboard;
+    auto* detail = new TranscriptDetail(
+        model_, TranscriptDetail::Services{scheduler_, ReadingDocumentStore::globalPool(), &detailClipboard});
     detail->setMinimumWidth(detailMinimum);
     splitter_->addWidget(sidebar);
     splitter_->addWidget(detail);

@@ -20,6 +20,13 @@ enum class PaletteColor {
     meterOver,
     meterTrack,
     success,
+    // The transcript's text: the raw view's line kinds and the two speakers.
+    syntaxBody,
+    syntaxComment,
+    syntaxDayHeader,
+    syntaxTime,
+    speakerMe,
+    speakerThem,
     // Paper.
     paperSheet,
     paperFront,

@@ -1,5 +1,7 @@
 #include "app/support/AppTestSupport.h"
 
+#include "app/readingcore/ColoredTranscript.h"
+
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +112,11 @@ TEST_F(ModelRenderTest, OpeningPublishesTheWholeScopeWithItsMeterAndStatistics)
     EXPECT_EQ(model->detectedSecrets().size(), 2u);
     ASSERT_TRUE(model->renderedResult());
     EXPECT_EQ(model->renderedResult()->highlightMarks().size(), 2u);
-    EXPECT_EQ(model->coloredTranscript(), nullptr) << "nothing colours the payload yet";
+    // The coloured payload is the payload itself, with the rendering's flagged spans.
+    ASSERT_TRUE(model->coloredTranscript());
+    EXPECT_EQ(toUtf8(model->coloredTranscript()->text()), model->payloadText());
+    EXPECT_EQ(model->coloredTranscript()->render(), model->renderedResult());
+    EXPECT_EQ(model->coloredTranscript()->attributed().highlights.size(), 2u);
 }
 
 TEST_F(ModelRenderTest, TwoQuickPresetChangesPublishOnlyTheSecond)

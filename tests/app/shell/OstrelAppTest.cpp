@@ -31,7 +31,9 @@ TEST_F(OstrelAppTest, LaunchOpensTheMainWindowAtItsSizesAndStartsTheModel)
     EXPECT_EQ(window->menuBar()->actions().size(), 7);
     EXPECT_GT(starts.count(), 0);
     EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready);
-    EXPECT_EQ(window->windowTitle().toStdString(), "Ostrel");
+    // The first conversation opens at launch: the title names it and its scope.
+    EXPECT_EQ(window->windowTitle().toStdString().rfind(model->pageTitle() + " \u2014 ", 0), 0U)
+        << window->windowTitle().toStdString();
     EXPECT_EQ(QApplication::windowIcon().cacheKey() != 0, true);
 }
 

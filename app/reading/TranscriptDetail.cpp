@@ -1,0 +1,594 @@
+#include "app/reading/TranscriptDetail.h"
+
+#include "app/model/AppModel.h"
+#include "app/reading/TranscriptFeed.h"
+#include "app/reading/TranscriptSurface.h"
+#include "app/reading/TranscriptTextView.h"
+#include "app/reading/TranscriptView.h"
+#include "app/style/Color.h"
+
+#include "ostrelkit/contacts/ContactsFile.h"
+#include "ostrelkit/fit/ScopeText.h"
+#include "ostrelkit/platform/Environment.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace ostrel {
+
+namespace {
+
+QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const DynamicColor& color, QWidget* parent)
+{
+    auto* shown = new QLabel(text, parent);
+    QFont font = shown->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    shown->setFont(font);
+    shown->setWordWrap(true);
+    shown->setAlignment(Qt::AlignCenter);
+    QPalette palette = shown->palette();
+    palette.setColor(QPalette::WindowText, color.resolved(parent));
+    shown->setPalette(palette);
+    return shown;
+}
+
+// The paper card that holds the transcript, with the page's floating views over it.
+class PageCard : public QWidget {
+public:
+    explicit PageCard(QWidget* parent) : QWidget(parent) {}
+
+    QWidget* body = nullptr;
+    QWidget* chrome = nullptr;   // header and find bar, over the top
+    QWidget* notices = nullptr;  // over the bottom
+    bool focusRing = false;
+
+    void place()
+    {
+        const QRect inner = rect();
+        if (body != nullptr)
+            body->setGeometry(inner);
+        if (chrome != nullptr) {
+            chrome->adjustSize();
+            chrome->setGeometry(12, 12, inner.width() - 24, chrome->sizeHint().height());
+            chrome->raise();
+        }
+        if (notices != nullptr) {
+            notices->adjustSize();
+            const int height = notices->sizeHint().height();
+            notices->setGeometry(16, inner.height() - 108 - height, inner.width() - 32, height);
+            notices->raise();
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath sheet;
+        sheet.addRoundedRect(QRectF(rect()), 14, 14);
+        painter.fillPath(sheet, Color::paperSheet().resolved(this));
+        if (focusRing) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 14, 14);
+        }
+    }
+};
+
+}  // namespace
+
+TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots places, Hooks hooks, QWidget* parent)
+    : QWidget(parent), model_(model), services_(std::move(services)), slots_(std::move(places)),
+      hooks_(std::move(hooks)), reading_(services_.runner), stack_(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("detail"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Color::windowBackground().resolved(this));
+    setPalette(palette);
+    Settings& defaults = model_.defaults();
+    if (const std::optional<std::string> stored = defaults.string(transcriptModeKey))
+        mode_ = transcriptModeFromRawValue(*stored).value_or(TranscriptMode::reading);
+    showInspector_ = defaults.boolean(showInspectorKey).value_or(false);
+
+    auto onPage = [this] { rebuild(); };
+    connect(&model_, &AppModel::detailChanged, this, onPage);
+    connect(&model_, &AppModel::fullRecordsChanged, this, onPage);
+    connect(&model_, &AppModel::showsPreviousPageChanged, this, onPage);
+    connect(&model_, &AppModel::contactsGrantedChanged, this, onPage);
+    connect(&model_, &AppModel::selectedIDChanged, this, [this] {
+        if (hooks_.resetChrome)
+            hooks_.resetChrome();
+        rebuild();
+    });
+    for (auto signal : {&AppModel::coloredTranscriptChanged, &AppModel::pageTitleChanged, &AppModel::statsChanged,
+                        &AppModel::selectedIsGroupChanged, &AppModel::anonymizeSpeakersChanged})
+        connect(&model_, signal, this, [this] { feedReading(false); });
+    for (auto signal : {&AppModel::redactionsChanged, &AppModel::armedUnredactChanged,
+                        &AppModel::scrollTargetChanged, &AppModel::selectionOutputRangeChanged})
+        connect(&model_, signal, this, [this] { refreshTranscript(); });
+    connect(&model_, &AppModel::exportNoticeChanged, this, [this] { refreshNotices(); });
+    connect(&model_, &AppModel::redactionNoticeChanged, this, [this] { refreshNotices(); });
+    connect(&model_, &AppModel::pendingFindChanged, this, [this] {
+        if (model_.pendingFind())
+            setFind(true);
+    });
+    connect(&model_, &AppModel::pageTitleChanged, this, [this] { refreshTitle(); });
+    connect(&model_, &AppModel::statsChanged, this, [this] { refreshTitle(); });
+    connect(&reading_, &ReadingDocumentStore::documentChanged, this, [this] { refreshTranscript(); });
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (const std::function<void()> dismiss = dismissTarget())
+            dismiss();
+    });
+    rebuild();
+}
+
+TranscriptDetail::~TranscriptDetail()
+{
+    spinner_.cancel();
+}
+
+bool TranscriptDetail::pageOnScreen() const
+{
+    return !model_.fullRecords().empty() || model_.showsPreviousPage();
+}
+
+void TranscriptDetail::setMode(TranscriptMode mode)
+{
+    model_.defaults().setString(transcriptModeKey, rawValue(mode));
+    if (mode == mode_)
+        return;
+    mode_ = mode;
+    rebuild();
+}
+
+void TranscriptDetail::setShowInspector(bool shown)
+{
+    model_.defaults().setBoolean(showInspectorKey, shown);
+    if (!shown)
+        reviewOpenedInspector_ = false;
+    if (shown == showInspector_)
+        return;
+    showInspector_ = shown;
+    rebuild();
+}
+
+void TranscriptDetail::setHeaderHeight(int height, bool atRest, bool foldedByUser)
+{
+    liveHeight_ = height;
+    if (atRest)
+        restHeight_ = height;
+    foldedByUser_ = foldedByUser;
+    applyInsets();
+}
+
+void TranscriptDetail::applyInsets()
+{
+    // The heights of the page hidden under the floating header and the bottom fade.
+    if (services_.surface != nullptr) {
+        services_.surface->hiddenTop = liveHeight_ + 12;
+        services_.surface->hiddenBottom = bottomInset;
+    }
+    if (transcript_ != nullptr)
+        transcript_->setInsets((foldedByUser_ ? liveHeight_ : restHeight_) + 12 + 4, bottomInset);
+}
+
+ReadingInputs TranscriptDetail::readingInputs() const
+{
+    const std::optional<std::string> them =
+        TranscriptFeed::themName(model_.pageTitle(), model_.selectedIsGroup(), model_.anonymizeSpeakers());
+    return {model_.coloredTranscript(), toUtf16(model_.pageTitle()), toUtf16(TranscriptFeed::readingSubtitle(model_.stats())),
+            them ? std::optional(toUtf16(*them)) : std::nullopt};
+}
+
+void TranscriptDetail::feedReading(bool appearing)
+{
+    const ReadingInputs inputs = readingInputs();
+    if (!appearing && inputs.colored == lastInputs_.colored) {
+        // A title or name alone waits for the render under way, which brings it along.
+        const bool busy = model_.isRenderingTranscript() || model_.fillInRefreshPending();
+        if (busy || inputs == lastInputs_)
+            return;
+    }
+    lastInputs_ = inputs;
+    const auto transcriptLength =
+        model_.renderedResult() ? static_cast<int64_t>(model_.renderedResult()->text().size()) : 0;
+    reading_.update(inputs.colored, transcriptLength, inputs.title, inputs.subtitle, inputs.themName);
+    refreshTranscript();
+}
+
+void TranscriptDetail::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    feedReading(true);
+    refreshTitle();
+}
+
+QString TranscriptDetail::placeholderTitle() const
+{
+    return model_.detail().is(PageDetail::Kind::empty) ? QStringLiteral("No messages to show")
+                                                       : QStringLiteral("Pick a conversation");
+}
+
+QWidget* TranscriptDetail::makePlaceholder()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(40, 40, 40, 40);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    const PageDetail& detail = model_.detail();
+    if (detail.is(PageDetail::Kind::failed)) {
+        layout->addWidget(label(QStringLiteral("Ostrel could not read your messages"), 22, QFont::DemiBold,
+                                Color::textPrimary(), page));
+        layout->addWidget(label(QString::fromStdString(detail.message), 14, QFont::Normal, Color::textSecondary(), page));
+    } else if (detail.is(PageDetail::Kind::loading) || (detail.is(PageDetail::Kind::loaded) && model_.selectedID())) {
+        // A quick load shows nothing rather than a flash of "Reading…".
+        QLabel* reading = label(QStringLiteral("Reading\u2026"), 14, QFont::Normal, Color::textSecondary(), page);
+        reading->hide();
+        layout->addWidget(reading);
+        spinner_.cancel();
+        spinner_ = services_.scheduler.schedule(spinnerDelay, [reading = QPointer<QLabel>(reading)] {
+            if (reading)
+                reading->show();
+        });
+    } else {
+        // The empty scene's illustration takes its place above the texts once it exists.
+        layout->addWidget(label(placeholderTitle(), 22, QFont::DemiBold, Color::textPrimary(), page));
+        layout->addWidget(label(QStringLiteral("Ostrel turns it into one clean transcript, ready for your AI."), 14,
+                                QFont::Normal, Color::textSecondary(), page));
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* TranscriptDetail::makeBody()
+{
+    const PageDetail& detail = model_.detail();
+    switch (detail.kind) {
+    case PageDetail::Kind::none: return new QWidget;
+    case PageDetail::Kind::loading: return new QWidget;
+    case PageDetail::Kind::empty: {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(24, (foldedByUser_ ? liveHeight_ : restHeight_) + 16, 24, 24);
+        layout->addWidget(label(QStringLiteral("No messages in this range"), 17, QFont::DemiBold, Color::textPrimary(), page));
+        layout->addWidget(label(QStringLiteral("Choose Everything, or drag across the timeline to pick a wider range."), 13,
+                                QFont::Normal, Color::textSecondary(), page));
+        layout->addStretch(1);
+        return page;
+    }
+    case PageDetail::Kind::failed: {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->addStretch(1);
+        layout->addWidget(label(QStringLiteral("Ostrel could not read your messages"), 22, QFont::DemiBold,
+                                Color::textPrimary(), page));
+        layout->addWidget(label(QString::fromStdString(detail.message), 14, QFont::Normal, Color::textSecondary(), page));
+        layout->addStretch(1);
+        return page;
+    }
+    case PageDetail::Kind::loaded: break;
+    }
+    transcript_ = new TranscriptView(mode_, services_.clipboard);
+    transcript_->setObjectName(QStringLiteral("transcript"));
+    transcript_->surface()->setSurfaceHandle(services_.surface);
+    applyInsets();
+    return transcript_;
+}
+
+QWidget* TranscriptDetail::makeLoadedPage()
+{
+    auto* page = new QWidget;
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    row->addLayout(column, 1);
+
+    if (!model_.contactsGranted()) {
+        auto* notice = new QWidget(page);
+        auto* line = new QHBoxLayout(notice);
+        line->setContentsMargins(16, 8, 16, 8);
+        line->setSpacing(6);
+        line->addWidget(label(QStringLiteral("Showing phone numbers."), 12, QFont::Normal, Color::textSecondary(), notice));
+        auto* open = new QPushButton(QStringLiteral("Turn on Contacts to see names"), notice);
+        open->setFlat(true);
+        open->setCursor(Qt::PointingHandCursor);
+        open->setStyleSheet(QStringLiteral("QPushButton{border:none;font-size:12px;color:palette(link);}"));
+        connect(open, &QPushButton::clicked, this, [] {
+            // Names come from a contacts file; open the folder it goes in, made if missing.
+            const std::filesystem::path folder = contactsFilePath(Environment::process()).parent_path();
+            if (folder.empty())
+                return;
+            std::error_code ignored;
+            std::filesystem::create_directories(folder, ignored);
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+        });
+        line->addWidget(open);
+        line->addStretch(1);
+        column->addWidget(notice);
+    }
+
+    auto* padded = new QVBoxLayout;
+    padded->setContentsMargins(24, 12, 24, 24);
+    auto* card = new PageCard(page);
+    card->setMaximumWidth(780);
+    card->body = makeBody();
+    card->body->setParent(card);
+    auto* chrome = new QWidget(card);
+    auto* chromeLayout = new QVBoxLayout(chrome);
+    chromeLayout->setContentsMargins(0, 0, 0, 0);
+    chromeLayout->setSpacing(8);
+    chromeLayout->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    if (slots_.header)
+        chromeLayout->addWidget(slots_.header(chrome));
+    const bool findOpen = hooks_.findIsOpen && hooks_.findIsOpen();
+    if (slots_.findBar && findOpen && model_.detail().is(PageDetail::Kind::loaded))
+        chromeLayout->addWidget(slots_.findBar(chrome));
+    card->chrome = chrome;
+    auto* notices = new QWidget(card);
+    notices_ = new QVBoxLayout(notices);
+    notices_->setContentsMargins(0, 0, 0, 0);
+    notices_->setSpacing(8);
+    card->notices = notices;
+    connect(this, &TranscriptDetail::transcriptKeyFocusChanged, card, [this, card](bool focused) {
+        card->focusRing = focused && model_.detail().is(PageDetail::Kind::loaded);
+        card->update();
+    });
+    padded->addWidget(card, 1, Qt::AlignHCenter);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column->addLayout(padded, 1);
+    if (slots_.actionBar) {
+        QWidget* bar = slots_.actionBar(page);
+        auto* barRow = new QHBoxLayout;
+        barRow->setContentsMargins(24, 0, 24, 40);
+        barRow->addWidget(bar);
+        column->addLayout(barRow);
+    }
+    if (showInspector_ && slots_.inspector) {
+        inspector_ = slots_.inspector(page);
+        inspector_->setMinimumWidth(260);
+        inspector_->setMaximumWidth(340);
+        row->addWidget(inspector_);
+    }
+    return page;
+}
+
+void TranscriptDetail::rebuild()
+{
+    // The page is made again only when its shape changes, so that the transcript view keeps
+    // its place across renders and selections.
+    const PageDetail& detail = model_.detail();
+    const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                              .arg(pageOnScreen())
+                              .arg(static_cast<int>(detail.kind))
+                              .arg(QString::fromStdString(detail.message))
+                              .arg(model_.contactsGranted())
+                              .arg(static_cast<int>(mode_))
+                              .arg(showInspector_)
+                              .arg(hooks_.findIsOpen && hooks_.findIsOpen())
+                              .arg(!pageOnScreen() && model_.selectedID().has_value());
+    if (content_ != nullptr && shape == shape_) {
+        refreshTranscript();
+        refreshTitle();
+        emit commandsChanged();
+        return;
+    }
+    shape_ = shape;
+    transcript_ = nullptr;
+    inspector_ = nullptr;
+    notices_ = nullptr;
+    if (content_ != nullptr) {
+        stack_->removeWidget(content_);
+        content_->deleteLater();
+    }
+    content_ = pageOnScreen() ? makeLoadedPage() : makePlaceholder();
+    stack_->addWidget(content_);
+    stack_->setCurrentWidget(content_);
+    refreshTranscript();
+    refreshNotices();
+    refreshTitle();
+    emit commandsChanged();
+}
+
+void TranscriptDetail::refreshTranscript()
+{
+    if (transcript_ == nullptr)
+        return;
+    const std::optional<DateRange> bounds = model_.activeBounds();
+    const QString key = QString::fromStdString(TranscriptFeed::scrollKey(model_.selectedID(), bounds));
+    std::shared_ptr<const SurfaceText> text;
+    if (mode_ == TranscriptMode::raw)
+        text = model_.coloredTranscript();
+    else
+        text = reading_.document();
+    transcript_->setText(std::move(text), key);
+
+    TranscriptActions actions;
+    actions.redact = [this](UnitRange range, std::shared_ptr<const ColoredTranscript> source) {
+        model_.redact(TextRange{range.location, range.length}, std::move(source));
+    };
+    actions.updateSelection = [this](UnitRange range, std::shared_ptr<const ColoredTranscript> source) {
+        model_.updateSelection(TextRange{range.location, range.length}, std::move(source));
+    };
+    actions.redactButtonTitle = model_.redactButtonTitle();
+    actions.redactSelection = [this] {
+        if (const std::optional<TextRange> range = model_.selectionOutputRange())
+            model_.redact(*range, model_.selectionSource());
+    };
+    actions.redactNote = model_.redactUnavailableNote();
+    if (model_.armedUnredact() && !model_.redactButtonTitle())
+        actions.unredactButtonTitle = "Unredact";
+    actions.unredactArmed = [this] { model_.unredactArmed(); };
+    actions.armUnredact = [this](const Redaction& redaction) { model_.armUnredact(redaction); };
+    if (const std::optional<TextRange> target = model_.scrollTarget())
+        actions.scrollTarget = UnitRange{target->location, target->length};
+    actions.consumeScrollTarget = [this] { model_.setScrollTarget(std::nullopt); };
+    actions.scrolled = [this](double offset) {
+        if (hooks_.scrolled)
+            hooks_.scrolled(offset);
+    };
+    actions.keyboardFocus = [this](bool focused) {
+        transcriptKeyFocus_ = focused;
+        emit transcriptKeyFocusChanged(focused);
+    };
+    transcript_->setActions(std::move(actions));
+}
+
+void TranscriptDetail::refreshNotices()
+{
+    if (notices_ == nullptr || !slots_.noticeCard)
+        return;
+    while (QLayoutItem* item = notices_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (const std::optional<std::string>& notice = model_.exportNotice())
+        notices_->addWidget(slots_.noticeCard(QStringLiteral("exclamationmark.circle"), QString::fromStdString(*notice),
+                                              [this] { model_.setExportNotice(std::nullopt); }, nullptr));
+    if (const std::optional<std::string>& notice = model_.redactionNotice();
+        notice && model_.detail().is(PageDetail::Kind::loaded))
+        notices_->addWidget(slots_.noticeCard(QStringLiteral("eye.slash"), QString::fromStdString(*notice),
+                                              [this] { model_.setRedactionNotice(std::nullopt); }, nullptr));
+}
+
+void TranscriptDetail::refreshTitle()
+{
+    if (!isVisible() || window() == nullptr)
+        return;
+    if (!pageOnScreen()) {
+        window()->setWindowTitle(QStringLiteral("Ostrel"));
+        return;
+    }
+    // One title line on Linux: the page and, after a dash, its scope.
+    QString title = QString::fromStdString(model_.pageTitle());
+    if (const std::optional<std::string> summary = ScopeText::summary(model_.fitInputs()))
+        title += QStringLiteral(" \u2014 ") + QString::fromStdString(*summary);
+    window()->setWindowTitle(title);
+}
+
+void TranscriptDetail::setFind(bool open)
+{
+    const bool wasOpen = hooks_.findIsOpen && hooks_.findIsOpen();
+    if (open) {
+        if (hooks_.openFind)
+            hooks_.openFind();
+    } else if (hooks_.closeFind) {
+        hooks_.closeFind();
+    }
+    const bool isOpen = hooks_.findIsOpen && hooks_.findIsOpen();
+    if (wasOpen && !isOpen) {
+        if (services_.surface != nullptr)
+            services_.surface->focusText();
+        else if (transcript_ != nullptr)
+            transcript_->surface()->setFocus(Qt::OtherFocusReason);
+    }
+    if (wasOpen != isOpen)
+        rebuild();
+}
+
+void TranscriptDetail::stepFind(bool forward)
+{
+    if (!model_.detail().is(PageDetail::Kind::loaded))
+        return;
+    const bool open = hooks_.findIsOpen && hooks_.findIsOpen();
+    if (open && hooks_.findQuery && !hooks_.findQuery().empty()) {
+        if (hooks_.stepFind)
+            hooks_.stepFind(forward);
+        return;
+    }
+    if (forward)
+        if (const std::optional<TextRange> selection = model_.selectionOutputRange(); selection && hooks_.setFindAnchor)
+            hooks_.setFindAnchor(selection->location + selection->length);
+    setFind(true);
+}
+
+void TranscriptDetail::openReview()
+{
+    if (showInspector_) {
+        model_.reviewFirstSecret();
+        return;
+    }
+    setShowInspector(true);
+    reviewOpenedInspector_ = true;
+    review_ = services_.scheduler.schedule(reviewDelay, [this] { model_.reviewFirstSecret(); });
+}
+
+std::function<void()> TranscriptDetail::dismissTarget()
+{
+    if (model_.pendingExport() || (hooks_.tourShowsStep && hooks_.tourShowsStep()))
+        return {};
+    if (hooks_.findIsOpen && hooks_.findIsOpen() && model_.detail().is(PageDetail::Kind::loaded))
+        return [this] { setFind(false); };
+    if (hooks_.timelineExpanded && hooks_.timelineExpanded() && !model_.fullRecords().empty())
+        return [this] {
+            if (hooks_.toggleTimeline)
+                hooks_.toggleTimeline();
+        };
+    if (reviewOpenedInspector_ && showInspector_)
+        return [this] { setShowInspector(false); };
+    return {};
+}
+
+TranscriptDetail::Commands TranscriptDetail::commands()
+{
+    Commands commands;
+    const bool canFind = model_.detail().is(PageDetail::Kind::loaded);
+    commands.canFind = canFind;
+    commands.find = [this, canFind] {
+        if (canFind)
+            setFind(true);
+        else if (hooks_.raiseSearchRequest)
+            hooks_.raiseSearchRequest();
+    };
+    commands.searchConversations = [this] {
+        if (hooks_.raiseSearchRequest)
+            hooks_.raiseSearchRequest();
+    };
+    commands.findNext = [this] { stepFind(true); };
+    commands.findPrevious = [this] { stepFind(false); };
+    if (canFind && TranscriptFeed::selectedText(model_.payloadText(), model_.selectionOutputRange()))
+        commands.useSelectionForFind = [this] {
+            const std::optional<std::string> text =
+                TranscriptFeed::selectedText(model_.payloadText(), model_.selectionOutputRange());
+            if (text && model_.selectionOutputRange() && hooks_.useForFind) {
+                hooks_.useForFind(*text, model_.selectionOutputRange()->location);
+                setFind(true);
+            }
+        };
+    commands.timelineShown = hooks_.timelineExpanded && hooks_.timelineExpanded();
+    if (!model_.fullRecords().empty() && model_.timeline() && !model_.timeline()->bins.empty())
+        commands.toggleTimeline = [this] {
+            if (hooks_.toggleTimeline)
+                hooks_.toggleTimeline();
+        };
+    if (hooks_.canTrim && hooks_.canTrim())
+        commands.trimToFit = [this] {
+            if (hooks_.trimToFit)
+                hooks_.trimToFit();
+        };
+    const auto& render = model_.renderedResult();
+    if (!model_.fullRecords().empty() && render &&
+        (!render->highlightMarks().empty() || !render->redactedMarks().empty()))
+        commands.review = [this] { openReview(); };
+    return commands;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,159 @@
+#pragma once
+
+// The right-hand column of the main window: the open conversation's page (the contacts
+// notice, the transcript card with its floating header, find bar, notices and action bar,
+// and the inspector column), or a placeholder while no page is open. It keeps the reading
+// page current and publishes the window's commands about the transcript.
+
+#include "app/reading/ReadingDocumentStore.h"
+#include "app/reading/TranscriptMode.h"
+
+#include "app/platform/Scheduler.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace ostrel {
+
+class AppModel;
+class Clipboard;
+class TranscriptSurface;
+class TranscriptView;
+
+class TranscriptDetail : public QWidget {
+    Q_OBJECT
+
+public:
+    using Factory = std::function<QWidget*(QWidget* parent)>;
+
+    // Views of other layers the page places; an empty slot leaves its place empty.
+    struct Slots {
+        Factory header;     // the floating page header over the card's top
+        Factory findBar;    // under the header while find is open
+        Factory actionBar;  // over the card's bottom
+        Factory inspector;  // the column on the right while the inspector is shown
+        // A notice card: symbol name, note, dismiss action.
+        std::function<QWidget*(const QString& symbol, const QString& note, std::function<void()> dismiss,
+                               QWidget* parent)>
+            noticeCard;
+    };
+
+    // The window's find session, search field and timeline, owned by the shell and the page
+    // header; absent hooks do nothing.
+    struct Hooks {
+        std::function<bool()> findIsOpen;
+        std::function<void()> openFind;
+        std::function<void()> closeFind;
+        std::function<std::string()> findQuery;
+        std::function<void(bool forward)> stepFind;
+        std::function<void(int64_t)> setFindAnchor;
+        std::function<void(const std::string&, int64_t)> useForFind;
+        std::function<void()> raiseSearchRequest;
+        std::function<bool()> timelineExpanded;
+        std::function<void()> toggleTimeline;  // un-compacts the header and flips the timeline
+        std::function<void(double)> scrolled;  // the page header follows the transcript's scroll
+        std::function<void()> resetChrome;
+        std::function<bool()> canTrim;
+        std::function<void()> trimToFit;       // posts the trim request for the page header
+        std::function<bool()> tourShowsStep;
+    };
+
+    // The commands the window's menus call, as the shell's window actions take them.
+    struct Commands {
+        using Action = std::function<void()>;
+        bool canFind = false;
+        Action find;
+        Action searchConversations;
+        Action findNext;
+        Action findPrevious;
+        Action useSelectionForFind;
+        bool timelineShown = false;
+        Action toggleTimeline;
+        Action trimToFit;
+        Action review;
+    };
+
+    struct Services {
+        Scheduler& scheduler;
+        ReadingDocumentStore::Runner runner;
+        Clipboard* clipboard = nullptr;
+        TranscriptSurface* surface = nullptr;  // the window's handle on the transcript
+    };
+
+    static constexpr Scheduler::Duration spinnerDelay = std::chrono::milliseconds(300);
+    static constexpr Scheduler::Duration reviewDelay = std::chrono::milliseconds(450);
+    static constexpr int bottomInset = 96;
+
+    TranscriptDetail(AppModel& model, Services services, Slots places = {}, Hooks hooks = {}, QWidget* parent = nullptr);
+    ~TranscriptDetail() override;
+
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    TranscriptMode mode() const { return mode_; }
+    void setMode(TranscriptMode mode);
+    bool showsInspector() const { return showInspector_; }
+    void setShowInspector(bool shown);
+    // The header reports its height; the transcript's top inset follows it.
+    void setHeaderHeight(int height, bool atRest, bool foldedByUser);
+
+    Commands commands();
+    void setFind(bool open);
+    void stepFind(bool forward);
+    void openReview();
+    // What Escape does now; nothing when it has nothing to close.
+    std::function<void()> dismissTarget();
+
+    // The page's reading store and the transcript view on screen (none in a placeholder).
+    ReadingDocumentStore& reading() { return reading_; }
+    TranscriptView* transcriptView() const { return transcript_; }
+    QString placeholderTitle() const;
+
+signals:
+    void commandsChanged();
+    void transcriptKeyFocusChanged(bool focused);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool pageOnScreen() const;
+    ReadingInputs readingInputs() const;
+    void feedReading(bool appearing);
+    void rebuild();
+    void refreshTranscript();
+    void refreshNotices();
+    void refreshTitle();
+    QWidget* makePlaceholder();
+    QWidget* makeLoadedPage();
+    QWidget* makeBody();
+    void applyInsets();
+
+    AppModel& model_;
+    Services services_;
+    Slots slots_;
+    Hooks hooks_;
+    ReadingDocumentStore reading_;
+    ReadingInputs lastInputs_;
+    TranscriptMode mode_ = TranscriptMode::reading;
+    bool showInspector_ = false;
+    bool reviewOpenedInspector_ = false;
+    bool transcriptKeyFocus_ = false;
+    int restHeight_ = 150;
+    int liveHeight_ = 150;
+    bool foldedByUser_ = false;
+    QStackedLayout* stack_;
+    QWidget* content_ = nullptr;
+    QString shape_;
+    QVBoxLayout* notices_ = nullptr;
+    TranscriptView* transcript_ = nullptr;
+    QWidget* inspector_ = nullptr;
+    Scheduler::Handle spinner_;
+    Scheduler::Handle review_;
+};
+
+}  // namespace ostrel

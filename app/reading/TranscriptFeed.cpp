@@ -1,0 +1,99 @@
+#include "app/reading/TranscriptFeed.h"
+
+#include "ostrelkit/fit/ScopeText.h"
+
+#include <charconv>
+#include <memory>
+
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+
+namespace ostrel::TranscriptFeed {
+
+namespace {
+
+std::string seconds(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text(buffer, result.ptr);
+    if (text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+}  // namespace
+
+std::string scrollKey(const std::optional<std::string>& selectedID, const std::optional<DateRange>& bounds)
+{
+    std::string key = selectedID.value_or("") + "|";
+    if (!bounds)
+        return key + "all";
+    return key + seconds(bounds->lower.unixSeconds) + "-" + seconds(bounds->upper.unixSeconds);
+}
+
+std::string longDate(Date date)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icu::Locale::getDefault();
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status))
+        return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"yMMMMd"), status);
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status))
+        return {};
+    icu::UnicodeString text;
+    format.format(date.unixSeconds * 1000.0, text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::string readingSubtitle(const std::optional<ConversationStats>& stats)
+{
+    if (!stats || !stats->rangeStart || !stats->rangeEnd)
+        return {};
+    static constexpr std::string_view separator = "  \u00B7  ";
+    std::string subtitle = longDate(*stats->rangeStart) + " to " + longDate(*stats->rangeEnd);
+    subtitle += std::string(separator) + ScopeText::groupedNumber(stats->messages) + " messages";
+    if (stats->reactions >= 1)
+        subtitle += std::string(separator) + ScopeText::groupedNumber(stats->reactions) + " reactions";
+    return subtitle;
+}
+
+std::optional<std::string> themName(const std::string& pageTitle, bool isGroup, bool anonymized)
+{
+    if (isGroup || anonymized)
+        return std::nullopt;
+    size_t start = 0;
+    while (start < pageTitle.size()) {
+        const size_t space = pageTitle.find(' ', start);
+        const size_t end = space == std::string::npos ? pageTitle.size() : space;
+        if (end > start)
+            return pageTitle.substr(start, end - start);
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> selectedText(const std::string& payload, const std::optional<TextRange>& range)
+{
+    if (!range || range->length < 1 || range->location < 0)
+        return std::nullopt;
+    const U16String text = toUtf16(payload);
+    const auto length = static_cast<int64_t>(text.size());
+    if (range->location > length || range->length > length - range->location)
+        return std::nullopt;
+    U16View picked = U16View(text).substr(static_cast<size_t>(range->location), static_cast<size_t>(range->length));
+    while (!picked.empty() && isNewline(picked.front()))
+        picked.remove_prefix(1);
+    while (!picked.empty() && isNewline(picked.back()))
+        picked.remove_suffix(1);
+    if (picked.empty())
+        return std::nullopt;
+    return toUtf8(picked);
+}
+
+}  // namespace ostrel::TranscriptFeed

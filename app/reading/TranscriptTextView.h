@@ -1,0 +1,160 @@
+#pragma once
+
+// The read-only text surface of the transcript, for the reading page and the raw text: a
+// virtualised view that lays out only the paragraphs near the viewport and reports every
+// selection, click and key in transcript positions.
+
+#include "app/reading/TranscriptMode.h"
+#include "app/readingcore/ParagraphIndex.h"
+#include "app/readingcore/SurfaceText.h"
+
+#include "ostrelkit/redaction/Redaction.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QTextLayout>
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class QMenu;
+class QTimer;
+
+namespace ostrel {
+
+class Clipboard;
+class TranscriptSurface;
+
+class TranscriptTextView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    // What the view reports; every range is in transcript positions.
+    struct Callbacks {
+        std::function<void(UnitRange)> redactOutput;
+        std::function<void(UnitRange)> selectionChanged;
+        std::function<void(const Redaction&)> unredactArm;
+        std::function<void()> unredact;
+        std::function<void(bool)> nearEndChanged;
+        std::function<void(double)> scrolled;
+        std::function<void(bool)> keyboardFocus;
+        std::function<void()> consumeScrollTarget;
+    };
+
+    // Paragraph layouts kept near the view.
+    static constexpr size_t layoutCacheSize = 1200;
+    static constexpr double verticalInset = 20;
+    static constexpr double minimumSideInset = 28;
+
+    TranscriptTextView(TranscriptMode mode, Clipboard* clipboard, QWidget* parent = nullptr);
+    ~TranscriptTextView() override;
+
+    TranscriptMode mode() const { return mode_; }
+    void setCallbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
+    // Registers this view with the window's handle, until it goes.
+    void setSurfaceHandle(TranscriptSurface* handle);
+
+    // Installs a text. The same scroll key as before edits the page in place (keeping the
+    // caret and the scroll position); another key starts at the top.
+    void setText(std::shared_ptr<const SurfaceText> text, const QString& scrollKey);
+    const std::shared_ptr<const SurfaceText>& text() const { return text_; }
+    void setInsets(int top, int bottom);
+    // A transcript range to bring into view and select; consumed whether or not it could be shown.
+    void setScrollTarget(std::optional<UnitRange> target);
+    void scrollToEnd();
+
+    // The selection in shown positions.
+    UnitRange selection() const;
+    void setSelection(UnitRange range);
+    void selectAll();
+    void copy();
+    void redactSelection();
+    // The text a copy of the selection writes; nothing when the selection is empty.
+    std::optional<QString> copiedText() const;
+    // The menu a right click opens.
+    QMenu* makeContextMenu(QWidget* parent);
+    // What a click on the link at a shown position does.
+    void clickLink(int64_t position);
+    // The shown text of a range, and the shown position under a viewport point.
+    QString shownText(UnitRange range) const;
+    std::optional<int64_t> positionAt(QPointF viewportPoint);
+    // Where a shown position stands in the viewport (its line's box).
+    std::optional<QRectF> rectOf(int64_t position);
+    double scrollOffset() const;
+    // Lets screen readers read the surface's text (TranscriptTextViewAccessible.cpp).
+    static void installAccessibility();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Laid {
+        std::unique_ptr<QTextLayout> layout;
+        std::list<size_t>::iterator age;
+    };
+
+    // Layout (TranscriptTextViewLayout.cpp).
+    void reindex(const std::shared_ptr<const SurfaceText>& previous, bool inPlace);
+    double textWidth() const;
+    double sideInset() const;
+    double estimate(size_t paragraph) const;
+    std::unique_ptr<QTextLayout> layOut(size_t paragraph) const;
+    QTextLayout* laidOut(size_t paragraph);
+    void forgetLayouts();
+    void fillExactHeights();
+    void updateScrollRange();
+    double contentHeight() const;
+    double paragraphTop(size_t paragraph) const;  // in content coordinates
+    // Keeps the paragraph at the top of the viewport where it is while heights change.
+    void holdTop(const std::function<void()>& change);
+    void reportNearEnd();
+    void centre(UnitRange range);
+    void reveal(UnitRange range);
+    void ensureVisible(int64_t position);
+
+    // Input (TranscriptTextViewInput.cpp).
+    void selectionMoved();
+    std::optional<int64_t> linkAt(QPointF viewportPoint, std::string* link);
+    void writePrimarySelection();
+    void reportFocus(bool fromKeyboard);
+
+    TranscriptMode mode_;
+    Clipboard* clipboard_;
+    TranscriptSurface* handle_ = nullptr;
+    Callbacks callbacks_;
+    std::shared_ptr<const SurfaceText> text_;
+    QString scrollKey_;
+    ParagraphIndex index_;
+    std::unordered_map<size_t, Laid> layouts_;
+    std::list<size_t> ages_;  // most recently used first
+    QTimer* heightPass_;
+    int topInset_ = 0;
+    int bottomInset_ = 0;
+    double laidWidth_ = -1;
+    std::optional<bool> lastNearEnd_;
+    std::optional<UnitRange> lastScrollTarget_;
+    std::optional<UnitRange> hiddenTarget_;  // asked for before the view had its size
+    int64_t anchor_ = 0;
+    int64_t caret_ = 0;
+    bool selecting_ = false;
+    std::optional<QPointF> pressPoint_;
+    std::optional<std::pair<int64_t, int64_t>> wordAnchor_;  // a double click's word
+};
+
+}  // namespace ostrel

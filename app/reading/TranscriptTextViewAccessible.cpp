@@ -1,0 +1,101 @@
+#include "app/reading/TranscriptTextView.h"
+
+#include <QAccessibleWidget>
+#include <QScrollBar>
+
+namespace ostrel {
+
+namespace {
+
+// The surface's text for screen readers: the shown characters, the selection and the
+// caret, in shown positions.
+class TranscriptAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TranscriptAccessible(TranscriptTextView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    void selection(int index, int* start, int* end) const override
+    {
+        const UnitRange selected = view()->selection();
+        *start = *end = 0;
+        if (index == 0 && selected.length > 0) {
+            *start = static_cast<int>(selected.location);
+            *end = static_cast<int>(selected.end());
+        }
+    }
+    int selectionCount() const override { return view()->selection().length > 0 ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override { view()->setSelection({view()->selection().location, 0}); }
+    void setSelection(int, int start, int end) override
+    {
+        view()->setSelection({std::min(start, end), std::abs(end - start)});
+    }
+    int cursorPosition() const override
+    {
+        const UnitRange selected = view()->selection();
+        return static_cast<int>(selected.end());
+    }
+    void setCursorPosition(int position) override { view()->setSelection({position, 0}); }
+    QString text(int start, int end) const override { return view()->shownText({start, std::max(0, end - start)}); }
+    int characterCount() const override
+    {
+        return view()->text() ? static_cast<int>(view()->text()->styled().length()) : 0;
+    }
+    QRect characterRect(int offset) const override
+    {
+        const std::optional<QRectF> box = view()->rectOf(offset);
+        if (!box)
+            return {};
+        const QPoint origin = view()->viewport()->mapToGlobal(QPoint(0, 0));
+        return box->toRect().translated(origin).adjusted(0, 0, 6, 0);
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint local = view()->viewport()->mapFromGlobal(point);
+        return static_cast<int>(view()->positionAt(local).value_or(-1));
+    }
+    void scrollToSubstring(int start, int end) override { view()->setSelection({start, std::max(0, end - start)}); }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    TranscriptTextView* view() const { return static_cast<TranscriptTextView*>(widget()); }
+};
+
+QAccessibleInterface* transcriptAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ostrel::TranscriptTextView") && object != nullptr && object->isWidgetType())
+        return new TranscriptAccessible(static_cast<TranscriptTextView*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+void TranscriptTextView::installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(transcriptAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,305 @@
+#include "app/reading/TranscriptTextView.h"
+
+#include "app/platform/Clipboard.h"
+#include "app/readingcore/ColoredTranscript.h"
+#include "app/readingcore/TranscriptLinks.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+#include <QToolTip>
+
+namespace ostrel {
+
+namespace {
+
+const QKeySequence redactKeys(Qt::CTRL | Qt::Key_Backspace);
+const QKeySequence unredactKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace);
+
+}  // namespace
+
+void TranscriptTextView::selectionMoved()
+{
+    viewport()->update();
+    if (!callbacks_.selectionChanged || !text_)
+        return;
+    callbacks_.selectionChanged(text_->outputRange(selection()).value_or(UnitRange{0, 0}));
+}
+
+std::optional<QString> TranscriptTextView::copiedText() const
+{
+    const UnitRange selected = selection();
+    if (!text_ || selected.length < 1)
+        return std::nullopt;
+    // The transcript's own text behind the page, so a chip copies as what it stands for.
+    if (const std::optional<U16String> output = text_->outputText(selected))
+        return QString::fromStdU16String(*output);
+    return shownText(selected);
+}
+
+void TranscriptTextView::copy()
+{
+    if (const std::optional<QString> text = copiedText(); text && clipboard_ != nullptr)
+        clipboard_->writeText(text->toStdString());
+}
+
+void TranscriptTextView::writePrimarySelection()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr || !clipboard->supportsSelection())
+        return;
+    const std::optional<QString> text = copiedText();
+    if (!text)
+        return;
+    // The middle-click selection carries the same text and the same marks as a copy.
+    auto* mime = new QMimeData;
+    mime->setText(*text);
+    mime->setData(QStringLiteral("org.nspasteboard.TransientType"), QByteArray());
+    mime->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    clipboard->setMimeData(mime, QClipboard::Selection);
+}
+
+void TranscriptTextView::redactSelection()
+{
+    const UnitRange selected = selection();
+    if (selected.length < 1 || !text_ || !callbacks_.redactOutput)
+        return;
+    if (const std::optional<UnitRange> output = text_->outputRange(selected))
+        callbacks_.redactOutput(*output);
+}
+
+QMenu* TranscriptTextView::makeContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    if (selection().length >= 1) {
+        QAction* redact = menu->addAction(QStringLiteral("Redact Selection"), this, &TranscriptTextView::redactSelection);
+        redact->setShortcut(redactKeys);
+        menu->addSeparator();
+    }
+    QAction* copyAction = menu->addAction(tr("&Copy"), this, &TranscriptTextView::copy);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setEnabled(selection().length >= 1);
+    QAction* all = menu->addAction(tr("Select All"), this, &TranscriptTextView::selectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    return menu;
+}
+
+void TranscriptTextView::clickLink(int64_t position)
+{
+    if (!text_)
+        return;
+    const Run<std::string>* link = text_->styled().links.at(position);
+    if (link == nullptr)
+        return;
+    const int64_t payloadLength = text_->source() ? static_cast<int64_t>(text_->source()->text().size()) : 0;
+    const LinkClick::Action action = LinkClick::read(link->value, payloadLength);
+    if (const auto* redact = std::get_if<LinkClick::Redact>(&action)) {
+        if (callbacks_.redactOutput)
+            callbacks_.redactOutput(redact->output);
+    } else if (const auto* arm = std::get_if<LinkClick::ArmUnredact>(&action)) {
+        if (callbacks_.unredactArm)
+            callbacks_.unredactArm(arm->redaction);
+        setSelection({position, 0});
+    }
+}
+
+std::optional<int64_t> TranscriptTextView::linkAt(QPointF point, std::string* link)
+{
+    const std::optional<int64_t> position = positionAt(point);
+    if (!position || !text_)
+        return std::nullopt;
+    // The position is a boundary; the character under the pointer is on its one side.
+    for (const int64_t at : {*position, *position - 1}) {
+        const Run<std::string>* found = text_->styled().links.at(at);
+        const std::optional<QRectF> box = rectOf(at);
+        if (found == nullptr || !box)
+            continue;
+        if (link != nullptr)
+            *link = found->value;
+        return at;
+    }
+    return std::nullopt;
+}
+
+void TranscriptTextView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const std::optional<int64_t> position = positionAt(event->position());
+    if (!position)
+        return;
+    pressPoint_ = event->position();
+    wordAnchor_.reset();
+    if (event->modifiers() & Qt::ShiftModifier)
+        caret_ = *position;
+    else
+        anchor_ = caret_ = *position;
+    selecting_ = true;
+    selectionMoved();
+}
+
+void TranscriptTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!selecting_) {
+        std::string link;
+        viewport()->setCursor(linkAt(event->position(), &link) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+        return;
+    }
+    const std::optional<int64_t> position = positionAt(event->position());
+    if (!position)
+        return;
+    if (wordAnchor_) {
+        anchor_ = *position < wordAnchor_->first ? wordAnchor_->second : wordAnchor_->first;
+    }
+    caret_ = *position;
+    ensureVisible(caret_);
+    selectionMoved();
+}
+
+void TranscriptTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !selecting_)
+        return;
+    selecting_ = false;
+    const bool click = pressPoint_ && (event->position() - *pressPoint_).manhattanLength() < 4 && !wordAnchor_;
+    pressPoint_.reset();
+    if (click) {
+        std::string link;
+        if (const std::optional<int64_t> at = linkAt(event->position(), &link)) {
+            clickLink(*at);
+            return;
+        }
+    }
+    writePrimarySelection();
+}
+
+void TranscriptTextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const std::optional<int64_t> position = positionAt(event->position());
+    if (!position || !text_)
+        return;
+    const size_t paragraph = index_.paragraphAt(*position);
+    const UnitRange range = index_.range(paragraph);
+    const QString shown = shownText(range);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, shown);
+    const int offset = static_cast<int>(*position - range.location);
+    words.setPosition(offset);
+    int from = words.isAtBoundary() && words.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)
+                   ? offset
+                   : words.toPreviousBoundary();
+    words.setPosition(offset);
+    int to = words.toNextBoundary();
+    if (from < 0)
+        from = 0;
+    if (to < 0)
+        to = static_cast<int>(shown.size());
+    anchor_ = range.location + from;
+    caret_ = range.location + to;
+    wordAnchor_ = std::make_pair(anchor_, caret_);
+    selecting_ = true;
+    pressPoint_.reset();
+    selectionMoved();
+}
+
+void TranscriptTextView::keyPressEvent(QKeyEvent* event)
+{
+    const QKeySequence pressed(event->keyCombination());
+    if (pressed == unredactKeys) {
+        if (callbacks_.unredact)
+            callbacks_.unredact();
+        return;
+    }
+    if (pressed == redactKeys) {
+        if (selection().length < 1) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        redactSelection();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
+    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
+    case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); return;
+    case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); return;
+    case Qt::Key_Space:
+        bar->triggerAction((event->modifiers() & Qt::ShiftModifier) ? QAbstractSlider::SliderPageStepSub
+                                                                     : QAbstractSlider::SliderPageStepAdd);
+        return;
+    case Qt::Key_Home: bar->triggerAction(QAbstractSlider::SliderToMinimum); return;
+    case Qt::Key_End: scrollToEnd(); return;
+    default: break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TranscriptTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = makeContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TranscriptTextView::reportFocus(bool fromKeyboard)
+{
+    // After the focus change has settled, and only while this view still exists.
+    QMetaObject::invokeMethod(
+        this,
+        [this, fromKeyboard] {
+            if (callbacks_.keyboardFocus)
+                callbacks_.keyboardFocus(fromKeyboard);
+        },
+        Qt::QueuedConnection);
+}
+
+void TranscriptTextView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    reportFocus(event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
+}
+
+void TranscriptTextView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    reportFocus(false);
+}
+
+bool TranscriptTextView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && text_) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::optional<int64_t> position = positionAt(help->pos());
+        const Run<std::string>* tip = nullptr;
+        if (position) {
+            tip = text_->styled().tooltips.at(*position);
+            if (tip == nullptr && *position > 0)
+                tip = text_->styled().tooltips.at(*position - 1);
+        }
+        if (tip != nullptr)
+            QToolTip::showText(help->globalPos(), QString::fromStdString(tip->value), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+}  // namespace ostrel

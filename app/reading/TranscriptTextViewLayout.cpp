@@ -1,0 +1,379 @@
+#include "app/reading/TranscriptTextView.h"
+
+#include "app/reading/ReadingStyle.h"
+#include "app/readingcore/ReadingEdit.h"
+#include "app/style/Palette.h"
+
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QScrollBar>
+#include <QTextLine>
+#include <QTimer>
+
+#include <cmath>
+#include <set>
+
+namespace ostrel {
+
+namespace {
+
+// The raw text's flagged spans: the system orange at a quarter.
+QColor highlightBackground()
+{
+    return QColor::fromRgbF(1.0F, 0.584F, 0.0F, 0.25F);
+}
+
+template <class Value>
+void boundaries(std::set<int64_t>& into, const Runs<Value>& runs, UnitRange range)
+{
+    for (const Run<Value>& run : runs.within(range.location, range.length)) {
+        into.insert(run.location);
+        into.insert(run.end());
+    }
+}
+
+}  // namespace
+
+double TranscriptTextView::sideInset() const
+{
+    const double column = mode_ == TranscriptMode::reading ? ReadingStyle::readingColumn : ReadingStyle::rawColumn;
+    return std::max(std::round((viewport()->width() - column) * 0.5), minimumSideInset);
+}
+
+double TranscriptTextView::textWidth() const
+{
+    return std::max(40.0, viewport()->width() - 2 * sideInset());
+}
+
+double TranscriptTextView::contentHeight() const
+{
+    return 2 * verticalInset + index_.totalHeight();
+}
+
+double TranscriptTextView::paragraphTop(size_t paragraph) const
+{
+    return verticalInset + index_.top(paragraph);
+}
+
+double TranscriptTextView::scrollOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+double TranscriptTextView::estimate(size_t paragraph) const
+{
+    if (!text_)
+        return 0;
+    const StyledText& styled = text_->styled();
+    const UnitRange range = index_.range(paragraph);
+    const Run<TextRole>* role = styled.roles.at(range.location);
+    const RoleStyle& style = ReadingStyle::style(role ? role->value : TextRole::body);
+    const QFontMetricsF metrics(style.font);
+    const double perLine = std::max(1.0, std::floor((textWidth() - style.headIndent) / metrics.averageCharWidth()));
+    const double lines = std::max(1.0, std::ceil(static_cast<double>(range.length) / perLine));
+    return style.before + style.after + lines * metrics.height() * style.lineHeight;
+}
+
+std::unique_ptr<QTextLayout> TranscriptTextView::layOut(size_t paragraph) const
+{
+    const StyledText& styled = text_->styled();
+    const UnitRange range = index_.range(paragraph);
+    const QString shown = QString::fromUtf16(styled.text.data() + range.location, range.length);
+    const Run<TextRole>* first = styled.roles.at(range.location);
+    const RoleStyle& paragraphStyle = ReadingStyle::style(first ? first->value : TextRole::body);
+
+    auto layout = std::make_unique<QTextLayout>(shown, paragraphStyle.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    if (mode_ == TranscriptMode::reading)
+        option.setTabs({QTextOption::Tab(ReadingStyle::tabStop, QTextOption::LeftTab)});
+    option.setTabStopDistance(ReadingStyle::tabStop);
+    layout->setTextOption(option);
+
+    // One format for each stretch where no attribute changes.
+    std::set<int64_t> cuts{range.location, range.end()};
+    boundaries(cuts, styled.roles, range);
+    boundaries(cuts, styled.chips, range);
+    boundaries(cuts, styled.wideKern, range);
+    boundaries(cuts, styled.highlights, range);
+    boundaries(cuts, styled.struck, range);
+    const ColorScheme scheme = colorSchemeOf(this);
+    QList<QTextLayout::FormatRange> formats;
+    for (auto it = cuts.begin(); std::next(it) != cuts.end(); ++it) {
+        const int64_t from = *it;
+        const int64_t to = *std::next(it);
+        if (to <= from)
+            continue;
+        const Run<TextRole>* role = styled.roles.at(from);
+        const RoleStyle& style = ReadingStyle::style(role ? role->value : TextRole::body);
+        QTextCharFormat format;
+        QFont font = style.font;
+        if (styled.wideKern.at(from) != nullptr)
+            font.setLetterSpacing(QFont::AbsoluteSpacing, ReadingStyle::chipKern);
+        format.setFont(font);
+        QColor color = style.color.resolved(scheme);
+        if (const Run<ChipStyle>* chip = styled.chips.at(from)) {
+            if (chip->value == ChipStyle::flagged)
+                color = DynamicColor(PaletteColor::white).resolved(scheme);
+            else if (chip->value == ChipStyle::redacted)
+                color = DynamicColor(PaletteColor::textSecondary).resolved(scheme);
+        }
+        if (styled.struck.at(from) != nullptr) {
+            color = DynamicColor(PaletteColor::textSecondary).resolved(scheme);
+            format.setFontStrikeOut(true);
+        }
+        if (styled.highlights.at(from) != nullptr)
+            format.setBackground(highlightBackground());
+        format.setForeground(color);
+        formats.append({static_cast<int>(from - range.location), static_cast<int>(to - from), format});
+    }
+    layout->setFormats(formats);
+
+    const double width = textWidth();
+    double y = paragraphStyle.before;
+    layout->beginLayout();
+    bool firstLine = true;
+    while (true) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        const double indent = firstLine ? paragraphStyle.firstIndent : paragraphStyle.headIndent;
+        line.setLineWidth(std::max(1.0, width - indent));
+        const double extra = line.height() * (paragraphStyle.lineHeight - 1.0);
+        line.setPosition(QPointF(indent, y + extra));
+        y += line.height() + extra;
+        firstLine = false;
+    }
+    layout->endLayout();
+    if (shown.isEmpty())
+        y += QFontMetricsF(paragraphStyle.font).height();
+    return layout;
+}
+
+QTextLayout* TranscriptTextView::laidOut(size_t paragraph)
+{
+    if (const auto found = layouts_.find(paragraph); found != layouts_.end()) {
+        ages_.splice(ages_.begin(), ages_, found->second.age);
+        return found->second.layout.get();
+    }
+    std::unique_ptr<QTextLayout> layout = layOut(paragraph);
+    const UnitRange range = index_.range(paragraph);
+    const Run<TextRole>* first = text_->styled().roles.at(range.location);
+    const RoleStyle& style = ReadingStyle::style(first ? first->value : TextRole::body);
+    double height = style.before + style.after;
+    if (layout->lineCount() > 0) {
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        height = last.y() + last.height() + style.after;
+    } else {
+        height += QFontMetricsF(style.font).height();
+    }
+    if (!index_.isExact(paragraph) || index_.height(paragraph) != height)
+        holdTop([&] { index_.setHeight(paragraph, height, true); });
+    ages_.push_front(paragraph);
+    QTextLayout* shown = layout.get();
+    layouts_[paragraph] = Laid{std::move(layout), ages_.begin()};
+    while (layouts_.size() > layoutCacheSize) {
+        layouts_.erase(ages_.back());
+        ages_.pop_back();
+    }
+    return shown;
+}
+
+void TranscriptTextView::forgetLayouts()
+{
+    layouts_.clear();
+    ages_.clear();
+}
+
+void TranscriptTextView::holdTop(const std::function<void()>& change)
+{
+    if (index_.size() == 0) {
+        change();
+        return;
+    }
+    const double offset = verticalScrollBar()->value();
+    const size_t top = index_.paragraphAtHeight(std::max(0.0, offset - verticalInset));
+    const double within = offset - paragraphTop(top);
+    change();
+    updateScrollRange();
+    if (offset > 0) {
+        const QSignalBlocker quiet(verticalScrollBar());
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(paragraphTop(top) + within)));
+    }
+}
+
+void TranscriptTextView::updateScrollRange()
+{
+    const double visible = viewport()->height();
+    const double maximum = contentHeight() + topInset_ + bottomInset_ - visible;
+    verticalScrollBar()->setPageStep(static_cast<int>(visible));
+    verticalScrollBar()->setSingleStep(40);
+    verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(maximum))));
+}
+
+void TranscriptTextView::fillExactHeights()
+{
+    if (!text_ || index_.size() == 0)
+        return;
+    // A slice at a time, so the window keeps answering while a long page is measured.
+    QElapsedTimer slice;
+    slice.start();
+    size_t next = index_.nextInexact(0);
+    std::vector<std::pair<size_t, double>> measured;
+    while (next < index_.size() && slice.elapsed() < 8) {
+        const std::unique_ptr<QTextLayout> layout = layOut(next);
+        const UnitRange range = index_.range(next);
+        const Run<TextRole>* first = text_->styled().roles.at(range.location);
+        const RoleStyle& style = ReadingStyle::style(first ? first->value : TextRole::body);
+        double height = style.before + style.after + QFontMetricsF(style.font).height();
+        if (layout->lineCount() > 0) {
+            const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+            height = last.y() + last.height() + style.after;
+        }
+        measured.emplace_back(next, height);
+        next = index_.nextInexact(next + 1);
+    }
+    holdTop([&] {
+        for (const auto& [paragraph, height] : measured)
+            index_.setHeight(paragraph, height, true);
+    });
+    viewport()->update();
+    if (next < index_.size())
+        heightPass_->start();
+}
+
+void TranscriptTextView::reindex(const std::shared_ptr<const SurfaceText>& previous, bool inPlace)
+{
+    forgetLayouts();
+    const ParagraphIndex::Breaks breaks =
+        mode_ == TranscriptMode::reading ? ParagraphIndex::Breaks::lineFeeds : ParagraphIndex::Breaks::allTerminators;
+    ParagraphIndex fresh = text_ ? ParagraphIndex(text_->styled().text, breaks) : ParagraphIndex();
+    std::optional<ReadingEdit::Change> change;
+    if (inPlace && previous && text_)
+        change = ReadingEdit::change(previous->styled(), text_->styled());
+    for (size_t i = 0; i < fresh.size(); ++i)
+        fresh.setHeight(i, 0, false);
+    const ParagraphIndex old = std::move(index_);
+    index_ = std::move(fresh);
+    for (size_t i = 0; i < index_.size(); ++i)
+        index_.setHeight(i, estimate(i), false);
+    // Paragraphs wholly before or after the change keep their measured heights.
+    if (change && old.size() > 0) {
+        const int64_t oldTail = previous->styled().length() - change->suffix;
+        const int64_t shift = change->inserted - change->removed;
+        for (size_t i = 0; i < old.size(); ++i) {
+            if (!old.isExact(i))
+                continue;
+            const UnitRange range = old.range(i);
+            int64_t at = -1;
+            if (range.end() < change->start)
+                at = range.location;
+            else if (range.location > oldTail)
+                at = range.location + shift;
+            if (at < 0)
+                continue;
+            const size_t moved = index_.paragraphAt(at);
+            if (index_.range(moved) == UnitRange{at, range.length})
+                index_.setHeight(moved, old.height(i), true);
+        }
+    }
+    laidWidth_ = textWidth();
+    updateScrollRange();
+    heightPass_->start();
+}
+
+void TranscriptTextView::reportNearEnd()
+{
+    const double clipBottom = verticalScrollBar()->value() - topInset_ + viewport()->height();
+    const bool near = clipBottom >= contentHeight() - 24;
+    if (lastNearEnd_ == near)
+        return;
+    lastNearEnd_ = near;
+    if (callbacks_.nearEndChanged)
+        callbacks_.nearEndChanged(near);
+}
+
+void TranscriptTextView::centre(UnitRange range)
+{
+    // Laying out near the target can move it; a few passes settle it.
+    for (int pass = 0; pass < 6; ++pass) {
+        const std::optional<QRectF> start = rectOf(range.location);
+        const std::optional<QRectF> end = rectOf(std::max(range.location, range.end() - 1));
+        if (!start || !end)
+            return;
+        const double visible = viewport()->height() - topInset_ - bottomInset_;
+        const double mid = (start->top() + end->bottom()) * 0.5 + verticalScrollBar()->value();
+        const double wanted = mid - topInset_ - visible * 0.5;
+        const int target = std::clamp(static_cast<int>(std::lround(wanted)), 0, verticalScrollBar()->maximum());
+        if (std::abs(target - verticalScrollBar()->value()) < 1)
+            return;
+        verticalScrollBar()->setValue(target);
+    }
+}
+
+void TranscriptTextView::ensureVisible(int64_t position)
+{
+    const std::optional<QRectF> box = rectOf(position);
+    if (!box)
+        return;
+    const double top = topInset_;
+    const double bottom = viewport()->height() - bottomInset_;
+    QScrollBar* bar = verticalScrollBar();
+    if (box->top() < top)
+        bar->setValue(bar->value() - static_cast<int>(std::ceil(top - box->top())));
+    else if (box->bottom() > bottom)
+        bar->setValue(bar->value() + static_cast<int>(std::ceil(box->bottom() - bottom)));
+}
+
+void TranscriptTextView::reveal(UnitRange range)
+{
+    const int64_t length = text_ ? text_->styled().length() : 0;
+    if (range.location < 0 || range.location >= length)
+        return;
+    const UnitRange shown{range.location, std::min(range.length, length - range.location)};
+    ensureVisible(shown.location);
+    setSelection(shown);
+}
+
+std::optional<QRectF> TranscriptTextView::rectOf(int64_t position)
+{
+    if (!text_ || index_.size() == 0)
+        return std::nullopt;
+    const size_t paragraph = index_.paragraphAt(position);
+    QTextLayout* layout = laidOut(paragraph);
+    const int offset = static_cast<int>(std::clamp<int64_t>(position - index_.range(paragraph).location, 0,
+                                                             index_.range(paragraph).length));
+    const double top = paragraphTop(paragraph) - verticalScrollBar()->value() + topInset_;
+    if (layout->lineCount() == 0)
+        return QRectF(sideInset(), top, 1, index_.height(paragraph));
+    QTextLine line = layout->lineForTextPosition(offset);
+    if (!line.isValid())
+        line = layout->lineAt(layout->lineCount() - 1);
+    const double x = sideInset() + line.cursorToX(offset);
+    return QRectF(x, top + line.y(), 1, line.height());
+}
+
+std::optional<int64_t> TranscriptTextView::positionAt(QPointF point)
+{
+    if (!text_ || index_.size() == 0)
+        return std::nullopt;
+    const double contentY = point.y() + verticalScrollBar()->value() - topInset_;
+    if (contentY < verticalInset)
+        return 0;
+    if (contentY >= contentHeight() - verticalInset)
+        return text_->styled().length();
+    const size_t paragraph = index_.paragraphAtHeight(contentY - verticalInset);
+    QTextLayout* layout = laidOut(paragraph);
+    const UnitRange range = index_.range(paragraph);
+    const double localY = contentY - paragraphTop(paragraph);
+    if (layout->lineCount() == 0)
+        return range.location;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (localY < line.y() + line.height() || i + 1 == layout->lineCount())
+            return range.location + line.xToCursor(point.x() - sideInset());
+    }
+    return range.end();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,151 @@
+#include "app/readingcore/ReadingDocument.h"
+
+#include "app/readingcore/ReadingLayout.h"
+#include "app/readingcore/TranscriptLinks.h"
+
+#include "ostrelkit/base/ParallelTasks.h"
+
+namespace ostrel::ReadingBuilder {
+
+namespace {
+
+// One piece of the page under construction with its own segments.
+struct Part {
+    StyledText doc;
+    SegmentMap map;
+
+    void mark(UnitRange output)
+    {
+        map.docStarts.push_back(doc.length());
+        map.outStarts.push_back(output.location);
+        map.lengths.push_back(output.length);
+    }
+
+    void appendText(U16View text, TextRole role)
+    {
+        doc.roles.assign(doc.length(), static_cast<int64_t>(text.size()), role);
+        doc.text.append(text);
+    }
+
+    void add(U16View payload, const std::vector<ReadingLayout::Run>& runs)
+    {
+        for (const ReadingLayout::Run& run : runs) {
+            if (const auto* generated = std::get_if<U16String>(&run.text)) {
+                appendText(*generated, run.role);
+                continue;
+            }
+            const UnitRange range = std::get<UnitRange>(run.text);
+            if (range.length <= 0)
+                continue;
+            mark(range);
+            const int64_t at = doc.length();
+            appendText(payload.substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length)),
+                       run.role);
+            for (const ReadingLayout::Inline& in : run.inlines) {
+                const bool isMedia = in.role == ReadingLayout::InlineRole::media;
+                doc.roles.assign(at + in.range.location, in.range.length, isMedia ? TextRole::media : TextRole::reaction);
+                if (isMedia)
+                    doc.chips.assign(at + in.range.location, in.range.length, ChipStyle::media);
+            }
+        }
+    }
+
+    void join(const Part& other)
+    {
+        const int64_t shift = doc.length();
+        for (const int64_t start : other.map.docStarts)
+            map.docStarts.push_back(start + shift);
+        map.outStarts.insert(map.outStarts.end(), other.map.outStarts.begin(), other.map.outStarts.end());
+        map.lengths.insert(map.lengths.end(), other.map.lengths.begin(), other.map.lengths.end());
+        doc.roles.append(other.doc.roles, shift);
+        doc.chips.append(other.doc.chips, shift);
+        doc.text.append(other.doc.text);
+    }
+};
+
+std::string utf8(U16View text)
+{
+    return toUtf8(text);
+}
+
+}  // namespace
+
+void keepChipOnOneLine(StyledText& doc, UnitRange range)
+{
+    const int64_t end = std::min(range.end(), doc.length());
+    for (int64_t i = std::max<int64_t>(range.location, 0); i < end; ++i) {
+        char16_t& unit = doc.text[static_cast<size_t>(i)];
+        if (unit == u'-')
+            unit = u'\u2011';
+        else if (unit == u' ')
+            unit = u'\u00A0';
+    }
+    if (range.location > 0)
+        doc.wideKern.assign(range.location - 1, 1, true);
+    if (range.length > 0)
+        doc.wideKern.assign(range.end() - 1, 1, true);
+}
+
+std::shared_ptr<const ReadingDocument> build(const std::shared_ptr<const ColoredTranscript>& colored,
+                                             int64_t transcriptLength, const U16String& title,
+                                             const U16String& subtitle, const std::optional<U16String>& themName,
+                                             const std::function<bool()>& stop, unsigned threads)
+{
+    const U16View payload = colored->text();
+    Part page;
+    page.appendText(title, TextRole::title);
+    page.appendText(U16String(u"\n") + subtitle, TextRole::meta);
+
+    const int64_t limit = std::min(static_cast<int64_t>(payload.size()), std::max<int64_t>(transcriptLength, 0));
+    const std::vector<UnitRange> chunks = ReadingLayout::dayRanges(payload, limit);
+    std::vector<Part> parts(chunks.size());
+    runTasks(chunks.size(), threads, [&](size_t i) {
+        parts[i].add(payload, ReadingLayout::lines(payload, chunks[i], themName, stop));
+    });
+    for (const Part& part : parts)
+        page.join(part);
+    page.add(payload, ReadingLayout::prompt(payload, limit));
+
+    StyledText& doc = page.doc;
+    const SegmentMap& map = page.map;
+    const StyledText& source = colored->attributed();
+
+    // Flagged items: chips that redact in place, their links carrying transcript positions.
+    Runs<ChipStyle> flaggedChips;
+    Runs<std::string> links;
+    Runs<std::string> tooltips;
+    for (const Run<SecretCategory>& run : source.highlights.all()) {
+        const std::optional<UnitRange> shown = map.docRange(run.range());
+        if (!shown || shown->length <= 0)
+            continue;
+        flaggedChips.assign(shown->location, shown->length, ChipStyle::flagged);
+        tooltips.assign(shown->location, shown->length,
+                        utf8(run.value == SecretCategory::invisibleInk ? invisibleInkTooltip : flaggedTooltip));
+        if (const std::optional<std::string> link = RedactInPlaceLink::url(run.range()))
+            links.assign(shown->location, shown->length, *link);
+        if (shown->length <= oneLineChipLimit)
+            keepChipOnOneLine(doc, *shown);
+    }
+    // Redacted text: chips that put it back; they win where both cover the same text.
+    Runs<ChipStyle> redactedChips;
+    Runs<std::string> redactedLinks;
+    Runs<std::string> redactedTooltips;
+    for (const Run<std::string>& run : source.links.all()) {
+        const std::optional<UnitRange> shown = map.docRange(run.range());
+        if (!shown || shown->length <= 0)
+            continue;
+        redactedChips.assign(shown->location, shown->length, ChipStyle::redacted);
+        redactedLinks.assign(shown->location, shown->length, run.value);
+        redactedTooltips.assign(shown->location, shown->length, utf8(redactedTooltip));
+        keepChipOnOneLine(doc, *shown);
+    }
+    doc.chips.overlay(flaggedChips);
+    doc.chips.overlay(redactedChips);
+    links.overlay(redactedLinks);
+    tooltips.overlay(redactedTooltips);
+    doc.links = std::move(links);
+    doc.tooltips = std::move(tooltips);
+    return std::make_shared<const ReadingDocument>(std::move(page.doc), colored, std::move(page.map));
+}
+
+}  // namespace ostrel::ReadingBuilder

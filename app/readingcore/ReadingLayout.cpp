@@ -1,0 +1,198 @@
+#include "app/readingcore/ReadingLayout.h"
+
+#include "app/readingcore/TextLines.h"
+
+#include "ostrelkit/detection/DetectorRegex.h"
+
+#include <memory>
+
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+namespace ostrel::ReadingLayout {
+
+namespace {
+
+const DetectorRegex messageHead(u"^(\\d{1,2}:\\d{2}) ([^:]+): ");
+const DetectorRegex eventHead(u"^(\\d{1,2}:\\d{2}) \u2014 ");
+const DetectorRegex reactions(u"(?: \\[[^\\[\\]:]+: [^\\[\\]]+\\])+$");
+const DetectorRegex media(u"\\[(?:photo|video|gif|audio|pdf|contact|attachment|shared location)\\]");
+
+bool startsWith(U16View line, U16View prefix)
+{
+    return line.size() >= prefix.size() && line.substr(0, prefix.size()) == prefix;
+}
+
+U16View slice(U16View text, int64_t location, int64_t length)
+{
+    return text.substr(static_cast<size_t>(location), static_cast<size_t>(length));
+}
+
+icu::UnicodeString unicode(U16View text)
+{
+    return icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()));
+}
+
+U16String u16(const icu::UnicodeString& text)
+{
+    return U16String(text.getBuffer(), static_cast<size_t>(text.length()));
+}
+
+// The day-line dates: read strictly as year-month-day, written as the user's locale says.
+class DayLabels {
+public:
+    DayLabels()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        parser_ = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"yyyy-MM-dd"),
+                                                          icu::Locale("en_US_POSIX"), status);
+        if (U_SUCCESS(status))
+            parser_->setLenient(false);
+        else
+            parser_.reset();
+        status = U_ZERO_ERROR;
+        formatter_ = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"EEEE, MMMM d, yyyy"),
+                                                             icu::Locale::getDefault(), status);
+        if (U_FAILURE(status))
+            formatter_.reset();
+    }
+
+    // The upper-cased label of a day line's text after "## ".
+    U16String label(U16View afterMark) const
+    {
+        const std::vector<size_t> bounds = graphemeBoundaries(afterMark);
+        const size_t cut = bounds.size() > 10 ? bounds[10] : afterMark.size();
+        const U16View head = afterMark.substr(0, cut);
+        U16String shown(head);
+        if (parser_ && formatter_) {
+            const icu::UnicodeString source = unicode(head);
+            icu::ParsePosition position(0);
+            const UDate date = parser_->parse(source, position);
+            if (position.getErrorIndex() < 0 && position.getIndex() == source.length()) {
+                icu::UnicodeString written;
+                formatter_->format(date, written);
+                shown = u16(written);
+            }
+        }
+        return uppercased(shown);
+    }
+
+private:
+    std::unique_ptr<icu::SimpleDateFormat> parser_;
+    std::unique_ptr<icu::SimpleDateFormat> formatter_;
+};
+
+void addBody(std::vector<Run>& runs, U16View text, UnitRange range)
+{
+    if (range.length <= 0)
+        return;
+    runs.push_back({range, TextRole::body, inlines(slice(text, range.location, range.length))});
+}
+
+}  // namespace
+
+std::vector<UnitRange> dayRanges(U16View text, int64_t limit)
+{
+    std::vector<int64_t> starts{0};
+    static constexpr std::u16string_view dayBreak = u"\n## ";
+    int64_t from = chunkThreshold;
+    while (limit > chunkThreshold && from < limit) {
+        const U16View window = text.substr(0, static_cast<size_t>(limit));
+        const size_t found = window.find(dayBreak, static_cast<size_t>(from));
+        if (found == U16View::npos)
+            break;
+        const auto start = static_cast<int64_t>(found) + 1;
+        starts.push_back(start);
+        from = start + chunkThreshold;
+    }
+    std::vector<UnitRange> chunks;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const int64_t end = i + 1 < starts.size() ? starts[i + 1] : limit;
+        chunks.push_back({starts[i], end - starts[i]});
+    }
+    return chunks;
+}
+
+std::vector<Run> lines(U16View text, UnitRange range, const std::optional<U16String>& themName,
+                       const std::function<bool()>& stop)
+{
+    const DayLabels days;
+    std::vector<Run> runs;
+    int64_t counted = 0;
+    std::optional<U16String> lastSpeaker;
+    TextLines::forEach(text, range.location, range.end(), [&](UnitRange line) {
+        if (line.length == 0)
+            return true;
+        ++counted;
+        if (counted % stopInterval == 0 && stop && stop())
+            return false;
+        const U16View shown = slice(text, line.location, line.length);
+        if (startsWith(shown, u"## ")) {
+            runs.push_back({U16String(u"\n") + days.label(shown.substr(3)), TextRole::day, {}});
+            lastSpeaker.reset();
+            return true;
+        }
+        if (startsWith(shown, u"# "))
+            return true;
+        if (startsWith(shown, u"        ")) {
+            runs.push_back({U16String(u"\u2028"), TextRole::body, {}});
+            addBody(runs, text, {line.location + 8, line.length - 8});
+            return true;
+        }
+        if (const std::optional<RegexMatch> match = messageHead.firstMatch(text, line.location, line.end())) {
+            const IntRange time = *match->group(1);
+            const IntRange label = *match->group(2);
+            const U16String speaker(slice(text, label.lower, label.length()));
+            if (!lastSpeaker || *lastSpeaker != speaker) {
+                const bool isMe = speaker == u"Me";
+                const U16String name = (speaker == u"Them" && themName) ? *themName : speaker;
+                runs.push_back({U16String(u"\n") + name, isMe ? TextRole::speakerMe : TextRole::speakerThem, {}});
+            }
+            runs.push_back({U16String(u"\n") + U16String(slice(text, time.lower, time.length())) + u"\t",
+                            TextRole::time, {}});
+            addBody(runs, text, {match->range().upper, line.end() - match->range().upper});
+            lastSpeaker = speaker;
+            return true;
+        }
+        if (const std::optional<RegexMatch> match = eventHead.firstMatch(text, line.location, line.end())) {
+            const IntRange time = *match->group(1);
+            runs.push_back({U16String(u"\n") + U16String(slice(text, time.lower, time.length())) + u"\t",
+                            TextRole::time, {}});
+            if (match->range().upper < line.end())
+                runs.push_back({UnitRange{match->range().upper, line.end() - match->range().upper}, TextRole::event, {}});
+            lastSpeaker.reset();
+            return true;
+        }
+        runs.push_back({U16String(u"\n\t"), TextRole::time, {}});
+        runs.push_back({line, TextRole::body, {}});
+        lastSpeaker.reset();
+        return true;
+    });
+    return runs;
+}
+
+std::vector<Run> prompt(U16View text, int64_t transcriptLength)
+{
+    const int64_t start = transcriptLength + 2;
+    const auto length = static_cast<int64_t>(text.size());
+    if (start >= length)
+        return {};
+    return {
+        {U16String(u"\nPROMPT"), TextRole::promptLabel, {}},
+        {U16String(u"\n"), TextRole::body, {}},
+        {UnitRange{start, length - start}, TextRole::prompt, {}},
+    };
+}
+
+std::vector<Inline> inlines(U16View body)
+{
+    std::vector<Inline> found;
+    if (const std::optional<RegexMatch> match = reactions.firstMatch(body))
+        found.push_back({{match->range().lower, match->range().length()}, InlineRole::reaction});
+    for (const RegexMatch& match : media.matches(body))
+        found.push_back({{match.range().lower, match.range().length()}, InlineRole::media});
+    return found;
+}
+
+}  // namespace ostrel::ReadingLayout

@@ -1,0 +1,49 @@
+#include "app/readingcore/TranscriptSyntax.h"
+
+#include "app/readingcore/TextLines.h"
+
+#include "ostrelkit/detection/DetectorRegex.h"
+
+namespace ostrel::TranscriptSyntax {
+
+namespace {
+
+// Looser than the reading page's message head: any white space after the time.
+const DetectorRegex messageHead(u"^(\\d{1,2}:\\d{2})\\s+([^:]+):");
+
+bool startsWith(U16View text, UnitRange line, U16View prefix)
+{
+    return line.length >= static_cast<int64_t>(prefix.size()) &&
+           text.substr(static_cast<size_t>(line.location), prefix.size()) == prefix;
+}
+
+}  // namespace
+
+std::vector<Run> runs(U16View text)
+{
+    std::vector<Run> found;
+    TextLines::forEach(text, 0, static_cast<int64_t>(text.size()), [&](UnitRange line) {
+        if (line.length == 0)
+            return true;
+        if (startsWith(text, line, u"## ")) {
+            found.push_back({line, Tag::dayHeader()});
+            return true;
+        }
+        if (startsWith(text, line, u"# ")) {
+            found.push_back({line, Tag::comment()});
+            return true;
+        }
+        const std::optional<RegexMatch> match = messageHead.firstMatch(text, line.location, line.end());
+        if (!match)
+            return true;
+        const IntRange time = *match->group(1);
+        const IntRange speaker = *match->group(2);
+        const U16View label = text.substr(static_cast<size_t>(speaker.lower), static_cast<size_t>(speaker.length()));
+        found.push_back({{time.lower, time.length()}, Tag::time()});
+        found.push_back({{speaker.lower, speaker.length()}, Tag::speaker(trimSpacesAndTabs(label) == u"Me")});
+        return true;
+    });
+    return found;
+}
+
+}  // namespace ostrel::TranscriptSyntax

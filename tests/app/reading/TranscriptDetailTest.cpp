@@ -1,0 +1,89 @@
+#include "app/reading/TranscriptDetail.h"
+
+#include "app/reading/TranscriptTextView.h"
+#include "app/reading/TranscriptView.h"
+#include "app/readingcore/ReadingDocument.h"
+#include "app/support/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+class TranscriptDetailTest : public test::ReadyModelTest {
+protected:
+    std::unique_ptr<TranscriptDetail> page(TranscriptMode mode)
+    {
+        home.settings.setString(transcriptModeKey, rawValue(mode));
+        TranscriptDetail::Hooks hooks;
+        hooks.findIsOpen = [this] { return findOpen; };
+        hooks.openFind = [this] { findOpen = true; };
+        hooks.closeFind = [this] { findOpen = false; };
+        hooks.timelineExpanded = [this] { return timelineExpanded; };
+        hooks.toggleTimeline = [this] { timelineExpanded = !timelineExpanded; };
+        hooks.raiseSearchRequest = [this] { ++searchRequests; };
+        auto detail = std::make_unique<TranscriptDetail>(
+            *model, TranscriptDetail::Services{home.scheduler, ReadingDocumentStore::pooled(home.pools), &home.clipboard},
+            TranscriptDetail::Slots{}, std::move(hooks));
+        detail->resize(900, 700);
+        detail->show();
+        return detail;
+    }
+
+    void open()
+    {
+        model->select(model->conversations().front().id);
+        home.settle();
+    }
+
+    bool findOpen = false;
+    bool timelineExpanded = false;
+    int searchRequests = 0;
+};
+
+TEST_F(TranscriptDetailTest, ShowsTheRawTextAtOnceAndTheReadingPageOnceBuilt)
+{
+    const auto raw = page(TranscriptMode::raw);
+    const auto reading = page(TranscriptMode::reading);
+    open();
+    ASSERT_NE(raw->transcriptView(), nullptr);
+    EXPECT_EQ(raw->transcriptView()->surface()->text(), model->coloredTranscript());
+    ASSERT_NE(reading->transcriptView(), nullptr);
+    ASSERT_TRUE(reading->reading().document());
+    EXPECT_EQ(reading->transcriptView()->surface()->text(), reading->reading().document());
+    EXPECT_EQ(reading->reading().document()->source(), model->coloredTranscript());
+}
+
+TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
+{
+    const auto detail = page(TranscriptMode::raw);
+    open();
+    EXPECT_FALSE(detail->dismissTarget());
+    detail->commands().searchConversations();
+    EXPECT_EQ(searchRequests, 1);
+    ASSERT_TRUE(detail->commands().canFind);
+    detail->commands().find();
+    EXPECT_TRUE(findOpen);
+    timelineExpanded = true;
+    detail->dismissTarget()();
+    EXPECT_FALSE(findOpen);
+    EXPECT_TRUE(timelineExpanded);
+    detail->dismissTarget()();
+    EXPECT_FALSE(timelineExpanded);
+    EXPECT_FALSE(detail->dismissTarget());
+}
+
+TEST_F(TranscriptDetailTest, ModeAndInspectorAreStoredSettings)
+{
+    const auto detail = page(TranscriptMode::reading);
+    open();
+    detail->setMode(TranscriptMode::raw);
+    EXPECT_EQ(home.settings.string(transcriptModeKey), "raw");
+    ASSERT_NE(detail->transcriptView(), nullptr);
+    EXPECT_EQ(detail->transcriptView()->surface()->mode(), TranscriptMode::raw);
+    detail->setShowInspector(true);
+    EXPECT_EQ(home.settings.boolean(showInspectorKey), true);
+}
+
+}  // namespace
+}  // namespace ostrel

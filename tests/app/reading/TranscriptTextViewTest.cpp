@@ -1,0 +1,141 @@
+#include "app/reading/TranscriptTextView.h"
+
+#include "app/platform/MemoryClipboard.h"
+#include "app/readingcore/ReadingDocument.h"
+#include "app/readingcore/TranscriptLinks.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+const char* const transcript = "## 2024-06-01\n9:41 Ann: my code is 12-34 56\n9:42 Me: [redacted] ok\n";
+
+struct Surface {
+    std::string payload = transcript;
+    int64_t flagged = static_cast<int64_t>(toUtf16(payload).find(u"12-34 56"));
+    int64_t redacted = static_cast<int64_t>(toUtf16(payload).find(u"[redacted]"));
+    std::shared_ptr<const ColoredTranscript> colored = std::make_shared<const ColoredTranscript>(
+        TranscriptColorizer::colorize(toUtf16(payload), {{{redacted, 10}, Redaction{"G7", IntRange{2, 6}}}},
+                                      {{{flagged, 8}, SecretCategory::password}}),
+        nullptr, std::string("c1"));
+    MemoryClipboard clipboard;
+    std::vector<UnitRange> redactions;
+    std::vector<Redaction> armed;
+    int unredacts = 0;
+    std::unique_ptr<TranscriptTextView> view;
+
+    explicit Surface(TranscriptMode mode)
+    {
+        view = std::make_unique<TranscriptTextView>(mode, &clipboard);
+        view->resize(900, 600);
+        TranscriptTextView::Callbacks callbacks;
+        callbacks.redactOutput = [this](UnitRange range) { redactions.push_back(range); };
+        callbacks.unredactArm = [this](const Redaction& redaction) { armed.push_back(redaction); };
+        callbacks.unredact = [this] { ++unredacts; };
+        view->setCallbacks(std::move(callbacks));
+        if (mode == TranscriptMode::reading)
+            view->setText(ReadingBuilder::build(colored, static_cast<int64_t>(toUtf16(payload).size()), u"Ann", u"",
+                                                std::nullopt, {}, 1),
+                          "c1|all");
+        else
+            view->setText(colored, "c1|all");
+        view->show();
+    }
+
+    // The shown range of a transcript range.
+    UnitRange shown(UnitRange output) const { return *view->text()->docRange(output); }
+};
+
+TEST(TranscriptTextView, CopiesTheTranscriptTextBehindTheSelectionWithTheMarks)
+{
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        Surface surface(mode);
+        const int64_t from = surface.flagged;
+        const int64_t to = surface.redacted + 10;
+        surface.view->setSelection(surface.shown({from, to - from}));
+        QTest::keyClick(surface.view.get(), Qt::Key_C, Qt::ControlModifier);
+        ASSERT_TRUE(surface.clipboard.readText()) << rawValue(mode);
+        EXPECT_EQ(*surface.clipboard.readText(), "12-34 56\n9:42 Me: [redacted]") << rawValue(mode);
+        EXPECT_EQ(surface.clipboard.markers.count("org.nspasteboard.TransientType"), 1U);
+    }
+}
+
+TEST(TranscriptTextView, RedactKeysAskForRedactionsAndUnredaction)
+{
+    Surface surface(TranscriptMode::reading);
+    QTest::keyClick(surface.view.get(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_TRUE(surface.redactions.empty());
+    QTest::keyClick(surface.view.get(), Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(surface.unredacts, 1);
+    surface.view->setSelection(surface.shown({surface.flagged, 5}));
+    QTest::keyClick(surface.view.get(), Qt::Key_Backspace, Qt::ControlModifier);
+    ASSERT_EQ(surface.redactions.size(), 1U);
+    EXPECT_EQ(surface.redactions[0], (UnitRange{surface.flagged, 5}));
+}
+
+TEST(TranscriptTextView, ContextMenuOffersRedactionOnlyWithASelection)
+{
+    Surface surface(TranscriptMode::raw);
+    std::unique_ptr<QMenu> menu(surface.view->makeContextMenu(nullptr));
+    EXPECT_NE(menu->actions().front()->text(), QStringLiteral("Redact Selection"));
+    surface.view->setSelection({3, 4});
+    menu.reset(surface.view->makeContextMenu(nullptr));
+    ASSERT_GE(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Redact Selection"));
+    EXPECT_EQ(menu->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Backspace));
+    EXPECT_TRUE(menu->actions()[1]->isSeparator());
+}
+
+TEST(TranscriptTextView, ChipClicksRedactOrArmInTranscriptPositions)
+{
+    Surface surface(TranscriptMode::reading);
+    surface.view->clickLink(surface.shown({surface.flagged, 1}).location);
+    ASSERT_EQ(surface.redactions.size(), 1U);
+    EXPECT_EQ(surface.redactions[0], (UnitRange{surface.flagged, 8}));
+    const int64_t chip = surface.shown({surface.redacted, 1}).location + 2;
+    surface.view->clickLink(chip);
+    ASSERT_EQ(surface.armed.size(), 1U);
+    EXPECT_EQ(surface.armed[0], (Redaction{"G7", IntRange{2, 6}}));
+    EXPECT_EQ(surface.view->selection(), (UnitRange{chip, 0}));
+}
+
+TEST(TranscriptTextView, NamesItsForm)
+{
+    EXPECT_EQ(Surface(TranscriptMode::reading).view->accessibleName(), QStringLiteral("Transcript, reading view"));
+    EXPECT_EQ(Surface(TranscriptMode::raw).view->accessibleName(), QStringLiteral("Transcript, raw text"));
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(TranscriptTextViewAccess, ScreenReadersReadTheShownTextAndSelection)
+{
+    MemoryClipboard clipboard;
+    TranscriptTextView view(TranscriptMode::raw, &clipboard);
+    const U16String text = u"9:41 Me: hello\n9:42 Ann: hi";
+    view.setText(std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(text, {}, {}), nullptr,
+                                                           std::nullopt),
+                 "k");
+    view.show();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(access, nullptr);
+    QAccessibleTextInterface* readable = access->textInterface();
+    ASSERT_NE(readable, nullptr);
+    EXPECT_EQ(readable->characterCount(), static_cast<int>(text.size()));
+    EXPECT_EQ(readable->text(9, 14), QStringLiteral("hello"));
+    readable->setSelection(0, 9, 14);
+    EXPECT_EQ(view.selection(), (UnitRange{9, 5}));
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Transcript, raw text"));
+}
+
+}  // namespace
+}  // namespace ostrel

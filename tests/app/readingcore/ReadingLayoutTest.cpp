@@ -1,0 +1,136 @@
+#include "app/readingcore/ReadingLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+using ReadingLayout::Run;
+
+// Each run as "role:text", made-up text in quotes, payload text in brackets.
+std::vector<std::string> described(const U16String& text, const std::vector<Run>& runs)
+{
+    std::vector<std::string> out;
+    for (const Run& run : runs) {
+        std::string line = std::string(roleName(run.role)) + ":";
+        if (const auto* made = std::get_if<U16String>(&run.text))
+            line += "\"" + toUtf8(*made) + "\"";
+        else {
+            const UnitRange range = std::get<UnitRange>(run.text);
+            line += "[" + toUtf8(U16View(text).substr(range.location, range.length)) + "]";
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> laidOut(const std::string& utf8, std::optional<U16String> them = std::nullopt)
+{
+    const U16String text = toUtf16(utf8);
+    return described(text, ReadingLayout::lines(text, {0, static_cast<int64_t>(text.size())}, them, {}));
+}
+
+TEST(ReadingLayout, GroupsSpeakersUntilADayEventOrStrangeLine)
+{
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"9:41 Ann: a\n9:42 Ann: b",
+         {"speakerThem:\"\nAnn\"", "time:\"\n9:41\t\"", "body:[a]", "time:\"\n9:42\t\"", "body:[b]"}},
+        {"9:41 Ann: a\n        more\n# header\n9:42 Ann: b",
+         {"speakerThem:\"\nAnn\"", "time:\"\n9:41\t\"", "body:[a]", "body:\"\u2028\"", "body:[more]",
+          "time:\"\n9:42\t\"", "body:[b]"}},
+        {"9:41 Ann: a\n9:41 \u2014 Ann left\n9:42 Ann: b",
+         {"speakerThem:\"\nAnn\"", "time:\"\n9:41\t\"", "body:[a]", "time:\"\n9:41\t\"", "event:[Ann left]",
+          "speakerThem:\"\nAnn\"", "time:\"\n9:42\t\"", "body:[b]"}},
+        {"9:43 \u2014 ", {"time:\"\n9:43\t\""}},
+        {"9:41 Ann:x\n9:41 Ann: y", {"time:\"\n\t\"", "body:[9:41 Ann:x]", "speakerThem:\"\nAnn\"",
+                                      "time:\"\n9:41\t\"", "body:[y]"}},
+        {"9:41 Me: a\n9:42 Me : b", {"speakerMe:\"\nMe\"", "time:\"\n9:41\t\"", "body:[a]", "speakerThem:\"\nMe \"",
+                                     "time:\"\n9:42\t\"", "body:[b]"}},
+        {"## 2024-13-45\n## 2024-1-2 x\n## hi", {"day:\"\n2024-13-45\"", "day:\"\n2024-1-2 X\"", "day:\"\nHI\""}},
+        {"## 2024-03-05 (Tuesday)", {"day:\"\nTUESDAY, MARCH 5, 2024\""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(laidOut(c.text), c.expected) << c.text;
+}
+
+TEST(ReadingLayout, ThemTakesTheGivenName)
+{
+    EXPECT_EQ(laidOut("9:41 Them: hi", u"Ann"),
+              (std::vector<std::string>{"speakerThem:\"\nAnn\"", "time:\"\n9:41\t\"", "body:[hi]"}));
+}
+
+TEST(ReadingLayout, FindsTrailingReactionsAndMediaTags)
+{
+    using ReadingLayout::InlineRole;
+    struct Case {
+        std::u16string body;
+        std::vector<ReadingLayout::Inline> expected;
+    };
+    const Case cases[] = {
+        {u"ok [Ann: \u2764] [Bo: \U0001F44D]", {{{2, 22 - 2 + 1}, InlineRole::reaction}}},
+        {u"[photo] and [shared location]", {{{0, 7}, InlineRole::media}, {{12, 17}, InlineRole::media}}},
+        {u"ok [Ann: \u2764] more", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ReadingLayout::Inline> got = ReadingLayout::inlines(c.body);
+        if (!c.expected.empty() && c.expected[0].role == InlineRole::reaction) {
+            ASSERT_EQ(got.size(), 1U);
+            EXPECT_EQ(got[0].range.location, 2);
+            EXPECT_EQ(got[0].range.end(), static_cast<int64_t>(c.body.size()));
+            continue;
+        }
+        EXPECT_EQ(got, c.expected) << toUtf8(c.body);
+    }
+}
+
+TEST(ReadingLayout, ChunksOnlyAtDayLinesPastTheThreshold)
+{
+    const int64_t threshold = ReadingLayout::chunkThreshold;
+    EXPECT_EQ(ReadingLayout::dayRanges(u"", 0), (std::vector<UnitRange>{{0, 0}}));
+    U16String text(static_cast<size_t>(threshold), u'a');
+    EXPECT_EQ(ReadingLayout::dayRanges(text, threshold), (std::vector<UnitRange>{{0, threshold}}));
+    text += u"\n## 2024-01-02\n";
+    text += U16String(static_cast<size_t>(threshold), u'b');
+    text += u"\n## 2024-01-03\nc";
+    const auto length = static_cast<int64_t>(text.size());
+    const int64_t second = threshold + 1;
+    const int64_t third = static_cast<int64_t>(text.rfind(u"## "));
+    EXPECT_EQ(ReadingLayout::dayRanges(text, length),
+              (std::vector<UnitRange>{{0, second}, {second, third - second}, {third, length - third}}));
+    // A day line that starts before the limit but is cut by it is still found.
+    EXPECT_EQ(ReadingLayout::dayRanges(text, second + 3), (std::vector<UnitRange>{{0, second}, {second, 3}}));
+    EXPECT_EQ(ReadingLayout::dayRanges(text, second + 2), (std::vector<UnitRange>{{0, second + 2}}));
+}
+
+TEST(ReadingLayout, PromptStartsTwoUnitsAfterTheTranscript)
+{
+    const U16String text = u"9:41 Me: hi\n\nSummarise";
+    const int64_t transcript = 11;
+    EXPECT_EQ(described(text, ReadingLayout::prompt(text, transcript)),
+              (std::vector<std::string>{"promptLabel:\"\nPROMPT\"", "body:\"\n\"", "prompt:[Summarise]"}));
+    const auto length = static_cast<int64_t>(text.size());
+    for (const int64_t at : {length - 1, length, length + 1})
+        EXPECT_TRUE(ReadingLayout::prompt(text, at).empty()) << at;
+    EXPECT_EQ(ReadingLayout::prompt(text, length - 3).size(), 3U);
+}
+
+TEST(ReadingLayout, StopEndsTheWalkAtEvery256thLine)
+{
+    U16String text;
+    for (int i = 0; i < 600; ++i)
+        text += u"9:41 Ann: x\n";
+    int asked = 0;
+    const std::vector<ReadingLayout::Run> runs =
+        ReadingLayout::lines(text, {0, static_cast<int64_t>(text.size())}, std::nullopt, [&] { return ++asked == 2; });
+    EXPECT_EQ(asked, 2);
+    // 511 lines: one speaker run and a time and a body each.
+    EXPECT_EQ(runs.size(), 1U + 2U * 511U);
+}
+
+}  // namespace
+}  // namespace ostrel

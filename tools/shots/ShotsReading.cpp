@@ -1,0 +1,147 @@
+// The transcript on screen: the reading page and the raw text of a generated conversation
+// with its flagged, redacted and media chips, a selection, and each floating control.
+
+#include "tools/shots/Screen.h"
+
+#include "app/reading/TranscriptTextView.h"
+#include "app/reading/TranscriptView.h"
+#include "app/readingcore/ReadingDocument.h"
+#include "app/style/DynamicColor.h"
+
+#include "ostrelkit/conversations/ConversationLoader.h"
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/redaction/RedactionSet.h"
+#include "ostrelkit/transcript/Export.h"
+#include "tools/sampledb/Generator.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace ostrel::shots {
+
+namespace {
+
+// A generated history's first one-to-one conversation with flags on, one message redacted.
+struct Sample {
+    std::shared_ptr<const ColoredTranscript> colored;
+    std::shared_ptr<const ReadingDocument> document;
+    int64_t flagged = 0;
+
+    static const Sample& shared()
+    {
+        static const Sample sample = make();
+        return sample;
+    }
+
+    static Sample make()
+    {
+        QTemporaryDir folder;
+        const std::filesystem::path db = std::filesystem::path(folder.path().toStdString()) / "chat.db";
+        const std::filesystem::path vcf = std::filesystem::path(folder.path().toStdString()) / "contacts.vcf";
+        sample::GeneratorOptions options;
+        options.messages = 400;
+        sample::generate(db, options, vcf);
+        ConversationLoader::Source source;
+        source.database = db;
+        const ConversationLoader::Result loaded = ConversationLoader::load(GroupStitch::fuzzy, source);
+        const Conversation* chosen = nullptr;
+        for (const Conversation& conversation : loaded.conversations)
+            if (!conversation.isGroup && (chosen == nullptr || conversation.messageCount > chosen->messageCount))
+                chosen = &conversation;
+        Sample sample;
+        if (chosen == nullptr)
+            return sample;
+        const ConversationReader::Read read = ConversationReader{*loaded.db, loaded.resolvedLabels}.read(*chosen, false);
+        // A few short messages redacted whole, so that redacted chips show.
+        RedactionSet redactions;
+        int redacted = 0;
+        for (const MessageRecord& record : read.records)
+            if (record.guid && record.text.size() > 12 && record.text.size() < 40 && redacted++ % 4 == 1)
+                redactions.add(Redaction{*record.guid, std::nullopt});
+        Export::RecordRender request;
+        request.records = read.records;
+        request.number = chosen->primaryIdentifier;
+        request.formats = {Export::Format::txt};
+        request.scope = Export::Scope::all();
+        request.redactions = &redactions;
+        request.detect = true;
+        const Export::Rendered rendered = Export::render(request);
+        auto render = std::make_shared<const Transcript::RenderResult>(
+            rendered.result.value_or(Transcript::RenderResult::empty()));
+        const U16String payload = render->text() + u"\n\nSummarise the plans we made, in three lines.";
+        sample.colored = std::make_shared<const ColoredTranscript>(
+            TranscriptColorizer::colorize(payload, render->redactedMarks(), render->highlightMarks()), render,
+            chosen->id);
+        sample.document = ReadingBuilder::build(sample.colored, static_cast<int64_t>(render->text().size()),
+                                                u"Ann Lee", u"October 12, 2021 to January 9, 2025  \u00B7  35 messages",
+                                                u"Ann", {});
+        if (!render->highlightMarks().empty())
+            sample.flagged = render->highlightMarks().front().outputRange.location;
+        return sample;
+    }
+};
+
+enum class Control { none, redact, unredact, note, selection };
+
+std::unique_ptr<QWidget> transcript(const ShotContext& context, TranscriptMode mode, Control control,
+                                    bool atFlagged)
+{
+    auto frame = std::make_unique<QWidget>();
+    setWindowColorScheme(frame.get(), context.scheme);
+    frame->resize(820, 640);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, DynamicColor(PaletteColor::paperSheet).resolved(context.scheme));
+    frame->setPalette(palette);
+    frame->setAutoFillBackground(true);
+    auto* view = new TranscriptView(mode, nullptr, frame.get());
+    view->setGeometry(frame->rect());
+    const Sample& sample = Sample::shared();
+    std::shared_ptr<const SurfaceText> text =
+        mode == TranscriptMode::reading ? std::shared_ptr<const SurfaceText>(sample.document) : sample.colored;
+    view->setText(text, QStringLiteral("sample|all"));
+    view->setInsets(16, 96);
+    TranscriptActions actions;
+    if (control == Control::redact)
+        actions.redactButtonTitle = "Redact";
+    if (control == Control::unredact)
+        actions.unredactButtonTitle = "Unredact";
+    if (control == Control::note)
+        actions.redactNote = "Only message text can be redacted, not names, times or headings.";
+    view->setActions(actions);
+    if (atFlagged && text)
+        view->surface()->setScrollTarget(UnitRange{sample.flagged, 0});
+    if (control == Control::selection && text) {
+        // After the scroll target, which selects the flagged item, has been shown.
+        const std::optional<UnitRange> shown = text->docRange({sample.flagged, 160});
+        QTimer::singleShot(1, view, [view, shown] {
+            if (shown)
+                view->surface()->setSelection(*shown);
+        });
+    }
+    return frame;
+}
+
+const Registration readingPage{{"reading-page", "the reading page of a generated conversation: days, speakers, chips",
+                                [](const ShotContext& context) {
+                                    return transcript(context, TranscriptMode::reading, Control::none, false);
+                                }}};
+const Registration readingChips{{"reading-chips", "the reading page at its flagged item, with the Redact button",
+                                 [](const ShotContext& context) {
+                                     return transcript(context, TranscriptMode::reading, Control::redact, true);
+                                 }}};
+const Registration readingSelection{{"reading-selection", "a selection across a chip and the Unredact button",
+                                     [](const ShotContext& context) {
+                                         return transcript(context, TranscriptMode::reading, Control::selection, true);
+                                     }}};
+const Registration readingNote{{"reading-note", "the note on why a selection cannot be redacted",
+                                [](const ShotContext& context) {
+                                    return transcript(context, TranscriptMode::reading, Control::note, true);
+                                }}};
+const Registration rawText{{"reading-raw", "the coloured raw text with its flagged and struck marks",
+                            [](const ShotContext& context) {
+                                return transcript(context, TranscriptMode::raw, Control::unredact, true);
+                            }}};
+
+}  // namespace
+
+}  // namespace ostrel::shots
