@@ -26,7 +26,7 @@ namespace {
 constexpr int columnSpacing = 20;
 constexpr int rowPaddingX = 16;
 constexpr int rowPaddingY = 8;
-constexpr int fieldHeight = 112;
+constexpr int editorFieldHeight = 112;
 constexpr int fieldPadding = 12;
 constexpr int kindPaddingY = 12;
 constexpr int detailSpacing = 8;
@@ -90,7 +90,7 @@ PromptEditor::PromptEditor(PromptsSettingsState& state, const Uuid& id,
     auto* fieldLayout = new QVBoxLayout(fieldRow);
     fieldLayout->setContentsMargins(fieldPadding, fieldPadding, fieldPadding, fieldPadding);
     text_->setParent(fieldRow);
-    text_->setFixedHeight(fieldHeight);
+    text_->setFixedHeight(editorFieldHeight);
     text_->setFocusOnAppear(state_.focusText() == id_);
     fieldLayout->addWidget(text_);
     promptSection->content()->addWidget(fieldRow);

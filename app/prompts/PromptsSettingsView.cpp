@@ -21,7 +21,7 @@
 namespace ostrel {
 namespace {
 
-constexpr int padding = 24;
+constexpr int panePadding = 24;
 constexpr int columnGap = 20;
 constexpr int leftWidth = 248;
 constexpr int sectionGap = 20;
@@ -98,7 +98,7 @@ PromptsSettingsView::PromptsSettingsView(AppModel& model, Scheduler& scheduler, 
 {
     setAccessibleName(QStringLiteral("Prompts"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(padding, padding, padding, padding);
+    row->setContentsMargins(panePadding, panePadding, panePadding, panePadding);
     row->setSpacing(columnGap);
     row->addWidget(makeLeftColumn());
     detailHost_ = new QWidget(this);

@@ -1,4 +1,5 @@
 #include "app/setup/AccessDetail.h"
+#include "app/setup/SetupString.h"
 
 #include "app/setup/ActivityIndicator.h"
 #include "app/setup/SetupLabel.h"
@@ -15,15 +16,6 @@
 #include <QVBoxLayout>
 
 namespace ostrel {
-
-namespace {
-
-QString text(std::string_view original)
-{
-    return QString::fromStdString(setupText(original));
-}
-
-}  // namespace
 
 AccessDetail::AccessDetail(bool granted, bool notYet, std::function<void()> learnMore, QWidget* parent)
     : QWidget(parent), status_(new SetupLabel({}, 12, QFont::Medium, Color::textSecondary())), statusRow_(new QWidget),
@@ -108,13 +100,13 @@ QString AccessDetail::status() const
 
 QStringList AccessDetail::instructions()
 {
-    return {text("Click **Open System Settings**."), text("Turn on **Ostrel** in the Full Disk Access list."),
-            text("If macOS asks, choose **Quit & Reopen**.")};
+    return {setupString("Click **Open System Settings**."), setupString("Turn on **Ostrel** in the Full Disk Access list."),
+            setupString("If macOS asks, choose **Quit & Reopen**.")};
 }
 
 QString AccessDetail::helpLine()
 {
-    return text("Ostrel not in the list? Click + and choose Ostrel.");
+    return setupString("Ostrel not in the list? Click + and choose Ostrel.");
 }
 
 QString AccessDetail::statusText(bool granted, bool notYet)
@@ -122,7 +114,7 @@ QString AccessDetail::statusText(bool granted, bool notYet)
     if (granted)
         return QStringLiteral("Access is on. Opening Ostrel\u2026");
     if (notYet)
-        return text("Not yet. Turn on Ostrel, then come back.");
+        return setupString("Not yet. Turn on Ostrel, then come back.");
     return QStringLiteral("Waiting for access. This page moves on by itself.");
 }
 

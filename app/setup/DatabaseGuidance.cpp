@@ -1,4 +1,5 @@
 #include "app/setup/DatabaseGuidance.h"
+#include "app/setup/SetupString.h"
 
 #include "app/model/AppModel.h"
 #include "app/setup/OnboardingScaffold.h"
@@ -23,11 +24,6 @@ namespace ostrel {
 
 namespace {
 
-QString text(std::string_view original)
-{
-    return QString::fromStdString(setupText(original));
-}
-
 // The note's button: a chevron that turns down while open, and the question.
 class NoteToggle : public QAbstractButton {
 public:
@@ -40,7 +36,7 @@ public:
         font.setWeight(QFont::Medium);
         setFont(font);
     }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 16, fontMetrics().height() + 4}; }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(setupString()) + 16, fontMetrics().height() + 4}; }
     bool open = false;
 
 protected:
@@ -57,7 +53,7 @@ protected:
         DrawnSymbol::paintSymbol(painter, chevron, QStringLiteral("chevron.right"), color);
         painter.restore();
         painter.setPen(color);
-        painter.drawText(QRectF(16, 0, width() - 16, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(QRectF(16, 0, width() - 16, height()), Qt::AlignLeft | Qt::AlignVCenter, setupString());
     }
 };
 
@@ -71,7 +67,7 @@ TextForwardingNote::TextForwardingNote(QWidget* parent) : QWidget(parent)
     auto* toggle = new NoteToggle;
     toggle_ = toggle;
     column->addWidget(toggle, 0, Qt::AlignHCenter);
-    auto* answer = new SetupLabel(text("Also turn on Text Message Forwarding for this Mac. On your iPhone, open Settings > "
+    auto* answer = new SetupLabel(setupString("Also turn on Text Message Forwarding for this Mac. On your iPhone, open Settings > "
                                        "Apps > Messages > Text Message Forwarding."),
                                   12, QFont::Normal, Color::textSecondary());
     answer->setCentered(true);
@@ -121,7 +117,7 @@ ICloudGuidance::ICloudGuidance(Art art, const QString& title, const QString& lea
         else
             QDesktopServices::openUrl(appleGuideURL());
     });
-    auto* open = new HeroButton(text("Open Messages"), Color::brandAccent());
+    auto* open = new HeroButton(setupString("Open Messages"), Color::brandAccent());
     openFolder_ = open;
     connect(open, &QAbstractButton::clicked, this, [folder = messagesFolder(model), services] {
         if (!makePrivateFolder(folder))
@@ -151,10 +147,10 @@ ICloudGuidance::ICloudGuidance(Art art, const QString& title, const QString& lea
 
 QStringList ICloudGuidance::steps()
 {
-    return {text("**On your iPhone: **open Settings, tap your name, then iCloud, and turn on Messages."),
-            text("**On this Mac: **open Messages, choose Messages > Settings > iMessage, and turn on Enable Messages in "
+    return {setupString("**On your iPhone: **open Settings, tap your name, then iCloud, and turn on Messages."),
+            setupString("**On this Mac: **open Messages, choose Messages > Settings > iMessage, and turn on Enable Messages in "
                  "iCloud."),
-            text("**Then wait: **the first sync can take a while. Ostrel shows the count as it grows.")};
+            setupString("**Then wait: **the first sync can take a while. Ostrel shows the count as it grows.")};
 }
 
 QUrl ICloudGuidance::appleGuideURL()
@@ -169,14 +165,14 @@ std::filesystem::path ICloudGuidance::messagesFolder(const AppModel& model)
 }
 
 NoDatabaseGuidanceView::NoDatabaseGuidanceView(AppModel& model, SetupServices* services, QWidget* parent)
-    : ICloudGuidance(Art::icloud, text("Messages is not set up on this Mac yet"),
-                     text("If you text on your iPhone, turn on Messages in iCloud."), model, services, parent)
+    : ICloudGuidance(Art::icloud, setupString("Messages is not set up on this Mac yet"),
+                     setupString("If you text on your iPhone, turn on Messages in iCloud."), model, services, parent)
 {
 }
 
 EmptyGuidanceView::EmptyGuidanceView(AppModel& model, SetupServices* services, QWidget* parent)
-    : ICloudGuidance(Art::empty, text("No conversations on this Mac yet"),
-                     text("Ostrel can read Messages here, but it has no conversations."), model, services, parent)
+    : ICloudGuidance(Art::empty, setupString("No conversations on this Mac yet"),
+                     setupString("Ostrel can read Messages here, but it has no conversations."), model, services, parent)
 {
 }
 

@@ -1,4 +1,5 @@
 #include "app/setup/DownloadingView.h"
+#include "app/setup/SetupString.h"
 
 #include "app/setup/ActivityIndicator.h"
 #include "app/setup/OnboardingScaffold.h"
@@ -14,15 +15,6 @@
 #include <QVBoxLayout>
 
 namespace ostrel {
-
-namespace {
-
-QString text(std::string_view original)
-{
-    return QString::fromStdString(setupText(original));
-}
-
-}  // namespace
 
 DownloadingView::DownloadingView(int64_t messageCount, SetupServices* services, QWidget* parent)
     : QWidget(parent), scaffold_(new OnboardingScaffold),
@@ -46,7 +38,7 @@ DownloadingView::DownloadingView(int64_t messageCount, SetupServices* services, 
     row->addStretch(1);
     SetupStagger::enter(card, 1);
     column->addWidget(card, 0, Qt::AlignHCenter);
-    auto* note = new SetupLabel(text("A long history can take a while. Ostrel opens your conversations when they arrive."),
+    auto* note = new SetupLabel(setupString("A long history can take a while. Ostrel opens your conversations when they arrive."),
                                 12, QFont::Medium, Color::textSecondary());
     note->setCentered(true);
     SetupStagger::enter(note, 2);
@@ -54,7 +46,7 @@ DownloadingView::DownloadingView(int64_t messageCount, SetupServices* services, 
 
     OnboardingScaffold::Content content;
     content.title = QStringLiteral("Bringing your messages over");
-    content.message = text("Messages in iCloud is copying your history to this Mac.");
+    content.message = setupString("Messages in iCloud is copying your history to this Mac.");
     if (services)
         content.hero = services->scenes.icloud;
     content.detail = detail_;
@@ -67,7 +59,7 @@ void DownloadingView::setMessageCount(int64_t messageCount)
     count_->setMarkedText(countText(messageCount));
     // Spinner, count and note are read together, as one line that keeps changing.
     detail_->setAccessibleName(countLine() + QLatin1Char(' ') +
-                               text("A long history can take a while. Ostrel opens your conversations when they arrive."));
+                               setupString("A long history can take a while. Ostrel opens your conversations when they arrive."));
 }
 
 QString DownloadingView::countLine() const

@@ -1,4 +1,5 @@
 #include "app/setup/OnboardingRows.h"
+#include "app/setup/SetupString.h"
 
 #include "app/setup/SetupLabel.h"
 #include "app/setup/SetupSymbol.h"
@@ -12,15 +13,6 @@
 #include <algorithm>
 
 namespace ostrel {
-
-namespace {
-
-QString text(std::string_view original)
-{
-    return QString::fromStdString(setupText(original));
-}
-
-}  // namespace
 
 OnboardingRows::OnboardingRows(std::vector<Row> rows, std::optional<QString> caption, QWidget* parent) : QWidget(parent)
 {
@@ -59,9 +51,9 @@ double OnboardingRows::symbolDelay(int index)
 }
 
 ICloudRows::ICloudRows(std::optional<QString> caption, QWidget* parent)
-    : OnboardingRows({{QStringLiteral("iphone"), text("On your iPhone"), text("Settings, your name, iCloud, then turn on Messages.")},
-                      {QStringLiteral("laptopcomputer"), text("On this Mac"),
-                       text("Messages, Settings, iMessage, then turn on Messages in iCloud.")}},
+    : OnboardingRows({{QStringLiteral("iphone"), setupString("On your iPhone"), setupString("Settings, your name, iCloud, then turn on Messages.")},
+                      {QStringLiteral("laptopcomputer"), setupString("On this Mac"),
+                       setupString("Messages, Settings, iMessage, then turn on Messages in iCloud.")}},
                      std::move(caption), parent)
 {
 }

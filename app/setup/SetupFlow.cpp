@@ -1,4 +1,5 @@
 #include "app/setup/SetupFlow.h"
+#include "app/setup/SetupString.h"
 
 #include "app/model/AppModel.h"
 #include "app/setup/AccessDetail.h"
@@ -23,11 +24,6 @@
 namespace ostrel {
 
 namespace {
-
-QString text(std::string_view original)
-{
-    return QString::fromStdString(setupText(original));
-}
 
 QString qs(const std::string& text)
 {
@@ -101,7 +97,7 @@ QWidget* SetupFlow::makeDetail(SetupStep step)
         return detail;
     }
     case SetupStep::tip:
-        return new ICloudRows(text("Already synced? You are all set."));
+        return new ICloudRows(setupString("Already synced? You are all set."));
     }
     return nullptr;
 }
@@ -161,10 +157,10 @@ void SetupFlow::refreshActions()
     }
     if (page.showsAccessActions) {
         auto* check = new SecondaryGlassButton(QStringLiteral("Check Again"));
-        check->setToolTip(text("Already turned it on? Check now."));
+        check->setToolTip(setupString("Already turned it on? Check now."));
         connect(check, &QAbstractButton::clicked, this, [this] { services_.access.checkNow(); });
         auto* relaunch = new SecondaryGlassButton(QStringLiteral("Relaunch"));
-        relaunch->setToolTip(text("If macOS asked you to quit and reopen, this does it for you."));
+        relaunch->setToolTip(setupString("If macOS asked you to quit and reopen, this does it for you."));
         connect(relaunch, &QAbstractButton::clicked, this, [this] {
             if (services_.relaunch)
                 services_.relaunch();
