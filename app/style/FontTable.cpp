@@ -10,9 +10,9 @@ namespace ostrel {
 
 namespace {
 
-const std::array<FontSpec, 11>& table()
+const std::array<FontSpec, 20>& table()
 {
-    static const std::array<FontSpec, 11> specs = {{
+    static const std::array<FontSpec, 20> specs = {{
         {"caption", 10, QFont::Normal, false},
         {"captionMedium", 10, QFont::Medium, false},
         {"body", 13, QFont::Normal, false},
@@ -24,6 +24,15 @@ const std::array<FontSpec, 11>& table()
         {"secondaryButton", 13, QFont::Medium, false},
         {"secondaryButtonCompact", 12, QFont::Medium, false},
         {"brandTitle", 23, QFont::Bold, true},
+        {"rowTitle", 13, QFont::DemiBold, false},
+        {"rowDate", 11, QFont::Normal, false},
+        {"rowDetail", 12, QFont::Normal, false},
+        {"pageLine", 13, QFont::Medium, false},
+        {"pageLineSmall", 12, QFont::Medium, false},
+        {"pageMenu", 12, QFont::Normal, false},
+        {"pageLink", 11, QFont::Normal, false},
+        {"callout", 12, QFont::Normal, false},
+        {"calloutSemibold", 12, QFont::DemiBold, false},
     }};
     return specs;
 }

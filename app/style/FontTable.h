@@ -18,6 +18,16 @@ enum class FontRole {
     secondaryButton,
     secondaryButtonCompact,
     brandTitle,        // the brand face, asked for by name
+    // The main page: conversation rows, the header's lines and the sidebar's cards.
+    rowTitle,          // a conversation's name
+    rowDate,           // its last date
+    rowDetail,         // its count or excerpt
+    pageLine,          // the fit sentence and the sensitive-data line
+    pageLineSmall,     // the folded header's line
+    pageMenu,          // the plan menu's label
+    pageLink,          // "Learn more"
+    callout,           // card messages
+    calloutSemibold,   // card titles
 };
 
 struct FontSpec {
