@@ -3,7 +3,10 @@
 // The sidebar's rows as a list model: the sparse-history card first while it shows, then
 // one row per search hit. Each row's spoken text is the conversation row's label.
 
+// Qt's moc needs none of these and cannot parse some of them.
+#ifndef Q_MOC_RUN
 #include "ostrelkit/conversations/ConversationSearch.h"
+#endif
 
 #include <QAbstractListModel>
 

@@ -284,6 +284,12 @@ void Sidebar::resizeEvent(QResizeEvent* event)
         placeholder_->setGeometry(list_->viewport()->rect().adjusted(16, 0, -16, 0));
 }
 
+void Sidebar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Color::sidebarBackground().resolved(this));
+}
+
 void Sidebar::windowFocused(QWindow* window)
 {
     QWidget* top = this->window();

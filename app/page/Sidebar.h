@@ -6,9 +6,12 @@
 // anywhere shows here. Typing narrows the list once the user pauses; the search itself
 // runs on the pool and a stale answer is dropped.
 
+// Qt's moc needs none of these and cannot parse some of them.
+#ifndef Q_MOC_RUN
 #include "app/page/SearchDebounce.h"
 
 #include "ostrelkit/conversations/ConversationSearch.h"
+#endif
 
 #include <QUrl>
 #include <QWidget>
@@ -58,6 +61,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void runSearch();
