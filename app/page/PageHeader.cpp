@@ -18,7 +18,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QResizeEvent>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -142,9 +141,8 @@ PageHeader::Layout PageHeader::layoutFor(int width, int howMuch, const std::arra
 
 PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()> onReview, QWidget* parent)
     : QWidget(parent), model_(model), chrome_(chrome), onReview_(std::move(onReview)), panel_(new GlassPanel(20, this)),
-      forms_(new QStackedLayout), full_(new QWidget), controls_(nullptr), howMuch_(nullptr), fit_(nullptr),
-      found_(nullptr), compactLine_(nullptr), collapse_(nullptr), fade_(new QGraphicsOpacityEffect(this)),
-      fadeIn_(new QVariantAnimation(this))
+      forms_(new QVBoxLayout), full_(new QWidget), controls_(nullptr), howMuch_(nullptr), fit_(nullptr),
+      found_(nullptr), compactLine_(nullptr), collapse_(nullptr), fadeIn_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("pageHeader"));
     auto* outer = new QVBoxLayout(this);
@@ -152,10 +150,11 @@ PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()
     outer->addWidget(panel_);
     PageAnchors::ostrelTip(panel_, QStringLiteral("UndoRedactTip"), QStringLiteral("bottom"));
 
+    // Only the form shown takes room, so the folded header is one line tall.
     auto* inPanel = new QVBoxLayout(panel_);
-    const QRectF inner = panel_->surfaceRect();
-    Q_UNUSED(inner);
     inPanel->setContentsMargins(0, 0, 0, 0);
+    forms_->setContentsMargins(0, 0, 0, 0);
+    forms_->setSpacing(0);
     inPanel->addLayout(forms_);
 
     controls_ = new Controls(*this, full_);
@@ -187,12 +186,15 @@ PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()
     compactLine_ = new CompactLine(model_, chrome_);
     forms_->addWidget(compactLine_);
 
-    fade_->setOpacity(1.0);
     fadeIn_->setStartValue(0.0);
     fadeIn_->setEndValue(1.0);
     fadeIn_->setDuration(static_cast<int>(Motion::fade().duration() * 1000));
-    connect(fadeIn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { fade_->setOpacity(value.toDouble()); });
-    panel_->setGraphicsEffect(fade_);
+    connect(fadeIn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (fade_)
+            fade_->setOpacity(value.toDouble());
+    });
+    // The effect lives only while the forms cross-fade: at rest the panel paints directly.
+    connect(fadeIn_, &QVariantAnimation::finished, this, [this] { panel_->setGraphicsEffect(nullptr); });
 
     connect(&chrome_, &PageChrome::compactChanged, this, &PageHeader::followCompact);
     connect(&model_, &AppModel::meterChanged, this, &PageHeader::calibrate);
@@ -222,9 +224,16 @@ void PageHeader::setInspectorOpen(bool open)
     found_->setInspectorOpen(open);
 }
 
+bool PageHeader::hasHeightForWidth() const
+{
+    return !chrome_.compact();
+}
+
 int PageHeader::heightForWidth(int width) const
 {
-    return layout()->totalHeightForWidth(width);
+    // The folded line has one height whatever the width.
+    const int height = layout()->totalHeightForWidth(width);
+    return height >= 0 ? height : layout()->totalSizeHint().height();
 }
 
 QSize PageHeader::sizeHint() const
@@ -302,17 +311,19 @@ void PageHeader::showTimeline()
 
 void PageHeader::followCompact()
 {
-    QWidget* wanted = chrome_.compact() ? static_cast<QWidget*>(compactLine_) : full_;
-    if (forms_->currentWidget() == wanted)
+    const bool compact = chrome_.compact();
+    if (compactLine_->isVisibleTo(panel_) == compact && full_->isVisibleTo(panel_) == !compact)
         return;
-    forms_->setCurrentWidget(wanted);
+    full_->setVisible(!compact);
+    compactLine_->setVisible(compact);
     updateGeometry();
     // Both forms cross-fade whatever else animates; under instant motion they switch.
-    if (Motion::instant()) {
-        fade_->setOpacity(1.0);
+    if (Motion::instant() || !isVisible())
         return;
-    }
     fadeIn_->stop();
+    fade_ = new QGraphicsOpacityEffect(panel_);
+    fade_->setOpacity(0.0);
+    panel_->setGraphicsEffect(fade_);
     fadeIn_->start();
 }
 

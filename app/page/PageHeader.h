@@ -14,7 +14,7 @@
 #include <optional>
 
 class QGraphicsOpacityEffect;
-class QStackedLayout;
+class QVBoxLayout;
 class QVariantAnimation;
 
 namespace ostrel {
@@ -57,7 +57,8 @@ public:
     // The layout the controls take at a width, given each one's ideal width.
     static Layout layoutFor(int width, int howMuch, const std::array<int, 3>& whichAI);
 
-    bool hasHeightForWidth() const override { return true; }
+    // Folded, the header is one line tall at any width.
+    bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -82,7 +83,7 @@ private:
     PageChrome& chrome_;
     std::function<void()> onReview_;
     GlassPanel* panel_;
-    QStackedLayout* forms_;
+    QVBoxLayout* forms_;
     QWidget* full_;
     Controls* controls_;
     HowMuchControl* howMuch_;
@@ -93,7 +94,7 @@ private:
     SymbolButton* collapse_;
     QPointer<QWidget> strip_;
     std::optional<std::string> stripFor_;
-    QGraphicsOpacityEffect* fade_;
+    QPointer<QGraphicsOpacityEffect> fade_;
     QVariantAnimation* fadeIn_;
     Layout layout_ = Layout::sideBySide;
     QPointer<QObject> notices_;

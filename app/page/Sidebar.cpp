@@ -284,6 +284,16 @@ void Sidebar::resizeEvent(QResizeEvent* event)
         placeholder_->setGeometry(list_->viewport()->rect().adjusted(16, 0, -16, 0));
 }
 
+void Sidebar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Laid out at its real size now: start from the top (the card shows) and keep the open
+    // conversation in view.
+    layoutBanner();
+    list_->scrollToTop();
+    followSelection();
+}
+
 void Sidebar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -66,6 +66,7 @@ struct PageModel {
     ManualScheduler scheduler;
     Pools pools;
     std::unique_ptr<AppModel> model;
+    std::optional<TokenMeter> measured;
 
     PageModel()
     {
@@ -88,6 +89,7 @@ struct PageModel {
         if (!model->conversations().empty())
             scheduler.date = Date{model->conversations().front().lastMessageDate.unixSeconds + 3 * 86400.0};
         openFirst();
+        measured = model->meter();
     }
 
     void openFirst()
@@ -110,6 +112,16 @@ struct PageModel {
         model->setIsIndexingContent(false);
         model->setListCompleteness(Completeness::full());
         model->setIsRefreshing(false);
+        model->setMeter(measured);
+    }
+
+    // The top of the list in view: the newest conversation open.
+    void openNewest()
+    {
+        if (!model->conversations().empty() && model->selectedID() != model->conversations().front().id) {
+            model->select(model->conversations().front().id);
+            pools.settle();
+        }
     }
 
     static PageModel& shared()
@@ -143,6 +155,7 @@ std::unique_ptr<QWidget> sidebar(const std::function<void(PageModel&)>& before, 
 {
     PageModel& shot = PageModel::shared();
     shot.plain();
+    shot.openNewest();
     if (before)
         before(shot);
     auto view = std::make_unique<Sidebar>(*shot.model);
@@ -197,7 +210,7 @@ std::unique_ptr<QWidget> header(int width, const std::function<void(PageModel&, 
         setUp(shot, *chrome);
     backdrop->add(view);
     backdrop->finish();
-    backdrop->resize(width, view->heightForWidth(width - 32) + 32);
+    backdrop->resize(width, (view->hasHeightForWidth() ? view->heightForWidth(width - 32) : view->sizeHint().height()) + 32);
     return backdrop;
 }
 
