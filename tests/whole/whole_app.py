@@ -368,7 +368,11 @@ def list_rows(frame):
     conversations = find_node(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
     if conversations is None:
         return []
-    return [conversations.getChildAtIndex(i).name for i in range(conversations.childCount)]
+    try:
+        children = [conversations.getChildAtIndex(i) for i in range(conversations.childCount)]
+    except Exception:  # the list was rebuilt while read
+        return []
+    return [child.name for child in children if child is not None]
 
 
 def check_page_sidebar():
@@ -379,7 +383,8 @@ def check_page_sidebar():
         if not check(frame is not None, "page: the ready page"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 10)[0]
-        rows = wait_until(lambda: list_rows(frame), 30)
+        # The sparse-history card, when shown, is a row of its own without a label.
+        rows = wait_until(lambda: [row for row in list_rows(frame) if row], 30)
         check(bool(rows) and all(", " in row for row in rows[:5]), f"page: rows read as their labels ({rows[:3]})")
         field = find_node(frame, lambda n: n.name == "Search names and messages")
         if not check(field is not None, "page: the search field is in the tree"):
