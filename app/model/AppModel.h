@@ -300,6 +300,9 @@ public:
     LastPlaceStore& lastPlace() { return lastPlace_; }
     RedactionStore& redactionStore() const { return redactionStore_; }
     const TargetCatalog& catalog() const { return *catalog_; }
+    // The timers and pools the model runs on, for views that debounce or search beside it.
+    Scheduler& scheduler() const { return scheduler_; }
+    Pools& pools() const { return pools_; }
     const std::filesystem::path& chatDB() const { return chatDB_; }
     const std::shared_ptr<DetectionCache>& detections() const { return detections_; }
     const TokenEstimator& estimator() const { return estimator_; }

@@ -4,6 +4,8 @@
 #include "app/shell/PendingScreen.h"
 
 #include "app/model/AppModel.h"
+#include "app/page/PageChrome.h"
+#include "app/page/Sidebar.h"
 #include "app/platform/linux/SystemClipboard.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/style/Color.h"
@@ -17,24 +19,24 @@ namespace ostrel {
 
 MainView::MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack, Hooks hooks, QWidget* parent)
     : QWidget(parent), model_(model), scheduler_(scheduler), undoStack_(undoStack), hooks_(std::move(hooks)),
-      splitter_(new QSplitter(Qt::Horizontal)), warningSlot_(nullptr), announcer_(new QLabel)
+      chrome_(new PageChrome(this)), sidebar_(new Sidebar(model)), splitter_(new QSplitter(Qt::Horizontal)),
+      warningSlot_(nullptr), announcer_(new QLabel)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* sidebar = new PendingScreen(QStringLiteral("Sidebar"));
-    sidebar->setObjectName(QStringLiteral("sidebar"));
-    sidebar->setBackground(Color::sidebarBackground());
-    sidebar->setMinimumWidth(sidebarMinimum);
-    sidebar->setMaximumWidth(sidebarMaximum);
+    // The conversation list; the "Search Conversations" command puts focus in its field.
+    sidebar_->setMinimumWidth(sidebarMinimum);
+    sidebar_->setMaximumWidth(sidebarMaximum);
+    connect(&shortcuts_, &WindowShortcuts::searchRequestChanged, sidebar_, &Sidebar::focusSearch);
     // The transcript page. Its header, find bar, action bar, notices and inspector, and the
     // window's find and timeline hooks, are handed in by their owners.
     static SystemClipboard detailClipboard;
     auto* detail = new TranscriptDetail(
         model_, TranscriptDetail::Services{scheduler_, ReadingDocumentStore::globalPool(), &detailClipboard});
     detail->setMinimumWidth(detailMinimum);
-    splitter_->addWidget(sidebar);
+    splitter_->addWidget(sidebar_);
     splitter_->addWidget(detail);
     splitter_->setChildrenCollapsible(false);
     splitter_->setStretchFactor(0, 0);

@@ -22,6 +22,8 @@ namespace ostrel {
 
 class AppModel;
 class OverlayHost;
+class PageChrome;
+class Sidebar;
 enum class SettingsTab;
 
 class MainView : public QWidget {
@@ -46,6 +48,10 @@ public:
     ~MainView() override;
 
     WindowShortcuts& shortcuts() { return shortcuts_; }
+    // The window's conversation list, and its page-header state that the detail page, the
+    // header and the tour share.
+    Sidebar* sidebar() const { return sidebar_; }
+    PageChrome& chrome() const { return *chrome_; }
     QSplitter* splitter() const { return splitter_; }
     // The layer the sensitive-data warning is shown in, over the whole page.
     OverlayHost* warningSlot() const { return warningSlot_; }
@@ -69,6 +75,8 @@ private:
     QUndoStack* undoStack_;
     Hooks hooks_;
     WindowShortcuts shortcuts_;
+    PageChrome* chrome_;
+    Sidebar* sidebar_;
     QSplitter* splitter_;
     OverlayHost* warningSlot_;
     QLabel* announcer_;

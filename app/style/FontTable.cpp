@@ -10,9 +10,9 @@ namespace ostrel {
 
 namespace {
 
-const std::array<FontSpec, 17>& fontTable()
+const std::array<FontSpec, 25>& fontTable()
 {
-    static const std::array<FontSpec, 17> specs = {{
+    static const std::array<FontSpec, 25> specs = {{
         {"caption", 10, QFont::Normal, false},
         {"captionMedium", 10, QFont::Medium, false},
         {"body", 13, QFont::Normal, false},
@@ -31,6 +31,15 @@ const std::array<FontSpec, 17>& fontTable()
         {"callout", 12, QFont::Normal, false},
         {"caption2", 10, QFont::Normal, false},
         {"caption2Semibold", 10, QFont::DemiBold, false},
+        // The main page: conversation rows, the header's lines and the sidebar's cards.
+        {"conversationName", 13, QFont::DemiBold, false},
+        {"rowDate", 11, QFont::Normal, false},
+        {"rowDetail", 12, QFont::Normal, false},
+        {"pageLine", 13, QFont::Medium, false},
+        {"pageLineSmall", 12, QFont::Medium, false},
+        {"pageMenu", 12, QFont::Normal, false},
+        {"pageLink", 11, QFont::Normal, false},
+        {"calloutSemibold", 12, QFont::DemiBold, false},
     }};
     return specs;
 }

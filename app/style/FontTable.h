@@ -23,9 +23,18 @@ enum class FontRole {
     detail,            // detail lines, footers and notes under controls
     sheetTitle,        // the title of a sheet's heading
     // The relationship timeline's readout, axis labels and limit caption.
-    callout,
+    callout,           // the timeline's readout and card messages
     caption2,
     caption2Semibold,
+    // The main page: conversation rows, the header's lines and the sidebar's cards.
+    conversationName,  // a conversation's name in its row
+    rowDate,           // its last date
+    rowDetail,         // its count or excerpt
+    pageLine,          // the fit sentence and the sensitive-data line
+    pageLineSmall,     // the folded header's line
+    pageMenu,          // the plan menu's label
+    pageLink,          // "Learn more"
+    calloutSemibold,   // card titles
 };
 
 struct FontSpec {

@@ -70,6 +70,17 @@ const std::array<PaletteEntry, paletteSize>& paletteTable()
         {"HeroRimBottom", rgb(1, 1, 1, 0.05), rgb(1, 1, 1, 0.05)},
         {"OnAccentLabel", rgb(1, 1, 1, 0.9), rgb(1, 1, 1, 0.9)},
         {"OnAccentBorder", rgb(1, 1, 1, 0.45), rgb(1, 1, 1, 0.45)},
+        // Avatars: five warm stand-ins for the desktop's named system colours, each a touch
+        // brighter in the dark scheme, then three fixed warm tints and the glyph's grey.
+        {"AvatarBrown", hex("#A2845E"), hex("#AC8E68")},
+        {"AvatarOrange", hex("#E8833A"), hex("#F0913F")},
+        {"AvatarPink", hex("#D9577A"), hex("#E8688A")},
+        {"AvatarRed", hex("#D4503E"), hex("#E5604C")},
+        {"AvatarYellow", hex("#D9A521"), hex("#E3B230")},
+        {"AvatarCopper", rgb(0.78, 0.49, 0.24), rgb(0.78, 0.49, 0.24)},
+        {"AvatarWalnut", rgb(0.55, 0.42, 0.30), rgb(0.55, 0.42, 0.30)},
+        {"AvatarHoney", rgb(0.85, 0.60, 0.32), rgb(0.85, 0.60, 0.32)},
+        {"AvatarGrey", hex("#9A938B"), hex("#6E6760")},
     }};
     return entries;
 }

@@ -57,6 +57,17 @@ enum class PaletteColor {
     heroRimBottom,
     onAccentLabel,
     onAccentBorder,
+    // Avatars: the tints of people without a photo, in the order the tint rule indexes
+    // them, and the grey of the plain person glyph.
+    avatarBrown,
+    avatarOrange,
+    avatarPink,
+    avatarRed,
+    avatarYellow,
+    avatarCopper,
+    avatarWalnut,
+    avatarHoney,
+    avatarGrey,
 };
 
 struct PaletteEntry {
@@ -68,6 +79,6 @@ struct PaletteEntry {
 const PaletteEntry& paletteEntry(PaletteColor color);
 
 // Every entry in table order, for the gallery and for checks over the whole table.
-constexpr int paletteSize = static_cast<int>(PaletteColor::onAccentBorder) + 1;
+constexpr int paletteSize = static_cast<int>(PaletteColor::avatarGrey) + 1;
 
 }  // namespace ostrel

@@ -95,12 +95,12 @@ bool contains(std::string_view haystack, std::string_view needle)
 
 }  // namespace
 
-std::vector<ConversationSearch::Hit> ConversationSearch::run(std::string_view query,
-                                                             const std::vector<Conversation>& conversations,
-                                                             const Index& index)
+template <class AnyIndex>
+static std::vector<ConversationSearch::Hit> runOver(std::string_view query, const std::vector<Conversation>& conversations,
+                                             const AnyIndex& index)
 {
     const std::string_view q = trimWhitespaceAndNewlines(query);
-    std::vector<Hit> identityHits;
+    std::vector<ConversationSearch::Hit> identityHits;
     if (q.empty()) {
         identityHits.reserve(conversations.size());
         for (const Conversation& conversation : conversations)
@@ -111,7 +111,7 @@ std::vector<ConversationSearch::Hit> ConversationSearch::run(std::string_view qu
     const Characters needle(needleText);
     const std::vector<std::string> queryDigits = digits(q);
 
-    std::vector<Hit> messageHits;
+    std::vector<ConversationSearch::Hit> messageHits;
     for (const Conversation& conversation : conversations) {
         if (isIdentityMatch(conversation, needle, queryDigits)) {
             identityHits.push_back({conversation, std::nullopt, conversation.id});
@@ -126,6 +126,20 @@ std::vector<ConversationSearch::Hit> ConversationSearch::run(std::string_view qu
     identityHits.insert(identityHits.end(), std::make_move_iterator(messageHits.begin()),
                         std::make_move_iterator(messageHits.end()));
     return identityHits;
+}
+
+std::vector<ConversationSearch::Hit> ConversationSearch::run(std::string_view query,
+                                                             const std::vector<Conversation>& conversations,
+                                                             const Index& index)
+{
+    return runOver(query, conversations, index);
+}
+
+std::vector<ConversationSearch::Hit> ConversationSearch::run(std::string_view query,
+                                                             const std::vector<Conversation>& conversations,
+                                                             const OrderedIndex& index)
+{
+    return runOver(query, conversations, index);
 }
 
 }  // namespace ostrel

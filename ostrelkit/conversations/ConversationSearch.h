@@ -6,6 +6,7 @@
 #include "ostrelkit/conversations/ConversationContent.h"
 #include "ostrelkit/base/IntRange.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ struct ConversationSearch {
 
     // Message-search entries by conversation id. An empty index finds by name and number only.
     using Index = std::unordered_map<std::string, ConversationContent>;
+    // The same entries kept in id order, as the application model builds them.
+    using OrderedIndex = std::map<std::string, ConversationContent>;
 
     static constexpr size_t contextCharacters = 36;
 
@@ -52,6 +55,8 @@ struct ConversationSearch {
     // digits; message text matches as a plain byte search in the folded lower-case haystack.
     static std::vector<Hit> run(std::string_view query, const std::vector<Conversation>& conversations,
                                 const Index& index);
+    static std::vector<Hit> run(std::string_view query, const std::vector<Conversation>& conversations,
+                                const OrderedIndex& index);
 
     // The excerpt around the first case-insensitive occurrence of the trimmed query in the
     // first folded message that holds one; nothing when no message does.

@@ -723,6 +723,66 @@ def check_access_page():
         stop(app)
 
 
+def find_matching(node, test, depth=0, limit=14):
+    """The first node under `node` that passes `test`, or None."""
+    if node is None or depth > limit:
+        return None
+    try:
+        if test(node):
+            return node
+        for i in range(node.childCount):
+            found = find_matching(node.getChildAtIndex(i), test, depth + 1, limit)
+            if found is not None:
+                return found
+    except Exception:  # a node that went away while walked
+        return None
+    return None
+
+
+def list_rows(frame):
+    conversations = find_node(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
+    if conversations is None:
+        return []
+    try:
+        children = [conversations.getChildAtIndex(i) for i in range(conversations.childCount)]
+    except Exception:  # the list was rebuilt while read
+        return []
+    return [child.name for child in children if child is not None]
+
+
+def check_page_sidebar():
+    env = make_home("page", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "page: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        # The sparse-history card, when shown, is a row of its own without a label.
+        rows = wait_until(lambda: [row for row in list_rows(frame) if row], 30)
+        check(bool(rows) and all(", " in row for row in rows[:5]), f"page: rows read as their labels ({rows[:3]})")
+        field = find_matching(frame, lambda n: n.name == "Search names and messages")
+        if not check(field is not None, "page: the search field is in the tree"):
+            return
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True)
+        field.queryComponent().grabFocus()
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "type", "--delay", "40", "dinner"], check=True)
+        hits = wait_until(lambda: [r for r in list_rows(frame) if "dinner" in r.lower()], 20)
+        check(bool(hits), f"page: typing a word lists its message hits with excerpts ({hits[:2]})")
+        dismiss = find_matching(frame, lambda n: n.name == "Dismiss" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        if dismiss is not None:
+            dismiss.queryAction().doAction(0)
+            time.sleep(0.5)
+            stop(app)
+            app = start(env)
+            frame = ready_frame()
+            again = find_matching(frame, lambda n: n.name == "Dismiss" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+            check(again is None, "page: a dismissed sparse-history card stays gone after a relaunch")
+    finally:
+        stop(app)
+
+
 def main():
     tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                              "--SetDockType", "true", "--transparent", "false"],
@@ -731,7 +791,8 @@ def main():
     # OSTREL_WHOLE_ONLY=failed,loading runs those groups only; OSTREL_WHOLE_SMALL=1 leaves out
     # the large home.
     groups = {"desktop": check_desktop_file, "main": check_main_window_and_tray,
-              "inspector": check_inspector_minimum, "failed": check_failed, "menus": check_menus,
+              "inspector": check_inspector_minimum, "failed": check_failed, "page": check_page_sidebar,
+              "menus": check_menus,
               "settings": check_settings, "setup": check_first_run, "access": check_access_page,
               "loading": check_loading_texts}
     only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]

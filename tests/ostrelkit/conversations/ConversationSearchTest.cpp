@@ -121,7 +121,7 @@ TEST(ConversationSearch, IdentityMatchesComeBeforeMessageMatches)
 
 TEST(ConversationSearch, WithoutAnIndexEntryOnlyIdentityMatches)
 {
-    EXPECT_EQ(ids(ConversationSearch::run("book", conversations, {})), (std::vector<std::string>{"chat:club"}));
+    EXPECT_EQ(ids(ConversationSearch::run("book", conversations, ConversationSearch::Index{})), (std::vector<std::string>{"chat:club"}));
     const ConversationSearch::Index other{{"chat:elsewhere", ConversationContent({"book"})}};
     EXPECT_EQ(ids(ConversationSearch::run("book", conversations, other)), (std::vector<std::string>{"chat:club"}));
 }

@@ -1,0 +1,87 @@
+#include "app/page/ConversationListModel.h"
+
+#include "app/page/ConversationRow.h"
+#include "app/page/ConversationRowText.h"
+
+namespace ostrel {
+
+ConversationListModel::ConversationListModel(ConversationRow& row, QObject* parent)
+    : QAbstractListModel(parent), row_(row)
+{
+}
+
+void ConversationListModel::setHits(std::vector<ConversationSearch::Hit> hits)
+{
+    if (hits == hits_)
+        return;
+    beginResetModel();
+    hits_ = std::move(hits);
+    endResetModel();
+}
+
+void ConversationListModel::setBanner(bool shown)
+{
+    if (shown == banner_)
+        return;
+    if (shown) {
+        beginInsertRows({}, 0, 0);
+        banner_ = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, 0, 0);
+        banner_ = false;
+        endRemoveRows();
+    }
+}
+
+const ConversationSearch::Hit* ConversationListModel::hit(int row) const
+{
+    const int at = row - (banner_ ? 1 : 0);
+    if (at < 0 || at >= static_cast<int>(hits_.size()))
+        return nullptr;
+    return &hits_[static_cast<size_t>(at)];
+}
+
+int ConversationListModel::rowOf(const std::string& id) const
+{
+    for (size_t i = 0; i < hits_.size(); ++i)
+        if (hits_[i].id == id)
+            return static_cast<int>(i) + (banner_ ? 1 : 0);
+    return -1;
+}
+
+void ConversationListModel::refreshAll()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1));
+}
+
+int ConversationListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(hits_.size()) + (banner_ ? 1 : 0);
+}
+
+QVariant ConversationListModel::data(const QModelIndex& index, int role) const
+{
+    const ConversationSearch::Hit* shown = hit(index.row());
+    if (role == BannerRole)
+        return shown == nullptr;
+    if (shown == nullptr)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: return QString::fromStdString(ConversationRowText::title(shown->conversation));
+    case Qt::AccessibleTextRole:
+        return QString::fromStdString(row_.accessibleLabel(shown->conversation, shown->snippetQuery));
+    case IdRole: return QString::fromStdString(shown->id);
+    default: return {};
+    }
+}
+
+Qt::ItemFlags ConversationListModel::flags(const QModelIndex& index) const
+{
+    if (hit(index.row()) == nullptr)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,49 @@
+#pragma once
+
+// The sidebar's rows as a list model: the sparse-history card first while it shows, then
+// one row per search hit. Each row's spoken text is the conversation row's label.
+
+// Qt's moc needs none of these and cannot parse some of them.
+#ifndef Q_MOC_RUN
+#include "ostrelkit/conversations/ConversationSearch.h"
+#endif
+
+#include <QAbstractListModel>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+class ConversationRow;
+
+class ConversationListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { IdRole = Qt::UserRole + 1, BannerRole };
+
+    explicit ConversationListModel(ConversationRow& row, QObject* parent = nullptr);
+
+    void setHits(std::vector<ConversationSearch::Hit> hits);
+    const std::vector<ConversationSearch::Hit>& hits() const { return hits_; }
+    void setBanner(bool shown);
+    bool banner() const { return banner_; }
+    // The hit a row shows; none for the card.
+    const ConversationSearch::Hit* hit(int row) const;
+    // The row of a conversation, or -1 when it is not listed.
+    int rowOf(const std::string& id) const;
+    // Rows whose pictures or excerpts depend on the model's photos or index changed.
+    void refreshAll();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    ConversationRow& row_;
+    std::vector<ConversationSearch::Hit> hits_;
+    bool banner_ = false;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,194 @@
+#include "app/page/FitSentence.h"
+
+#include "app/page/CompactWords.h"
+#include "app/page/PageAnchors.h"
+#include "app/page/PageChrome.h"
+#include "app/page/PageHelp.h"
+#include "app/page/PageShortcuts.h"
+#include "app/page/PageSymbols.h"
+#include "app/page/PlanMenu.h"
+#include "app/page/TimelineNotices.h"
+#include "app/style/Color.h"
+#include "app/style/CopperLinkButton.h"
+#include "app/style/FontTable.h"
+#include "app/style/Motion.h"
+
+#include "app/model/AppModel.h"
+
+#include "ostrelkit/fit/FitEstimate.h"
+#include "ostrelkit/fit/FitText.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <unicode/calendar.h>
+
+namespace ostrel {
+
+// The answer's symbol, or a turning arc while reading; decoration only.
+class FitSentence::Mark final : public QWidget {
+public:
+    explicit Mark(QWidget* parent) : QWidget(parent), turn_(new QVariantAnimation(this))
+    {
+        setFixedSize(16, 16);
+        turn_->setStartValue(0.0);
+        turn_->setEndValue(360.0);
+        turn_->setDuration(900);
+        turn_->setLoopCount(-1);
+        connect(turn_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+
+    void show(FitAnswer answer)
+    {
+        answer_ = answer;
+        if (answer == FitAnswer::reading && !Motion::reduceMotion() && !Motion::instant())
+            turn_->start();
+        else
+            turn_->stop();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(1, 1, 14, 14);
+        if (answer_ == FitAnswer::reading) {
+            QPen pen(Color::textSecondary().resolved(this), 1.6);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            painter.drawArc(box.adjusted(1, 1, -1, -1), static_cast<int>(-turn_->currentValue().toDouble() * 16), 270 * 16);
+            return;
+        }
+        const CompactWords::Verdict verdict = CompactWords::verdict(answer_);
+        const QColor ink = DynamicColor(answer_ == FitAnswer::noMessages ? PaletteColor::textSecondary : verdict.color).resolved(this);
+        PageSymbols::paint(painter, box, QString::fromStdString(verdict.symbol), ink);
+    }
+
+private:
+    QVariantAnimation* turn_;
+    FitAnswer answer_ = FitAnswer::reading;
+};
+
+FitSentence::FitSentence(AppModel& model, PageChrome* chrome, bool reading, bool showsHelp,
+                         std::function<void()> onTrim, QWidget* parent)
+    : QWidget(parent), model_(model), chrome_(chrome), reading_(reading), showsHelp_(showsHelp),
+      onTrim_(std::move(onTrim)), mark_(new Mark(this)), sentence_(new QLabel(this)),
+      suggestionButton_(new CopperLinkButton(QString(), this)),
+      learnMore_(new CopperLinkButton(QStringLiteral("Learn more"), this)), plan_(new PlanMenu(model, this)),
+      dim_(new QGraphicsOpacityEffect(this))
+{
+    setObjectName(QStringLiteral("fitSentence"));
+    setFont(ostrel::font(FontRole::pageLine));
+    setMinimumHeight(20);
+    setAccessibleName(QStringLiteral("Fit"));
+    PageAnchors::tourTarget(this, QStringLiteral("fit"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(mark_);
+    sentence_->setObjectName(QStringLiteral("fitText"));
+    sentence_->setFont(ostrel::font(FontRole::pageLine));
+    layout->addWidget(sentence_);
+    suggestionButton_->setObjectName(QStringLiteral("fitSuggestion"));
+    suggestionButton_->setFont(ostrel::font(FontRole::pageLine));
+    layout->addWidget(suggestionButton_);
+    learnMore_->setObjectName(QStringLiteral("learnMore"));
+    learnMore_->setFont(ostrel::font(FontRole::pageLink));
+    layout->addWidget(learnMore_);
+    layout->addStretch(1);
+    layout->addSpacing(8);
+    layout->addWidget(plan_);
+    dim_->setOpacity(1.0);
+    setGraphicsEffect(dim_);
+
+    connect(suggestionButton_, &QAbstractButton::clicked, this, &FitSentence::takeSuggestion);
+    connect(learnMore_, &QAbstractButton::clicked, this, [] { PageHelp::open(QString::fromLatin1(PageHelp::tooLong)); });
+    for (const auto signal :
+         {&AppModel::selectedIDChanged, &AppModel::targetChanged, &AppModel::planChanged, &AppModel::meterChanged,
+          &AppModel::isRenderingTranscriptChanged, &AppModel::fullRecordsChanged, &AppModel::presetChanged,
+          &AppModel::detailChanged, &AppModel::timelineChanged, &AppModel::selectedPromptChanged,
+          &AppModel::fillInTopicChanged})
+        connect(&model_, signal, this, &FitSentence::refresh);
+    if (chrome_ != nullptr)
+        connect(chrome_, &PageChrome::ratioChanged, this, &FitSentence::refresh);
+    refresh();
+}
+
+FitAnswer FitSentence::answer() const
+{
+    if (reading_ || !model_.selectedID())
+        return FitAnswer::reading;
+    return FitText::answer(model_.fitInputs());
+}
+
+QString FitSentence::sentence() const
+{
+    return sentence_->text();
+}
+
+void FitSentence::refresh()
+{
+    const FitAnswer shown = answer();
+    mark_->show(shown);
+    // The target's name alone: the plan has its own menu beside the sentence.
+    sentence_->setText(QString::fromStdString(FitText::sentence(shown, model_.target().name)));
+    QPalette colors = sentence_->palette();
+    colors.setColor(QPalette::WindowText, Color::textPrimary().resolved(this));
+    sentence_->setPalette(colors);
+
+    const FitInputs inputs = model_.fitInputs();
+    const bool hasEstimate = chrome_ != nullptr && model_.timeline().has_value();
+    FitSuggestion::Probe probe;
+    if (hasEstimate) {
+        const double ratio = chrome_->ratio();
+        probe.fits = [this, &inputs, ratio](DatePreset preset) {
+            return FitEstimate{inputs, *model_.timeline(), ratio}.fits(preset);
+        };
+        probe.messageCount = [this](DatePreset preset) { return model_.messageCount(preset); };
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+        probe.canTrim = U_SUCCESS(status) && FitEstimate{inputs, *model_.timeline(), ratio}.trimmedRange(*calendar);
+    }
+    suggestion_ = FitSuggestion::of(shown, hasEstimate, model_.meter(), model_.preset(), probe,
+                                    PageShortcuts::text(PageShortcuts::trimToFit()).toStdString());
+    suggestionButton_->setVisible(suggestion_.has_value());
+    if (suggestion_) {
+        suggestionButton_->setText(QString::fromStdString(suggestion_->title));
+        suggestionButton_->setToolTip(QString::fromStdString(suggestion_->tooltip));
+        suggestionButton_->updateGeometry();
+    }
+    learnMore_->setVisible(showsHelp_ && (shown == FitAnswer::tooLongToPaste || shown == FitAnswer::overCapacity));
+    plan_->setVisible(!reading_ && model_.target().hasPlanChoice() && !model_.fullRecords().empty());
+    follow();
+}
+
+void FitSentence::follow()
+{
+    dim_->setOpacity(model_.isRenderingTranscript() && model_.meter() ? 0.6 : 1.0);
+}
+
+void FitSentence::takeSuggestion()
+{
+    if (!suggestion_)
+        return;
+    if (suggestion_->kind == FitSuggestion::Kind::trim) {
+        if (onTrim_)
+            onTrim_();
+        else
+            TimelineNotices::of(this).trimToFit();
+        return;
+    }
+    const DatePreset preset = suggestion_->preset;
+    if (model_.preset() == preset)
+        return;
+    model_.setPreset(preset);
+    model_.rememberPlace();
+    model_.recompute();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,66 @@
+#pragma once
+
+// The one-line verdict under the range and AI controls: whether the transcript with its
+// prompt fits one message of the chosen AI and plan, a way out when it does not (a shorter
+// range or Trim to fit), a "Learn more" link, and the plan menu.
+
+// Qt's moc needs none of these and cannot parse some of them.
+#ifndef Q_MOC_RUN
+#include "app/page/FitSuggestion.h"
+
+#include "ostrelkit/fit/FitAnswer.h"
+#endif
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QVariantAnimation;
+
+namespace ostrel {
+
+class AppModel;
+class CopperLinkButton;
+class PageChrome;
+class PlanMenu;
+
+class FitSentence final : public QWidget {
+    Q_OBJECT
+public:
+    // `chrome`: the ratio for the estimate behind the suggestion; none: no estimate.
+    // `reading`: always "Reading messages…", with no plan menu. `onTrim`: what "Trim to fit."
+    // does; none: the window's page header trims.
+    FitSentence(AppModel& model, PageChrome* chrome, bool reading, bool showsHelp, std::function<void()> onTrim = {},
+                QWidget* parent = nullptr);
+
+    FitAnswer answer() const;
+    QString sentence() const;
+    std::optional<FitSuggestion> suggestion() const { return suggestion_; }
+    CopperLinkButton* suggestionButton() const { return suggestionButton_; }
+    CopperLinkButton* learnMoreButton() const { return learnMore_; }
+    PlanMenu* planMenu() const { return plan_; }
+
+private:
+    class Mark;
+    void refresh();
+    void follow();
+    void takeSuggestion();
+
+    AppModel& model_;
+    PageChrome* chrome_;
+    bool reading_;
+    bool showsHelp_;
+    std::function<void()> onTrim_;
+    Mark* mark_;
+    QLabel* sentence_;
+    CopperLinkButton* suggestionButton_;
+    CopperLinkButton* learnMore_;
+    PlanMenu* plan_;
+    QGraphicsOpacityEffect* dim_;
+    std::optional<FitSuggestion> suggestion_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,83 @@
+#include "app/page/PageChrome.h"
+
+#include <cmath>
+
+namespace ostrel {
+
+void PageChrome::assign(bool& field, bool value, void (PageChrome::*signal)())
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(this->*signal)();
+}
+
+void PageChrome::setTimelineExpanded(bool value)
+{
+    assign(timelineExpanded_, value, &PageChrome::timelineExpandedChanged);
+}
+
+void PageChrome::setRatio(double value)
+{
+    if (ratio_ == value)
+        return;
+    ratio_ = value;
+    emit ratioChanged();
+}
+
+void PageChrome::scrolled(double y)
+{
+    const double d = y - lastY_;
+    lastY_ = y;
+    if (std::abs(d) <= ignoredStep)
+        return;
+    if (foldedByUser_)
+        return;
+    if (y < nearTop) {
+        travel_ = 0;
+        setCompact(false);
+        return;
+    }
+    if (std::abs(d) > jump) {
+        travel_ = 0;
+        return;
+    }
+    if ((d > 0) != (travel_ > 0))
+        travel_ = 0;
+    travel_ += d;
+    if (travel_ > foldTravel)
+        setCompact(true);
+    else if (travel_ < unfoldTravel)
+        setCompact(false);
+}
+
+void PageChrome::setCompact(bool compact)
+{
+    if (!compact)
+        assign(foldedByUser_, false, &PageChrome::foldedByUserChanged);
+    if (compact == compact_)
+        return;
+    // The panel closes first, so that a view following both sees a folded header with no
+    // panel in one pass.
+    if (compact)
+        setTimelineExpanded(false);
+    assign(compact_, compact, &PageChrome::compactChanged);
+}
+
+void PageChrome::fold()
+{
+    travel_ = 0;
+    assign(foldedByUser_, true, &PageChrome::foldedByUserChanged);
+    setCompact(true);
+}
+
+void PageChrome::reset()
+{
+    assign(foldedByUser_, false, &PageChrome::foldedByUserChanged);
+    lastY_ = 0;
+    travel_ = 0;
+    setTimelineExpanded(false);
+    assign(compact_, false, &PageChrome::compactChanged);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,60 @@
+#pragma once
+
+// One main window's page-header state: whether the header is folded into its one line
+// (by scrolling or by the user), whether the timeline panel is open, and the calibration
+// ratio of the page's byte-based fit estimates. Main thread only.
+
+#include <QObject>
+
+namespace ostrel {
+
+class PageChrome final : public QObject {
+    Q_OBJECT
+public:
+    // Scrolling: a step this small is ignored, a jump this large is not scrolling, the top
+    // unfolds, and the travel in one direction that folds and that unfolds.
+    static constexpr double ignoredStep = 0.5;
+    static constexpr double jump = 300;
+    static constexpr double nearTop = 40;
+    static constexpr double foldTravel = 28;
+    static constexpr double unfoldTravel = -90;
+
+    using QObject::QObject;
+
+    bool compact() const { return compact_; }
+    bool foldedByUser() const { return foldedByUser_; }
+    bool timelineExpanded() const { return timelineExpanded_; }
+    double ratio() const { return ratio_; }
+    double lastY() const { return lastY_; }
+    double travel() const { return travel_; }
+
+    void setTimelineExpanded(bool value);
+    void setRatio(double value);
+
+    // The transcript's scroll offset, 0 at its top.
+    void scrolled(double y);
+    // False also clears the user's fold; true closes the timeline panel.
+    void setCompact(bool compact);
+    // The collapse button: folds and keeps the header folded while scrolling.
+    void fold();
+    // Back to the full header with the panel closed; the ratio stays.
+    void reset();
+
+signals:
+    void compactChanged();
+    void foldedByUserChanged();
+    void timelineExpandedChanged();
+    void ratioChanged();
+
+private:
+    void assign(bool& field, bool value, void (PageChrome::*signal)());
+
+    bool compact_ = false;
+    bool foldedByUser_ = false;
+    bool timelineExpanded_ = false;
+    double ratio_ = 1.0;
+    double lastY_ = 0;
+    double travel_ = 0;
+};
+
+}  // namespace ostrel

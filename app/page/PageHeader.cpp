@@ -1,0 +1,361 @@
+#include "app/page/PageHeader.h"
+
+#include "app/page/CompactLine.h"
+#include "app/page/FitSentence.h"
+#include "app/page/FoundLine.h"
+#include "app/page/HowMuchControl.h"
+#include "app/page/PageAnchors.h"
+#include "app/page/PageChrome.h"
+#include "app/page/SymbolButton.h"
+#include "app/page/TimelineNotices.h"
+#include "app/page/WhichAIControl.h"
+#include "app/style/GlassPanel.h"
+#include "app/style/Motion.h"
+
+#include "app/model/AppModel.h"
+
+#include "ostrelkit/fit/FitEstimate.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <unicode/calendar.h>
+
+namespace ostrel {
+
+namespace {
+
+constexpr int padding = 14;
+constexpr int spacing = 10;
+constexpr std::string_view inspectorKey = "page.showInspector";
+
+PageHeader::TimelineFactory& timelineFactory()
+{
+    static PageHeader::TimelineFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+// The controls' area: lays out "How much", "Which AI" and the strip in the first of the
+// four layouts whose row fits the width.
+class PageHeader::Controls final : public QWidget {
+public:
+    explicit Controls(PageHeader& header, QWidget* parent) : QWidget(parent), header_(header) {}
+
+    PageHeader::Layout layoutAt(int width) const
+    {
+        const std::array<int, 3> which{header_.whichAI_[0]->sizeHint().width(), header_.whichAI_[1]->sizeHint().width(),
+                                       header_.whichAI_[2]->sizeHint().width()};
+        return PageHeader::layoutFor(width, header_.howMuch_->sizeHint().width(), which);
+    }
+
+    int place(int width, bool apply)
+    {
+        const PageHeader::Layout chosen = layoutAt(width);
+        HowMuchControl* how = header_.howMuch_;
+        QWidget* strip = header_.strip_;
+        const int stripHeight = strip != nullptr ? strip->heightForWidth(width) > 0 ? strip->heightForWidth(width)
+                                                                                   : strip->sizeHint().height()
+                                                 : 0;
+        int y = 0;
+        if (chosen == PageHeader::Layout::stacked) {
+            WhichAIControl* which = header_.whichAI_[0];
+            if (apply) {
+                how->setGeometry(0, 0, how->sizeHint().width(), how->sizeHint().height());
+                header_.whichAI_[1]->hide();
+                header_.whichAI_[2]->hide();
+            }
+            y = how->sizeHint().height();
+            if (strip != nullptr) {
+                y += spacing;
+                if (apply)
+                    strip->setGeometry(0, y, width, stripHeight);
+                y += stripHeight;
+            }
+            y += spacing;
+            if (apply) {
+                which->setGeometry(0, y, which->sizeHint().width(), which->sizeHint().height());
+                which->show();
+            }
+            y += which->sizeHint().height();
+        } else {
+            const int shown = chosen == PageHeader::Layout::sideBySide ? 0 : chosen == PageHeader::Layout::selectedName ? 1 : 2;
+            WhichAIControl* which = header_.whichAI_[static_cast<size_t>(shown)];
+            const int row = std::max(how->sizeHint().height(), which->sizeHint().height());
+            if (apply) {
+                for (size_t i = 0; i < 3; ++i)
+                    header_.whichAI_[i]->setVisible(static_cast<int>(i) == shown);
+                // Aligned on their bottoms.
+                how->setGeometry(0, row - how->sizeHint().height(), how->sizeHint().width(), how->sizeHint().height());
+                which->setGeometry(width - which->sizeHint().width(), row - which->sizeHint().height(),
+                                   which->sizeHint().width(), which->sizeHint().height());
+            }
+            y = row;
+            if (strip != nullptr) {
+                y += spacing;
+                if (apply)
+                    strip->setGeometry(0, y, width, stripHeight);
+                y += stripHeight;
+            }
+        }
+        if (apply)
+            header_.layout_ = chosen;
+        return y;
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return const_cast<Controls*>(this)->place(width, false); }
+    QSize sizeHint() const override { return {520, heightForWidth(520)}; }
+    QSize minimumSizeHint() const override { return {header_.howMuch_->sizeHint().width(), 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place(width(), true);
+    }
+
+private:
+    PageHeader& header_;
+};
+
+void PageHeader::setTimelineFactory(TimelineFactory factory)
+{
+    timelineFactory() = std::move(factory);
+}
+
+PageHeader::Layout PageHeader::layoutFor(int width, int howMuch, const std::array<int, 3>& whichAI)
+{
+    // The row's spacing on both sides of a flexible space that is at least as wide.
+    if (howMuch + 16 * 3 + whichAI[0] <= width)
+        return Layout::sideBySide;
+    if (howMuch + 8 * 3 + whichAI[1] <= width)
+        return Layout::selectedName;
+    if (howMuch + 8 * 3 + whichAI[2] <= width)
+        return Layout::marksOnly;
+    return Layout::stacked;
+}
+
+PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()> onReview, QWidget* parent)
+    : QWidget(parent), model_(model), chrome_(chrome), onReview_(std::move(onReview)), panel_(new GlassPanel(20, this)),
+      forms_(new QVBoxLayout), full_(new QWidget), controls_(nullptr), howMuch_(nullptr), fit_(nullptr),
+      found_(nullptr), compactLine_(nullptr), collapse_(nullptr), fadeIn_(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("pageHeader"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel_);
+    PageAnchors::ostrelTip(panel_, QStringLiteral("UndoRedactTip"), QStringLiteral("bottom"));
+
+    // Only the form shown takes room, so the folded header is one line tall.
+    auto* inPanel = new QVBoxLayout(panel_);
+    inPanel->setContentsMargins(0, 0, 0, 0);
+    forms_->setContentsMargins(0, 0, 0, 0);
+    forms_->setSpacing(0);
+    inPanel->addLayout(forms_);
+
+    controls_ = new Controls(*this, full_);
+    howMuch_ = new HowMuchControl(model_, chrome_, {}, true, controls_);
+    whichAI_ = {new WhichAIControl(model_, WhichAIControl::Names::all, controls_),
+                new WhichAIControl(model_, WhichAIControl::Names::selected, controls_),
+                new WhichAIControl(model_, WhichAIControl::Names::none, controls_)};
+    auto* fullLayout = new QVBoxLayout(full_);
+    fullLayout->setContentsMargins(padding, padding, padding, padding);
+    fullLayout->setSpacing(spacing);
+    fullLayout->addWidget(controls_);
+    fit_ = new FitSentence(model_, &chrome_, false, true, {}, full_);
+    fullLayout->addWidget(fit_);
+    const bool inspectorOpen = model_.defaults().boolean(inspectorKey).value_or(false);
+    found_ = new FoundLine(model_, inspectorOpen, [this] {
+        if (onReview_)
+            onReview_();
+    }, full_);
+    fullLayout->addWidget(found_);
+    collapse_ = new SymbolButton(QStringLiteral("chevron.up"), 28, 10, full_, true);
+    collapse_->setObjectName(QStringLiteral("collapse"));
+    collapse_->setToolTip(QStringLiteral("Hide How much and Which AI"));
+    collapse_->setAccessibleName(QStringLiteral("Collapse"));
+    collapse_->setAccessibleDescription(QStringLiteral("Folds the range and AI choices into one line"));
+    connect(collapse_, &QAbstractButton::clicked, &chrome_, &PageChrome::fold);
+    full_->installEventFilter(this);
+    forms_->addWidget(full_);
+
+    compactLine_ = new CompactLine(model_, chrome_);
+    forms_->addWidget(compactLine_);
+
+    fadeIn_->setStartValue(0.0);
+    fadeIn_->setEndValue(1.0);
+    fadeIn_->setDuration(static_cast<int>(Motion::fade().duration() * 1000));
+    connect(fadeIn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (fade_)
+            fade_->setOpacity(value.toDouble());
+    });
+    // The effect lives only while the forms cross-fade: at rest the panel paints directly.
+    connect(fadeIn_, &QVariantAnimation::finished, this, [this] { panel_->setGraphicsEffect(nullptr); });
+
+    connect(&chrome_, &PageChrome::compactChanged, this, &PageHeader::followCompact);
+    connect(&model_, &AppModel::meterChanged, this, &PageHeader::calibrate);
+    connect(&model_, &AppModel::renderedResultChanged, this, &PageHeader::followFound);
+    connect(&model_, &AppModel::timelineChanged, this, &PageHeader::followStrip);
+    connect(&model_, &AppModel::selectedIDChanged, this, &PageHeader::followStrip);
+    followCompact();
+    followFound();
+    followStrip();
+}
+
+PageHeader::~PageHeader() = default;
+
+WhichAIControl* PageHeader::whichAI() const
+{
+    switch (layout_) {
+    case Layout::selectedName: return whichAI_[1];
+    case Layout::marksOnly: return whichAI_[2];
+    case Layout::sideBySide:
+    case Layout::stacked: return whichAI_[0];
+    }
+    return whichAI_[0];
+}
+
+void PageHeader::setInspectorOpen(bool open)
+{
+    found_->setInspectorOpen(open);
+}
+
+bool PageHeader::hasHeightForWidth() const
+{
+    return !chrome_.compact();
+}
+
+int PageHeader::heightForWidth(int width) const
+{
+    // The folded line has one height whatever the width.
+    const int height = layout()->totalHeightForWidth(width);
+    return height >= 0 ? height : layout()->totalSizeHint().height();
+}
+
+QSize PageHeader::sizeHint() const
+{
+    return {600, heightForWidth(600)};
+}
+
+QSize PageHeader::minimumSizeHint() const
+{
+    return {howMuch_->sizeHint().width() + 2 * padding, 0};
+}
+
+void PageHeader::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    listenToWindow();
+    calibrate();
+}
+
+void PageHeader::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateGeometry();
+}
+
+bool PageHeader::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == full_ && event->type() == QEvent::Resize)
+        collapse_->move(full_->width() - 6 - collapse_->width(), 4);
+    return QWidget::eventFilter(watched, event);
+}
+
+void PageHeader::listenToWindow()
+{
+    TimelineNotices& notices = TimelineNotices::of(this);
+    if (notices_ == &notices)
+        return;
+    if (notices_)
+        disconnect(notices_, nullptr, this, nullptr);
+    notices_ = &notices;
+    connect(&notices, &TimelineNotices::trimToFitRequested, this, &PageHeader::trimToFit);
+    connect(&notices, &TimelineNotices::showTimelineRequested, this, &PageHeader::showTimeline);
+}
+
+void PageHeader::calibrate()
+{
+    if (!model_.timeline())
+        return;
+    const FitInputs inputs = model_.fitInputs();
+    if (const std::optional<double> ratio = FitEstimate::calibrate(inputs, *model_.timeline()))
+        chrome_.setRatio(*ratio);
+}
+
+void PageHeader::trimToFit()
+{
+    if (!model_.timeline())
+        return;
+    const FitInputs inputs = model_.fitInputs();
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+    if (U_FAILURE(status))
+        return;
+    const std::optional<DateRange> range = FitEstimate{inputs, *model_.timeline(), chrome_.ratio()}.trimmedRange(*calendar);
+    if (!range)
+        return;
+    chrome_.setCompact(false);
+    model_.setCustomRange(range->lower, range->upper);
+}
+
+void PageHeader::showTimeline()
+{
+    chrome_.setCompact(false);
+    chrome_.setTimelineExpanded(true);
+}
+
+void PageHeader::followCompact()
+{
+    const bool compact = chrome_.compact();
+    if (compactLine_->isVisibleTo(panel_) == compact && full_->isVisibleTo(panel_) == !compact)
+        return;
+    full_->setVisible(!compact);
+    compactLine_->setVisible(compact);
+    updateGeometry();
+    // Both forms cross-fade whatever else animates; under instant motion they switch.
+    if (Motion::instant() || !isVisible())
+        return;
+    fadeIn_->stop();
+    fade_ = new QGraphicsOpacityEffect(panel_);
+    fade_->setOpacity(0.0);
+    panel_->setGraphicsEffect(fade_);
+    fadeIn_->start();
+}
+
+void PageHeader::followFound()
+{
+    const auto& result = model_.renderedResult();
+    found_->setVisible(result && (!result->highlightMarks().empty() || !result->redactedMarks().empty()));
+    updateGeometry();
+}
+
+void PageHeader::followStrip()
+{
+    const bool wanted = model_.timeline() && !model_.timeline()->bins.empty() && timelineFactory();
+    if (wanted && strip_ && stripFor_ == model_.selectedID())
+        return;
+    if (strip_) {
+        strip_->deleteLater();
+        strip_ = nullptr;
+    }
+    stripFor_.reset();
+    if (wanted) {
+        // A new view per conversation: its brush, hover and popover start afresh.
+        strip_ = timelineFactory()(model_, chrome_, controls_);
+        if (strip_) {
+            stripFor_ = model_.selectedID();
+            PageAnchors::tourTarget(strip_, QStringLiteral("timeline"));
+            PageAnchors::ostrelTip(strip_, QStringLiteral("CustomRangeTip"), QStringLiteral("bottom"));
+            strip_->show();
+        }
+    }
+    controls_->updateGeometry();
+    updateGeometry();
+}
+
+}  // namespace ostrel

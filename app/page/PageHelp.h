@@ -1,0 +1,20 @@
+#pragma once
+
+// Opens the Help window at an article: the help links and "About These Limits…" of the
+// page call it; the application sets how, and until then nothing opens.
+
+#include <QString>
+
+#include <functional>
+
+namespace ostrel::PageHelp {
+
+// Help topics the page links to.
+inline constexpr const char* tooLong = "too-long";
+inline constexpr const char* aiLimits = "ai-limits";
+
+void setOpener(std::function<void(const QString& topic)> opener);
+// Clears the Help window's search, selects `topic` and opens the window.
+void open(const QString& topic);
+
+}  // namespace ostrel::PageHelp

@@ -1,0 +1,20 @@
+#include "app/page/PageShortcuts.h"
+
+namespace ostrel::PageShortcuts {
+
+QKeySequence refresh()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_R);
+}
+
+QKeySequence trimToFit()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_T);
+}
+
+QString text(const QKeySequence& keys)
+{
+    return keys.toString(QKeySequence::NativeText);
+}
+
+}  // namespace ostrel::PageShortcuts

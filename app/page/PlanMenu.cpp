@@ -1,0 +1,58 @@
+#include "app/page/PlanMenu.h"
+
+#include "app/page/PageHelp.h"
+#include "app/style/Color.h"
+#include "app/style/FontTable.h"
+
+#include "app/model/AppModel.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+namespace ostrel {
+
+PlanMenu::PlanMenu(AppModel& model, QWidget* parent) : QToolButton(parent), model_(model), menu_(new QMenu(this))
+{
+    setObjectName(QStringLiteral("planMenu"));
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setFont(ostrel::font(FontRole::pageMenu));
+    setMenu(menu_);
+    // The label alone, as a menu in the borderless style shows it.
+    setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0 2px; }"
+                                 "QToolButton::menu-indicator { image: none; width: 0; }"));
+    setCursor(Qt::PointingHandCursor);
+    connect(&model_, &AppModel::targetChanged, this, &PlanMenu::refresh);
+    connect(&model_, &AppModel::planChanged, this, &PlanMenu::refresh);
+    refresh();
+}
+
+void PlanMenu::refresh()
+{
+    const ContextTarget& target = model_.target();
+    const PlanTier& plan = model_.plan();
+    const QString name = QString::fromStdString(target.name);
+    setText(QString::fromStdString(plan.plan) + QStringLiteral(" plan"));
+    setToolTip(QStringLiteral("Your %1 plan sets how much fits in one message.").arg(name));
+    setAccessibleName(name + QStringLiteral(" plan, ") + QString::fromStdString(plan.plan));
+    QPalette colors = palette();
+    colors.setColor(QPalette::ButtonText, Color::textSecondary().resolved(this));
+    setPalette(colors);
+
+    menu_->clear();
+    auto* group = new QActionGroup(menu_);
+    group->setExclusive(true);
+    for (const PlanTier& tier : target.pasteTiers) {
+        QAction* action = menu_->addAction(QString::fromStdString(tier.plan));
+        action->setCheckable(true);
+        action->setChecked(tier == plan);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, tier] { model_.setPlan(tier); });
+    }
+    menu_->addSeparator();
+    connect(menu_->addAction(QStringLiteral("About These Limits\u2026")), &QAction::triggered, this,
+            [] { PageHelp::open(QString::fromLatin1(PageHelp::aiLimits)); });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,315 @@
+#include "app/page/Sidebar.h"
+
+#include "app/page/ConversationListModel.h"
+#include "app/page/ConversationRow.h"
+#include "app/page/ConversationRowDelegate.h"
+#include "app/page/RefreshButton.h"
+#include "app/page/SidebarFooter.h"
+#include "app/page/SidebarSelection.h"
+#include "app/page/SparseBanner.h"
+#include "app/style/Color.h"
+#include "app/style/FontTable.h"
+
+#include "app/model/AppModel.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace ostrel {
+
+namespace {
+
+// The thin line between the list and the footer.
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Color::panelBorder().resolved(this));
+    }
+};
+
+const ConversationSearch::OrderedIndex& emptyIndex()
+{
+    static const ConversationSearch::OrderedIndex none;
+    return none;
+}
+
+bool blank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
+}
+
+}  // namespace
+
+const QUrl& Sidebar::guideURL()
+{
+    static const QUrl url(QStringLiteral("https://support.apple.com/en-us/102491"));
+    return url;
+}
+
+Sidebar::Sidebar(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), row_(std::make_unique<ConversationRow>(model)),
+      debounce_(model.scheduler(), [this](const std::string&) { runSearch(); }), search_(new QLineEdit(this)),
+      refresh_(new RefreshButton(model, this)), list_(new QListView(this)),
+      rows_(new ConversationListModel(*row_, this)), delegate_(new ConversationRowDelegate(*row_, this)),
+      placeholder_(new QLabel(list_->viewport())), footer_(new SidebarFooter(model, this))
+{
+    setObjectName(QStringLiteral("sidebar"));
+    setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(10, 10, 8, 8);
+    top->setSpacing(6);
+    search_->setObjectName(QStringLiteral("sidebarSearch"));
+    search_->setPlaceholderText(QStringLiteral("Search names and messages"));
+    search_->setAccessibleName(QStringLiteral("Search names and messages"));
+    search_->setClearButtonEnabled(true);
+    search_->installEventFilter(this);
+    top->addWidget(search_, 1);
+    top->addWidget(refresh_);
+    layout->addLayout(top);
+
+    list_->setObjectName(QStringLiteral("conversations"));
+    list_->setAccessibleName(QStringLiteral("Conversations"));
+    list_->setModel(rows_);
+    list_->setItemDelegate(delegate_);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setUniformItemSizes(false);
+    list_->viewport()->setAutoFillBackground(false);
+    list_->setAutoFillBackground(false);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    layout->addWidget(list_, 1);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &Sidebar::picked);
+
+    placeholder_->setObjectName(QStringLiteral("noResults"));
+    placeholder_->setAlignment(Qt::AlignCenter);
+    placeholder_->setWordWrap(true);
+    placeholder_->setFont(ostrel::font(FontRole::headline));
+    placeholder_->hide();
+
+    layout->addWidget(new Divider(this));
+    layout->addWidget(footer_);
+
+    connect(&model_, &AppModel::conversationsChanged, this, [this] {
+        conversations_ = std::make_shared<const std::vector<Conversation>>(model_.conversations());
+        runSearch();
+    });
+    connect(&model_, &AppModel::contentIndexChanged, this, [this] {
+        if (!blank(debounce_.query()))
+            runSearch();
+        rows_->refreshAll();
+    });
+    connect(&model_, &AppModel::avatarsChanged, rows_, &ConversationListModel::refreshAll);
+    connect(&model_, &AppModel::selectedIDChanged, this, &Sidebar::followSelection);
+    connect(&model_, &AppModel::isIndexingContentChanged, this, &Sidebar::updatePlaceholder);
+    connect(&model_, &AppModel::phaseChanged, this, &Sidebar::followBanner);
+    connect(&model_, &AppModel::sparseBannerDismissedChanged, this, &Sidebar::followBanner);
+    connect(&model_, &AppModel::listCompletenessChanged, this, &Sidebar::followBanner);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { debounce_.setSearch(text.toStdString()); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &Sidebar::windowFocused);
+
+    conversations_ = std::make_shared<const std::vector<Conversation>>(model_.conversations());
+    runSearch();
+}
+
+Sidebar::~Sidebar()
+{
+    // The list's rows paint through the row painter: the view goes before it.
+    delete list_;
+}
+
+void Sidebar::focusSearch()
+{
+    search_->setFocus(Qt::ShortcutFocusReason);
+    search_->selectAll();
+}
+
+std::optional<QString> Sidebar::placeholder() const
+{
+    if (placeholder_->isHidden())
+        return std::nullopt;
+    return placeholder_->text();
+}
+
+void Sidebar::runSearch()
+{
+    const int generation = ++searchGeneration_;
+    const std::string query = debounce_.query();
+    if (blank(query)) {
+        showHits(ConversationSearch::run(query, *conversations_, emptyIndex()));
+        return;
+    }
+    Pools& pools = model_.pools();
+    pools.run(Pools::Priority::userInitiated,
+              [&pools, generation, query, conversations = conversations_, index = model_.contentIndex(),
+               self = QPointer<Sidebar>(this)] {
+                  auto hits = std::make_shared<std::vector<ConversationSearch::Hit>>(
+                      ConversationSearch::run(query, *conversations, index ? *index : emptyIndex()));
+                  pools.post(nullptr, [self, generation, hits] {
+                      if (self && generation == self->searchGeneration_)
+                          self->showHits(std::move(*hits));
+                  });
+              });
+}
+
+void Sidebar::showHits(std::vector<ConversationSearch::Hit> hits)
+{
+    following_ = true;
+    rows_->setHits(std::move(hits));
+    following_ = false;
+    followBanner();
+    layoutBanner();
+    followSelection();
+    updatePlaceholder();
+}
+
+void Sidebar::followSelection()
+{
+    following_ = true;
+    const std::optional<std::string>& id = model_.selectedID();
+    const int row = id ? rows_->rowOf(*id) : -1;
+    if (row < 0) {
+        list_->selectionModel()->clearSelection();
+    } else {
+        const QModelIndex index = rows_->index(row);
+        list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        list_->scrollTo(index);
+    }
+    following_ = false;
+}
+
+void Sidebar::picked()
+{
+    if (following_)
+        return;
+    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+    std::optional<std::string> id;
+    if (!selected.isEmpty())
+        if (const ConversationSearch::Hit* hit = rows_->hit(selected.front().row()))
+            id = hit->id;
+    const auto request = SidebarSelection::of(id, model_.selectedID(), rows_->hits());
+    if (!request) {
+        // The list never clears the model's selection: the open row stays highlighted.
+        if (!id)
+            followSelection();
+        return;
+    }
+    model_.select(request->id, request->seedFind);
+}
+
+void Sidebar::followBanner()
+{
+    const bool shown = model_.showSparseBanner();
+    if (shown != rows_->banner()) {
+        following_ = true;
+        rows_->setBanner(shown);
+        following_ = false;
+    }
+    if (!shown) {
+        banner_ = nullptr;
+        return;
+    }
+    // A reset of the rows drops the card's widget with them: give the row a new one.
+    if (list_->indexWidget(rows_->index(0)) == nullptr) {
+        banner_ = new SparseBanner(model_, guideURL());
+        list_->setIndexWidget(rows_->index(0), banner_);
+    }
+    layoutBanner();
+}
+
+void Sidebar::layoutBanner()
+{
+    if (!rows_->banner() || banner_ == nullptr)
+        return;
+    const int width = list_->viewport()->width();
+    delegate_->setBannerHeight(banner_->heightForWidth(std::max(100, width - 16)) + 12);
+    banner_->setContentsMargins(0, 0, 0, 0);
+    list_->doItemsLayout();
+    // Inset the card from the row's edges.
+    const QRect row = list_->visualRect(rows_->index(0));
+    banner_->setGeometry(row.adjusted(8, 6, -8, -6));
+}
+
+void Sidebar::updatePlaceholder()
+{
+    const bool none = rows_->hits().empty() && !debounce_.query().empty() && !model_.isIndexingContent();
+    if (!none) {
+        placeholder_->hide();
+        return;
+    }
+    placeholder_->setText(QStringLiteral("No Results for \u201C%1\u201D").arg(QString::fromStdString(debounce_.query())));
+    QPalette palette = placeholder_->palette();
+    palette.setColor(QPalette::WindowText, Color::textSecondary().resolved(this));
+    placeholder_->setPalette(palette);
+    placeholder_->setGeometry(list_->viewport()->rect().adjusted(16, 0, -16, 0));
+    placeholder_->show();
+}
+
+bool Sidebar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == search_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !search_->text().isEmpty()) {
+            search_->clear();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Sidebar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutBanner();
+    if (!placeholder_->isHidden())
+        placeholder_->setGeometry(list_->viewport()->rect().adjusted(16, 0, -16, 0));
+}
+
+void Sidebar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Laid out at its real size now: start from the top (the card shows) and keep the open
+    // conversation in view.
+    layoutBanner();
+    list_->scrollToTop();
+    followSelection();
+}
+
+void Sidebar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Color::sidebarBackground().resolved(this));
+}
+
+void Sidebar::windowFocused(QWindow* window)
+{
+    QWidget* top = this->window();
+    if (window == nullptr || top->windowHandle() != window)
+        return;
+    if (!top->objectName().startsWith(QStringLiteral("main")))
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || focused == top)
+        list_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+}  // namespace ostrel

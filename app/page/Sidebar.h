@@ -1,0 +1,93 @@
+#pragma once
+
+// The left column of a main window: the search field, the conversation list with the open
+// conversation highlighted, and the footer line; a refresh button sits above the list.
+// The list is the model's: picking a row opens it through the model, and a selection made
+// anywhere shows here. Typing narrows the list once the user pauses; the search itself
+// runs on the pool and a stale answer is dropped.
+
+// Qt's moc needs none of these and cannot parse some of them.
+#ifndef Q_MOC_RUN
+#include "app/page/SearchDebounce.h"
+
+#include "ostrelkit/conversations/ConversationSearch.h"
+#endif
+
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+
+namespace ostrel {
+
+class AppModel;
+class ConversationListModel;
+class ConversationRow;
+class ConversationRowDelegate;
+class RefreshButton;
+class SidebarFooter;
+class SparseBanner;
+
+class Sidebar final : public QWidget {
+    Q_OBJECT
+public:
+    // The vendor's guide to turning on Messages in iCloud, which the sparse-history card links to.
+    static const QUrl& guideURL();
+
+    explicit Sidebar(AppModel& model, QWidget* parent = nullptr);
+    ~Sidebar() override;
+
+    // The window's "Search Conversations" request: focus into the search field.
+    void focusSearch();
+
+    QLineEdit* searchField() const { return search_; }
+    QListView* list() const { return list_; }
+    ConversationListModel* rows() const { return rows_; }
+    ConversationRow& rowPainter() const { return *row_; }
+    RefreshButton* refreshButton() const { return refresh_; }
+    SparseBanner* banner() const { return banner_; }
+    // The query the list follows (the search text after the pause).
+    const std::string& query() const { return debounce_.query(); }
+    // The empty-results text over the list, while it shows.
+    std::optional<QString> placeholder() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void runSearch();
+    void showHits(std::vector<ConversationSearch::Hit> hits);
+    void followSelection();
+    void picked();
+    void followBanner();
+    void updatePlaceholder();
+    void layoutBanner();
+    void windowFocused(QWindow* window);
+
+    AppModel& model_;
+    std::unique_ptr<ConversationRow> row_;
+    SearchDebounce debounce_;
+    QLineEdit* search_;
+    RefreshButton* refresh_;
+    QListView* list_;
+    ConversationListModel* rows_;
+    ConversationRowDelegate* delegate_;
+    SparseBanner* banner_ = nullptr;
+    QLabel* placeholder_;
+    SidebarFooter* footer_;
+    std::shared_ptr<const std::vector<Conversation>> conversations_;
+    int searchGeneration_ = 0;
+    bool following_ = false;
+};
+
+}  // namespace ostrel

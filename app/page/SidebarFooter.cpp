@@ -1,0 +1,76 @@
+#include "app/page/SidebarFooter.h"
+
+#include "app/page/PageSymbols.h"
+#include "app/style/Color.h"
+#include "app/style/FontTable.h"
+#include "app/style/Motion.h"
+
+#include "app/model/AppModel.h"
+
+#include "ostrelkit/platform/PlatformTexts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace ostrel {
+
+SidebarFooter::SidebarFooter(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), turn_(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("sidebarFooter"));
+    turn_->setStartValue(0.0);
+    turn_->setEndValue(360.0);
+    turn_->setDuration(900);
+    turn_->setLoopCount(-1);
+    connect(turn_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(&model_, &AppModel::isIndexingContentChanged, this, &SidebarFooter::follow);
+    follow();
+}
+
+QString SidebarFooter::text() const
+{
+    if (model_.isIndexingContent())
+        return QStringLiteral("Indexing messages for search");
+    return QString::fromUtf8(platformText("Private. It stays on this Mac.").data());
+}
+
+QSize SidebarFooter::sizeHint() const
+{
+    const QFontMetricsF metrics(ostrel::font(FontRole::caption));
+    return {200, static_cast<int>(std::ceil(metrics.height())) + 24};
+}
+
+void SidebarFooter::follow()
+{
+    setAccessibleName(text());
+    if (model_.isIndexingContent() && !Motion::reduceMotion() && !Motion::instant())
+        turn_->start();
+    else
+        turn_->stop();
+    update();
+}
+
+void SidebarFooter::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor secondary = Color::textSecondary().resolved(this);
+    const QRectF mark(16, (height() - 12) / 2.0, 12, 12);
+    if (model_.isIndexingContent()) {
+        QPen pen(secondary, 1.6);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        const int start = static_cast<int>(-turn_->currentValue().toDouble() * 16);
+        painter.drawArc(mark.adjusted(1, 1, -1, -1), start, 270 * 16);
+    } else {
+        PageSymbols::paint(painter, mark, QStringLiteral("lock"), secondary);
+    }
+    painter.setFont(ostrel::font(FontRole::caption));
+    painter.setPen(secondary);
+    const QRectF textRect(mark.right() + 6, 0, width() - mark.right() - 6 - 16, height());
+    const QString shown = QFontMetricsF(painter.font()).elidedText(text(), Qt::ElideRight, textRect.width());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,32 @@
+#pragma once
+
+// The sidebar's last line: a turning mark and "Indexing messages for search" while the
+// search index is built, else a lock and the privacy line; read as its text alone.
+
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace ostrel {
+
+class AppModel;
+
+class SidebarFooter final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SidebarFooter(AppModel& model, QWidget* parent = nullptr);
+
+    QString text() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void follow();
+
+    AppModel& model_;
+    QVariantAnimation* turn_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,139 @@
+#include "app/page/ConversationListModel.h"
+#include "app/page/ConversationRow.h"
+#include "app/page/PageChrome.h"
+#include "app/page/PageHeader.h"
+#include "app/page/Sidebar.h"
+#include "app/page/TimelineNotices.h"
+
+#include "app/support/AppTestSupport.h"
+
+#include "ostrelkit/fit/FitEstimate.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+
+#include <unicode/calendar.h>
+
+using namespace ostrel;
+using std::chrono::milliseconds;
+
+namespace {
+
+class PageWindowTest : public test::ReadyModelTest {
+protected:
+    void openLargest()
+    {
+        const Conversation* largest = nullptr;
+        for (const Conversation& conversation : model->conversations())
+            if (largest == nullptr || conversation.messageCount > largest->messageCount)
+                largest = &conversation;
+        ASSERT_NE(largest, nullptr);
+        model->select(largest->id);
+        home.settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(PageWindowTest, SidebarFollowsTypingAfterThePauseAndOpensAMessageHitWithItsSeed)
+{
+    Sidebar sidebar(*model);
+    sidebar.resize(300, 600);
+    const size_t all = model->conversations().size();
+    ASSERT_EQ(sidebar.rows()->hits().size(), all);
+    // Build the index the message search needs.
+    home.advance(milliseconds(0));
+    ASSERT_NE(model->contentIndex(), nullptr);
+
+    // A word of the generated messages that names nobody.
+    sidebar.searchField()->setText(QStringLiteral("dinner"));
+    home.advance(milliseconds(179), milliseconds(179));
+    EXPECT_EQ(sidebar.rows()->hits().size(), all) << "nothing before the pause ends";
+    home.advance(milliseconds(1), milliseconds(1));
+    const auto hits = sidebar.rows()->hits();
+    ASSERT_FALSE(hits.empty());
+    ASSERT_LT(hits.size(), all);
+    const auto textHit = std::find_if(hits.begin(), hits.end(), [this](const auto& hit) {
+        return hit.snippetQuery.has_value() && hit.id != model->selectedID();
+    });
+    ASSERT_NE(textHit, hits.end());
+
+    // The row reads as its label, with the excerpt in place of the count.
+    const int row = sidebar.rows()->rowOf(textHit->id);
+    const QString label = sidebar.rows()->index(row).data(Qt::AccessibleTextRole).toString();
+    EXPECT_TRUE(label.contains(QStringLiteral("dinner"), Qt::CaseInsensitive)) << label.toStdString();
+
+    // Picking it opens it with find seeded; picking it again does nothing.
+    sidebar.list()->selectionModel()->setCurrentIndex(sidebar.rows()->index(row), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(model->selectedID(), textHit->id);
+    EXPECT_EQ(model->pendingFind(), std::optional<std::string>("dinner"));
+    home.settle();
+
+    // Clearing the field brings the whole list back at once.
+    sidebar.searchField()->clear();
+    EXPECT_EQ(sidebar.rows()->hits().size(), all);
+    // The open conversation stays highlighted.
+    const QModelIndexList selected = sidebar.list()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(sidebar.rows()->hit(selected.front().row())->id, textHit->id);
+    // A deselection by the list does not close it.
+    sidebar.list()->selectionModel()->clearSelection();
+    EXPECT_EQ(model->selectedID(), textHit->id);
+    EXPECT_EQ(sidebar.list()->selectionModel()->selectedIndexes().size(), 1);
+}
+
+TEST_F(PageWindowTest, SidebarShowsNoPlaceholderWhileIndexing)
+{
+    Sidebar sidebar(*model);
+    home.advance(milliseconds(0));
+    model->setIsIndexingContent(true);
+    sidebar.searchField()->setText(QStringLiteral("zzqxv"));
+    home.advance(milliseconds(200), milliseconds(200));
+    EXPECT_TRUE(sidebar.rows()->hits().empty());
+    EXPECT_EQ(sidebar.placeholder(), std::nullopt);
+    model->setIsIndexingContent(false);
+    EXPECT_EQ(sidebar.placeholder(), QStringLiteral("No Results for \u201Czzqxv\u201D"));
+}
+
+TEST_F(PageWindowTest, TrimToFitAndShowTimelineReachOnlyTheWindowAsked)
+{
+    openLargest();
+    ASSERT_TRUE(model->timeline());
+    // Too long: the meter says four times the paste window.
+    TokenMeter over = model->meter().value_or(TokenMeter{});
+    over.window = model->plan().window;
+    over.tokens = over.window * 4;
+    model->setMeter(over);
+
+    QWidget first;
+    QWidget second;
+    PageChrome firstChrome;
+    PageChrome secondChrome;
+    auto* firstHeader = new PageHeader(*model, firstChrome, {}, &first);
+    auto* secondHeader = new PageHeader(*model, secondChrome, {}, &second);
+    first.show();
+    second.show();
+    firstChrome.fold();
+    secondChrome.fold();
+
+    const FitInputs inputs = model->fitInputs();
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+    const auto range = FitEstimate{inputs, *model->timeline(), firstChrome.ratio()}.trimmedRange(*calendar);
+    ASSERT_TRUE(range) << "the generated conversation should be too long to keep whole";
+
+    test::SignalCount ranges(model.get(), &AppModel::customRangeChanged);
+    TimelineNotices::of(firstHeader).trimToFit();
+    EXPECT_EQ(ranges.count(), 1) << "one window trims once";
+    EXPECT_EQ(model->preset(), DatePreset::custom);
+    EXPECT_FALSE(firstChrome.compact());
+    EXPECT_TRUE(secondChrome.compact()) << "the other window stays folded";
+
+    TimelineNotices::of(secondHeader).showTimeline();
+    EXPECT_TRUE(secondChrome.timelineExpanded());
+    EXPECT_FALSE(secondChrome.compact());
+    EXPECT_FALSE(secondChrome.foldedByUser());
+    EXPECT_FALSE(firstChrome.timelineExpanded());
+    home.settle();
+}
