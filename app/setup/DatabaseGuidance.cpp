@@ -36,7 +36,7 @@ public:
         font.setWeight(QFont::Medium);
         setFont(font);
     }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(setupString()) + 16, fontMetrics().height() + 4}; }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 16, fontMetrics().height() + 4}; }
     bool open = false;
 
 protected:
@@ -53,7 +53,7 @@ protected:
         DrawnSymbol::paintSymbol(painter, chevron, QStringLiteral("chevron.right"), color);
         painter.restore();
         painter.setPen(color);
-        painter.drawText(QRectF(16, 0, width() - 16, height()), Qt::AlignLeft | Qt::AlignVCenter, setupString());
+        painter.drawText(QRectF(16, 0, width() - 16, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 };
 

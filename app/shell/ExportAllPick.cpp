@@ -1,6 +1,7 @@
 // The choice of format and the confirmation of the Export All sheet.
 
 #include "app/shell/ExportAllScreens.h"
+#include "app/platform/QtStrings.h"
 
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
@@ -23,16 +24,6 @@
 namespace ostrel {
 
 namespace {
-
-QString qtext(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
-QString qtext(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
 
 // A symbol beside a note, in one colour.
 class NoteSymbol : public QWidget {
@@ -115,8 +106,8 @@ void AIOptimizedTag::paintEvent(QPaintEvent*)
 FormatRow::FormatRow(const ExportAllTexts::FormatRowInfo& info, QWidget* parent)
     : QAbstractButton(parent), info_(info), hover_(new MotionValue(0.0, this)), appear_(new MotionValue(1.0, this))
 {
-    setAccessibleName(qtext(ExportAllTexts::formatRowSpoken(info_)));
-    setText(qtext(info_.title));
+    setAccessibleName(qtString(ExportAllTexts::formatRowSpoken(info_)));
+    setText(qtString(info_.title));
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(40);
     connect(hover_, &MotionValue::changed, this, qOverload<>(&QWidget::update));
@@ -186,7 +177,7 @@ void FormatRow::paintEvent(QPaintEvent*)
         path.addRoundedRect(QRectF(rect()).adjusted(4, 0, -4, 0), 10, 10);
         painter.fillPath(path, fill);
     }
-    Symbols::paint(painter, QRectF(12 + 4, 12, 16, 16), qtext(info_.symbol), accent);
+    Symbols::paint(painter, QRectF(12 + 4, 12, 16, 16), qtString(info_.symbol), accent);
     painter.setFont(ostrel::font(FontRole::body));
     painter.setPen(Color::textPrimary().resolved(this));
     painter.drawText(QRectF(12 + 24 + 8, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text());
@@ -197,7 +188,7 @@ void FormatRow::paintEvent(QPaintEvent*)
 
 PickFormatView::PickFormatView(BulkExportDriver& driver, QWidget* parent)
     : ExportAllScreen(parent), driver_(driver),
-      heading_(new SheetHeading(QStringLiteral("Export All"), qtext(ExportAllTexts::pickFormatLine(false)))),
+      heading_(new SheetHeading(QStringLiteral("Export All"), qtString(ExportAllTexts::pickFormatLine(false)))),
       list_(new SetupCard(false)), bar_(new SetupCard(false))
 {
     auto* layout = new QVBoxLayout(this);
@@ -274,7 +265,7 @@ void PickFormatView::setScanning()
 {
     // Never set back: the line and the bar stay until the phase changes.
     scanning_ = true;
-    heading_->setTexts(QStringLiteral("Export All"), qtext(ExportAllTexts::pickFormatLine(true)));
+    heading_->setTexts(QStringLiteral("Export All"), qtString(ExportAllTexts::pickFormatLine(true)));
     list_->hide();
     bar_->show();
     if (auto* sheet = qobject_cast<BulkExportSheet*>(parentWidget()))
@@ -329,8 +320,8 @@ ConfirmView::ConfirmView(BulkExportDriver& driver, BulkExportDriver::Confirm con
 
 void ConfirmView::setConfirm(const BulkExportDriver::Confirm& confirm)
 {
-    heading_->setTexts(qtext(ExportAllTexts::confirmTitle(confirm)), qtext(ExportAllTexts::confirmLine(confirm)));
-    flaggedTitle_->setText(qtext(ExportAllTexts::flaggedTitle(confirm.secretCount)));
+    heading_->setTexts(qtString(ExportAllTexts::confirmTitle(confirm)), qtString(ExportAllTexts::confirmLine(confirm)));
+    flaggedTitle_->setText(qtString(ExportAllTexts::flaggedTitle(confirm.secretCount)));
     flaggedBlock_->setVisible(confirm.secretCount >= 1);
     // Folders on Linux are never synced by iCloud, so its note never shows.
 }

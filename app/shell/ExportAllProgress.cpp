@@ -1,6 +1,7 @@
 // The progress and summary screens of the Export All sheet, and the copper bar.
 
 #include "app/shell/ExportAllScreens.h"
+#include "app/platform/QtStrings.h"
 
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
@@ -24,16 +25,6 @@
 namespace ostrel {
 
 namespace {
-
-QString qtext(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
-QString qtext(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
 
 // The bar is one element: its name and its value in whole percent.
 class CopperAccessible : public QAccessibleWidget {
@@ -151,7 +142,7 @@ ProgressSheet::ProgressSheet(BulkExportDriver& driver, int64_t done, int64_t tot
 void ProgressSheet::setProgress(int64_t done, int64_t total)
 {
     bar_->setFraction(ExportAllTexts::progressFraction(done, total));
-    count_->setText(qtext(ExportAllTexts::progressCount(done, total)));
+    count_->setText(qtString(ExportAllTexts::progressCount(done, total)));
 }
 
 QString ProgressSheet::countText() const
@@ -183,8 +174,8 @@ SummaryView::SummaryView(BulkExportDriver& driver, BulkExportDriver::Summary sum
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new SheetHeading(qtext(ExportAllTexts::summaryHeadline(summary)),
-                                       qtext(ExportAllTexts::summaryLine(summary))));
+    layout->addWidget(new SheetHeading(qtString(ExportAllTexts::summaryHeadline(summary)),
+                                       qtString(ExportAllTexts::summaryLine(summary))));
     if (!summary.failures.empty()) {
         layout->addSpacing(20);
         auto* card = new SetupCard(false);
@@ -194,7 +185,7 @@ SummaryView::SummaryView(BulkExportDriver& driver, BulkExportDriver::Summary sum
         auto* titleRow = new QHBoxLayout;
         titleRow->setSpacing(8);
         titleRow->addWidget(new WarningSymbol);
-        auto* title = new ToneLabel(qtext(ExportAllTexts::failuresTitle(static_cast<int64_t>(summary.failures.size()))),
+        auto* title = new ToneLabel(qtString(ExportAllTexts::failuresTitle(static_cast<int64_t>(summary.failures.size()))),
                                     Color::meterOver());
         title->setFont(ostrel::font(FontRole::headline));
         titleRow->addWidget(title, 1);
@@ -204,7 +195,7 @@ SummaryView::SummaryView(BulkExportDriver& driver, BulkExportDriver::Summary sum
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
         for (const std::string& line : ExportAllTexts::failureLines(summary)) {
-            auto* label = new ToneLabel(qtext(line), Color::textSecondary());
+            auto* label = new ToneLabel(qtString(line), Color::textSecondary());
             label->setFont(ostrel::font(FontRole::detail));
             label->setWordWrap(true);
             lines->addWidget(label);

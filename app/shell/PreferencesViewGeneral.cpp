@@ -1,6 +1,7 @@
 // The General tab: look and sound, Quick Copy, and the introduction replay.
 
 #include "app/shell/PreferencesView.h"
+#include "app/platform/QtStrings.h"
 
 #include "app/shell/SettingsRules.h"
 #include "app/style/KeyCap.h"
@@ -19,11 +20,6 @@
 namespace ostrel {
 
 namespace {
-
-QString text(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
 
 // A segmented picker 220 wide, named for screen readers by its hidden title.
 Segments* picker(const QString& title, std::vector<Segments::Item> items, const QString& selection)
@@ -65,7 +61,7 @@ QWidget* PreferencesView::makeGeneralTab()
                     {{QStringLiteral("system"), QStringLiteral("System"), {}, {}},
                      {QStringLiteral("light"), QStringLiteral("Light"), {}, {}},
                      {QStringLiteral("dark"), QStringLiteral("Dark"), {}, {}}},
-                    text(rawValue(state.theme)));
+                    qtString(rawValue(state.theme)));
     theme_->setOnSelect([this](const Segments::Item& item) {
         if (const auto theme = themePreference(item.id.toStdString())) {
             storeTheme(settings_, *theme);
@@ -80,7 +76,7 @@ QWidget* PreferencesView::makeGeneralTab()
                       {{QStringLiteral("automatic"), QStringLiteral("Automatic"), {}, {}},
                        {QStringLiteral("light"), QStringLiteral("Light"), {}, {}},
                        {QStringLiteral("dark"), QStringLiteral("Dark"), {}, {}}},
-                      text(rawValue(state.appIcon)));
+                      qtString(rawValue(state.appIcon)));
     appIcon_->setOnSelect([this](const Segments::Item& item) {
         if (const auto icon = appIconPreference(item.id.toStdString())) {
             storeAppIcon(settings_, *icon);
@@ -93,7 +89,7 @@ QWidget* PreferencesView::makeGeneralTab()
                                 appIcon_));
     look->addRow(new RowDivider(16));
     look->addRow(bindSwitchRow(
-        QStringLiteral("Play a soft sound when you copy"), text(platformText("Only when macOS interface sounds are on.")),
+        QStringLiteral("Play a soft sound when you copy"), qtString(platformText("Only when macOS interface sounds are on.")),
         std::nullopt, [this] { return PreferencesState::read(settings_).dripSound; },
         [this](bool on) { storeDripSound(settings_, on); }));
     drip_ = bound_.back().control;
@@ -105,7 +101,7 @@ QWidget* PreferencesView::makeGeneralTab()
     refreshShortcut();
     quickCopy->addRow(shortcutRow_);
     quickCopy->addRow(new RowDivider(16));
-    const QString menuBarTitle = text(platformText("Show Ostrel in the menu bar"));
+    const QString menuBarTitle = qtString(platformText("Show Ostrel in the menu bar"));
     quickCopy->addRow(bindSwitchRow(
         menuBarTitle, QStringLiteral("Quick Copy is one click away."), std::nullopt,
         [this] { return PreferencesState::read(settings_).showMenuBarItem; },
@@ -144,8 +140,8 @@ QWidget* PreferencesView::makeGeneralTab()
 void PreferencesView::refreshGeneral()
 {
     const PreferencesState state = PreferencesState::read(settings_);
-    theme_->setSelection(text(rawValue(state.theme)));
-    appIcon_->setSelection(text(rawValue(state.appIcon)));
+    theme_->setSelection(qtString(rawValue(state.theme)));
+    appIcon_->setSelection(qtString(rawValue(state.appIcon)));
     refreshModelSwitches();
     refreshShortcut();
 }

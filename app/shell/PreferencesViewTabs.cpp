@@ -2,6 +2,7 @@
 // the live preview of a sample on the right.
 
 #include "app/shell/PreferencesView.h"
+#include "app/platform/QtStrings.h"
 
 #include "app/model/AppModel.h"
 #include "app/shell/SettingsPreview.h"
@@ -17,15 +18,6 @@
 #include <QVBoxLayout>
 
 namespace ostrel {
-
-namespace {
-
-QString text(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
-}  // namespace
 
 QWidget* PreferencesView::makePreviewPane(int sample, QWidget* controls)
 {
@@ -102,8 +94,8 @@ QWidget* PreferencesView::makeSensitiveDataTab()
             flag->addRow(new RowDivider(*inset));
         const auto detail = settingsDetail(category);
         flag->addRow(bindSwitchRow(
-            text(settingsTitle(category)), detail ? std::optional<QString>(text(*detail)) : std::nullopt,
-            text(reviewSymbol(category)), [this, category] { return model_.enabledDetectors().contains(category); },
+            qtString(settingsTitle(category)), detail ? std::optional<QString>(qtString(*detail)) : std::nullopt,
+            qtString(reviewSymbol(category)), [this, category] { return model_.enabledDetectors().contains(category); },
             [this, category](bool on) { model_.setDetector(category, on); }));
     }
     stack->addWidget(flag);
@@ -115,7 +107,7 @@ QWidget* PreferencesView::makeSensitiveDataTab()
         if (const auto inset = dividerInset(index++, true))
             remove->addRow(new RowDivider(*inset));
         remove->addRow(bindSwitchRow(
-            text(scrubberTitle(category)), std::nullopt, text(scrubberSymbol(category)),
+            qtString(scrubberTitle(category)), std::nullopt, qtString(scrubberSymbol(category)),
             [this, category] { return model_.enabledScrubbers().contains(category); },
             [this, category](bool on) { model_.setScrubber(category, on); }));
     }
