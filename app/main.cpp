@@ -3,6 +3,9 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/DatabaseAccess.h"
+#include "app/paper/LockScene.h"
+#include "app/paper/SetupScenes.h"
+#include "app/paper/TrayScenes.h"
 #include "app/platform/Pools.h"
 #include "app/platform/linux/IniSettings.h"
 #include "app/platform/linux/InstanceClient.h"
@@ -30,6 +33,7 @@
 #include "ostrelkit/redaction/RedactionStore.h"
 
 #include <QDir>
+#include <QUndoStack>
 #include <QSplitter>
 #include <QStyleFactory>
 #include <QThread>
@@ -126,7 +130,11 @@ int run(int argc, char** argv, Relaunch& relaunch)
     SystemClipboard clipboard;
     LabelAnnouncer announcer;
 
+    // The Settings window's undo steps (prompt edits); the window itself is made later.
+    QUndoStack settingsUndo;
+
     AppModel::Setup setup{settings, redactions, scheduler, pools};
+    setup.settingsUndoStack = &settingsUndo;
     setup.device = &device;
     setup.clipboard = &clipboard;
     setup.sound = &sound;
@@ -137,7 +145,19 @@ int run(int argc, char** argv, Relaunch& relaunch)
 
     // Setup and the database screens: the access watcher and the way back after a relaunch.
     FullDiskAccess access(scheduler, DatabaseAccess::shared());
-    SetupServices setupServices{.scheduler = scheduler, .access = access, .scenes = {}};
+    SetupScenes scenes{
+        .welcome = [&scheduler](int height) -> QWidget* { return new WelcomeScene(scheduler, height); },
+        .ask = [&scheduler](int height, const std::optional<std::string>& choice) -> QWidget* {
+            return new AskScene(scheduler, height,
+                                choice ? std::optional<QString>(QString::fromStdString(*choice)) : std::nullopt);
+        },
+        .icloud = [&scheduler](int height) -> QWidget* { return new ICloudScene(scheduler, height); },
+        .lock = [&scheduler, &feedback](int height, bool open, bool parallax) -> QWidget* {
+            return new LockScene(scheduler, height, open, parallax, [&feedback] { feedback.playDrip(); });
+        },
+        .empty = [&scheduler](int height, bool parallax) -> QWidget* { return new EmptyScene(scheduler, height, parallax); },
+    };
+    SetupServices setupServices{.scheduler = scheduler, .access = access, .scenes = std::move(scenes)};
     setupServices.relaunch = [&relaunch, &app] {
         relaunch.arrange();
         app->quit();

@@ -88,7 +88,7 @@ void BulkExportSheet::showPhase(const BulkExportDriver::Phase& shown)
     if (filing_ != filing) {
         delete scene_.data();
         QWidget* scene = hooks_.makeScene ? hooks_.makeScene(filing) : new QWidget;
-        scene->setFixedHeight(96);
+        scene->setFixedHeight(sceneHeight);
         layout_->insertWidget(0, scene);
         if (layout_->count() == 1)
             layout_->addSpacing(16);

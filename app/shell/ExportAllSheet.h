@@ -59,6 +59,8 @@ public:
     };
 
     static constexpr int width = 600;
+    // The illustration's height above each screen.
+    static constexpr int sceneHeight = 96;
 
     BulkExportSheet(BulkExportDriver& driver, Hooks hooks, QWidget* parent = nullptr);
 

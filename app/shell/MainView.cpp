@@ -6,7 +6,6 @@
 #include "app/model/AppModel.h"
 #include "app/page/PageChrome.h"
 #include "app/page/Sidebar.h"
-#include "app/platform/linux/SystemClipboard.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/style/Color.h"
 
@@ -30,11 +29,8 @@ MainView::MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack,
     sidebar_->setMinimumWidth(sidebarMinimum);
     sidebar_->setMaximumWidth(sidebarMaximum);
     connect(&shortcuts_, &WindowShortcuts::searchRequestChanged, sidebar_, &Sidebar::focusSearch);
-    // The transcript page. Its header, find bar, action bar, notices and inspector, and the
-    // window's find and timeline hooks, are handed in by their owners.
-    static SystemClipboard detailClipboard;
-    auto* detail = new TranscriptDetail(
-        model_, TranscriptDetail::Services{scheduler_, ReadingDocumentStore::globalPool(), &detailClipboard});
+    // The transcript page, with the page header over it.
+    QWidget* detail = makeDetail();
     detail->setMinimumWidth(detailMinimum);
     splitter_->addWidget(sidebar_);
     splitter_->addWidget(detail);

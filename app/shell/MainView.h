@@ -24,6 +24,7 @@ class AppModel;
 class OverlayHost;
 class PageChrome;
 class Sidebar;
+class TranscriptDetail;
 enum class SettingsTab;
 
 class MainView : public QWidget {
@@ -65,6 +66,8 @@ protected:
 
 private:
     void handleSettingsRequest();
+    // The transcript page with the page's pieces in its places (MainViewDetail.cpp).
+    TranscriptDetail* makeDetail();
     void startUp();
     // Hooks of features that come later, in the order the page applies them.
     void layTourOverlay();

@@ -5,6 +5,7 @@
 // so that the menu state is a pure function of one plain value.
 
 #include "app/model/ModelPhase.h"
+#include "app/reading/TranscriptMode.h"
 #include "app/shell/MainWindowActions.h"
 
 #include <optional>
@@ -19,7 +20,7 @@ class Settings;
 struct MenuInputs {
     // How the transcript page shows the conversation, stored under transcriptModeKey.
     enum class Mode { reading, raw };
-    static constexpr std::string_view transcriptModeKey = "page.transcriptMode";
+    static constexpr std::string_view transcriptModeKey = ostrel::transcriptModeKey;
     static std::string_view rawValue(Mode mode);
     // The stored mode; a missing or unknown value reads as reading.
     static Mode storedMode(const Settings& settings);

@@ -13,8 +13,12 @@
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/ShellPalette.h"
 #include "app/shell/UndoMenuState.h"
+#include "app/shell/PromptPlacementPreview.h"
 
 #include "app/model/AppModel.h"
+#include "app/paper/TrayScenes.h"
+#include "app/prompts/PromptsSettingsView.h"
+#include "app/setup/PrivacyLine.h"
 #include "app/style/BrandFont.h"
 #include "app/style/DesktopSettings.h"
 #include "app/style/Feedback.h"
@@ -114,7 +118,12 @@ MainWindow* OstrelApp::showMain()
         emit mainViewCreated(page.get());
         return page;
     });
-    content->setExportAllHooks({.drip = [&feedback = services_.feedback] { feedback.playDrip(); }});
+    content->setExportAllHooks({
+        .drip = [&feedback = services_.feedback] { feedback.playDrip(); },
+        .makeScene = [&scheduler = services_.scheduler](bool filing) -> QWidget* {
+            return new ExportScene(scheduler, BulkExportSheet::sceneHeight, filing);
+        },
+    });
     auto* window = new MainWindow(content, undoStack);
     main_ = window;
     menus_->attach(window);
@@ -161,6 +170,8 @@ SettingsWindow* OstrelApp::showSettings()
             .viewSettingsChanged = [this] { viewSettingsChanged(); },
             // The introduction runs over the main window, as the Help menu's item does.
             .replay = [this] { menus_->run(MenuCommand::showIntroduction); },
+            .makePromptsTab = [this]() -> QWidget* { return makePromptsTab(); },
+            .makePrivacyLine = []() -> QWidget* { return new PrivacyLine; },
         };
         settings_ = new SettingsWindow(services_.model, services_.settings, std::move(hooks));
         settings_->addActions(menus_->shortcutActions());
@@ -344,5 +355,18 @@ void OstrelApp::configureQuickCopy(MainWindow*) {}
 
 // The help center takes its window opener here once it exists.
 void OstrelApp::configureHelpOpener() {}
+
+// The Prompts tab over the model's Settings undo steps, with the preview of where a prompt
+// goes after the transcript.
+QWidget* OstrelApp::makePromptsTab()
+{
+    AppModel& model = services_.model;
+    return new PromptsSettingsView(model, services_.scheduler, model.settingsUndoStack(),
+                                   [&model](QWidget* parent) {
+                                       auto* preview = new PromptPlacementPreview(model, parent);
+                                       return PromptsSettingsView::PlacementPreview{
+                                           preview, [preview](const QString& text) { preview->setText(text); }};
+                                   });
+}
 
 }  // namespace ostrel

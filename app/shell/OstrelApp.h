@@ -105,6 +105,7 @@ signals:
 
 private:
     void mainWindowShown(MainWindow* window);
+    QWidget* makePromptsTab();
     void applyScheme(QWidget* window) const;
     void applyMenuBarItem();
     bool systemIsDark() const;

@@ -4,6 +4,7 @@
 // the tray item and the inspector, each read afresh from the user's settings with its
 // default for a missing value, a value of another type or an unknown word.
 
+#include "app/reading/TranscriptMode.h"
 #include "app/style/ColorScheme.h"
 
 #include <QVariant>
@@ -36,7 +37,7 @@ struct ViewSettings {
     static constexpr std::string_view themeKey = "appearance.theme";
     static constexpr std::string_view appIconKey = "appearance.appIcon";
     static constexpr std::string_view menuBarKey = "quickCopy.menuBar";
-    static constexpr std::string_view inspectorKey = "page.showInspector";
+    static constexpr std::string_view inspectorKey = showInspectorKey;
 
     static ThemePreference theme(const Settings& settings);
     static AppIconPreference appIcon(const Settings& settings);

@@ -2,6 +2,7 @@
 // they read while the model checks access and once a conversation is open and ready.
 
 #include "tools/shots/Screen.h"
+#include "tools/shots/StillScheduler.h"
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
@@ -27,17 +28,6 @@
 namespace ostrel::shots {
 
 namespace {
-
-// Nothing scheduled ever fires in a picture.
-class StillScheduler final : public Scheduler {
-public:
-    SteadyClock& clock() override { return SteadyClock::system(); }
-    Date currentDate() const override { return Date{1'772'721'000.0}; }
-    Handle schedule(Duration, std::function<void()>) override
-    {
-        return Handle(std::make_shared<std::atomic<bool>>(true));
-    }
-};
 
 // A never-started model: the menus read their state from the inputs the picture sets.
 struct MenuModel {

@@ -2,6 +2,7 @@
 // changed, and the prompt placement preview empty and with a long prompt.
 
 #include "tools/shots/Screen.h"
+#include "tools/shots/StillScheduler.h"
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
@@ -23,13 +24,6 @@
 namespace ostrel::shots {
 
 namespace {
-
-class StillScheduler final : public Scheduler {
-public:
-    SteadyClock& clock() override { return SteadyClock::system(); }
-    Date currentDate() const override { return Date{1'772'721'000.0}; }
-    Handle schedule(Duration, std::function<void()>) override { return Handle(std::make_shared<std::atomic<bool>>(true)); }
-};
 
 // A model of its own per picture: the switches of one picture must not leak into the next.
 struct SettingsShot {

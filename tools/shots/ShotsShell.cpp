@@ -3,6 +3,7 @@
 // application's pictures.
 
 #include "tools/shots/Screen.h"
+#include "tools/shots/StillScheduler.h"
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
@@ -32,17 +33,6 @@
 namespace ostrel::shots {
 
 namespace {
-
-// Time stands still in a picture: nothing scheduled ever fires.
-class StillScheduler final : public Scheduler {
-public:
-    SteadyClock& clock() override { return SteadyClock::system(); }
-    Date currentDate() const override { return Date{1'772'721'000.0}; }
-    Handle schedule(Duration, std::function<void()>) override
-    {
-        return Handle(std::make_shared<std::atomic<bool>>(true));
-    }
-};
 
 // One model over an empty scratch home, whose phase each picture sets; it is never
 // started, so it reads nothing.

@@ -4,6 +4,7 @@
 // popover.
 
 #include "tools/shots/Screen.h"
+#include "tools/shots/StillScheduler.h"
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
@@ -38,15 +39,6 @@ namespace {
 constexpr int pictureWidth = 760;
 constexpr int margin = 20;
 
-class StillScheduler final : public Scheduler {
-public:
-    SteadyClock& clock() override { return SteadyClock::system(); }
-    Date currentDate() const override { return Date{1'772'721'000.0}; }
-    Handle schedule(Duration, std::function<void()>) override
-    {
-        return Handle(std::make_shared<std::atomic<bool>>(true));
-    }
-};
 
 // A generated history, loaded once with its largest conversation open; each picture then
 // sets the scope, plan and bins it shows.

@@ -60,6 +60,8 @@ TEST_F(CloseKeyWindowTest, TheSheetGoesBeforeTheWindowByKeyAndByTheWindowsOwnClo
     ASSERT_TRUE(model->bulk().phase().has_value());
     app->menuCommands().run(MenuCommand::close);
     EXPECT_FALSE(model->bulk().phase().has_value());
+    // The sheet layer lets go of the dismissed sheet once its events have run.
+    processEvents();
 
     app->menuCommands().run(MenuCommand::close);
     processEvents();

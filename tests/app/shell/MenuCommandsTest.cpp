@@ -214,7 +214,9 @@ TEST_F(MenuCommandsTest, WindowMenuListsMainAndSettingsButNeverHelp)
     QStringList titles;
     for (QAction* item : window->actions())
         titles << (item->isSeparator() ? QStringLiteral("—") : item->text());
-    EXPECT_EQ(titles.join(u'|').toStdString(), "Ostrel|—|Ostrel|Ostrel Settings");
+    // The main window is listed by its title, which names the open conversation.
+    EXPECT_EQ(titles.join(u'|').toStdString(),
+              "Ostrel|—|" + app->mainWindow()->windowTitle().toStdString() + "|Ostrel Settings");
     emit window->aboutToShow();
     EXPECT_EQ(window->actions().size(), 4) << "the list is made afresh each time";
 }
