@@ -94,10 +94,6 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
       hooks_(std::move(hooks)), reading_(services_.runner), stack_(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("detail"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Color::windowBackground().resolved(this));
-    setPalette(palette);
     Settings& defaults = model_.defaults();
     if (const std::optional<std::string> stored = defaults.string(transcriptModeKey))
         mode_ = transcriptModeFromRawValue(*stored).value_or(TranscriptMode::reading);
@@ -210,6 +206,14 @@ void TranscriptDetail::feedReading(bool appearing)
         model_.renderedResult() ? static_cast<int64_t>(model_.renderedResult()->text().size()) : 0;
     reading_.update(inputs.colored, transcriptLength, inputs.title, inputs.subtitle, inputs.themName);
     refreshTranscript();
+}
+
+// The background is resolved at each paint: the window's scheme may change after the page
+// was made (it is made before its window takes the dark palette).
+void TranscriptDetail::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Color::windowBackground().resolved(this));
 }
 
 void TranscriptDetail::showEvent(QShowEvent* event)

@@ -118,6 +118,7 @@ signals:
     void transcriptKeyFocusChanged(bool focused);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -166,8 +166,14 @@ def minimum_size(wid):
     return (int(found.group(1)), int(found.group(2))) if found else None
 
 
+def is_ready_title(name):
+    """The main window's title past loading (which shows none): "Ostrel", or the open
+    conversation's name and range; never the Settings, Help or Quick Copy windows."""
+    return bool(name) and not name.startswith("Ostrel ")
+
+
 def ready_frame(timeout=120):
-    return wait_until(lambda: next((f for f in frames(ostrel_app()) if f.name == "Ostrel"), None), timeout, 0.25)
+    return wait_until(lambda: next((f for f in frames(ostrel_app()) if is_ready_title(f.name)), None), timeout, 0.25)
 
 
 def inet_sockets(pid):
@@ -225,7 +231,7 @@ def check_main_window_and_tray():
         check(second.returncode == 0, f"a second ostrel exits 0 (got {second.returncode}: {second.stderr.strip()})")
         time.sleep(0.5)
         names = [f.name for f in frames(ostrel_app())]
-        check(len(main_windows(app.pid)) == 1 and names.count("Ostrel") == 1,
+        check(len(main_windows(app.pid)) == 1 and sum(map(is_ready_title, names)) == 1,
               f"one frame after the second start ({main_windows(app.pid)}, {names})")
         unknown = subprocess.run([OSTREL, "no-such-command"], env=env, capture_output=True, text=True, timeout=30)
         check(unknown.returncode == 2, f"an unknown command exits 2 (got {unknown.returncode})")
@@ -468,7 +474,7 @@ def check_loading_texts():
                 if showing and frame.name == before:
                     seen.update(n.name for n in showing)
                     titles.add(before)
-                if before == "Ostrel" and not nodes:
+                if is_ready_title(before) and not nodes:
                     deadline = 0
             time.sleep(0.05)
         check("Finding your conversations…" in seen, f"loading texts on the large home ({sorted(seen)})")
@@ -658,7 +664,7 @@ def check_first_run():
 
         def listed():
             shown = [n for n in nodes_named(frame, waiting, limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)]
-            return frame.name == "Ostrel" and not shown
+            return is_ready_title(frame.name) and not shown
         ready = wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 40, 0.5)
         waited = time.monotonic() - copied
         check(bool(ready), f"the list follows the copy by itself ({waited:.1f} s)")
@@ -716,7 +722,7 @@ def check_access_page():
 
         def listed():
             shown = [n for n in nodes_named(back, waiting, limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)]
-            return back.name == "Ostrel" and not shown
+            return is_ready_title(back.name) and not shown
         check(bool(wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 30, 0.5)),
               "the list follows once chat.db can be read")
     finally:
@@ -740,7 +746,7 @@ def find_matching(node, test, depth=0, limit=14):
 
 
 def list_rows(frame):
-    conversations = find_node(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
+    conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
     if conversations is None:
         return []
     try:
