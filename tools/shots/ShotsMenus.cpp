@@ -2,7 +2,7 @@
 // they read while the model checks access and once a conversation is open and ready.
 
 #include "tools/shots/Screen.h"
-#include "tools/shots/StillScheduler.h"
+#include "tools/shots/ShotModel.h"
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
@@ -28,28 +28,6 @@
 namespace ostrel::shots {
 
 namespace {
-
-// A never-started model: the menus read their state from the inputs the picture sets.
-struct MenuModel {
-    QTemporaryDir folder;
-    MemorySettings settings;
-    RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
-    PromptBank prompts{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json")};
-    StillScheduler scheduler;
-    Pools pools;
-    std::unique_ptr<AppModel> model;
-
-    MenuModel()
-    {
-        AppModel::Setup setup{settings, redactions, scheduler, pools};
-        setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
-        setup.promptBank = &prompts;
-        setup.chatDB = std::filesystem::path(folder.path().toStdString()) / "chat.db";
-        setup.contactsFile = std::filesystem::path(folder.path().toStdString()) / "contacts.vcf";
-        setup.region = "US";
-        model = std::make_unique<AppModel>(std::move(setup));
-    }
-};
 
 // Every menu laid side by side in a plain widget (a popup cannot be pictured where it
 // opens), under a strip that reads like the menu bar.
@@ -105,7 +83,7 @@ protected:
     }
 
 private:
-    MenuModel model_;
+    ShotModel model_;
     UndoMenuState undo_;
     MenuCommands commands_;
     QMainWindow window_;

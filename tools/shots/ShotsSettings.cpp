@@ -2,7 +2,7 @@
 // changed, and the prompt placement preview empty and with a long prompt.
 
 #include "tools/shots/Screen.h"
-#include "tools/shots/StillScheduler.h"
+#include "tools/shots/ShotModel.h"
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
@@ -25,32 +25,10 @@ namespace ostrel::shots {
 
 namespace {
 
-// A model of its own per picture: the switches of one picture must not leak into the next.
-struct SettingsShot {
-    QTemporaryDir folder;
-    MemorySettings settings;
-    RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
-    PromptBank prompts{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json")};
-    StillScheduler scheduler;
-    Pools pools;
-    std::unique_ptr<AppModel> model;
-
-    SettingsShot()
-    {
-        AppModel::Setup setup{settings, redactions, scheduler, pools};
-        setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
-        setup.promptBank = &prompts;
-        setup.chatDB = std::filesystem::path(folder.path().toStdString()) / "chat.db";
-        setup.contactsFile = std::filesystem::path(folder.path().toStdString()) / "contacts.vcf";
-        setup.region = "US";
-        model = std::make_unique<AppModel>(std::move(setup));
-    }
-};
-
 // The window and the model it shows, kept together.
 class SettingsPicture : public QWidget {
 public:
-    explicit SettingsPicture(const std::function<void(SettingsShot&)>& prepare, SettingsTab tab)
+    explicit SettingsPicture(const std::function<void(ShotModel&)>& prepare, SettingsTab tab)
     {
         prepare(shot_);
         shot_.settings.setString("prefs.selectedTab", rawValue(tab));
@@ -63,12 +41,12 @@ public:
     }
 
 private:
-    SettingsShot shot_;
+    ShotModel shot_;
     SettingsWindow* window_;
 };
 
 Screen settingsTab(const char* name, const char* summary, SettingsTab tab,
-                   std::function<void(SettingsShot&)> prepare = [](SettingsShot&) {})
+                   std::function<void(ShotModel&)> prepare = [](ShotModel&) {})
 {
     return Screen{name, summary, [tab, prepare](const ShotContext& context) {
                       auto picture = std::make_unique<SettingsPicture>(prepare, tab);
@@ -80,7 +58,7 @@ Screen settingsTab(const char* name, const char* summary, SettingsTab tab,
 const Registration general{settingsTab("settings-general", "Settings, General tab", SettingsTab::general)};
 const Registration generalChanged{settingsTab("settings-general-changed",
                                               "General with Dark, the light icon and both switches off",
-                                              SettingsTab::general, [](SettingsShot& shot) {
+                                              SettingsTab::general, [](ShotModel& shot) {
                                                   shot.settings.setString("appearance.theme", "dark");
                                                   shot.settings.setString("appearance.appIcon", "light");
                                                   shot.settings.setBoolean("distill.sound", false);
@@ -90,7 +68,7 @@ const Registration transcript{
     settingsTab("settings-transcript", "Transcript tab with the group preview at the defaults", SettingsTab::transcript)};
 const Registration transcriptChanged{settingsTab(
     "settings-transcript-changed", "Transcript tab with photos, reactions and events off", SettingsTab::transcript,
-    [](SettingsShot& shot) {
+    [](ShotModel& shot) {
         shot.model->setDropAttachmentPlaceholders(true);
         shot.model->setDropReactions(true);
         shot.model->setShowSystemEvents(false);
@@ -100,7 +78,7 @@ const Registration sensitive{settingsTab("settings-sensitive",
                                          SettingsTab::sensitiveData)};
 const Registration sensitiveChanged{settingsTab(
     "settings-sensitive-changed", "Sensitive Data with phone and e-mail removal and Person 1 and 2",
-    SettingsTab::sensitiveData, [](SettingsShot& shot) {
+    SettingsTab::sensitiveData, [](ShotModel& shot) {
         shot.model->setScrubber(ScrubberCategory::phone, true);
         shot.model->setScrubber(ScrubberCategory::email, true);
         shot.model->setAnonymizeSpeakers(true);
@@ -130,7 +108,7 @@ protected:
     }
 
 private:
-    SettingsShot shot_;
+    ShotModel shot_;
 };
 
 Screen placement(const char* name, const char* summary, QString text)

@@ -3,7 +3,7 @@
 // application's pictures.
 
 #include "tools/shots/Screen.h"
-#include "tools/shots/StillScheduler.h"
+#include "tools/shots/ShotModel.h"
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
@@ -33,35 +33,6 @@
 namespace ostrel::shots {
 
 namespace {
-
-// One model over an empty scratch home, whose phase each picture sets; it is never
-// started, so it reads nothing.
-struct ShotModel {
-    QTemporaryDir folder;
-    MemorySettings settings;
-    RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
-    PromptBank prompts{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json")};
-    StillScheduler scheduler;
-    Pools pools;
-    std::unique_ptr<AppModel> model;
-
-    ShotModel()
-    {
-        AppModel::Setup setup{settings, redactions, scheduler, pools};
-        setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
-        setup.promptBank = &prompts;
-        setup.chatDB = std::filesystem::path(folder.path().toStdString()) / "chat.db";
-        setup.contactsFile = std::filesystem::path(folder.path().toStdString()) / "contacts.vcf";
-        setup.region = "US";
-        model = std::make_unique<AppModel>(std::move(setup));
-    }
-
-    static ShotModel& shared()
-    {
-        static ShotModel instance;
-        return instance;
-    }
-};
 
 std::unique_ptr<QWidget> mainWindow(const ShotContext& context, const ModelPhase& phase, QSize size = MainWindow::defaultSize)
 {

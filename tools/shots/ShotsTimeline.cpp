@@ -4,7 +4,7 @@
 // popover.
 
 #include "tools/shots/Screen.h"
-#include "tools/shots/StillScheduler.h"
+#include "tools/shots/ShotModel.h"
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"

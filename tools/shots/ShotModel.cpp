@@ -1,0 +1,28 @@
+#include "tools/shots/ShotModel.h"
+
+#include "ostrelkit/prompts/PromptStore.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
+
+namespace ostrel::shots {
+
+ShotModel::ShotModel()
+    : redactions(settings, RedactionSecret{[] { return FingerprintKey::random(); }}),
+      prompts(PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json"))
+{
+    const std::filesystem::path home(folder.path().toStdString());
+    AppModel::Setup setup{settings, redactions, scheduler, pools};
+    setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
+    setup.promptBank = &prompts;
+    setup.chatDB = home / "chat.db";
+    setup.contactsFile = home / "contacts.vcf";
+    setup.region = "US";
+    model = std::make_unique<AppModel>(std::move(setup));
+}
+
+ShotModel& ShotModel::shared()
+{
+    static ShotModel instance;
+    return instance;
+}
+
+}  // namespace ostrel::shots
