@@ -15,6 +15,8 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <memory>
+
 namespace ostrel {
 
 namespace {
@@ -22,21 +24,23 @@ namespace {
 // Tells the page how tall its floating header is, so the transcript's top clears it.
 class HeaderHeightReporter final : public QObject {
 public:
-    HeaderHeightReporter(QWidget* header, TranscriptDetail* detail, PageChrome& chrome)
-        : QObject(header), detail_(detail), chrome_(chrome)
+    // `detail` is read at each resize: the page makes its first header while it is itself
+    // still being made.
+    HeaderHeightReporter(QWidget* header, std::shared_ptr<QPointer<TranscriptDetail>> detail, PageChrome& chrome)
+        : QObject(header), detail_(std::move(detail)), chrome_(chrome)
     {
         header->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize && detail_)
-            detail_->setHeaderHeight(static_cast<QWidget*>(watched)->height(), true, chrome_.foldedByUser());
+        if (event->type() == QEvent::Resize && *detail_)
+            (*detail_)->setHeaderHeight(static_cast<QWidget*>(watched)->height(), true, chrome_.foldedByUser());
         return false;
     }
 
 private:
-    QPointer<TranscriptDetail> detail_;
+    std::shared_ptr<QPointer<TranscriptDetail>> detail_;
     PageChrome& chrome_;
 };
 
@@ -71,7 +75,7 @@ TranscriptDetail* MainView::makeDetail()
             if (*detailHolder)
                 (*detailHolder)->openReview();
         }, parent);
-        new HeaderHeightReporter(header, *detailHolder, chrome);
+        new HeaderHeightReporter(header, detailHolder, chrome);
         return header;
     };
 

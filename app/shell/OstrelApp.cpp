@@ -10,10 +10,10 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarItem.h"
 #include "app/shell/MenuCommands.h"
+#include "app/shell/PromptPlacementPreview.h"
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/ShellPalette.h"
 #include "app/shell/UndoMenuState.h"
-#include "app/shell/PromptPlacementPreview.h"
 
 #include "app/model/AppModel.h"
 #include "app/paper/TrayScenes.h"
