@@ -1,6 +1,7 @@
 """The whole application under a private X server and session bus, driven as a user drives
 it: through the accessibility tree, key presses and the tray. Run by run-whole."""
 
+import glob
 import os
 import shutil
 import re
@@ -789,6 +790,21 @@ def check_page_sidebar():
         stop(app)
 
 
+def feature_groups():
+    """The groups of each feature's own file in groups/: a file sees this file's helpers as its
+    own globals and names its groups in GROUPS (name → function), run after the ones above."""
+    import importlib.util
+    found = {}
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "groups")
+    for path in sorted(glob.glob(os.path.join(folder, "*.py"))):
+        spec = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(spec)
+        module.__dict__.update({k: v for k, v in globals().items() if not k.startswith("__")})
+        spec.loader.exec_module(module)
+        found.update(module.GROUPS)
+    return found
+
+
 def main():
     tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                              "--SetDockType", "true", "--transparent", "false"],
@@ -801,6 +817,7 @@ def main():
               "menus": check_menus,
               "settings": check_settings, "setup": check_first_run, "access": check_access_page,
               "loading": check_loading_texts}
+    groups.update(feature_groups())
     only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]
     if os.environ.get("OSTREL_WHOLE_SMALL") == "1":
         groups.pop("loading")
