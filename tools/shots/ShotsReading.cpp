@@ -3,11 +3,13 @@
 
 #include "tools/shots/Screen.h"
 
+#include "app/reading/TranscriptFeed.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 #include "app/readingcore/ReadingDocument.h"
 #include "app/style/DynamicColor.h"
 
+#include "ostrelkit/base/Text.h"
 #include "ostrelkit/conversations/ConversationLoader.h"
 #include "ostrelkit/conversations/ConversationReader.h"
 #include "ostrelkit/redaction/RedactionSet.h"
@@ -72,9 +74,15 @@ struct Sample {
         sample.colored = std::make_shared<const ColoredTranscript>(
             TranscriptColorizer::colorize(payload, render->redactedMarks(), render->highlightMarks()), render,
             chosen->id);
+        // The subtitle the page would show for these records.
+        ConversationStats stats;
+        stats.messages = static_cast<int64_t>(read.records.size());
+        if (!read.records.empty()) {
+            stats.rangeStart = read.records.front().date;
+            stats.rangeEnd = read.records.back().date;
+        }
         sample.document = ReadingBuilder::build(sample.colored, static_cast<int64_t>(render->text().size()),
-                                                u"Ann Lee", u"October 12, 2021 to January 9, 2025  \u00B7  35 messages",
-                                                u"Ann", {});
+                                                u"Ann Lee", toUtf16(TranscriptFeed::readingSubtitle(stats)), u"Ann", {});
         if (!render->highlightMarks().empty())
             sample.flagged = render->highlightMarks().front().outputRange.location;
         return sample;
