@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QCheckBox>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,35 @@ TEST_F(SetupScreensTest, TheGateCoversAFirstRunFromTheWelcomeToTheList)
     EXPECT_EQ(gate.flow(), nullptr);
     EXPECT_EQ(home.settings.string("legal.acceptedVersion"), "2026-06-16");
     EXPECT_EQ(home.settings.string("onboarding.intentPromptID"), "tone");
+}
+
+TEST_F(SetupScreensTest, ReturnAgreesOnlyOnceBothBoxesAreTicked)
+{
+    FirstRunGate gate(*model, services);
+    model->setPhase(ModelPhase::of(Kind::needsAccess));
+    std::unique_ptr<QWidget> frame = gate.wrap(std::make_unique<QWidget>());
+    frame->resize(1120, 740);
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    ASSERT_NE(gate.flow(), nullptr);
+    SetupNavigation& nav = gate.flow()->navigation();
+    nav.advance();
+    model->setIntentPrompt(std::string("tone"));
+    nav.advance();
+    auto* terms = gate.flow()->findChild<TermsGateView*>();
+    ASSERT_NE(terms, nullptr);
+    QCoreApplication::processEvents();
+
+    // Keys go through the window, as the X server delivers them, so shortcuts see them.
+    const auto pressReturn = [&] { QTest::keyClick(frame->windowHandle(), Qt::Key_Return); };
+    terms->docsBox()->click();
+    pressReturn();
+    EXPECT_EQ(nav.step(), SetupStep::terms) << "Return went through a disabled Agree and Continue";
+    terms->platformBox()->click();
+    pressReturn();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nav.step(), SetupStep::access);
 }
 
 TEST_F(SetupScreensTest, ALaterLaunchWithoutAccessShowsTheContentAndWritesNoTourKey)
