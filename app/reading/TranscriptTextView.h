@@ -132,6 +132,9 @@ private:
     void selectionMoved();
     std::optional<int64_t> linkAt(QPointF viewportPoint, std::string* link);
     void writePrimarySelection();
+    // Where Shift (with Ctrl for words and the whole text) and a movement key take the caret.
+    std::optional<int64_t> movedCaret(const QKeyEvent& event);
+    std::optional<int64_t> besideCaret(bool forward, bool byWord) const;
     void reportFocus(bool fromKeyboard);
 
     TranscriptMode mode_;
@@ -155,6 +158,8 @@ private:
     bool selecting_ = false;
     std::optional<QPointF> pressPoint_;
     std::optional<std::pair<int64_t, int64_t>> wordAnchor_;  // a double click's word
+    std::optional<std::pair<ulong, QPointF>> doubleClick_;     // when and where, for a third click
+    std::optional<double> goalX_;                             // Shift+Up/Down keep their column
 };
 
 }  // namespace ostrel

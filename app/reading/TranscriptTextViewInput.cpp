@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QToolTip>
 
@@ -139,6 +140,23 @@ void TranscriptTextView::mousePressEvent(QMouseEvent* event)
         return;
     pressPoint_ = event->position();
     wordAnchor_.reset();
+    goalX_.reset();
+    // A third click soon after a double click, where it was, takes the whole paragraph.
+    const bool third = doubleClick_ &&
+                       event->timestamp() - doubleClick_->first <=
+                           static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+                       (event->position() - doubleClick_->second).manhattanLength() < 4;
+    doubleClick_.reset();
+    if (third && text_) {
+        const UnitRange range = index_.range(index_.paragraphAt(*position));
+        anchor_ = range.location;
+        caret_ = range.end();
+        wordAnchor_ = std::make_pair(anchor_, caret_);
+        pressPoint_.reset();
+        selecting_ = true;
+        selectionMoved();
+        return;
+    }
     if (event->modifiers() & Qt::ShiftModifier)
         caret_ = *position;
     else
@@ -205,9 +223,64 @@ void TranscriptTextView::mouseDoubleClickEvent(QMouseEvent* event)
     anchor_ = range.location + from;
     caret_ = range.location + to;
     wordAnchor_ = std::make_pair(anchor_, caret_);
+    doubleClick_ = std::make_pair(event->timestamp(), event->position());
     selecting_ = true;
     pressPoint_.reset();
     selectionMoved();
+}
+
+std::optional<int64_t> TranscriptTextView::besideCaret(bool forward, bool byWord) const
+{
+    const size_t paragraph = index_.paragraphAt(caret_);
+    const UnitRange range = index_.range(paragraph);
+    // Across a paragraph's end the caret steps over its line break.
+    if (!forward && caret_ <= range.location)
+        return paragraph == 0 ? range.location : index_.range(paragraph - 1).end();
+    if (forward && caret_ >= range.end())
+        return paragraph + 1 >= index_.size() ? range.end() : index_.range(paragraph + 1).location;
+    const QString shown = shownText(range);
+    QTextBoundaryFinder finder(byWord ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme, shown);
+    finder.setPosition(static_cast<int>(caret_ - range.location));
+    for (;;) {
+        const qsizetype next = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+        if (next < 0)
+            return forward ? range.end() : range.location;
+        // By word, stop at a word's end going forward and at its start going back.
+        const auto reasons = finder.boundaryReasons();
+        if (!byWord || (forward ? reasons.testFlag(QTextBoundaryFinder::EndOfItem)
+                                : reasons.testFlag(QTextBoundaryFinder::StartOfItem)))
+            return range.location + next;
+    }
+}
+
+std::optional<int64_t> TranscriptTextView::movedCaret(const QKeyEvent& event)
+{
+    if (!text_ || index_.size() == 0 || !(event.modifiers() & Qt::ShiftModifier))
+        return std::nullopt;
+    const bool control = event.modifiers() & Qt::ControlModifier;
+    const int64_t length = text_->styled().length();
+    const int key = event.key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        goalX_.reset();
+    switch (key) {
+    case Qt::Key_Left: return besideCaret(false, control);
+    case Qt::Key_Right: return besideCaret(true, control);
+    case Qt::Key_Home: return control ? 0 : index_.range(index_.paragraphAt(caret_)).location;
+    case Qt::Key_End: return control ? length : index_.range(index_.paragraphAt(caret_)).end();
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (control)
+            return std::nullopt;
+        const std::optional<QRectF> box = rectOf(caret_);
+        if (!box)
+            return std::nullopt;
+        if (!goalX_)
+            goalX_ = box->x();
+        const double y = key == Qt::Key_Up ? box->top() - box->height() / 2 : box->bottom() + box->height() / 2;
+        return positionAt(QPointF(*goalX_, y));
+    }
+    default: return std::nullopt;
+    }
 }
 
 void TranscriptTextView::keyPressEvent(QKeyEvent* event)
@@ -232,6 +305,13 @@ void TranscriptTextView::keyPressEvent(QKeyEvent* event)
     }
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
+        return;
+    }
+    if (const std::optional<int64_t> moved = movedCaret(*event)) {
+        caret_ = std::clamp<int64_t>(*moved, 0, text_->styled().length());
+        ensureVisible(caret_);
+        selectionMoved();
+        writePrimarySelection();
         return;
     }
     QScrollBar* bar = verticalScrollBar();

@@ -105,6 +105,65 @@ TEST(TranscriptTextView, ChipClicksRedactOrArmInTranscriptPositions)
     EXPECT_EQ(surface.view->selection(), (UnitRange{chip, 0}));
 }
 
+TEST(TranscriptTextView, ShiftKeysExtendTheSelectionByCharacterWordLineAndWhole)
+{
+    Surface surface(TranscriptMode::raw);
+    const U16String shown = surface.view->text()->styled().text;
+    const int64_t code = static_cast<int64_t>(shown.find(u"code"));
+    const int64_t secondLine = static_cast<int64_t>(shown.find(u"9:42"));
+    const auto selected = [&] { return surface.view->shownText(surface.view->selection()).toStdString(); };
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string selected;
+    };
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers word = Qt::ShiftModifier | Qt::ControlModifier;
+    // Each step starts from a caret just before "code" on the first message line.
+    const std::vector<Step> steps = {
+        {Qt::Key_Right, shift, "c"},
+        {Qt::Key_Right, word, "code"},
+        {Qt::Key_Left, word, "my "},
+        {Qt::Key_End, shift, "code is 12-34 56"},
+        {Qt::Key_Home, shift, "9:41 Ann: my "},
+        {Qt::Key_End, word, toUtf8(shown.substr(code))},
+        {Qt::Key_Home, word, toUtf8(shown.substr(0, code))},
+    };
+    for (const Step& step : steps) {
+        surface.view->setSelection({code, 0});
+        QTest::keyClick(surface.view.get(), step.key, step.modifiers);
+        EXPECT_EQ(selected(), step.selected) << QKeySequence(step.key | step.modifiers).toString().toStdString();
+    }
+    // Down lands on the next line; Up comes back to the same column.
+    surface.view->setSelection({code, 0});
+    QTest::keyClick(surface.view.get(), Qt::Key_Down, shift);
+    const UnitRange down = surface.view->selection();
+    EXPECT_EQ(down.location, code);
+    EXPECT_GT(down.end(), secondLine);
+    QTest::keyClick(surface.view.get(), Qt::Key_Up, shift);
+    EXPECT_EQ(surface.view->selection(), (UnitRange{code, 0}));
+    // Repeated steps carry over a line's end.
+    surface.view->setSelection({secondLine - 1, 0});
+    QTest::keyClick(surface.view.get(), Qt::Key_Right, shift);
+    QTest::keyClick(surface.view.get(), Qt::Key_Right, shift);
+    EXPECT_EQ(surface.view->selection(), (UnitRange{secondLine - 1, 2}));
+}
+
+TEST(TranscriptTextView, ATripleClickSelectsTheParagraph)
+{
+    Surface surface(TranscriptMode::raw);
+    const U16String shown = surface.view->text()->styled().text;
+    const int64_t code = static_cast<int64_t>(shown.find(u"code"));
+    const std::optional<QRectF> box = surface.view->rectOf(code + 1);
+    ASSERT_TRUE(box);
+    const QPoint at = box->center().toPoint();
+    QTest::mouseDClick(surface.view->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(surface.view->shownText(surface.view->selection()).toStdString(), "code");
+    QTest::mousePress(surface.view->viewport(), Qt::LeftButton, {}, at, 10);
+    QTest::mouseRelease(surface.view->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(surface.view->shownText(surface.view->selection()).toStdString(), "9:41 Ann: my code is 12-34 56");
+}
+
 TEST(TranscriptTextView, NamesItsForm)
 {
     EXPECT_EQ(Surface(TranscriptMode::reading).view->accessibleName(), QStringLiteral("Transcript, reading view"));
