@@ -6,7 +6,10 @@
 #include "app/readingcore/StyledText.h"
 #include "app/style/DynamicColor.h"
 
+#include "app/style/ColorScheme.h"
+
 #include <QFont>
+#include <QTextLayout>
 
 namespace ostrel {
 
@@ -34,6 +37,10 @@ const RoleStyle& style(TextRole role);
 QFont serif(int pixelSize, QFont::Weight weight);
 // The raw text's face: the desktop's monospace at 12 pixels.
 QFont monospace(QFont::Weight weight);
+
+// The character formats of a stretch of styled text, one for each run where no attribute
+// changes, with their positions counted from the stretch's start.
+QList<QTextLayout::FormatRange> formats(const StyledText& styled, UnitRange range, ColorScheme scheme);
 
 // The chip backgrounds and their padding.
 DynamicColor chipFill(ChipStyle chip);

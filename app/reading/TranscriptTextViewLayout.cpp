@@ -11,28 +11,8 @@
 #include <QTimer>
 
 #include <cmath>
-#include <set>
 
 namespace ostrel {
-
-namespace {
-
-// The raw text's flagged spans: the system orange at a quarter.
-QColor highlightBackground()
-{
-    return QColor::fromRgbF(1.0F, 0.584F, 0.0F, 0.25F);
-}
-
-template <class Value>
-void boundaries(std::set<int64_t>& into, const Runs<Value>& runs, UnitRange range)
-{
-    for (const Run<Value>& run : runs.within(range.location, range.length)) {
-        into.insert(run.location);
-        into.insert(run.end());
-    }
-}
-
-}  // namespace
 
 double TranscriptTextView::sideInset() const
 {
@@ -90,44 +70,7 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOut(size_t paragraph) const
     option.setTabStopDistance(ReadingStyle::tabStop);
     layout->setTextOption(option);
 
-    // One format for each stretch where no attribute changes.
-    std::set<int64_t> cuts{range.location, range.end()};
-    boundaries(cuts, styled.roles, range);
-    boundaries(cuts, styled.chips, range);
-    boundaries(cuts, styled.wideKern, range);
-    boundaries(cuts, styled.highlights, range);
-    boundaries(cuts, styled.struck, range);
-    const ColorScheme scheme = colorSchemeOf(this);
-    QList<QTextLayout::FormatRange> formats;
-    for (auto it = cuts.begin(); std::next(it) != cuts.end(); ++it) {
-        const int64_t from = *it;
-        const int64_t to = *std::next(it);
-        if (to <= from)
-            continue;
-        const Run<TextRole>* role = styled.roles.at(from);
-        const RoleStyle& style = ReadingStyle::style(role ? role->value : TextRole::body);
-        QTextCharFormat format;
-        QFont font = style.font;
-        if (styled.wideKern.at(from) != nullptr)
-            font.setLetterSpacing(QFont::AbsoluteSpacing, ReadingStyle::chipKern);
-        format.setFont(font);
-        QColor color = style.color.resolved(scheme);
-        if (const Run<ChipStyle>* chip = styled.chips.at(from)) {
-            if (chip->value == ChipStyle::flagged)
-                color = DynamicColor(PaletteColor::white).resolved(scheme);
-            else if (chip->value == ChipStyle::redacted)
-                color = DynamicColor(PaletteColor::textSecondary).resolved(scheme);
-        }
-        if (styled.struck.at(from) != nullptr) {
-            color = DynamicColor(PaletteColor::textSecondary).resolved(scheme);
-            format.setFontStrikeOut(true);
-        }
-        if (styled.highlights.at(from) != nullptr)
-            format.setBackground(highlightBackground());
-        format.setForeground(color);
-        formats.append({static_cast<int>(from - range.location), static_cast<int>(to - from), format});
-    }
-    layout->setFormats(formats);
+    layout->setFormats(ReadingStyle::formats(styled, range, colorSchemeOf(this)));
 
     const double width = textWidth();
     double y = paragraphStyle.before;

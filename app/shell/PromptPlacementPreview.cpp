@@ -90,7 +90,8 @@ PromptPlacementPreview::PromptPlacementPreview(AppModel& model, QWidget* parent)
 void PromptPlacementPreview::refresh()
 {
     const auto lines = tail(SettingsPreview::lines(SettingsPreview::Sample::group,
-                                                   SettingsPreview::Inputs::of(model_), SettingsPreview::colorizer()));
+                                                   SettingsPreview::Inputs::of(model_), SettingsPreview::colorizer(),
+                                                   colorSchemeOf(this)));
     auto* layout = static_cast<QVBoxLayout*>(tailBox_->layout());
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();

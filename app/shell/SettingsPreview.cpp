@@ -106,7 +106,7 @@ SettingsPreview::SettingsPreview(AppModel& model, Sample sample, QWidget* parent
 
 void SettingsPreview::refresh()
 {
-    apply(lines(sample_, Inputs::of(model_), colorizer()));
+    apply(lines(sample_, Inputs::of(model_), colorizer(), colorSchemeOf(this)));
 }
 
 void SettingsPreview::apply(std::vector<Line> next)
@@ -161,5 +161,11 @@ void SettingsPreview::apply(std::vector<Line> next)
 }
 
 void SettingsPreview::paintEvent(QPaintEvent*) {}
+
+void SettingsPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
 
 }  // namespace ostrel

@@ -6,6 +6,8 @@
 // the lines that come or go.
 
 #ifndef Q_MOC_RUN
+#include "app/style/ColorScheme.h"
+
 #include "ostrelkit/detection/SecretCategorySet.h"
 #include "ostrelkit/scrubbing/ScrubberCategorySet.h"
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
@@ -53,19 +55,20 @@ public:
         bool operator==(const Inputs&) const = default;
     };
 
-    // The raw transcript view's colouring of a rendered text: runs over its UTF-16 units.
-    // None leaves the preview unstyled.
-    using Colorizer =
-        std::function<QList<QTextLayout::FormatRange>(const QString& text, const Transcript::RenderResult& result)>;
+    // The colouring of a rendered text in one appearance: runs over its UTF-16 units. The
+    // raw transcript view's unless set; none leaves the preview unstyled.
+    using Colorizer = std::function<QList<QTextLayout::FormatRange>(
+        const QString& text, const Transcript::RenderResult& result, ColorScheme scheme)>;
 
     SettingsPreview(AppModel& model, Sample sample, QWidget* parent = nullptr);
 
-    // The colourer every preview uses from now on (the reading view supplies it).
+    // The colourer every preview uses from now on.
     static void setColorizer(Colorizer colorizer);
     static const Colorizer& colorizer();
 
     // The sample rendered with `inputs`, line by line; no lines without a render result.
-    static std::vector<Line> lines(Sample sample, const Inputs& inputs, const Colorizer& colorizer = {});
+    static std::vector<Line> lines(Sample sample, const Inputs& inputs, const Colorizer& colorizer = {},
+                                   ColorScheme scheme = ColorScheme::light);
     // Splits a styled text at its line feeds (terminators left out); an empty line becomes
     // one unstyled space so it keeps its height.
     static std::vector<Line> splitLines(const QString& text, const QList<QTextLayout::FormatRange>& formats);
@@ -81,6 +84,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Coloured again on showing, for the window's appearance may have changed meanwhile.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void apply(std::vector<Line> lines);

@@ -4,6 +4,8 @@
 #include "app/shell/SettingsPreview.h"
 
 #include "app/model/AppModel.h"
+#include "app/reading/ReadingStyle.h"
+#include "app/readingcore/ColoredTranscript.h"
 #include "app/shell/SettingsPreviewSample.h"
 
 #include "ostrelkit/redaction/RedactionSet.h"
@@ -17,9 +19,17 @@ namespace ostrel {
 
 namespace {
 
+// The raw transcript view's own colouring.
+QList<QTextLayout::FormatRange> rawColours(const QString&, const Transcript::RenderResult& result, ColorScheme scheme)
+{
+    const StyledText styled =
+        TranscriptColorizer::colorize(result.text(), result.redactedMarks(), result.highlightMarks());
+    return ReadingStyle::formats(styled, UnitRange{0, styled.length()}, scheme);
+}
+
 SettingsPreview::Colorizer& sharedColorizer()
 {
-    static SettingsPreview::Colorizer colorizer;
+    static SettingsPreview::Colorizer colorizer = rawColours;
     return colorizer;
 }
 
@@ -50,7 +60,7 @@ const SettingsPreview::Colorizer& SettingsPreview::colorizer()
 }
 
 std::vector<SettingsPreview::Line> SettingsPreview::lines(Sample sample, const Inputs& inputs,
-                                                          const Colorizer& colorizer)
+                                                          const Colorizer& colorizer, ColorScheme scheme)
 {
     const bool group = sample == Sample::group;
     Export::Scope scope;
@@ -78,7 +88,7 @@ std::vector<SettingsPreview::Line> SettingsPreview::lines(Sample sample, const I
     if (!rendered.result)
         return {};
     const QString text = QString::fromStdU16String(rendered.result->text());
-    const QList<QTextLayout::FormatRange> runs = colorizer ? colorizer(text, *rendered.result) : QList<QTextLayout::FormatRange>{};
+    const QList<QTextLayout::FormatRange> runs = colorizer ? colorizer(text, *rendered.result, scheme) : QList<QTextLayout::FormatRange>{};
     return splitLines(text, converted(text, runs));
 }
 
@@ -138,7 +148,7 @@ QList<QTextLayout::FormatRange> SettingsPreview::converted(const QString& text,
             format.setForeground(source.foreground());
         if (source.hasProperty(QTextFormat::BackgroundBrush))
             format.setBackground(source.background());
-        if (source.hasProperty(QTextFormat::FontStrikeOut))
+        if (source.fontStrikeOut())
             format.setFontStrikeOut(true);
         result.append({run.start, run.length, format});
     }

@@ -186,7 +186,7 @@ TEST(SettingsPreview, ColourerRunsReachTheLines)
 {
     QTextCharFormat struck;
     struck.setFontStrikeOut(true);
-    const SettingsPreview::Colorizer colorizer = [&](const QString& text, const Transcript::RenderResult&) {
+    const SettingsPreview::Colorizer colorizer = [&](const QString& text, const Transcript::RenderResult&, ColorScheme) {
         return QList<QTextLayout::FormatRange>{{0, static_cast<int>(text.size()), struck}};
     };
     const auto lines = SettingsPreview::lines(SettingsPreview::Sample::group, Inputs{}, colorizer);
@@ -196,6 +196,30 @@ TEST(SettingsPreview, ColourerRunsReachTheLines)
             EXPECT_TRUE(line.formats.isEmpty());
         else
             ASSERT_EQ(line.formats.size(), 1) << line.text.toStdString();
+    }
+}
+
+TEST(SettingsPreview, TheRawViewsColoursMarkFlaggedItemsInEitherAppearance)
+{
+    Inputs inputs;
+    inputs.enabledDetectors = SecretCategorySet::all();
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const auto lines =
+            SettingsPreview::lines(SettingsPreview::Sample::sensitive, inputs, SettingsPreview::colorizer(), scheme);
+        bool flagged = false;
+        std::set<QRgb> colours;
+        for (const auto& line : lines)
+            for (const QTextLayout::FormatRange& range : line.formats) {
+                EXPECT_FALSE(range.format.fontStrikeOut()) << "nothing is redacted, yet struck: " << line.text.toStdString();
+                flagged = flagged || range.format.hasProperty(QTextFormat::BackgroundBrush);
+                if (range.format.hasProperty(QTextFormat::ForegroundBrush))
+                    colours.insert(range.format.foreground().color().rgb());
+            }
+        EXPECT_TRUE(flagged) << "no flagged item is highlighted: " << joined(lines);
+        EXPECT_GE(colours.size(), 2U) << "the lines are of one colour";
+        if (scheme == ColorScheme::dark) {
+            EXPECT_EQ(colours.count(QColor(Qt::black).rgb()), 0U) << "black text on the dark sheet";
+        }
     }
 }
 
