@@ -2,9 +2,9 @@
 
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
+#include "app/style/RiseEffect.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -33,21 +33,21 @@ private:
     {
         if (Motion::instant())
             return;
-        auto* effect = new QGraphicsOpacityEffect(block_);
-        effect->setOpacity(0);
+        const bool reduced = Motion::reduceMotion();
+        // Under Reduce Motion the block only fades in.
+        auto* effect = new RiseEffect(reduced ? 0.0 : SetupStagger::rise, block_);
         block_->setGraphicsEffect(effect);
-        auto* opacity = new MotionValue(0.0, this);
-        connect(opacity, &MotionValue::changed, this, [this, opacity, effect = QPointer(effect)] {
+        auto* progress = new MotionValue(0.0, this);
+        connect(progress, &MotionValue::changed, this, [this, progress, effect = QPointer(effect)] {
             if (!effect)
                 return;
-            const double value = opacity->value().toDouble();
-            effect->setOpacity(value);
+            const double value = progress->value().toDouble();
+            effect->setProgress(value);
             // A finished entrance takes the effect away, so the block paints as usual.
-            if (value >= 1.0 && !opacity->running())
+            if (value >= 1.0 && !progress->running())
                 block_->setGraphicsEffect(nullptr);
         });
-        const bool reduced = Motion::reduceMotion();
-        const auto move = [opacity] { opacity->moveTo(1.0, Motion::forChange(Motion::scene())); };
+        const auto move = [progress] { progress->moveTo(1.0, Motion::forChange(Motion::scene())); };
         QTimer::singleShot(static_cast<int>(SetupStagger::delay(index_, reduced) * 1000), this, move);
     }
 
