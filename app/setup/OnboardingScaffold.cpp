@@ -3,6 +3,8 @@
 #include "app/setup/OnboardingDots.h"
 #include "app/setup/SetupLabel.h"
 #include "app/style/Color.h"
+#include "app/style/EntranceEffect.h"
+#include "app/style/Motion.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -20,6 +22,15 @@ namespace {
 constexpr int side = 40;
 constexpr int textWidth = 520;
 constexpr int heroWidth = 560;
+
+// How far each part of a page slides when the page changes, and how long it waits.
+struct Slide {
+    double distance;
+    double delay;
+};
+constexpr Slide heroSlide{48, 0};
+constexpr Slide textSlide{20, 0.05};
+constexpr Slide detailSlide{12, 0.09};
 
 void clear(QBoxLayout* layout)
 {
@@ -114,8 +125,41 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     }
 }
 
+QPointF OnboardingScaffold::slideOffset(double distance, bool forward, bool inserting, bool reduceMotion)
+{
+    if (reduceMotion)
+        return {};
+    const double side = forward ? 1.0 : -1.0;
+    return {(inserting ? side : -side) * distance, 0};
+}
+
+void OnboardingScaffold::slideOut(bool forward)
+{
+    const bool reduced = Motion::reduceMotion();
+    const std::optional<Animation> leaving = Motion::forChange(reduced ? Motion::reduced() : Motion::fade());
+    const std::pair<QWidget*, Slide> parts[] = {
+        {heroRoom_, heroSlide}, {title_, textSlide}, {message_, textSlide}, {detailRoom_, detailSlide}};
+    for (const auto& [part, slide] : parts)
+        EntranceEffect::playLeaving(part, this, slideOffset(slide.distance, forward, false, reduced), leaving);
+}
+
+void OnboardingScaffold::slideIn(bool forward)
+{
+    const bool reduced = Motion::reduceMotion();
+    const std::optional<Animation> entering = Motion::forChange(reduced ? Motion::reduced() : Motion::scene());
+    const std::pair<QWidget*, Slide> parts[] = {
+        {heroRoom_, heroSlide}, {title_, textSlide}, {message_, textSlide}, {detailRoom_, detailSlide}};
+    for (const auto& [part, slide] : parts)
+        EntranceEffect::play(part, slideOffset(slide.distance, forward, true, reduced), reduced ? 0.0 : slide.delay,
+                             entering);
+}
+
 void OnboardingScaffold::setContent(Content content)
 {
+    // Only a new page slides; new texts or a new detail on the same page just replace.
+    const bool slides = content.page != content_.page && isVisible();
+    if (slides)
+        slideOut(content.forward);
     delete hero_.data();
     clear(detailLayout_);
     content_ = std::move(content);
@@ -129,6 +173,8 @@ void OnboardingScaffold::setContent(Content content)
     actions_->fill(content_.leading, content_.trailing);
     dots_->setState(content_.dots, content_.current);
     placeHero();
+    if (slides)
+        slideIn(content_.forward);
 }
 
 void OnboardingScaffold::setTexts(const QString& title, const QString& message)

@@ -51,6 +51,10 @@ public:
     void setActions(QList<QWidget*> leading, QList<QWidget*> trailing, QAbstractButton* defaultButton, int actionsWidth);
     void setDots(int dots, int current);
 
+    // Where a part of the page starts (inserting) or ends (leaving) its slide, for a part
+    // that slides `distance` pixels; under Reduce Motion parts only fade.
+    static QPointF slideOffset(double distance, bool forward, bool inserting, bool reduceMotion);
+
     // The hero's height in a page `available` high whose text and detail take `rest`.
     static int heroHeight(int available, int rest);
     int heroHeight() const;
@@ -68,6 +72,9 @@ private:
     class ActionsBar;
 
     void pressDefault();
+    // A new page's parts slide in while pictures of the old ones slide out.
+    void slideOut(bool forward);
+    void slideIn(bool forward);
     void placeHero();
     int restHeight() const;
 

@@ -1,12 +1,9 @@
 #include "app/setup/SetupStagger.h"
 
 #include "app/style/Motion.h"
-#include "app/style/MotionValue.h"
-#include "app/style/RiseEffect.h"
+#include "app/style/EntranceEffect.h"
 
 #include <QEvent>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,20 +32,8 @@ private:
             return;
         const bool reduced = Motion::reduceMotion();
         // Under Reduce Motion the block only fades in.
-        auto* effect = new RiseEffect(reduced ? 0.0 : SetupStagger::rise, block_);
-        block_->setGraphicsEffect(effect);
-        auto* progress = new MotionValue(0.0, this);
-        connect(progress, &MotionValue::changed, this, [this, progress, effect = QPointer(effect)] {
-            if (!effect)
-                return;
-            const double value = progress->value().toDouble();
-            effect->setProgress(value);
-            // A finished entrance takes the effect away, so the block paints as usual.
-            if (value >= 1.0 && !progress->running())
-                block_->setGraphicsEffect(nullptr);
-        });
-        const auto move = [progress] { progress->moveTo(1.0, Motion::forChange(Motion::scene())); };
-        QTimer::singleShot(static_cast<int>(SetupStagger::delay(index_, reduced) * 1000), this, move);
+        EntranceEffect::play(block_, QPointF(0, reduced ? 0.0 : SetupStagger::rise),
+                             SetupStagger::delay(index_, reduced), Motion::forChange(Motion::scene()));
     }
 
     QWidget* block_;

@@ -1,4 +1,4 @@
-#include "app/style/RiseEffect.h"
+#include "app/style/EntranceEffect.h"
 
 #include <QImage>
 #include <QPainter>
@@ -26,7 +26,7 @@ QImage drawn(double progress)
     QPalette black;
     black.setColor(QPalette::Window, Qt::black);
     bar->setPalette(black);
-    auto* effect = new RiseEffect(8, block);
+    auto* effect = new EntranceEffect(QPointF(0, 8), block);
     effect->setProgress(progress);
     block->setGraphicsEffect(effect);
     QImage image(40, 40, QImage::Format_ARGB32);
@@ -35,7 +35,7 @@ QImage drawn(double progress)
     return image;
 }
 
-TEST(RiseEffect, DrawsTheBlockLoweredAndFadedUntilItIsInPlace)
+TEST(EntranceEffect, DrawsTheBlockLoweredAndFadedUntilItIsInPlace)
 {
     struct Case {
         double progress;

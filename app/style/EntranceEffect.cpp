@@ -1,0 +1,130 @@
+#include "app/style/EntranceEffect.h"
+
+#include "app/style/MotionValue.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel {
+
+EntranceEffect::EntranceEffect(QPointF from, QObject* parent) : QGraphicsEffect(parent), from_(from) {}
+
+void EntranceEffect::setProgress(double progress)
+{
+    progress = std::clamp(progress, 0.0, 1.0);
+    if (progress == progress_)
+        return;
+    progress_ = progress;
+    update();
+}
+
+QRectF EntranceEffect::boundingRectFor(const QRectF& rect) const
+{
+    // Room on the side the drawing comes from, so that it is not cut off.
+    return rect.adjusted(std::min(0.0, from_.x()), std::min(0.0, from_.y()), std::max(0.0, from_.x()),
+                         std::max(0.0, from_.y()));
+}
+
+void EntranceEffect::draw(QPainter* painter)
+{
+    if (progress_ >= 1.0) {
+        drawSource(painter);
+        return;
+    }
+    QPoint offset;
+    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pixmap.isNull())
+        return;
+    painter->save();
+    painter->setOpacity(painter->opacity() * progress_);
+    painter->translate(from_ * (1.0 - progress_));
+    painter->drawPixmap(offset, pixmap);
+    painter->restore();
+}
+
+namespace {
+
+// The picture of a part on its way out: drawn at its offset and opacity, above the host's
+// other children, taking no input.
+class LeavingPicture : public QWidget {
+public:
+    LeavingPicture(QPixmap picture, QWidget* host) : QWidget(host), picture_(std::move(picture))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+    void setProgress(QRect place, QPointF to, double progress)
+    {
+        const QPoint shift = (to * progress).toPoint();
+        setGeometry(place.translated(shift));
+        opacity_ = 1.0 - progress;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QPixmap picture_;
+    double opacity_ = 1;
+};
+
+}  // namespace
+
+void EntranceEffect::play(QWidget* widget, QPointF from, double delay, std::optional<Animation> animation)
+{
+    if (!animation) {
+        widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = new EntranceEffect(from, widget);
+    widget->setGraphicsEffect(effect);
+    auto* progress = new MotionValue(0.0, effect);
+    QObject::connect(progress, &MotionValue::changed, effect, [widget, progress, effect] {
+        const double value = progress->value().toDouble();
+        effect->setProgress(value);
+        // Taken away after the step: it deletes the effect, and this value with it.
+        if (value >= 1.0 && !progress->running())
+            QMetaObject::invokeMethod(
+                widget,
+                [widget, done = QPointer<EntranceEffect>(effect)] {
+                    if (done && widget->graphicsEffect() == done)
+                        widget->setGraphicsEffect(nullptr);
+                },
+                Qt::QueuedConnection);
+    });
+    QTimer::singleShot(static_cast<int>(std::lround(delay * 1000)), effect,
+                       [progress, animation] { progress->moveTo(1.0, animation); });
+}
+
+void EntranceEffect::playLeaving(QWidget* widget, QWidget* host, QPointF to, std::optional<Animation> animation)
+{
+    if (!animation || !widget->isVisible() || widget->size().isEmpty())
+        return;
+    const QRect place(widget->mapTo(host, QPoint(0, 0)), widget->size());
+    auto* picture = new LeavingPicture(widget->grab(), host);
+    picture->setProgress(place, to, 0);
+    picture->show();
+    picture->raise();
+    auto* progress = new MotionValue(0.0, picture);
+    QObject::connect(progress, &MotionValue::changed, picture, [picture, progress, place, to] {
+        const double value = progress->value().toDouble();
+        picture->setProgress(place, to, value);
+        if (value >= 1.0 && !progress->running())
+            picture->deleteLater();
+    });
+    progress->moveTo(1.0, animation);
+}
+
+}  // namespace ostrel
