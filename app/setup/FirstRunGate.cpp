@@ -4,6 +4,8 @@
 #include "app/setup/FullDiskAccess.h"
 #include "app/setup/SetupFlow.h"
 #include "app/setup/SetupServices.h"
+#include "app/style/EntranceEffect.h"
+#include "app/style/Motion.h"
 
 #include <QStackedLayout>
 
@@ -32,6 +34,15 @@ public:
 
     void present(SetupFlow* flow)
     {
+        // Between setup and the content the two cross-fade; a new mode keeps the flow as it is.
+        QWidget* before = stack_->currentWidget();
+        QWidget* after = flow ? static_cast<QWidget*>(flow) : screen_;
+        if (before != after && isVisible()) {
+            const std::optional<Animation> fade =
+                Motion::forChange(Motion::reduceMotion() ? Motion::reduced() : Motion::settle());
+            EntranceEffect::playLeaving(before, this, {}, fade);
+            EntranceEffect::play(after, {}, 0, fade);
+        }
         if (flow) {
             if (flow->parent() != this)
                 stack_->addWidget(flow);
