@@ -665,6 +665,8 @@ private:
     void clearSelection();
     void clearPage();
     void removeUndoActions();
+    // The redaction store could not read or keep this conversation's redactions.
+    void redactionStoreFailed(const std::exception& failure);
     void selectSource(const Conversation& conversation);
     void extractSelection(const Conversation& conversation, bool resetScope, std::shared_ptr<ExtractToken> token,
                           std::function<void()> done = {});

@@ -101,7 +101,17 @@ void AppModel::installRedactions(std::shared_ptr<const RedactionStore::Messages>
     setSelectedMessages(messages);
     if (!messages)
         return;
-    const RedactionStore::Loaded loaded = redactionStore_.load(*messages);
+    RedactionStore::Loaded loaded;
+    try {
+        loaded = redactionStore_.load(*messages);
+    } catch (const std::exception& failure) {
+        // Without its key the store cannot match what was saved: nothing shows as redacted,
+        // and the user is told why rather than left to trust an unredacted page.
+        removeUndoActions();
+        setRedactions(RedactionSet());
+        redactionStoreFailed(failure);
+        return;
+    }
     // Steps made over another set would put that set back into this conversation.
     if (loaded.redactions != redactions_)
         removeUndoActions();
@@ -178,9 +188,21 @@ void AppModel::registerRedactionUndo(RedactionSet restoring, RedactionSet then, 
 void AppModel::applyRedactions(RedactionSet set)
 {
     setRedactions(std::move(set));
-    if (selectedMessages_)
-        redactionStore_.save(redactions_, *selectedMessages_);
+    if (selectedMessages_) {
+        try {
+            redactionStore_.save(redactions_, *selectedMessages_);
+        } catch (const std::exception& failure) {
+            redactionStoreFailed(failure);
+        }
+    }
     recompute();
+}
+
+void AppModel::redactionStoreFailed(const std::exception& failure)
+{
+    setRedactionNotice(std::string(failure.what()));
+    if (announcer_ != nullptr)
+        announcer_->announce(failure.what());
 }
 
 void AppModel::updateSelection(TextRange range, std::shared_ptr<const ColoredTranscript> shownIn)

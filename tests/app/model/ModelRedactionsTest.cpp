@@ -183,6 +183,39 @@ TEST_F(ModelRedactionsTest, RedactUndoRedoSavesEachTimeAndSpeaksOnce)
     EXPECT_EQ(home.announcer.texts, std::vector<std::string>{"Redacted"}) << "nor spoken";
 }
 
+TEST_F(ModelRedactionsTest, AStoreWithoutItsKeySaysSoInsteadOfFailing)
+{
+    model->updateSelection(range(spans[0].location + 1, spans[0].location + 4));
+    model->redact(*model->selectionOutputRange());
+    ASSERT_EQ(saved().all().size(), 1u);
+
+    const std::string failure = "The system's random source failed to make a redaction key.";
+    home.redactionKeyFails = true;
+    // Saving: the step shows, and the notice says it could not be kept.
+    showRendering();
+    model->updateSelection(range(spans[1].location + 1, spans[1].location + 4));
+    model->redact(*model->selectionOutputRange());
+    EXPECT_EQ(model->redactions().all().size(), 2u);
+    EXPECT_EQ(model->redactionNotice(), failure);
+    // Loading: another conversation and back, with nothing matched and the reason told.
+    const std::string first = *model->selectedID();
+    model->select(other());
+    home.settle();
+    model->select(first);
+    home.settle();
+    EXPECT_EQ(model->selectedID(), first);
+    EXPECT_EQ(model->redactions(), RedactionSet());
+    EXPECT_EQ(model->redactionNotice(), failure);
+    EXPECT_EQ(home.announcer.texts.back(), failure);
+
+    home.redactionKeyFails = false;
+    model->select(other());
+    home.settle();
+    model->select(first);
+    home.settle();
+    EXPECT_EQ(model->redactions().all().size(), 1u) << "the redaction saved before the failure is back";
+}
+
 TEST_F(ModelRedactionsTest, RangeInsideAWhollyHiddenMessageChangesNothing)
 {
     showRendering();

@@ -1,5 +1,7 @@
 #include "app/support/AppTestSupport.h"
 
+#include <stdexcept>
+
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "tools/sampledb/Generator.h"
 
@@ -44,7 +46,11 @@ ModelHome::ModelHome()
     ensureApplication();
     const std::array<uint8_t, 32> zero{};
     redactions_ = std::make_unique<RedactionStore>(
-        settings, RedactionSecret{[zero] { return *FingerprintKey::fromBytes(zero); }});
+        settings, RedactionSecret{[this, zero] {
+            if (redactionKeyFails)
+                throw std::runtime_error("The system's random source failed to make a redaction key.");
+            return *FingerprintKey::fromBytes(zero);
+        }});
     prompts_ = std::make_unique<PromptBank>(PromptStore(folder_ / "MyPrompts.json"));
 }
 

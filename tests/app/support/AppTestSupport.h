@@ -70,6 +70,8 @@ public:
     // Handed to the models made here when set.
     QUndoStack* undoStack = nullptr;
     QUndoStack* settingsUndoStack = nullptr;
+    // Set: the redaction key cannot be had, as when the system's random source fails.
+    bool redactionKeyFails = false;
 
     // A model over this home. The last-place key is all zeros unless `device` is given.
     std::unique_ptr<AppModel> makeModel(const DeviceSource* device = nullptr);
