@@ -53,6 +53,11 @@ public:
     QWidget* notices = nullptr;  // over the bottom
     bool focusRing = false;
 
+    // The card is laid out centred, so the layout gives it this width when there is room;
+    // its children are placed by hand and tell the layout nothing.
+    QSize sizeHint() const override { return {maximumWidth(), 480}; }
+    QSize minimumSizeHint() const override { return {240, 200}; }
+
     void place()
     {
         const QRect inner = rect();

@@ -5,6 +5,8 @@
 #include "app/readingcore/ReadingDocument.h"
 #include "app/support/AppTestSupport.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace ostrel {
@@ -52,6 +54,21 @@ TEST_F(TranscriptDetailTest, ShowsTheRawTextAtOnceAndTheReadingPageOnceBuilt)
     ASSERT_TRUE(reading->reading().document());
     EXPECT_EQ(reading->transcriptView()->surface()->text(), reading->reading().document());
     EXPECT_EQ(reading->reading().document()->source(), model->coloredTranscript());
+}
+
+TEST_F(TranscriptDetailTest, TheTranscriptCardFillsTheColumnUpToItsWidth)
+{
+    const auto detail = page(TranscriptMode::raw);
+    open();
+    QCoreApplication::processEvents();
+    ASSERT_NE(detail->transcriptView(), nullptr);
+    const QWidget* view = detail->transcriptView();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_GE(view->width(), 780 - 24) << "the card is squeezed";
+    EXPECT_GE(view->height(), 500);
+    detail->resize(600, 700);
+    QCoreApplication::processEvents();
+    EXPECT_GE(view->width(), 600 - 2 * 24 - 24) << "a narrow column still holds the card";
 }
 
 TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
