@@ -225,7 +225,8 @@ def check_main_window_and_tray():
         check(window_size(wid) == (1120, 740), f"main window 1120×740 (got {window_size(wid)})")
         check(minimum_size(wid) == (820, 520), f"minimum 820 by 520 (got {minimum_size(wid)})")
         time.sleep(0.5)
-        check(pixel(wid, 900, 650) == "1E1B18", f"dark window background (got {pixel(wid, 900, 650)})")
+        # Below the transcript card, in the page's margin.
+        check(pixel(wid, 900, 733) == "1E1B18", f"dark window background (got {pixel(wid, 900, 733)})")
         check(inet_sockets(app.pid) == [], f"no internet socket ({inet_sockets(app.pid)})")
 
         second = subprocess.run([OSTREL], env=env, capture_output=True, text=True, timeout=30)
