@@ -3,6 +3,7 @@
 #include "app/page/SparseBannerText.h"
 #include "app/page/SymbolButton.h"
 #include "app/style/Color.h"
+#include "app/style/ToneLabel.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
 #include "app/style/Symbols.h"
@@ -50,8 +51,8 @@ protected:
 
 SparseBanner::SparseBanner(AppModel& model, QUrl guideURL, QWidget* parent)
     : QWidget(parent), model_(model), guideURL_(std::move(guideURL)),
-      open_([](const QUrl& url) { QDesktopServices::openUrl(url); }), title_(new QLabel(this)),
-      message_(new QLabel(this))
+      open_([](const QUrl& url) { QDesktopServices::openUrl(url); }), title_(new ToneLabel(QString(), Color::textPrimary(), this)),
+      message_(new ToneLabel(QString(), Color::textSecondary(), this))
 {
     setObjectName(QStringLiteral("sparseBanner"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -95,11 +96,6 @@ void SparseBanner::follow()
     const Completeness& completeness = model_.listCompleteness();
     title_->setText(QString::fromStdString(SparseBannerText::title(completeness)));
     message_->setText(QString::fromStdString(SparseBannerText::message(completeness)));
-    QPalette palette = title_->palette();
-    palette.setColor(QPalette::WindowText, Color::textPrimary().resolved(this));
-    title_->setPalette(palette);
-    palette.setColor(QPalette::WindowText, Color::textSecondary().resolved(this));
-    message_->setPalette(palette);
 }
 
 int SparseBanner::heightForWidth(int width) const

@@ -8,9 +8,10 @@
 
 #include <functional>
 
-class QLabel;
 
 namespace ostrel {
+
+class ToneLabel;
 
 class AppModel;
 
@@ -35,8 +36,8 @@ private:
     AppModel& model_;
     QUrl guideURL_;
     std::function<void(const QUrl&)> open_;
-    QLabel* title_;
-    QLabel* message_;
+    ToneLabel* title_;
+    ToneLabel* message_;
 };
 
 }  // namespace ostrel
