@@ -23,15 +23,6 @@ constexpr int side = 40;
 constexpr int textWidth = 520;
 constexpr int heroWidth = 560;
 
-// How far each part of a page slides when the page changes, and how long it waits.
-struct Slide {
-    double distance;
-    double delay;
-};
-constexpr Slide heroSlide{48, 0};
-constexpr Slide textSlide{20, 0.05};
-constexpr Slide detailSlide{12, 0.09};
-
 void clear(QBoxLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -133,13 +124,17 @@ QPointF OnboardingScaffold::slideOffset(double distance, bool forward, bool inse
     return {(inserting ? side : -side) * distance, 0};
 }
 
+// The parts of a page that slide when it changes, each with its distance and wait.
+std::vector<std::pair<QWidget*, OnboardingScaffold::Slide>> OnboardingScaffold::slidingParts() const
+{
+    return {{heroRoom_, {48, 0}}, {title_, {20, 0.05}}, {message_, {20, 0.05}}, {detailRoom_, {12, 0.09}}};
+}
+
 void OnboardingScaffold::slideOut(bool forward)
 {
     const bool reduced = Motion::reduceMotion();
     const std::optional<Animation> leaving = Motion::forChange(reduced ? Motion::reduced() : Motion::fade());
-    const std::pair<QWidget*, Slide> parts[] = {
-        {heroRoom_, heroSlide}, {title_, textSlide}, {message_, textSlide}, {detailRoom_, detailSlide}};
-    for (const auto& [part, slide] : parts)
+    for (const auto& [part, slide] : slidingParts())
         EntranceEffect::playLeaving(part, this, slideOffset(slide.distance, forward, false, reduced), leaving);
 }
 
@@ -147,9 +142,7 @@ void OnboardingScaffold::slideIn(bool forward)
 {
     const bool reduced = Motion::reduceMotion();
     const std::optional<Animation> entering = Motion::forChange(reduced ? Motion::reduced() : Motion::scene());
-    const std::pair<QWidget*, Slide> parts[] = {
-        {heroRoom_, heroSlide}, {title_, textSlide}, {message_, textSlide}, {detailRoom_, detailSlide}};
-    for (const auto& [part, slide] : parts)
+    for (const auto& [part, slide] : slidingParts())
         EntranceEffect::play(part, slideOffset(slide.distance, forward, true, reduced), reduced ? 0.0 : slide.delay,
                              entering);
 }

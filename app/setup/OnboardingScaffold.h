@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QBoxLayout;
@@ -72,6 +74,12 @@ private:
     class ActionsBar;
 
     void pressDefault();
+    // How far a part slides when the page changes, and how long it waits.
+    struct Slide {
+        double distance;
+        double delay;
+    };
+    std::vector<std::pair<QWidget*, Slide>> slidingParts() const;
     // A new page's parts slide in while pictures of the old ones slide out.
     void slideOut(bool forward);
     void slideIn(bool forward);

@@ -49,6 +49,16 @@ protected:
     Probe answer = Probe::denied;
     FullDiskAccess access{home.scheduler, home.access, [this] { return answer; }};
     SetupServices services{.scheduler = home.scheduler, .access = access, .scenes = {}};
+    // The gate over an empty screen at the window's size, shown, first run on the way.
+    std::unique_ptr<QWidget> showFirstRun(FirstRunGate& gate)
+    {
+        model->setPhase(ModelPhase::of(Kind::needsAccess));
+        std::unique_ptr<QWidget> frame = gate.wrap(std::make_unique<QWidget>());
+        frame->resize(1120, 740);
+        frame->show();
+        return frame;
+    }
+
     std::vector<QUrl> opened;
     QString clipboard;
     bool clipboardWorks = true;
@@ -57,10 +67,7 @@ protected:
 TEST_F(SetupScreensTest, TheGateCoversAFirstRunFromTheWelcomeToTheList)
 {
     FirstRunGate gate(*model, services);
-    model->setPhase(ModelPhase::of(Kind::needsAccess));
-    std::unique_ptr<QWidget> frame = gate.wrap(std::make_unique<QWidget>());
-    frame->resize(1120, 740);
-    frame->show();
+    const std::unique_ptr<QWidget> frame = showFirstRun(gate);
     EXPECT_TRUE(gate.setupThisLaunch());
     EXPECT_TRUE(access.needed()) << "the gate's own probe found chat.db unreadable";
     EXPECT_EQ(home.settings.boolean("tour.newCustomer"), true);
@@ -104,10 +111,7 @@ TEST_F(SetupScreensTest, TheGateCoversAFirstRunFromTheWelcomeToTheList)
 TEST_F(SetupScreensTest, ReturnAgreesOnlyOnceBothBoxesAreTicked)
 {
     FirstRunGate gate(*model, services);
-    model->setPhase(ModelPhase::of(Kind::needsAccess));
-    std::unique_ptr<QWidget> frame = gate.wrap(std::make_unique<QWidget>());
-    frame->resize(1120, 740);
-    frame->show();
+    const std::unique_ptr<QWidget> frame = showFirstRun(gate);
     QApplication::setActiveWindow(frame.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     ASSERT_NE(gate.flow(), nullptr);
