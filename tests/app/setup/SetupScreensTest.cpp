@@ -59,6 +59,16 @@ protected:
         return frame;
     }
 
+    // Welcome, then "Read the tone", then the terms page.
+    TermsGateView* toTerms(FirstRunGate& gate)
+    {
+        SetupNavigation& nav = gate.flow()->navigation();
+        nav.advance();
+        model->setIntentPrompt(std::string("tone"));
+        nav.advance();
+        return gate.flow()->findChild<TermsGateView*>();
+    }
+
     std::vector<QUrl> opened;
     QString clipboard;
     bool clipboardWorks = true;
@@ -76,10 +86,7 @@ TEST_F(SetupScreensTest, TheGateCoversAFirstRunFromTheWelcomeToTheList)
     EXPECT_TRUE(gate.flow()->isVisible());
 
     SetupNavigation& nav = gate.flow()->navigation();
-    nav.advance();
-    model->setIntentPrompt(std::string("tone"));
-    nav.advance();
-    auto* terms = gate.flow()->findChild<TermsGateView*>();
+    auto* terms = toTerms(gate);
     ASSERT_NE(terms, nullptr);
     ASSERT_NE(gate.flow()->primary(), nullptr);
     EXPECT_FALSE(gate.flow()->primary()->isEnabled());
@@ -116,10 +123,7 @@ TEST_F(SetupScreensTest, ReturnAgreesOnlyOnceBothBoxesAreTicked)
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     ASSERT_NE(gate.flow(), nullptr);
     SetupNavigation& nav = gate.flow()->navigation();
-    nav.advance();
-    model->setIntentPrompt(std::string("tone"));
-    nav.advance();
-    auto* terms = gate.flow()->findChild<TermsGateView*>();
+    auto* terms = toTerms(gate);
     ASSERT_NE(terms, nullptr);
     QCoreApplication::processEvents();
 
