@@ -11,6 +11,7 @@
 #include "app/style/GlassMenuButton.h"
 #include "app/style/SectionLabel.h"
 #include "app/style/Switch.h"
+#include "app/style/ToneLabel.h"
 
 #include "app/model/AppModel.h"
 
@@ -167,7 +168,6 @@ PageInspector::PageInspector(AppModel& model, QWidget* parent) : QWidget(parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The column lies on the window's own background.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
@@ -185,6 +185,9 @@ PageInspector::PageInspector(AppModel& model, QWidget* parent) : QWidget(parent)
     stack->addWidget(section(QStringLiteral("In this range"), new RangeFacts(model_)));
     stack->addStretch(1);
     scroll->setWidget(column_);
+    // The scroll area fills what it holds by default; the column lies on the window's own
+    // background.
+    column_->setAutoFillBackground(false);
 
     connect(&model_, &AppModel::fullRecordsChanged, this, &PageInspector::refreshEnabled);
     // The check of the prompt follows every change of the text about to be appended and of
@@ -287,11 +290,8 @@ QWidget* PageInspector::toggle(const QString& title, Switch*& made)
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(title, row);
+    auto* label = new ToneLabel(title, Color::textPrimary(), row);
     label->setFont(ostrel::font(FontRole::callout));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Color::textPrimary().resolved(this));
-    label->setPalette(palette);
     layout->addWidget(label, 1);
     made = new Switch(title, row);
     label->setBuddy(made);

@@ -4,7 +4,9 @@
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/PaperSheet.h"
+#include "app/style/SurfacePainter.h"
 #include "app/style/Symbols.h"
+#include "app/style/ToneLabel.h"
 
 #include "app/model/AppModel.h"
 #include "app/model/DragOutFile.h"
@@ -28,11 +30,8 @@ namespace {
 
 QLabel* toned(const QString& text, FontRole role, const DynamicColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new ToneLabel(text, color, parent);
     label->setFont(ostrel::font(role));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.resolved(parent));
-    label->setPalette(palette);
     return label;
 }
 
@@ -193,7 +192,10 @@ RangeFacts::RangeFacts(AppModel& model, QWidget* parent)
 
     auto* tile = new DragOutTile(model_, this);
     auto* tileRow = new QVBoxLayout;
-    tileRow->setContentsMargins(0, 6, 0, 0);
+    // The card itself lines up with the facts; its shadow reaches past them.
+    const QMarginsF shadow = SurfacePainter::paperSheetShadowMargins();
+    tileRow->setContentsMargins(-static_cast<int>(std::ceil(shadow.left())), 6 - static_cast<int>(std::ceil(shadow.top())),
+                                -static_cast<int>(std::ceil(shadow.right())), 0);
     tileRow->addWidget(tile);
     layout->addLayout(tileRow);
 

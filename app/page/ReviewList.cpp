@@ -10,6 +10,7 @@
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/SpokenText.h"
 #include "app/style/Symbols.h"
+#include "app/style/ToneLabel.h"
 
 #include "app/model/AppModel.h"
 
@@ -182,7 +183,7 @@ private:
 
 ReviewList::ReviewList(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), summaryRow_(new SummaryRow(this)), rows_(new QWidget(this)),
-      rowsLayout_(new QVBoxLayout(rows_)), more_(new QLabel(this)), redactAll_(new RedactAllButton(this))
+      rowsLayout_(new QVBoxLayout(rows_)), more_(new ToneLabel(QString(), Color::textSecondary(), this)), redactAll_(new RedactAllButton(this))
 {
     setObjectName(QStringLiteral("reviewList"));
     auto* layout = new QVBoxLayout(this);
@@ -194,9 +195,6 @@ ReviewList::ReviewList(AppModel& model, QWidget* parent)
     layout->addWidget(rows_);
     more_->setObjectName(QStringLiteral("reviewMore"));
     more_->setFont(ostrel::font(FontRole::caption));
-    QPalette secondary = more_->palette();
-    secondary.setColor(QPalette::WindowText, Color::textSecondary().resolved(this));
-    more_->setPalette(secondary);
     layout->addWidget(more_);
     auto* redactAllRow = new QVBoxLayout;
     redactAllRow->setContentsMargins(0, 2, 0, 0);
