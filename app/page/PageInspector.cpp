@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextLayout>
 
 namespace ostrel {
@@ -313,10 +314,11 @@ QWidget* PageInspector::includeSection()
     auto* more = new CopperLinkButton(QStringLiteral("More in Settings"), content);
     more->setFont(ostrel::font(FontRole::caption));
     layout->addWidget(more, 0, Qt::AlignLeft);
-    // The model stores each change and renders again; the switches only read it back.
-    connect(mediaTags_, &QAbstractButton::clicked, this, [this](bool on) { model_.setDropAttachmentPlaceholders(!on); });
-    connect(reactions_, &QAbstractButton::clicked, this, [this](bool on) { model_.setDropReactions(!on); });
-    connect(groupEvents_, &QAbstractButton::clicked, this, [this](bool on) { model_.setShowSystemEvents(on); });
+    // The model stores each change and renders again; the switches only read it back. A
+    // screen reader's toggle flips a switch without a click, so the flip itself is the request.
+    connect(mediaTags_, &QAbstractButton::toggled, this, [this](bool on) { model_.setDropAttachmentPlaceholders(!on); });
+    connect(reactions_, &QAbstractButton::toggled, this, [this](bool on) { model_.setDropReactions(!on); });
+    connect(groupEvents_, &QAbstractButton::toggled, this, [this](bool on) { model_.setShowSystemEvents(on); });
     connect(more, &QAbstractButton::clicked, this, [this] { model_.setSettingsRequest(SettingsTab::transcript); });
     return content;
 }
@@ -351,6 +353,10 @@ void PageInspector::refreshInclude()
 {
     const Rules::IncludeSwitches switches =
         Rules::includeSwitches(model_.trim(), model_.showSystemEvents(), model_.selectedIsGroup());
+    // Reading the model back is no request of the user's.
+    const QSignalBlocker media(mediaTags_);
+    const QSignalBlocker reactions(reactions_);
+    const QSignalBlocker events(groupEvents_);
     mediaTags_->setChecked(switches.mediaTags);
     reactions_->setChecked(switches.reactions);
     groupEvents_->setChecked(switches.groupEvents.value_or(false));

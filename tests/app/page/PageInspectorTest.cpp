@@ -179,3 +179,32 @@ TEST_F(PageInspectorTest, RowsSpeakTheirMaskedItem)
     EXPECT_TRUE(names.contains("Door or PIN code")) << names.join(" | ").toStdString();
     EXPECT_TRUE(names.contains("Redact door or PIN code")) << names.join(" | ").toStdString();
 }
+
+TEST_F(PageInspectorTest, RedactThenUnredactFromTheRows)
+{
+    // A conversation of the generated home with a flagged item.
+    for (const Conversation& conversation : model->conversations()) {
+        model->select(conversation.id);
+        home.settle();
+        if (model->renderedResult() && !model->renderedResult()->highlightMarks().empty())
+            break;
+    }
+    ASSERT_TRUE(model->renderedResult() && !model->renderedResult()->highlightMarks().empty());
+    ReviewList list(*model);
+    list.show();
+    const auto firstAction = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return list.findChildren<SecondaryGlassButton*>().value(0);
+    };
+    const size_t flagged = model->renderedResult()->highlightMarks().size();
+    ASSERT_EQ(firstAction()->text(), "Redact");
+    firstAction()->click();
+    home.settle();
+    EXPECT_EQ(model->renderedResult()->highlightMarks().size(), flagged - 1);
+    ASSERT_EQ(model->renderedResult()->redactedMarks().size(), 1u);
+    ASSERT_EQ(firstAction()->text(), "Unredact");
+    firstAction()->click();
+    home.settle();
+    EXPECT_EQ(model->renderedResult()->highlightMarks().size(), flagged);
+    EXPECT_TRUE(model->renderedResult()->redactedMarks().empty());
+}
