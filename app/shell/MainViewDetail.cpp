@@ -7,6 +7,8 @@
 #include "app/model/AppModel.h"
 #include "app/page/PageChrome.h"
 #include "app/page/PageHeader.h"
+#include "app/page/PageInspector.h"
+#include "app/page/Sidebar.h"
 #include "app/page/TimelineNotices.h"
 #include "app/platform/linux/SystemClipboard.h"
 #include "app/reading/TranscriptDetail.h"
@@ -61,6 +63,12 @@ QWidget* makeTimeline(AppModel& model, PageChrome& chrome, QWidget* parent)
     return timeline;
 }
 
+// The inspector column beside the transcript, made afresh each time it is shown.
+TranscriptDetail::Factory inspectorSlot(AppModel& model)
+{
+    return [&model](QWidget* parent) -> QWidget* { return new PageInspector(model, parent); };
+}
+
 }  // namespace
 
 TranscriptDetail* MainView::makeDetail()
@@ -78,6 +86,7 @@ TranscriptDetail* MainView::makeDetail()
         new HeaderHeightReporter(header, detailHolder, chrome);
         return header;
     };
+    places.inspector = inspectorSlot(model_);
 
     TranscriptDetail::Hooks hooks;
     hooks.timelineExpanded = [&chrome] { return chrome.timelineExpanded(); };

@@ -1,0 +1,366 @@
+#include "app/page/PageInspector.h"
+
+#include "app/page/PageInspectorRules.h"
+#include "app/page/PageSymbols.h"
+#include "app/page/RangeFacts.h"
+#include "app/page/ReviewList.h"
+#include "app/prompts/PromptPicker.h"
+#include "app/style/Color.h"
+#include "app/style/CopperLinkButton.h"
+#include "app/style/FontTable.h"
+#include "app/style/GlassMenuButton.h"
+#include "app/style/SectionLabel.h"
+#include "app/style/Switch.h"
+#include "app/style/ToneLabel.h"
+
+#include "app/model/AppModel.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextLayout>
+
+namespace ostrel {
+
+namespace Rules = PageInspectorRules;
+
+namespace {
+
+// Wrapped text that takes the height it needs up to a number of lines; the last line shown
+// ends in "…" when more would follow.
+class ClampedText final : public QWidget {
+public:
+    ClampedText(int maxLines, FontRole role, DynamicColor color, QWidget* parent)
+        : QWidget(parent), maxLines_(maxLines), font_(ostrel::font(role)), color_(std::move(color))
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void setText(QString text)
+    {
+        if (text == text_)
+            return;
+        text_ = std::move(text);
+        setAccessibleName(text_);
+        updateGeometry();
+        update();
+    }
+    QString text() const { return text_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return static_cast<int>(std::ceil(lines(width).height)); }
+    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+    QSize minimumSizeHint() const override { return {40, heightForWidth(std::max(width(), 40))}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(color_.resolved(this));
+        painter.setFont(font_);
+        const Laid laid = lines(width());
+        const QFontMetricsF metrics(font_);
+        double y = 0;
+        for (size_t i = 0; i < laid.texts.size(); ++i) {
+            painter.drawText(QPointF(0, y + metrics.ascent()), laid.texts[i]);
+            y += metrics.lineSpacing();
+        }
+    }
+
+private:
+    struct Laid {
+        std::vector<QString> texts;
+        double height = 0;
+    };
+    Laid lines(int width) const
+    {
+        Laid laid;
+        if (text_.isEmpty() || width <= 0)
+            return laid;
+        const QFontMetricsF metrics(font_);
+        QTextLayout layout(text_, font_);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (static_cast<int>(laid.texts.size()) == maxLines_ - 1) {
+                // The last line allowed takes the rest, cut short with an ellipsis.
+                const QString rest = text_.mid(line.textStart()).simplified();
+                laid.texts.push_back(metrics.elidedText(rest, Qt::ElideRight, width));
+                break;
+            }
+            laid.texts.push_back(text_.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        laid.height = static_cast<double>(laid.texts.size()) * metrics.lineSpacing();
+        return laid;
+    }
+
+    int maxLines_;
+    QFont font_;
+    DynamicColor color_;
+    QString text_;
+};
+
+// A symbol beside wrapped text, as a label with an icon.
+class SymbolNote final : public QWidget {
+public:
+    SymbolNote(const QString& symbol, const QString& text, DynamicColor color, QWidget* parent)
+        : QWidget(parent), symbol_(symbol), color_(color)
+    {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(18, 0, 0, 0);
+        auto* label = new ClampedText(100, FontRole::caption, std::move(color), this);
+        label->setText(text);
+        layout->addWidget(label, 1);
+        setAccessibleName(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PageSymbols::paint(painter, QRectF(0, 1, 12, 12), symbol_, color_.resolved(this));
+    }
+
+private:
+    QString symbol_;
+    DynamicColor color_;
+};
+
+// The thin rule between sections, inset at both ends.
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(16, 0, width() - 32, 1), Color::panelBorder().resolved(this));
+    }
+};
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+PageInspector::PageInspector(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    setObjectName(QStringLiteral("pageInspector"));
+    setAccessibleName(QStringLiteral("Inspector"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The column lies on the window's own background.
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    column_ = new QWidget;
+    column_->setAutoFillBackground(false);
+    auto* stack = new QVBoxLayout(column_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(section(QStringLiteral("Review"), new ReviewList(model_)));
+    stack->addWidget(new Divider(column_));
+    stack->addWidget(section(QStringLiteral("Prompt"), promptSection()));
+    stack->addWidget(new Divider(column_));
+    stack->addWidget(section(QStringLiteral("Include"), includeSection()));
+    stack->addWidget(new Divider(column_));
+    stack->addWidget(section(QStringLiteral("In this range"), new RangeFacts(model_)));
+    stack->addStretch(1);
+    scroll->setWidget(column_);
+    // The scroll area fills what it holds by default; the column lies on the window's own
+    // background.
+    column_->setAutoFillBackground(false);
+
+    connect(&model_, &AppModel::fullRecordsChanged, this, &PageInspector::refreshEnabled);
+    // The check of the prompt follows every change of the text about to be appended and of
+    // the categories looked for.
+    for (auto signal : {&AppModel::selectedPromptChanged, &AppModel::fillInTopicChanged,
+                        &AppModel::selectedIsGroupChanged, &AppModel::enabledDetectorsChanged})
+        connect(&model_, signal, this, &PageInspector::refreshPrompt);
+    for (auto signal : {&AppModel::trimChanged, &AppModel::showSystemEventsChanged, &AppModel::selectedIsGroupChanged})
+        connect(&model_, signal, this, &PageInspector::refreshInclude);
+    refreshEnabled();
+    refreshPrompt();
+    refreshInclude();
+}
+
+QSize PageInspector::sizeHint() const
+{
+    return {idealWidth, QWidget::sizeHint().height()};
+}
+
+QString PageInspector::previewText() const
+{
+    return static_cast<ClampedText*>(preview_)->text();
+}
+
+bool PageInspector::showsSecretWarning() const
+{
+    return !warning_->isHidden();
+}
+
+QWidget* PageInspector::section(const QString& title, QWidget* content)
+{
+    auto* frame = new QWidget(column_);
+    frame->setObjectName(QStringLiteral("inspectorSection"));
+    frame->setAccessibleName(title);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+    layout->addWidget(new SectionLabel(title, frame));
+    content->setParent(frame);
+    layout->addWidget(content);
+    return frame;
+}
+
+QWidget* PageInspector::promptSection()
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    pickerMenu_ = new QMenu(content);
+    picker_ = new GlassMenuButton(QString(), pickerMenu_, content);
+    picker_->setObjectName(QStringLiteral("inspectorPromptPicker"));
+    picker_->setAccessibleName(QStringLiteral("Prompt"));
+    connect(pickerMenu_, &QMenu::aboutToShow, this, [this] {
+        pickerMenu_->clear();
+        PromptPicker::addTo(*pickerMenu_, model_, [this](const std::optional<Prompt>& prompt) { model_.setPrompt(prompt); });
+    });
+    layout->addWidget(picker_, 0, Qt::AlignLeft);
+
+    topic_ = new QLineEdit(content);
+    topic_->setObjectName(QStringLiteral("inspectorTopic"));
+    topic_->setPlaceholderText(QString::fromUtf8(Rules::topicPlaceholder.data(), Rules::topicPlaceholder.size()));
+    topic_->setAccessibleName(QStringLiteral("Topic"));
+    connect(topic_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setFillInTopic(text.toStdString()); });
+    layout->addWidget(topic_);
+
+    preview_ = new ClampedText(Rules::previewLines, FontRole::caption, Color::textSecondary(), content);
+    preview_->setObjectName(QStringLiteral("inspectorPromptPreview"));
+    layout->addWidget(preview_);
+
+    warning_ = new SymbolNote(QStringLiteral("exclamationmark.shield.fill"),
+                              QString::fromUtf8(Rules::secretWarning.data(), Rules::secretWarning.size()),
+                              Color::meterOver(), content);
+    warning_->setObjectName(QStringLiteral("inspectorPromptWarning"));
+    layout->addWidget(warning_);
+
+    auto* links = new QHBoxLayout;
+    links->setSpacing(14);
+    auto* write = new CopperLinkButton(QStringLiteral("Write a prompt"), content);
+    secondLink_ = new CopperLinkButton(QString(), content);
+    for (CopperLinkButton* link : {write, secondLink_}) {
+        link->setFont(ostrel::font(FontRole::caption));
+        links->addWidget(link);
+    }
+    links->addStretch(1);
+    layout->addLayout(links);
+    connect(write, &QAbstractButton::clicked, this, [this] { model_.writePrompt(); });
+    connect(secondLink_, &QAbstractButton::clicked, this, [this] {
+        if (Rules::promptLink(model_.selectedPrompt()) == Rules::PromptLink::saveToMyPrompts)
+            model_.saveOneOffPrompt();
+        else
+            model_.setSettingsRequest(SettingsTab::prompts);
+    });
+    return content;
+}
+
+QWidget* PageInspector::toggle(const QString& title, Switch*& made)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new ToneLabel(title, Color::textPrimary(), row);
+    label->setFont(ostrel::font(FontRole::callout));
+    layout->addWidget(label, 1);
+    made = new Switch(title, row);
+    label->setBuddy(made);
+    layout->addWidget(made);
+    return row;
+}
+
+QWidget* PageInspector::includeSection()
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(toggle(QStringLiteral("Media tags"), mediaTags_));
+    layout->addWidget(toggle(QStringLiteral("Reactions"), reactions_));
+    groupEventsRow_ = toggle(QStringLiteral("Group events"), groupEvents_);
+    groupEventsRow_->setToolTip(QStringLiteral("The group's own events, such as who joined or left"));
+    layout->addWidget(groupEventsRow_);
+    auto* more = new CopperLinkButton(QStringLiteral("More in Settings"), content);
+    more->setFont(ostrel::font(FontRole::caption));
+    layout->addWidget(more, 0, Qt::AlignLeft);
+    // The model stores each change and renders again; the switches only read it back. A
+    // screen reader's toggle flips a switch without a click, so the flip itself is the request.
+    connect(mediaTags_, &QAbstractButton::toggled, this, [this](bool on) { model_.setDropAttachmentPlaceholders(!on); });
+    connect(reactions_, &QAbstractButton::toggled, this, [this](bool on) { model_.setDropReactions(!on); });
+    connect(groupEvents_, &QAbstractButton::toggled, this, [this](bool on) { model_.setShowSystemEvents(on); });
+    connect(more, &QAbstractButton::clicked, this, [this] { model_.setSettingsRequest(SettingsTab::transcript); });
+    return content;
+}
+
+void PageInspector::refreshEnabled()
+{
+    column_->setEnabled(!model_.fullRecords().empty());
+}
+
+void PageInspector::refreshPrompt()
+{
+    const std::optional<Prompt>& prompt = model_.selectedPrompt();
+    QString choice = QStringLiteral("No prompt");
+    for (const PromptPicker::Entry& entry : PromptPicker::entries(model_))
+        if (!entry.heading && entry.checked)
+            choice = entry.title;
+    picker_->setText(choice);
+    picker_->updateGeometry();
+
+    topic_->setVisible(Rules::showsTopicField(prompt));
+    const QString topic = qs(model_.fillInTopic());
+    if (topic_->text() != topic)
+        topic_->setText(topic);
+    static_cast<ClampedText*>(preview_)->setText(
+        qs(Rules::preview(prompt, model_.selectedIsGroup(), model_.fillInTopic())));
+    warning_->setVisible(Rules::promptLooksSecret(model_.renderedPromptBody(), model_.enabledDetectors()));
+    secondLink_->setText(qs(std::string(Rules::title(Rules::promptLink(prompt)))));
+    secondLink_->updateGeometry();
+}
+
+void PageInspector::refreshInclude()
+{
+    const Rules::IncludeSwitches switches =
+        Rules::includeSwitches(model_.trim(), model_.showSystemEvents(), model_.selectedIsGroup());
+    // Reading the model back is no request of the user's.
+    const QSignalBlocker media(mediaTags_);
+    const QSignalBlocker reactions(reactions_);
+    const QSignalBlocker events(groupEvents_);
+    mediaTags_->setChecked(switches.mediaTags);
+    reactions_->setChecked(switches.reactions);
+    groupEvents_->setChecked(switches.groupEvents.value_or(false));
+    groupEventsRow_->setVisible(switches.groupEvents.has_value());
+}
+
+}  // namespace ostrel

@@ -1,0 +1,301 @@
+#include "app/page/ReviewList.h"
+
+#include "app/page/PageHelp.h"
+#include "app/page/PageSymbols.h"
+#include "app/style/Color.h"
+#include "app/style/CopperLinkButton.h"
+#include "app/style/FontTable.h"
+#include "app/style/HeroButton.h"
+#include "app/style/PressScaleEffect.h"
+#include "app/style/SecondaryGlassButton.h"
+#include "app/style/SpokenText.h"
+#include "app/style/Symbols.h"
+#include "app/style/ToneLabel.h"
+
+#include "app/model/AppModel.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace ostrel {
+
+namespace {
+
+constexpr int badgeSize = 22;
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The shield and the counts above the rows.
+class SummaryRow final : public QWidget {
+public:
+    explicit SummaryRow(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("reviewSummary"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void show(QString text, bool flagged)
+    {
+        text_ = std::move(text);
+        flagged_ = flagged;
+        // The shield is decoration; the counts are what is read.
+        setAccessibleName(text_);
+        updateGeometry();
+        update();
+    }
+    QString text() const { return text_; }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(ostrel::font(FontRole::pageLineSmall));
+        return {20 + static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))), 18};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF mark(0, (height() - 14) / 2.0, 14, 14);
+        PageSymbols::paint(painter, mark,
+                           flagged_ ? QStringLiteral("exclamationmark.shield.fill") : QStringLiteral("checkmark.shield.fill"),
+                           (flagged_ ? Color::meterOver() : Color::success()).resolved(this));
+        painter.setFont(ostrel::font(FontRole::pageLineSmall));
+        painter.setPen(Color::textPrimary().resolved(this));
+        painter.drawText(QRectF(20, 0, width() - 20, height()), Qt::AlignVCenter | Qt::AlignLeft, text_);
+    }
+
+private:
+    QString text_;
+    bool flagged_ = false;
+};
+
+// The part of a row that shows the item: its badge, title and masked detail. A click shows
+// the item in the transcript.
+class RowButton final : public QAbstractButton {
+public:
+    RowButton(const ReviewListItem& item, QWidget* parent)
+        : QAbstractButton(parent), title_(qs(item.title)), detail_(qs(item.detail)), symbol_(qs(item.symbol)),
+          flagged_(item.detected.has_value()), pressScale_(new PressScaleEffect(this))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setToolTip(QStringLiteral("Show it in the transcript"));
+        setAccessibleName(QString::fromStdString(SpokenText::reviewItem(item.title, item.detail)));
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF title(ostrel::font(FontRole::pageLineSmall));
+        const QFontMetricsF detail(ostrel::font(FontRole::caption));
+        return {160, std::max(badgeSize, static_cast<int>(std::ceil(title.height() + detail.height())))};
+    }
+    QSize minimumSizeHint() const override { return {60, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        pressScale_->apply(painter, QRectF(rect()));
+        const QRectF badge(0, (height() - badgeSize) / 2.0, badgeSize, badgeSize);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(flagged_ ? Color::meterOver().resolved(this) : Color::meterTrack().opacity(0.8).resolved(this));
+        painter.drawEllipse(badge);
+        const QColor ink = flagged_ ? DynamicColor(PaletteColor::white).resolved(this) : Color::textSecondary().resolved(this);
+        Symbols::paint(painter, badge.adjusted(6, 6, -6, -6), symbol_, ink);
+
+        const QFont titleFont = ostrel::font(FontRole::pageLineSmall);
+        const QFont detailFont = ostrel::font(FontRole::caption);
+        const QFontMetricsF titleMetrics(titleFont);
+        const QFontMetricsF detailMetrics(detailFont);
+        const double left = badgeSize + 8;
+        const double textWidth = width() - left;
+        const double top = (height() - titleMetrics.height() - detailMetrics.height()) / 2;
+        painter.setFont(titleFont);
+        painter.setPen(Color::textPrimary().resolved(this));
+        painter.drawText(QRectF(left, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         titleMetrics.elidedText(title_, Qt::ElideRight, textWidth));
+        painter.setFont(detailFont);
+        painter.setPen(Color::textSecondary().resolved(this));
+        painter.drawText(QRectF(left, top + titleMetrics.height(), textWidth, detailMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(detail_, Qt::ElideRight, textWidth));
+        if (hasFocus()) {
+            painter.setPen(QPen(Color::brandAccent().opacity(0.5).resolved(this), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
+    }
+
+private:
+    QString title_;
+    QString detail_;
+    QString symbol_;
+    bool flagged_;
+    PressScaleEffect* pressScale_;
+};
+
+// The hero capsule with the redaction symbol before its label.
+class RedactAllButton final : public HeroButton {
+public:
+    explicit RedactAllButton(QWidget* parent) : HeroButton(QString(), Color::meterOver(), false, parent)
+    {
+        setObjectName(QStringLiteral("reviewRedactAll"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setToolTip(QStringLiteral("Replace every flagged item with [redacted]"));
+    }
+    QSize sizeHint() const override { return HeroButton::sizeHint() + QSize(symbolWidth + gap, 0); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF capsule = capsuleRect();
+        pressScale().apply(painter, capsule);
+        const ColorScheme scheme = colorSchemeOf(this);
+        paintBackground(painter, capsule, tint().resolved(scheme), isDown(), scheme);
+        const QColor white = DynamicColor(PaletteColor::white).resolved(scheme);
+        painter.setFont(labelFont());
+        const double labelWidth = QFontMetricsF(labelFont()).horizontalAdvance(text());
+        const double start = capsule.center().x() - (symbolWidth + gap + labelWidth) / 2;
+        Symbols::paint(painter, QRectF(start, capsule.center().y() - symbolWidth / 2.0, symbolWidth, symbolWidth),
+                       QStringLiteral("eye.slash"), white);
+        painter.setPen(white);
+        painter.drawText(QRectF(start + symbolWidth + gap, capsule.top(), labelWidth + 1, capsule.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, text());
+        if (hasFocus()) {
+            painter.setPen(QPen(Color::brandAccent().opacity(0.5).resolved(scheme), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(capsule.adjusted(-2, -2, 2, 2), capsule.height() / 2 + 2, capsule.height() / 2 + 2);
+        }
+    }
+
+private:
+    static constexpr int symbolWidth = 14;
+    static constexpr int gap = 6;
+};
+
+}  // namespace
+
+ReviewList::ReviewList(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), summaryRow_(new SummaryRow(this)), rows_(new QWidget(this)),
+      rowsLayout_(new QVBoxLayout(rows_)), more_(new ToneLabel(QString(), Color::textSecondary(), this)), redactAll_(new RedactAllButton(this))
+{
+    setObjectName(QStringLiteral("reviewList"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(summaryRow_);
+    rowsLayout_->setContentsMargins(0, 0, 0, 0);
+    rowsLayout_->setSpacing(8);
+    layout->addWidget(rows_);
+    more_->setObjectName(QStringLiteral("reviewMore"));
+    more_->setFont(ostrel::font(FontRole::caption));
+    layout->addWidget(more_);
+    auto* redactAllRow = new QVBoxLayout;
+    redactAllRow->setContentsMargins(0, 2, 0, 0);
+    redactAllRow->addWidget(redactAll_);
+    layout->addLayout(redactAllRow);
+
+    auto* links = new QVBoxLayout;
+    links->setContentsMargins(0, 0, 0, 0);
+    links->setSpacing(6);
+    auto* choose = new CopperLinkButton(QStringLiteral("Choose what gets flagged"), this);
+    auto* help = new CopperLinkButton(QStringLiteral("How redaction works"), this);
+    for (CopperLinkButton* link : {choose, help}) {
+        link->setFont(ostrel::font(FontRole::caption));
+        links->addWidget(link, 0, Qt::AlignLeft);
+    }
+    layout->addLayout(links);
+
+    connect(choose, &QAbstractButton::clicked, this, [this] { model_.setSettingsRequest(SettingsTab::sensitiveData); });
+    connect(help, &QAbstractButton::clicked, this, [] { PageHelp::open(QString::fromLatin1(helpTopic)); });
+    connect(redactAll_, &QAbstractButton::clicked, this, [this] {
+        // Desktops here have no haptic feedback to play first.
+        model_.redactAllDetected();
+    });
+    connect(&model_, &AppModel::renderedResultChanged, this, &ReviewList::refresh);
+    refresh();
+}
+
+std::vector<ReviewList::Item> ReviewList::items() const
+{
+    const AppModel::ReviewMarks marks = model_.reviewMarks();
+    const auto& result = model_.renderedResult();
+    return ReviewListRules::items(marks.detected, marks.redacted, result ? U16View(result->text()) : U16View());
+}
+
+QString ReviewList::summary() const
+{
+    return static_cast<SummaryRow*>(summaryRow_)->text();
+}
+
+void ReviewList::refresh()
+{
+    const auto& result = model_.renderedResult();
+    const int64_t found = result ? static_cast<int64_t>(result->highlightMarks().size()) : 0;
+    const int64_t redacted = result ? static_cast<int64_t>(result->redactedMarks().size()) : 0;
+    static_cast<SummaryRow*>(summaryRow_)->show(QString::fromStdString(ReviewListRules::summary(found, redacted)), found > 0);
+
+    while (QLayoutItem* old = rowsLayout_->takeAt(0)) {
+        if (QWidget* widget = old->widget())
+            widget->deleteLater();
+        delete old;
+    }
+    const std::vector<Item> all = items();
+    for (size_t i = 0; i < std::min(all.size(), ReviewListRules::shownRows); ++i)
+        rowsLayout_->addWidget(row(all[i]));
+    rows_->setVisible(!all.empty());
+
+    const std::optional<std::string> more = ReviewListRules::moreNote(all.size());
+    more_->setText(more ? QString::fromStdString(*more) : QString());
+    more_->setVisible(more.has_value());
+    const std::optional<std::string> redactAll = ReviewListRules::redactAllTitle(found);
+    redactAll_->setText(redactAll ? QString::fromStdString(*redactAll) : QString());
+    redactAll_->setAccessibleName(redactAll_->text());
+    redactAll_->setVisible(redactAll.has_value());
+}
+
+QWidget* ReviewList::row(const Item& item)
+{
+    auto* line = new QWidget(rows_);
+    line->setObjectName(QStringLiteral("reviewRow"));
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* show = new RowButton(item, line);
+    layout->addWidget(show, 1);
+    const Transcript::OutputRange range = item.range;
+    connect(show, &QAbstractButton::clicked, this, [this, range] { model_.navigate(TextRange{range.location, range.length}); });
+
+    auto* action = new SecondaryGlassButton(item.detected ? QStringLiteral("Redact") : QStringLiteral("Unredact"), true, line);
+    if (item.detected) {
+        action->setToolTip(QStringLiteral("Replace it with [redacted]"));
+        action->setAccessibleName(QString::fromStdString(SpokenText::redact(item.title, item.detail)));
+    } else {
+        action->setToolTip(QStringLiteral("Put the redacted text back"));
+    }
+    layout->addWidget(action);
+    connect(action, &QAbstractButton::clicked, this, [this, item] { act(item); });
+    return line;
+}
+
+void ReviewList::act(const Item& item)
+{
+    if (item.detected) {
+        // Mapped through the model's own render; no haptic feedback to play here.
+        model_.redact(TextRange{item.detected->outputRange.location, item.detected->outputRange.length});
+        return;
+    }
+    if (item.redacted) {
+        RedactionSet copy = model_.redactions();
+        copy.remove(item.redacted->redaction);
+        model_.commitRedactions(std::move(copy), "Unredact");
+    }
+}
+
+}  // namespace ostrel

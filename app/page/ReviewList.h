@@ -1,0 +1,52 @@
+#pragma once
+
+// The inspector's review section: a summary of the flagged and redacted items, the first
+// eight of them as rows that jump to the item and redact it or put it back, a note of the
+// rest, Redact All from two flagged items, and links to the detector settings and to help.
+
+// Qt's moc needs none of these and cannot parse some of them.
+#ifndef Q_MOC_RUN
+#include "app/page/ReviewListItems.h"
+
+#include <vector>
+#endif
+
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace ostrel {
+
+class AppModel;
+class CopperLinkButton;
+class HeroButton;
+
+class ReviewList : public QWidget {
+    Q_OBJECT
+public:
+    using Item = ReviewListItem;
+
+    // The help article the list links to.
+    static constexpr const char* helpTopic = "sensitive-data";
+
+    explicit ReviewList(AppModel& model, QWidget* parent = nullptr);
+
+    // The rows of the model's current render, all of them, in transcript order.
+    std::vector<Item> items() const;
+    QString summary() const;
+
+private:
+    void refresh();
+    QWidget* row(const Item& item);
+    void act(const Item& item);
+
+    AppModel& model_;
+    QWidget* summaryRow_;
+    QWidget* rows_;
+    QVBoxLayout* rowsLayout_;
+    QLabel* more_;
+    HeroButton* redactAll_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,109 @@
+#include "app/page/ReviewListItems.h"
+
+#include "ostrelkit/detection/SecretCategoryText.h"
+
+#include <algorithm>
+
+namespace ostrel::ReviewListRules {
+
+namespace {
+
+// Showing the last four characters of anything shorter would give most of a door code or a
+// short password away.
+constexpr size_t shortestWithEnding = 12;
+constexpr size_t endingLength = 4;
+constexpr std::string_view eightBullets = "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
+
+U16View excerptAt(U16View text, Transcript::OutputRange range)
+{
+    if (range.location < 0 || range.length < 0 || range.end() > static_cast<int64_t>(text.size()))
+        return {};
+    return text.substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length));
+}
+
+}  // namespace
+
+std::string_view title(SecretCategory category)
+{
+    switch (category) {
+    case SecretCategory::password: return "Password";
+    case SecretCategory::ssn: return "Social Security number";
+    case SecretCategory::creditCard: return "Card number";
+    case SecretCategory::seedPhrase: return "Crypto seed phrase";
+    case SecretCategory::apiKey: return "API key";
+    case SecretCategory::standingCode: return "Door or PIN code";
+    case SecretCategory::bankAccount: return "Bank account";
+    case SecretCategory::idNumber: return "ID number";
+    case SecretCategory::recoveryKey: return "Recovery key or backup code";
+    case SecretCategory::invisibleInk: return "Invisible Ink message";
+    }
+    return "Password";
+}
+
+std::string masked(U16View excerpt)
+{
+    const U16View trimmed = trimWhitespaceAndNewlines(excerpt);
+    // Characters as the reader sees them: an emoji or an accented letter is one.
+    const std::vector<size_t> boundaries = graphemeBoundaries(trimmed);
+    const size_t count = boundaries.size() - 1;
+    if (count < shortestWithEnding)
+        return std::string(bullets);
+    const size_t endingStart = boundaries[count - endingLength];
+    return std::string(eightBullets) + toUtf8(trimmed.substr(endingStart));
+}
+
+std::vector<ReviewListItem> items(std::span<const Transcript::HighlightMark> detected,
+                                  std::span<const Transcript::RedactedMark> redacted, U16View text)
+{
+    std::vector<ReviewListItem> rows;
+    rows.reserve(detected.size() + redacted.size());
+    for (size_t i = 0; i < detected.size(); ++i) {
+        const Transcript::HighlightMark& mark = detected[i];
+        rows.push_back({.id = {ReviewListItem::Kind::flagged, i},
+                        .range = mark.outputRange,
+                        .title = std::string(title(mark.category)),
+                        .detail = masked(excerptAt(text, mark.outputRange)),
+                        .symbol = std::string(reviewSymbol(mark.category)),
+                        .detected = mark,
+                        .redacted = std::nullopt});
+    }
+    for (size_t j = 0; j < redacted.size(); ++j)
+        rows.push_back({.id = {ReviewListItem::Kind::redaction, j},
+                        .range = redacted[j].outputRange,
+                        .title = std::string(redactedTitle),
+                        .detail = std::string(redactedDetail),
+                        .symbol = std::string(redactedSymbol),
+                        .detected = std::nullopt,
+                        .redacted = redacted[j]});
+    std::stable_sort(rows.begin(), rows.end(), [](const ReviewListItem& a, const ReviewListItem& b) {
+        return a.range.location < b.range.location;
+    });
+    return rows;
+}
+
+std::string summary(int64_t found, int64_t redacted)
+{
+    if (found > 0 && redacted > 0)
+        return std::to_string(found) + " found \u00b7 " + std::to_string(redacted) + " redacted";
+    if (found > 0)
+        return std::to_string(found) + " found";
+    if (redacted > 0)
+        return std::to_string(redacted) + " redacted";
+    return "Nothing flagged";
+}
+
+std::optional<std::string> moreNote(size_t rows)
+{
+    if (rows <= shownRows)
+        return std::nullopt;
+    return std::to_string(rows - shownRows) + " more in the transcript";
+}
+
+std::optional<std::string> redactAllTitle(int64_t found)
+{
+    if (found < 2)
+        return std::nullopt;
+    return "Redact All " + std::to_string(found);
+}
+
+}  // namespace ostrel::ReviewListRules

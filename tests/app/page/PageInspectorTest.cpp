@@ -1,0 +1,210 @@
+#include "app/page/PageInspector.h"
+#include "app/page/ReviewList.h"
+#include "app/style/HeroButton.h"
+#include "app/style/SecondaryGlassButton.h"
+#include "app/style/Switch.h"
+
+#include "app/support/AppTestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace ostrel;
+
+namespace {
+
+class PageInspectorTest : public test::ReadyModelTest {
+protected:
+    void open(bool group)
+    {
+        for (const Conversation& conversation : model->conversations())
+            if (conversation.isGroup == group && conversation.messageCount > 20) {
+                model->select(conversation.id);
+                home.settle();
+                return;
+            }
+        FAIL() << "no conversation of that kind";
+    }
+    static Switch* switchNamed(const QWidget& root, const QString& name)
+    {
+        for (Switch* found : root.findChildren<Switch*>())
+            if (found->accessibleName() == name)
+                return found;
+        return nullptr;
+    }
+    // A render holding `flagged` password marks and `redacted` redaction marks, one every
+    // ten units of a text of digits.
+    void renderMarks(int flagged, int redacted)
+    {
+        Transcript::RenderResultBuilder builder;
+        builder.text() = std::u16string(static_cast<size_t>(10 * (flagged + redacted) + 10), u'7');
+        for (int i = 0; i < flagged; ++i)
+            builder.addHighlightMark({{10 * i, 9}, SecretCategory::password});
+        for (int j = 0; j < redacted; ++j)
+            builder.addRedactedMark({{10 * (flagged + j), 9}, Redaction{"g" + std::to_string(j), std::nullopt}});
+        model->setRenderedResult(std::make_shared<Transcript::RenderResult>(builder.finish()));
+    }
+};
+
+}  // namespace
+
+TEST_F(PageInspectorTest, DisabledWithoutRecordsAndEnabledOnceTheyLoad)
+{
+    model->select(std::nullopt);
+    home.settle();
+    ASSERT_TRUE(model->fullRecords().empty());
+    PageInspector inspector(*model);
+    Switch* media = switchNamed(inspector, QStringLiteral("Media tags"));
+    ASSERT_NE(media, nullptr);
+    EXPECT_FALSE(media->isEnabled());
+    EXPECT_FALSE(inspector.findChild<QLineEdit*>(QStringLiteral("inspectorTopic"))->isEnabled());
+    open(false);
+    EXPECT_TRUE(media->isEnabled());
+}
+
+TEST_F(PageInspectorTest, SwitchesWriteTheInverseDropFlagsAndGroupEventsOnlyInGroups)
+{
+    open(false);
+    PageInspector inspector(*model);
+    inspector.show();
+    Switch* media = switchNamed(inspector, QStringLiteral("Media tags"));
+    Switch* reactions = switchNamed(inspector, QStringLiteral("Reactions"));
+    Switch* events = switchNamed(inspector, QStringLiteral("Group events"));
+    ASSERT_TRUE(media && reactions && events);
+    EXPECT_TRUE(media->isChecked());
+    EXPECT_TRUE(reactions->isChecked());
+    EXPECT_FALSE(events->isVisibleTo(&inspector));
+
+    media->click();
+    EXPECT_TRUE(model->trim().dropAttachmentPlaceholders);
+    EXPECT_EQ(home.settings.boolean("trim.dropAttachmentPlaceholders"), true);
+    EXPECT_FALSE(media->isChecked());
+    reactions->click();
+    EXPECT_TRUE(model->trim().dropReactions);
+    model->setDropReactions(false);
+    EXPECT_TRUE(reactions->isChecked()) << "the switch follows the model";
+
+    open(true);
+    ASSERT_TRUE(events->isVisibleTo(&inspector));
+    EXPECT_TRUE(events->isChecked());
+    events->click();
+    EXPECT_FALSE(model->showSystemEvents());
+    EXPECT_EQ(home.settings.boolean("groups.showSystemEvents"), false);
+}
+
+TEST_F(PageInspectorTest, PromptCheckFollowsEachKeystrokeAndTheCategories)
+{
+    open(false);
+    PageInspector inspector(*model);
+    EXPECT_FALSE(inspector.showsSecretWarning());
+    EXPECT_EQ(inspector.previewText(), "The prompt goes after the transcript, so the AI reads everything first.");
+
+    Prompt fillIn = Prompt::oneOff("Check {topic} now");
+    fillIn.fillIn = true;
+    model->setPrompt(fillIn);
+    auto* topic = inspector.findChild<QLineEdit*>(QStringLiteral("inspectorTopic"));
+    ASSERT_NE(topic, nullptr);
+    EXPECT_FALSE(topic->isHidden());
+    EXPECT_EQ(inspector.previewText(), "Check  now");
+
+    // Typed into the field, no time passing: the warning comes with the keystroke.
+    QTest::keyClicks(topic, QStringLiteral("password: hunter22"));
+    EXPECT_EQ(model->fillInTopic(), "password: hunter22");
+    EXPECT_EQ(inspector.previewText(), "Check password: hunter22 now");
+    EXPECT_TRUE(inspector.showsSecretWarning());
+
+    model->setDetector(SecretCategory::password, false);
+    EXPECT_FALSE(inspector.showsSecretWarning());
+    model->setDetector(SecretCategory::password, true);
+    EXPECT_TRUE(inspector.showsSecretWarning());
+    model->setPrompt(std::nullopt);
+    EXPECT_FALSE(inspector.showsSecretWarning());
+    EXPECT_TRUE(topic->isHidden());
+}
+
+TEST_F(PageInspectorTest, ReviewListShowsEightRowsTheRestAndRedactAllFromTwo)
+{
+    open(false);
+    ReviewList list(*model);
+    list.show();
+    const auto redactAll = [&] { return list.findChild<HeroButton*>(QStringLiteral("reviewRedactAll")); };
+    const auto more = [&] { return list.findChild<QLabel*>(QStringLiteral("reviewMore")); };
+    const auto rows = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return list.findChildren<QWidget*>(QStringLiteral("reviewRow")).size();
+    };
+
+    renderMarks(1, 0);
+    EXPECT_EQ(list.summary(), "1 found");
+    EXPECT_FALSE(redactAll()->isVisibleTo(&list));
+    renderMarks(2, 0);
+    EXPECT_TRUE(redactAll()->isVisibleTo(&list));
+    EXPECT_EQ(redactAll()->text(), "Redact All 2");
+
+    renderMarks(10, 3);
+    EXPECT_EQ(list.summary(), QString::fromUtf8("10 found \u00b7 3 redacted"));
+    EXPECT_EQ(rows(), 8);
+    ASSERT_TRUE(more()->isVisibleTo(&list));
+    EXPECT_EQ(more()->text(), "5 more in the transcript");
+    EXPECT_EQ(redactAll()->text(), "Redact All 10");
+
+    renderMarks(0, 3);
+    EXPECT_EQ(list.summary(), "3 redacted");
+    EXPECT_EQ(rows(), 3);
+    EXPECT_FALSE(more()->isVisibleTo(&list));
+    EXPECT_FALSE(redactAll()->isVisibleTo(&list));
+    for (SecondaryGlassButton* button : list.findChildren<SecondaryGlassButton*>())
+        EXPECT_EQ(button->text(), "Unredact");
+
+    model->setRenderedResult(nullptr);
+    EXPECT_EQ(list.summary(), "Nothing flagged");
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(PageInspectorTest, RowsSpeakTheirMaskedItem)
+{
+    open(false);
+    ReviewList list(*model);
+    Transcript::RenderResultBuilder builder;
+    builder.text() = u"key sk-abcdefghijklmnop1234 and 4821";
+    builder.addHighlightMark({{4, 23}, SecretCategory::apiKey});
+    builder.addHighlightMark({{32, 4}, SecretCategory::standingCode});
+    model->setRenderedResult(std::make_shared<Transcript::RenderResult>(builder.finish()));
+    QStringList names;
+    for (QAbstractButton* button : list.findChildren<QAbstractButton*>())
+        names << button->accessibleName();
+    EXPECT_TRUE(names.contains("API key ending 1234")) << names.join(" | ").toStdString();
+    EXPECT_TRUE(names.contains("Redact API key ending 1234")) << names.join(" | ").toStdString();
+    EXPECT_TRUE(names.contains("Door or PIN code")) << names.join(" | ").toStdString();
+    EXPECT_TRUE(names.contains("Redact door or PIN code")) << names.join(" | ").toStdString();
+}
+
+TEST_F(PageInspectorTest, RedactThenUnredactFromTheRows)
+{
+    // A conversation of the generated home with a flagged item.
+    for (const Conversation& conversation : model->conversations()) {
+        model->select(conversation.id);
+        home.settle();
+        if (model->renderedResult() && !model->renderedResult()->highlightMarks().empty())
+            break;
+    }
+    ASSERT_TRUE(model->renderedResult() && !model->renderedResult()->highlightMarks().empty());
+    ReviewList list(*model);
+    list.show();
+    const auto firstAction = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return list.findChildren<SecondaryGlassButton*>().value(0);
+    };
+    const size_t flagged = model->renderedResult()->highlightMarks().size();
+    ASSERT_EQ(firstAction()->text(), "Redact");
+    firstAction()->click();
+    home.settle();
+    EXPECT_EQ(model->renderedResult()->highlightMarks().size(), flagged - 1);
+    ASSERT_EQ(model->renderedResult()->redactedMarks().size(), 1u);
+    ASSERT_EQ(firstAction()->text(), "Unredact");
+    firstAction()->click();
+    home.settle();
+    EXPECT_EQ(model->renderedResult()->highlightMarks().size(), flagged);
+    EXPECT_TRUE(model->renderedResult()->redactedMarks().empty());
+}
