@@ -73,6 +73,43 @@ TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
     EXPECT_FALSE(detail->dismissTarget());
 }
 
+TEST_F(TranscriptDetailTest, FindComesAndGoesWithoutRemakingTheTranscript)
+{
+    TranscriptDetail::Slots places;
+    int barsMade = 0;
+    places.findBar = [&barsMade](QWidget* parent) {
+        ++barsMade;
+        auto* bar = new QWidget(parent);
+        bar->setObjectName(QStringLiteral("findBar"));
+        return bar;
+    };
+    TranscriptDetail::Hooks hooks;
+    hooks.findIsOpen = [this] { return findOpen; };
+    hooks.openFind = [this] { findOpen = true; };
+    hooks.closeFind = [this] { findOpen = false; };
+    TranscriptDetail detail(*model,
+                            TranscriptDetail::Services{home.scheduler, ReadingDocumentStore::pooled(home.pools),
+                                                       &home.clipboard},
+                            std::move(places), std::move(hooks));
+    detail.resize(900, 700);
+    detail.show();
+    open();
+    TranscriptView* transcript = detail.transcriptView();
+    ASSERT_NE(transcript, nullptr);
+    EXPECT_EQ(detail.findChild<QWidget*>(QStringLiteral("findBar")), nullptr);
+
+    detail.setFind(true);
+    EXPECT_EQ(barsMade, 1);
+    EXPECT_NE(detail.findChild<QWidget*>(QStringLiteral("findBar")), nullptr);
+    EXPECT_EQ(detail.transcriptView(), transcript) << "the transcript keeps its place";
+    detail.setFind(true);
+    EXPECT_EQ(barsMade, 1) << "an open bar stays";
+
+    detail.setFind(false);
+    EXPECT_EQ(detail.findChild<QWidget*>(QStringLiteral("findBar")), nullptr);
+    EXPECT_EQ(detail.transcriptView(), transcript);
+}
+
 TEST_F(TranscriptDetailTest, ModeAndInspectorAreStoredSettings)
 {
     const auto detail = page(TranscriptMode::reading);
