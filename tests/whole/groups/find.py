@@ -1,0 +1,95 @@
+"""Find in the transcript, by keyboard: Ctrl+F opens the bar with focus in its field, typing
+finds with a counter, Return and Shift+Return step with wrap-around, a word found nowhere
+reads "No matches", and Escape closes the bar and gives focus back to the transcript."""
+
+import re
+
+
+def find_showing(frame, test, timeout=10):
+    def probe():
+        return find_matching(frame, lambda n: test(n) and n.getState().contains(pyatspi.STATE_SHOWING), limit=20)
+    return wait_until(probe, timeout, 0.2)
+
+
+def find_counter(frame, timeout=10):
+    node = find_showing(frame, lambda n: n.getRole() == pyatspi.ROLE_LABEL and
+                        (re.fullmatch(r"\d+ of \d+", n.name or "") or n.name == "No matches"), timeout)
+    return node.name if node is not None else None
+
+
+def counter_reads(frame, pattern, timeout=10):
+    return wait_until(lambda: (lambda text: text if text and re.fullmatch(pattern, text) else None)(
+        find_counter(frame, 1)), timeout, 0.2)
+
+
+def common_word(transcript):
+    """A word of three letters or more that the messages on the page hold at least twice."""
+    text = transcript.queryText()
+    shown = text.getText(0, min(text.characterCount, 200000))
+    bodies = " ".join(line.split("\t", 1)[1] for line in shown.split("\n") if "\t" in line)
+    counts = {}
+    for word in re.findall(r"[A-Za-z]{3,}", bodies):
+        counts[word.lower()] = counts.get(word.lower(), 0) + 1
+    frequent = [word for word, count in counts.items() if count >= 2]
+    return max(frequent, key=lambda w: (counts[w] < 50, counts[w])) if frequent else None
+
+
+def check_find():
+    env = make_home("find", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "find: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        transcript = find_showing(frame, lambda n: n.name == "Transcript, reading view", 60)
+        if not check(transcript is not None, "find: the transcript is on screen"):
+            return
+        word = wait_until(lambda: common_word(transcript), 30, 0.5)
+        if not check(word is not None, "find: the transcript has a word to find"):
+            return
+
+        press_keys(wid, "ctrl+f")
+        field = find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+        if not check(field is not None, "find: Ctrl+F shows the find bar"):
+            return
+        check(wait_until(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), 5),
+              "find: its field has keyboard focus")
+
+        subprocess.run(["xdotool", "type", "--delay", "40", word], check=True)
+        first = counter_reads(frame, r"1 of (\d+)", 15)
+        if not check(first is not None, f"find: typing \"{word}\" shows the first match's position ({find_counter(frame, 1)})"):
+            return
+        total = int(first.split(" of ")[1])
+        check(total >= 2, f"find: every occurrence counts ({first})")
+        press_keys(wid, "Return")
+        check(counter_reads(frame, rf"2 of {total}") is not None, f"find: Return moves to the next ({find_counter(frame, 1)})")
+        press_keys(wid, "shift+Return")
+        press_keys(wid, "shift+Return")
+        check(counter_reads(frame, rf"{total} of {total}") is not None,
+              f"find: Shift+Return steps back past the first to the last ({find_counter(frame, 1)})")
+        press_keys(wid, "Return")
+        check(counter_reads(frame, rf"1 of {total}") is not None, f"find: past the last comes the first ({find_counter(frame, 1)})")
+        # The counter, and the window's live status label that screen readers follow.
+        spoken = nodes_named(frame, (f"1 of {total}",), limit=20)
+        check(len([n for n in spoken if n.getRole() == pyatspi.ROLE_LABEL]) >= 2,
+              f"find: the position is also spoken through the live label ({len(spoken)} labels)")
+
+        press_keys(wid, "ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "40", "zqxjzqxj"], check=True)
+        check(counter_reads(frame, r"No matches") is not None, f"find: a word found nowhere ({find_counter(frame, 1)})")
+
+        press_keys(wid, "Escape")
+        gone = wait_until(lambda: find_showing(frame, lambda n: n.name == "Find in transcript", 0.5) is None, 5)
+        check(gone, "find: Escape closes the bar")
+        check(wait_until(lambda: transcript.getState().contains(pyatspi.STATE_FOCUSED), 5),
+              "find: and the transcript has keyboard focus again")
+        press_keys(wid, "ctrl+f")
+        field = find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+        check(field is not None and field.queryText().getText(0, -1) == "zqxjzqxj",
+              "find: reopening keeps the query")
+    finally:
+        stop(app)
+
+
+GROUPS = {"find": check_find}
