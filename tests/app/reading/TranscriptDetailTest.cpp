@@ -5,6 +5,8 @@
 #include "app/readingcore/ReadingDocument.h"
 #include "app/support/AppTestSupport.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 namespace ostrel {
@@ -108,6 +110,28 @@ TEST_F(TranscriptDetailTest, FindComesAndGoesWithoutRemakingTheTranscript)
     detail.setFind(false);
     EXPECT_EQ(detail.findChild<QWidget*>(QStringLiteral("findBar")), nullptr);
     EXPECT_EQ(detail.transcriptView(), transcript);
+}
+
+TEST_F(TranscriptDetailTest, NavigatingSelectsTheRangeOnEitherPage)
+{
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(rawValue(mode));
+        const auto detail = page(mode);
+        open();
+        ASSERT_TRUE(model->renderedResult());
+        const U16String& text = model->renderedResult()->text();
+        // The last three characters of the last message, as find would bring them into view.
+        const size_t last = text.find_last_not_of(u"\n ");
+        ASSERT_GT(last, 3U);
+        const TextRange word{static_cast<int64_t>(last - 2), 3};
+        model->navigate(word);
+        QApplication::processEvents();
+        TranscriptTextView* surface = detail->transcriptView()->surface();
+        const UnitRange selected = surface->selection();
+        ASSERT_GT(selected.length, 0);
+        EXPECT_EQ(surface->shownText(selected).toStdU16String(), text.substr(word.location, word.length));
+        EXPECT_FALSE(model->scrollTarget()) << "the target is taken";
+    }
 }
 
 TEST_F(TranscriptDetailTest, ModeAndInspectorAreStoredSettings)

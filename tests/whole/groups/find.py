@@ -70,8 +70,29 @@ def check_find():
               f"find: Shift+Return steps back past the first to the last ({find_counter(frame, 1)})")
         press_keys(wid, "Return")
         check(counter_reads(frame, rf"1 of {total}") is not None, f"find: past the last comes the first ({find_counter(frame, 1)})")
+        def selected_text():
+            text = transcript.queryText()
+            if text.getNSelections() < 1:
+                return None
+            start, end = text.getSelection(0)
+            return text.getText(start, end)
+        def selects_word():
+            return wait_until(lambda: (lambda t: t if t and t.lower() == word.lower() else None)(selected_text()), 2)
+        # The transcript's header lines are searched but not shown on the reading page: step
+        # on to a match in a message.
+        selected = selects_word()
+        for _ in range(min(total, 8)):
+            if selected:
+                break
+            press_keys(wid, "Return")
+            selected = selects_word()
+        check(selected is not None, f"find: the current match is selected in the transcript ({selected_text()!r})")
+        press_keys(wid, "ctrl+g")
+        check(counter_reads(frame, rf"\d+ of {total}") is not None and selects_word() is not None,
+              f"find: Ctrl+G steps on and selects the next match ({find_counter(frame, 1)})")
         # The counter, and the window's live status label that screen readers follow.
-        spoken = nodes_named(frame, (f"1 of {total}",), limit=20)
+        position = find_counter(frame, 1)
+        spoken = nodes_named(frame, (position,), limit=20)
         check(len([n for n in spoken if n.getRole() == pyatspi.ROLE_LABEL]) >= 2,
               f"find: the position is also spoken through the live label ({len(spoken)} labels)")
 
