@@ -118,6 +118,65 @@ const std::map<QString, Drawing>& drawings()
                                        QPointF(r.center().x(), r.top() + r.height() * 0.7),
                                        QPointF(r.right() - r.width() * 0.15, r.top() + r.height() * 0.32)}));
          }},
+        // The find bar's: its stepper, clear button and Settings shortcuts.
+        {QStringLiteral("chevron.left"),
+         [](QPainter& p, const QRectF& r, const QColor& c) {
+             p.setPen(stroke(c, r.width() * 0.16));
+             p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.66, r.top() + r.height() * 0.15),
+                                       QPointF(r.left() + r.width() * 0.3, r.center().y()),
+                                       QPointF(r.left() + r.width() * 0.66, r.bottom() - r.height() * 0.15)}));
+         }},
+        {QStringLiteral("chevron.right"),
+         [](QPainter& p, const QRectF& r, const QColor& c) {
+             p.setPen(stroke(c, r.width() * 0.16));
+             p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.34, r.top() + r.height() * 0.15),
+                                       QPointF(r.left() + r.width() * 0.7, r.center().y()),
+                                       QPointF(r.left() + r.width() * 0.34, r.bottom() - r.height() * 0.15)}));
+         }},
+        {QStringLiteral("xmark.circle.fill"),
+         [](QPainter& p, const QRectF& r, const QColor& c) {
+             disc(p, r, c, [&](QPainter& q) {
+                 q.setPen(stroke(Qt::black, r.width() * 0.11));
+                 const QRectF in = r.adjusted(r.width() * 0.33, r.height() * 0.33, -r.width() * 0.33, -r.height() * 0.33);
+                 q.drawLine(in.topLeft(), in.bottomRight());
+                 q.drawLine(in.topRight(), in.bottomLeft());
+             });
+         }},
+        {QStringLiteral("text.bubble"),
+         [](QPainter& p, const QRectF& r, const QColor& c) {
+             const double w = r.width();
+             const double h = r.height();
+             const QRectF bubble(r.left() + w * 0.06, r.top() + h * 0.1, w * 0.88, h * 0.64);
+             QPainterPath outline;
+             outline.addRoundedRect(bubble, w * 0.16, w * 0.16);
+             QPainterPath tail;
+             tail.moveTo(r.left() + w * 0.24, bubble.bottom() - 1);
+             tail.lineTo(r.left() + w * 0.2, r.bottom() - h * 0.06);
+             tail.lineTo(r.left() + w * 0.46, bubble.bottom() - 1);
+             p.setPen(stroke(c, w * 0.08));
+             p.setBrush(Qt::NoBrush);
+             p.drawPath(outline.united(tail));
+             p.drawLine(QPointF(bubble.left() + w * 0.18, bubble.top() + h * 0.22),
+                        QPointF(bubble.right() - w * 0.18, bubble.top() + h * 0.22));
+             p.drawLine(QPointF(bubble.left() + w * 0.18, bubble.top() + h * 0.42),
+                        QPointF(bubble.right() - w * 0.34, bubble.top() + h * 0.42));
+         }},
+        {QStringLiteral("lock.shield"),
+         [](QPainter& p, const QRectF& r, const QColor& c) {
+             const double w = r.width();
+             p.setPen(stroke(c, w * 0.08));
+             p.setBrush(Qt::NoBrush);
+             p.drawPath(shield(r.adjusted(w * 0.04, w * 0.02, -w * 0.04, -w * 0.02)));
+             const QRectF body(r.center().x() - w * 0.17, r.top() + r.height() * 0.44, w * 0.34, r.height() * 0.24);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawRoundedRect(body, w * 0.04, w * 0.04);
+             p.setPen(stroke(c, w * 0.07));
+             p.setBrush(Qt::NoBrush);
+             p.drawArc(QRectF(body.left() + w * 0.06, body.top() - r.height() * 0.14, body.width() - w * 0.12,
+                              r.height() * 0.26),
+                       0, 180 * 16);
+         }},
         {QStringLiteral("xmark"),
          [](QPainter& p, const QRectF& r, const QColor& c) {
              p.setPen(stroke(c, r.width() * 0.16));

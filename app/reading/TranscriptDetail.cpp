@@ -348,10 +348,9 @@ QWidget* TranscriptDetail::makeLoadedPage()
     chromeLayout->setAlignment(Qt::AlignTop | Qt::AlignRight);
     if (slots_.header)
         chromeLayout->addWidget(slots_.header(chrome));
-    const bool findOpen = hooks_.findIsOpen && hooks_.findIsOpen();
-    if (slots_.findBar && findOpen && model_.detail().is(PageDetail::Kind::loaded))
-        chromeLayout->addWidget(slots_.findBar(chrome));
     card->chrome = chrome;
+    chrome_ = chrome;
+    placeFindBar();
     auto* notices = new QWidget(card);
     notices_ = new QVBoxLayout(notices);
     notices_->setContentsMargins(0, 0, 0, 0);
@@ -385,14 +384,13 @@ void TranscriptDetail::rebuild()
     // The page is made again only when its shape changes, so that the transcript view keeps
     // its place across renders and selections.
     const PageDetail& detail = model_.detail();
-    const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+    const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                               .arg(pageOnScreen())
                               .arg(static_cast<int>(detail.kind))
                               .arg(QString::fromStdString(detail.message))
                               .arg(model_.contactsGranted())
                               .arg(static_cast<int>(mode_))
                               .arg(showInspector_)
-                              .arg(hooks_.findIsOpen && hooks_.findIsOpen())
                               .arg(!pageOnScreen() && model_.selectedID().has_value());
     if (content_ != nullptr && shape == shape_) {
         refreshTranscript();
@@ -402,6 +400,8 @@ void TranscriptDetail::rebuild()
     }
     shape_ = shape;
     transcript_ = nullptr;
+    chrome_ = nullptr;
+    findBar_ = nullptr;
     inspector_ = nullptr;
     notices_ = nullptr;
     if (content_ != nullptr) {
@@ -510,7 +510,26 @@ void TranscriptDetail::setFind(bool open)
             transcript_->surface()->setFocus(Qt::OtherFocusReason);
     }
     if (wasOpen != isOpen)
-        rebuild();
+        placeFindBar();
+}
+
+// The find bar comes and goes on its own, so that the transcript keeps its place and focus.
+void TranscriptDetail::placeFindBar()
+{
+    if (chrome_ == nullptr)
+        return;
+    const bool wanted = slots_.findBar && hooks_.findIsOpen && hooks_.findIsOpen() &&
+                        model_.detail().is(PageDetail::Kind::loaded);
+    if (wanted == (findBar_ != nullptr))
+        return;
+    if (wanted) {
+        findBar_ = slots_.findBar(chrome_);
+        static_cast<QVBoxLayout*>(chrome_->layout())->addWidget(findBar_);
+        findBar_->show();
+    } else {
+        delete findBar_.data();
+    }
+    static_cast<PageCard*>(chrome_->parentWidget())->place();
 }
 
 void TranscriptDetail::stepFind(bool forward)

@@ -10,6 +10,7 @@
 
 #include "app/platform/Scheduler.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -133,6 +134,7 @@ private:
     QWidget* makeLoadedPage();
     QWidget* makeBody();
     void applyInsets();
+    void placeFindBar();
 
     AppModel& model_;
     Services services_;
@@ -153,6 +155,8 @@ private:
     QVBoxLayout* notices_ = nullptr;
     TranscriptView* transcript_ = nullptr;
     QWidget* inspector_ = nullptr;
+    QPointer<QWidget> chrome_;  // the header and find bar over the card's top
+    QPointer<QWidget> findBar_;
     Scheduler::Handle spinner_;
     Scheduler::Handle review_;
 };

@@ -4,7 +4,12 @@
 
 #include "app/shell/MainView.h"
 
+#include "app/shell/LabelAnnouncer.h"
+#include "app/shell/MainWindow.h"
+
 #include "app/model/AppModel.h"
+#include "app/page/FindBar.h"
+#include "app/page/FindSession.h"
 #include "app/page/PageChrome.h"
 #include "app/page/PageHeader.h"
 #include "app/page/PageInspector.h"
@@ -15,6 +20,7 @@
 #include "app/timeline/RelationshipTimeline.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPointer>
 
 #include <memory>
@@ -69,6 +75,72 @@ TranscriptDetail::Factory inspectorSlot(AppModel& model)
     return [&model](QWidget* parent) -> QWidget* { return new PageInspector(model, parent); };
 }
 
+
+// ---- Find: the window's one find session behind the page's find hooks, the find bar in
+// its slot, and the page's commands published to the window's menus.
+
+using DetailHolder = std::shared_ptr<QPointer<TranscriptDetail>>;
+
+void wireFind(AppModel& model, Scheduler& scheduler, QLabel* announcerLabel, QObject* owner, DetailHolder detailHolder,
+              TranscriptDetail::Slots& places, TranscriptDetail::Hooks& hooks)
+{
+    auto* session = new FindSession(owner);
+    session->setObjectName(QStringLiteral("findSession"));
+    hooks.findIsOpen = [session] { return session->isOpen(); };
+    hooks.openFind = [session] { session->open(); };
+    hooks.closeFind = [session] { session->setIsOpen(false); };
+    hooks.findQuery = [session] { return session->query(); };
+    hooks.stepFind = [session](bool forward) { session->step(forward); };
+    hooks.setFindAnchor = [session](int64_t at) { session->setAnchor(at); };
+    hooks.useForFind = [session](const std::string& text, int64_t at) { session->use(text, at); };
+
+    auto announcer = std::make_shared<LabelAnnouncer>();
+    announcer->setLabel(announcerLabel);
+    places.findBar = [&model, &scheduler, session, announcer, detailHolder](QWidget* parent) -> QWidget* {
+        FindScan::Services services{scheduler, FindScan::Runner::pooled(model.pools()),
+                                    [announcer](const std::string& text) { announcer->announce(text); }};
+        return new FindBar(model, *session, std::move(services), [detailHolder] {
+            if (*detailHolder)
+                (*detailHolder)->setFind(false);
+        }, parent);
+    };
+}
+
+MainWindowActions windowActions(const TranscriptDetail::Commands& commands)
+{
+    return {commands.canFind,       commands.find,          commands.searchConversations, commands.findNext,
+            commands.findPrevious,  commands.useSelectionForFind, commands.timelineShown, commands.toggleTimeline,
+            commands.trimToFit,     commands.review};
+}
+
+// Hands the page's commands to its window whenever they may have changed: a new page, a
+// new selection in the transcript, and the page coming on screen in a window.
+class CommandsPublisher final : public QObject {
+public:
+    CommandsPublisher(TranscriptDetail* detail, AppModel& model) : QObject(detail), detail_(detail)
+    {
+        connect(detail, &TranscriptDetail::commandsChanged, this, &CommandsPublisher::publish);
+        connect(&model, &AppModel::selectionOutputRangeChanged, this, &CommandsPublisher::publish);
+        detail->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            publish();
+        return false;
+    }
+
+private:
+    void publish()
+    {
+        if (auto* window = qobject_cast<MainWindow*>(detail_->window()))
+            window->setActions(windowActions(detail_->commands()));
+    }
+
+    TranscriptDetail* detail_;
+};
+
 }  // namespace
 
 TranscriptDetail* MainView::makeDetail()
@@ -99,12 +171,14 @@ TranscriptDetail* MainView::makeDetail()
     hooks.canTrim = [this] { return model_.meter().has_value(); };
     hooks.trimToFit = [this] { TimelineNotices::of(this).trimToFit(); };
     hooks.raiseSearchRequest = [this] { sidebar_->focusSearch(); };
+    wireFind(model_, scheduler_, announcer_, this, detailHolder, places, hooks);
 
     static SystemClipboard detailClipboard;
     auto* detail = new TranscriptDetail(
         model_, TranscriptDetail::Services{scheduler_, ReadingDocumentStore::globalPool(), &detailClipboard},
         std::move(places), std::move(hooks));
     *detailHolder = detail;
+    new CommandsPublisher(detail, model_);
     return detail;
 }
 

@@ -6,6 +6,7 @@
 #include "app/support/AppTestSupport.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,65 @@ TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
     detail->dismissTarget()();
     EXPECT_FALSE(timelineExpanded);
     EXPECT_FALSE(detail->dismissTarget());
+}
+
+TEST_F(TranscriptDetailTest, FindComesAndGoesWithoutRemakingTheTranscript)
+{
+    TranscriptDetail::Slots places;
+    int barsMade = 0;
+    places.findBar = [&barsMade](QWidget* parent) {
+        ++barsMade;
+        auto* bar = new QWidget(parent);
+        bar->setObjectName(QStringLiteral("findBar"));
+        return bar;
+    };
+    TranscriptDetail::Hooks hooks;
+    hooks.findIsOpen = [this] { return findOpen; };
+    hooks.openFind = [this] { findOpen = true; };
+    hooks.closeFind = [this] { findOpen = false; };
+    TranscriptDetail detail(*model,
+                            TranscriptDetail::Services{home.scheduler, ReadingDocumentStore::pooled(home.pools),
+                                                       &home.clipboard},
+                            std::move(places), std::move(hooks));
+    detail.resize(900, 700);
+    detail.show();
+    open();
+    TranscriptView* transcript = detail.transcriptView();
+    ASSERT_NE(transcript, nullptr);
+    EXPECT_EQ(detail.findChild<QWidget*>(QStringLiteral("findBar")), nullptr);
+
+    detail.setFind(true);
+    EXPECT_EQ(barsMade, 1);
+    EXPECT_NE(detail.findChild<QWidget*>(QStringLiteral("findBar")), nullptr);
+    EXPECT_EQ(detail.transcriptView(), transcript) << "the transcript keeps its place";
+    detail.setFind(true);
+    EXPECT_EQ(barsMade, 1) << "an open bar stays";
+
+    detail.setFind(false);
+    EXPECT_EQ(detail.findChild<QWidget*>(QStringLiteral("findBar")), nullptr);
+    EXPECT_EQ(detail.transcriptView(), transcript);
+}
+
+TEST_F(TranscriptDetailTest, NavigatingSelectsTheRangeOnEitherPage)
+{
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(rawValue(mode));
+        const auto detail = page(mode);
+        open();
+        ASSERT_TRUE(model->renderedResult());
+        const U16String& text = model->renderedResult()->text();
+        // The last three characters of the last message, as find would bring them into view.
+        const size_t last = text.find_last_not_of(u"\n ");
+        ASSERT_GT(last, 3U);
+        const TextRange word{static_cast<int64_t>(last - 2), 3};
+        model->navigate(word);
+        QApplication::processEvents();
+        TranscriptTextView* surface = detail->transcriptView()->surface();
+        const UnitRange selected = surface->selection();
+        ASSERT_GT(selected.length, 0);
+        EXPECT_EQ(surface->shownText(selected).toStdU16String(), text.substr(word.location, word.length));
+        EXPECT_FALSE(model->scrollTarget()) << "the target is taken";
+    }
 }
 
 TEST_F(TranscriptDetailTest, ModeAndInspectorAreStoredSettings)

@@ -110,7 +110,7 @@ TEST_F(MenuCommandsTest, EnabledStatesFollowTheModelAndNothingIsTouchedWhenUncha
 TEST_F(MenuCommandsTest, TheFocusedWindowsEntryPointsDriveFindAndAreTestedAgainWhenRun)
 {
     launchReady();
-    EXPECT_FALSE(menus().action(C::find)->isEnabled()) << "the page publishes nothing yet";
+    EXPECT_TRUE(menus().action(C::find)->isEnabled()) << "the page publishes its find command";
     int finds = 0;
     MainWindowActions actions;
     actions.find = [&finds] { ++finds; };

@@ -1,0 +1,139 @@
+"""Find in the transcript, by keyboard: Ctrl+F opens the bar with focus in its field, typing
+finds with a counter, Return and Shift+Return step with wrap-around, a word found nowhere
+reads "No matches", and Escape closes the bar and gives focus back to the transcript."""
+
+import re
+
+
+def find_showing(frame, test, timeout=10):
+    def probe():
+        return find_matching(frame, lambda n: test(n) and n.getState().contains(pyatspi.STATE_SHOWING), limit=20)
+    return wait_until(probe, timeout, 0.2)
+
+
+def find_counter(frame, timeout=10):
+    node = find_showing(frame, lambda n: n.getRole() == pyatspi.ROLE_LABEL and
+                        (re.fullmatch(r"\d+ of \d+", n.name or "") or n.name == "No matches"), timeout)
+    return node.name if node is not None else None
+
+
+def counter_reads(frame, pattern, timeout=10):
+    return wait_until(lambda: (lambda text: text if text and re.fullmatch(pattern, text) else None)(
+        find_counter(frame, 1)), timeout, 0.2)
+
+
+def common_word(transcript):
+    """A word of three letters or more that the messages on the page hold at least twice."""
+    text = transcript.queryText()
+    shown = text.getText(0, min(text.characterCount, 200000))
+    bodies = " ".join(line.split("\t", 1)[1] for line in shown.split("\n") if "\t" in line)
+    counts = {}
+    for word in re.findall(r"[A-Za-z]{3,}", bodies):
+        counts[word.lower()] = counts.get(word.lower(), 0) + 1
+    frequent = [word for word, count in counts.items() if count >= 2]
+    return max(frequent, key=lambda w: (counts[w] < 50, counts[w])) if frequent else None
+
+
+def check_find():
+    env = make_home("find", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "find: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        transcript = find_showing(frame, lambda n: n.name == "Transcript, reading view", 60)
+        if not check(transcript is not None, "find: the transcript is on screen"):
+            return
+        word = wait_until(lambda: common_word(transcript), 30, 0.5)
+        if not check(word is not None, "find: the transcript has a word to find"):
+            return
+
+        press_keys(wid, "ctrl+f")
+        field = find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+        if not check(field is not None, "find: Ctrl+F shows the find bar"):
+            return
+        check(wait_until(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), 5),
+              "find: its field has keyboard focus")
+
+        subprocess.run(["xdotool", "type", "--delay", "40", word], check=True)
+        first = counter_reads(frame, r"1 of (\d+)", 15)
+        if not check(first is not None, f"find: typing \"{word}\" shows the first match's position ({find_counter(frame, 1)})"):
+            return
+        total = int(first.split(" of ")[1])
+        check(total >= 2, f"find: every occurrence counts ({first})")
+        press_keys(wid, "Return")
+        check(counter_reads(frame, rf"2 of {total}") is not None, f"find: Return moves to the next ({find_counter(frame, 1)})")
+        press_keys(wid, "shift+Return")
+        press_keys(wid, "shift+Return")
+        check(counter_reads(frame, rf"{total} of {total}") is not None,
+              f"find: Shift+Return steps back past the first to the last ({find_counter(frame, 1)})")
+        press_keys(wid, "Return")
+        check(counter_reads(frame, rf"1 of {total}") is not None, f"find: past the last comes the first ({find_counter(frame, 1)})")
+        def selected_text():
+            text = transcript.queryText()
+            if text.getNSelections() < 1:
+                return None
+            start, end = text.getSelection(0)
+            return text.getText(start, end)
+        def selects_word():
+            return wait_until(lambda: (lambda t: t if t and t.lower() == word.lower() else None)(selected_text()), 2)
+        # The transcript's header lines are searched but not shown on the reading page: step
+        # on to a match in a message.
+        selected = selects_word()
+        for _ in range(min(total, 8)):
+            if selected:
+                break
+            press_keys(wid, "Return")
+            selected = selects_word()
+        check(selected is not None, f"find: the current match is selected in the transcript ({selected_text()!r})")
+        press_keys(wid, "ctrl+g")
+        check(counter_reads(frame, rf"\d+ of {total}") is not None and selects_word() is not None,
+              f"find: Ctrl+G steps on and selects the next match ({find_counter(frame, 1)})")
+        # The counter, and the window's live status label that screen readers follow.
+        position = find_counter(frame, 1)
+        spoken = nodes_named(frame, (position,), limit=20)
+        check(len([n for n in spoken if n.getRole() == pyatspi.ROLE_LABEL]) >= 2,
+              f"find: the position is also spoken through the live label ({len(spoken)} labels)")
+
+        press_keys(wid, "ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "40", "zqxjzqxj"], check=True)
+        check(counter_reads(frame, r"No matches") is not None, f"find: a word found nowhere ({find_counter(frame, 1)})")
+
+        press_keys(wid, "Escape")
+        gone = wait_until(lambda: find_showing(frame, lambda n: n.name == "Find in transcript", 0.5) is None, 5)
+        check(gone, "find: Escape closes the bar")
+        check(wait_until(lambda: transcript.getState().contains(pyatspi.STATE_FOCUSED), 5),
+              "find: and the transcript has keyboard focus again")
+        press_keys(wid, "ctrl+f")
+        field = find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+        check(field is not None and field.queryText().getText(0, -1) == "zqxjzqxj",
+              "find: reopening keeps the query")
+
+        # A message hit of the sidebar's search opens its conversation with find seeded.
+        press_keys(wid, "Escape")
+        field = find_matching(frame, lambda n: n.name == "Search names and messages")
+        if not check(field is not None, "find: the sidebar's search field is in the tree"):
+            return
+        field.queryComponent().grabFocus()
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "type", "--delay", "40", "dinner"], check=True)
+        conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
+        hit = wait_until(lambda: conversations and next(
+            (conversations.getChildAtIndex(i) for i in range(1, conversations.childCount)
+             if "dinner" in (conversations.getChildAtIndex(i).name or "").lower()), None), 20)
+        if not check(hit is not None, "find: the sidebar lists a message hit below the open row"):
+            return
+        box = hit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
+                       check=True)
+        seeded = wait_until(lambda: (lambda f: f if f and f.queryText().getText(0, -1) == "dinner" else None)(
+            find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT, 1)), 20)
+        check(seeded is not None, "find: opening a message hit opens find with its query")
+        check(counter_reads(frame, r"\d+ of \d+", 20) is not None,
+              f"find: and finds it in the opened conversation ({find_counter(frame, 1)})")
+    finally:
+        stop(app)
+
+
+GROUPS = {"find": check_find}
