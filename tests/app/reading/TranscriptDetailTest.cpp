@@ -5,7 +5,6 @@
 #include "app/readingcore/ReadingDocument.h"
 #include "app/support/AppTestSupport.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 
 #include <gtest/gtest.h>
