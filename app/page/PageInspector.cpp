@@ -4,6 +4,7 @@
 #include "app/page/PageSymbols.h"
 #include "app/page/RangeFacts.h"
 #include "app/page/ReviewList.h"
+#include "app/platform/QtStrings.h"
 #include "app/prompts/PromptPicker.h"
 #include "app/style/Color.h"
 #include "app/style/CopperLinkButton.h"
@@ -149,11 +150,6 @@ protected:
         painter.fillRect(QRect(16, 0, width() - 32, 1), Color::panelBorder().resolved(this));
     }
 };
-
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 }  // namespace
 
@@ -339,13 +335,13 @@ void PageInspector::refreshPrompt()
     picker_->updateGeometry();
 
     topic_->setVisible(Rules::showsTopicField(prompt));
-    const QString topic = qs(model_.fillInTopic());
+    const QString topic = qtString(model_.fillInTopic());
     if (topic_->text() != topic)
         topic_->setText(topic);
     static_cast<ClampedText*>(preview_)->setText(
-        qs(Rules::preview(prompt, model_.selectedIsGroup(), model_.fillInTopic())));
+        qtString(Rules::preview(prompt, model_.selectedIsGroup(), model_.fillInTopic())));
     warning_->setVisible(Rules::promptLooksSecret(model_.renderedPromptBody(), model_.enabledDetectors()));
-    secondLink_->setText(qs(std::string(Rules::title(Rules::promptLink(prompt)))));
+    secondLink_->setText(qtString(std::string(Rules::title(Rules::promptLink(prompt)))));
     secondLink_->updateGeometry();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/page/PageHelp.h"
 #include "app/page/PageSymbols.h"
+#include "app/platform/QtStrings.h"
 #include "app/style/Color.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
@@ -24,11 +25,6 @@ namespace ostrel {
 namespace {
 
 constexpr int badgeSize = 22;
-
-QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The shield and the counts above the rows.
 class SummaryRow final : public QWidget {
@@ -78,7 +74,7 @@ private:
 class RowButton final : public QAbstractButton {
 public:
     RowButton(const ReviewListItem& item, QWidget* parent)
-        : QAbstractButton(parent), title_(qs(item.title)), detail_(qs(item.detail)), symbol_(qs(item.symbol)),
+        : QAbstractButton(parent), title_(qtString(item.title)), detail_(qtString(item.detail)), symbol_(qtString(item.symbol)),
           flagged_(item.detected.has_value()), pressScale_(new PressScaleEffect(this))
     {
         setCursor(Qt::PointingHandCursor);
