@@ -2,6 +2,8 @@
 
 #include "ostrelkit/platform/PlatformTexts.h"
 
+#include <ostream>
+
 namespace ostrel {
 
 std::optional<OstrelIntentError> OstrelIntentError::forPhase(const ModelPhase& phase)
@@ -72,6 +74,11 @@ std::string OstrelIntentError::message() const
     case Kind::clipboardMissed: return notice;
     }
     return {};
+}
+
+std::ostream& operator<<(std::ostream& stream, const OstrelIntentError& error)
+{
+    return stream << error.message();
 }
 
 }  // namespace ostrel

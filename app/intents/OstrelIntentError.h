@@ -8,6 +8,7 @@
 #include "ostrelkit/fit/TokenMeter.h"
 #include "ostrelkit/prompts/Prompt.h"
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -62,5 +63,8 @@ struct OstrelIntentError {
 
     bool operator==(const OstrelIntentError&) const = default;
 };
+
+// The sentence, for test failures and logs.
+std::ostream& operator<<(std::ostream& stream, const OstrelIntentError& error);
 
 }  // namespace ostrel
