@@ -1,6 +1,8 @@
 // ostrel [COMMAND ARGUMENTS…]: the application. A second start hands its arguments to the
 // running instance and exits with its answer; the first one opens the windows.
 
+#include "app/intents/IntentCommandLine.h"
+#include "app/intents/IntentHost.h"
 #include "app/model/AppModel.h"
 #include "app/model/DatabaseAccess.h"
 #include "app/paper/LockScene.h"
@@ -18,6 +20,7 @@
 #include "app/platform/linux/TimerScheduler.h"
 #include "app/setup/FullDiskAccess.h"
 #include "app/setup/SetupServices.h"
+#include "app/shell/CommandLineClient.h"
 #include "app/shell/ConfigFile.h"
 #include "app/shell/EventContext.h"
 #include "app/shell/FeedbackSound.h"
@@ -77,8 +80,21 @@ int run(int argc, char** argv, Relaunch& relaunch)
     }
     const std::filesystem::path socket = folder / InstanceFolder::socketName;
     const InstanceRequest request = requestOf(argc, argv);
-    if (const auto reply = InstanceClient::send(socket, request, 5s))
-        return replyToExit(*reply);
+    // ---- The command line's actions: served by the running instance, or by one started
+    // in the background for them.
+    if (IntentCommandLine::isAction(request.argv)) {
+        std::string out;
+        std::string err;
+        const int status = CommandLineClient::run(request, CommandLineClient::services(socket), out, err);
+        std::cout << out << std::flush;
+        std::cerr << err << std::flush;
+        return status;
+    }
+    const bool background = request.argv == QStringList{QString::fromLatin1(CommandLineClient::backgroundOption)};
+    // ---- end of the command line's actions
+    if (!background)
+        if (const auto reply = InstanceClient::send(socket, request, 5s))
+            return replyToExit(*reply);
 
     QCoreApplication::setApplicationName(QStringLiteral("Ostrel"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("ostrel.org"));
@@ -89,13 +105,19 @@ int run(int argc, char** argv, Relaunch& relaunch)
 
     // The lock settles two starts at once: the loser hands over to the winner.
     std::unique_ptr<OstrelApp> app;
-    InstanceServer server(folder, [&app](const InstanceRequest& received) {
-        return app ? app->handle(received) : InstanceReply{1, {}, QStringLiteral("ostrel: still starting\n")};
-    });
+    InstanceServer server(folder, InstanceServer::Responder([&app](const InstanceRequest& received, InstanceServer::Reply reply) {
+        if (app)
+            app->respond(received, std::move(reply));
+        else
+            reply(InstanceReply{1, {}, QStringLiteral("ostrel: still starting\n")});
+    }));
     switch (server.claim()) {
     case InstanceServer::Claim::serving:
         break;
     case InstanceServer::Claim::anotherRuns:
+        // Started for an action while another instance came up: that one serves it.
+        if (background)
+            return 0;
         for (int attempt = 0; attempt < 50; ++attempt) {
             if (const auto reply = InstanceClient::send(socket, request, 5s))
                 return replyToExit(*reply);
@@ -107,7 +129,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
         std::cerr << "ostrel: cannot listen at " << socket.string() << '\n';
         return 1;
     }
-    if (!request.argv.isEmpty()) {
+    if (!request.argv.isEmpty() && !background) {
         // Commands are served by a running instance only; this one starts for them.
         std::cerr << "ostrel: unknown command \"" << request.argv.front().toStdString() << "\"\n";
         return 2;
@@ -142,6 +164,8 @@ int run(int argc, char** argv, Relaunch& relaunch)
     setup.fileChooser = &fileChooser;
     setup.isKeyPress = &EventContext::keyEventInDispatch;
     auto model = std::make_unique<AppModel>(std::move(setup));
+    // The command line's actions reach the model from here on.
+    IntentHost::setModel(model.get());
 
     // Setup and the database screens: the access watcher and the way back after a relaunch.
     FullDiskAccess access(scheduler, DatabaseAccess::shared());
@@ -173,6 +197,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
         .trayAvailable = {},
         .announcer = &announcer,
     });
+    app->setBackground(background);
     QObject::connect(&desktop, &PortalDesktopSettings::changed, app.get(),
                      [&app](const QString& settingsNamespace, const QString& key) {
                          if (settingsNamespace == QLatin1String("org.freedesktop.appearance") &&
@@ -188,6 +213,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
 
     const int status = QApplication::exec();
     app.reset();
+    IntentHost::setModel(nullptr);
     // The model stops its waits; they end before the clock they sleep on goes.
     model.reset();
     pools.waitForJobs();

@@ -2,6 +2,7 @@
 
 #include "app/documents/TranscriptFile.h"
 #include "app/shell/AppIcons.h"
+#include "app/shell/BackgroundLife.h"
 #include "app/shell/CloseKeyWindow.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/HelpWindow.h"
@@ -15,6 +16,9 @@
 #include "app/shell/ShellPalette.h"
 #include "app/shell/UndoMenuState.h"
 
+#include "app/intents/AppModelIntents.h"
+#include "app/intents/IntentCommands.h"
+#include "app/intents/IntentHost.h"
 #include "app/model/AppModel.h"
 #include "app/paper/TrayScenes.h"
 #include "app/prompts/PromptsSettingsView.h"
@@ -24,6 +28,8 @@
 #include "app/style/Feedback.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTimer>
 #include <QUndoStack>
 
 namespace ostrel {
@@ -37,6 +43,7 @@ OstrelApp::OstrelApp(Services services, QObject* parent)
     if (!services_.trayAvailable)
         services_.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     makeMenus();
+    configureCommandLine();
 }
 
 const QUrl& OstrelApp::supportURL()
@@ -53,6 +60,7 @@ OstrelApp::~OstrelApp()
     delete settings_.data();
     menus_.reset();
     undoMenu_.reset();
+    IntentHost::setOpenOstrel({});
 }
 
 MainWindow* OstrelApp::mainWindow() const
@@ -92,7 +100,8 @@ void OstrelApp::launch()
     });
     applyMenuBarItem();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &OstrelApp::applicationStateChanged);
-    showMain();
+    if (!background_)
+        showMain();
 }
 
 MainWindow* OstrelApp::showMain()
@@ -189,7 +198,10 @@ SettingsWindow* OstrelApp::showSettings()
 void OstrelApp::mainWindowShown(MainWindow* window)
 {
     // In the order the entry attaches them: start-up, Quick Copy and Help, updater, icon.
-    services_.model.start();
+    // A background instance's model was started by the action that opened the window; a
+    // second start would drop the conversation that action opened.
+    if (!background_ || services_.model.phase().is(ModelPhase::Kind::checking))
+        services_.model.start();
     configureQuickCopy(window);
     configureHelpOpener();
     const auto startUpdater = [this] { updater_.startIfReady(services_.model.onboardingComplete()); };
@@ -263,7 +275,8 @@ void OstrelApp::addCommand(const QString& name, Command command)
 
 bool OstrelApp::quitsOnLastWindowClosed() const
 {
-    return !(menuBarItem_ && menuBarItem_->isShown());
+    // A background instance keeps its copy alive past its windows; it decides for itself.
+    return !background_ && !(menuBarItem_ && menuBarItem_->isShown());
 }
 
 void OstrelApp::quit()
@@ -285,6 +298,8 @@ void OstrelApp::applyMenuBarItem()
         menuBarItem_->setShown(wanted);
     }
     QApplication::setQuitOnLastWindowClosed(quitsOnLastWindowClosed());
+    if (background_)
+        reviewBackgroundLife();
 }
 
 bool OstrelApp::systemIsDark() const
@@ -367,6 +382,79 @@ QWidget* OstrelApp::makePromptsTab()
                                        return PromptsSettingsView::PlacementPreview{
                                            preview, [preview](const QString& text) { preview->setText(text); }};
                                    });
+}
+
+// ---- The command line's actions and the background instance
+
+void OstrelApp::respond(const InstanceRequest& request, Reply reply)
+{
+    awaitingFirst_ = false;
+    const auto found = request.argv.isEmpty() ? asyncCommands_.end() : asyncCommands_.find(request.argv.front());
+    if (found == asyncCommands_.end()) {
+        reply(handle(request));
+        return;
+    }
+    ++answersPending_;
+    found->second(request.argv, request.cwd, [this, reply = std::move(reply)](InstanceReply answer) {
+        reply(std::move(answer));
+        --answersPending_;
+        if (background_)
+            reviewBackgroundLife();
+    });
+}
+
+void OstrelApp::addAsyncCommand(const QString& name, AsyncCommand command)
+{
+    asyncCommands_[name] = std::move(command);
+}
+
+void OstrelApp::configureCommandLine()
+{
+    IntentHost::setOpenOstrel([this] { showMain(); });
+    intentCommands_ = std::make_unique<IntentCommands>([]() -> std::shared_ptr<IntentModel> {
+        AppModel* model = IntentHost::model();
+        return model != nullptr ? std::make_shared<AppModelIntents>(*model) : nullptr;
+    });
+    const AsyncCommand serve = [this](const QStringList& arguments, const QString&, Reply reply) {
+        intentCommands_->run(arguments, [reply = std::move(reply)](const IntentCommands::Reply& answer) {
+            reply(InstanceReply{answer.status, QString::fromStdString(answer.out), QString::fromStdString(answer.err)});
+        });
+    };
+    for (const char* name : {"copy", "open", "conversations", "--help"})
+        addAsyncCommand(QString::fromLatin1(name), serve);
+
+    // On X11 the clipboard's text lives in the process that copied it, so a background
+    // instance stays while it owns it, and may go once another application takes it.
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] {
+        if (background_)
+            reviewBackgroundLife();
+    });
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] {
+        if (background_)
+            reviewBackgroundLife();
+    });
+    QTimer::singleShot(std::chrono::minutes(1), this, [this] {
+        awaitingFirst_ = false;
+        if (background_)
+            reviewBackgroundLife();
+    });
+}
+
+void OstrelApp::reviewBackgroundLife()
+{
+    QTimer::singleShot(1000, this, [this] {
+        bool windowShown = false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windowShown = windowShown || (window->isVisible() && !window->isHidden());
+        const BackgroundLife life{
+            .ownsClipboard = QGuiApplication::clipboard()->ownsClipboard(),
+            .windowShown = windowShown,
+            .trayShown = menuBarItem_ && menuBarItem_->isShown(),
+            .actionsRunning = awaitingFirst_ || answersPending_ > 0 || intentCommands_->busy(),
+        };
+        if (!life.keepsRunning())
+            quit();
+    });
 }
 
 }  // namespace ostrel

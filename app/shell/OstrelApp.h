@@ -27,6 +27,7 @@ class AppModel;
 class DesktopSettings;
 class Feedback;
 class HelpWindow;
+class IntentCommands;
 class LabelAnnouncer;
 class MainView;
 class MainWindow;
@@ -97,6 +98,18 @@ public:
     UndoMenuState& undoMenu() { return *undoMenu_; }
     void quit();
 
+    // ---- The command line's actions and the background instance
+    using Reply = std::function<void(InstanceReply)>;
+    // A command that answers once its work has ended.
+    using AsyncCommand = std::function<void(const QStringList& arguments, const QString& cwd, Reply reply)>;
+    // The answer to a later `ostrel`, given through `reply` when it is ready.
+    void respond(const InstanceRequest& request, Reply reply);
+    void addAsyncCommand(const QString& name, AsyncCommand command);
+    // Started for a command-line action: no window at launch, and the process ends once it
+    // no longer owns the clipboard, shows no window or tray icon and answers no command.
+    void setBackground(bool background) { background_ = background; }
+    bool isBackground() const { return background_; }
+
 signals:
     // A new main window exists; its content is in place and it is not yet shown.
     void mainWindowCreated(MainWindow* window);
@@ -128,6 +141,18 @@ private:
     QPointer<SettingsWindow> settings_;
     std::optional<Qt::ApplicationState> state_;
     std::map<QString, Command> commands_;
+
+    // ---- The command line's actions and the background instance
+    void configureCommandLine();
+    // Quits a background instance that has no reason left to run, a moment after the
+    // last answer so that it is written out.
+    void reviewBackgroundLife();
+    std::map<QString, AsyncCommand> asyncCommands_;
+    std::unique_ptr<IntentCommands> intentCommands_;
+    bool background_ = false;
+    // Until its first request arrives a background instance waits for it (a minute at most).
+    bool awaitingFirst_ = true;
+    int answersPending_ = 0;
 };
 
 }  // namespace ostrel

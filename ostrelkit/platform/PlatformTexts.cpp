@@ -81,6 +81,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> setupRew
      "Your messages stay on this computer. Ostrel never connects to the internet."},
 }};
 
+// The command-line actions' failures: access is the read permission on chat.db, and the
+// machine Ostrel runs on is "this computer".
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> intentRewordings{{
+    {"Ostrel needs Full Disk Access to read your messages. Open Ostrel to turn it on.",
+     "Ostrel needs access to chat.db to read your messages. Open Ostrel to allow it."},
+    {"Ostrel found no conversations on this Mac.", "Ostrel found no conversations on this computer."},
+}};
+
 }  // namespace
 
 std::string_view platformText(std::string_view original)
@@ -89,6 +97,9 @@ std::string_view platformText(std::string_view original)
         if (macText == original)
             return linuxText;
     for (const auto& [macText, linuxText] : setupRewordings)
+        if (macText == original)
+            return linuxText;
+    for (const auto& [macText, linuxText] : intentRewordings)
         if (macText == original)
             return linuxText;
     return original;

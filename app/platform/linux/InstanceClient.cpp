@@ -34,8 +34,11 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
 
 // Plain sockets: the later process hands over before it makes any Qt application object.
 std::optional<InstanceReply> InstanceClient::send(const std::filesystem::path& socketPath,
-                                                  const InstanceRequest& request, std::chrono::milliseconds timeout)
+                                                  const InstanceRequest& request, std::chrono::milliseconds timeout,
+                                                  bool* reached)
 {
+    if (reached != nullptr)
+        *reached = false;
     const QDeadlineTimer deadline(timeout.count());
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -48,6 +51,8 @@ std::optional<InstanceReply> InstanceClient::send(const std::filesystem::path& s
         return std::nullopt;
     if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return std::nullopt;
+    if (reached != nullptr)
+        *reached = true;
 
     const QByteArray frame = InstanceFrame::wrap(request.toJson());
     qsizetype sent = 0;

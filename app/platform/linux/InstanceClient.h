@@ -14,8 +14,9 @@ namespace ostrel {
 class InstanceClient {
 public:
     // The running instance's reply; nothing when no instance answers at `socket` in time.
+    // `reached`, when given, says whether an instance took the connection at all.
     static std::optional<InstanceReply> send(const std::filesystem::path& socket, const InstanceRequest& request,
-                                             std::chrono::milliseconds timeout);
+                                             std::chrono::milliseconds timeout, bool* reached = nullptr);
 };
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #include "app/platform/linux/InstanceServer.h"
 
 #include <QLocalSocket>
+#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 
@@ -17,7 +18,15 @@ constexpr int idleLimitMs = 10'000;
 }  // namespace
 
 InstanceServer::InstanceServer(std::filesystem::path folder, Handler handler, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)), handler_(std::move(handler))
+    : InstanceServer(
+          std::move(folder),
+          Responder([handler = std::move(handler)](const InstanceRequest& request, Reply reply) { reply(handler(request)); }),
+          parent)
+{
+}
+
+InstanceServer::InstanceServer(std::filesystem::path folder, Responder responder, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), responder_(std::move(responder))
 {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, &InstanceServer::accept);
@@ -62,7 +71,12 @@ void InstanceServer::accept()
             socket->deleteLater();
             continue;
         }
-        QTimer::singleShot(idleLimitMs, socket, [socket] { socket->abort(); });
+        // The limit is on sending the request; the answer may take as long as its work.
+        auto* idle = new QTimer(socket);
+        idle->setObjectName(QStringLiteral("ostrelIdle"));
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        idle->start(idleLimitMs);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
         if (socket->bytesAvailable() > 0)
             receive(socket);
@@ -89,7 +103,13 @@ void InstanceServer::receive(QLocalSocket* socket)
         answer(socket, InstanceReply{1, {}, QStringLiteral("ostrel: the request could not be read\n")});
         return;
     }
-    answer(socket, handler_(*request));
+    if (auto* idle = socket->findChild<QTimer*>(QStringLiteral("ostrelIdle"), Qt::FindDirectChildrenOnly))
+        idle->stop();
+    socket->setProperty("ostrelAnswered", true);
+    responder_(*request, [this, guarded = QPointer<QLocalSocket>(socket)](const InstanceReply& reply) {
+        if (guarded)
+            answer(guarded, reply);
+    });
 }
 
 void InstanceServer::answer(QLocalSocket* socket, const InstanceReply& reply)

@@ -24,10 +24,16 @@ class InstanceServer : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<InstanceReply(const InstanceRequest&)>;
+    // A handler that answers later, without holding up the other requests: it calls
+    // `reply` once, on the main thread, whenever its work has ended. A reply to a process
+    // that has gone is dropped.
+    using Reply = std::function<void(InstanceReply)>;
+    using Responder = std::function<void(const InstanceRequest&, Reply reply)>;
     // Whether the process at the other end of a connected socket may be answered.
     using PeerCheck = std::function<bool(qintptr descriptor)>;
 
     InstanceServer(std::filesystem::path folder, Handler handler, QObject* parent = nullptr);
+    InstanceServer(std::filesystem::path folder, Responder responder, QObject* parent = nullptr);
     ~InstanceServer() override;
 
     enum class Claim { serving, anotherRuns, failed };
@@ -46,7 +52,7 @@ private:
     void answer(QLocalSocket* socket, const InstanceReply& reply);
 
     std::filesystem::path folder_;
-    Handler handler_;
+    Responder responder_;
     PeerCheck peerCheck_ = &InstanceServer::peerIsThisUser;
     QLocalServer server_;
     std::unique_ptr<QLockFile> lock_;

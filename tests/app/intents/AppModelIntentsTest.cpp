@@ -1,0 +1,91 @@
+#include "app/intents/AppModelIntents.h"
+#include "app/intents/ConversationQuery.h"
+#include "app/intents/IntentRunner.h"
+
+#include "app/support/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace ostrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The runner over the real model of a generated home.
+class AppModelIntentsTest : public ReadyModelTest {
+protected:
+    void SetUp() override
+    {
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        model->completeWelcome();
+        model->acceptLegal();
+        // The generated history holds look-alike secrets; here the copy itself is the point.
+        for (SecretCategory category : allSecretCategories)
+            model->setDetector(category, false);
+        ASSERT_GE(model->conversations().size(), 2u);
+        mainID = model->conversations().front().id;
+        model->select(mainID);
+        home.settle();
+        model->setPreset(DatePreset::year);
+        model->recompute();
+        home.settle();
+        ASSERT_EQ(model->preset(), DatePreset::year);
+        // The shortest other conversation: it fits any AI's paste window.
+        const auto shortest = std::min_element(model->conversations().begin() + 1, model->conversations().end(),
+                                               [](const Conversation& a, const Conversation& b) {
+                                                   return a.messageCount < b.messageCount;
+                                               });
+        other = *shortest;
+        userTarget = model->target();
+    }
+
+    IntentRunner::CopyOutcome copy(DatePreset preset, std::optional<std::string> target)
+    {
+        std::optional<IntentRunner::CopyOutcome> outcome;
+        IntentRunner(std::make_shared<AppModelIntents>(*model))
+            .copy(other.id, preset, target, [&outcome](IntentRunner::CopyOutcome o) { outcome = std::move(o); });
+        for (int i = 0; i < 600 && !outcome; ++i)
+            home.advance(40ms, 40ms);
+        EXPECT_TRUE(outcome) << "the copy never ended";
+        return outcome.value_or(OstrelIntentError::of(OstrelIntentError::Kind::appNotReady));
+    }
+
+    std::string mainID;
+    Conversation other;
+    ContextTarget userTarget;
+};
+
+TEST_F(AppModelIntentsTest, ACopyLeavesThePayloadOnTheClipboardAndTheMainWindowAsItWas)
+{
+    const IntentRunner::CopyOutcome outcome = copy(DatePreset::all, "claude");
+    const auto* copied = std::get_if<IntentRunner::Copied>(&outcome);
+    ASSERT_TRUE(copied) << std::get<OstrelIntentError>(outcome).message();
+    EXPECT_EQ(copied->name, ConversationQuery::shownName(other));
+    EXPECT_EQ(copied->target, "Claude");
+    ASSERT_TRUE(home.clipboard.readText());
+    EXPECT_FALSE(home.clipboard.readText()->empty());
+
+    home.settle();
+    EXPECT_EQ(model->selectedID(), mainID);
+    EXPECT_EQ(model->preset(), DatePreset::year);
+    EXPECT_EQ(model->target(), userTarget);
+    EXPECT_FALSE(model->quickCopyReturn());
+}
+
+TEST_F(AppModelIntentsTest, ACopyTheClipboardRefusedEndsWithTheModelsNotice)
+{
+    home.clipboard.takesWrites = false;
+    model->setExportNotice("Saved transcript.txt");
+    const IntentRunner::CopyOutcome outcome = copy(DatePreset::all, std::nullopt);
+    EXPECT_EQ(outcome, IntentRunner::CopyOutcome(
+                           OstrelIntentError::clipboardMissed("Not copied. The clipboard did not take the text.")));
+    home.settle();
+    EXPECT_EQ(model->selectedID(), mainID);
+}
+
+}  // namespace
+}  // namespace ostrel::test

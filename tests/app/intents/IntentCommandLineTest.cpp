@@ -1,0 +1,88 @@
+#include "app/intents/IntentCommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel::test {
+namespace {
+
+using Line = IntentCommandLine;
+
+QStringList args(std::initializer_list<const char*> words)
+{
+    QStringList list;
+    for (const char* word : words)
+        list.append(QString::fromUtf8(word));
+    return list;
+}
+
+TEST(IntentCommandLineTest, TheGrammarReadsEachFormAndRefusesTheRest)
+{
+    struct Case {
+        QStringList arguments;
+        Line::Command expected;  // for usage errors only the kind is compared
+    };
+    const Line::Usage refused{};
+    const std::vector<Case> cases{
+        {args({"--help"}), Line::Help{}},
+        {args({"conversations"}), Line::Find{}},
+        {args({"conversations", "ann lee"}), Line::Find{"ann lee"}},
+        {args({"conversations", "--id", "chat:b", "chat:a"}), Line::Lookup{{"chat:b", "chat:a"}}},
+        {args({"copy", "chat:1"}), Line::Copy{"chat:1", DatePreset::all, std::nullopt}},
+        {args({"copy", "chat:1", "--how-much", "lastMonth", "--which-ai", "claude"}),
+         Line::Copy{"chat:1", DatePreset::thirtyDays, "claude"}},
+        {args({"copy", "--which-ai", "gemini", "--how-much", "lastYear", "chat:1"}),
+         Line::Copy{"chat:1", DatePreset::year, "gemini"}},
+        {args({"copy", "chat:1", "--how-much", "everything"}), Line::Copy{"chat:1", DatePreset::all, std::nullopt}},
+        {args({"open", "chat:1"}), Line::Open{"chat:1"}},
+        // Usage errors: unknown action, option or value; a missing or extra ID.
+        {args({"frobnicate"}), refused},
+        {args({"--help", "copy"}), refused},
+        {args({"conversations", "--id"}), refused},
+        {args({"conversations", "a", "b"}), refused},
+        {args({"conversations", "--all"}), refused},
+        {args({"copy"}), refused},
+        {args({"copy", "--how-much", "lastMonth"}), refused},
+        {args({"copy", "chat:1", "chat:2"}), refused},
+        {args({"copy", "chat:1", "--how-much", "lastWeek"}), refused},
+        {args({"copy", "chat:1", "--how-much", "LastMonth"}), refused},
+        {args({"copy", "chat:1", "--which-ai", "Claude"}), refused},
+        {args({"copy", "chat:1", "--which-ai"}), refused},
+        {args({"copy", "chat:1", "--which-ai", "claude", "--which-ai", "gemini"}), refused},
+        {args({"copy", "chat:1", "--verbose"}), refused},
+        {args({"open"}), refused},
+        {args({"open", "chat:1", "chat:2"}), refused},
+    };
+    for (const Case& c : cases) {
+        const Line::Command parsed = Line::parse(c.arguments);
+        const std::string shown = c.arguments.join(QLatin1Char(' ')).toStdString();
+        if (std::holds_alternative<Line::Usage>(c.expected)) {
+            ASSERT_TRUE(std::holds_alternative<Line::Usage>(parsed)) << shown;
+            EXPECT_FALSE(std::get<Line::Usage>(parsed).message.empty()) << shown;
+        } else {
+            EXPECT_EQ(parsed, c.expected) << shown;
+        }
+    }
+}
+
+TEST(IntentCommandLineTest, OnlyTheActionsAreServedAsCommands)
+{
+    EXPECT_TRUE(Line::isAction(args({"copy", "x"})));
+    EXPECT_TRUE(Line::isAction(args({"--help"})));
+    EXPECT_FALSE(Line::isAction(args({})));
+    EXPECT_FALSE(Line::isAction(args({"--background"})));
+    EXPECT_FALSE(Line::isAction(args({"frobnicate"})));
+}
+
+TEST(IntentCommandLineTest, HelpNamesTheActionsParametersAndTheirTitles)
+{
+    const std::string help = Line::helpText();
+    for (const char* part : {"Copy Conversation for AI", "Open Conversation in Ostrel", "Conversation", "How Much",
+                             "Which AI", "Leave empty to use the AI you picked in Ostrel.", "Everything", "Last year",
+                             "Last month", "ChatGPT", "Claude", "Gemini", "ostrel conversations --id ID..."})
+        EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
+    EXPECT_EQ(Line::usageText({"open needs the ID of a conversation"}),
+              "ostrel: open needs the ID of a conversation\nTry \"ostrel --help\".\n");
+}
+
+}  // namespace
+}  // namespace ostrel::test

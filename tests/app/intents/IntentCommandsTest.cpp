@@ -1,0 +1,96 @@
+#include "app/intents/IntentCommands.h"
+
+#include "app/intents/FakeIntentModel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace ostrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Reply = IntentCommands::Reply;
+
+QStringList args(std::initializer_list<const char*> words)
+{
+    QStringList list;
+    for (const char* word : words)
+        list.append(QString::fromUtf8(word));
+    return list;
+}
+
+class IntentCommandsTest : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeIntentModel> model = std::make_shared<FakeIntentModel>();
+    IntentCommands commands{[this] { return model; }};
+
+    std::vector<Reply> replies;
+    IntentCommands::Respond collect()
+    {
+        return [this](Reply reply) { replies.push_back(std::move(reply)); };
+    }
+};
+
+TEST_F(IntentCommandsTest, EachActionAnswersWithItsStatusAndText)
+{
+    model->conversationList.push_back(FakeIntentModel::conversation("chat:q", "Zoë \"Q\" Adams"));
+    struct Case {
+        QStringList arguments;
+        Reply expected;
+    };
+    const std::vector<Case> cases{
+        {args({"conversations", "--id", "chat:q", "chat:a"}),
+         {0, "{\"id\":\"chat:a\",\"name\":\"Ann\"}\n{\"id\":\"chat:q\",\"name\":\"Zoë \\\"Q\\\" Adams\"}\n", {}}},
+        {args({"conversations", "ben"}), {0, "{\"id\":\"chat:b\",\"name\":\"Ben\"}\n", {}}},
+        {args({"copy", "chat:b", "--which-ai", "claude"}),
+         {0, "Copied your conversation with Ben. Paste it into Claude.\n", {}}},
+        {args({"copy", "chat:gone"}), {1, {}, "Ostrel cannot find that conversation. Pick it again.\n"}},
+        {args({"open", "chat:b"}), {0, {}, {}}},
+        {args({"copy", "chat:b", "--how-much", "lastWeek"}),
+         {2, {}, "ostrel: --how-much takes everything, lastYear or lastMonth, not \"lastWeek\"\nTry \"ostrel --help\".\n"}},
+    };
+    for (const Case& c : cases) {
+        replies.clear();
+        commands.run(c.arguments, collect());
+        for (int i = 0; i < 50 && replies.empty(); ++i)
+            model->clock.advance(100ms);
+        ASSERT_EQ(replies.size(), 1u) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(replies[0], c.expected) << c.arguments.join(' ').toStdString() << "\nout: " << replies[0].out
+                                          << "\nerr: " << replies[0].err;
+    }
+}
+
+TEST_F(IntentCommandsTest, WithoutAModelEveryActionIsNotReadyYet)
+{
+    IntentCommands early{[] { return std::shared_ptr<IntentModel>(); }};
+    for (const QStringList& arguments : {args({"conversations"}), args({"copy", "chat:a"}), args({"open", "chat:a"})}) {
+        replies.clear();
+        early.run(arguments, collect());
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0], (Reply{1, {}, "Ostrel is still starting. Try again in a moment.\n"}));
+    }
+}
+
+TEST_F(IntentCommandsTest, CopiesAndOpensRunOneAtATimeWhileListingDoesNotWait)
+{
+    commands.run(args({"copy", "chat:b"}), [this](Reply reply) { replies.push_back({reply.status, "copy b", {}}); });
+    commands.run(args({"open", "chat:a"}), [this](Reply reply) { replies.push_back({reply.status, "open a", {}}); });
+    commands.run(args({"conversations"}), [this](Reply reply) { replies.push_back({reply.status, "list", {}}); });
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].out, "list");
+    EXPECT_TRUE(commands.busy());
+    EXPECT_EQ(std::count(model->log.begin(), model->log.end(), "openMainWindow"), 0) << "the open waits for the copy";
+    for (int i = 0; i < 50 && replies.size() < 3; ++i)
+        model->clock.advance(100ms);
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[1].out, "copy b");
+    EXPECT_EQ(replies[2].out, "open a");
+    EXPECT_FALSE(commands.busy());
+    const auto restored = std::find(model->log.begin(), model->log.end(), "endBorrow");
+    const auto opened = std::find(model->log.begin(), model->log.end(), "openMainWindow");
+    EXPECT_LT(restored, opened) << "the copy's restore came before the open";
+}
+
+}  // namespace
+}  // namespace ostrel::test
