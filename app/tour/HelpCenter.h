@@ -30,6 +30,8 @@ public:
 
     // Stores how to bring up the Help window; only the first call counts.
     void configure(std::function<void()> opener);
+    // The owner of the opener is going away: the next configure counts again.
+    void forgetOpener() { opener_ = nullptr; }
     // Readies the state before the window shows: a topic clears the search and selects
     // it; none selects the first result of the search when nothing is selected yet.
     void prepare(std::optional<HelpTopic> topic);

@@ -12,6 +12,7 @@ namespace ostrel {
 HelpMenuSearch::HelpMenuSearch(QMenu* menu) : QWidgetAction(menu), menu_(menu)
 {
     setObjectName(QStringLiteral("helpMenuSearch"));
+    setText(QStringLiteral("Search"));
     // The search field heads the menu.
     menu_->insertAction(menu_->actions().value(0), this);
     connect(menu_, &QMenu::aboutToHide, this, [this] {

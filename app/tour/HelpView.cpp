@@ -64,6 +64,19 @@ private:
     QWidget* mark_ = nullptr;
 };
 
+// The symbol drawn in one colour, sharp on a doubled-density screen.
+QIcon symbolIcon(const QString& symbol, const QColor& color)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.setDevicePixelRatio(2.0);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Symbols::paint(painter, QRectF(0, 0, 16, 16), symbol, color);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 }  // namespace
 
 HelpView::HelpView(HelpCenter& center, Support support, QWidget* parent)
@@ -210,6 +223,14 @@ void HelpView::showEvent(QShowEvent* event)
     refreshDetail();
 }
 
+void HelpView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new scheme: the list's symbols are drawn in its colours.
+    if (event->type() == QEvent::PaletteChange && list_ != nullptr)
+        refreshList();
+}
+
 void HelpView::refreshList()
 {
     results_ = HelpLibrary::search(center_.query(), HelpLibrary::articles());
@@ -217,7 +238,7 @@ void HelpView::refreshList()
     list_->clear();
     int current = -1;
     for (const HelpArticle& article : results_) {
-        auto* item = new QListWidgetItem(Symbols::icon(article.symbol), article.title, list_);
+        auto* item = new QListWidgetItem(symbolIcon(article.symbol, Color::brandAccent().resolved(this)), article.title, list_);
         item->setData(Qt::UserRole, rawValue(article.id));
         if (center_.selection() == article.id)
             current = list_->count() - 1;

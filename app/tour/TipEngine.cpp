@@ -33,6 +33,14 @@ bool TipEngine::configure(Settings& settings)
     return true;
 }
 
+void TipEngine::release(const Settings& settings)
+{
+    if (settings_ == &settings) {
+        settings_ = nullptr;
+        showing_.clear();
+    }
+}
+
 void TipEngine::define(Tip tip)
 {
     const QString id = tip.id;

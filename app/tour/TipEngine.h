@@ -33,6 +33,8 @@ public:
     // Starts the engine over `settings`; false (and nothing changes) when it already runs.
     bool configure(Settings& settings);
     bool configured() const { return settings_ != nullptr; }
+    // Stops using `settings` (they are going away); the engine may start again.
+    void release(const Settings& settings);
 
     void define(Tip tip);
 

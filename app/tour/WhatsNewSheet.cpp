@@ -100,8 +100,7 @@ WhatsNewSheet::WhatsNewSheet(AppModel& model, std::vector<WhatsNewItem> items, s
     subtitle->setFont(ostrel::font(FontRole::whatsNewSubtitle));
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
-    subtitle->setMaximumWidth(440);
-    headingColumn->addWidget(subtitle, 0, Qt::AlignHCenter);
+    headingColumn->addWidget(subtitle);
     column->addWidget(heading);
     SetupStagger::enter(heading, 1);
     column->addSpacing(24);
