@@ -334,9 +334,10 @@ void OstrelApp::makeMenus()
             .viewSettingsChanged = [this] { viewSettingsChanged(); },
             // The Quick Copy panel toggles through quickCopyGate_ here once it exists.
             .quickCopy = {},
-            // The guided tour and What's New answer here once they exist.
+            // The guided tour answers here once it exists.
             .tourStepShowing = {},
-            .whatsNewAvailable = {},
+            // The main window shows the What's New sheet whenever the model asks for it.
+            .whatsNewAvailable = [] { return true; },
             .canCheckForUpdates = [this] { return updater_.canCheckForUpdates(); },
             .checkForUpdates = {},
             .openUrl = {},
