@@ -13,6 +13,8 @@
 #include "app/setup/SetupServices.h"
 #include "app/setup/UnsupportedView.h"
 #include "app/style/Color.h"
+#include "app/tour/WhatsNewHookup.h"
+#include "app/tour/WhatsNewSheet.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -62,7 +64,42 @@ void ContentView::followActiveSheet()
         }, Qt::QueuedConnection);
 }
 
-void ContentView::attachWhatsNewHookup() {}
+// What's New opens itself over a calm page and shows as the window's sheet while the model
+// says so; Escape counts as "Not Now".
+void ContentView::attachWhatsNewHookup()
+{
+    SetupServices* setup = SetupServices::installed();
+    if (setup == nullptr)
+        return;
+    auto* hookup = new WhatsNewHookup(
+        {model_, setup->scheduler,
+         [this, setup] { return SetupRoute::of(model_, false, setup->access).mode().has_value(); },
+         // The guided tour answers here once it exists.
+         {}},
+        this);
+    hookup->setObjectName(QStringLiteral("whatsNewHookup"));
+    if (auto* gate = findChild<FirstRunGate*>())
+        connect(gate, &FirstRunGate::modeChanged, hookup, &WhatsNewHookup::readinessChanged);
+    const auto follow = [this] {
+        auto* shown = qobject_cast<WhatsNewSheet*>(sheetHost_->content());
+        if (model_.showingWhatsNew() && shown == nullptr)
+            // The tour starts from the sheet once it exists.
+            sheetHost_->present(std::make_unique<WhatsNewSheet>(model_, WhatsNew::items(false)));
+        else if (!model_.showingWhatsNew() && shown != nullptr)
+            // The sheet may be ending from inside one of its own buttons.
+            QMetaObject::invokeMethod(this, [this] {
+                if (!model_.showingWhatsNew() && qobject_cast<WhatsNewSheet*>(sheetHost_->content()) != nullptr)
+                    sheetHost_->dismiss();
+            }, Qt::QueuedConnection);
+    };
+    connect(&model_, &AppModel::showingWhatsNewChanged, this, follow);
+    connect(sheetHost_, &OverlayHost::dismissRequested, this, [this] {
+        if (qobject_cast<WhatsNewSheet*>(sheetHost_->content()) != nullptr)
+            model_.setActiveSheet(std::nullopt);
+    });
+    // The content is on screen once the window that holds it has shown.
+    QMetaObject::invokeMethod(hookup, &WhatsNewHookup::appeared, Qt::QueuedConnection);
+}
 
 void ContentView::setGate(Gate gate)
 {

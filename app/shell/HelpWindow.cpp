@@ -1,21 +1,23 @@
 #include "app/shell/HelpWindow.h"
 
-#include "app/shell/PendingScreen.h"
+#include "app/shell/OstrelApp.h"
 #include "app/style/Color.h"
+#include "app/tour/HelpCenter.h"
+#include "app/tour/HelpView.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace ostrel {
 
-HelpWindow::HelpWindow()
+HelpWindow::HelpWindow() : view_(new HelpView(HelpCenter::shared(), {OstrelApp::supportURL(), {}}))
 {
     setObjectName(QStringLiteral("help"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Ostrel Help"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PendingScreen(QStringLiteral("HelpView")));
+    layout->addWidget(view_);
     resize(defaultSize);
 }
 

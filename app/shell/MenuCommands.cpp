@@ -4,6 +4,7 @@
 #include "app/shell/MainView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/UndoMenuState.h"
+#include "app/tour/HelpMenuSearch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -223,6 +224,9 @@ void MenuCommands::attach(QMainWindow* window)
             }
         };
         fill(made, menu.entries);
+        // The Help menu opens with a search over the help articles.
+        if (menu.entries.front().command == C::help)
+            new HelpMenuSearch(made);
         // Titles can lag behind inputs the model does not announce (the stored settings,
         // the sidebar): look again as a menu opens.
         connect(made, &QMenu::aboutToShow, this, &MenuCommands::refresh);

@@ -11,6 +11,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarItem.h"
 #include "app/shell/MenuCommands.h"
+#include "app/shell/MenuHelpKeys.h"
 #include "app/shell/PromptPlacementPreview.h"
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/ShellPalette.h"
@@ -20,12 +21,18 @@
 #include "app/intents/IntentCommands.h"
 #include "app/intents/IntentHost.h"
 #include "app/model/AppModel.h"
+#include "app/page/PageHelp.h"
 #include "app/paper/TrayScenes.h"
+#include "app/platform/Scheduler.h"
 #include "app/prompts/PromptsSettingsView.h"
 #include "app/setup/PrivacyLine.h"
+#include "app/setup/SetupServices.h"
 #include "app/style/BrandFont.h"
 #include "app/style/DesktopSettings.h"
 #include "app/style/Feedback.h"
+#include "app/tour/HelpCenter.h"
+#include "app/tour/OstrelTips.h"
+#include "app/tour/TipsHookup.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,6 +51,8 @@ OstrelApp::OstrelApp(Services services, QObject* parent)
         services_.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     makeMenus();
     configureCommandLine();
+    // The help, the tips and What's New name the keys these menus bind.
+    HelpKeys::install(MenuHelpKeys::resolver(*menus_));
 }
 
 const QUrl& OstrelApp::supportURL()
@@ -54,6 +63,9 @@ const QUrl& OstrelApp::supportURL()
 
 OstrelApp::~OstrelApp()
 {
+    HelpKeys::install({});
+    OstrelTips::engine().release(services_.settings);
+    HelpCenter::shared().forgetOpener();
     // Windows go before the services they were made over.
     delete main_.data();
     delete help_.data();
@@ -83,6 +95,9 @@ void OstrelApp::launch()
     BrandFont::application().registerFonts();
     configureTips();
     removeDragOutFolder();
+    // The access card's "Learn more" opens its article.
+    if (SetupServices* setup = SetupServices::installed(); setup != nullptr && !setup->learnMore)
+        setup->learnMore = [] { HelpCenter::shared().show(HelpTopic::fullDiskAccess); };
     // Until the first main window applies the choices, the standard icon shows.
     QApplication::setWindowIcon(AppIcons::standard());
     desktopAppearanceChanged();
@@ -135,6 +150,7 @@ MainWindow* OstrelApp::showMain()
     });
     auto* window = new MainWindow(content, undoStack);
     main_ = window;
+    attachTips(window);
     menus_->attach(window);
     window->setCloseGuard([this, window] {
         return CloseKeyWindow::allowsClose(window, services_.model, [] { QApplication::beep(); });
@@ -318,7 +334,11 @@ void OstrelApp::makeMenus()
         services_.model, services_.settings, *undoMenu_,
         MenuCommands::Hooks{
             .showMain = [this] { showMain(); },
-            .showHelp = [this] { showHelp(); },
+            .showHelp =
+                [this] {
+                    HelpCenter::shared().prepare(std::nullopt);
+                    showHelp();
+                },
             .showSettings = [this] { showSettings(); },
             .closeSettings =
                 [this] {
@@ -329,9 +349,10 @@ void OstrelApp::makeMenus()
             .viewSettingsChanged = [this] { viewSettingsChanged(); },
             // The Quick Copy panel toggles through quickCopyGate_ here once it exists.
             .quickCopy = {},
-            // The guided tour and What's New answer here once they exist.
+            // The guided tour answers here once it exists.
             .tourStepShowing = {},
-            .whatsNewAvailable = {},
+            // The main window shows the What's New sheet whenever the model asks for it.
+            .whatsNewAvailable = [] { return true; },
             .canCheckForUpdates = [this] { return updater_.canCheckForUpdates(); },
             .checkForUpdates = {},
             .openUrl = {},
@@ -355,8 +376,22 @@ void OstrelApp::makeMenus()
         });
 }
 
-// Tips are configured here once the tip engine exists.
-void OstrelApp::configureTips() {}
+// The tips start once, before any window: the Quick Copy readiness is worked out again
+// when the hot key is set up.
+void OstrelApp::configureTips()
+{
+    OstrelTips::configure(OstrelTips::engine(), services_.settings, services_.scheduler.currentDate(), false);
+}
+
+// Each main window shows the tips its page marks; the page's header state comes with the page.
+void OstrelApp::attachTips(MainWindow* window)
+{
+    auto* tips = new TipsHookup(window, {services_.model, services_.settings, services_.scheduler, OstrelTips::engine(),
+                                         // The guided tour and the hot key answer here once they exist.
+                                         {}, {}});
+    // One main window at a time: a page made now is this window's.
+    connect(this, &OstrelApp::mainViewCreated, tips, [tips](MainView* page) { tips->setChrome(&page->chrome()); });
+}
 
 // The drag-out folder of an earlier run is removed here once dragging out exists.
 void OstrelApp::removeDragOutFolder()
@@ -368,8 +403,12 @@ void OstrelApp::removeDragOutFolder()
 // Quick Copy takes the model and this window's opener here once it exists.
 void OstrelApp::configureQuickCopy(MainWindow*) {}
 
-// The help center takes its window opener here once it exists.
-void OstrelApp::configureHelpOpener() {}
+// Help links, the plan menu and the Help menu's search bring the Help window up this way.
+void OstrelApp::configureHelpOpener()
+{
+    HelpCenter::shared().configure([this] { showHelp(); });
+    PageHelp::setOpener([](const QString& topic) { HelpCenter::shared().show(topic); });
+}
 
 // The Prompts tab over the model's Settings undo steps, with the preview of where a prompt
 // goes after the transcript.

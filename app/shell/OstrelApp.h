@@ -124,6 +124,7 @@ private:
     bool systemIsDark() const;
     // Hooks of features that come later, in the order they run.
     void configureTips();
+    void attachTips(MainWindow* window);
     void removeDragOutFolder();
     void configureQuickCopy(MainWindow* window);
     void configureHelpOpener();

@@ -10,9 +10,9 @@ namespace ostrel {
 
 namespace {
 
-const std::array<FontSpec, 25>& fontTable()
+const std::array<FontSpec, 28>& fontTable()
 {
-    static const std::array<FontSpec, 25> specs = {{
+    static const std::array<FontSpec, 28> specs = {{
         {"caption", 10, QFont::Normal, false},
         {"captionMedium", 10, QFont::Medium, false},
         {"body", 13, QFont::Normal, false},
@@ -40,6 +40,10 @@ const std::array<FontSpec, 25>& fontTable()
         {"pageMenu", 12, QFont::Normal, false},
         {"pageLink", 11, QFont::Normal, false},
         {"calloutSemibold", 12, QFont::DemiBold, false},
+        // Help and What's New.
+        {"helpTitle", 22, QFont::DemiBold, false},
+        {"whatsNewTitle", 26, QFont::DemiBold, false},
+        {"whatsNewSubtitle", 14, QFont::Normal, false},
     }};
     return specs;
 }

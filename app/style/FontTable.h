@@ -35,6 +35,10 @@ enum class FontRole {
     pageMenu,          // the plan menu's label
     pageLink,          // "Learn more"
     calloutSemibold,   // card titles
+    // Help and What's New.
+    helpTitle,         // an article's heading in the Help window
+    whatsNewTitle,     // the What's New sheet's title
+    whatsNewSubtitle,  // the line under it
 };
 
 struct FontSpec {

@@ -125,6 +125,14 @@ const std::vector<Entry>& table()
         {"doc.richtext", "format-text-rich-symbolic", nullptr},
         {"curlybraces", "text-x-generic-symbolic", nullptr},
         {"exclamationmark.triangle.fill", "dialog-warning-symbolic", nullptr},
+        // The help articles and What's New.
+        {"lock.shield", "security-high-symbolic", nullptr},
+        {"arrow.down.doc", "document-send-symbolic", nullptr},
+        {"ruler", "zoom-fit-best-symbolic", nullptr},
+        {"bolt", "power-profile-performance-symbolic", nullptr},
+        {"macwindow", "window-new-symbolic", nullptr},
+        {"chart.bar.xaxis", "x-office-presentation-symbolic", nullptr},
+        {"text.badge.plus", "document-new-symbolic", nullptr},
     };
     return entries;
 }

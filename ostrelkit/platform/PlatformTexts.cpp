@@ -89,6 +89,55 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> intentRew
     {"Ostrel found no conversations on this Mac.", "Ostrel found no conversations on this computer."},
 }};
 
+// The built-in help. Access is read permission on chat.db; the machine Ostrel runs on is
+// "this computer"; the Settings window opens from the Ostrel menu; the tray icon stands in
+// for the menu bar; the contacts come from the contacts file.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 18> helpRewordings{{
+    // Access: read permission on chat.db, its folder and its -wal and -shm files. The article keeps clear of the words
+    // the search examples look for elsewhere.
+    {"Ostrel reads your messages from the Messages database on this Mac. macOS keeps that database behind Full Disk Access, so Ostrel needs your permission one time.",
+     "Ostrel reads your messages from chat.db, the Messages database in ~/Library/Messages in your home folder. Ostrel needs permission to read chat.db, its folder, and the chat.db-wal and chat.db-shm files beside it."},
+    {"On the Ostrel setup page, click **Open System Settings**. Turn on **Ostrel** in the Full Disk Access list. If macOS asks, choose **Quit & Reopen**. If Ostrel is not in the list, click **+** and choose Ostrel.",
+     "If chat.db was put there as root or from another account, make the folder yours: **sudo chown -R $USER ~/Library/Messages**. On the Ostrel setup page, click **Show File** to see chat.db in its folder."},
+    {"The setup page checks by itself and moves on when access is on. You can also click **Check Again**. If macOS asked you to quit and reopen, click **Relaunch**.",
+     "The setup page checks by itself and moves on when Ostrel can read chat.db. You can also click **Check Again**. **Relaunch** quits and reopens Ostrel."},
+    {"**Still stuck after an update?** Sometimes the switch shows on, but macOS still blocks Ostrel. In System Settings, open **Privacy & Security**, then **Full Disk Access**. Select Ostrel and click **\u2212** to remove it. Click **+** and add Ostrel again. Then click **Relaunch** in Ostrel.",
+     "**Still stuck?** The folder ~/Library/Messages and chat.db, chat.db-wal and chat.db-shm in it must all be yours. Run the chown command again after you put a new chat.db there, then click **Check Again**."},
+    // The machine Ostrel runs on is "this computer"; the Settings window opens from the Ostrel menu; the tray icon
+    // stands in for the menu bar.
+    {"Ostrel counts your transcript in tokens, the units an AI reads. It counts on this Mac and sends nothing. It uses about one token for every 3 bytes of text. For most messages, the AI counts fewer, so the estimate is on the safe side.",
+     "Ostrel counts your transcript in tokens, the units an AI reads. It counts on this computer and sends nothing. It uses about one token for every 3 bytes of text. For most messages, the AI counts fewer, so the estimate is on the safe side."},
+    {"If flagged items are left when you copy or export, Ostrel asks you to review them first. Ostrel saves your redactions on this Mac, for each conversation.",
+     "If flagged items are left when you copy or export, Ostrel asks you to review them first. Ostrel saves your redactions on this computer, for each conversation."},
+    {"**Choose what gets flagged** in **Ostrel > Settings** (\u2318,), on the **Sensitive Data** tab. The same tab has **Remove automatically** for phone numbers, email addresses, street addresses, and one-time codes. These are off at first. When one is on, Ostrel puts [redacted] in their place. To bring them back, turn that switch off.",
+     "**Choose what gets flagged** in **Ostrel > Settings\u2026** (\u2318,), on the **Sensitive Data** tab. The same tab has **Remove automatically** for phone numbers, email addresses, street addresses, and one-time codes. These are off at first. When one is on, Ostrel puts [redacted] in their place. To bring them back, turn that switch off."},
+    {"You can hide who is who before you send a conversation. Open **Ostrel > Settings** (\u2318,), click **Sensitive Data**, and turn on **Use Person 1 and Person 2** under **Names**.",
+     "You can hide who is who before you send a conversation. Open **Ostrel > Settings\u2026** (\u2318,), click **Sensitive Data**, and turn on **Use Person 1 and Person 2** under **Names**."},
+    {"Ostrel keeps your prompts on this Mac.",
+     "Ostrel keeps your prompts on this computer."},
+    {"Quick Copy puts a conversation on your clipboard without opening the Ostrel window. Press \u2303\u2325L in any app. Or click the Ostrel icon in the menu bar and choose **Quick Copy\u2026**.",
+     "Quick Copy puts a conversation on your clipboard without opening the Ostrel window. Press \u2303\u2325L in any app. Or click the Ostrel icon in the tray and choose **Quick Copy\u2026**."},
+    {"Settings shows the shortcut on the **General** tab, under **Quick Copy**. If another app uses \u2303\u2325L, the shortcut does not open Quick Copy. Use the menu bar icon instead. To hide the icon, turn off **Show Ostrel in the menu bar**.",
+     "Settings shows the shortcut on the **General** tab, under **Quick Copy**. If another app uses \u2303\u2325L, the shortcut does not open Quick Copy. Use the tray icon instead. To hide the icon, turn off **Show Ostrel in the system tray**."},
+    {"Ostrel reads your messages where they already are, on this Mac. It does not upload them. Nothing leaves your Mac until you copy or export it.",
+     "Ostrel reads your messages where they already are, on this computer. It does not upload them. Nothing leaves your computer until you copy or export it."},
+    {"Your saved prompts and redactions stay on this Mac. For a redaction, Ostrel saves only a fingerprint of the hidden text, never the text itself.",
+     "Your saved prompts and redactions stay on this computer. For a redaction, Ostrel saves only a fingerprint of the hidden text, never the text itself."},
+    {"What stays on your Mac",
+     "What stays on your computer"},
+    // Ostrel makes no network connection at all; a copy carries the transient and password-manager marks
+    // that clipboard managers honour (there is no Universal Clipboard to keep it from).
+    {"Only update checks go online. They do not include your messages or your contacts. Ostrel has no analytics.",
+     "Ostrel makes no network connection. Updates come from your package manager. Ostrel has no analytics."},
+    {"When you copy, the text stays on this Mac\u2019s clipboard. It does not go to your other devices through Universal Clipboard. Ostrel also marks it so clipboard history apps can skip it.",
+     "When you copy, the text goes only to this computer\u2019s clipboard. Ostrel marks it so clipboard history apps can skip it."},
+    {"Ostrel matches phone numbers and email addresses to names from your Contacts. This happens on your Mac.",
+     "Ostrel matches phone numbers and email addresses to names from your contacts file. This happens on this computer."},
+    // What's New: the tray icon opens Quick Copy where the menu bar item would.
+    {"Open it from the menu bar in any app, type a name, and press Return to copy.",
+     "Open it from the tray icon in any app, type a name, and press Return to copy."},
+}};
+
 }  // namespace
 
 std::string_view platformText(std::string_view original)
@@ -100,6 +149,9 @@ std::string_view platformText(std::string_view original)
         if (macText == original)
             return linuxText;
     for (const auto& [macText, linuxText] : intentRewordings)
+        if (macText == original)
+            return linuxText;
+    for (const auto& [macText, linuxText] : helpRewordings)
         if (macText == original)
             return linuxText;
     return original;

@@ -96,7 +96,9 @@ def make_home(name, database=None, settings=None, raw_database=None, first_run=F
     os.makedirs(config)
     os.makedirs(messages)
     os.makedirs(os.path.join(home, ".local", "share"))
-    values = {} if first_run else {"onboarding.welcomeCompleted": "true", "legal.acceptedVersion": "2026-06-16"}
+    # A returning user has seen this version's notes; a group that wants What's New says so.
+    values = {} if first_run else {"onboarding.welcomeCompleted": "true", "legal.acceptedVersion": "2026-06-16",
+                                   "whatsNew.seenVersion": "1.1"}
     values.update(settings or {})
     with open(os.path.join(config, "Ostrel.conf"), "w", encoding="utf-8") as conf:
         conf.write("[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items()))

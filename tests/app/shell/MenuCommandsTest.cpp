@@ -76,7 +76,7 @@ TEST_F(MenuCommandsTest, TheMenuBarHoldsEveryItemWithItsKeys)
                                  "Redact Selection\tCtrl+Backspace\nUnredact\tCtrl+Shift+Backspace\nRedact All Flagged\n"
                                  "Review Flagged Items\n—\nRefresh\tCtrl+R\n"
                                  "[&Window]\nOstrel\tCtrl+0\n—\n"
-                                 "[&Help]\nOstrel Help\tCtrl+?\nWhat’s New in Ostrel\nShow Introduction\n";
+                                 "[&Help]\nSearch\nOstrel Help\tCtrl+?\nWhat’s New in Ostrel\nShow Introduction\n";
     EXPECT_EQ(all, expected) << all;
     EXPECT_EQ(menus().action(C::help)->shortcuts().value(1), QKeySequence(Qt::Key_F1));
 }

@@ -1,0 +1,105 @@
+#include "app/tour/HelpArticleView.h"
+
+#include "app/style/Color.h"
+#include "app/style/FontTable.h"
+#include "app/style/Symbols.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+
+constexpr int columnWidth = 500;
+
+class HeadingSymbol : public QWidget {
+public:
+    explicit HeadingSymbol(QString symbol, QWidget* parent = nullptr) : QWidget(parent), symbol_(std::move(symbol))
+    {
+        setFixedSize(26, 26);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(painter, QRectF(rect()).adjusted(2, 2, -2, -2), symbol_, Color::brandAccent().resolved(this));
+    }
+
+private:
+    QString symbol_;
+};
+
+}  // namespace
+
+QString HelpArticleView::styled(const QString& paragraph)
+{
+    const QStringList runs = paragraph.split(QStringLiteral("**"));
+    // An odd number of markers leaves a bold run open: not something to guess about.
+    if (runs.size() % 2 == 0)
+        return paragraph.toHtmlEscaped();
+    QString html;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const QString text = runs[i].toHtmlEscaped();
+        html += i % 2 == 1 ? QStringLiteral("<b>") + text + QStringLiteral("</b>") : text;
+    }
+    return html;
+}
+
+HelpArticleView::HelpArticleView(HelpArticle article, QWidget* parent) : QScrollArea(parent), article_(std::move(article))
+{
+    setObjectName(QStringLiteral("helpArticle"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(32, 28, 32, 28);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(16);
+    outer->addLayout(column);
+    outer->addStretch(1);
+
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setSpacing(8);
+    headingRow->addWidget(new HeadingSymbol(article_.symbol));
+    auto* heading = new QLabel(article_.title);
+    heading->setObjectName(QStringLiteral("helpArticleTitle"));
+    heading->setFont(ostrel::font(FontRole::helpTitle));
+    heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    heading->setAccessibleName(article_.title);
+    headingRow->addWidget(heading, 1);
+    headingRow->setContentsMargins(0, 0, 0, 4);
+    column->addLayout(headingRow);
+
+    for (const QString& paragraph : article_.paragraphs) {
+        auto* text = new QLabel(QStringLiteral("<p style=\"line-height:135%\">") + styled(paragraph) + QStringLiteral("</p>"));
+        text->setTextFormat(Qt::RichText);
+        text->setWordWrap(true);
+        text->setFont(ostrel::font(FontRole::body));
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        text->setMaximumWidth(columnWidth);
+        QString spoken = paragraph;
+        text->setAccessibleName(spoken.remove(QStringLiteral("**")));
+        column->addWidget(text);
+    }
+    for (QLabel* label : page->findChildren<QLabel*>())
+        label->setMaximumWidth(columnWidth);
+    setWidget(page);
+    viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
+}
+
+void HelpArticleView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), Color::windowBackground().resolved(this));
+    QScrollArea::paintEvent(event);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,112 @@
+#include "app/tour/HelpMenuSearch.h"
+
+#include "app/tour/HelpCenter.h"
+#include "app/tour/HelpLibrary.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace ostrel {
+
+HelpMenuSearch::HelpMenuSearch(QMenu* menu) : QWidgetAction(menu), menu_(menu)
+{
+    setObjectName(QStringLiteral("helpMenuSearch"));
+    setText(QStringLiteral("Search"));
+    // The search field heads the menu.
+    menu_->insertAction(menu_->actions().value(0), this);
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        // A fresh menu every time it opens: the search starts empty.
+        if (field_ != nullptr)
+            field_->clear();
+    });
+}
+
+HelpMenuSearch::~HelpMenuSearch() = default;
+
+QStringList HelpMenuSearch::searchForItems(const QString& search, int limit)
+{
+    QStringList items;
+    for (const HelpArticle& article : HelpLibrary::search(search, HelpLibrary::articles())) {
+        if (items.size() >= limit)
+            break;
+        items.append(rawValue(article.id));
+    }
+    return items;
+}
+
+QStringList HelpMenuSearch::localizedTitles(const QString& item)
+{
+    if (const std::optional<HelpTopic> topic = helpTopic(item))
+        if (const std::optional<HelpArticle> article = HelpLibrary::article(*topic))
+            return {article->title};
+    return {};
+}
+
+void HelpMenuSearch::performAction(const QString& item)
+{
+    if (helpTopic(item))
+        HelpCenter::shared().show(item);
+}
+
+void HelpMenuSearch::showAllHelpTopics(const QString& search)
+{
+    HelpCenter::shared().showResults(search);
+}
+
+QWidget* HelpMenuSearch::createWidget(QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(8, 4, 8, 4);
+    auto* field = new QLineEdit(holder);
+    field->setObjectName(QStringLiteral("helpMenuSearchField"));
+    field->setPlaceholderText(QStringLiteral("Search"));
+    field->setAccessibleName(QStringLiteral("Search Help"));
+    field->setClearButtonEnabled(true);
+    field->setMinimumWidth(200);
+    layout->addWidget(field);
+    field_ = field;
+    connect(field, &QLineEdit::textChanged, this, &HelpMenuSearch::fill);
+    connect(field, &QLineEdit::returnPressed, this, [this] {
+        // Return takes the first result, as choosing it would.
+        if (!results_.isEmpty())
+            results_.front()->trigger();
+    });
+    return holder;
+}
+
+void HelpMenuSearch::fill(const QString& search)
+{
+    search_ = search;
+    for (QAction* each : results_) {
+        menu_->removeAction(each);
+        each->deleteLater();
+    }
+    results_.clear();
+    if (showAll_ != nullptr) {
+        menu_->removeAction(showAll_);
+        showAll_->deleteLater();
+        showAll_ = nullptr;
+    }
+    if (search.trimmed().isEmpty())
+        return;
+    // The results sit right after the field, above the menu's own items.
+    const QList<QAction*> present = menu_->actions();
+    const qsizetype at = present.indexOf(this);
+    QAction* before = at + 1 < present.size() ? present[at + 1] : nullptr;
+    for (const QString& item : searchForItems(search, resultLimit)) {
+        const QStringList titles = localizedTitles(item);
+        if (titles.isEmpty())
+            continue;
+        auto* entry = new QAction(titles.front(), menu_);
+        connect(entry, &QAction::triggered, this, [item] { performAction(item); });
+        menu_->insertAction(before, entry);
+        results_.append(entry);
+    }
+    showAll_ = new QAction(QStringLiteral("Show All Help Topics"), menu_);
+    connect(showAll_, &QAction::triggered, this, [search] { showAllHelpTopics(search); });
+    menu_->insertAction(before, showAll_);
+}
+
+}  // namespace ostrel

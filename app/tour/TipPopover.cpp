@@ -1,0 +1,150 @@
+#include "app/tour/TipPopover.h"
+
+#include "app/style/Color.h"
+#include "app/style/FontTable.h"
+#include "app/style/Symbols.h"
+#include "app/style/ToneLabel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+
+constexpr int arrowHeight = 8;
+constexpr int arrowHalfWidth = 9;
+constexpr int radius = 10;
+constexpr int cardWidth = 300;
+
+class TipSymbol : public QWidget {
+public:
+    explicit TipSymbol(QString symbol) : symbol_(std::move(symbol)) { setFixedSize(22, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), symbol_, Color::brandAccent().resolved(this));
+    }
+
+private:
+    QString symbol_;
+};
+
+}  // namespace
+
+TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window)
+    : QWidget(window), tip_(tip), anchor_(anchor), edge_(edge), close_(new QToolButton(this))
+{
+    setObjectName(QStringLiteral("tip.") + tip);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    const OstrelTips::Content shown = OstrelTips::content(tip);
+    setAccessibleName(shown.title);
+    setAccessibleDescription(shown.message);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12 + arrowHeight, 8, 12);
+    row->setSpacing(10);
+    row->addWidget(new TipSymbol(shown.symbol), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new QLabel(shown.title);
+    title->setObjectName(QStringLiteral("tipTitle"));
+    title->setFont(ostrel::font(FontRole::calloutSemibold));
+    title->setWordWrap(true);
+    texts->addWidget(title);
+    if (!shown.message.isEmpty()) {
+        auto* message = new ToneLabel(shown.message, Color::textSecondary());
+        message->setObjectName(QStringLiteral("tipMessage"));
+        message->setFont(ostrel::font(FontRole::callout));
+        message->setWordWrap(true);
+        texts->addWidget(message);
+    }
+    row->addLayout(texts, 1);
+    close_->setObjectName(QStringLiteral("tipClose"));
+    close_->setText(QStringLiteral("\u2715"));
+    close_->setAutoRaise(true);
+    close_->setFocusPolicy(Qt::NoFocus);
+    close_->setAccessibleName(QStringLiteral("Close"));
+    close_->setToolTip(QStringLiteral("Close"));
+    row->addWidget(close_, 0, Qt::AlignTop);
+    connect(close_, &QToolButton::clicked, this, &TipPopover::closed);
+
+    setFixedWidth(cardWidth);
+    if (anchor_ != nullptr)
+        anchor_->installEventFilter(this);
+    window->installEventFilter(this);
+    place();
+}
+
+void TipPopover::place()
+{
+    if (anchor_ == nullptr || parentWidget() == nullptr)
+        return;
+    QWidget* window = parentWidget();
+    const QRect target(anchor_->mapTo(window, QPoint(0, 0)), anchor_->size());
+    // Room decides when the preferred side has none.
+    const int height = heightForWidth(cardWidth) > 0 ? heightForWidth(cardWidth) : sizeHint().height();
+    const bool below = edge_ != QLatin1String("bottom");
+    const bool fitsBelow = target.bottom() + height <= window->height();
+    const bool fitsAbove = target.top() - height >= 0;
+    arrowOnTop_ = below ? (fitsBelow || !fitsAbove) : !(fitsAbove || !fitsBelow);
+    if (auto* row = qobject_cast<QHBoxLayout*>(layout()))
+        row->setContentsMargins(14, 12 + (arrowOnTop_ ? arrowHeight : 0), 8, 12 + (arrowOnTop_ ? 0 : arrowHeight));
+    resize(cardWidth, height);
+    const int x = std::clamp(target.center().x() - cardWidth / 2, 8, std::max(8, window->width() - cardWidth - 8));
+    const int y = arrowOnTop_ ? target.bottom() + 2 : target.top() - height - 2;
+    move(x, y);
+    raise();
+    update();
+}
+
+bool TipPopover::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::LayoutRequest: place(); break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TipPopover::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, arrowOnTop_ ? arrowHeight + 0.5 : 0.5, -0.5,
+                                                arrowOnTop_ ? -0.5 : -arrowHeight - 0.5);
+    QPainterPath path;
+    path.addRoundedRect(card, radius, radius);
+    double arrowX = width() / 2.0;
+    if (anchor_ != nullptr && parentWidget() != nullptr)
+        arrowX = std::clamp(double(anchor_->mapTo(parentWidget(), anchor_->rect().center()).x() - x()),
+                            radius + arrowHalfWidth + 1.0, width() - radius - arrowHalfWidth - 1.0);
+    QPainterPath arrow;
+    if (arrowOnTop_) {
+        arrow.moveTo(arrowX - arrowHalfWidth, card.top() + 1);
+        arrow.lineTo(arrowX, 0.5);
+        arrow.lineTo(arrowX + arrowHalfWidth, card.top() + 1);
+    } else {
+        arrow.moveTo(arrowX - arrowHalfWidth, card.bottom() - 1);
+        arrow.lineTo(arrowX, height() - 0.5);
+        arrow.lineTo(arrowX + arrowHalfWidth, card.bottom() - 1);
+    }
+    arrow.closeSubpath();
+    path = path.united(arrow);
+    painter.fillPath(path, Color::panelBackground().resolved(this));
+    painter.setPen(QPen(Color::panelBorder().resolved(this), 1));
+    painter.drawPath(path);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,45 @@
+#pragma once
+
+// A tip on screen: a small card inside the window with an arrow towards the view it
+// explains, its symbol, title and message, and a close button. It never takes the
+// keyboard focus; it follows its view as the window lays out.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/tour/OstrelTips.h"
+
+class QToolButton;
+
+namespace ostrel {
+
+class TipPopover : public QWidget {
+    Q_OBJECT
+public:
+    // `edge`: where the arrow sits, "top" (the card below the view) or "bottom" (above it).
+    TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window);
+
+    const QString& tip() const { return tip_; }
+    QWidget* anchor() const { return anchor_; }
+    QToolButton* closeButton() const { return close_; }
+    // Whether the arrow ended up on top (the card below its view).
+    bool arrowOnTop() const { return arrowOnTop_; }
+    // Places the card by its view again.
+    void place();
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString tip_;
+    QPointer<QWidget> anchor_;
+    QString edge_;
+    QToolButton* close_;
+    bool arrowOnTop_ = true;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,135 @@
+#include "app/tour/TipsHookup.h"
+
+#include "app/model/AppModel.h"
+#include "app/page/PageAnchors.h"
+#include "app/page/PageChrome.h"
+#include "app/platform/Scheduler.h"
+#include "app/tour/OstrelTips.h"
+#include "app/tour/TipPopover.h"
+
+#include <QEvent>
+
+namespace ostrel {
+
+TipsHookup::TipsHookup(QWidget* window, Inputs inputs) : QObject(window), window_(window), in_(std::move(inputs))
+{
+    AppModel& model = in_.model;
+    for (auto signal : {&AppModel::phaseChanged, &AppModel::showingWhatsNewChanged, &AppModel::pendingExportChanged,
+                        &AppModel::whatsNewAutoAllowedChanged, &AppModel::whatsNewPendingChanged})
+        connect(&model, signal, this, &TipsHookup::pauseChanged);
+    connect(&model.bulk(), &BulkExportDriver::phaseChanged, this, &TipsHookup::pauseChanged);
+    connect(&model, &AppModel::didCopyChanged, this, [this] {
+        if (in_.model.didCopy())
+            OstrelTips::countCopy(in_.engine, in_.settings, in_.scheduler.currentDate(),
+                                  in_.hotKeyWorks && in_.hotKeyWorks());
+    });
+    connect(&model, &AppModel::userRedactionsChanged, this, [this] {
+        if (!tourStepShowing())
+            in_.engine.donate(QLatin1String(OstrelTips::redacted));
+    });
+    counted_ = TipsRules::redactionCount(model);
+    for (auto signal : {&AppModel::selectedIDChanged, &AppModel::presetChanged, &AppModel::customRangeChanged,
+                        &AppModel::renderedResultChanged})
+        connect(&model, signal, this, &TipsHookup::redactionViewChanged);
+    // The page's marks come and go with the page: look again when it changes.
+    connect(&model, &AppModel::detailChanged, this, &TipsHookup::refresh);
+    connect(&in_.engine, &TipEngine::changed, this, &TipsHookup::refresh);
+    pauseChanged();
+}
+
+TipsHookup::~TipsHookup()
+{
+    if (popover_)
+        in_.engine.setHidden(popover_->tip());
+}
+
+TipPopover* TipsHookup::popover() const
+{
+    return popover_;
+}
+
+void TipsHookup::setChrome(PageChrome* chrome)
+{
+    if (chrome_ == chrome)
+        return;
+    if (chrome_)
+        disconnect(chrome_, nullptr, this, nullptr);
+    chrome_ = chrome;
+    if (chrome_ == nullptr)
+        return;
+    connect(chrome_, &PageChrome::timelineExpandedChanged, this, [this] {
+        if (chrome_ && chrome_->timelineExpanded() && !tourStepShowing())
+            in_.engine.donate(QLatin1String(OstrelTips::customRangeOpened));
+    });
+}
+
+bool TipsHookup::tourStepShowing() const
+{
+    return in_.tourStepShowing && in_.tourStepShowing();
+}
+
+bool TipsHookup::paused() const
+{
+    const AppModel& model = in_.model;
+    return TipsRules::paused({
+        .tourStepShowing = tourStepShowing(),
+        .phaseReady = model.phase().kind == ModelPhase::Kind::ready,
+        .sheetUp = model.activeSheet().has_value(),
+        .pendingOutput = model.pendingExport().has_value(),
+        .whatsNewAboutToOpen = model.whatsNewAutoAllowed() && model.whatsNewPending(),
+    });
+}
+
+void TipsHookup::tourChanged()
+{
+    pauseChanged();
+}
+
+void TipsHookup::pauseChanged()
+{
+    const bool now = paused();
+    if (in_.engine.parameter(QLatin1String(OstrelTips::paused)) != now)
+        in_.engine.setParameter(QLatin1String(OstrelTips::paused), now);
+    refresh();
+}
+
+void TipsHookup::redactionViewChanged()
+{
+    const TipsRules::RedactionCount next = TipsRules::redactionCount(in_.model);
+    if (next == counted_)
+        return;
+    if (TipsRules::undoneRedaction(counted_, next, tourStepShowing()))
+        in_.engine.invalidate(QLatin1String(OstrelTips::undoRedactTip));
+    counted_ = next;
+}
+
+void TipsHookup::refresh()
+{
+    if (!window_)
+        return;
+    const Date now = in_.scheduler.currentDate();
+    // The tip on screen stays while it may; otherwise the first marked tip that may show.
+    if (popover_) {
+        QWidget* anchor = popover_->anchor();
+        if (anchor != nullptr && anchor->isVisible() && in_.engine.shouldDisplay(popover_->tip(), now)) {
+            popover_->place();
+            return;
+        }
+        in_.engine.setHidden(popover_->tip());
+        popover_->deleteLater();
+        popover_ = nullptr;
+    }
+    for (const auto& [tip, anchor] : PageAnchors::tips(window_)) {
+        if (anchor == nullptr || !anchor->isVisible() || !in_.engine.shouldDisplay(tip, now))
+            continue;
+        const QString edge = anchor->property("ostrelTipEdge").toString();
+        auto* shown = new TipPopover(tip, anchor, edge, window_);
+        connect(shown, &TipPopover::closed, this, [this, tip = tip] { in_.engine.invalidate(tip); });
+        in_.engine.markDisplayed(tip, now);
+        popover_ = shown;
+        shown->show();
+        return;
+    }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,178 @@
+#include "app/tour/WhatsNewSheet.h"
+
+#include "app/model/AppModel.h"
+#include "app/setup/SetupStagger.h"
+#include "app/style/Color.h"
+#include "app/style/FontTable.h"
+#include "app/style/HeroButton.h"
+#include "app/style/SecondaryGlassButton.h"
+#include "app/style/SetupCard.h"
+#include "app/style/Symbols.h"
+#include "app/style/ToneLabel.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+
+// A symbol on a disc of the accent colour at 12 %.
+class SymbolDisc : public QWidget {
+public:
+    SymbolDisc(QString symbol, int side, int glyph) : symbol_(std::move(symbol)), glyph_(glyph)
+    {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Color::brandAccent().opacity(0.12).resolved(this));
+        painter.drawEllipse(QRectF(rect()));
+        const QRectF box((width() - glyph_) / 2.0, (height() - glyph_) / 2.0, glyph_, glyph_);
+        Symbols::paint(painter, box, symbol_, Color::brandAccent().resolved(this));
+    }
+
+private:
+    QString symbol_;
+    int glyph_;
+};
+
+QWidget* makeRow(const WhatsNewItem& item)
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("whatsNewRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(new SymbolDisc(item.symbol, 32, 14), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 1, 0, 0);
+    texts->setSpacing(2);
+    auto* title = new QLabel(item.title);
+    title->setFont(ostrel::font(FontRole::headline));
+    texts->addWidget(title);
+    auto* detail = new ToneLabel(item.detail, Color::textSecondary());
+    detail->setFont(ostrel::font(FontRole::detail));
+    detail->setWordWrap(true);
+    texts->addWidget(detail);
+    layout->addLayout(texts, 1);
+    // One element for a screen reader, both texts in it.
+    row->setAccessibleName(item.title + QStringLiteral(", ") + item.detail);
+    return row;
+}
+
+}  // namespace
+
+WhatsNewSheet::WhatsNewSheet(AppModel& model, std::vector<WhatsNewItem> items, std::function<void()> startTour,
+                             QWidget* parent)
+    : QWidget(parent), model_(model), startTour_(std::move(startTour))
+{
+    setObjectName(QStringLiteral("whatsNewSheet"));
+    setAccessibleName(QString::fromUtf8(WhatsNew::title));
+    setFixedWidth(width);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(36, 36, 36, 28);
+    column->setSpacing(0);
+
+    auto* badge = new SymbolDisc(QStringLiteral("sparkles"), 52, 22);
+    column->addWidget(badge, 0, Qt::AlignHCenter);
+    SetupStagger::enter(badge, 0);
+    column->addSpacing(16);
+
+    auto* heading = new QWidget;
+    auto* headingColumn = new QVBoxLayout(heading);
+    headingColumn->setContentsMargins(0, 0, 0, 0);
+    headingColumn->setSpacing(8);
+    auto* title = new QLabel(QString::fromUtf8(WhatsNew::title));
+    title->setObjectName(QStringLiteral("whatsNewTitle"));
+    title->setFont(ostrel::font(FontRole::whatsNewTitle));
+    title->setAlignment(Qt::AlignCenter);
+    title->setAccessibleName(title->text());
+    headingColumn->addWidget(title);
+    auto* subtitle = new ToneLabel(QString::fromUtf8(WhatsNew::subtitle), Color::textSecondary());
+    subtitle->setFont(ostrel::font(FontRole::whatsNewSubtitle));
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setWordWrap(true);
+    headingColumn->addWidget(subtitle);
+    column->addWidget(heading);
+    SetupStagger::enter(heading, 1);
+    column->addSpacing(24);
+
+    auto* card = new SetupCard(false);
+    auto* rows = new QVBoxLayout(card);
+    rows->setContentsMargins(20, 20, 20, 20);
+    rows->setSpacing(16);
+    for (size_t i = 0; i < items.size(); ++i) {
+        QWidget* row = makeRow(items[i]);
+        rows->addWidget(row);
+        SetupStagger::enter(row, std::min(static_cast<int>(i) + 2, 5));
+    }
+    column->addWidget(card);
+    column->addSpacing(24);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    auto* notNow = new SecondaryGlassButton(QStringLiteral("Not Now"));
+    notNow->setObjectName(QStringLiteral("whatsNewNotNow"));
+    auto* showMe = new HeroButton(QStringLiteral("Show Me Around"), Color::brandAccent());
+    showMe->setObjectName(QStringLiteral("whatsNewShowMeAround"));
+    notNow_ = notNow;
+    showMe_ = showMe;
+    buttons->addWidget(notNow);
+    buttons->addWidget(showMe);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    connect(notNow, &QAbstractButton::clicked, this, &WhatsNewSheet::notNow);
+    connect(showMe, &QAbstractButton::clicked, this, &WhatsNewSheet::showMeAround);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void WhatsNewSheet::notNow()
+{
+    model_.dismissWhatsNew(false);
+}
+
+void WhatsNewSheet::showMeAround()
+{
+    model_.dismissWhatsNew(true);
+    if (startTour_)
+        startTour_();
+}
+
+void WhatsNewSheet::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        notNow();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        showMeAround();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WhatsNewSheet::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void WhatsNewSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Color::windowBackground().resolved(this));
+    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,90 @@
+#include "app/shell/HelpWindow.h"
+#include "app/shell/MenuCommands.h"
+#include "app/shell/MenuHelpKeys.h"
+#include "ShellFixture.h"
+
+#include "app/tour/HelpCenter.h"
+#include "app/tour/HelpLibrary.h"
+#include "app/tour/HelpMenuSearch.h"
+#include "app/tour/HelpView.h"
+#include "app/tour/OstrelTips.h"
+#include "app/tour/WhatsNew.h"
+
+#include "ostrelkit/fit/TargetCatalog.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace ostrel::test {
+namespace {
+
+class HelpShellTest : public ShellFixture {
+protected:
+    HelpShellTest() : ShellFixture(false) {}
+};
+
+// Every text the help, the tips and What's New show names the keys the menus bind: no Mac
+// key mark is left.
+TEST_F(HelpShellTest, EveryKeyCombinationResolvesToTheMenusKeys)
+{
+    makeApp();
+    const HelpKeys::Resolver resolver = MenuHelpKeys::resolver(app->menuCommands());
+    QStringList texts;
+    for (const HelpArticle& article : HelpLibrary::build(TargetCatalog::shared(), resolver))
+        texts << article.title << article.paragraphs;
+    for (const char* tip : {OstrelTips::quickCopyTip, OstrelTips::undoRedactTip, OstrelTips::customRangeTip}) {
+        const OstrelTips::Content content = OstrelTips::content(QLatin1String(tip));
+        texts << content.title << content.message;
+    }
+    for (bool works : {true, false})
+        for (const WhatsNewItem& item : WhatsNew::items(works))
+            texts << item.title << item.detail;
+    for (const QString& text : texts)
+        for (QChar mark : {QChar(0x2318), QChar(0x2325), QChar(0x2303), QChar(0x21E7)})
+            EXPECT_FALSE(text.contains(mark)) << text.toStdString();
+
+    const QString joined = texts.join(QLatin1Char('\n'));
+    for (const char* keys : {"Ctrl+Alt+Shift+T", "Meta+Alt+L", "Ctrl+Shift+C", "Ctrl+Alt+I", "Ctrl+Backspace",
+                             "Ctrl+Shift+Backspace", "Ctrl+,", "Ctrl+Alt+P", "Ctrl+S", "Ctrl+Shift+E"})
+        EXPECT_TRUE(joined.contains(QString::fromLatin1(keys))) << keys;
+    EXPECT_TRUE(joined.contains(QStringLiteral("Changed your mind? Ctrl+Z\u00A0undoes\u00A0it."))) << joined.toStdString();
+}
+
+TEST_F(HelpShellTest, HelpMenuOpensOnTheFirstArticleAndItsSearchListsUpToFive)
+{
+    makeApp();
+    HelpCenter::shared().setSelection(std::nullopt);
+    HelpCenter::shared().setQuery({});
+    app->menuCommands().run(MenuCommand::help);
+    ASSERT_NE(app->helpWindow(), nullptr);
+    EXPECT_EQ(HelpCenter::shared().selection(), HelpTopic::fullDiskAccess);
+    EXPECT_EQ(app->helpWindow()->view()->shownTopic(), HelpTopic::fullDiskAccess);
+
+    QMainWindow window;
+    app->menuCommands().attach(&window);
+    QMenu* help = nullptr;
+    for (QAction* menu : window.menuBar()->actions())
+        if (menu->text() == QStringLiteral("&Help"))
+            help = menu->menu();
+    ASSERT_NE(help, nullptr);
+    auto* search = qobject_cast<HelpMenuSearch*>(help->actions().value(0));
+    ASSERT_NE(search, nullptr);
+    help->show();
+    ASSERT_NE(search->field(), nullptr);
+    search->field()->setText(QStringLiteral("e"));
+    EXPECT_EQ(search->resultActions().size(), HelpMenuSearch::resultLimit);
+    ASSERT_NE(search->showAllAction(), nullptr);
+    EXPECT_EQ(search->showAllAction()->text(), QStringLiteral("Show All Help Topics"));
+    search->field()->setText(QStringLiteral("quick copy"));
+    ASSERT_EQ(search->resultActions().size(), 1);
+    search->resultActions().front()->trigger();
+    EXPECT_EQ(HelpCenter::shared().selection(), HelpTopic::quickCopy);
+    EXPECT_EQ(HelpCenter::shared().query(), QString());
+    help->hide();
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,115 @@
+#include "app/tour/HelpCenter.h"
+#include "app/tour/HelpLibrary.h"
+#include "app/tour/HelpMenuSearch.h"
+#include "app/tour/HelpView.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+TEST(HelpCenterTest, PrepareFillsAnEmptySelectionAndKeepsAChosenOne)
+{
+    HelpCenter center;
+    center.prepare(std::nullopt);
+    EXPECT_EQ(center.selection(), HelpTopic::fullDiskAccess);
+
+    center.setQuery(QStringLiteral("copy"));
+    center.setSelection(HelpTopic::privacy);
+    center.prepare(std::nullopt);
+    EXPECT_EQ(center.selection(), HelpTopic::privacy);
+    EXPECT_EQ(center.query(), QStringLiteral("copy"));
+
+    center.prepare(HelpTopic::exportFiles);
+    EXPECT_EQ(center.selection(), HelpTopic::exportFiles);
+    EXPECT_EQ(center.query(), QString());
+}
+
+TEST(HelpCenterTest, OpenerIsSetOnceAndEveryWayInUsesIt)
+{
+    HelpCenter center;
+    center.show(HelpTopic::privacy);  // no opener yet: the state still changes
+    EXPECT_EQ(center.selection(), HelpTopic::privacy);
+
+    int first = 0;
+    int second = 0;
+    center.configure([&] { ++first; });
+    center.configure([&] { ++second; });
+    center.setQuery(QStringLiteral("reopen"));
+    center.show(HelpTopic::tooLong);
+    EXPECT_EQ(center.query(), QString());
+    EXPECT_EQ(center.selection(), HelpTopic::tooLong);
+
+    center.showResults(QStringLiteral("redact"));
+    EXPECT_EQ(center.query(), QStringLiteral("redact"));
+    EXPECT_EQ(center.selection(), HelpTopic::sensitiveData);
+    center.showResults(QStringLiteral("zzzz"));
+    EXPECT_EQ(center.selection(), std::nullopt);
+
+    center.show(QStringLiteral("not-a-topic"));
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 0);
+}
+
+TEST(HelpCenterTest, EqualWritesNotifyNobody)
+{
+    HelpCenter center;
+    QSignalSpy query(&center, &HelpCenter::queryChanged);
+    QSignalSpy selection(&center, &HelpCenter::selectionChanged);
+    center.setQuery(QStringLiteral("a"));
+    center.setQuery(QStringLiteral("a"));
+    center.setSelection(HelpTopic::privacy);
+    center.setSelection(HelpTopic::privacy);
+    EXPECT_EQ(query.count(), 1);
+    EXPECT_EQ(selection.count(), 1);
+}
+
+TEST(HelpMenuSearchTest, ItemsAreTopicNamesWithTheirTitles)
+{
+    EXPECT_EQ(HelpMenuSearch::searchForItems(QStringLiteral("copy"), 2),
+              (QStringList{QStringLiteral("quick-copy"), QStringLiteral("sensitive-data")}));
+    EXPECT_EQ(HelpMenuSearch::searchForItems(QStringLiteral("zzzz"), 5), QStringList());
+    EXPECT_EQ(HelpMenuSearch::localizedTitles(QStringLiteral("quick-copy")), QStringList{QStringLiteral("Quick Copy from any app")});
+    EXPECT_EQ(HelpMenuSearch::localizedTitles(QStringLiteral("Quick-Copy")), QStringList());
+}
+
+TEST(HelpViewTest, SearchFollowsTheCenterAndKeepsTheSelectionInTheResults)
+{
+    HelpCenter center;
+    HelpView view(center, {});
+    view.show();
+    EXPECT_EQ(view.list()->count(), 9);
+    EXPECT_EQ(view.shownTopic(), HelpTopic::fullDiskAccess);
+
+    center.setSelection(HelpTopic::privacy);
+    view.searchField()->setText(QStringLiteral("clipboard"));
+    // The privacy article still matches: it stays.
+    EXPECT_EQ(center.selection(), HelpTopic::privacy);
+    view.searchField()->setText(QStringLiteral("quick copy"));
+    EXPECT_EQ(view.list()->count(), 1);
+    EXPECT_EQ(center.selection(), HelpTopic::quickCopy);
+    EXPECT_EQ(view.shownTopic(), HelpTopic::quickCopy);
+
+    view.searchField()->setText(QStringLiteral("zzzz"));
+    EXPECT_EQ(view.list()->count(), 0);
+    EXPECT_EQ(center.selection(), std::nullopt);
+    EXPECT_EQ(view.shownTopic(), std::nullopt);
+    EXPECT_EQ(view.noResultsText(), QStringLiteral("No Results for \u201Czzzz\u201D"));
+
+    // A help link clears the search.
+    center.show(HelpTopic::hideNames);
+    EXPECT_EQ(view.searchField()->text(), QString());
+    EXPECT_EQ(view.list()->count(), 9);
+    EXPECT_EQ(view.list()->currentItem()->text(), QStringLiteral("Hide names"));
+
+    view.list()->setCurrentRow(1);
+    EXPECT_EQ(center.selection(), HelpTopic::tooLong);
+    EXPECT_EQ(view.shownTopic(), HelpTopic::tooLong);
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,204 @@
+#include "app/tour/OstrelTips.h"
+#include "app/tour/TipPopover.h"
+#include "app/tour/TipsHookup.h"
+
+#include "app/page/PageAnchors.h"
+#include "app/support/AppTestSupport.h"
+
+#include "ostrelkit/base/IsoDate.h"
+#include "ostrelkit/platform/MemorySettings.h"
+
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+constexpr double day = 86'400.0;
+const Date monday{1'800'000'000.0};  // 2027-01-15 08:00 UTC; the tests run in UTC
+
+class TipEngineTest : public ::testing::Test {
+protected:
+    TipEngineTest()
+    {
+        OstrelTips::define(engine);
+        engine.configure(settings);
+    }
+
+    MemorySettings settings;
+    TipEngine engine;
+};
+
+TEST_F(TipEngineTest, EachTipShowsOnceAndAtMostOneTipADay)
+{
+    engine.donate(QLatin1String(OstrelTips::redacted));
+    engine.donate(QLatin1String(OstrelTips::customRangeOpened));
+    const QString undo = QLatin1String(OstrelTips::undoRedactTip);
+    const QString range = QLatin1String(OstrelTips::customRangeTip);
+    ASSERT_TRUE(engine.shouldDisplay(undo, monday));
+    engine.markDisplayed(undo, monday);
+    EXPECT_TRUE(engine.shouldDisplay(undo, monday));  // the one on screen stays
+    EXPECT_FALSE(engine.shouldDisplay(range, monday));
+    engine.setHidden(undo);
+
+    // Later the same day: the day is taken; the next day the other tip may show, the
+    // first one never again.
+    EXPECT_FALSE(engine.shouldDisplay(range, Date{monday.unixSeconds + 10 * 3600}));
+    EXPECT_TRUE(engine.shouldDisplay(range, Date{monday.unixSeconds + day}));
+    EXPECT_FALSE(engine.shouldDisplay(undo, Date{monday.unixSeconds + 3 * day}));
+
+    // The state is the settings': a new engine over them agrees.
+    TipEngine again;
+    OstrelTips::define(again);
+    again.configure(settings);
+    EXPECT_EQ(again.displayCount(undo), 1);
+    EXPECT_EQ(again.donations(QLatin1String(OstrelTips::redacted)), 1);
+    EXPECT_FALSE(again.configure(settings));
+}
+
+TEST_F(TipEngineTest, RulesPauseAndInvalidationKeepATipAway)
+{
+    const QString range = QLatin1String(OstrelTips::customRangeTip);
+    EXPECT_FALSE(engine.shouldDisplay(range, monday));  // no donation yet
+    engine.donate(QLatin1String(OstrelTips::customRangeOpened));
+    engine.setParameter(QLatin1String(OstrelTips::paused), true);
+    EXPECT_FALSE(engine.shouldDisplay(range, monday));
+    engine.setParameter(QLatin1String(OstrelTips::paused), false);
+    EXPECT_TRUE(engine.shouldDisplay(range, monday));
+    engine.invalidate(range);
+    EXPECT_FALSE(engine.shouldDisplay(range, Date{monday.unixSeconds + 9 * day}));
+}
+
+TEST_F(TipEngineTest, WrongTypedStateReadsAsAbsent)
+{
+    settings.setBoolean("tips.engine.event.redacted.donations", true);
+    settings.setString("tips.engine.parameter.+paused", "true");
+    settings.setString("tips.engine.tip.UndoRedactTip.invalidated", "yes");
+    settings.setString("tips.engine.lastDisplay", "yesterday");
+    EXPECT_EQ(engine.donations(QLatin1String(OstrelTips::redacted)), 0);
+    EXPECT_FALSE(engine.parameter(QLatin1String(OstrelTips::paused)));
+    engine.donate(QLatin1String(OstrelTips::redacted));
+    EXPECT_TRUE(engine.shouldDisplay(QLatin1String(OstrelTips::undoRedactTip), monday));
+}
+
+TEST(QuickCopyReadinessTest, AWeekAfterFirstUseOrThreeCopiesWhileTheHotKeyWorks)
+{
+    const double week = 604'800.0;
+    struct Case {
+        std::optional<std::string> firstUse;  // none: never stored
+        std::optional<std::string> copies;
+        double secondsLater;
+        bool hotKey;
+        bool ready;
+    };
+    const std::string first = isoDateText(monday);
+    const std::vector<Case> cases{
+        {first, std::nullopt, week, true, true},
+        {first, "2", week - 1, true, false},
+        {first, "3", 0, true, true},
+        {first, "3", week, false, false},
+        {"not a date", "2", 10 * week, true, false},
+        {"not a date", "3", 0, true, true},
+        {first, "many", week - 1, true, false},
+    };
+    for (const Case& each : cases) {
+        MemorySettings settings;
+        if (each.firstUse)
+            settings.setString(OstrelTips::firstUseKey, *each.firstUse);
+        if (each.copies)
+            settings.setString(OstrelTips::copyCountKey, *each.copies);
+        TipEngine engine;
+        OstrelTips::define(engine);
+        OstrelTips::configure(engine, settings, Date{monday.unixSeconds + each.secondsLater}, each.hotKey);
+        EXPECT_EQ(engine.parameter(QLatin1String(OstrelTips::quickCopyReady)), each.ready)
+            << each.firstUse.value_or("-") << " " << each.copies.value_or("-") << " " << each.secondsLater;
+        // A stored first use is never replaced.
+        EXPECT_EQ(settings.string(OstrelTips::firstUseKey), each.firstUse.value_or(isoDateText(Date{monday.unixSeconds + each.secondsLater})));
+    }
+}
+
+class TipsHookupTest : public ::testing::Test {
+protected:
+    TipsHookupTest()
+    {
+        OstrelTips::define(engine);
+        engine.configure(home.settings);
+        model = home.makeModel();
+        window.resize(800, 600);
+        hookup = new TipsHookup(&window, {*model, home.settings, home.scheduler, engine, [this] { return tour; },
+                                          [] { return true; }});
+    }
+
+    test::ModelHome home;
+    std::unique_ptr<AppModel> model;
+    TipEngine engine;
+    QWidget window;
+    TipsHookup* hookup = nullptr;
+    bool tour = false;
+};
+
+TEST_F(TipsHookupTest, EventsDuringATourStepAreDroppedAndCopiesCountOncePerFlash)
+{
+    tour = true;
+    hookup->tourChanged();
+    model->setUserRedactions(1);
+    EXPECT_EQ(engine.donations(QLatin1String(OstrelTips::redacted)), 0);
+    tour = false;
+    hookup->tourChanged();
+    model->setUserRedactions(2);
+    EXPECT_EQ(engine.donations(QLatin1String(OstrelTips::redacted)), 1);
+
+    model->setDidCopy(true);
+    model->setDidCopy(true);  // still on: the same flash
+    model->setDidCopy(false);
+    model->setDidCopy(true);
+    EXPECT_EQ(home.settings.string(OstrelTips::copyCountKey), "2");
+}
+
+TEST_F(TipsHookupTest, PausedUntilThePageIsReadyAndATipShowsWhereThePageMarksIt)
+{
+    // The model was never started: not ready, so the tips wait.
+    EXPECT_TRUE(hookup->paused());
+    EXPECT_TRUE(engine.parameter(QLatin1String(OstrelTips::paused)));
+
+    // With the pause lifted, a marked view gets its eligible tip, and closing it puts it away.
+    engine.setParameter(QLatin1String(OstrelTips::paused), false);
+    auto* header = new QWidget(&window);
+    header->setGeometry(100, 100, 300, 40);
+    PageAnchors::ostrelTip(header, QLatin1String(OstrelTips::undoRedactTip), QStringLiteral("bottom"));
+    window.show();
+    engine.donate(QLatin1String(OstrelTips::redacted));
+    ASSERT_NE(hookup->popover(), nullptr);
+    EXPECT_EQ(hookup->popover()->tip(), QLatin1String(OstrelTips::undoRedactTip));
+    EXPECT_EQ(hookup->popover()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(hookup->popover()->accessibleName(), QStringLiteral("Changed your mind? Ctrl+Z\u00A0undoes\u00A0it."));
+    hookup->popover()->closeButton()->click();
+    EXPECT_TRUE(engine.invalidated(QLatin1String(OstrelTips::undoRedactTip)));
+}
+
+TEST(TipsRulesTest, UndoingARedactionInTheSameViewPutsTheTipAway)
+{
+    using TipsRules::RedactionCount;
+    const RedactionCount before{std::string("a"), DatePreset::all, std::nullopt, 3};
+    struct Case {
+        RedactionCount after;
+        bool tour;
+        bool undone;
+    };
+    const std::vector<Case> cases{
+        {{std::string("a"), DatePreset::all, std::nullopt, 2}, false, true},
+        {{std::string("a"), DatePreset::all, std::nullopt, 2}, true, false},
+        {{std::string("a"), DatePreset::all, std::nullopt, 4}, false, false},
+        {{std::string("b"), DatePreset::all, std::nullopt, 0}, false, false},
+        {{std::string("a"), DatePreset::year, std::nullopt, 0}, false, false},
+        {{std::string("a"), DatePreset::all, DateRange{Date{0}, Date{1}}, 0}, false, false},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(TipsRules::undoneRedaction(before, each.after, each.tour), each.undone) << each.after.count;
+    const RedactionCount none{std::nullopt, DatePreset::all, std::nullopt, 1};
+    EXPECT_FALSE(none.sameView(none));
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,118 @@
+#include "app/tour/WhatsNew.h"
+#include "app/tour/WhatsNewHookup.h"
+#include "app/tour/WhatsNewSheet.h"
+
+#include "app/model/WhatsNewStore.h"
+#include "app/support/AppTestSupport.h"
+
+#include "ostrelkit/platform/MemorySettings.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+TEST(WhatsNewStoreTest, DueWhileTheSeenVersionOrdersBeforeTheCurrentOne)
+{
+    struct Case {
+        std::optional<std::string> seen;  // none: nothing stored
+        bool welcomeCompleted;
+        bool due;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, true, true}, {std::nullopt, false, false}, {"1.0", false, false}, {"1.0", true, true},
+        {"0.9", true, true},        {"", true, true},             {"1.1", true, false},  {"1.10", true, false},
+        {"2.0", true, false},       {"1.01", true, false},        {"1.0.9", true, true}, {"beta", true, false},
+        {"1.1.1", true, false},     {"01.1", true, false},        {"1", true, true},     {"1.2", true, false},
+    };
+    for (const Case& each : cases) {
+        MemorySettings settings;
+        if (each.seen)
+            settings.setString(WhatsNewStore::seenVersionKey, *each.seen);
+        EXPECT_EQ((WhatsNewStore{settings, "1.1"}.isDue(each.welcomeCompleted)), each.due) << each.seen.value_or("(none)");
+    }
+    // A version stored as another type reads as absent.
+    MemorySettings wrong;
+    wrong.setBoolean(WhatsNewStore::seenVersionKey, true);
+    EXPECT_TRUE((WhatsNewStore{wrong, "1.1"}.isDue(true)));
+}
+
+TEST(WhatsNewItemsTest, QuickCopyNamesTheHotKeyOnlyWhenItWorks)
+{
+    const std::vector<WhatsNewItem> working = WhatsNew::items(true);
+    ASSERT_EQ(working.size(), 5U);
+    EXPECT_EQ(working[3].detail, QStringLiteral("Press Meta+Alt+L in any app, type a name, and press Return to copy."));
+    EXPECT_EQ(working[4].detail, QStringLiteral("Press Ctrl+Z to show text you hid by mistake."));
+    EXPECT_EQ(WhatsNew::items(false)[3].detail,
+              QStringLiteral("Open it from the tray icon in any app, type a name, and press Return to copy."));
+}
+
+class WhatsNewHookupTest : public test::ReadyModelTest {
+protected:
+    void SetUp() override
+    {
+        test::ReadyModelTest::SetUp();
+        model->setWelcomeCompleted(true);
+        model->setLegalAcceptedVersion(std::string(AppModel::legalVersion));
+        model->setWhatsNewPending(true);
+        hookup = std::make_unique<WhatsNewHookup>(
+            WhatsNewHookup::Inputs{*model, home.scheduler, [] { return false; }, [this] { return tour; }});
+    }
+
+    std::unique_ptr<WhatsNewHookup> hookup;
+    bool tour = false;
+};
+
+TEST_F(WhatsNewHookupTest, OpensHalfASecondAfterTheWindowIsCalmAndWaitsOutATour)
+{
+    tour = true;
+    hookup->appeared();
+    home.scheduler.advance(std::chrono::seconds(2));
+    EXPECT_FALSE(model->showingWhatsNew());
+
+    tour = false;
+    hookup->readinessChanged();
+    home.scheduler.advance(std::chrono::milliseconds(499));
+    EXPECT_FALSE(model->showingWhatsNew());
+    // A change of readiness during the wait starts it again.
+    tour = true;
+    hookup->readinessChanged();
+    tour = false;
+    hookup->readinessChanged();
+    home.scheduler.advance(std::chrono::milliseconds(499));
+    EXPECT_FALSE(model->showingWhatsNew());
+    home.scheduler.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(model->showingWhatsNew());
+}
+
+TEST_F(WhatsNewHookupTest, NotNowMarksNotesAndTourSeen)
+{
+    hookup->appeared();
+    home.scheduler.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(model->showingWhatsNew());
+    int tours = 0;
+    WhatsNewSheet sheet(*model, WhatsNew::items(false), [&] { ++tours; });
+    sheet.notNowButton()->click();
+    EXPECT_FALSE(model->showingWhatsNew());
+    EXPECT_EQ(home.settings.string(WhatsNewStore::seenVersionKey), "1.1");
+    EXPECT_EQ(home.settings.string("tour.seenVersion"), "1");
+    EXPECT_EQ(tours, 0);
+    // Dismissed: it never opens by itself again in this process.
+    hookup->readinessChanged();
+    home.scheduler.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(model->showingWhatsNew());
+}
+
+TEST_F(WhatsNewHookupTest, ANewUserIsMarkedAsHavingSeenTheNotes)
+{
+    model->setWelcomeCompleted(false);
+    hookup->appeared();
+    EXPECT_EQ(home.settings.string(WhatsNewStore::seenVersionKey), "1.1");
+    home.scheduler.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(model->showingWhatsNew());
+}
+
+}  // namespace
+}  // namespace ostrel
