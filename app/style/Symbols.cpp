@@ -125,6 +125,12 @@ const std::vector<Entry>& table()
         {"doc.richtext", "format-text-rich-symbolic", nullptr},
         {"curlybraces", "text-x-generic-symbolic", nullptr},
         {"exclamationmark.triangle.fill", "dialog-warning-symbolic", nullptr},
+        // The action bar: the Save hero, the empty prompt menu and Export All.
+        {"arrow.down.doc", "document-save-as-symbolic", nullptr},
+        {"text.badge.plus", "document-new-symbolic", nullptr},
+        {"square.stack.3d.down.right", "folder-download-symbolic", nullptr},
+        // The sensitive-data warning's emblem.
+        {"shield", "security-high-symbolic", nullptr},
     };
     return entries;
 }
