@@ -96,7 +96,8 @@ ActionBar::ActionBar(AppModel& model, Scheduler& scheduler, DistillStage* stage,
     stack->addWidget(hintChip_, 0, Qt::AlignHCenter);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    // The capsules' shadow room already keeps them apart.
+    row->setSpacing(0);
     row->addWidget(promptMenu_, 0, Qt::AlignVCenter);
     row->addWidget(topic_, 0, Qt::AlignVCenter);
     row->addWidget(exportMenu_, 0, Qt::AlignVCenter);
@@ -104,6 +105,7 @@ ActionBar::ActionBar(AppModel& model, Scheduler& scheduler, DistillStage* stage,
     stack->addLayout(row);
 
     hero_->setObjectName(QStringLiteral("hero"));
+    hero_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     PageAnchors::tourTarget(hero_, QStringLiteral("copy"));
     PageAnchors::ostrelTip(hero_, QStringLiteral("QuickCopyTip"), QStringLiteral("top"));
     connect(hero_, &QAbstractButton::clicked, this, &ActionBar::performHero);
@@ -216,10 +218,10 @@ void ActionBar::chooseForm()
 {
     // The full row when it fits the width the page gives, else menus as icons alone.
     const QMargins room = cluster_->contentsMargins();
-    int full = promptMenu_->fullWidth() + exportMenu_->fullWidth() + hero_->sizeHint().width() + 16 + 12 +
-               room.left() + room.right();
+    int full = promptMenu_->fullWidth() + exportMenu_->fullWidth() + hero_->sizeHint().width() + 12 + room.left() +
+               room.right();
     if (topic_->present())
-        full += topic_->sizeHint().width() + 8;
+        full += topic_->sizeHint().width();
     const bool compact = width() > 0 && full > width();
     if (compact == compact_)
         return;

@@ -5,15 +5,23 @@
 #include "app/shell/MainView.h"
 
 #include "app/model/AppModel.h"
+#include "app/page/ActionBar.h"
 #include "app/page/PageChrome.h"
 #include "app/page/PageHeader.h"
+#include "app/page/Sidebar.h"
 #include "app/page/TimelineNotices.h"
+#include "app/paper/DistillOverlay.h"
+#include "app/paper/DistillStage.h"
 #include "app/platform/linux/SystemClipboard.h"
+#include "app/setup/SetupServices.h"
+#include "app/shell/LabelAnnouncer.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/timeline/RelationshipTimeline.h"
 
+#include <QDesktopServices>
 #include <QEvent>
 #include <QPointer>
+#include <QUrl>
 
 #include <memory>
 
@@ -63,6 +71,29 @@ QWidget* makeTimeline(AppModel& model, PageChrome& chrome, QWidget* parent)
 
 }  // namespace
 
+// The action bar under the transcript. The window's distill stage draws over the whole
+// page and lands each copy and saved file on the bar's buttons; the model plays the drip.
+void MainView::placeActionBar(TranscriptDetail::Slots& places)
+{
+    auto* stage = new DistillStage(scheduler_, this, {}, this);
+    new DistillOverlay(*stage);
+    places.actionBar = [this, stage](QWidget* parent) -> QWidget* {
+        ActionBar::Hooks hooks;
+        hooks.openSettings = hooks_.openSettings;
+        hooks.announce = [label = QPointer<QLabel>(announcer_)](const std::string& text) {
+            LabelAnnouncer announcer;
+            announcer.setLabel(label);
+            announcer.announce(text);
+        };
+        hooks.preview = [](const std::filesystem::path& file) {
+            // A file moved away since opens nothing; the panel says nothing about it.
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+        };
+        hooks.reveal = [](const std::filesystem::path& file) { showFileInFolder(file); };
+        return new ActionBar(model_, scheduler_, stage, std::move(hooks), parent);
+    };
+}
+
 TranscriptDetail* MainView::makeDetail()
 {
     PageHeader::setTimelineFactory(makeTimeline);
@@ -78,6 +109,8 @@ TranscriptDetail* MainView::makeDetail()
         new HeaderHeightReporter(header, detailHolder, chrome);
         return header;
     };
+
+    placeActionBar(places);
 
     TranscriptDetail::Hooks hooks;
     hooks.timelineExpanded = [&chrome] { return chrome.timelineExpanded(); };
