@@ -76,8 +76,29 @@ def _copy_through_warning(env, frame, wid):
     return True
 
 
+def _flagged_copy(name):
+    """The generated history with a card number and a password in the newest message of every
+    chat, so whichever conversation opens has items the detector flags."""
+    import sqlite3
+    path = os.path.join(WORK, name + ".db")
+    shutil.copyfile(generated(3000, "home-3000.db"), path)
+    db = sqlite3.connect(path)
+    try:
+        newest = db.execute("SELECT (SELECT j.message_id FROM chat_message_join j JOIN message m"
+                            " ON m.ROWID = j.message_id WHERE j.chat_id = c.ROWID AND m.item_type = 0"
+                            " AND m.associated_message_type = 0 ORDER BY m.date DESC LIMIT 1) FROM chat c").fetchall()
+        for (row,) in newest:
+            if row is not None:
+                db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?",
+                           ("the card is 4111 1111 1111 1111 and the password: Tr0ub4dor&3xyz", row))
+        db.commit()
+    finally:
+        db.close()
+    return path
+
+
 def check_actions():
-    env = make_home("actions", database=generated(3000, "home-3000.db"))
+    env = make_home("actions", database=_flagged_copy("actions-flagged"))
     app = start(env)
     try:
         frame = ready_frame()
@@ -90,6 +111,7 @@ def check_actions():
         _copy_through_warning(env, frame, wid)
         copied = wait_until(lambda: _clipboard(), 10)
         check(bool(copied) and len(copied) > 100, f"actions: Copy puts the transcript on the clipboard ({len(copied or '')})")
+        check("4111 1111 1111 1111" in (copied or ""), "actions: going ahead copies the flagged text as it is")
         targets = _clipboard("TARGETS")
         check("org.nspasteboard.TransientType" in targets and "x-kde-passwordManagerHint" in targets,
               f"actions: the copy carries the transient and secret markers ({targets.split()})")
@@ -124,21 +146,18 @@ def check_actions():
         if check(written, "actions: Export ▸ PDF writes the typed path"):
             with open(target, "rb") as pdf:
                 check(pdf.read(5) == b"%PDF-", "actions: the file is a PDF")
-        done = wait_until(lambda: find_matching(app_root(), lambda n: n.name == "Done" and _showing(n), limit=24), 10, 0.3)
-        check(done is not None, "actions: the download confirmation opens after the save")
-        if done is not None:
-            step = find_matching(app_root(), lambda n: n.name.startswith("1. Upload picked.pdf to "), limit=24)
-            check(step is not None, "actions: its first step names the file")
+        # The confirmation is a popup of its own, out of the application's tree: found as a
+        # window of its width.
+        def confirmation():
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(app.pid), "--name", ""],
+                                    capture_output=True, text=True)
+            return [w for w in result.stdout.split() if (window_size(w) or (0, 0))[0] == 340]
+        shown = wait_until(confirmation, 10, 0.3)
+        if check(bool(shown), "actions: the download confirmation opens after the save"):
             subprocess.run(["xdotool", "key", "Return"], check=True)
-            check(wait_until(lambda: find_matching(app_root(), lambda n: n.name == "Done" and _showing(n),
-                                                   limit=24) is None, 5),
-                  "actions: Return closes the confirmation")
+            check(wait_until(lambda: not confirmation(), 5), "actions: Return closes the confirmation")
     finally:
         stop(app)
-
-
-def app_root():
-    return ostrel_app()
 
 
 GROUPS = {"actions": check_actions}
