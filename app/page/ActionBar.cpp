@@ -138,7 +138,13 @@ ActionBar::ActionBar(AppModel& model, Scheduler& scheduler, DistillStage* stage,
 
 ActionBar::~ActionBar()
 {
-    delete confirmation_;
+    // A bar that goes takes its confirmation with it, which dismisses it like any other way.
+    DownloadConfirmation* panel = confirmation_;
+    confirmation_ = nullptr;
+    if (panel != nullptr) {
+        delete panel;
+        model_.setLastDownload(std::nullopt);
+    }
 }
 
 bool ActionBar::heroIsSave() const

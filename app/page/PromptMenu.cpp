@@ -88,7 +88,10 @@ PromptMenu::PromptMenu(AppModel& model, Scheduler& scheduler, Hooks hooks, QWidg
 
 PromptMenu::~PromptMenu()
 {
-    delete popup_;
+    // The composer stays open in the model: the next bar shows it again.
+    QFrame* popup = popup_;
+    popup_ = nullptr;
+    delete popup;
 }
 
 void PromptMenu::showEvent(QShowEvent* event)
