@@ -12,6 +12,11 @@ QKeySequence trimToFit()
     return QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_T);
 }
 
+QKeySequence copyOrSave()
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+}
+
 QString text(const QKeySequence& keys)
 {
     return keys.toString(QKeySequence::NativeText);

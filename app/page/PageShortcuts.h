@@ -12,6 +12,8 @@ namespace ostrel::PageShortcuts {
 QKeySequence refresh();
 // Trim to Fit: Ctrl+Alt+T is the desktops' terminal key, so Shift joins it.
 QKeySequence trimToFit();
+// Copy or Save for Upload, the Conversation menu's first command: Ctrl+Shift+C.
+QKeySequence copyOrSave();
 QString text(const QKeySequence& keys);
 
 }  // namespace ostrel::PageShortcuts

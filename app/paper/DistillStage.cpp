@@ -172,12 +172,13 @@ void DistillStage::arrive(Target target)
     // The desktop has no haptic engine: the tick is left out, the drip plays.
     if (drip_)
         drip_();
-    ++landings_;
-    emit landingsChanged();
+    // The target first: whoever counts the landings reads where this one landed.
     if (lastLanded_ != target) {
         lastLanded_ = target;
         emit lastLandedChanged();
     }
+    ++landings_;
+    emit landingsChanged();
     if (target == Target::exportFile) {
         if (!exportAcknowledged_) {
             exportAcknowledged_ = true;

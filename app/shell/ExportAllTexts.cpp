@@ -1,5 +1,6 @@
 #include "app/shell/ExportAllTexts.h"
 
+#include "ostrelkit/documents/ExportFormatName.h"
 #include "ostrelkit/fit/ScopeText.h"
 #include "ostrelkit/platform/PlatformTexts.h"
 
@@ -33,12 +34,12 @@ std::string upper(std::string_view text)
 }
 
 constexpr std::array<FormatRowInfo, 6> rows{{
-    {ExportFormat::txt, "doc.plaintext", "Text file (.txt)", true},
-    {ExportFormat::pdf, "doc", "PDF", false},
-    {ExportFormat::csv, "tablecells", "CSV", false},
-    {ExportFormat::xlsx, "tablecells.fill", "Excel (.xlsx)", false},
-    {ExportFormat::docx, "doc.richtext", "Word (.docx)", false},
-    {ExportFormat::jsonl, "curlybraces", "JSON Lines (.jsonl)", false},
+    {ExportFormat::txt, "doc.plaintext", menuName(ExportFormat::txt), true},
+    {ExportFormat::pdf, "doc", menuName(ExportFormat::pdf), false},
+    {ExportFormat::csv, "tablecells", menuName(ExportFormat::csv), false},
+    {ExportFormat::xlsx, "tablecells.fill", menuName(ExportFormat::xlsx), false},
+    {ExportFormat::docx, "doc.richtext", menuName(ExportFormat::docx), false},
+    {ExportFormat::jsonl, "curlybraces", menuName(ExportFormat::jsonl), false},
 }};
 
 }  // namespace

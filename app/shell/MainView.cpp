@@ -1,5 +1,7 @@
 #include "app/shell/MainView.h"
 
+#include "app/shell/ExportWarningView.h"
+#include "app/shell/LabelAnnouncer.h"
 #include "app/shell/OverlayHost.h"
 #include "app/shell/PendingScreen.h"
 
@@ -10,6 +12,7 @@
 #include "app/style/Color.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -48,6 +51,9 @@ MainView::MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack,
     layTourOverlay();
     attachTips();
     warningSlot_ = new OverlayHost(OverlayHost::Backdrop::none, this);
+    connect(&model_, &AppModel::pendingExportChanged, this, &MainView::followWarning);
+    connect(warningSlot_, &OverlayHost::dismissRequested, this, [this] { model_.setPendingExport(std::nullopt); });
+    followWarning();
 
     connect(&model_, &AppModel::settingsRequestChanged, this, &MainView::handleSettingsRequest);
 }
@@ -79,6 +85,24 @@ void MainView::layTourOverlay() {}
 
 // Tips attach to the page here once the tip engine exists.
 void MainView::attachTips() {}
+
+void MainView::followWarning()
+{
+    const bool waiting = model_.pendingExport().has_value();
+    if (!waiting) {
+        if (warningSlot_->content() != nullptr)
+            warningSlot_->dismiss();
+        return;
+    }
+    if (warningSlot_->content() != nullptr)
+        return;
+    warningSlot_->present(std::make_unique<ExportWarningView>(
+        model_, [label = QPointer<QLabel>(announcer_)](const std::string& text) {
+            LabelAnnouncer announcer;
+            announcer.setLabel(label);
+            announcer.announce(text);
+        }));
+}
 
 void MainView::handleSettingsRequest()
 {

@@ -7,6 +7,8 @@
 
 #include "app/shell/WindowShortcuts.h"
 
+#include "app/reading/TranscriptDetail.h"
+
 #include "app/platform/Scheduler.h"
 
 #include <QWidget>
@@ -68,6 +70,9 @@ private:
     void handleSettingsRequest();
     // The transcript page with the page's pieces in its places (MainViewDetail.cpp).
     TranscriptDetail* makeDetail();
+    void placeActionBar(TranscriptDetail::Slots& places);
+    // Shows the sensitive-data warning exactly while an output waits on it.
+    void followWarning();
     void startUp();
     // Hooks of features that come later, in the order the page applies them.
     void layTourOverlay();

@@ -8,6 +8,7 @@
 #include "app/shell/MainWindow.h"
 
 #include "app/model/AppModel.h"
+#include "app/page/ActionBar.h"
 #include "app/page/FindBar.h"
 #include "app/page/FindSession.h"
 #include "app/page/PageChrome.h"
@@ -15,13 +16,18 @@
 #include "app/page/PageInspector.h"
 #include "app/page/Sidebar.h"
 #include "app/page/TimelineNotices.h"
+#include "app/paper/DistillOverlay.h"
+#include "app/paper/DistillStage.h"
 #include "app/platform/linux/SystemClipboard.h"
 #include "app/reading/TranscriptDetail.h"
+#include "app/setup/SetupServices.h"
 #include "app/timeline/RelationshipTimeline.h"
 
+#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QUrl>
 
 #include <memory>
 
@@ -143,6 +149,29 @@ private:
 
 }  // namespace
 
+// The action bar under the transcript. The window's distill stage draws over the whole
+// page and lands each copy and saved file on the bar's buttons; the model plays the drip.
+void MainView::placeActionBar(TranscriptDetail::Slots& places)
+{
+    auto* stage = new DistillStage(scheduler_, this, {}, this);
+    new DistillOverlay(*stage);
+    places.actionBar = [this, stage](QWidget* parent) -> QWidget* {
+        ActionBar::Hooks hooks;
+        hooks.openSettings = hooks_.openSettings;
+        hooks.announce = [label = QPointer<QLabel>(announcer_)](const std::string& text) {
+            LabelAnnouncer announcer;
+            announcer.setLabel(label);
+            announcer.announce(text);
+        };
+        hooks.preview = [](const std::filesystem::path& file) {
+            // A file moved away since opens nothing; the panel says nothing about it.
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+        };
+        hooks.reveal = [](const std::filesystem::path& file) { showFileInFolder(file); };
+        return new ActionBar(model_, scheduler_, stage, std::move(hooks), parent);
+    };
+}
+
 TranscriptDetail* MainView::makeDetail()
 {
     PageHeader::setTimelineFactory(makeTimeline);
@@ -159,6 +188,8 @@ TranscriptDetail* MainView::makeDetail()
         return header;
     };
     places.inspector = inspectorSlot(model_);
+
+    placeActionBar(places);
 
     TranscriptDetail::Hooks hooks;
     hooks.timelineExpanded = [&chrome] { return chrome.timelineExpanded(); };

@@ -1,7 +1,7 @@
 #include "app/shell/MenuInputs.h"
 
 #include "app/model/AppModel.h"
-#include "app/model/PayloadRoute.h"
+#include "app/page/ActionBarRules.h"
 #include "app/shell/ViewSettings.h"
 
 #include "ostrelkit/platform/Settings.h"
@@ -41,7 +41,7 @@ MenuInputs MenuInputs::of(const AppModel& model, const Settings& settings,
     inputs.phase = model.phase().kind;
     inputs.sheetUp = model.activeSheet().has_value();
     inputs.hasRecords = !model.fullRecords().empty();
-    inputs.heroIsSave = model.meter().has_value() && payloadRoute(model.meter(), model.selectedPrompt()) != PayloadRoute::fits;
+    inputs.heroIsSave = ActionBarRules::heroIsSave(model);
     inputs.targetName = model.target().name;
     // Only asked with a selection: the title maps the selection through the render.
     inputs.selectionRedactable = model.selectionOutputRange().has_value() && model.redactButtonTitle().has_value();

@@ -1,6 +1,18 @@
 #include "app/shell/MenuState.h"
 
+#include "ostrelkit/documents/ExportFormatName.h"
+
 namespace ostrel {
+
+namespace {
+
+// File ▸ Export As names a format as the action bar's export menu does, then asks where.
+std::string exportAsTitle(ExportFormat format)
+{
+    return std::string(menuName(format)) + "\u2026";
+}
+
+}  // namespace
 
 void MenuState::set(MenuCommand command, std::string title, bool enabled, bool checked)
 {
@@ -27,11 +39,11 @@ MenuState MenuState::of(const MenuInputs& in)
     state.set(C::exportFile, "Export…", open);
     state.set(C::exportAs, "Export As", open);
     // The submenu's condition disables these; they carry none of their own.
-    state.set(C::exportJsonl, "JSON Lines (.jsonl)…", true);
-    state.set(C::exportPdf, "PDF…", true);
-    state.set(C::exportCsv, "CSV…", true);
-    state.set(C::exportXlsx, "Excel (.xlsx)…", true);
-    state.set(C::exportDocx, "Word (.docx)…", true);
+    state.set(C::exportJsonl, exportAsTitle(ExportFormat::jsonl), true);
+    state.set(C::exportPdf, exportAsTitle(ExportFormat::pdf), true);
+    state.set(C::exportCsv, exportAsTitle(ExportFormat::csv), true);
+    state.set(C::exportXlsx, exportAsTitle(ExportFormat::xlsx), true);
+    state.set(C::exportDocx, exportAsTitle(ExportFormat::docx), true);
     state.set(C::exportAll, "Export All Conversations…", ready && !in.sheetUp);
     state.set(C::quickCopy, "Quick Copy…", ready && in.quickCopyAvailable);
 

@@ -19,12 +19,17 @@ MaterialChip::MaterialChip(QWidget* parent)
 
 void MaterialChip::setPresent(bool present)
 {
+    setPresent(present, Motion::forChange(Motion::snap()));
+}
+
+void MaterialChip::setPresent(bool present, const std::optional<Animation>& animation)
+{
     if (present == present_)
         return;
     present_ = present;
     if (present)
         show();
-    presence_->moveTo(present ? 1.0 : 0.0, Motion::forChange(Motion::snap()));
+    presence_->moveTo(present ? 1.0 : 0.0, animation);
 }
 
 void MaterialChip::step()

@@ -5,7 +5,11 @@
 
 #include "app/style/Surface.h"
 
+#include "app/style/Animation.h"
+
 #include <QGraphicsOpacityEffect>
+
+#include <optional>
 
 namespace ostrel {
 
@@ -18,6 +22,8 @@ public:
 
     // Shows or hides the chip with its transition.
     void setPresent(bool present);
+    // The same with the caller's animation; none: at once.
+    void setPresent(bool present, const std::optional<Animation>& animation);
     bool present() const { return present_; }
 
 protected:

@@ -127,12 +127,16 @@ const std::vector<Entry>& table()
         {"exclamationmark.triangle.fill", "dialog-warning-symbolic", nullptr},
         // The help articles and What's New.
         {"lock.shield", "security-high-symbolic", nullptr},
-        {"arrow.down.doc", "document-send-symbolic", nullptr},
         {"ruler", "zoom-fit-best-symbolic", nullptr},
         {"bolt", "power-profile-performance-symbolic", nullptr},
         {"macwindow", "window-new-symbolic", nullptr},
         {"chart.bar.xaxis", "x-office-presentation-symbolic", nullptr},
+        // The action bar (the Save hero, the empty prompt menu, Export All) and the help.
+        {"arrow.down.doc", "document-save-as-symbolic", nullptr},
         {"text.badge.plus", "document-new-symbolic", nullptr},
+        {"square.stack.3d.down.right", "folder-download-symbolic", nullptr},
+        // The sensitive-data warning's emblem.
+        {"shield", "security-high-symbolic", nullptr},
     };
     return entries;
 }

@@ -7,7 +7,7 @@ namespace ostrel {
 namespace {
 
 // Original text → Linux text. Keep the original byte for byte: it is the lookup key.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 10> rewordings{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> rewordings{{
     {"Contacts access denied. Grant access in System Settings \u2192 Privacy & Security \u2192 Contacts.",
      "Contacts access denied. Put a readable vCard file at ~/.local/share/org.ostrel.Ostrel/contacts.vcf "
      "(under $XDG_DATA_HOME when that is set) or name one in OSTREL_CONTACTS."},
@@ -27,6 +27,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> rewordin
     {"Another app uses this shortcut, so it does not open Quick Copy. Use the menu bar item.",
      "Another app uses this shortcut, so it does not open Quick Copy. Use the tray icon."},
     {"Show in Finder", "Show in Folder"},
+    // The download confirmation: the desktop's default application previews the saved file.
+    {"Quick Look", "Open"},
     // The main page's sidebar. Its footer speaks of the machine Ostrel runs on. The
     // sparse-history card speaks of the Mac the history is copied from, which Messages in
     // iCloud fills; the history reaches this computer only by the next copy.

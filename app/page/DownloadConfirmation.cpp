@@ -1,0 +1,175 @@
+#include "app/page/DownloadConfirmation.h"
+
+#include "app/page/DownloadConfirmationText.h"
+#include "app/page/PageSymbols.h"
+#include "app/style/Color.h"
+#include "app/style/FontTable.h"
+#include "app/style/HeroButton.h"
+#include "app/style/SecondaryGlassButton.h"
+
+#include "ostrelkit/platform/PlatformTexts.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+
+QLabel* textLabel(const QString& text, FontRole role, const DynamicColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(ostrel::font(role));
+    QPalette colors = label->palette();
+    colors.setColor(QPalette::WindowText, color.resolved(parent));
+    label->setPalette(colors);
+    return label;
+}
+
+// One numbered instruction: the number and the text share their first baseline, and a
+// screen reader reads them as one.
+QWidget* step(int number, const QString& text, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    QLabel* digit = textLabel(QString::number(number) + QLatin1Char('.'), FontRole::callout, Color::textSecondary(), row);
+    // Numbers of one width, so the steps' texts start in one column.
+    digit->setFixedWidth(digit->fontMetrics().horizontalAdvance(QStringLiteral("0.")) + 1);
+    digit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QLabel* words = textLabel(text, FontRole::callout, Color::textPrimary(), row);
+    words->setWordWrap(true);
+    words->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(digit, 0, Qt::AlignTop);
+    layout->addWidget(words, 1);
+    row->setAccessibleName(digit->text() + QLatin1Char(' ') + text);
+    digit->setAccessibleName(row->accessibleName());
+    words->setAccessibleName(QString());
+    return row;
+}
+
+QString platform(const char* text)
+{
+    return QString::fromUtf8(platformText(text).data(), static_cast<qsizetype>(platformText(text).size()));
+}
+
+}  // namespace
+
+DownloadConfirmation::DownloadConfirmation(const AppModel::DownloadResult& result, Hooks hooks, QWidget* parent)
+    : QFrame(parent), hooks_(std::move(hooks))
+{
+    setObjectName(QStringLiteral("downloadConfirmation"));
+    setFixedWidth(panelWidth);
+    setFocusPolicy(Qt::StrongFocus);
+    const QString name = QString::fromStdString(result.url.filename().string());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    auto* icon = new QLabel(this);
+    const QIcon fileIcon = QFileIconProvider().icon(QFileInfo(QString::fromStdString(result.url.string())));
+    icon->setPixmap(fileIcon.pixmap(34, 34));
+    icon->setFixedSize(34, 34);
+    icon->setAccessibleName(QString());
+    header->addWidget(icon);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    auto* savedRow = new QHBoxLayout;
+    savedRow->setSpacing(5);
+    auto* check = new QLabel(this);
+    {
+        QPixmap mark(16, 16);
+        mark.fill(Qt::transparent);
+        QPainter painter(&mark);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PageSymbols::paint(painter, QRectF(0, 0, 16, 16), QStringLiteral("checkmark.circle.fill"),
+                           Color::success().resolved(this));
+        painter.end();
+        check->setPixmap(mark);
+    }
+    savedRow->addWidget(check);
+    savedRow->addWidget(textLabel(QString::fromLatin1(DownloadConfirmationText::saved), FontRole::headline, Color::success(), this));
+    savedRow->addStretch(1);
+    titles->addLayout(savedRow);
+    fileName_ = textLabel(QString(), FontRole::caption, Color::textSecondary(), this);
+    fileName_->setObjectName(QStringLiteral("fileName"));
+    fileName_->setText(fileName_->fontMetrics().elidedText(name, Qt::ElideMiddle, panelWidth - 2 * 16 - 34 - 10));
+    fileName_->setToolTip(name);
+    titles->addWidget(fileName_);
+    header->addLayout(titles, 1);
+    layout->addLayout(header);
+
+    auto* steps = new QVBoxLayout;
+    steps->setSpacing(6);
+    steps->addWidget(step(1, QString::fromStdString(DownloadConfirmationText::uploadStep(name.toStdString(), result.targetName)), this));
+    steps->addWidget(step(2, QString::fromStdString(DownloadConfirmationText::secondStep(result.promptCopied.has_value())), this));
+    layout->addLayout(steps);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Color::panelBorder().resolved(this).name(QColor::HexArgb)));
+    layout->addWidget(divider);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    preview_ = new SecondaryGlassButton(platform(DownloadConfirmationText::preview), true, this);
+    preview_->setObjectName(QStringLiteral("preview"));
+    preview_->setToolTip(QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText));
+    reveal_ = new SecondaryGlassButton(platform(DownloadConfirmationText::reveal), true, this);
+    reveal_->setObjectName(QStringLiteral("reveal"));
+    done_ = new HeroButton(QString::fromLatin1(DownloadConfirmationText::done), Color::brandAccent(), true, this);
+    done_->setObjectName(QStringLiteral("done"));
+    buttons->addWidget(preview_);
+    buttons->addWidget(reveal_);
+    buttons->addSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(done_);
+    layout->addLayout(buttons);
+
+    connect(preview_, &QAbstractButton::clicked, this, [this] {
+        if (hooks_.preview)
+            hooks_.preview();
+    });
+    connect(reveal_, &QAbstractButton::clicked, this, [this] {
+        if (hooks_.reveal)
+            hooks_.reveal();
+    });
+    connect(done_, &QAbstractButton::clicked, this, [this] {
+        if (hooks_.done)
+            hooks_.done();
+    });
+}
+
+void DownloadConfirmation::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Space: preview_->click(); return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: done_->click(); return;
+        default: break;
+        }
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void DownloadConfirmation::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Color::panelBorder().resolved(this));
+    painter.setBrush(Color::panelBackground().resolved(this));
+    painter.drawRoundedRect(shape, 12, 12);
+}
+
+}  // namespace ostrel

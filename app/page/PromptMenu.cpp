@@ -1,0 +1,162 @@
+#include "app/page/PromptMenu.h"
+
+#include "app/page/ActionBarMenuButton.h"
+#include "app/page/PageAnchors.h"
+#include "app/page/PromptMenuSaveBeat.h"
+#include "app/page/PromptMenuText.h"
+#include "app/prompts/PromptComposer.h"
+#include "app/prompts/PromptMenuItems.h"
+#include "app/style/Color.h"
+
+#include "app/model/AppModel.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+
+namespace ostrel {
+
+namespace {
+
+// The composer's popover: a panel-coloured frame that closes on a click outside it.
+class ComposerPopup final : public QFrame {
+public:
+    ComposerPopup(AppModel& model, QWidget* parent) : QFrame(parent, Qt::Popup)
+    {
+        setObjectName(QStringLiteral("composerPopup"));
+        setAttribute(Qt::WA_TranslucentBackground, false);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(1, 1, 1, 1);
+        composer = new PromptComposer(model, this);
+        layout->addWidget(composer);
+    }
+
+    std::function<void()> closed;
+    PromptComposer* composer = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Color::panelBackground().resolved(this));
+        painter.setPen(Color::panelBorder().resolved(this));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        QFrame::hideEvent(event);
+        if (closed)
+            closed();
+    }
+};
+
+}  // namespace
+
+PromptMenu::PromptMenu(AppModel& model, Scheduler& scheduler, Hooks hooks, QWidget* parent)
+    : QWidget(parent), model_(model), hooks_(std::move(hooks)), menu_(new QMenu(this)),
+      button_(new ActionBarMenuButton(menu_, this)), beat_(new PromptMenuSaveBeat(scheduler, hooks_.announce, this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(button_);
+    button_->setObjectName(QStringLiteral("promptMenu"));
+    menu_->setObjectName(QStringLiteral("promptMenuItems"));
+    PageAnchors::tourTarget(button_, QStringLiteral("prompts"));
+
+    PromptMenuItems::attach(*menu_, model_,
+                            PromptMenuItems::Hooks{
+                                .pick = [this](const std::optional<Prompt>& prompt) { model_.setPrompt(prompt); },
+                                .compose = [](std::function<void()> action) { action(); },
+                                .manage =
+                                    [this] {
+                                        model_.selectSettingsTab(SettingsTab::prompts);
+                                        if (hooks_.openSettings)
+                                            hooks_.openSettings();
+                                    },
+                                .tourShowsStep = hooks_.tourShowsStep,
+                            });
+
+    connect(&model_, &AppModel::selectedPromptChanged, this, &PromptMenu::refresh);
+    connect(&model_, &AppModel::selectedIsGroupChanged, this, &PromptMenu::refresh);
+    connect(beat_, &PromptMenuSaveBeat::savedChanged, this, &PromptMenu::refresh);
+    connect(&model_, &AppModel::promptSaveBeatChanged, beat_, &PromptMenuSaveBeat::show);
+    connect(&model_, &AppModel::composerShownChanged, this, &PromptMenu::followComposer);
+    refresh();
+}
+
+PromptMenu::~PromptMenu()
+{
+    // The composer stays open in the model: the next bar shows it again.
+    QFrame* popup = popup_;
+    popup_ = nullptr;
+    delete popup;
+}
+
+void PromptMenu::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A composer asked for while no bar was on screen opens once one is.
+    QMetaObject::invokeMethod(this, &PromptMenu::followComposer, Qt::QueuedConnection);
+}
+
+void PromptMenu::setIconOnly(bool iconOnly)
+{
+    button_->setIconOnly(iconOnly);
+}
+
+int PromptMenu::fullWidth() const
+{
+    return button_->fullWidth();
+}
+
+void PromptMenu::refresh()
+{
+    const auto label = PromptMenuText::label(model_.selectedPrompt(), model_.selectedIsGroup(), beat_->saved());
+    button_->setLabel(QString::fromStdString(label.title), QString::fromStdString(label.symbol),
+                      label.limited ? PromptMenuText::labelWidth : 0);
+    const QString help = QString::fromStdString(PromptMenuText::help(model_.selectedPrompt()));
+    button_->setToolTip(help);
+    button_->setAccessibleDescription(help);
+}
+
+void PromptMenu::followComposer()
+{
+    if (!model_.composerShown()) {
+        if (popup_ != nullptr) {
+            QFrame* popup = popup_;
+            popup_ = nullptr;
+            popup->hide();
+            popup->deleteLater();
+        }
+        return;
+    }
+    if (popup_ != nullptr || !isVisible())
+        return;
+    auto* popup = new ComposerPopup(model_, this);
+    popup_ = popup;
+    // Any dismissal of the popover closes the composer; its own buttons close it first.
+    popup->closed = [this, popup] {
+        if (popup_ == popup) {
+            popup_ = nullptr;
+            popup->deleteLater();
+            model_.setComposerShown(false);
+        }
+    };
+    popup->adjustSize();
+    const QRectF capsule = button_->capsuleRect();
+    const QPoint top = button_->mapToGlobal(QPoint(static_cast<int>(capsule.center().x()), static_cast<int>(capsule.top())));
+    QPoint place(top.x() - popup->width() / 2, top.y() - popup->height() - 6);
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
+        if (place.y() < area.top())
+            place.setY(button_->mapToGlobal(capsule.bottomLeft().toPoint()).y() + 6);
+    }
+    popup->move(place);
+    popup->show();
+    popup->composer->setFocus(Qt::PopupFocusReason);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,205 @@
+#include "app/page/ActionBar.h"
+#include "app/page/ActionBarHero.h"
+#include "app/page/ActionBarMenuButton.h"
+#include "app/page/DownloadConfirmation.h"
+#include "app/page/ExportMenu.h"
+#include "app/page/PromptMenu.h"
+#include "app/page/TopicField.h"
+#include "app/paper/DistillStage.h"
+#include "app/style/CapsuleButton.h"
+#include "app/style/MaterialChip.h"
+
+#include "app/support/AppTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+using namespace ostrel;
+using std::chrono::milliseconds;
+
+namespace {
+
+// A bar over a model with an open conversation whose payload is published as a render
+// leaves it, on a window with the window's distill stage.
+class ActionBarTest : public test::ReadyModelTest {
+protected:
+    void SetUp() override
+    {
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(model->selectedID());
+        publish(40);
+        home.chooser.folder = saves.path();
+        stage = std::make_unique<DistillStage>(home.scheduler, &window);
+        ActionBar::Hooks hooks;
+        hooks.quickCopyPanelVisible = [this] { return quickCopyVisible; };
+        hooks.announce = [this](const std::string& text) { spoken.push_back(text); };
+        hooks.preview = [this](const std::filesystem::path& file) { previewed.push_back(file); };
+        bar = new ActionBar(*model, home.scheduler, stage.get(), std::move(hooks), &window);
+        window.resize(900, 200);
+        bar->setGeometry(0, 100, 900, 100);
+        window.show();
+    }
+
+    void publish(int64_t tokens)
+    {
+        model->setRenderedResult(std::make_shared<const Transcript::RenderResult>());
+        model->setMeter(TokenMeter{.tokens = tokens, .window = 1000, .targetLabel = "ChatGPT", .messageCount = 12});
+        model->setRenderedTranscript("The transcript.\n");
+        model->setPayloadText("The transcript.\n");
+        model->setIsRenderingTranscript(false);
+    }
+
+    QString heroTitle() const { return bar->hero()->text(); }
+    bool hintShown() const { return bar->hintChip()->present(); }
+
+    test::TempDir saves;
+    QWidget window;
+    std::unique_ptr<DistillStage> stage;
+    ActionBar* bar = nullptr;
+    bool quickCopyVisible = false;
+    std::vector<std::string> spoken;
+    std::vector<std::filesystem::path> previewed;
+};
+
+}  // namespace
+
+TEST_F(ActionBarTest, KeyboardCopyLandsOnTheHeroAtOnceAndReleasesLater)
+{
+    const QString copyTitle = QString::fromStdString("Copy for " + model->target().name);
+    EXPECT_EQ(heroTitle(), copyTitle);
+    EXPECT_FALSE(hintShown());
+
+    home.keyPress = true;
+    model->perform(PendingExport::copy(), false);
+    ASSERT_TRUE(model->didCopy());
+    EXPECT_EQ(stage->landings(), 1) << "a keyboard copy arrives at once";
+    EXPECT_EQ(heroTitle(), QStringLiteral("Copied"));
+    EXPECT_TRUE(hintShown());
+    EXPECT_EQ(bar->hintLabel()->text().toStdString(), "Copied. Paste it into " + model->target().name + ".");
+    EXPECT_EQ(bar->confirmation(), nullptr) << "a copy never confirms a file";
+
+    home.scheduler.advance(milliseconds(1549));
+    EXPECT_EQ(heroTitle(), QStringLiteral("Copied"));
+    home.scheduler.advance(milliseconds(1));
+    EXPECT_EQ(heroTitle(), copyTitle);
+    EXPECT_FALSE(hintShown());
+}
+
+TEST_F(ActionBarTest, PointerCopyRunsTheEffectButNotWhileQuickCopyIsOnScreen)
+{
+    quickCopyVisible = true;
+    model->perform(PendingExport::copy(), false);
+    ASSERT_TRUE(model->didCopy());
+    home.scheduler.advance(milliseconds(3000));
+    EXPECT_EQ(stage->landings(), 0) << "the panel's copy plays in the panel";
+
+    quickCopyVisible = false;
+    model->perform(PendingExport::copy(), false);
+    EXPECT_EQ(stage->landings(), 0) << "the drop is still falling";
+    home.scheduler.advance(milliseconds(700));
+    EXPECT_EQ(stage->landings(), 1);
+    EXPECT_EQ(heroTitle(), QStringLiteral("Copied"));
+}
+
+TEST_F(ActionBarTest, RefusalShowsInTheHintLineAndTheHeroFollowsTheFit)
+{
+    model->setExportBlocker(std::string("Fill in the topic first."));
+    EXPECT_TRUE(hintShown());
+    EXPECT_EQ(bar->hintLabel()->text(), QStringLiteral("Fill in the topic first."));
+    model->setExportBlocker(std::nullopt);
+    EXPECT_FALSE(hintShown());
+
+    publish(921);
+    EXPECT_EQ(heroTitle(), QStringLiteral("Save for Upload"));
+    EXPECT_TRUE(bar->hero()->toolTip().startsWith(QStringLiteral("Too big to paste. Save a file you can upload (")));
+    EXPECT_TRUE(bar->hero()->isEnabled());
+    bar->exportMenu()->fill();
+    const QList<QAction*> items = bar->exportMenu()->menu()->actions();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.front()->text(), QStringLiteral("Copy to Clipboard"));
+
+    publish(920);
+    EXPECT_EQ(heroTitle(), QString::fromStdString("Copy for " + model->target().name));
+    bar->exportMenu()->fill();
+    EXPECT_EQ(bar->exportMenu()->menu()->actions().front()->text(), QStringLiteral("For AI"));
+}
+
+TEST_F(ActionBarTest, SavedFileLandsThenConfirmsAndEveryDismissalClearsIt)
+{
+    home.keyPress = true;
+    bar->hero()->click();  // Copy: no file
+    EXPECT_EQ(bar->confirmation(), nullptr);
+
+    // The export menu's PDF item, while the hero copies: the drop lands on the menu.
+    bar->exportMenu()->fill();
+    for (QAction* action : bar->exportMenu()->menu()->actions())
+        if (action->text() == QStringLiteral("Text file (.txt)"))
+            action->trigger();
+    home.settle();
+    ASSERT_TRUE(model->lastDownload());
+    home.advance(milliseconds(3000), milliseconds(100));
+    ASSERT_NE(bar->confirmation(), nullptr) << "the landing opens the confirmation";
+    EXPECT_EQ(stage->lastLanded(), DistillStage::Target::exportFile);
+
+    // Space previews and keeps the panel; Return is Done.
+    QTest::keyClick(bar->confirmation(), Qt::Key_Space);
+    EXPECT_EQ(previewed, std::vector<std::filesystem::path>{model->lastDownload()->url});
+    ASSERT_NE(bar->confirmation(), nullptr);
+    QTest::keyClick(bar->confirmation(), Qt::Key_Return);
+    EXPECT_FALSE(model->lastDownload());
+    EXPECT_EQ(bar->confirmation(), nullptr);
+
+    // Another save confirms afresh; closing the popup any other way clears the result too.
+    bar->exportMenu()->fill();
+    for (QAction* action : bar->exportMenu()->menu()->actions())
+        if (action->text() == QStringLiteral("CSV"))
+            action->trigger();
+    home.advance(milliseconds(3000), milliseconds(100));
+    ASSERT_NE(bar->confirmation(), nullptr);
+    bar->confirmation()->close();
+    EXPECT_FALSE(model->lastDownload());
+    EXPECT_EQ(bar->confirmation(), nullptr);
+}
+
+TEST_F(ActionBarTest, TopicFieldComesWithAFillInPromptAndWritesTheTopic)
+{
+    EXPECT_FALSE(bar->topicField()->present());
+    Prompt about;
+    about.id = "about";
+    about.title = "About a topic";
+    about.body = "Tell me about {topic}.";
+    about.fillIn = true;
+    model->setPrompt(about);
+    EXPECT_TRUE(bar->topicField()->present());
+    EXPECT_EQ(bar->topicField()->field()->accessibleName(), QStringLiteral("Prompt topic"));
+    EXPECT_EQ(bar->topicField()->field()->placeholderText(), QStringLiteral("Topic"));
+    QTest::keyClicks(bar->topicField()->field(), QStringLiteral("ski trip"));
+    EXPECT_EQ(model->fillInTopic(), "ski trip");
+    EXPECT_EQ(bar->promptMenu()->button()->title(), QStringLiteral("About a topic"));
+
+    model->setPrompt(std::nullopt);
+    EXPECT_FALSE(bar->topicField()->present());
+    EXPECT_EQ(bar->promptMenu()->button()->title(), QStringLiteral("Add a prompt"));
+    EXPECT_EQ(bar->promptMenu()->button()->toolTip(),
+              QStringLiteral("Add a prompt after the transcript, so the AI knows what to do"));
+}
+
+TEST_F(ActionBarTest, NarrowRowShowsTheMenusAsIcons)
+{
+    EXPECT_FALSE(bar->compact());
+    const int heroWidth = bar->hero()->sizeHint().width();
+    bar->resize(heroWidth + 150, bar->height());
+    EXPECT_TRUE(bar->compact());
+    EXPECT_TRUE(bar->promptMenu()->button()->text().isEmpty());
+    EXPECT_EQ(bar->promptMenu()->button()->accessibleName(), QStringLiteral("Add a prompt"));
+    EXPECT_EQ(bar->exportMenu()->button()->accessibleName(), QStringLiteral("Export"));
+    EXPECT_EQ(bar->hero()->sizeHint().width(), heroWidth) << "the hero keeps its size";
+    bar->resize(900, bar->height());
+    EXPECT_FALSE(bar->compact());
+    EXPECT_EQ(bar->exportMenu()->button()->text(), QStringLiteral("Export"));
+}

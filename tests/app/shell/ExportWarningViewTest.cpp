@@ -1,0 +1,115 @@
+#include "app/shell/ExportWarningView.h"
+
+#include "app/shell/ViewSettings.h"
+
+#include "app/support/AppTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QLabel>
+#include <QTest>
+
+using namespace ostrel;
+
+namespace {
+
+// The warning over a model whose render still shows flagged items, with an output waiting.
+class ExportWarningViewTest : public test::ReadyModelTest {
+protected:
+    void SetUp() override
+    {
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(model->selectedID());
+        model->setRenderedResult(std::make_shared<const Transcript::RenderResult>());
+        model->setMeter(TokenMeter{.tokens = 40, .window = 1000, .targetLabel = "ChatGPT", .messageCount = 12});
+        model->setPayloadText("The transcript.");
+        model->setIsRenderingTranscript(false);
+        flag(3);
+    }
+
+    void flag(int count)
+    {
+        Transcript::RenderResultBuilder builder;
+        for (int i = 0; i < count; ++i)
+            builder.addHighlightMark({{i * 10, 4}, SecretCategory::password});
+        model->setRenderedResult(std::make_shared<const Transcript::RenderResult>(builder.finish()));
+    }
+
+    std::unique_ptr<ExportWarningView> show(PendingExport output)
+    {
+        model->setPendingExport(output);
+        auto view = std::make_unique<ExportWarningView>(
+            *model, [this](const std::string& text) { spoken.push_back(text); });
+        view->resize(900, 700);
+        view->show();
+        return view;
+    }
+
+    std::vector<std::string> spoken;
+};
+
+}  // namespace
+
+TEST_F(ExportWarningViewTest, ShowsTheModelsWordsAndAnnouncesTheHeadingOnce)
+{
+    auto view = show(PendingExport::exportFile(ExportFormat::pdf));
+    const QString heading = QStringLiteral("We found 3 things that look sensitive. Review before this leaves your computer.");
+    EXPECT_EQ(view->heading()->text(), heading);
+    EXPECT_EQ(view->goAheadButton()->text(), QStringLiteral("Export PDF anyway (3 unredacted)"));
+    EXPECT_TRUE(view->redactAllButton()->isVisibleTo(view.get()));
+    EXPECT_EQ(spoken, std::vector<std::string>{heading.toStdString()});
+
+    // The count is read afresh: one left reads in the singular, none leaves no "Redact all".
+    flag(1);
+    EXPECT_EQ(view->heading()->text(),
+              QStringLiteral("We found 1 thing that looks sensitive. Review before this leaves your computer."));
+    flag(0);
+    EXPECT_FALSE(view->redactAllButton()->isVisibleTo(view.get()));
+    EXPECT_EQ(spoken.size(), 1u);
+
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(view->card());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->role(), QAccessible::Dialog);
+}
+
+TEST_F(ExportWarningViewTest, ReturnReviewsEscapeAndTheBackdropCancel)
+{
+    {
+        auto view = show(PendingExport::copy());
+        QTest::keyClick(view->reviewButton(), Qt::Key_Return);
+        EXPECT_FALSE(model->pendingExport());
+        EXPECT_TRUE(ViewSettings::showInspector(model->defaults())) << "Review opens the inspector";
+        EXPECT_EQ(model->selectionOutputRange(), (TextRange{0, 4})) << "at the first flagged item";
+        EXPECT_EQ(home.clipboard.readText().value_or(""), "");
+    }
+    {
+        auto view = show(PendingExport::copy());
+        QTest::keyClick(view->goAheadButton(), Qt::Key_Escape);
+        EXPECT_FALSE(model->pendingExport());
+        EXPECT_EQ(home.clipboard.readText().value_or(""), "");
+    }
+    {
+        auto view = show(PendingExport::copy());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(model->pendingExport()) << "a click on the backdrop cancels";
+    }
+    {
+        auto view = show(PendingExport::copy());
+        QTest::mouseClick(view->card(), Qt::LeftButton, {}, QPoint(view->card()->width() / 2, 5));
+        EXPECT_TRUE(model->pendingExport()) << "a click on the card is the card's";
+    }
+}
+
+TEST_F(ExportWarningViewTest, GoAheadClosesThenCopiesAcknowledged)
+{
+    auto view = show(PendingExport::copy());
+    view->goAheadButton()->click();
+    EXPECT_FALSE(model->pendingExport());
+    EXPECT_EQ(home.clipboard.readText().value_or(""), "The transcript.");
+
+    auto redact = show(PendingExport::copy());
+    redact->redactAllButton()->click();
+    EXPECT_FALSE(model->pendingExport()) << "Redact all closes without the output";
+}

@@ -1,0 +1,163 @@
+"""The action bar: Copy reaches the clipboard with its markers, the sensitive-data warning
+answers Escape, Return and its go-ahead, and Export ▸ PDF writes the file typed into the save
+panel and confirms it."""
+
+import os
+import subprocess
+import time
+
+
+def _clipboard(target=None):
+    command = ["xclip", "-selection", "clipboard", "-o"] + (["-t", target] if target else [])
+    return subprocess.run(command, capture_output=True, text=True).stdout
+
+
+def _showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:  # gone while read
+        return False
+
+
+def _hero(frame):
+    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _showing(n)
+                         and (n.name.startswith("Copy for ") or n.name == "Save for Upload"), limit=20)
+
+
+def _warning(frame):
+    """The go-ahead button of the warning on screen, or None."""
+    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _showing(n)
+                         and " anyway (" in n.name, limit=20)
+
+
+def _new_window(pid, known, timeout=20):
+    def probe():
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "."],
+                                capture_output=True, text=True)
+        return [w for w in result.stdout.split() if w not in known and (window_size(w) or (0, 0))[0] >= 300]
+    found = wait_until(probe, timeout, 0.3)
+    return found[0] if found else None
+
+
+def _press_hero(frame):
+    hero = wait_until(lambda: _hero(frame), 30, 0.3)
+    if not check(hero is not None, "actions: the hero button is on screen"):
+        return False
+    hero.queryAction().doAction(0)
+    pump()
+    return True
+
+
+def _copy_through_warning(env, frame, wid):
+    """The warning, when the history holds flagged items: Escape, then Return, then the go-ahead."""
+    go_ahead = wait_until(lambda: _warning(frame), 3, 0.3)
+    if go_ahead is None:
+        return False
+    check(go_ahead.name.startswith("Copy anyway ("), f"actions: the go-ahead names the copy ({go_ahead.name})")
+    heading = find_matching(frame, lambda n: n.name.startswith("We found ") and _showing(n), limit=20)
+    check(heading is not None and heading.name.endswith("Review before this leaves your computer."),
+          f"actions: the warning's heading ({heading.name if heading else None})")
+    press_keys(wid, "Escape")
+    check(wait_until(lambda: _warning(frame) is None, 5), "actions: Escape cancels the warning")
+    check(_clipboard() == "", "actions: a cancelled copy leaves the clipboard alone")
+
+    _press_hero(frame)
+    if wait_until(lambda: _warning(frame), 5, 0.3) is not None:
+        press_keys(wid, "Return")
+        check(wait_until(lambda: _warning(frame) is None, 5), "actions: Return chooses Review and closes the warning")
+        check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 5),
+              "actions: Review opens the inspector")
+    _press_hero(frame)
+    go_ahead = wait_until(lambda: _warning(frame), 5, 0.3)
+    if check(go_ahead is not None, "actions: the warning comes back for the next copy"):
+        go_ahead.queryAction().doAction(0)
+        pump()
+        check(wait_until(lambda: _warning(frame) is None, 5), "actions: the go-ahead closes the warning")
+    return True
+
+
+def _flagged_copy(name):
+    """The generated history with a card number and a password in the newest message of every
+    chat, so whichever conversation opens has items the detector flags."""
+    import sqlite3
+    path = os.path.join(WORK, name + ".db")
+    shutil.copyfile(generated(3000, "home-3000.db"), path)
+    db = sqlite3.connect(path)
+    try:
+        newest = db.execute("SELECT (SELECT j.message_id FROM chat_message_join j JOIN message m"
+                            " ON m.ROWID = j.message_id WHERE j.chat_id = c.ROWID AND m.item_type = 0"
+                            " AND m.associated_message_type = 0 ORDER BY m.date DESC LIMIT 1) FROM chat c").fetchall()
+        for (row,) in newest:
+            if row is not None:
+                db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?",
+                           ("the card is 4111 1111 1111 1111 and the password: Tr0ub4dor&3xyz", row))
+        db.commit()
+    finally:
+        db.close()
+    return path
+
+
+def check_actions():
+    env = make_home("actions", database=_flagged_copy("actions-flagged"))
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "actions: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False)
+        if not _press_hero(frame):
+            return
+        _copy_through_warning(env, frame, wid)
+        copied = wait_until(lambda: _clipboard(), 10)
+        check(bool(copied) and len(copied) > 100, f"actions: Copy puts the transcript on the clipboard ({len(copied or '')})")
+        check("4111 1111 1111 1111" in (copied or ""), "actions: going ahead copies the flagged text as it is")
+        targets = _clipboard("TARGETS")
+        check("org.nspasteboard.TransientType" in targets and "x-kde-passwordManagerHint" in targets,
+              f"actions: the copy carries the transient and secret markers ({targets.split()})")
+        hint = wait_until(lambda: find_matching(frame, lambda n: n.name.startswith("Copied. Paste it into ")
+                                                and _showing(n), limit=20), 5, 0.2)
+        check(hint is not None, "actions: the hint line says where to paste")
+
+        # Export ▸ PDF, into a path typed into the save panel.
+        export = find_matching(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                               and _showing(n), limit=20)
+        if not check(export is not None, "actions: the export menu is on screen"):
+            return
+        export.queryAction().doAction(0)
+        pump()
+        time.sleep(0.8)
+        # The first enabled items: Text file, JSON Lines, PDF.
+        subprocess.run(["xdotool", "key", "Down", "Down", "Down", "Return"], check=True)
+        target = os.path.join(env["HOME"], "typed", "picked.pdf")
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        go_ahead = wait_until(lambda: _warning(frame), 4, 0.3)
+        if go_ahead is not None:
+            check(go_ahead.name.startswith("Export PDF anyway ("), f"actions: the PDF's go-ahead ({go_ahead.name})")
+            go_ahead.queryAction().doAction(0)
+            pump()
+        panel = _new_window(app.pid, set(main_windows(app.pid)))
+        if not check(panel is not None, "actions: the save panel opens"):
+            return
+        press_keys(panel, "ctrl+a")
+        subprocess.run(["xdotool", "type", "--delay", "20", target], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        written = wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 30, 0.3)
+        if check(written, "actions: Export ▸ PDF writes the typed path"):
+            with open(target, "rb") as pdf:
+                check(pdf.read(5) == b"%PDF-", "actions: the file is a PDF")
+        # The confirmation is a popup of its own, out of the application's tree: found as a
+        # window of its width.
+        def confirmation():
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(app.pid), "--name", ""],
+                                    capture_output=True, text=True)
+            return [w for w in result.stdout.split() if (window_size(w) or (0, 0))[0] == 340]
+        shown = wait_until(confirmation, 10, 0.3)
+        if check(bool(shown), "actions: the download confirmation opens after the save"):
+            subprocess.run(["xdotool", "key", "Return"], check=True)
+            check(wait_until(lambda: not confirmation(), 5), "actions: Return closes the confirmation")
+    finally:
+        stop(app)
+
+
+GROUPS = {"actions": check_actions}
