@@ -1,5 +1,6 @@
 #include "app/shell/MainView.h"
 
+#include "app/shell/LabelAnnouncer.h"
 #include "app/shell/OverlayHost.h"
 #include "app/shell/PendingScreen.h"
 
@@ -8,6 +9,9 @@
 #include "app/page/Sidebar.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/style/Color.h"
+#include "app/tour/TourController.h"
+#include "app/tour/TourOverlay.h"
+#include "app/tourcore/TourAnchors.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -74,8 +78,21 @@ void MainView::showEvent(QShowEvent* event)
     startUp();
 }
 
-// The guided tour lays its overlay over the split here once it exists.
-void MainView::layTourOverlay() {}
+// The guided tour: the sidebar column is the first step's area, the tour's keys live in
+// the user's settings, and the overlay lies over the split view, speaking through the
+// window's live status label.
+void MainView::layTourOverlay()
+{
+    tourTarget(sidebar_, TourTarget::sidebar);
+    TourController& tour = TourController::shared();
+    if (tour.store().defaults() == nullptr)
+        tour.setStore(TourStore(&model_.defaults()));
+    auto announcer = std::make_shared<LabelAnnouncer>();
+    announcer->setLabel(announcer_);
+    new TourOverlay(TourOverlay::Services{model_, scheduler_, *chrome_,
+                                          [announcer](const QString& text) { announcer->announce(text.toStdString()); }},
+                    splitter_);
+}
 
 // Tips attach to the page here once the tip engine exists.
 void MainView::attachTips() {}

@@ -10,6 +10,7 @@
 #include "app/page/TimelineNotices.h"
 #include "app/platform/linux/SystemClipboard.h"
 #include "app/reading/TranscriptDetail.h"
+#include "app/tour/TourController.h"
 #include "app/timeline/RelationshipTimeline.h"
 
 #include <QEvent>
@@ -90,6 +91,7 @@ TranscriptDetail* MainView::makeDetail()
     hooks.canTrim = [this] { return model_.meter().has_value(); };
     hooks.trimToFit = [this] { TimelineNotices::of(this).trimToFit(); };
     hooks.raiseSearchRequest = [this] { sidebar_->focusSearch(); };
+    hooks.tourShowsStep = [] { return TourController::shared().step().has_value(); };
 
     static SystemClipboard detailClipboard;
     auto* detail = new TranscriptDetail(

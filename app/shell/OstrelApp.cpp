@@ -22,6 +22,7 @@
 #include "app/style/BrandFont.h"
 #include "app/style/DesktopSettings.h"
 #include "app/style/Feedback.h"
+#include "app/tour/TourController.h"
 
 #include <QApplication>
 #include <QUndoStack>
@@ -314,8 +315,8 @@ void OstrelApp::makeMenus()
             .viewSettingsChanged = [this] { viewSettingsChanged(); },
             // The Quick Copy panel toggles through quickCopyGate_ here once it exists.
             .quickCopy = {},
-            // The guided tour and What's New answer here once they exist.
-            .tourStepShowing = {},
+            // What's New answers here once it exists.
+            .tourStepShowing = [] { return TourController::shared().step().has_value(); },
             .whatsNewAvailable = {},
             .canCheckForUpdates = [this] { return updater_.canCheckForUpdates(); },
             .checkForUpdates = {},

@@ -10,9 +10,9 @@ namespace ostrel {
 
 namespace {
 
-const std::array<FontSpec, 25>& fontTable()
+const std::array<FontSpec, 30>& fontTable()
 {
-    static const std::array<FontSpec, 25> specs = {{
+    static const std::array<FontSpec, 30> specs = {{
         {"caption", 10, QFont::Normal, false},
         {"captionMedium", 10, QFont::Medium, false},
         {"body", 13, QFont::Normal, false},
@@ -40,6 +40,12 @@ const std::array<FontSpec, 25>& fontTable()
         {"pageMenu", 12, QFont::Normal, false},
         {"pageLink", 11, QFont::Normal, false},
         {"calloutSemibold", 12, QFont::DemiBold, false},
+        // The guided tour's cards and the miniature Quick Copy panel they show.
+        {"tourTitle", 15, QFont::DemiBold, false},
+        {"tourIntro", 12, QFont::Medium, false},
+        {"tourCounter", 11, QFont::Medium, false},
+        {"tourKeyCap", 16, QFont::Medium, false},
+        {"tourMockField", 14, QFont::Normal, false},
     }};
     return specs;
 }

@@ -35,6 +35,12 @@ enum class FontRole {
     pageMenu,          // the plan menu's label
     pageLink,          // "Learn more"
     calloutSemibold,   // card titles
+    // The guided tour's cards and the miniature Quick Copy panel they show.
+    tourTitle,         // a tour card's heading
+    tourIntro,         // the line over the first card's heading
+    tourCounter,       // the step counter
+    tourKeyCap,        // a tour key cap's label
+    tourMockField,     // the miniature panel's search field
 };
 
 struct FontSpec {

@@ -81,6 +81,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> setupRew
      "Your messages stay on this computer. Ostrel never connects to the internet."},
 }};
 
+// The guided tour: Quick Copy opens from the tray icon when its hot key is not registered.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 1> tourRewordings{{
+    {"Quick Copy works from any app. Open it from the menu bar, type a name, press Return.",
+     "Quick Copy works from any app. Open it from the tray icon, type a name, press Return."},
+}};
+
 }  // namespace
 
 std::string_view platformText(std::string_view original)
@@ -89,6 +95,9 @@ std::string_view platformText(std::string_view original)
         if (macText == original)
             return linuxText;
     for (const auto& [macText, linuxText] : setupRewordings)
+        if (macText == original)
+            return linuxText;
+    for (const auto& [macText, linuxText] : tourRewordings)
         if (macText == original)
             return linuxText;
     return original;

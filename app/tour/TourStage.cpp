@@ -1,0 +1,64 @@
+#include "app/tour/TourStage.h"
+
+#include "app/tour/TourShapes.h"
+
+#include "app/style/DynamicColor.h"
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
+
+#include <QPainter>
+
+namespace ostrel {
+
+TourStage::TourStage(QWidget* parent) : QWidget(parent), settle_(new MotionValue(0.0, this))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    connect(settle_, &MotionValue::changed, this, qOverload<>(&QWidget::update));
+}
+
+double TourStage::settled() const
+{
+    return settle_->value().toDouble();
+}
+
+void TourStage::setRing(std::vector<QRectF> rects, double radius, bool reduceMotion)
+{
+    rects_ = std::move(rects);
+    radius_ = radius;
+    reduceMotion_ = reduceMotion;
+    settle_->jumpTo(0.0);
+    settle_->moveTo(1.0, Motion::forChange(reduceMotion ? Motion::fade() : Motion::glide()));
+    update();
+}
+
+void TourStage::moveRing(std::vector<QRectF> rects, double radius)
+{
+    rects_ = std::move(rects);
+    radius_ = radius;
+    update();
+}
+
+void TourStage::paintEvent(QPaintEvent*)
+{
+    if (rects_.empty())
+        return;
+    const double progress = settled();
+    const double outset = reduceMotion_ ? 0 : TourShapes::ringStartOutset * (1 - progress);
+    const QPainterPath path = TourShapes::cutout(rects_.front(), rects_.back(), radius_, outset);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = DynamicColor(PaletteColor::accentColor).resolved(this);
+    // The glow: a few widening strokes of the accent, fading out.
+    for (int spread = 6; spread >= 2; spread -= 2) {
+        QColor glow = accent;
+        glow.setAlphaF(static_cast<float>(0.45 * progress * 0.25));
+        painter.strokePath(path, QPen(glow, 2 + spread));
+    }
+    QColor stroke = accent;
+    stroke.setAlphaF(static_cast<float>(0.8 * progress));
+    painter.strokePath(path, QPen(stroke, 2));
+}
+
+}  // namespace ostrel
