@@ -18,6 +18,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ostrel {
 
 namespace {
@@ -71,9 +74,7 @@ TourProgress::TourProgress(TourStep step, QWidget* trailing, QWidget* parent) : 
     setMinimumHeight(16);
     row->addWidget(new TourDots(step), 0, Qt::AlignVCenter);
     auto* counter = new ToneLabel(TourCopy::counter(step), PaletteColor::textSecondary);
-    QFont counterFont = ostrel::font(FontRole::tourCounter);
-    counterFont.setFeature(QFont::Tag("tnum"), 1);
-    counter->setFont(counterFont);
+    counter->setFont(ostrel::font(FontRole::tourCounter));
     counter->setObjectName(QStringLiteral("tourCounter"));
     row->addWidget(counter, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -116,7 +117,7 @@ void TourKeyCap::paintEvent(QPaintEvent*)
     } else {
         QPainterPath shadow;
         shadow.addRoundedRect(cap.translated(0, 2), 8, 8);
-        painter.fillPath(shadow, QColor(0, 0, 0, 26));
+        painter.fillPath(shadow, DynamicColor(PaletteColor::tourCardShadow).opacity(0.55).resolved(this));
     }
     QPainterPath shape;
     shape.addRoundedRect(cap, 8, 8);

@@ -6,6 +6,7 @@
 #include <QTextLine>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ostrel {
 

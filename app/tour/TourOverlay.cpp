@@ -189,9 +189,9 @@ void TourOverlay::advance(TourStep step, Scheduler::Duration delay)
         return;
     const int moves = tour_.moves();
     // Not tied to this window: the tour is the process's.
-    TourController* tour = &tour_;
+    QPointer<TourController> tour = &tour_;
     services_.scheduler.schedule(delay, [tour, step, moves] {
-        if (tour->step() == step && tour->moves() == moves)
+        if (tour && tour->step() == step && tour->moves() == moves)
             tour->next();
     });
 }
@@ -315,11 +315,12 @@ void TourOverlay::placeCard()
     const QRectF bounds(QPointF(0, 0), QSizeF(size()));
     side_ = placement.choose(TourSpot::calloutSize(current.step), bounds);
     const QMargins margins = card_->contentsMargins();
-    const int height = card_->hasHeightForWidth() ? card_->heightForWidth(card_->width()) : card_->sizeHint().height();
-    const QSizeF surface(card_->width() - margins.left() - margins.right(), height - margins.top() - margins.bottom());
+    const int cardHeight =
+        card_->hasHeightForWidth() ? card_->heightForWidth(card_->width()) : card_->sizeHint().height();
+    const QSizeF surface(card_->width() - margins.left() - margins.right(), cardHeight - margins.top() - margins.bottom());
     const QRectF frame = placement.place(side_, surface, bounds);
     card_->setGeometry(QRect(frame.topLeft().toPoint() + pos() - QPoint(margins.left(), margins.top()),
-                             QSize(card_->width(), height)));
+                             QSize(card_->width(), cardHeight)));
 }
 
 void TourOverlay::watchChips()
@@ -414,6 +415,9 @@ bool TourOverlay::eventFilter(QObject* watched, QEvent* event)
             // The page going away ends a running tour, unseen.
             if (type == QEvent::Hide && !event->spontaneous())
                 stopTour();
+            // The stage arrives with the page: the reading step looks for its chip then.
+            if (type == QEvent::Show && tour_.step() == TourStep::read)
+                QMetaObject::invokeMethod(this, &TourOverlay::watchChips, Qt::QueuedConnection);
             QMetaObject::invokeMethod(this, &TourOverlay::reconsider, Qt::QueuedConnection);
         }
     } else if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide) {

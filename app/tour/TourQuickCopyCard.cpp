@@ -21,6 +21,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace ostrel {
 
 namespace {
@@ -230,11 +232,11 @@ QString TourQuickCopyCard::firstNameWord(const AppModel& model)
         return {};
     std::string shown;
     if (conversation->isGroup)
-        shown = composedGroupName(*conversation);
+        shown = ConversationLoader::composedGroupName(*conversation);
     else if (conversation->isContact)
         shown = conversation->displayName;
     else
-        shown = prettyNumber(conversation->displayName);
+        shown = ConversationLoader::prettyNumber(conversation->displayName);
     const QStringList words = QString::fromStdString(shown).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return words.isEmpty() ? QString() : words.front();
 }

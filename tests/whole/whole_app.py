@@ -96,7 +96,10 @@ def make_home(name, database=None, settings=None, raw_database=None, first_run=F
     os.makedirs(config)
     os.makedirs(messages)
     os.makedirs(os.path.join(home, ".local", "share"))
-    values = {} if first_run else {"onboarding.welcomeCompleted": "true", "legal.acceptedVersion": "2026-06-16"}
+    # A home past its first run has seen the tour, so that no tour dims the window under the
+    # other checks; a first run offers it.
+    values = {} if first_run else {"onboarding.welcomeCompleted": "true", "legal.acceptedVersion": "2026-06-16",
+                                   "tour.seenVersion": "1"}
     values.update(settings or {})
     with open(os.path.join(config, "Ostrel.conf"), "w", encoding="utf-8") as conf:
         conf.write("[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items()))

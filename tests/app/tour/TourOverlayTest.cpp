@@ -57,11 +57,12 @@ protected:
 
     TourTooltip* tooltip() const { return qobject_cast<TourTooltip*>(overlay->card()); }
 
+    // The window goes before the tour and page state it uses.
+    PageChrome chrome;
+    TourController tour{TourStore(&home.settings)};
     QWidget host;
     QWidget* sidebar = nullptr;
     QWidget* page = nullptr;
-    PageChrome chrome;
-    TourController tour{TourStore(&home.settings)};
     TourOverlay* overlay = nullptr;
     std::vector<QString> spoken;
 };
@@ -206,6 +207,21 @@ TEST_F(TourOverlayTest, TheQuickCopyCardPlaysItsDemonstrationOnce)
     EXPECT_TRUE(card->mock()->copied());
     EXPECT_EQ(card->mock()->buttonLabel().toStdString(), "Copied");
     EXPECT_EQ(overlay->side(), TourSide::center);
+}
+
+TEST_F(TourOverlayTest, ReplayClosesAShownSettingsWindowAndLetsTheWelcomeGoFirst)
+{
+    QWidget settings;
+    settings.setObjectName(QStringLiteral("settings"));
+    settings.show();
+    QWidget hidden;
+    hidden.setObjectName(QStringLiteral("Settings"));
+    int raised = 0;
+    TourController::replay(*model, [&raised] { ++raised; }, tour);
+    EXPECT_FALSE(settings.isVisible());
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(model->replayWelcome());
+    EXPECT_EQ(tour.due(), TourController::Audience::replay);
 }
 
 TEST(TourQuickCopyScript, ReducedMotionShowsTheNameAtOnceWithoutKeysOrCopy)
