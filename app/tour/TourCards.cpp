@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QShortcut>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,6 +25,19 @@
 namespace ostrel {
 
 namespace {
+
+int wrappedHeight(const QString& text, const QFont& font, double width)
+{
+    QTextLayout layout(text, font);
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(height));
+}
 
 QString keyName(Qt::Key key)
 {
@@ -289,7 +303,15 @@ void TourTooltip::refresh()
 {
     title_->setText(title());
     sentence_->setText(sentence());
+    // The sentence is never cut: it takes the lines it needs at the card's width. Measured
+    // as it is drawn, where no-break spaces hold words together.
+    const int lines = wrappedHeight(sentence_->text(), sentence_->font(), cardWidth - 32);
+    sentence_->setMinimumHeight(lines);
+    text_->setMinimumHeight(text_->layout()->contentsMargins().top() + text_->sizeHint().height() - sentence_->sizeHint().height() + lines);
     text_->setSpoken(spoken());
+    // The text block's own layout keeps its measure until told.
+    text_->layout()->invalidate();
+    layout()->invalidate();
     adjustSize();
 }
 

@@ -13,14 +13,13 @@
 #include "app/page/PageChrome.h"
 #include "app/paper/SmallDistill.h"
 #include "app/reading/TranscriptTextView.h"
-#include "app/style/DynamicColor.h"
 #include "app/style/Motion.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -294,6 +293,8 @@ void TourOverlay::layOut()
     const TourSpot current = spot();
     const std::vector<QRectF> holes = current.holes();
     setMask(TourShapes::hitRegion(rect(), holes));
+    const auto [first, second] = TourShapes::cutoutPair(holes, current.bounds);
+    stage_->setCutout(first, second, current.radius());
     // Follow the marked views as they move, resize, show and hide.
     if (QWidget* host = parentWidget())
         for (const auto& [target, view] : TourAnchors::targets(host->window()))
@@ -315,12 +316,18 @@ void TourOverlay::placeCard()
     const QRectF bounds(QPointF(0, 0), QSizeF(size()));
     side_ = placement.choose(TourSpot::calloutSize(current.step), bounds);
     const QMargins margins = card_->contentsMargins();
+    // The card's words may have just changed: measure them afresh.
+    if (QLayout* layout = card_->layout())
+        layout->invalidate();
     const int cardHeight =
-        card_->hasHeightForWidth() ? card_->heightForWidth(card_->width()) : card_->sizeHint().height();
+        std::max(card_->hasHeightForWidth() ? card_->heightForWidth(card_->width()) : card_->sizeHint().height(),
+                 card_->minimumSizeHint().height());
     const QSizeF surface(card_->width() - margins.left() - margins.right(), cardHeight - margins.top() - margins.bottom());
     const QRectF frame = placement.place(side_, surface, bounds);
     card_->setGeometry(QRect(frame.topLeft().toPoint() + pos() - QPoint(margins.left(), margins.top()),
                              QSize(card_->width(), cardHeight)));
+    if (QLayout* layout = card_->layout())
+        layout->activate();
 }
 
 void TourOverlay::watchChips()
@@ -353,25 +360,7 @@ void TourOverlay::refreshChip()
 
 void TourOverlay::paintEvent(QPaintEvent*)
 {
-    if (!tour_.step() || size().isEmpty())
-        return;
-    const TourSpot current = spot();
-    const std::vector<QRectF> holes = current.holes();
-    const auto [first, second] = TourShapes::cutoutPair(holes, current.bounds);
-    // The scrim is drawn on its own image so that the cut-out erases only the scrim.
-    const qreal ratio = devicePixelRatioF();
-    QImage scrim((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    scrim.setDevicePixelRatio(ratio);
-    scrim.fill(Qt::transparent);
-    {
-        QPainter image(&scrim);
-        image.setRenderHint(QPainter::Antialiasing);
-        image.fillRect(rect(), DynamicColor(PaletteColor::tourScrim).resolved(this));
-        image.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        image.fillPath(TourShapes::cutout(first, second, current.radius(), 0), Qt::black);
-    }
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), scrim);
+    // Nothing: the stage above draws; this layer only takes the clicks outside the holes.
 }
 
 bool TourOverlay::handleKey(QObject* receiver, QEvent* event)

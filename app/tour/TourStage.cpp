@@ -6,6 +6,7 @@
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 
+#include <QImage>
 #include <QPainter>
 
 namespace ostrel {
@@ -21,6 +22,14 @@ TourStage::TourStage(QWidget* parent) : QWidget(parent), settle_(new MotionValue
 double TourStage::settled() const
 {
     return settle_->value().toDouble();
+}
+
+void TourStage::setCutout(const QRectF& first, const QRectF& second, double radius)
+{
+    first_ = first;
+    second_ = second;
+    cutoutRadius_ = radius;
+    update();
 }
 
 void TourStage::setRing(std::vector<QRectF> rects, double radius, bool reduceMotion)
@@ -42,13 +51,29 @@ void TourStage::moveRing(std::vector<QRectF> rects, double radius)
 
 void TourStage::paintEvent(QPaintEvent*)
 {
+    if (size().isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    {
+        // The scrim is drawn on its own image so that the cut-out erases only the scrim.
+        const qreal ratio = devicePixelRatioF();
+        QImage scrim((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        scrim.setDevicePixelRatio(ratio);
+        scrim.fill(Qt::transparent);
+        QPainter image(&scrim);
+        image.setRenderHint(QPainter::Antialiasing);
+        image.fillRect(rect(), DynamicColor(PaletteColor::tourScrim).resolved(this));
+        image.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        image.fillPath(TourShapes::cutout(first_, second_, cutoutRadius_, 0), Qt::black);
+        image.end();
+        painter.drawImage(QPointF(0, 0), scrim);
+    }
     if (rects_.empty())
         return;
     const double progress = settled();
     const double outset = reduceMotion_ ? 0 : TourShapes::ringStartOutset * (1 - progress);
     const QPainterPath path = TourShapes::cutout(rects_.front(), rects_.back(), radius_, outset);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QColor accent = DynamicColor(PaletteColor::accentColor).resolved(this);
     // The glow: a few widening strokes of the accent, fading out.
     for (int spread = 6; spread >= 2; spread -= 2) {

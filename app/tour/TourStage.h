@@ -1,9 +1,10 @@
 #pragma once
 
-// What one running tour step draws over the window: the ring around the step's holes (or
-// around a flagged chip on the reading step). It lies above the scrim and the page, takes
-// no clicks and is silent to screen readers. A new ring plays its arrival: it contracts
-// from 10 points outside the holes onto their edges while it fades in.
+// What one running tour step draws over the window: the dimming scrim with the step's
+// rounded cut-out, and the ring around the holes (or around a flagged chip on the reading
+// step). It takes no clicks (the overlay under it decides which clicks reach the page) and
+// is silent to screen readers. A new ring plays its arrival: it contracts from 10 points
+// outside the holes onto their edges while it fades in.
 
 #include <QRectF>
 #include <QWidget>
@@ -19,6 +20,9 @@ class TourStage : public QWidget {
 public:
     explicit TourStage(QWidget* parent = nullptr);
 
+    // The scrim's cut-out: the first and last hole with the step's corner radius.
+    void setCutout(const QRectF& first, const QRectF& second, double radius);
+
     // A new ring over `rects` (the first and last are outlined) with corner radius `radius`;
     // none for no rectangles.
     void setRing(std::vector<QRectF> rects, double radius, bool reduceMotion);
@@ -33,6 +37,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRectF first_;
+    QRectF second_;
+    double cutoutRadius_ = 0;
     std::vector<QRectF> rects_;
     double radius_ = 0;
     bool reduceMotion_ = false;
