@@ -84,9 +84,7 @@ void MainView::showEvent(QShowEvent* event)
 void MainView::layTourOverlay()
 {
     tourTarget(sidebar_, TourTarget::sidebar);
-    TourController& tour = TourController::shared();
-    if (tour.store().defaults() == nullptr)
-        tour.setStore(TourStore(&model_.defaults()));
+    TourController::shared().setStore(TourStore(&model_.defaults()));
     auto announcer = std::make_shared<LabelAnnouncer>();
     announcer->setLabel(announcer_);
     new TourOverlay(TourOverlay::Services{model_, scheduler_, *chrome_,

@@ -15,7 +15,9 @@ def check_tour_after_setup():
         press_named(frame, "I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy.")
         press_named(frame, "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.")
         press_named(frame, "Agree and Continue")
-        who = showing_node(frame, "Who", 60)
+        # The card's text block speaks the step as one: intro, heading with its count, sentence.
+        who = showing_node(frame, "Here is how Ostrel works. Who, step 1 of 7. "
+                                  "Pick a conversation. Search finds names and messages.", 60)
         if not check(who is not None, "after setup the tour's \"Who\" card shows"):
             return
         check(conf_value(env, "tour.seenVersion") is None, "the tour is not marked seen while it runs")
@@ -23,10 +25,11 @@ def check_tour_after_setup():
         if not check(wid is not None, "the main window is on screen"):
             return
         press_keys(wid, "Right")
-        check(showing_node(frame, "How much", 10) is not None, "Right moves the tour to \"How much\"")
+        check(showing_node(frame, "How much, step 2 of 7. Choose how much to send. Drag the timeline for exact dates.",
+                           10) is not None, "Right moves the tour to \"How much\"")
         press_keys(wid, "Escape")
         check(wait_until(lambda: conf_value(env, "tour.seenVersion") == "1", 10), "Escape ends the tour, seen")
-        check(wait_until(lambda: showing_node(frame, "How much", 1) is None, 10), "and its card goes")
+        check(wait_until(lambda: showing_node(frame, "Skip tour", 1) is None, 10), "and its card goes")
     finally:
         stop(app)
 
