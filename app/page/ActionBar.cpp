@@ -5,7 +5,6 @@
 #include "app/page/ActionBarRules.h"
 #include "app/page/DownloadConfirmation.h"
 #include "app/page/ExportMenu.h"
-#include "app/page/PageAnchors.h"
 #include "app/page/PageShortcuts.h"
 #include "app/page/PageSymbols.h"
 #include "app/page/PromptMenu.h"
@@ -17,6 +16,7 @@
 #include "app/style/GlassCluster.h"
 #include "app/style/MaterialChip.h"
 #include "app/style/Motion.h"
+#include "app/tourcore/TourAnchors.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -106,8 +106,8 @@ ActionBar::ActionBar(AppModel& model, Scheduler& scheduler, DistillStage* stage,
 
     hero_->setObjectName(QStringLiteral("hero"));
     hero_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    PageAnchors::tourTarget(hero_, QStringLiteral("copy"));
-    PageAnchors::ostrelTip(hero_, QStringLiteral("QuickCopyTip"), QStringLiteral("top"));
+    tourTarget(hero_, TourTarget::copy);
+    ostrelTip(hero_, QStringLiteral("QuickCopyTip"), QStringLiteral("top"));
     connect(hero_, &QAbstractButton::clicked, this, &ActionBar::performHero);
 
     connect(&model_, &AppModel::meterChanged, this, &ActionBar::refresh);

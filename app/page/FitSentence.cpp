@@ -1,7 +1,7 @@
 #include "app/page/FitSentence.h"
 
 #include "app/page/CompactWords.h"
-#include "app/page/PageAnchors.h"
+#include "app/tourcore/TourAnchors.h"
 #include "app/page/PageChrome.h"
 #include "app/page/PageHelp.h"
 #include "app/page/PageShortcuts.h"
@@ -86,7 +86,7 @@ FitSentence::FitSentence(AppModel& model, PageChrome* chrome, bool reading, bool
     setFont(ostrel::font(FontRole::pageLine));
     setMinimumHeight(20);
     setAccessibleName(QStringLiteral("Fit"));
-    PageAnchors::tourTarget(this, QStringLiteral("fit"));
+    tourTarget(this, TourTarget::fit);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);

@@ -1,7 +1,7 @@
 #include "app/page/HowMuchControl.h"
 
 #include "app/page/FitDot.h"
-#include "app/page/PageAnchors.h"
+#include "app/tourcore/TourAnchors.h"
 #include "app/page/PageChrome.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
@@ -37,7 +37,7 @@ HowMuchControl::HowMuchControl(AppModel& model, PageChrome& chrome, std::functio
     layout->addWidget(new SectionLabel(QStringLiteral("How much"), this));
     layout->addWidget(segments_, 0, Qt::AlignLeft);
     segments_->setAccessibleName(QStringLiteral("How much"));
-    PageAnchors::tourTarget(this, QStringLiteral("howMuch"));
+    tourTarget(this, TourTarget::howMuch);
 
     Segments::Label label;
     label.size = [this](const Segments::Item& item) {

@@ -4,7 +4,7 @@
 #include "app/page/FitSentence.h"
 #include "app/page/FoundLine.h"
 #include "app/page/HowMuchControl.h"
-#include "app/page/PageAnchors.h"
+#include "app/tourcore/TourAnchors.h"
 #include "app/page/PageChrome.h"
 #include "app/page/SymbolButton.h"
 #include "app/page/TimelineNotices.h"
@@ -148,7 +148,7 @@ PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel_);
-    PageAnchors::ostrelTip(panel_, QStringLiteral("UndoRedactTip"), QStringLiteral("bottom"));
+    ostrelTip(panel_, QStringLiteral("UndoRedactTip"), QStringLiteral("bottom"));
 
     // Only the form shown takes room, so the folded header is one line tall.
     auto* inPanel = new QVBoxLayout(panel_);
@@ -349,8 +349,8 @@ void PageHeader::followStrip()
         strip_ = timelineFactory()(model_, chrome_, controls_);
         if (strip_) {
             stripFor_ = model_.selectedID();
-            PageAnchors::tourTarget(strip_, QStringLiteral("timeline"));
-            PageAnchors::ostrelTip(strip_, QStringLiteral("CustomRangeTip"), QStringLiteral("bottom"));
+            tourTarget(strip_, TourTarget::timeline);
+            ostrelTip(strip_, QStringLiteral("CustomRangeTip"), QStringLiteral("bottom"));
             strip_->show();
         }
     }

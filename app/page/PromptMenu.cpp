@@ -1,7 +1,6 @@
 #include "app/page/PromptMenu.h"
 
 #include "app/page/ActionBarMenuButton.h"
-#include "app/page/PageAnchors.h"
 #include "app/page/PromptMenuSaveBeat.h"
 #include "app/page/PromptMenuText.h"
 #include "app/prompts/PromptComposer.h"
@@ -9,6 +8,7 @@
 #include "app/style/Color.h"
 
 #include "app/model/AppModel.h"
+#include "app/tourcore/TourAnchors.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -63,7 +63,7 @@ PromptMenu::PromptMenu(AppModel& model, Scheduler& scheduler, Hooks hooks, QWidg
     layout->addWidget(button_);
     button_->setObjectName(QStringLiteral("promptMenu"));
     menu_->setObjectName(QStringLiteral("promptMenuItems"));
-    PageAnchors::tourTarget(button_, QStringLiteral("prompts"));
+    tourTarget(button_, TourTarget::prompts);
 
     PromptMenuItems::attach(*menu_, model_,
                             PromptMenuItems::Hooks{

@@ -1,6 +1,6 @@
 #include "app/page/WhichAIControl.h"
 
-#include "app/page/PageAnchors.h"
+#include "app/tourcore/TourAnchors.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/ProviderMark.h"
@@ -34,7 +34,7 @@ WhichAIControl::WhichAIControl(AppModel& model, Names names, QWidget* parent)
     layout->addWidget(new SectionLabel(QStringLiteral("Which AI"), this));
     layout->addWidget(segments_, 0, Qt::AlignLeft);
     segments_->setAccessibleName(QStringLiteral("Which AI"));
-    PageAnchors::tourTarget(this, QStringLiteral("whichAI"));
+    tourTarget(this, TourTarget::whichAI);
 
     Segments::Label label;
     label.size = [this](const Segments::Item& item) {

@@ -1,5 +1,7 @@
 #include "app/prompts/PromptMenuItems.h"
 
+#include "app/tourcore/TourActivity.h"
+
 #include "app/model/AppModel.h"
 
 #include <QActionGroup>
@@ -23,7 +25,7 @@ void PromptMenuItems::addTo(QMenu& menu, AppModel& model, const Hooks& hooks)
 {
     PromptPicker::addTo(menu, model, hooks.pick);
     menu.addSeparator();
-    const bool touring = hooks.tourShowsStep && hooks.tourShowsStep();
+    const bool touring = hooks.tourShowsStep ? hooks.tourShowsStep() : TourActivity::showsStep();
     for (Command& command : commands(model)) {
         QAction* action = menu.addAction(command.title);
         action->setEnabled(!touring);

@@ -24,7 +24,7 @@ struct PromptMenuItems {
         PromptPicker::Pick pick;
         std::function<void(std::function<void()>)> compose;
         std::function<void()> manage;
-        // Whether the tour shows a step now; none: it never does.
+        // Whether the tour shows a step now; none: the running tour's own answer.
         std::function<bool()> tourShowsStep;
     };
 

@@ -6,6 +6,7 @@
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 #include "app/style/Color.h"
+#include "app/tourcore/TourAnchors.h"
 
 #include "ostrelkit/contacts/ContactsFile.h"
 #include "ostrelkit/fit/ScopeText.h"
@@ -346,8 +347,9 @@ QWidget* TranscriptDetail::makeLoadedPage()
     chromeLayout->setContentsMargins(0, 0, 0, 0);
     chromeLayout->setSpacing(8);
     chromeLayout->setAlignment(Qt::AlignTop | Qt::AlignRight);
-    if (slots_.header)
-        chromeLayout->addWidget(slots_.header(chrome));
+    QWidget* header = slots_.header ? slots_.header(chrome) : nullptr;
+    if (header != nullptr)
+        chromeLayout->addWidget(header);
     card->chrome = chrome;
     chrome_ = chrome;
     placeFindBar();
@@ -363,12 +365,18 @@ QWidget* TranscriptDetail::makeLoadedPage()
     padded->addWidget(card, 1, Qt::AlignHCenter);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     column->addLayout(padded, 1);
-    if (slots_.actionBar) {
-        QWidget* bar = slots_.actionBar(page);
+    QWidget* bar = slots_.actionBar ? slots_.actionBar(page) : nullptr;
+    if (bar != nullptr) {
         auto* barRow = new QHBoxLayout;
         barRow->setContentsMargins(24, 0, 24, 40);
         barRow->addWidget(bar);
         column->addLayout(barRow);
+    }
+    // The tour's areas: the floating header, and the page and its action bar once loaded.
+    tourTarget(header, TourTarget::header);
+    if (model_.detail().is(PageDetail::Kind::loaded)) {
+        tourTarget(card, TourTarget::page);
+        tourTarget(bar, TourTarget::actionBar);
     }
     if (showInspector_ && slots_.inspector) {
         inspector_ = slots_.inspector(page);

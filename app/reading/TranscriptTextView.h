@@ -84,6 +84,13 @@ public:
     // Where a shown position stands in the viewport (its line's box).
     std::optional<QRectF> rectOf(int64_t position);
     double scrollOffset() const;
+    // The shown paragraphs that meet the viewport band from `top` to `bottom`, in order,
+    // laid out, each with its layout's origin in the viewport; `visit` returns false to stop.
+    void eachShownParagraph(double top, double bottom,
+                            const std::function<bool(UnitRange range, const QTextLayout& layout, QPointF origin)>& visit);
+    // The heights at the top and at the bottom of the viewport that the page's chrome covers.
+    int topInset() const { return topInset_; }
+    int bottomInset() const { return bottomInset_; }
     // Lets screen readers read the surface's text (TranscriptTextViewAccessible.cpp).
     static void installAccessibility();
 

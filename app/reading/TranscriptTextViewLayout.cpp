@@ -319,4 +319,23 @@ std::optional<int64_t> TranscriptTextView::positionAt(QPointF point)
     return range.end();
 }
 
+void TranscriptTextView::eachShownParagraph(
+    double top, double bottom, const std::function<bool(UnitRange, const QTextLayout&, QPointF)>& visit)
+{
+    if (!text_ || index_.size() == 0)
+        return;
+    const double scroll = verticalScrollBar()->value();
+    const double firstY = std::max(0.0, scroll - topInset_ + top - verticalInset);
+    for (size_t paragraph = index_.paragraphAtHeight(firstY); paragraph < index_.size(); ++paragraph) {
+        const double y = paragraphTop(paragraph) - scroll + topInset_;
+        if (y > bottom)
+            return;
+        if (y + index_.height(paragraph) < top)
+            continue;
+        QTextLayout* layout = laidOut(paragraph);
+        if (layout == nullptr || !visit(index_.range(paragraph), *layout, QPointF(sideInset(), y)))
+            return;
+    }
+}
+
 }  // namespace ostrel

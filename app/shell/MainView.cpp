@@ -10,6 +10,9 @@
 #include "app/page/Sidebar.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/style/Color.h"
+#include "app/tour/TourController.h"
+#include "app/tour/TourOverlay.h"
+#include "app/tourcore/TourAnchors.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -80,8 +83,19 @@ void MainView::showEvent(QShowEvent* event)
     startUp();
 }
 
-// The guided tour lays its overlay over the split here once it exists.
-void MainView::layTourOverlay() {}
+// The guided tour: the sidebar column is the first step's area, the tour's keys live in
+// the user's settings, and the overlay lies over the split view, speaking through the
+// window's live status label.
+void MainView::layTourOverlay()
+{
+    tourTarget(sidebar_, TourTarget::sidebar);
+    TourController::shared().setStore(TourStore(&model_.defaults()));
+    auto announcer = std::make_shared<LabelAnnouncer>();
+    announcer->setLabel(announcer_);
+    new TourOverlay(TourOverlay::Services{model_, scheduler_, *chrome_,
+                                          [announcer](const QString& text) { announcer->announce(text.toStdString()); }},
+                    splitter_);
+}
 
 // Tips attach to the page here once the tip engine exists.
 void MainView::attachTips() {}

@@ -22,6 +22,7 @@
 #include "app/reading/TranscriptDetail.h"
 #include "app/setup/SetupServices.h"
 #include "app/timeline/RelationshipTimeline.h"
+#include "app/tour/TourController.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -203,6 +204,7 @@ TranscriptDetail* MainView::makeDetail()
     hooks.trimToFit = [this] { TimelineNotices::of(this).trimToFit(); };
     hooks.raiseSearchRequest = [this] { sidebar_->focusSearch(); };
     wireFind(model_, scheduler_, announcer_, this, detailHolder, places, hooks);
+    hooks.tourShowsStep = [] { return TourController::shared().step().has_value(); };
 
     static SystemClipboard detailClipboard;
     auto* detail = new TranscriptDetail(

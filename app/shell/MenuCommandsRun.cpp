@@ -8,6 +8,7 @@
 #include "app/shell/OstrelApp.h"
 #include "app/shell/TextEditing.h"
 #include "app/shell/ViewSettings.h"
+#include "app/tour/TourController.h"
 
 #include "ostrelkit/platform/Settings.h"
 
@@ -275,8 +276,7 @@ void MenuCommands::runHelp(MenuCommand command)
     case C::showIntroduction:
         if (hooks_.closeSettings)
             hooks_.closeSettings();
-        showMain();
-        model_.setReplayWelcome(true);
+        TourController::replay(model_, [this] { showMain(); });
         return;
     default: return;
     }

@@ -33,6 +33,7 @@
 #include "app/tour/HelpCenter.h"
 #include "app/tour/OstrelTips.h"
 #include "app/tour/TipsHookup.h"
+#include "app/tour/TourController.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -349,8 +350,7 @@ void OstrelApp::makeMenus()
             .viewSettingsChanged = [this] { viewSettingsChanged(); },
             // The Quick Copy panel toggles through quickCopyGate_ here once it exists.
             .quickCopy = {},
-            // The guided tour answers here once it exists.
-            .tourStepShowing = {},
+            .tourStepShowing = [] { return TourController::shared().step().has_value(); },
             // The main window shows the What's New sheet whenever the model asks for it.
             .whatsNewAvailable = [] { return true; },
             .canCheckForUpdates = [this] { return updater_.canCheckForUpdates(); },

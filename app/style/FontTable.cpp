@@ -10,9 +10,9 @@ namespace ostrel {
 
 namespace {
 
-const std::array<FontSpec, 28>& fontTable()
+const std::array<FontSpec, 33>& fontTable()
 {
-    static const std::array<FontSpec, 28> specs = {{
+    static const std::array<FontSpec, 33> specs = {{
         {"caption", 10, QFont::Normal, false},
         {"captionMedium", 10, QFont::Medium, false},
         {"body", 13, QFont::Normal, false},
@@ -44,6 +44,12 @@ const std::array<FontSpec, 28>& fontTable()
         {"helpTitle", 22, QFont::DemiBold, false},
         {"whatsNewTitle", 26, QFont::DemiBold, false},
         {"whatsNewSubtitle", 14, QFont::Normal, false},
+        // The guided tour's cards and the miniature Quick Copy panel they show.
+        {"tourTitle", 15, QFont::DemiBold, false},
+        {"tourIntro", 12, QFont::Medium, false},
+        {"tourCounter", 11, QFont::Medium, false},
+        {"tourKeyCap", 16, QFont::Medium, false},
+        {"tourMockField", 14, QFont::Normal, false},
     }};
     return specs;
 }

@@ -39,6 +39,12 @@ enum class FontRole {
     helpTitle,         // an article's heading in the Help window
     whatsNewTitle,     // the What's New sheet's title
     whatsNewSubtitle,  // the line under it
+    // The guided tour's cards and the miniature Quick Copy panel they show.
+    tourTitle,         // a tour card's heading
+    tourIntro,         // the line over the first card's heading
+    tourCounter,       // the step counter
+    tourKeyCap,        // a tour key cap's label
+    tourMockField,     // the miniature panel's search field
 };
 
 struct FontSpec {

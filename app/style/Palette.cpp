@@ -70,6 +70,9 @@ const std::array<PaletteEntry, paletteSize>& paletteTable()
         {"HeroRimBottom", rgb(1, 1, 1, 0.05), rgb(1, 1, 1, 0.05)},
         {"OnAccentLabel", rgb(1, 1, 1, 0.9), rgb(1, 1, 1, 0.9)},
         {"OnAccentBorder", rgb(1, 1, 1, 0.45), rgb(1, 1, 1, 0.45)},
+        // The guided tour: the dimming over the window and the shadow under its cards.
+        {"TourScrim", rgb(0.14, 0.09, 0.04, 0.46), rgb(0, 0, 0, 0.55)},
+        {"TourCardShadow", rgb(0, 0, 0, 0.18), rgb(0, 0, 0, 0.18)},
         // Avatars: five warm stand-ins for the desktop's named system colours, each a touch
         // brighter in the dark scheme, then three fixed warm tints and the glyph's grey.
         {"AvatarBrown", hex("#A2845E"), hex("#AC8E68")},

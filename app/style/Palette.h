@@ -57,6 +57,9 @@ enum class PaletteColor {
     heroRimBottom,
     onAccentLabel,
     onAccentBorder,
+    // The guided tour: the dimming over the window and the shadow under its cards.
+    tourScrim,
+    tourCardShadow,
     // Avatars: the tints of people without a photo, in the order the tint rule indexes
     // them, and the grey of the plain person glyph.
     avatarBrown,

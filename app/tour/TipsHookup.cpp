@@ -1,11 +1,11 @@
 #include "app/tour/TipsHookup.h"
 
 #include "app/model/AppModel.h"
-#include "app/page/PageAnchors.h"
 #include "app/page/PageChrome.h"
 #include "app/platform/Scheduler.h"
 #include "app/tour/OstrelTips.h"
 #include "app/tour/TipPopover.h"
+#include "app/tourcore/TourAnchors.h"
 
 #include <QEvent>
 
@@ -119,11 +119,11 @@ void TipsHookup::refresh()
         popover_->deleteLater();
         popover_ = nullptr;
     }
-    for (const auto& [tip, anchor] : PageAnchors::tips(window_)) {
+    for (const auto& [tip, mark] : TourAnchors::tips(window_)) {
+        QWidget* anchor = mark.view;
         if (anchor == nullptr || !anchor->isVisible() || !in_.engine.shouldDisplay(tip, now))
             continue;
-        const QString edge = anchor->property("ostrelTipEdge").toString();
-        auto* shown = new TipPopover(tip, anchor, edge, window_);
+        auto* shown = new TipPopover(tip, anchor, mark.edge, window_);
         connect(shown, &TipPopover::closed, this, [this, tip = tip] { in_.engine.invalidate(tip); });
         in_.engine.markDisplayed(tip, now);
         popover_ = shown;

@@ -140,6 +140,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> helpRewo
      "Open it from the tray icon in any app, type a name, and press Return to copy."},
 }};
 
+// The guided tour: Quick Copy opens from the tray icon when its hot key is not registered.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 1> tourRewordings{{
+    {"Quick Copy works from any app. Open it from the menu bar, type a name, press Return.",
+     "Quick Copy works from any app. Open it from the tray icon, type a name, press Return."},
+}};
+
 }  // namespace
 
 std::string_view platformText(std::string_view original)
@@ -154,6 +160,9 @@ std::string_view platformText(std::string_view original)
         if (macText == original)
             return linuxText;
     for (const auto& [macText, linuxText] : helpRewordings)
+        if (macText == original)
+            return linuxText;
+    for (const auto& [macText, linuxText] : tourRewordings)
         if (macText == original)
             return linuxText;
     return original;

@@ -96,9 +96,10 @@ def make_home(name, database=None, settings=None, raw_database=None, first_run=F
     os.makedirs(config)
     os.makedirs(messages)
     os.makedirs(os.path.join(home, ".local", "share"))
-    # A returning user has seen this version's notes; a group that wants What's New says so.
+    # A returning user has seen the tour and this version's notes, so that neither covers the
+    # window under the other checks; a group that wants them says so, a first run offers them.
     values = {} if first_run else {"onboarding.welcomeCompleted": "true", "legal.acceptedVersion": "2026-06-16",
-                                   "whatsNew.seenVersion": "1.1"}
+                                   "whatsNew.seenVersion": "1.1", "tour.seenVersion": "1"}
     values.update(settings or {})
     with open(os.path.join(config, "Ostrel.conf"), "w", encoding="utf-8") as conf:
         conf.write("[General]\n" + "".join(f"{k}={v}\n" for k, v in values.items()))

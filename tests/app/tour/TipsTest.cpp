@@ -2,8 +2,8 @@
 #include "app/tour/TipPopover.h"
 #include "app/tour/TipsHookup.h"
 
-#include "app/page/PageAnchors.h"
 #include "app/support/AppTestSupport.h"
+#include "app/tourcore/TourAnchors.h"
 
 #include "ostrelkit/base/IsoDate.h"
 #include "ostrelkit/platform/MemorySettings.h"
@@ -166,7 +166,7 @@ TEST_F(TipsHookupTest, PausedUntilThePageIsReadyAndATipShowsWhereThePageMarksIt)
     engine.setParameter(QLatin1String(OstrelTips::paused), false);
     auto* header = new QWidget(&window);
     header->setGeometry(100, 100, 300, 40);
-    PageAnchors::ostrelTip(header, QLatin1String(OstrelTips::undoRedactTip), QStringLiteral("bottom"));
+    ostrelTip(header, QLatin1String(OstrelTips::undoRedactTip), QStringLiteral("bottom"));
     window.show();
     engine.donate(QLatin1String(OstrelTips::redacted));
     ASSERT_NE(hookup->popover(), nullptr);

@@ -1,0 +1,113 @@
+#pragma once
+
+// The small pieces both tour cards are made of: the step dots with their counter, a key
+// cap that can look pressed, the quiet "Skip tour" link, and the text block a screen
+// reader reads as one; and the callout card of the first six steps.
+
+#include "app/tour/TourController.h"
+#include "app/tour/TourStep.h"
+
+#include "app/platform/Scheduler.h"
+#include "app/style/GlassPanel.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace ostrel {
+
+class AppModel;
+
+// The row of step dots, the counter and whatever the card puts on the right.
+class TourProgress : public QWidget {
+    Q_OBJECT
+public:
+    TourProgress(TourStep step, QWidget* trailing, QWidget* parent = nullptr);
+};
+
+// A keyboard key as a cap; a pressed cap sinks onto its own hard shadow.
+class TourKeyCap : public QWidget {
+    Q_OBJECT
+public:
+    explicit TourKeyCap(QString label, QWidget* parent = nullptr);
+    void setPressed(bool pressed);
+    bool pressed() const { return pressed_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString label_;
+    bool pressed_ = false;
+};
+
+// An understated text link: secondary text, primary while hovered, faded while pressed.
+class TourQuietLink : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TourQuietLink(const QString& text, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    bool hovering() const { return hovering_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool hovering_ = false;
+};
+
+// A card's text, one element for screen readers; it takes the focus a moment after the
+// card appears and is then announced.
+class TourTextBlock : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr Scheduler::Duration focusDelay = std::chrono::milliseconds(120);
+
+    explicit TourTextBlock(QWidget* parent = nullptr);
+    void setSpoken(const QString& spoken);
+    // After the delay: takes the focus and hands the spoken text to `announce`.
+    void speakAfterDelay(Scheduler& scheduler, std::function<void(const QString&)> announce);
+    ~TourTextBlock() override;
+
+private:
+    Scheduler::Handle pending_;
+};
+
+// The callout card of the steps before Quick Copy: progress and "Skip tour", the step's
+// heading and sentence, then "Back" and "Next".
+class TourTooltip : public GlassPanel {
+    Q_OBJECT
+public:
+    static constexpr int cardWidth = 300;
+
+    TourTooltip(TourStep step, bool chipOnScreen, AppModel& model, TourController& tour, QWidget* parent = nullptr);
+
+    void setChipOnScreen(bool chipOnScreen);
+    // Whether the main button saves a file instead of copying.
+    bool heroIsSave() const;
+    QString title() const;
+    QString sentence() const;
+    QString spoken() const;
+    TourTextBlock* textBlock() const { return text_; }
+
+private:
+    void refresh();
+
+    TourStep step_;
+    bool chipOnScreen_;
+    AppModel& model_;
+    TourController& tour_;
+    TourTextBlock* text_;
+    QLabel* title_;
+    QLabel* sentence_;
+};
+
+}  // namespace ostrel

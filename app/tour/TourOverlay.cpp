@@ -1,0 +1,418 @@
+#include "app/tour/TourOverlay.h"
+
+#include "app/tour/TourCards.h"
+#include "app/tour/TourChipFinder.h"
+#include "app/tour/TourQuickCopyCard.h"
+#include "app/tour/TourShapes.h"
+#include "app/tour/TourStage.h"
+
+#include "app/tourcore/TourAnchors.h"
+
+#include "app/documents/BulkExportDriver.h"
+#include "app/model/AppModel.h"
+#include "app/page/PageChrome.h"
+#include "app/paper/SmallDistill.h"
+#include "app/reading/TranscriptTextView.h"
+#include "app/style/Motion.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+
+namespace ostrel {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether an arrow key belongs to the widget that has it: a text field or area being edited.
+bool editsText(QObject* receiver)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(receiver))
+        return !line->isReadOnly();
+    if (auto* text = qobject_cast<QTextEdit*>(receiver))
+        return !text->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(receiver))
+        return !plain->isReadOnly();
+    return qobject_cast<QAbstractSpinBox*>(receiver) != nullptr;
+}
+
+}  // namespace
+
+TourOverlay::TourOverlay(Services services, QWidget* over)
+    : QWidget(over->parentWidget()), services_(std::move(services)), model_(services_.model),
+      tour_(services_.tour != nullptr ? *services_.tour : TourController::shared()), over_(over),
+      stage_(new TourStage(over->parentWidget())), targetID_(model_.target().id), marks_(redactedMarks())
+{
+    setObjectName(QStringLiteral("tourOverlay"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    stage_->hide();
+    setGeometry(over->geometry());
+    stage_->setGeometry(over->geometry());
+    over->installEventFilter(this);
+
+    for (auto signal : {&AppModel::phaseChanged, &AppModel::replayWelcomeChanged, &AppModel::showingWhatsNewChanged,
+                        &AppModel::pendingExportChanged, &AppModel::whatsNewAutoAllowedChanged,
+                        &AppModel::whatsNewPendingChanged, &AppModel::conversationsChanged, &AppModel::detailChanged,
+                        &AppModel::selectedIDChanged})
+        connect(&model_, signal, this, &TourOverlay::reconsider);
+    connect(&model_.bulk(), &BulkExportDriver::phaseChanged, this, &TourOverlay::reconsider);
+    connect(&tour_, &TourController::replayRequestedChanged, this, &TourOverlay::reconsider);
+    connect(&tour_, &TourController::stepChanged, this, &TourOverlay::stepChanged);
+
+    // The user's own action on a step moves the tour on after a short pause.
+    connect(&model_, &AppModel::selectedIDChanged, this, [this] { advance(TourStep::who, 500ms); });
+    connect(&model_, &AppModel::presetChanged, this, [this] { advance(TourStep::howMuch, 700ms); });
+    connect(&model_, &AppModel::customRangeChanged, this, [this] { advance(TourStep::howMuch, 700ms); });
+    connect(&model_, &AppModel::targetChanged, this, [this] {
+        if (model_.target().id == targetID_)
+            return;
+        targetID_ = model_.target().id;
+        advance(TourStep::whichAI, 700ms);
+    });
+    connect(&model_, &AppModel::renderedResultChanged, this, [this] {
+        const int marks = redactedMarks();
+        const bool grew = marks > marks_;
+        marks_ = marks;
+        if (grew)
+            advance(TourStep::read, 800ms);
+    });
+    connect(&model_, &AppModel::selectedPromptChanged, this, [this] { advance(TourStep::prompts, 700ms); });
+    connect(&model_, &AppModel::didCopyChanged, this, [this] {
+        if (model_.didCopy())
+            advance(TourStep::copy, 1300ms);
+    });
+    reconsider();
+}
+
+TourOverlay::~TourOverlay()
+{
+    offerWait_.cancel();
+    dropWait_.cancel();
+    if (filtering_)
+        qApp->removeEventFilter(this);
+    // The page going ends the tour, unseen.
+    if (tour_.step())
+        tour_.stop();
+}
+
+bool TourOverlay::reduceMotion() const
+{
+    return Motion::reduceMotion();
+}
+
+bool TourOverlay::sheetUp() const
+{
+    return model_.activeSheet().has_value() || model_.pendingExport().has_value();
+}
+
+TourReadiness TourOverlay::readiness() const
+{
+    return TourReadiness{
+        model_.phase().is(ModelPhase::Kind::ready),
+        model_.replayWelcome(),
+        sheetUp() || (model_.whatsNewAutoAllowed() && model_.whatsNewPending()),
+        !model_.conversations().empty(),
+        model_.detail().is(PageDetail::Kind::loaded),
+    };
+}
+
+int TourOverlay::redactedMarks() const
+{
+    const auto& result = model_.renderedResult();
+    return result ? static_cast<int>(result->redactedMarks().size()) : 0;
+}
+
+TourOverlay::OfferKey TourOverlay::offerKey() const
+{
+    return OfferKey{readiness(), tour_.due(), model_.selectedID().has_value(), over_ && over_->isVisible()};
+}
+
+void TourOverlay::reconsider()
+{
+    if (tour_.step() && (sheetUp() || !model_.phase().is(ModelPhase::Kind::ready)))
+        stopTour();
+    const OfferKey key = offerKey();
+    if (lastKey_ == key)
+        return;
+    lastKey_ = key;
+    offerWait_.cancel();
+    offer();
+}
+
+void TourOverlay::offer()
+{
+    if (tour_.step() || !over_ || !over_->isVisible())
+        return;
+    const std::optional<TourController::Audience> due = tour_.due();
+    if (!due)
+        return;
+    if (model_.phase().is(ModelPhase::Kind::ready) && !model_.selectedID() && !model_.conversations().empty()) {
+        model_.select(model_.conversations().front().id);
+        return;
+    }
+    if (!readiness().ready())
+        return;
+    const Scheduler::Duration wait = *due == TourController::Audience::replay ? replayDelay : offerDelay;
+    offerWait_ = services_.scheduler.schedule(wait, [this, due] {
+        if (tour_.step() || !readiness().ready() || tour_.due() != due || !over_ || !over_->isVisible())
+            return;
+        begin(*due);
+    });
+}
+
+void TourOverlay::begin(TourController::Audience audience)
+{
+    services_.chrome.setCompact(false);
+    if (model_.composerShown())
+        model_.setComposerShown(false);
+    tour_.start(audience);
+}
+
+void TourOverlay::stopTour()
+{
+    if (tour_.step())
+        tour_.stop();
+}
+
+void TourOverlay::advance(TourStep step, Scheduler::Duration delay)
+{
+    if (tour_.step() != step)
+        return;
+    const int moves = tour_.moves();
+    // Not tied to this window: the tour is the process's.
+    QPointer<TourController> tour = &tour_;
+    services_.scheduler.schedule(delay, [tour, step, moves] {
+        if (tour && tour->step() == step && tour->moves() == moves)
+            tour->next();
+    });
+}
+
+std::map<TourTarget, QRectF> TourOverlay::frames() const
+{
+    std::map<TourTarget, QRectF> found;
+    QWidget* host = parentWidget();
+    if (host == nullptr)
+        return found;
+    for (const auto& [target, view] : TourAnchors::targets(host->window())) {
+        if (view->window() != window())
+            continue;
+        const QPoint origin = view->mapTo(window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0));
+        found[target] = QRectF(QPointF(origin), QSizeF(view->size()));
+    }
+    return found;
+}
+
+TourSpot TourOverlay::spot() const
+{
+    return TourSpot{tour_.step().value_or(TourStep::who), frames(), QRectF(QPointF(0, 0), QSizeF(size()))};
+}
+
+void TourOverlay::stepChanged()
+{
+    dropWait_.cancel();
+    const std::optional<TourStep> step = tour_.step();
+    if (!step) {
+        shownStep_.reset();
+        hide();
+        stage_->hide();
+        delete card_.data();
+        if (filtering_) {
+            qApp->removeEventFilter(this);
+            filtering_ = false;
+        }
+        chip_.reset();
+        watchChips();
+        return;
+    }
+    shownStep_ = step;
+    if (!filtering_) {
+        qApp->installEventFilter(this);
+        filtering_ = true;
+    }
+    if (over_)
+        setGeometry(over_->geometry());
+    stage_->setGeometry(geometry());
+    show();
+    raise();
+    stage_->show();
+    stage_->raise();
+
+    chip_.reset();
+    delete card_.data();
+    QWidget* host = parentWidget();
+    if (*step == TourStep::quickCopy) {
+        card_ = new TourQuickCopyCard(reduceMotion(), model_, tour_, services_.scheduler, services_.announce, host);
+    } else {
+        auto* tooltip = new TourTooltip(*step, false, model_, tour_, host);
+        tooltip->textBlock()->speakAfterDelay(services_.scheduler, services_.announce);
+        card_ = tooltip;
+    }
+    const TourSpot current = spot();
+    const std::vector<QRectF> holes = current.holes();
+    stage_->setRing(holes, current.radius(), reduceMotion());
+    watchChips();
+    layOut();
+    card_->show();
+    card_->raise();
+
+    if (*step == TourStep::copy && !reduceMotion()) {
+        dropWait_ = services_.scheduler.schedule(dropDelay, [this] {
+            const std::map<TourTarget, QWidget*> anchors = TourAnchors::targets(window());
+            const auto copy = anchors.find(TourTarget::copy);
+            if (copy == anchors.end())
+                return;
+            if (!drop_)
+                drop_ = new SmallDistill(services_.scheduler, copy->second, 40);
+            drop_->play();
+        });
+    }
+}
+
+void TourOverlay::scheduleLayOut()
+{
+    if (layOutQueued_ || !tour_.step())
+        return;
+    layOutQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        layOutQueued_ = false;
+        if (tour_.step())
+            layOut();
+    }, Qt::QueuedConnection);
+}
+
+void TourOverlay::layOut()
+{
+    const TourSpot current = spot();
+    const std::vector<QRectF> holes = current.holes();
+    setMask(TourShapes::hitRegion(rect(), holes));
+    const auto [first, second] = TourShapes::cutoutPair(holes, current.bounds);
+    stage_->setCutout(first, second, current.radius());
+    // Follow the marked views as they move, resize, show and hide.
+    if (QWidget* host = parentWidget())
+        for (const auto& [target, view] : TourAnchors::targets(host->window()))
+            view->installEventFilter(this);
+    if (chip_ && current.step == TourStep::read)
+        stage_->moveRing({grown(*chip_, 3)}, 7);
+    else
+        stage_->moveRing(holes, current.radius());
+    placeCard();
+    update();
+}
+
+void TourOverlay::placeCard()
+{
+    if (!card_ || !tour_.step())
+        return;
+    const TourSpot current = spot();
+    const TourPlacement placement = current.placement(current.step == TourStep::read ? chip_ : std::nullopt);
+    const QRectF bounds(QPointF(0, 0), QSizeF(size()));
+    side_ = placement.choose(TourSpot::calloutSize(current.step), bounds);
+    const QMargins margins = card_->contentsMargins();
+    // The card's words may have just changed: measure them afresh.
+    if (QLayout* layout = card_->layout())
+        layout->invalidate();
+    const int cardHeight =
+        std::max(card_->hasHeightForWidth() ? card_->heightForWidth(card_->width()) : card_->sizeHint().height(),
+                 card_->minimumSizeHint().height());
+    const QSizeF surface(card_->width() - margins.left() - margins.right(), cardHeight - margins.top() - margins.bottom());
+    const QRectF frame = placement.place(side_, surface, bounds);
+    card_->setGeometry(QRect(frame.topLeft().toPoint() + pos() - QPoint(margins.left(), margins.top()),
+                             QSize(card_->width(), cardHeight)));
+    if (QLayout* layout = card_->layout())
+        layout->activate();
+}
+
+void TourOverlay::watchChips()
+{
+    if (watched_)
+        disconnect(watched_->verticalScrollBar(), nullptr, this, nullptr);
+    watched_ = nullptr;
+    if (tour_.step() != TourStep::read)
+        return;
+    if (QWidget* host = parentWidget())
+        for (TranscriptTextView* view : host->findChildren<TranscriptTextView*>())
+            if (view->isVisible())
+                watched_ = view;
+    if (watched_)
+        connect(watched_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TourOverlay::refreshChip);
+    refreshChip();
+}
+
+void TourOverlay::refreshChip()
+{
+    const std::optional<QRectF> found =
+        tour_.step() == TourStep::read ? TourChipFinder::visibleFlaggedChip(watched_, this) : std::nullopt;
+    if (found == chip_)
+        return;
+    chip_ = found;
+    if (auto* tooltip = qobject_cast<TourTooltip*>(card_.data()))
+        tooltip->setChipOnScreen(chip_.has_value());
+    layOut();
+}
+
+void TourOverlay::paintEvent(QPaintEvent*)
+{
+    // Nothing: the stage above draws; this layer only takes the clicks outside the holes.
+}
+
+bool TourOverlay::handleKey(QObject* receiver, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (widget == nullptr || widget->window() != window() || !isVisible())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const int code = key->key();
+    if (code != Qt::Key_Escape && code != Qt::Key_Left && code != Qt::Key_Right)
+        return false;
+    if (code != Qt::Key_Escape && editsText(receiver))
+        return false;  // the caret moves, not the tour
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The key is the tour's: no other shortcut of the window takes it.
+        event->accept();
+        return true;
+    }
+    if (code == Qt::Key_Escape)
+        tour_.skip();
+    else if (code == Qt::Key_Right)
+        tour_.next();
+    else
+        tour_.back();
+    return true;
+}
+
+bool TourOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (filtering_ && (type == QEvent::ShortcutOverride || type == QEvent::KeyPress))
+        return handleKey(watched, event) || QWidget::eventFilter(watched, event);
+    if (watched == over_) {
+        if (type == QEvent::Resize || type == QEvent::Move) {
+            setGeometry(over_->geometry());
+            stage_->setGeometry(over_->geometry());
+            scheduleLayOut();
+        } else if (type == QEvent::Show || type == QEvent::Hide) {
+            // The page going away ends a running tour, unseen.
+            if (type == QEvent::Hide && !event->spontaneous())
+                stopTour();
+            // The stage arrives with the page: the reading step looks for its chip then.
+            if (type == QEvent::Show && tour_.step() == TourStep::read)
+                QMetaObject::invokeMethod(this, &TourOverlay::watchChips, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &TourOverlay::reconsider, Qt::QueuedConnection);
+        }
+    } else if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide) {
+        scheduleLayOut();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace ostrel

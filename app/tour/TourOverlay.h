@@ -1,0 +1,111 @@
+#pragma once
+
+// The tour over one main window's split view: it offers a tour when the page is ready,
+// moves it on when the user does what a step asks, stops it when the page stops being
+// ready, and while a step shows dims the window around the step's areas (clicks inside the
+// holes reach the page, clicks elsewhere do nothing), rings them and places the step's card.
+// Escape ends the tour; the arrow keys move it, unless a text field is being edited.
+
+#include "app/tour/TourController.h"
+#include "app/tour/TourSpot.h"
+
+#include "app/platform/Scheduler.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace ostrel {
+
+class AppModel;
+class PageChrome;
+class SmallDistill;
+class TourStage;
+class TranscriptTextView;
+
+class TourOverlay : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        AppModel& model;
+        Scheduler& scheduler;
+        PageChrome& chrome;
+        // Hands a text to the window's live status label.
+        std::function<void(const QString&)> announce;
+        TourController* tour = nullptr;  // the process's tour when none
+    };
+
+    static constexpr Scheduler::Duration offerDelay = std::chrono::milliseconds(900);
+    static constexpr Scheduler::Duration replayDelay = std::chrono::milliseconds(500);
+    static constexpr Scheduler::Duration dropDelay = std::chrono::milliseconds(450);
+
+    // Lies over `over` (the split view), a child of `over`'s parent.
+    TourOverlay(Services services, QWidget* over);
+    ~TourOverlay() override;
+
+    TourReadiness readiness() const;
+    bool sheetUp() const;
+    // Every marked area of the window, in the overlay's coordinates.
+    std::map<TourTarget, QRectF> frames() const;
+    TourSpot spot() const;
+    // The step's card now, and where it stands.
+    QWidget* card() const { return card_; }
+    TourSide side() const { return side_; }
+    TourStage* stage() const { return stage_; }
+    std::optional<QRectF> chip() const { return chip_; }
+    bool reduceMotion() const;
+    // Moves the tour on from `step` after `delay` unless it was moved meanwhile.
+    void advance(TourStep step, Scheduler::Duration delay);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct OfferKey {
+        TourReadiness readiness;
+        std::optional<TourController::Audience> due;
+        bool selection = false;
+        bool shown = false;
+        bool operator==(const OfferKey&) const = default;
+    };
+
+    OfferKey offerKey() const;
+    void reconsider();
+    void offer();
+    void begin(TourController::Audience audience);
+    void stopTour();
+    void stepChanged();
+    void layOut();
+    void scheduleLayOut();
+    void placeCard();
+    void refreshChip();
+    void watchChips();
+    bool handleKey(QObject* receiver, QEvent* event);
+    int redactedMarks() const;
+
+    Services services_;
+    AppModel& model_;
+    TourController& tour_;
+    QPointer<QWidget> over_;
+    TourStage* stage_;
+    QPointer<QWidget> card_;
+    TourSide side_ = TourSide::center;
+    std::optional<QRectF> chip_;
+    std::optional<OfferKey> lastKey_;
+    Scheduler::Handle offerWait_;
+    Scheduler::Handle dropWait_;
+    QPointer<TranscriptTextView> watched_;
+    QPointer<SmallDistill> drop_;
+    std::string targetID_;
+    int marks_ = 0;
+    bool layOutQueued_ = false;
+    bool filtering_ = false;
+    std::optional<TourStep> shownStep_;
+};
+
+}  // namespace ostrel

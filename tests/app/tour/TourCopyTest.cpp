@@ -1,0 +1,62 @@
+#include "app/tour/TourCopy.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+const QStringList keys{QStringLiteral("Meta"), QStringLiteral("Alt"), QStringLiteral("L")};
+
+TEST(TourCopy, TheReadSentenceWithAChipKeepsItsWordsTogether)
+{
+    const QString plain = TourCopy::sentence(TourStep::read, false, false, keys, true);
+    const QString chip = TourCopy::sentence(TourStep::read, true, false, keys, true);
+    EXPECT_EQ(plain.toStdString(), "Read before you send. Ostrel flags card numbers and passwords.");
+    EXPECT_EQ(chip.toStdString(),
+              "Read before you send. Ostrel flags card\u00A0numbers and passwords. Click one\u00A0to\u00A0hide\u00A0it.");
+    EXPECT_EQ(chip.count(QChar(0x00A0)), 4);
+    EXPECT_EQ(plain.count(QChar(0x00A0)), 0);
+}
+
+TEST(TourCopy, SentencesFollowThePage)
+{
+    struct Case {
+        TourStep step;
+        bool heroIsSave;
+        bool works;
+        const char* sentence;
+    } cases[] = {
+        {TourStep::who, false, true, "Pick a conversation. Search finds names and messages."},
+        {TourStep::howMuch, false, true, "Choose how much to send. Drag the timeline for exact dates."},
+        {TourStep::whichAI, false, true, "Pick your AI. Ostrel tells you if it fits, and what to trim."},
+        {TourStep::prompts, false, true, "Add a prompt, or write your own. Save the ones you use often."},
+        {TourStep::copy, false, true, "Copy, then paste into a new chat."},
+        {TourStep::copy, true, true, "Too long to paste. Save a file, then upload it to a new chat."},
+        {TourStep::quickCopy, false, true, "Quick Copy works from any app. Press Meta+Alt+L, type a name, press Return."},
+        {TourStep::quickCopy, false, false,
+         "Quick Copy works from any app. Open it from the tray icon, type a name, press Return."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TourCopy::sentence(c.step, false, c.heroIsSave, keys, c.works).toStdString(), c.sentence);
+}
+
+TEST(TourCopy, HeadingsIntroAndSpokenText)
+{
+    EXPECT_EQ(TourCopy::title(TourStep::copy, false, QStringLiteral("Claude")).toStdString(), "Copy for Claude");
+    EXPECT_EQ(TourCopy::title(TourStep::copy, true, QStringLiteral("Claude")).toStdString(), "Save for Upload");
+    EXPECT_EQ(TourCopy::title(TourStep::read, false, {}).toStdString(), "Read and protect");
+    EXPECT_FALSE(TourCopy::intro(TourStep::howMuch, TourController::Audience::existing));
+    EXPECT_EQ(TourCopy::intro(TourStep::who, TourController::Audience::replay), QStringLiteral("Here is how Ostrel works."));
+
+    const std::optional<QString> intro = TourCopy::intro(TourStep::who, TourController::Audience::existing);
+    EXPECT_EQ(TourCopy::spoken(intro, QStringLiteral("Who"), TourStep::who, QStringLiteral("S.")).toStdString(),
+              "Ostrel has a new look. Here is where everything lives. Who, step 1 of 7. S.");
+    EXPECT_EQ(TourCopy::spoken(std::nullopt, QStringLiteral("How much"), TourStep::howMuch, QStringLiteral("S."))
+                  .toStdString(),
+              "How much, step 2 of 7. S.");
+    EXPECT_EQ(TourCopy::quickCopySpoken(QStringLiteral("S.")).toStdString(), "Quick Copy, step 7 of 7. S.");
+    EXPECT_EQ(TourCopy::counter(TourStep::howMuch).toStdString(), "2 of 7");
+}
+
+}  // namespace
+}  // namespace ostrel

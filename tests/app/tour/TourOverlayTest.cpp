@@ -1,0 +1,243 @@
+#include "app/tour/TourOverlay.h"
+
+#include "app/tour/TourCards.h"
+#include "app/tour/TourQuickCopyCard.h"
+#include "app/tour/TourStage.h"
+#include "app/tourcore/TourAnchors.h"
+
+#include "app/page/PageChrome.h"
+#include "app/support/AppTestSupport.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QTest>
+
+namespace ostrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A window like the main one: a split view with a sidebar column and a page column, the
+// tour's overlay over it, and a tour of its own over the home's settings.
+class TourOverlayTest : public ReadyModelTest {
+protected:
+    void SetUp() override
+    {
+        ReadyModelTest::SetUp();
+        auto* layout = new QHBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* split = new QSplitter(&host);
+        sidebar = new QWidget;
+        page = new QWidget;
+        split->addWidget(sidebar);
+        split->addWidget(page);
+        split->setSizes({280, 920});
+        layout->addWidget(split);
+        tourTarget(sidebar, TourTarget::sidebar);
+        overlay = new TourOverlay(
+            TourOverlay::Services{*model, home.scheduler, chrome,
+                                  [this](const QString& text) { spoken.push_back(text); }, &tour},
+            split);
+        host.resize(1200, 800);
+        host.show();
+        QApplication::processEvents();
+        home.settle();
+        QApplication::processEvents();
+    }
+
+    // Lets the conversation the overlay chose load, then waits the offer's delay.
+    void offered()
+    {
+        home.settle();
+        QApplication::processEvents();
+        home.scheduler.advance(TourOverlay::offerDelay);
+        QApplication::processEvents();
+    }
+
+    TourTooltip* tooltip() const { return qobject_cast<TourTooltip*>(overlay->card()); }
+
+    // The window goes before the tour and page state it uses.
+    PageChrome chrome;
+    TourController tour{TourStore(&home.settings)};
+    QWidget host;
+    QWidget* sidebar = nullptr;
+    QWidget* page = nullptr;
+    TourOverlay* overlay = nullptr;
+    std::vector<QString> spoken;
+};
+
+TEST_F(TourOverlayTest, TheFirstLaunchSelectsAConversationAndOffersTheTourOnceItHasLoaded)
+{
+    home.settle();
+    QApplication::processEvents();
+    ASSERT_TRUE(model->selectedID()) << "the first conversation is chosen";
+    ASSERT_TRUE(model->detail().is(PageDetail::Kind::loaded));
+    home.scheduler.advance(TourOverlay::offerDelay - 1ms);
+    EXPECT_FALSE(tour.step());
+    home.scheduler.advance(1ms);
+    ASSERT_EQ(tour.step(), TourStep::who);
+    EXPECT_EQ(tour.audience(), TourController::Audience::existing);
+    ASSERT_NE(tooltip(), nullptr);
+    EXPECT_EQ(tooltip()->title().toStdString(), "Who");
+    EXPECT_EQ(tooltip()->accessibleName().toStdString(), "Tour");
+}
+
+TEST_F(TourOverlayTest, TheCardIsSpokenAMomentAfterItAppears)
+{
+    offered();
+    ASSERT_EQ(tour.step(), TourStep::who);
+    EXPECT_TRUE(spoken.empty());
+    home.scheduler.advance(TourTextBlock::focusDelay);
+    ASSERT_EQ(spoken.size(), 1U);
+    EXPECT_EQ(spoken.front().toStdString(),
+              "Ostrel has a new look. Here is where everything lives. Who, step 1 of 7. "
+              "Pick a conversation. Search finds names and messages.");
+}
+
+TEST_F(TourOverlayTest, TheSidebarIsUncoveredAndClicksElsewhereAreTaken)
+{
+    offered();
+    ASSERT_EQ(tour.step(), TourStep::who);
+    const QPoint inSidebar = sidebar->mapTo(&host, QPoint(100, 300)) - overlay->pos();
+    const QPoint onPage = page->mapTo(&host, QPoint(400, 300)) - overlay->pos();
+    EXPECT_FALSE(overlay->mask().contains(inSidebar));
+    EXPECT_TRUE(overlay->mask().contains(onPage));
+    ASSERT_FALSE(overlay->stage()->ring().empty());
+    EXPECT_TRUE(overlay->stage()->ring().front().contains(inSidebar));
+    EXPECT_EQ(overlay->side(), TourSide::trailing);
+    EXPECT_GT(overlay->card()->geometry().left(), sidebar->width());
+}
+
+TEST_F(TourOverlayTest, ArrowKeysMoveTheTourAndEscapeEndsItSeen)
+{
+    offered();
+    ASSERT_EQ(tour.step(), TourStep::who);
+    QTest::keyClick(&host, Qt::Key_Right);
+    EXPECT_EQ(tour.step(), TourStep::howMuch);
+    EXPECT_EQ(tooltip()->title().toStdString(), "How much");
+    QTest::keyClick(&host, Qt::Key_Left);
+    EXPECT_EQ(tour.step(), TourStep::who);
+    QTest::keyClick(&host, Qt::Key_Escape);
+    EXPECT_FALSE(tour.step());
+    EXPECT_EQ(home.settings.string("tour.seenVersion"), "1");
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(TourOverlayTest, ChoosingAConversationMovesOnAfterHalfASecondUnlessTheTourMovedFirst)
+{
+    offered();
+    ASSERT_EQ(tour.step(), TourStep::who);
+    ASSERT_GE(model->conversations().size(), 2U);
+    model->select(model->conversations()[1].id);
+    home.scheduler.advance(499ms);
+    EXPECT_EQ(tour.step(), TourStep::who);
+    home.scheduler.advance(1ms);
+    EXPECT_EQ(tour.step(), TourStep::howMuch);
+
+    tour.back();
+    model->select(model->conversations()[0].id);
+    home.scheduler.advance(200ms);
+    QTest::keyClick(&host, Qt::Key_Right);
+    ASSERT_EQ(tour.step(), TourStep::howMuch);
+    home.scheduler.advance(300ms);
+    EXPECT_EQ(tour.step(), TourStep::howMuch) << "the delayed advance found the tour moved";
+}
+
+TEST_F(TourOverlayTest, APresetChangeMovesOnlyTheHowMuchStep)
+{
+    offered();
+    model->setPreset(DatePreset::thirtyDays);
+    home.scheduler.advance(1s);
+    EXPECT_EQ(tour.step(), TourStep::who);
+    tour.next();
+    model->setPreset(DatePreset::all);
+    home.scheduler.advance(699ms);
+    EXPECT_EQ(tour.step(), TourStep::howMuch);
+    home.scheduler.advance(1ms);
+    EXPECT_EQ(tour.step(), TourStep::whichAI);
+}
+
+TEST_F(TourOverlayTest, ASheetEndsTheTourUnseenAndItIsNotOfferedAgain)
+{
+    offered();
+    ASSERT_EQ(tour.step(), TourStep::who);
+    model->setShowingWhatsNew(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(tour.step());
+    EXPECT_FALSE(home.settings.contains("tour.seenVersion"));
+    model->setShowingWhatsNew(false);
+    home.scheduler.advance(2s);
+    EXPECT_FALSE(tour.step());
+}
+
+TEST_F(TourOverlayTest, AReplayWaitsForTheWelcomeThenBeginsHalfASecondLater)
+{
+    offered();
+    tour.skip();
+    model->setReplayWelcome(true);
+    tour.requestReplay();
+    home.scheduler.advance(2s);
+    EXPECT_FALSE(tour.step()) << "setup replays the welcome first";
+    model->setReplayWelcome(false);
+    home.scheduler.advance(TourOverlay::replayDelay - 1ms);
+    EXPECT_FALSE(tour.step());
+    home.scheduler.advance(1ms);
+    EXPECT_EQ(tour.step(), TourStep::who);
+    EXPECT_EQ(tour.audience(), TourController::Audience::replay);
+}
+
+TEST_F(TourOverlayTest, TheQuickCopyCardPlaysItsDemonstrationOnce)
+{
+    offered();
+    for (int i = 0; i < 6; ++i)
+        tour.next();
+    auto* card = qobject_cast<TourQuickCopyCard*>(overlay->card());
+    ASSERT_NE(card, nullptr);
+    const QString name = TourQuickCopyCard::firstNameWord(*model);
+    ASSERT_FALSE(name.isEmpty());
+    const std::vector<TourQuickCopyCard::Beat> script = TourQuickCopyCard::script(3, name, false);
+    const double copiedAt = script.back().at;
+    EXPECT_NEAR(copiedAt, 0.12 + 0.26 + 3 * 0.06 + 0.24 + 0.16 + name.size() * 0.08 + 0.65, 1e-9);
+    home.scheduler.advance(std::chrono::milliseconds(static_cast<int>(copiedAt * 1000) - 1));
+    EXPECT_FALSE(card->mock()->copied());
+    EXPECT_EQ(card->mock()->typed(), name);
+    EXPECT_TRUE(card->mock()->found());
+    home.scheduler.advance(1ms);
+    EXPECT_TRUE(card->mock()->copied());
+    EXPECT_EQ(card->mock()->buttonLabel().toStdString(), "Copied");
+    EXPECT_EQ(overlay->side(), TourSide::center);
+}
+
+TEST_F(TourOverlayTest, ReplayClosesAShownSettingsWindowAndLetsTheWelcomeGoFirst)
+{
+    QWidget settings;
+    settings.setObjectName(QStringLiteral("settings"));
+    settings.show();
+    QWidget hidden;
+    hidden.setObjectName(QStringLiteral("Settings"));
+    int raised = 0;
+    TourController::replay(*model, [&raised] { ++raised; }, tour);
+    EXPECT_FALSE(settings.isVisible());
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(model->replayWelcome());
+    EXPECT_EQ(tour.due(), TourController::Audience::replay);
+}
+
+TEST(TourQuickCopyScript, ReducedMotionShowsTheNameAtOnceWithoutKeysOrCopy)
+{
+    const auto script = TourQuickCopyCard::script(3, QStringLiteral("Ana"), true);
+    ASSERT_EQ(script.size(), 3U);
+    for (const auto& beat : script) {
+        EXPECT_DOUBLE_EQ(beat.at, 0.12);
+        EXPECT_NE(beat.kind, TourQuickCopyCard::Beat::Kind::press);
+        EXPECT_NE(beat.kind, TourQuickCopyCard::Beat::Kind::copy);
+    }
+    const auto empty = TourQuickCopyCard::script(3, QString(), false);
+    EXPECT_EQ(empty[empty.size() - 2].kind, TourQuickCopyCard::Beat::Kind::find);
+    EXPECT_NEAR(empty[empty.size() - 2].at, 0.12 + 0.26 + 0.18 + 0.24 + 0.16, 1e-9)
+        << "an empty name shows the row 0.16 s after the keys come up";
+}
+
+}  // namespace
+}  // namespace ostrel::test
