@@ -13,6 +13,7 @@
 #include "app/setup/SetupServices.h"
 #include "app/setup/UnsupportedView.h"
 #include "app/style/Color.h"
+#include "app/tour/TourController.h"
 #include "app/tour/WhatsNewHookup.h"
 #include "app/tour/WhatsNewSheet.h"
 
@@ -74,17 +75,21 @@ void ContentView::attachWhatsNewHookup()
     auto* hookup = new WhatsNewHookup(
         {model_, setup->scheduler,
          [this, setup] { return SetupRoute::of(model_, false, setup->access).mode().has_value(); },
-         // The guided tour answers here once it exists.
-         {}},
+         [] { return TourController::shared().step().has_value(); }},
         this);
     hookup->setObjectName(QStringLiteral("whatsNewHookup"));
+    connect(&TourController::shared(), &TourController::stepChanged, hookup, &WhatsNewHookup::readinessChanged);
     if (auto* gate = findChild<FirstRunGate*>())
         connect(gate, &FirstRunGate::modeChanged, hookup, &WhatsNewHookup::readinessChanged);
     const auto follow = [this] {
         auto* shown = qobject_cast<WhatsNewSheet*>(sheetHost_->content());
         if (model_.showingWhatsNew() && shown == nullptr)
-            // The tour starts from the sheet once it exists.
-            sheetHost_->present(std::make_unique<WhatsNewSheet>(model_, WhatsNew::items(false)));
+            sheetHost_->present(std::make_unique<WhatsNewSheet>(model_, WhatsNew::items(false), [] {
+                // Asked for only when the tour would not be offered by itself.
+                TourController& tour = TourController::shared();
+                if (!tour.due())
+                    tour.requestReplay();
+            }));
         else if (!model_.showingWhatsNew() && shown != nullptr)
             // The sheet may be ending from inside one of its own buttons.
             QMetaObject::invokeMethod(this, [this] {

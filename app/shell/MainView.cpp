@@ -52,7 +52,6 @@ MainView::MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack,
     layout->addWidget(announcer_);
 
     layTourOverlay();
-    attachTips();
     warningSlot_ = new OverlayHost(OverlayHost::Backdrop::none, this);
     connect(&model_, &AppModel::pendingExportChanged, this, &MainView::followWarning);
     connect(warningSlot_, &OverlayHost::dismissRequested, this, [this] { model_.setPendingExport(std::nullopt); });
@@ -98,8 +97,6 @@ void MainView::layTourOverlay()
 }
 
 // Tips attach to the page here once the tip engine exists.
-void MainView::attachTips() {}
-
 void MainView::followWarning()
 {
     const bool waiting = model_.pendingExport().has_value();

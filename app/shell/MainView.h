@@ -76,7 +76,6 @@ private:
     void startUp();
     // Hooks of features that come later, in the order the page applies them.
     void layTourOverlay();
-    void attachTips();
 
     AppModel& model_;
     Scheduler& scheduler_;

@@ -169,6 +169,7 @@ void MainView::placeActionBar(TranscriptDetail::Slots& places)
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
         };
         hooks.reveal = [](const std::filesystem::path& file) { showFileInFolder(file); };
+        hooks.tourShowsStep = [] { return TourController::shared().step().has_value(); };
         return new ActionBar(model_, scheduler_, stage, std::move(hooks), parent);
     };
 }

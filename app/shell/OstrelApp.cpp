@@ -386,9 +386,12 @@ void OstrelApp::configureTips()
 // Each main window shows the tips its page marks; the page's header state comes with the page.
 void OstrelApp::attachTips(MainWindow* window)
 {
+    TourController& tour = TourController::shared();
     auto* tips = new TipsHookup(window, {services_.model, services_.settings, services_.scheduler, OstrelTips::engine(),
-                                         // The guided tour and the hot key answer here once they exist.
-                                         {}, {}});
+                                         [&tour] { return tour.step().has_value(); },
+                                         // The hot key answers here once it is set up.
+                                         {}});
+    connect(&tour, &TourController::stepChanged, tips, &TipsHookup::tourChanged);
     // One main window at a time: a page made now is this window's.
     connect(this, &OstrelApp::mainViewCreated, tips, [tips](MainView* page) { tips->setChrome(&page->chrome()); });
 }
