@@ -96,7 +96,6 @@ void MainView::layTourOverlay()
                     splitter_);
 }
 
-// Tips attach to the page here once the tip engine exists.
 void MainView::followWarning()
 {
     const bool waiting = model_.pendingExport().has_value();

@@ -74,7 +74,7 @@ private:
     // Shows the sensitive-data warning exactly while an output waits on it.
     void followWarning();
     void startUp();
-    // Hooks of features that come later, in the order the page applies them.
+    // The guided tour over this window.
     void layTourOverlay();
 
     AppModel& model_;
