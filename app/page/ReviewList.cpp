@@ -218,11 +218,13 @@ ReviewList::ReviewList(AppModel& model, QWidget* parent)
     refresh();
 }
 
-std::vector<ReviewList::Item> ReviewList::items() const
+std::vector<ReviewList::Item> ReviewList::items(size_t limit) const
 {
-    const AppModel::ReviewMarks marks = model_.reviewMarks();
+    // The render's own marks, which the model's review marks are, read without a copy.
     const auto& result = model_.renderedResult();
-    return ReviewListRules::items(marks.detected, marks.redacted, result ? U16View(result->text()) : U16View());
+    if (!result)
+        return {};
+    return ReviewListRules::items(result->highlightMarks(), result->redactedMarks(), result->text(), limit);
 }
 
 QString ReviewList::summary() const
@@ -242,12 +244,12 @@ void ReviewList::refresh()
             widget->deleteLater();
         delete old;
     }
-    const std::vector<Item> all = items();
-    for (size_t i = 0; i < std::min(all.size(), ReviewListRules::shownRows); ++i)
-        rowsLayout_->addWidget(row(all[i]));
-    rows_->setVisible(!all.empty());
+    for (const Item& item : items(ReviewListRules::shownRows))
+        rowsLayout_->addWidget(row(item));
+    const size_t rows = static_cast<size_t>(found + redacted);
+    rows_->setVisible(rows > 0);
 
-    const std::optional<std::string> more = ReviewListRules::moreNote(all.size());
+    const std::optional<std::string> more = ReviewListRules::moreNote(rows);
     more_->setText(more ? QString::fromStdString(*more) : QString());
     more_->setVisible(more.has_value());
     const std::optional<std::string> redactAll = ReviewListRules::redactAllTitle(found);

@@ -8,6 +8,7 @@
 #ifndef Q_MOC_RUN
 #include "app/page/ReviewListItems.h"
 
+#include <cstdint>
 #include <vector>
 #endif
 
@@ -32,8 +33,8 @@ public:
 
     explicit ReviewList(AppModel& model, QWidget* parent = nullptr);
 
-    // The rows of the model's current render, all of them, in transcript order.
-    std::vector<Item> items() const;
+    // The rows of the model's current render in transcript order, the first `limit` of them.
+    std::vector<Item> items(size_t limit = SIZE_MAX) const;
     QString summary() const;
 
 private:

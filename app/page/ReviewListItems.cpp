@@ -53,31 +53,45 @@ std::string masked(U16View excerpt)
 }
 
 std::vector<ReviewListItem> items(std::span<const Transcript::HighlightMark> detected,
-                                  std::span<const Transcript::RedactedMark> redacted, U16View text)
+                                  std::span<const Transcript::RedactedMark> redacted, U16View text, size_t limit)
 {
-    std::vector<ReviewListItem> rows;
-    rows.reserve(detected.size() + redacted.size());
-    for (size_t i = 0; i < detected.size(); ++i) {
-        const Transcript::HighlightMark& mark = detected[i];
-        rows.push_back({.id = {ReviewListItem::Kind::flagged, i},
-                        .range = mark.outputRange,
-                        .title = std::string(title(mark.category)),
-                        .detail = masked(excerptAt(text, mark.outputRange)),
-                        .symbol = std::string(reviewSymbol(mark.category)),
-                        .detected = mark,
-                        .redacted = std::nullopt});
-    }
+    // Ordered by their ids first, so the rows themselves are made only for those kept.
+    struct Place {
+        int64_t location;
+        ReviewListItem::Id id;
+    };
+    std::vector<Place> order;
+    order.reserve(detected.size() + redacted.size());
+    for (size_t i = 0; i < detected.size(); ++i)
+        order.push_back({detected[i].outputRange.location, {ReviewListItem::Kind::flagged, i}});
     for (size_t j = 0; j < redacted.size(); ++j)
-        rows.push_back({.id = {ReviewListItem::Kind::redaction, j},
-                        .range = redacted[j].outputRange,
-                        .title = std::string(redactedTitle),
-                        .detail = std::string(redactedDetail),
-                        .symbol = std::string(redactedSymbol),
-                        .detected = std::nullopt,
-                        .redacted = redacted[j]});
-    std::stable_sort(rows.begin(), rows.end(), [](const ReviewListItem& a, const ReviewListItem& b) {
-        return a.range.location < b.range.location;
-    });
+        order.push_back({redacted[j].outputRange.location, {ReviewListItem::Kind::redaction, j}});
+    std::stable_sort(order.begin(), order.end(), [](const Place& a, const Place& b) { return a.location < b.location; });
+
+    std::vector<ReviewListItem> rows;
+    rows.reserve(std::min(order.size(), limit));
+    for (size_t at = 0; at < order.size() && rows.size() < limit; ++at) {
+        const ReviewListItem::Id id = order[at].id;
+        if (id.kind == ReviewListItem::Kind::flagged) {
+            const Transcript::HighlightMark& mark = detected[id.index];
+            rows.push_back({.id = id,
+                            .range = mark.outputRange,
+                            .title = std::string(title(mark.category)),
+                            .detail = masked(excerptAt(text, mark.outputRange)),
+                            .symbol = std::string(reviewSymbol(mark.category)),
+                            .detected = mark,
+                            .redacted = std::nullopt});
+        } else {
+            const Transcript::RedactedMark& mark = redacted[id.index];
+            rows.push_back({.id = id,
+                            .range = mark.outputRange,
+                            .title = std::string(redactedTitle),
+                            .detail = std::string(redactedDetail),
+                            .symbol = std::string(redactedSymbol),
+                            .detected = std::nullopt,
+                            .redacted = mark});
+        }
+    }
     return rows;
 }
 

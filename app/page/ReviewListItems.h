@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,9 +61,11 @@ std::string masked(U16View excerpt);
 
 // The flagged rows then the redaction rows, stably sorted by where they start, so a flagged
 // item and a redaction at the same place keep the flagged one first. Excerpts are cut from
-// `text`; a mark reaching past its end has an empty excerpt.
+// `text`; a mark reaching past its end has an empty excerpt. Only the first `limit` rows
+// are made: a list that shows eight need not mask thousands.
 std::vector<ReviewListItem> items(std::span<const Transcript::HighlightMark> detected,
-                                  std::span<const Transcript::RedactedMark> redacted, U16View text);
+                                  std::span<const Transcript::RedactedMark> redacted, U16View text,
+                                  size_t limit = SIZE_MAX);
 
 // "3 found · 2 redacted", "3 found", "2 redacted" or "Nothing flagged"; plain digits.
 std::string summary(int64_t found, int64_t redacted);

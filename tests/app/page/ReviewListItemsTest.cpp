@@ -103,6 +103,9 @@ TEST(ReviewListItems, TiesKeepFlaggedRowsFirstAndEachKindInItsOrder)
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i].id, expected[i]);
     }
+    // The first rows alone are the same rows.
+    const std::vector<ReviewListItem> firstFour = ReviewListRules::items(marks, redactions, text, 4);
+    EXPECT_EQ(firstFour, std::vector<ReviewListItem>(rows.begin(), rows.begin() + 4));
 }
 
 TEST(ReviewListItems, IdsStayDistinctPastTenThousandFlaggedItems)
