@@ -16,8 +16,9 @@ namespace ostrel {
 
 namespace {
 
-constexpr int symbolSize = 14;
-constexpr int gap = 6;
+// The menu button's symbol, the room after it and its chevron.
+constexpr int menuSymbolSize = 14;
+constexpr int menuGap = 6;
 constexpr int chevronSize = 10;
 
 }  // namespace
@@ -55,7 +56,7 @@ int ActionBarMenuButton::fullWidth() const
     double label = QFontMetricsF(labelFont()).horizontalAdvance(title_);
     if (maxTitleWidth_ > 0)
         label = std::min(label, static_cast<double>(maxTitleWidth_));
-    return static_cast<int>(std::ceil(label)) + symbolSize + 2 * gap + chevronSize + 2 * metrics.horizontalInset +
+    return static_cast<int>(std::ceil(label)) + menuSymbolSize + 2 * menuGap + chevronSize + 2 * metrics.horizontalInset +
            room.left() + room.right();
 }
 
@@ -74,7 +75,7 @@ void ActionBarMenuButton::applyTitle()
 
 int ActionBarMenuButton::accessoryWidth() const
 {
-    return symbolSize + (text().isEmpty() ? 0 : gap) + gap + chevronSize;
+    return menuSymbolSize + (text().isEmpty() ? 0 : menuGap) + menuGap + chevronSize;
 }
 
 void ActionBarMenuButton::paintLabel(QPainter& painter, const QRectF& capsule, const QColor& color)
@@ -83,20 +84,20 @@ void ActionBarMenuButton::paintLabel(QPainter& painter, const QRectF& capsule, c
     const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
     const double total = textWidth + accessoryWidth();
     double left = capsule.center().x() - total / 2;
-    const QRectF symbolRect(left, capsule.center().y() - symbolSize / 2.0, symbolSize, symbolSize);
+    const QRectF symbolRect(left, capsule.center().y() - menuSymbolSize / 2.0, menuSymbolSize, menuSymbolSize);
     if (symbol_ == QLatin1String("saved"))
         Symbols::paint(painter, symbolRect, QStringLiteral("checkmark"), Color::success().resolved(this));
     else
         PageSymbols::paint(painter, symbolRect, symbol_, color);
-    left += symbolSize;
+    left += menuSymbolSize;
     if (!text().isEmpty()) {
-        left += gap;
+        left += menuGap;
         painter.setFont(font);
         painter.setPen(color);
         painter.drawText(QRectF(left, capsule.top(), textWidth, capsule.height()), Qt::AlignCenter, text());
         left += textWidth;
     }
-    left += gap;
+    left += menuGap;
     const QRectF chevron(left, capsule.center().y() - chevronSize / 2.0, chevronSize, chevronSize);
     Symbols::paint(painter, chevron, Symbols::chevronDown, color.lighter(110));
 }
