@@ -33,16 +33,8 @@ def showing_matching(frame, test, timeout=20):
     return wait_until(probe, timeout, 0.25)
 
 
-def with_file_keyring(env):
-    """The first redaction stores its key through the Secret Service; a keyring daemon the
-    session starts would wait for a password prompt nobody answers. libsecret's own file
-    store, in the test's home, stands in for it."""
-    return dict(env, SECRET_BACKEND="file", SECRET_FILE_TEST_PATH=os.path.join(env["HOME"], "keyring.file"),
-                SECRET_FILE_TEST_PASSWORD="ostrel-whole")
-
-
 def check_pageinspector():
-    env = with_file_keyring(inspector_home())
+    env = inspector_home()
     app = start(env)
     try:
         frame = ready_frame()
