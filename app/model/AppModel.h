@@ -338,6 +338,36 @@ public:
     void setActiveSheet(std::optional<ActiveSheet> sheet);
     void dismissWhatsNew(bool showTour);
 
+    // ---- Waiting for the open conversation to come to rest (AppModelSettle.cpp)
+    static constexpr std::chrono::milliseconds settlePoll{40};
+    // What the wait reads of the model.
+    struct SettleFacts {
+        PageDetail::Kind detail = PageDetail::Kind::none;
+        bool rendering = false;
+        bool fillInPending = false;
+        bool hasMeter = false;
+        bool hasSelection = false;
+        // Whether the detail and the meter were made for the selection as it is now.
+        bool madeForSelection = false;
+        // Nothing is pending and there is an answer to act on: a meter, nothing to show,
+        // a failed read, or nothing open.
+        bool settled() const;
+    };
+    SettleFacts settleFacts() const;
+    bool isSettled() const { return settleFacts().settled(); }
+    // Runs `done` on the main thread once the model has settled or `timeout` has passed,
+    // whichever comes first, checking every `settlePoll`; runs it before returning when
+    // the model has already settled. The caller then reads the model as it is. Cancelling
+    // the handle, or the model's end, drops the wait without running `done`.
+    Scheduler::Handle settle(Scheduler::Duration timeout, std::function<void()> done);
+
+private:
+    // The conversation whose read the page's detail and meter report; none from a new
+    // selection until its read has ended.
+    std::optional<std::string> detailFor_;
+
+public:
+
 Q_SIGNALS:
     void phaseChanged();
     void conversationsChanged();

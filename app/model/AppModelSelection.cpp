@@ -33,6 +33,8 @@ void AppModel::select(const std::optional<std::string>& id, const std::optional<
     if (changed && !borrowed && !scopeToKeep_)
         removeUndoActions();
     setShowsPreviousPage(id.has_value() && detail_.is(PageDetail::Kind::loaded) && coloredTranscript_ != nullptr);
+    // Until this selection's read ends, the page still tells of the one before.
+    detailFor_.reset();
     setSelectedID(id);
     if (changed && !borrowed) {
         // The scope this opening will give the conversation: the kept one, or everything.
@@ -116,6 +118,9 @@ void AppModel::extractSelection(const Conversation& conversation, bool resetScop
             done();
     };
     if (!db_) {
+        detailFor_ = conversation.id;
+        // The previous page kept on screen for this read goes with its spinner.
+        clearPage();
         setDetail(PageDetail::failed("No database open."));
         finish();
         return;
@@ -156,6 +161,7 @@ void AppModel::extractSelection(const Conversation& conversation, bool resetScop
                 } catch (const ExtractionCancelled&) {
                 } catch (const std::exception& error) {
                     if (selectedID_ == conversation.id && resetScope) {
+                        detailFor_ = conversation.id;
                         clearPage();
                         setDetail(PageDetail::failed(error.what()));
                     }
@@ -168,6 +174,7 @@ void AppModel::extractSelection(const Conversation& conversation, bool resetScop
                 finish();
                 return;
             }
+            detailFor_ = conversation.id;
             Opened& opened = *outcome.value;
             if (opened.read.records.empty()) {
                 clearPage();

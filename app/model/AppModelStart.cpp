@@ -166,6 +166,7 @@ void AppModel::openLastPlace()
 
 void AppModel::clearSelection()
 {
+    detailFor_.reset();
     setSelectedID(std::nullopt);
     if (fillInDebounce_)
         fillInDebounce_->cancel();
