@@ -7,6 +7,7 @@
 #include "app/model/AppModel.h"
 #include "app/page/PageChrome.h"
 #include "app/page/PageHeader.h"
+#include "app/page/Sidebar.h"
 #include "app/page/TimelineNotices.h"
 #include "app/platform/linux/SystemClipboard.h"
 #include "app/reading/TranscriptDetail.h"

@@ -16,6 +16,10 @@
 #include "app/shell/UndoMenuState.h"
 
 #include "app/model/AppModel.h"
+#include "app/platform/hotkey/xcb/XcbCompositor.h"
+#include "app/platform/hotkey/xcb/XcbHotKey.h"
+#include "app/quickcopy/QuickCopyController.h"
+#include "app/quickcopy/QuickCopyShortcut.h"
 #include "app/paper/TrayScenes.h"
 #include "app/prompts/PromptsSettingsView.h"
 #include "app/setup/PrivacyLine.h"
@@ -48,6 +52,7 @@ const QUrl& OstrelApp::supportURL()
 OstrelApp::~OstrelApp()
 {
     // Windows go before the services they were made over.
+    quickCopy_.reset();
     delete main_.data();
     delete help_.data();
     delete settings_.data();
@@ -82,9 +87,8 @@ void OstrelApp::launch()
     menuBarItem_ = std::make_unique<MenuBarItem>(MenuBarItem::Actions{
         .quickCopy =
             [this] {
-                if (!quickCopyGate_.pass())
-                    return;
-                // The Quick Copy panel toggles here once it exists.
+                if (quickCopy_)
+                    quickCopy_->trigger();
             },
         .openOstrel = [this] { showMain(); },
         .openSettings = [this] { showSettings(); },
@@ -172,6 +176,7 @@ SettingsWindow* OstrelApp::showSettings()
             .replay = [this] { menus_->run(MenuCommand::showIntroduction); },
             .makePromptsTab = [this]() -> QWidget* { return makePromptsTab(); },
             .makePrivacyLine = []() -> QWidget* { return new PrivacyLine; },
+            .quickCopyWorks = [] { return QuickCopyShortcut::works(); },
         };
         settings_ = new SettingsWindow(services_.model, services_.settings, std::move(hooks));
         settings_->addActions(menus_->shortcutActions());
@@ -312,8 +317,12 @@ void OstrelApp::makeMenus()
                 },
             .quit = [this] { quit(); },
             .viewSettingsChanged = [this] { viewSettingsChanged(); },
-            // The Quick Copy panel toggles through quickCopyGate_ here once it exists.
-            .quickCopy = {},
+            // Quick Copy passes quickCopyGate_ before it toggles.
+            .quickCopy =
+                [this] {
+                    if (quickCopy_)
+                        quickCopy_->trigger();
+                },
             // The guided tour and What's New answer here once they exist.
             .tourStepShowing = {},
             .whatsNewAvailable = {},
@@ -350,8 +359,28 @@ void OstrelApp::removeDragOutFolder()
     TranscriptFile::removeAll();
 }
 
-// Quick Copy takes the model and this window's opener here once it exists.
-void OstrelApp::configureQuickCopy(MainWindow*) {}
+// Quick Copy: made with the first main window shown, which also registers the hot key;
+// every main window shown after it only hands over the opener again.
+void OstrelApp::configureQuickCopy(MainWindow*)
+{
+    if (!quickCopy_) {
+        quickCopy_ = std::make_unique<QuickCopyController>(QuickCopyController::Setup{
+            .model = services_.model,
+            .scheduler = services_.scheduler,
+            .makeHotKey = XcbHotKey::maker(QuickCopyShortcut::keys()),
+            .passGate = [this] { return quickCopyGate_.pass(); },
+            .applyScheme = [this](QWidget* window) { applyScheme(window); },
+            .compositing = [] { return xcbCompositorRunning(); },
+            .reduceMotion = {},
+            // The Quick Copy tip answers here once the tip engine exists.
+            .refreshTip = {},
+            .invalidateTip = {},
+        });
+    }
+    quickCopy_->configure([this]() -> QWidget* { return showMain(); });
+    if (menuBarItem_)
+        menuBarItem_->setQuickCopyEnabled(true);
+}
 
 // The help center takes its window opener here once it exists.
 void OstrelApp::configureHelpOpener() {}
