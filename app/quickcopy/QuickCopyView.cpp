@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <unicode/calendar.h>
@@ -281,7 +282,16 @@ void QuickCopyView::refreshFooter()
     QPalette palette = status_->palette();
     palette.setColor(QPalette::WindowText, toneColor(status.textTone, this));
     status_->setPalette(palette);
-    statusIcon_->setPixmap(Symbols::icon(QString::fromStdString(status.symbol)).pixmap(14, 14));
+    const qreal ratio = devicePixelRatioF();
+    QPixmap symbol(QSize(14, 14) * ratio);
+    symbol.setDevicePixelRatio(ratio);
+    symbol.fill(Qt::transparent);
+    {
+        QPainter painter(&symbol);
+        Symbols::paint(painter, QRectF(0, 0, 14, 14), QString::fromStdString(status.symbol),
+                       toneColor(status.symbolTone, this));
+    }
+    statusIcon_->setPixmap(symbol);
 
     const bool flagged = phase == QuickCopyPhase::flagged;
     promptButton_->setVisible(!flagged);
