@@ -25,8 +25,8 @@ QuickCopyPanel::QuickCopyPanel(QWidget* content, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     // The content never widens the panel; only its height follows the content.
-    setFixedWidth(width);
-    resize(width, height);
+    setFixedWidth(standardWidth);
+    resize(standardWidth, standardHeight);
 }
 
 void QuickCopyPanel::setCompositing(bool compositing)
@@ -60,16 +60,16 @@ void QuickCopyPanel::place()
     if (screen == nullptr)
         return;
     const QRect visible = screen->availableGeometry();
-    move(visible.x() + (visible.width() - QWidget::width()) / 2,
+    move(visible.x() + (visible.width() - width()) / 2,
          visible.y() + static_cast<int>(std::lround(visible.height() * 0.2)));
 }
 
 void QuickCopyPanel::resizeTo(double contentHeight)
 {
-    if (contentHeight <= 1.0 || std::abs(contentHeight - QWidget::height()) <= 0.5)
+    if (contentHeight <= 1.0 || std::abs(contentHeight - height()) <= 0.5)
         return;
     // Moving stays out of it: the top edge is where the window's position is.
-    resize(QWidget::width(), static_cast<int>(std::lround(contentHeight)));
+    resize(width(), static_cast<int>(std::lround(contentHeight)));
 }
 
 void QuickCopyPanel::present()

@@ -13,8 +13,8 @@ namespace ostrel {
 class QuickCopyPanel final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 720;
-    static constexpr int height = 420;
+    static constexpr int standardWidth = 720;
+    static constexpr int standardHeight = 420;
     static constexpr double radius = 20;
     static constexpr const char* name = "Ostrel Quick Copy";
 

@@ -84,7 +84,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(20, 20, 20, 20);
         auto* paper = new PaperPanel(QuickCopyPanel::radius, this);
-        paper->setFixedWidth(QuickCopyPanel::width);
+        paper->setFixedWidth(QuickCopyPanel::standardWidth);
         auto* paperLayout = new QVBoxLayout(paper);
         paperLayout->setContentsMargins(0, 0, 0, 0);
         flow_.begin("");
