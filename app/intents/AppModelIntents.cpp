@@ -50,11 +50,10 @@ std::optional<Prompt> AppModelIntents::selectedPrompt() const { return model_.se
 
 std::optional<std::string> AppModelIntents::copyPayload()
 {
-    // The model tells a copy the clipboard did not take only by its notice: a notice left
-    // from before must not read as this copy's.
-    model_.setExportNotice(std::nullopt);
-    model_.copyPayload();
-    return model_.exportNotice();
+    if (model_.copyPayload())
+        return std::nullopt;
+    // The model says why in its notice.
+    return model_.exportNotice().value_or(std::string());
 }
 
 }  // namespace ostrel

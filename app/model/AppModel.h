@@ -594,8 +594,9 @@ public:
     // The one way the main window asks for an output: asks the gate and carries it out,
     // queues it, opens the warning, or says why not. `acknowledged`: the warning's go-ahead.
     void perform(const PendingExport& output, bool acknowledged);
-    // Puts the payload on the clipboard and flashes the copied state, or says it did not take.
-    void copyPayload();
+    // Puts the payload on the clipboard and flashes the copied state, or says it did not
+    // take; true when it took.
+    bool copyPayload();
     // The user's output options and the names files get, for the open conversation.
     ExportSettings exportSettings() const;
     // Those options over the page's active bounds and the conversation's known names.

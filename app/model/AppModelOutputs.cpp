@@ -146,15 +146,16 @@ bool AppModel::writeClipboard(const std::string& text)
     return clipboard_->readText() == text;
 }
 
-void AppModel::copyPayload()
+bool AppModel::copyPayload()
 {
     if (!writeClipboard(payloadText_)) {
         showExportNotice(std::string(clipboardMissed));
-        return;
+        return false;
     }
     flashCopied();
     if (sound_ != nullptr)
         sound_->playDrip();
+    return true;
 }
 
 void AppModel::flashCopied()

@@ -13,6 +13,7 @@
 #include "app/setup/SetupServices.h"
 #include "app/setup/UnsupportedView.h"
 #include "app/style/Color.h"
+#include "app/quickcopy/QuickCopyShortcut.h"
 #include "app/tour/TourController.h"
 #include "app/tour/WhatsNewHookup.h"
 #include "app/tour/WhatsNewSheet.h"
@@ -84,7 +85,7 @@ void ContentView::attachWhatsNewHookup()
     const auto follow = [this] {
         auto* shown = qobject_cast<WhatsNewSheet*>(sheetHost_->content());
         if (model_.showingWhatsNew() && shown == nullptr)
-            sheetHost_->present(std::make_unique<WhatsNewSheet>(model_, WhatsNew::items(false), [] {
+            sheetHost_->present(std::make_unique<WhatsNewSheet>(model_, WhatsNew::items(QuickCopyShortcut::works()), [] {
                 // Asked for only when the tour would not be offered by itself.
                 TourController& tour = TourController::shared();
                 if (!tour.due())

@@ -19,17 +19,20 @@
 #include "app/paper/DistillOverlay.h"
 #include "app/paper/DistillStage.h"
 #include "app/platform/linux/SystemClipboard.h"
+#include "app/quickcopy/QuickCopyPanel.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/setup/SetupServices.h"
 #include "app/timeline/RelationshipTimeline.h"
 #include "app/tour/TourController.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace ostrel {
@@ -170,6 +173,13 @@ void MainView::placeActionBar(TranscriptDetail::Slots& places)
         };
         hooks.reveal = [](const std::filesystem::path& file) { showFileInFolder(file); };
         hooks.tourShowsStep = [] { return TourController::shared().step().has_value(); };
+        // While the Quick Copy panel shows, its copy is the one that counts.
+        hooks.quickCopyPanelVisible = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+                return qobject_cast<const QuickCopyPanel*>(window) != nullptr && window->isVisible();
+            });
+        };
         return new ActionBar(model_, scheduler_, stage, std::move(hooks), parent);
     };
 }

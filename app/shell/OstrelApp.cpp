@@ -22,6 +22,10 @@
 #include "app/intents/IntentHost.h"
 #include "app/model/AppModel.h"
 #include "app/page/PageHelp.h"
+#include "app/platform/hotkey/xcb/XcbCompositor.h"
+#include "app/platform/hotkey/xcb/XcbHotKey.h"
+#include "app/quickcopy/QuickCopyController.h"
+#include "app/quickcopy/QuickCopyShortcut.h"
 #include "app/paper/TrayScenes.h"
 #include "app/platform/Scheduler.h"
 #include "app/prompts/PromptsSettingsView.h"
@@ -68,6 +72,7 @@ OstrelApp::~OstrelApp()
     OstrelTips::engine().release(services_.settings);
     HelpCenter::shared().forgetOpener();
     // Windows go before the services they were made over.
+    quickCopy_.reset();
     delete main_.data();
     delete help_.data();
     delete settings_.data();
@@ -106,9 +111,8 @@ void OstrelApp::launch()
     menuBarItem_ = std::make_unique<MenuBarItem>(MenuBarItem::Actions{
         .quickCopy =
             [this] {
-                if (!quickCopyGate_.pass())
-                    return;
-                // The Quick Copy panel toggles here once it exists.
+                if (quickCopy_)
+                    quickCopy_->trigger();
             },
         .openOstrel = [this] { showMain(); },
         .openSettings = [this] { showSettings(); },
@@ -198,6 +202,7 @@ SettingsWindow* OstrelApp::showSettings()
             .replay = [this] { menus_->run(MenuCommand::showIntroduction); },
             .makePromptsTab = [this]() -> QWidget* { return makePromptsTab(); },
             .makePrivacyLine = []() -> QWidget* { return new PrivacyLine; },
+            .quickCopyWorks = [] { return QuickCopyShortcut::works(); },
         };
         settings_ = new SettingsWindow(services_.model, services_.settings, std::move(hooks));
         settings_->addActions(menus_->shortcutActions());
@@ -348,8 +353,12 @@ void OstrelApp::makeMenus()
                 },
             .quit = [this] { quit(); },
             .viewSettingsChanged = [this] { viewSettingsChanged(); },
-            // The Quick Copy panel toggles through quickCopyGate_ here once it exists.
-            .quickCopy = {},
+            // Quick Copy passes quickCopyGate_ before it toggles.
+            .quickCopy =
+                [this] {
+                    if (quickCopy_)
+                        quickCopy_->trigger();
+                },
             .tourStepShowing = [] { return TourController::shared().step().has_value(); },
             // The main window shows the What's New sheet whenever the model asks for it.
             .whatsNewAvailable = [] { return true; },
@@ -389,8 +398,7 @@ void OstrelApp::attachTips(MainWindow* window)
     TourController& tour = TourController::shared();
     auto* tips = new TipsHookup(window, {services_.model, services_.settings, services_.scheduler, OstrelTips::engine(),
                                          [&tour] { return tour.step().has_value(); },
-                                         // The hot key answers here once it is set up.
-                                         {}});
+                                         [] { return QuickCopyShortcut::works(); }});
     connect(&tour, &TourController::stepChanged, tips, &TipsHookup::tourChanged);
     // One main window at a time: a page made now is this window's.
     connect(this, &OstrelApp::mainViewCreated, tips, [tips](MainView* page) { tips->setChrome(&page->chrome()); });
@@ -403,8 +411,39 @@ void OstrelApp::removeDragOutFolder()
     TranscriptFile::removeAll();
 }
 
-// Quick Copy takes the model and this window's opener here once it exists.
-void OstrelApp::configureQuickCopy(MainWindow*) {}
+// Quick Copy: made with the first main window shown, which also registers the hot key;
+// every main window shown after it only hands over the opener again.
+void OstrelApp::configureQuickCopy(MainWindow*)
+{
+    if (!quickCopy_) {
+        quickCopy_ = std::make_unique<QuickCopyController>(QuickCopyController::Setup{
+            .model = services_.model,
+            .scheduler = services_.scheduler,
+            .makeHotKey = XcbHotKey::maker(QuickCopyShortcut::keys()),
+            .passGate = [this] { return quickCopyGate_.pass(); },
+            .applyScheme = [this](QWidget* window) { applyScheme(window); },
+            .compositing = [] { return xcbCompositorRunning(); },
+            .reduceMotion = {},
+            .refreshTip =
+                [this] {
+                    OstrelTips::refreshQuickCopy(OstrelTips::engine(), services_.settings,
+                                                 services_.scheduler.currentDate(), QuickCopyShortcut::works());
+                },
+            .invalidateTip = [] { OstrelTips::engine().invalidate(OstrelTips::quickCopyTip); },
+        });
+    }
+    quickCopy_->configure([this]() -> QWidget* { return showMain(); });
+    // The tour's Quick Copy card shows the keys while the hot key works, and Try It opens the panel.
+    TourController::QuickCopy& touring = TourController::shared().quickCopy();
+    touring.keys = QuickCopyShortcut::symbols();
+    touring.works = QuickCopyShortcut::works();
+    touring.trigger = [this] {
+        if (quickCopy_)
+            quickCopy_->trigger();
+    };
+    if (menuBarItem_)
+        menuBarItem_->setQuickCopyEnabled(true);
+}
 
 // Help links, the plan menu and the Help menu's search bring the Help window up this way.
 void OstrelApp::configureHelpOpener()
@@ -452,7 +491,12 @@ void OstrelApp::addAsyncCommand(const QString& name, AsyncCommand command)
 
 void OstrelApp::configureCommandLine()
 {
-    IntentHost::setOpenOstrel([this] { showMain(); });
+    IntentHost::setOpenOstrel([this] {
+        if (quickCopy_)
+            quickCopy_->openOstrel(false);
+        else
+            showMain();
+    });
     intentCommands_ = std::make_unique<IntentCommands>([]() -> std::shared_ptr<IntentModel> {
         AppModel* model = IntentHost::model();
         return model != nullptr ? std::make_shared<AppModelIntents>(*model) : nullptr;

@@ -33,6 +33,7 @@ class MainView;
 class MainWindow;
 class MenuBarItem;
 class MenuCommands;
+class QuickCopyController;
 class Scheduler;
 class Settings;
 class SettingsWindow;
@@ -93,6 +94,8 @@ public:
     AppIconController& iconController() { return iconController_; }
     UpdaterController& updater() { return updater_; }
     TriggerGate& quickCopyGate() { return quickCopyGate_; }
+    // Quick Copy, made when the first main window comes on screen; none before.
+    QuickCopyController* quickCopy() const { return quickCopy_.get(); }
     // The menu commands every window carries, and the Undo and Redo state they show.
     MenuCommands& menuCommands() { return *menus_; }
     UndoMenuState& undoMenu() { return *undoMenu_; }
@@ -134,6 +137,7 @@ private:
     AppIconController iconController_;
     UpdaterController updater_;
     TriggerGate quickCopyGate_;
+    std::unique_ptr<QuickCopyController> quickCopy_;
     std::unique_ptr<MenuBarItem> menuBarItem_;
     std::unique_ptr<UndoMenuState> undoMenu_;
     std::unique_ptr<MenuCommands> menus_;

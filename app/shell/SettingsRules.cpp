@@ -1,5 +1,7 @@
 #include "app/shell/SettingsRules.h"
 
+#include "app/quickcopy/QuickCopyShortcut.h"
+
 #include "ostrelkit/platform/PlatformTexts.h"
 #include "ostrelkit/platform/Settings.h"
 
@@ -180,12 +182,12 @@ bool waylandSession(std::string_view platformName, std::string_view sessionType)
 
 QString quickCopyShortcutText()
 {
-    return QKeySequence(Qt::META | Qt::ALT | Qt::Key_L).toString(QKeySequence::NativeText);
+    return QuickCopyShortcut::nativeText();
 }
 
 QString quickCopyShortcutSpoken()
 {
-    return quickCopyShortcutText().split(QLatin1Char('+')).join(QLatin1Char(' '));
+    return QuickCopyShortcut::spokenLabel();
 }
 
 }  // namespace ostrel

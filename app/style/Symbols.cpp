@@ -98,6 +98,12 @@ const std::vector<Entry>& table()
         {"sidebar.left", "sidebar-show-symbolic", nullptr},
         {"star", "starred-symbolic", nullptr},
         {"message", "chat-message-new-symbolic", nullptr},
+        // Quick Copy's status line and main button.
+        {"exclamationmark.circle.fill", "dialog-error-symbolic", nullptr},
+        {"exclamationmark.shield.fill", "security-low-symbolic", nullptr},
+        {"checkmark.circle.fill", "emblem-ok-symbolic", nullptr},
+        {"hourglass", "content-loading-symbolic", nullptr},
+        {"arrow.up.forward.app", "go-jump-symbolic", nullptr},
         {"keyboard", "input-keyboard-symbolic", nullptr},
         // Settings tabs and rows, and the Export All sheet.
         {"text.justify.left", "format-justify-left-symbolic", nullptr},

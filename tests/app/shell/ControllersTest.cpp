@@ -42,7 +42,10 @@ TEST(TriggerGate, DropsATriggerWithinTheInterval)
         bool passes;
     };
     // The interval counts from the last accepted trigger; exactly 0.3 s later is too soon.
-    const Step steps[] = {{0ms, true}, {100ms, false}, {200ms, false}, {100ms, true}, {301ms, true}, {299ms, false}};
+    const Step steps[] = {{0ms, true}, {100ms, false}, {200ms, false}, {100ms, true}, {301ms, true}, {299ms, false},
+                          // 0, 0.2 and 0.35 s after an accepted trigger: the dropped one does not
+                          // move the last accepted time.
+                          {1000ms, true}, {200ms, false}, {150ms, true}};
     int i = 0;
     for (const Step& step : steps) {
         scheduler.advance(step.after);

@@ -1,0 +1,26 @@
+#pragma once
+
+// A hot key that is pressed by calling `press`: what tests and pictures use in place of the
+// desktop's.
+
+#include "app/platform/hotkey/GlobalHotKey.h"
+
+namespace ostrel {
+
+class ManualHotKey final : public GlobalHotKey {
+public:
+    ManualHotKey(Action action, bool registered) : action_(std::move(action)), registered_(registered) {}
+
+    bool isRegistered() const override { return registered_; }
+    // Runs the action as a press would; nothing while not registered.
+    void press(Press press = {});
+
+    // A maker of manual hot keys that remembers the last one made, for the caller to press.
+    static Maker maker(ManualHotKey** made, bool registered = true);
+
+private:
+    Action action_;
+    bool registered_;
+};
+
+}  // namespace ostrel

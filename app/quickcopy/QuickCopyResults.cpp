@@ -1,0 +1,121 @@
+#include "app/quickcopy/QuickCopyResults.h"
+
+#include "app/quickcopy/QuickCopyFlow.h"
+
+#include "app/model/AppModel.h"
+#include "app/page/ConversationRow.h"
+#include "app/style/ColorScheme.h"
+#include "app/style/CopperLinkButton.h"
+#include "app/style/DynamicColor.h"
+#include "app/style/FontTable.h"
+#include "app/style/Palette.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+QuickCopyResults::QuickCopyResults(AppModel& model, QuickCopyFlow& flow, QWidget* parent)
+    : QWidget(parent), model_(model), flow_(flow), row_(std::make_unique<ConversationRow>(model)),
+      empty_(new QLabel(this)), openOstrel_(new CopperLinkButton(QStringLiteral("Open Ostrel"), this))
+{
+    setAccessibleName(QStringLiteral("Conversations"));
+    setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(4);
+    layout->addStretch();
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setWordWrap(true);
+    empty_->setFont(ostrel::font(FontRole::body));
+    layout->addWidget(empty_);
+    layout->addWidget(openOstrel_, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    connect(openOstrel_, &QAbstractButton::clicked, this, [this] { flow_.openMain(false); });
+    refresh();
+}
+
+QuickCopyResults::~QuickCopyResults() = default;
+
+QString QuickCopyResults::emptyText() const
+{
+    if (!flow_.hits().empty())
+        return {};
+    if (model_.conversations().empty())
+        return QStringLiteral("Your conversations show here when Ostrel can read Messages.");
+    return QStringLiteral("No one matches “%1”.").arg(QString::fromStdString(flow_.debounced()));
+}
+
+void QuickCopyResults::refresh()
+{
+    const QString text = emptyText();
+    empty_->setVisible(!text.isEmpty());
+    empty_->setText(text);
+    QPalette palette = empty_->palette();
+    palette.setColor(QPalette::WindowText, DynamicColor(PaletteColor::textSecondary).resolved(this));
+    empty_->setPalette(palette);
+    openOstrel_->setVisible(flow_.hits().empty() && model_.conversations().empty());
+    updateGeometry();
+    update();
+}
+
+QSize QuickCopyResults::sizeHint() const
+{
+    const int rows = static_cast<int>(flow_.hits().size());
+    if (rows == 0)
+        return {720, std::max(48 + 2 * padding, QWidget::sizeHint().height())};
+    const int rowHeight = ConversationRow::height + 2 * rowPadding;
+    return {720, 2 * padding + rows * rowHeight + (rows - 1) * spacing};
+}
+
+QRectF QuickCopyResults::rowRect(int index) const
+{
+    const int rowHeight = ConversationRow::height + 2 * rowPadding;
+    return QRectF(padding, padding + index * (rowHeight + spacing), width() - 2 * padding, rowHeight);
+}
+
+int QuickCopyResults::rowAt(const QPoint& point) const
+{
+    for (int index = 0; index < static_cast<int>(flow_.hits().size()); ++index)
+        if (rowRect(index).contains(point))
+            return index;
+    return -1;
+}
+
+void QuickCopyResults::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme scheme = colorSchemeOf(this);
+    const auto& hits = flow_.hits();
+    for (int index = 0; index < static_cast<int>(hits.size()); ++index) {
+        const QRectF rect = rowRect(index);
+        if (index == flow_.highlight()) {
+            painter.setPen(QPen(DynamicColor(PaletteColor::rowSelectionBorder).resolved(scheme), 1));
+            painter.setBrush(DynamicColor(PaletteColor::rowSelectionFill).resolved(scheme));
+            painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        }
+        const auto& hit = hits[static_cast<size_t>(index)];
+        row_->paint(painter, rect.adjusted(0, rowPadding, 0, -rowPadding), hit.conversation, hit.snippetQuery, scheme);
+    }
+}
+
+void QuickCopyResults::mousePressEvent(QMouseEvent* event)
+{
+    const int index = rowAt(event->position().toPoint());
+    if (index >= 0)
+        flow_.setHighlight(index);
+}
+
+void QuickCopyResults::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int index = rowAt(event->position().toPoint());
+    if (index < 0)
+        return;
+    flow_.setHighlight(index);
+    flow_.commit(false);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,52 @@
+#pragma once
+
+// The Quick Copy panel's list: up to five conversation rows, the highlighted one on the
+// selection fill; a click highlights, a double click copies. With no rows it says why.
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+namespace ostrel {
+
+class AppModel;
+class ConversationRow;
+class CopperLinkButton;
+class QuickCopyFlow;
+
+class QuickCopyResults final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int spacing = 2;
+    static constexpr int padding = 8;
+    static constexpr int rowPadding = 2;
+
+    QuickCopyResults(AppModel& model, QuickCopyFlow& flow, QWidget* parent = nullptr);
+    ~QuickCopyResults() override;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Reads the flow again.
+    void refresh();
+    // The empty list's sentence; empty while rows show.
+    QString emptyText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    int rowAt(const QPoint& point) const;
+    QRectF rowRect(int index) const;
+
+    AppModel& model_;
+    QuickCopyFlow& flow_;
+    std::unique_ptr<ConversationRow> row_;
+    QLabel* empty_;
+    CopperLinkButton* openOstrel_;
+};
+
+}  // namespace ostrel

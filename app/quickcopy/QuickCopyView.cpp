@@ -1,0 +1,319 @@
+#include "app/quickcopy/QuickCopyView.h"
+
+#include "app/quickcopy/QuickCopyFlow.h"
+#include "app/quickcopy/QuickCopyFooter.h"
+#include "app/quickcopy/QuickCopyResults.h"
+
+#include "app/model/AppModel.h"
+#include "app/page/FitSentence.h"
+#include "app/page/HowMuchControl.h"
+#include "app/page/PageChrome.h"
+#include "app/page/SearchTextField.h"
+#include "app/page/WhichAIControl.h"
+#include "app/paper/SmallDistill.h"
+#include "app/prompts/PromptMenuItems.h"
+#include "app/style/DynamicColor.h"
+#include "app/style/FontTable.h"
+#include "app/style/GlassMenuButton.h"
+#include "app/style/GlassPanel.h"
+#include "app/style/HeroButton.h"
+#include "app/style/KeyCap.h"
+#include "app/style/Palette.h"
+#include "app/style/SecondaryGlassButton.h"
+#include "app/style/Symbols.h"
+
+#include "ostrelkit/fit/FitEstimate.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <unicode/calendar.h>
+
+namespace ostrel {
+namespace {
+
+QColor toneColor(QuickCopyFooter::Tone tone, const QWidget* widget)
+{
+    switch (tone) {
+    case QuickCopyFooter::Tone::primary: return DynamicColor(PaletteColor::textPrimary).resolved(widget);
+    case QuickCopyFooter::Tone::over: return DynamicColor(PaletteColor::meterOver).resolved(widget);
+    case QuickCopyFooter::Tone::success: return DynamicColor(PaletteColor::success).resolved(widget);
+    case QuickCopyFooter::Tone::secondary: break;
+    }
+    return DynamicColor(PaletteColor::textSecondary).resolved(widget);
+}
+
+}  // namespace
+
+QuickCopyView::QuickCopyView(AppModel& model, QuickCopyFlow& flow, PageChrome& chrome, QWidget* parent)
+    : QWidget(parent), model_(model), flow_(flow), chrome_(chrome)
+{
+    setObjectName(QStringLiteral("QuickCopyView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeSearchRow());
+    auto* line = new QWidget(this);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette linePalette = line->palette();
+    linePalette.setColor(QPalette::Window, DynamicColor(PaletteColor::panelBorder).resolved(this));
+    line->setPalette(linePalette);
+    layout->addWidget(line);
+    results_ = new QuickCopyResults(model_, flow_, this);
+    layout->addWidget(results_);
+    layout->addWidget(makeDecisions());
+    layout->addWidget(makeFooter());
+    layout->addStretch();
+    // The live label: a reader follows its name; it takes no room.
+    announcer_ = new QLabel(this);
+    announcer_->setObjectName(QStringLiteral("QuickCopyAnnouncer"));
+    announcer_->setFixedSize(1, 1);
+    announcer_->move(0, 0);
+    addShortcuts();
+
+    connect(&flow_, &QuickCopyFlow::changed, this, &QuickCopyView::refresh);
+    connect(&flow_, &QuickCopyFlow::dropped, this, [this] {
+        if (distill_ != nullptr)
+            distill_->play();
+    });
+    for (auto signal : {&AppModel::meterChanged, &AppModel::detailChanged, &AppModel::isRenderingTranscriptChanged,
+                        &AppModel::targetChanged, &AppModel::renderedResultChanged, &AppModel::selectedPromptChanged,
+                        &AppModel::conversationsChanged, &AppModel::planChanged})
+        connect(&model_, signal, this, &QuickCopyView::refreshFooter);
+    connect(&model_, &AppModel::meterChanged, this, &QuickCopyView::calibrate);
+    connect(&model_, &AppModel::selectedIDChanged, this, &QuickCopyView::refresh);
+    refresh();
+}
+
+QuickCopyView::~QuickCopyView() = default;
+
+QWidget* QuickCopyView::makeSearchRow()
+{
+    auto* row = new QWidget(this);
+    row->setFixedHeight(56);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(18, 0, 18, 0);
+    layout->setSpacing(12);
+    auto* glyph = new QLabel(row);
+    glyph->setPixmap(QApplication::windowIcon().pixmap(22, 22));
+    glyph->setFixedSize(22, 22);
+    glyph->setAccessibleName(QString());
+    layout->addWidget(glyph);
+    search_ = new SearchTextField(QStringLiteral("Search names and messages"), 20, row);
+    search_->setAccessibleName(QStringLiteral("Search names and messages"));
+    search_->setActions({
+        .onMove = [this](int step) { flow_.move(step); },
+        .onSubmit = [this] { flow_.submit(); },
+        .onCancel = [this] { window()->hide(); },
+    });
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { flow_.setQuery(text.toStdString()); });
+    layout->addWidget(search_, 1);
+    layout->addWidget(new KeyCap(QStringLiteral("esc"), false, QStringLiteral("Escape"), row));
+    return row;
+}
+
+QWidget* QuickCopyView::makeDecisions()
+{
+    auto* outer = new QWidget(this);
+    auto* outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(12, 0, 12, 0);
+    auto* glass = new GlassPanel(20, outer);
+    outerLayout->addWidget(glass);
+    auto* column = new QVBoxLayout(glass);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(10);
+    auto* first = new QHBoxLayout;
+    first->addWidget(new HowMuchControl(model_, chrome_, [this] { flow_.openMain(true); }, true, glass), 0,
+                     Qt::AlignBottom);
+    first->addStretch();
+    first->addSpacing(16);
+    first->addWidget(new WhichAIControl(model_, WhichAIControl::Names::selected, glass), 0, Qt::AlignBottom);
+    column->addLayout(first);
+    fitHolder_ = new QWidget(glass);
+    auto* fitLayout = new QVBoxLayout(fitHolder_);
+    fitLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(fitHolder_);
+    decisions_ = outer;
+    return outer;
+}
+
+QWidget* QuickCopyView::makeFooter()
+{
+    auto* footer = new QWidget(this);
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(18, 12, 18, 12);
+    layout->setSpacing(10);
+    statusIcon_ = new QLabel(footer);
+    statusIcon_->setFixedSize(14, 14);
+    layout->addWidget(statusIcon_);
+    status_ = new QLabel(footer);
+    status_->setObjectName(QStringLiteral("QuickCopyStatus"));
+    status_->setFont(ostrel::font(FontRole::caption));
+    status_->setMinimumWidth(80);
+    layout->addWidget(status_, 1);
+    promptMenu_ = new QMenu(footer);
+    PromptMenuItems::attach(*promptMenu_, model_,
+                            {
+                                .pick = [this](const std::optional<Prompt>& prompt) { model_.pickQuickCopyPrompt(prompt); },
+                                .compose = [this](std::function<void()> action) { flow_.composeInMain(std::move(action)); },
+                                .manage = [this] { flow_.managePrompts(); },
+                                .tourShowsStep = {},
+                            });
+    promptButton_ = new GlassMenuButton(QStringLiteral("Add a prompt"), promptMenu_, footer);
+    promptButton_->setToolTip(QStringLiteral("Add a prompt after the transcript, so the AI knows what to do"));
+    layout->addWidget(promptButton_);
+    copyAnyway_ = new SecondaryGlassButton(QStringLiteral("Copy Anyway"), false, footer);
+    connect(copyAnyway_, &QAbstractButton::clicked, this, [this] { flow_.copyAnyway(heroByKeyboard()); });
+    layout->addWidget(copyAnyway_);
+    hero_ = new HeroButton(QString(), DynamicColor(PaletteColor::accentColor), false, footer);
+    hero_->setObjectName(QStringLiteral("QuickCopyHero"));
+    connect(hero_, &QAbstractButton::clicked, this, [this] {
+        if (flow_.phase() == QuickCopyPhase::flagged)
+            flow_.redactAndCopy(heroByKeyboard());
+        else
+            flow_.commit(heroByKeyboard());
+    });
+    layout->addWidget(hero_);
+    distill_ = new SmallDistill(model_.scheduler(), hero_, 36);
+    return footer;
+}
+
+bool QuickCopyView::heroByKeyboard() const
+{
+    return !(QApplication::mouseButtons() != Qt::NoButton || hero_->underMouse() || copyAnyway_->underMouse());
+}
+
+void QuickCopyView::addShortcuts()
+{
+    const std::pair<Qt::Key, DatePreset> presets[] = {
+        {Qt::Key_1, DatePreset::all}, {Qt::Key_2, DatePreset::year}, {Qt::Key_3, DatePreset::thirtyDays}};
+    for (const auto& [key, preset] : presets) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(Qt::CTRL | key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, preset = preset] { flow_.choosePreset(preset); });
+        addAction(action);
+    }
+    const size_t targets = model_.catalog().targets.size();
+    for (size_t index = 0; index < targets && index < 9; ++index) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + index)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, index] { flow_.chooseTarget(index); });
+        addAction(action);
+    }
+}
+
+void QuickCopyView::restart()
+{
+    search_->setBoundText(QString::fromStdString(flow_.query()));
+    search_->setFocused(true);
+    search_->setFocus(Qt::ActiveWindowFocusReason);
+    calibrate();
+    refresh();
+}
+
+void QuickCopyView::announce(const std::string& text)
+{
+    announcer_->setText(QString::fromStdString(text));
+    QAccessibleEvent event(announcer_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void QuickCopyView::calibrate()
+{
+    if (!model_.timeline())
+        return;
+    if (const std::optional<double> ratio = FitEstimate::calibrate(model_.fitInputs(), *model_.timeline()))
+        chrome_.setRatio(*ratio);
+}
+
+void QuickCopyView::trim()
+{
+    if (!model_.timeline())
+        return;
+    const FitInputs inputs = model_.fitInputs();
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+    if (U_FAILURE(status))
+        return;
+    if (const std::optional<DateRange> range =
+            FitEstimate{inputs, *model_.timeline(), chrome_.ratio()}.trimmedRange(*calendar))
+        model_.setCustomRange(range->lower, range->upper);
+}
+
+void QuickCopyView::refresh()
+{
+    results_->refresh();
+    decisions_->setEnabled(flow_.highlighted() != nullptr);
+    refreshFit();
+    refreshFooter();
+    if (onResize_)
+        onResize_(sizeHint().height());
+}
+
+void QuickCopyView::refreshFit()
+{
+    // The sentence reads "Reading messages…" until the model has the highlighted conversation.
+    const bool reading = flow_.highlighted() != nullptr && !flow_.ready();
+    if (fit_ != nullptr && reading == fitReading_)
+        return;
+    delete fit_;
+    fitReading_ = reading;
+    fit_ = new FitSentence(model_, &chrome_, reading, false, [this] { trim(); }, fitHolder_);
+    fitHolder_->layout()->addWidget(fit_);
+}
+
+void QuickCopyView::refreshFooter()
+{
+    const QuickCopyPhase phase = flow_.phase();
+    const QuickCopyFooter::Inputs in = QuickCopyFooter::Inputs::of(model_, phase, flow_.ready());
+    const QuickCopyFooter::Status status = QuickCopyFooter::status(in);
+    status_->setText(QString::fromStdString(status.text));
+    status_->setAccessibleName(QString::fromStdString(status.text));
+    QPalette palette = status_->palette();
+    palette.setColor(QPalette::WindowText, toneColor(status.textTone, this));
+    status_->setPalette(palette);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap symbol(QSize(14, 14) * ratio);
+    symbol.setDevicePixelRatio(ratio);
+    symbol.fill(Qt::transparent);
+    {
+        QPainter painter(&symbol);
+        Symbols::paint(painter, QRectF(0, 0, 14, 14), QString::fromStdString(status.symbol),
+                       toneColor(status.symbolTone, this));
+    }
+    statusIcon_->setPixmap(symbol);
+
+    const bool flagged = phase == QuickCopyPhase::flagged;
+    promptButton_->setVisible(!flagged);
+    promptButton_->setEnabled(phase != QuickCopyPhase::working);
+    if (const auto& prompt = model_.selectedPrompt()) {
+        const std::string title =
+            model_.selectedIsGroup() && prompt->groupTitle ? *prompt->groupTitle : prompt->title;
+        promptButton_->setText(promptButton_->fontMetrics().elidedText(QString::fromStdString(title), Qt::ElideRight, 220));
+    } else {
+        promptButton_->setText(QStringLiteral("Add a prompt"));
+    }
+    copyAnyway_->setVisible(flagged);
+    const QString title = flagged ? QStringLiteral("Redact All and Copy")
+                                  : QString::fromStdString(QuickCopyFooter::heroTitle(in));
+    hero_->setText(title);
+    hero_->setAccessibleName(title);
+    hero_->setEnabled(flow_.highlighted() != nullptr && phase != QuickCopyPhase::working);
+}
+
+QString QuickCopyView::statusText() const
+{
+    return status_->text();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,129 @@
+#include "app/quickcopy/QuickCopyController.h"
+#include "app/quickcopy/QuickCopyFlow.h"
+#include "app/quickcopy/QuickCopyPanel.h"
+#include "app/quickcopy/QuickCopyShortcut.h"
+
+#include "app/platform/hotkey/ManualHotKey.h"
+#include "app/support/AppTestSupport.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class QuickCopyControllerTest : public ReadyModelTest {
+protected:
+    void SetUp() override
+    {
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_GE(model->conversations().size(), 3u);
+        main = *model->selectedID();
+        controller = std::make_unique<QuickCopyController>(QuickCopyController::Setup{
+            .model = *model,
+            .scheduler = home.scheduler,
+            .makeHotKey = ManualHotKey::maker(&hotKey),
+            .passGate = [this] { return gateOpen; },
+        });
+    }
+    void TearDown() override { controller.reset(); }
+
+    std::unique_ptr<QuickCopyController> controller;
+    ManualHotKey* hotKey = nullptr;
+    bool gateOpen = true;
+    std::string main;
+    int opened = 0;
+};
+
+TEST_F(QuickCopyControllerTest, NothingOpensBeforeTheFirstConfigurationWhichRegistersTheKeyOnce)
+{
+    QuickCopyShortcut::setWorks(true);
+    controller->toggle();
+    EXPECT_EQ(controller->panel(), nullptr);
+    EXPECT_TRUE(QuickCopyShortcut::works()) << "true until the first configuration";
+
+    controller->configure([this]() -> QWidget* { ++opened; return nullptr; });
+    ASSERT_NE(hotKey, nullptr);
+    ManualHotKey* first = hotKey;
+    controller->configure([]() -> QWidget* { return nullptr; });
+    EXPECT_EQ(hotKey, first) << "a second configuration keeps the first hot key";
+
+    hotKey->press();
+    ASSERT_NE(controller->panel(), nullptr);
+    EXPECT_TRUE(controller->isShown());
+    EXPECT_EQ(controller->panel()->accessibleName(), QStringLiteral("Ostrel Quick Copy"));
+    EXPECT_EQ(controller->panel()->width(), 720);
+    gateOpen = false;
+    hotKey->press();
+    EXPECT_TRUE(controller->isShown()) << "a trigger the gate drops does nothing";
+    gateOpen = true;
+    hotKey->press();
+    EXPECT_FALSE(controller->isShown());
+}
+
+TEST_F(QuickCopyControllerTest, AKeyTheDesktopRefusedSaysSoAndTheMenuStillOpensThePanel)
+{
+    controller = std::make_unique<QuickCopyController>(QuickCopyController::Setup{
+        .model = *model,
+        .scheduler = home.scheduler,
+        .makeHotKey = ManualHotKey::maker(&hotKey, false),
+    });
+    controller->configure([]() -> QWidget* { return nullptr; });
+    EXPECT_FALSE(QuickCopyShortcut::works());
+    controller->trigger();
+    EXPECT_TRUE(controller->isShown());
+    QuickCopyShortcut::setWorks(true);
+}
+
+TEST_F(QuickCopyControllerTest, HidingRestoresTheMainWindowsConversationAndAHandOffKeepsThePanels)
+{
+    controller->configure([this]() -> QWidget* { ++opened; return nullptr; });
+    const std::string other = model->conversations().at(model->conversations().at(1).id == main ? 2 : 1).id;
+
+    struct Case {
+        const char* name;
+        std::function<void(QuickCopyPanel&)> leave;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Escape", [](QuickCopyPanel& panel) { QTest::keyClick(&panel, Qt::Key_Escape); }, false},
+        {"Ctrl+W", [](QuickCopyPanel& panel) { QTest::keyClick(&panel, Qt::Key_W, Qt::ControlModifier); }, false},
+        {"toggle", [this](QuickCopyPanel&) { controller->toggle(); }, false},
+        {"hand-off", [this](QuickCopyPanel&) { controller->openOstrel(false); }, true},
+    };
+    for (const Case& c : cases) {
+        model->select(main);
+        home.settle();
+        controller->show("");
+        controller->flow()->setHighlight(static_cast<int>(
+            std::find_if(controller->flow()->hits().begin(), controller->flow()->hits().end(),
+                         [&](const ConversationSearch::Hit& hit) { return hit.id == other; }) -
+            controller->flow()->hits().begin()));
+        home.advance(200ms, 20ms);
+        ASSERT_EQ(model->selectedID(), other) << c.name;
+        c.leave(*controller->panel());
+        home.settle();
+        EXPECT_FALSE(controller->isShown()) << c.name;
+        EXPECT_EQ(model->selectedID(), c.kept ? other : main) << c.name;
+        EXPECT_FALSE(model->quickCopyReturn()) << c.name;
+    }
+    EXPECT_EQ(opened, 1);
+
+    // Ctrl+Shift+W is not the panel's.
+    controller->show("");
+    QTest::keyClick(controller->panel(), Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(controller->isShown());
+    // A hand-off while hidden ends nothing.
+    controller->panel()->hide();
+    controller->openOstrel(false);
+    EXPECT_FALSE(model->quickCopyReturn());
+}
+
+}  // namespace
+}  // namespace ostrel::test

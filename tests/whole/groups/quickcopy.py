@@ -1,0 +1,90 @@
+"""Quick Copy over another application: the hot key opens the panel with the keyboard, Return
+copies what the main window's own Copy copies, and the panel goes by itself."""
+
+
+def clipboard_text():
+    result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, timeout=10)
+    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+
+def set_clipboard(text):
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), check=True, timeout=10)
+
+
+def panel_windows(pid):
+    """The process's visible windows titled as the panel (both conditions, not either)."""
+    result = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
+                             "^Ostrel Quick Copy$"], capture_output=True, text=True)
+    return result.stdout.split()
+
+
+def focused_window():
+    return subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+
+
+def check_quick_copy():
+    env = make_home("quickcopy", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    other = None
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "quick copy: the ready page"):
+            return
+        main_wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        title = frame.name
+        # The main window's own copy of its open conversation, once its page is there.
+        set_clipboard("nothing yet")
+        main_copy = wait_until(lambda: (press_keys(main_wid, "ctrl+shift+c") or True) and
+                               (lambda text: text if text and text != "nothing yet" else None)(clipboard_text()), 30, 1)
+        if not check(bool(main_copy), "quick copy: the main window copies its conversation"):
+            return
+        set_clipboard("before quick copy")
+
+        other = subprocess.Popen(["xmessage", "-geometry", "300x100+10+600", "another application"],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        other_wid = wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(other.pid), ""],
+                                                      capture_output=True, text=True).stdout.split(), 10)
+        if not check(bool(other_wid), "quick copy: another application's window is up"):
+            return
+        subprocess.run(["xdotool", "windowfocus", "--sync", other_wid[0]], check=False, timeout=10)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
+        panel = wait_until(lambda: panel_windows(app.pid), 10)
+        if not check(bool(panel), "quick copy: Meta+Alt+L over another application shows the panel"):
+            return
+        focused = wait_until(lambda: focused_window() == panel[0], 5)
+        check(focused, f"quick copy: the panel has the keyboard ({focused_window()} vs {panel[0]})")
+        size = window_size(panel[0])
+        check(size is not None and size[0] == 720, f"quick copy: the panel is 720 wide ({size})")
+
+        # The open conversation's name, as the window title begins with it.
+        name = title.split(" — ")[0].split(" · ")[0]
+        subprocess.run(["xdotool", "type", "--delay", "40", name], check=True)
+        time.sleep(0.6)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        copied = wait_until(lambda: (lambda text: text if text and text != "before quick copy" else None)(clipboard_text()),
+                            15, 0.1)
+        landed = time.monotonic()
+        check(copied == main_copy, f"quick copy: Return copies what the main window copies ({len(copied or '')} vs "
+                                   f"{len(main_copy)} characters, typed {name!r})")
+        gone = wait_until(lambda: not panel_windows(app.pid), 5, 0.05)
+        after = time.monotonic() - landed
+        check(gone and 0.9 <= after <= 2.0, f"quick copy: the panel goes about 1.1 s after copying ({after:.2f} s)")
+        check(frame.name == title, f"quick copy: the main window is unchanged ({frame.name!r})")
+
+        # The hot key again toggles it open, and again closed.
+        subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
+        again = wait_until(lambda: panel_windows(app.pid), 10)
+        check(bool(again), "quick copy: the hot key opens the panel again")
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
+        closed = wait_until(lambda: not panel_windows(app.pid), 10)
+        check(closed, "quick copy: and closes it")
+    finally:
+        if other is not None:
+            other.terminate()
+            other.wait()
+        stop(app)
+
+
+GROUPS = {"quickcopy": check_quick_copy}
