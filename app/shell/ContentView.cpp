@@ -5,6 +5,7 @@
 #include "app/shell/PendingScreen.h"
 
 #include "app/model/AppModel.h"
+#include "app/quickcopy/QuickCopyShortcut.h"
 #include "app/setup/DatabaseGuidance.h"
 #include "app/setup/DownloadingView.h"
 #include "app/setup/ErrorView.h"
@@ -13,7 +14,6 @@
 #include "app/setup/SetupServices.h"
 #include "app/setup/UnsupportedView.h"
 #include "app/style/Color.h"
-#include "app/quickcopy/QuickCopyShortcut.h"
 #include "app/tour/TourController.h"
 #include "app/tour/WhatsNewHookup.h"
 #include "app/tour/WhatsNewSheet.h"
