@@ -85,7 +85,6 @@ TranscriptDetail::Factory inspectorSlot(AppModel& model)
     return [&model](QWidget* parent) -> QWidget* { return new PageInspector(model, parent); };
 }
 
-
 // ---- Find: the window's one find session behind the page's find hooks, the find bar in
 // its slot, and the page's commands published to the window's menus.
 
@@ -118,19 +117,22 @@ void wireFind(AppModel& model, Scheduler& scheduler, QLabel* announcerLabel, QOb
 
 MainWindowActions windowActions(const TranscriptDetail::Commands& commands)
 {
-    return {commands.canFind,       commands.find,          commands.searchConversations, commands.findNext,
-            commands.findPrevious,  commands.useSelectionForFind, commands.timelineShown, commands.toggleTimeline,
-            commands.trimToFit,     commands.review};
+    return {commands.canFind,      commands.find,       commands.searchConversations,
+            commands.findNext,     commands.findPrevious, commands.useSelectionForFind,
+            commands.timelineShown, commands.toggleTimeline, commands.trimToFit,
+            commands.review};
 }
 
 // Hands the page's commands to its window whenever they may have changed: a new page, a
-// new selection in the transcript, and the page coming on screen in a window.
+// new selection in the transcript, the timeline opened or closed, and the page coming on
+// screen in a window.
 class CommandsPublisher final : public QObject {
 public:
-    CommandsPublisher(TranscriptDetail* detail, AppModel& model) : QObject(detail), detail_(detail)
+    CommandsPublisher(TranscriptDetail* detail, AppModel& model, PageChrome& chrome) : QObject(detail), detail_(detail)
     {
         connect(detail, &TranscriptDetail::commandsChanged, this, &CommandsPublisher::publish);
         connect(&model, &AppModel::selectionOutputRangeChanged, this, &CommandsPublisher::publish);
+        connect(&chrome, &PageChrome::timelineExpandedChanged, this, &CommandsPublisher::publish);
         detail->installEventFilter(this);
     }
 
@@ -222,7 +224,7 @@ TranscriptDetail* MainView::makeDetail()
         model_, TranscriptDetail::Services{scheduler_, ReadingDocumentStore::globalPool(), &detailClipboard},
         std::move(places), std::move(hooks));
     *detailHolder = detail;
-    new CommandsPublisher(detail, model_);
+    new CommandsPublisher(detail, model_, chrome);
     return detail;
 }
 
