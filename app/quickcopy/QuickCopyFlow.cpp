@@ -9,12 +9,6 @@
 #include <algorithm>
 
 namespace ostrel {
-namespace {
-
-constexpr const char* sensitiveFound = "Sensitive data found.";
-constexpr const char* stillPreparing = "Still getting it ready. Press Return to try again.";
-
-}  // namespace
 
 QuickCopyFlow::QuickCopyFlow(AppModel& model, Hooks hooks, QObject* parent)
     : QObject(parent), model_(model), hooks_(std::move(hooks)), targetID_(model.target().id),
@@ -292,7 +286,7 @@ void QuickCopyFlow::show(const OutputGate::Decision& decision, bool keyboard)
     switch (decision.kind) {
     case OutputGate::Decision::Kind::warn:
         setPhase(QuickCopyPhase::flagged);
-        announce(QuickCopyFooter::Inputs::of(model_, phase_, ready()).foundSentence.value_or(sensitiveFound));
+        announce(QuickCopyFooter::Inputs::of(model_, phase_, ready()).foundSentence.value_or(QuickCopyFooter::sensitiveFound));
         return;
     case OutputGate::Decision::Kind::blocked:
         setPhase(QuickCopyPhase::idle);
@@ -300,7 +294,7 @@ void QuickCopyFlow::show(const OutputGate::Decision& decision, bool keyboard)
         return;
     case OutputGate::Decision::Kind::notReady:
         setPhase(QuickCopyPhase::notReady);
-        announce(stillPreparing);
+        announce(QuickCopyFooter::stillPreparing);
         return;
     case OutputGate::Decision::Kind::proceed:
         if (!keyboard && !(hooks_.reduceMotion && hooks_.reduceMotion())) {

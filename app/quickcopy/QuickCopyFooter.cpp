@@ -6,12 +6,6 @@
 #include "ostrelkit/platform/PlatformTexts.h"
 
 namespace ostrel {
-namespace {
-
-constexpr const char* sensitiveFound = "Sensitive data found.";
-constexpr const char* stillPreparing = "Still getting it ready. Press Return to try again.";
-
-}  // namespace
 
 QuickCopyFooter::Inputs QuickCopyFooter::Inputs::of(const AppModel& model, QuickCopyPhase phase, bool ready)
 {

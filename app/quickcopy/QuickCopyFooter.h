@@ -42,6 +42,8 @@ struct QuickCopyFooter {
     };
 
     static constexpr const char* openInOstrel = "Open in Ostrel";
+    static constexpr const char* sensitiveFound = "Sensitive data found.";
+    static constexpr const char* stillPreparing = "Still getting it ready. Press Return to try again.";
 
     // Shown only while the panel is ready and at rest on a loaded, rendered page.
     static std::optional<std::string> blockReason(const Inputs& in);
