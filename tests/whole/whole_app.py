@@ -291,7 +291,7 @@ def check_tray(app):
         rows.append(f"{row.name}|{binding}" + ("" if enabled else "|disabled"))
         if row.name == "Quit Ostrel":
             quit_row = row
-    expected = ["Quick Copy…|Meta+Alt+L|disabled", "Open Ostrel|", "—", "Settings…|", "Quit Ostrel|Ctrl+Q"]
+    expected = ["Quick Copy…|Meta+Alt+L", "Open Ostrel|", "—", "Settings…|", "Quit Ostrel|Ctrl+Q"]
     check(rows == expected, f"tray rows {rows}")
     if quit_row is None:
         return
@@ -582,7 +582,7 @@ def check_menus_ready():
         enabled = [name for name in ("Export…", "Export All Conversations…", "Refresh", "Show Inspector")
                    if not items.get(name, ("", False))[1]]
         check(not enabled, f"ready: the outputs and Refresh are enabled ({enabled})")
-        check(not items.get("Quick Copy…", ("", True))[1], "Quick Copy… waits for its panel")
+        check(items.get("Quick Copy…", ("", False))[1], "Quick Copy… is enabled once the main window has shown")
 
         wid = main_windows(app.pid)[0]
         press_keys(wid, "ctrl+2")
@@ -606,6 +606,8 @@ def check_menus_ready():
         press_keys(wid, "F1")
         helps = wait_until(lambda: visible_named(app.pid, "Ostrel Help"), 10)
         check(bool(helps), "F1 opens Ostrel Help")
+        # The Help window takes the keyboard as it comes up; the main window takes it back.
+        time.sleep(1)
         press_keys(wid, "ctrl+w")
         check(wait_until(lambda: not main_windows(app.pid), 10), "Ctrl+W closes the main window")
         # Qt may have made the Help window's X window anew by now: look it up again.
