@@ -25,4 +25,20 @@ ShotModel& ShotModel::shared()
     return instance;
 }
 
+std::unique_ptr<AppModel> generatedModel(const std::filesystem::path& home, const sample::GeneratorOptions& options,
+                                         MemorySettings& settings, RedactionStore& redactions, PromptBank& prompts,
+                                         Scheduler& scheduler, Pools& pools)
+{
+    sample::generate(home / "chat.db", options, home / "contacts.vcf");
+    AppModel::Setup setup{settings, redactions, scheduler, pools};
+    setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
+    setup.promptBank = &prompts;
+    setup.chatDB = home / "chat.db";
+    setup.contactsFile = home / "contacts.vcf";
+    setup.region = "US";
+    auto model = std::make_unique<AppModel>(std::move(setup));
+    model->start();
+    return model;
+}
+
 }  // namespace ostrel::shots

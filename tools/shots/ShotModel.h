@@ -10,6 +10,7 @@
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
 #include "ostrelkit/redaction/RedactionStore.h"
+#include "tools/sampledb/Generator.h"
 
 #include <QTemporaryDir>
 
@@ -42,5 +43,11 @@ struct ShotModel {
     // One for the whole run, for pictures that only set the phase.
     static ShotModel& shared();
 };
+
+// A generated history in `home` (chat.db and contacts.vcf) and a model over it made of the
+// caller's services, started; the caller waits for it to load as its scheduler allows.
+std::unique_ptr<AppModel> generatedModel(const std::filesystem::path& home, const sample::GeneratorOptions& options,
+                                         MemorySettings& settings, RedactionStore& redactions, PromptBank& prompts,
+                                         Scheduler& scheduler, Pools& pools);
 
 }  // namespace ostrel::shots

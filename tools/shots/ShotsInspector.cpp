@@ -46,15 +46,7 @@ struct InspectorModel {
         options.people = 6;
         options.groups = 2;
         options.messages = 1500;
-        sample::generate(home / "chat.db", options, home / "contacts.vcf");
-        AppModel::Setup setup{settings, redactions, scheduler, pools};
-        setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
-        setup.promptBank = &prompts;
-        setup.chatDB = home / "chat.db";
-        setup.contactsFile = home / "contacts.vcf";
-        setup.region = "US";
-        model = std::make_unique<AppModel>(std::move(setup));
-        model->start();
+        model = generatedModel(home, options, settings, redactions, prompts, scheduler, pools);
         pools.settle();
     }
 

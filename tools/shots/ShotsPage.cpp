@@ -4,6 +4,7 @@
 // and with each fit answer, and the notice cards.
 
 #include "tools/shots/Screen.h"
+#include "tools/shots/ShotModel.h"
 
 #include "app/model/AppModel.h"
 #include "app/page/NoticeCard.h"
@@ -76,15 +77,7 @@ struct PageModel {
         options.people = 14;
         options.groups = 4;
         options.messages = 4000;
-        sample::generate(home / "chat.db", options, home / "contacts.vcf");
-        AppModel::Setup setup{settings, redactions, scheduler, pools};
-        setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
-        setup.promptBank = &prompts;
-        setup.chatDB = home / "chat.db";
-        setup.contactsFile = home / "contacts.vcf";
-        setup.region = "US";
-        model = std::make_unique<AppModel>(std::move(setup));
-        model->start();
+        model = generatedModel(home, options, settings, redactions, prompts, scheduler, pools);
         pools.settle();
         if (!model->conversations().empty())
             scheduler.date = Date{model->conversations().front().lastMessageDate.unixSeconds + 3 * 86400.0};

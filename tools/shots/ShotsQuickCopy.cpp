@@ -44,15 +44,7 @@ struct QuickCopyModel {
         options.people = 14;
         options.groups = 4;
         options.messages = 4000;
-        sample::generate(home / "chat.db", options, home / "contacts.vcf");
-        AppModel::Setup setup{settings, redactions, scheduler, pools};
-        setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
-        setup.promptBank = &prompts;
-        setup.chatDB = home / "chat.db";
-        setup.contactsFile = home / "contacts.vcf";
-        setup.region = "US";
-        model = std::make_unique<AppModel>(std::move(setup));
-        model->start();
+        model = generatedModel(home, options, settings, redactions, prompts, scheduler, pools);
         pools.settle();
     }
 

@@ -60,15 +60,7 @@ struct TimelineHome {
         options.messages = 6000;
         options.people = 8;
         options.groups = 2;
-        sample::generate(home / "chat.db", options, home / "contacts.vcf");
-        AppModel::Setup setup{settings, redactions, scheduler, pools};
-        setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
-        setup.promptBank = &prompts;
-        setup.chatDB = home / "chat.db";
-        setup.contactsFile = home / "contacts.vcf";
-        setup.region = "US";
-        model = std::make_unique<AppModel>(std::move(setup));
-        model->start();
+        model = generatedModel(home, options, settings, redactions, prompts, scheduler, pools);
         waitFor([this] { return model->phase().kind == ModelPhase::Kind::ready; });
         const auto& list = model->conversations();
         const auto largest = std::max_element(list.begin(), list.end(), [](const auto& a, const auto& b) {
