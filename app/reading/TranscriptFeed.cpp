@@ -1,12 +1,11 @@
 #include "app/reading/TranscriptFeed.h"
 
+#include "ostrelkit/base/DateSkeleton.h"
 #include "ostrelkit/fit/ScopeText.h"
 
 #include <charconv>
 #include <memory>
 
-#include <unicode/dtptngen.h>
-#include <unicode/smpdtfmt.h>
 
 namespace ostrel::TranscriptFeed {
 
@@ -34,21 +33,7 @@ std::string scrollKey(const std::optional<std::string>& selectedID, const std::o
 
 std::string longDate(Date date)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = icu::Locale::getDefault();
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"yMMMMd"), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
-    icu::UnicodeString text;
-    format.format(date.unixSeconds * 1000.0, text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    return dateBySkeleton(date, "yMMMMd");
 }
 
 std::string readingSubtitle(const std::optional<ConversationStats>& stats)

@@ -1,14 +1,14 @@
 // The fit article, written from the AI target catalogue so that it lists the limits the
 // fit check really uses.
 
+#include "app/platform/QtStrings.h"
 #include "app/tour/HelpLibrary.h"
 
+#include "ostrelkit/base/DateSkeleton.h"
 #include "ostrelkit/fit/TargetCatalog.h"
 #include "ostrelkit/platform/PlatformTexts.h"
 
-#include <unicode/dtptngen.h>
 #include <unicode/numfmt.h>
-#include <unicode/smpdtfmt.h>
 
 #include <memory>
 
@@ -30,19 +30,7 @@ QString platform(const char* text)
 // "October 16, 2026" in US English: month name, day and year in the locale's order.
 QString longDay(Date date)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale& locale = icu::Locale::getDefault();
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"yMMMMd"), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
-    icu::UnicodeString text;
-    format.format(date.unixSeconds * 1000.0, text);
-    return fromIcu(text);
+    return qtString(dateBySkeleton(date, "yMMMMd"));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "ostrelkit/fit/ScopeText.h"
 
+#include "ostrelkit/base/DateSkeleton.h"
+
 #include <unicode/calendar.h>
-#include <unicode/dtptngen.h>
 #include <unicode/numfmt.h>
-#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
 #include <memory>
@@ -20,25 +20,11 @@ std::string utf8(const icu::UnicodeString& text)
     return out;
 }
 
-// A date by skeleton: "MMMd" for the short form, "yMMMd" for the long; in the default
-// locale and zone unless others are given.
+// A date by skeleton: "MMMd" for the short form, "yMMMd" for the long.
 std::string formatted(Date date, const char* skeleton, const icu::Locale& locale = icu::Locale::getDefault(),
                       const icu::TimeZone* zone = nullptr)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
-    if (zone != nullptr)
-        format.setTimeZone(*zone);
-    icu::UnicodeString text;
-    format.format(date.unixSeconds * millisecondsPerSecond, text);
-    return utf8(text);
+    return dateBySkeleton(date, skeleton, locale, zone);
 }
 
 std::optional<int> year(Date date)
