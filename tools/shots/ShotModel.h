@@ -9,12 +9,16 @@
 
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
+#include "ostrelkit/prompts/PromptStore.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/redaction/RedactionStore.h"
 #include "tools/sampledb/Generator.h"
 
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 
 namespace ostrel::shots {
@@ -49,5 +53,29 @@ struct ShotModel {
 std::unique_ptr<AppModel> generatedModel(const std::filesystem::path& home, const sample::GeneratorOptions& options,
                                          MemorySettings& settings, RedactionStore& redactions, PromptBank& prompts,
                                          Scheduler& scheduler, Pools& pools);
+
+// A generated history of that size and a started model over it, on the picture's own kind
+// of scheduler; the picture waits for the model as its scheduler allows.
+template <class SchedulerType>
+struct GeneratedHome {
+    QTemporaryDir folder;
+    MemorySettings settings;
+    RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
+    PromptBank prompts{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json")};
+    SchedulerType scheduler;
+    Pools pools;
+    std::unique_ptr<AppModel> model;
+
+    GeneratedHome(uint64_t seed, int people, int groups, int messages)
+    {
+        sample::GeneratorOptions options;
+        options.seed = seed;
+        options.people = people;
+        options.groups = groups;
+        options.messages = messages;
+        model = generatedModel(std::filesystem::path(folder.path().toStdString()), options, settings, redactions,
+                               prompts, scheduler, pools);
+    }
+};
 
 }  // namespace ostrel::shots

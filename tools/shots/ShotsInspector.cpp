@@ -29,24 +29,9 @@ namespace ostrel::shots {
 
 namespace {
 
-struct InspectorModel {
-    QTemporaryDir folder;
-    MemorySettings settings;
-    RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
-    PromptBank prompts{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json")};
-    StillScheduler scheduler;
-    Pools pools;
-    std::unique_ptr<AppModel> model;
-
-    InspectorModel()
+struct InspectorModel : GeneratedHome<StillScheduler> {
+    InspectorModel() : GeneratedHome(11, 6, 2, 1500)
     {
-        const std::filesystem::path home(folder.path().toStdString());
-        sample::GeneratorOptions options;
-        options.seed = 11;
-        options.people = 6;
-        options.groups = 2;
-        options.messages = 1500;
-        model = generatedModel(home, options, settings, redactions, prompts, scheduler, pools);
         pools.settle();
     }
 

@@ -59,25 +59,11 @@ public:
     std::vector<std::pair<std::function<void()>, std::shared_ptr<std::atomic<bool>>>> pending;
 };
 
-struct PageModel {
-    QTemporaryDir folder;
-    MemorySettings settings;
-    RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
-    PromptBank prompts{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json")};
-    ManualScheduler scheduler;
-    Pools pools;
-    std::unique_ptr<AppModel> model;
+struct PageModel : GeneratedHome<ManualScheduler> {
     std::optional<TokenMeter> measured;
 
-    PageModel()
+    PageModel() : GeneratedHome(7, 14, 4, 4000)
     {
-        const std::filesystem::path home(folder.path().toStdString());
-        sample::GeneratorOptions options;
-        options.seed = 7;
-        options.people = 14;
-        options.groups = 4;
-        options.messages = 4000;
-        model = generatedModel(home, options, settings, redactions, prompts, scheduler, pools);
         pools.settle();
         if (!model->conversations().empty())
             scheduler.date = Date{model->conversations().front().lastMessageDate.unixSeconds + 3 * 86400.0};

@@ -27,24 +27,9 @@ namespace ostrel::shots {
 namespace {
 
 // A model over a small generated home, started, with a conversation open.
-struct QuickCopyModel {
-    QTemporaryDir folder;
-    MemorySettings settings;
-    RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
-    PromptBank prompts{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json")};
-    StillScheduler scheduler;
-    Pools pools;
-    std::unique_ptr<AppModel> model;
-
-    QuickCopyModel()
+struct QuickCopyModel : GeneratedHome<StillScheduler> {
+    QuickCopyModel() : GeneratedHome(7, 14, 4, 4000)
     {
-        const std::filesystem::path home(folder.path().toStdString());
-        sample::GeneratorOptions options;
-        options.seed = 7;
-        options.people = 14;
-        options.groups = 4;
-        options.messages = 4000;
-        model = generatedModel(home, options, settings, redactions, prompts, scheduler, pools);
         pools.settle();
     }
 
