@@ -1,7 +1,7 @@
 #include "app/page/FoundLine.h"
 
 #include "app/page/CompactWords.h"
-#include "app/page/PageSymbols.h"
+#include "app/page/ShieldLine.h"
 #include "app/style/Color.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
@@ -17,57 +17,11 @@
 
 namespace ostrel {
 
-namespace {
-
-// The status symbol and text; the text gives way in its middle when the line is short.
-class Status final : public QWidget {
-public:
-    explicit Status(QWidget* parent) : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        setMinimumHeight(20);
-    }
-    void show(QString text, bool flagged)
-    {
-        text_ = std::move(text);
-        flagged_ = flagged;
-        setAccessibleName(text_);
-        updateGeometry();
-        update();
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(ostrel::font(FontRole::pageLine));
-        return {22 + static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))), 20};
-    }
-    QSize minimumSizeHint() const override { return {60, 20}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF mark(0, (height() - 14) / 2.0, 16, 14);
-        PageSymbols::paint(painter, mark,
-                           flagged_ ? QStringLiteral("exclamationmark.shield.fill") : QStringLiteral("checkmark.shield.fill"),
-                           (flagged_ ? Color::meterOver() : Color::success()).resolved(this));
-        painter.setFont(ostrel::font(FontRole::pageLine));
-        painter.setPen(Color::textPrimary().resolved(this));
-        const QRectF text(22, 0, width() - 22, height());
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetricsF(painter.font()).elidedText(text_, Qt::ElideMiddle, text.width()));
-    }
-
-private:
-    QString text_;
-    bool flagged_ = false;
-};
-
-}  // namespace
-
 FoundLine::FoundLine(AppModel& model, bool inspectorOpen, std::function<void()> onReview, QWidget* parent)
     : QWidget(parent), model_(model), inspectorOpen_(inspectorOpen), onReview_(std::move(onReview)),
-      status_(new Status(this)), review_(new CopperLinkButton(QStringLiteral("Review"), this)),
+      // The status symbol and text; the text gives way in its middle when the line is short.
+      status_(new ShieldLine({FontRole::pageLine, 16, 22, 20, true}, this)),
+      review_(new CopperLinkButton(QStringLiteral("Review"), this)),
       redactAll_(new HeroButton(QStringLiteral("Redact All"), Color::meterOver(), true, this))
 {
     setObjectName(QStringLiteral("foundLine"));
@@ -75,6 +29,8 @@ FoundLine::FoundLine(AppModel& model, bool inspectorOpen, std::function<void()> 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
+    status_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    status_->setMinimumHeight(20);
     layout->addWidget(status_, 1);
     layout->addSpacing(8);
     review_->setFont(ostrel::font(FontRole::pageLine));
@@ -116,7 +72,7 @@ void FoundLine::refresh()
     }
     flagged_ = sentence.has_value();
     text_ = QString::fromStdString(sentence ? *sentence : CompactWords::redactedSentence(redactions));
-    static_cast<Status*>(status_)->show(text_, flagged_);
+    status_->show(text_, flagged_);
     review_->setVisible(!inspectorOpen_);
     redactAll_->setVisible(!inspectorOpen_ && flagged_);
 }

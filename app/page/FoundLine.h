@@ -15,6 +15,7 @@ namespace ostrel {
 class AppModel;
 class CopperLinkButton;
 class HeroButton;
+class ShieldLine;
 
 class FoundLine final : public QWidget {
     Q_OBJECT
@@ -32,7 +33,7 @@ private:
     AppModel& model_;
     bool inspectorOpen_;
     std::function<void()> onReview_;
-    QWidget* status_;
+    ShieldLine* status_;
     CopperLinkButton* review_;
     HeroButton* redactAll_;
     QString text_;

@@ -2,6 +2,7 @@
 
 #include "app/page/PageHelp.h"
 #include "app/page/PageSymbols.h"
+#include "app/page/ShieldLine.h"
 #include "app/platform/QtStrings.h"
 #include "app/style/Color.h"
 #include "app/style/CopperLinkButton.h"
@@ -25,49 +26,6 @@ namespace ostrel {
 namespace {
 
 constexpr int badgeSize = 22;
-
-// The shield and the counts above the rows.
-class SummaryRow final : public QWidget {
-public:
-    explicit SummaryRow(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("reviewSummary"));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    void show(QString text, bool flagged)
-    {
-        text_ = std::move(text);
-        flagged_ = flagged;
-        // The shield is decoration; the counts are what is read.
-        setAccessibleName(text_);
-        updateGeometry();
-        update();
-    }
-    QString text() const { return text_; }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(ostrel::font(FontRole::pageLineSmall));
-        return {20 + static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))), 18};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF mark(0, (height() - 14) / 2.0, 14, 14);
-        PageSymbols::paint(painter, mark,
-                           flagged_ ? QStringLiteral("exclamationmark.shield.fill") : QStringLiteral("checkmark.shield.fill"),
-                           (flagged_ ? Color::meterOver() : Color::success()).resolved(this));
-        painter.setFont(ostrel::font(FontRole::pageLineSmall));
-        painter.setPen(Color::textPrimary().resolved(this));
-        painter.drawText(QRectF(20, 0, width() - 20, height()), Qt::AlignVCenter | Qt::AlignLeft, text_);
-    }
-
-private:
-    QString text_;
-    bool flagged_ = false;
-};
 
 // The part of a row that shows the item: its badge, title and masked detail. A click shows
 // the item in the transcript.
@@ -178,13 +136,16 @@ private:
 }  // namespace
 
 ReviewList::ReviewList(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), summaryRow_(new SummaryRow(this)), rows_(new QWidget(this)),
+    : QWidget(parent), model_(model), summaryRow_(new ShieldLine({FontRole::pageLineSmall, 14, 20, 18, false}, this)), rows_(new QWidget(this)),
       rowsLayout_(new QVBoxLayout(rows_)), more_(new ToneLabel(QString(), Color::textSecondary(), this)), redactAll_(new RedactAllButton(this))
 {
     setObjectName(QStringLiteral("reviewList"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
+    // The shield and the counts above the rows.
+    summaryRow_->setObjectName(QStringLiteral("reviewSummary"));
+    summaryRow_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(summaryRow_);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(8);
@@ -229,7 +190,7 @@ std::vector<ReviewList::Item> ReviewList::items(size_t limit) const
 
 QString ReviewList::summary() const
 {
-    return static_cast<SummaryRow*>(summaryRow_)->text();
+    return summaryRow_->text();
 }
 
 void ReviewList::refresh()
@@ -237,7 +198,7 @@ void ReviewList::refresh()
     const auto& result = model_.renderedResult();
     const int64_t found = result ? static_cast<int64_t>(result->highlightMarks().size()) : 0;
     const int64_t redacted = result ? static_cast<int64_t>(result->redactedMarks().size()) : 0;
-    static_cast<SummaryRow*>(summaryRow_)->show(QString::fromStdString(ReviewListRules::summary(found, redacted)), found > 0);
+    summaryRow_->show(QString::fromStdString(ReviewListRules::summary(found, redacted)), found > 0);
 
     while (QLayoutItem* old = rowsLayout_->takeAt(0)) {
         if (QWidget* widget = old->widget())

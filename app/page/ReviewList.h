@@ -22,6 +22,7 @@ namespace ostrel {
 class AppModel;
 class CopperLinkButton;
 class HeroButton;
+class ShieldLine;
 
 class ReviewList : public QWidget {
     Q_OBJECT
@@ -43,7 +44,7 @@ private:
     void act(const Item& item);
 
     AppModel& model_;
-    QWidget* summaryRow_;
+    ShieldLine* summaryRow_;
     QWidget* rows_;
     QVBoxLayout* rowsLayout_;
     QLabel* more_;
