@@ -1,11 +1,13 @@
 #include "app/reading/TranscriptDetail.h"
 
 #include "app/model/AppModel.h"
+#include "app/paper/TrayScenes.h"
 #include "app/reading/TranscriptFeed.h"
 #include "app/reading/TranscriptSurface.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 #include "app/style/Color.h"
+#include "app/style/ToneLabel.h"
 #include "app/tourcore/TourAnchors.h"
 
 #include "ostrelkit/contacts/ContactsFile.h"
@@ -31,16 +33,14 @@ namespace {
 
 QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const DynamicColor& color, QWidget* parent)
 {
-    auto* shown = new QLabel(text, parent);
+    // The colour is taken at each paint: the page may be made before its window's appearance.
+    auto* shown = new ToneLabel(text, color, parent);
     QFont font = shown->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     shown->setFont(font);
     shown->setWordWrap(true);
     shown->setAlignment(Qt::AlignCenter);
-    QPalette palette = shown->palette();
-    palette.setColor(QPalette::WindowText, color.resolved(parent));
-    shown->setPalette(palette);
     return shown;
 }
 
@@ -258,10 +258,15 @@ QWidget* TranscriptDetail::makePlaceholder()
                 reading->show();
         });
     } else {
-        // The empty scene's illustration takes its place above the texts once it exists.
-        layout->addWidget(label(placeholderTitle(), 22, QFont::DemiBold, Color::textPrimary(), page));
-        layout->addWidget(label(QStringLiteral("Ostrel turns it into one clean transcript, ready for your AI."), 14,
-                                QFont::Normal, Color::textSecondary(), page));
+        auto* scene = new EmptyScene(services_.scheduler, 220, true, page);
+        scene->setMaximumWidth(420);
+        layout->addWidget(scene, 0, Qt::AlignHCenter);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(8);
+        texts->addWidget(label(placeholderTitle(), 22, QFont::DemiBold, Color::textPrimary(), page));
+        texts->addWidget(label(QStringLiteral("Ostrel turns it into one clean transcript, ready for your AI."), 14,
+                               QFont::Normal, Color::textSecondary(), page));
+        layout->addLayout(texts);
     }
     layout->addStretch(1);
     return page;

@@ -47,7 +47,7 @@ protected:
 
 private:
     void route();
-    // What's New opens itself from here once it exists.
+    // What's New opens itself over a calm page and shows in the sheet layer.
     void attachWhatsNewHookup();
     std::unique_ptr<QWidget> makeScreen(const PhaseScreen& screen);
     // Shows the Export All sheet exactly while the model's active sheet is Export All.

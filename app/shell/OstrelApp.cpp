@@ -404,7 +404,6 @@ void OstrelApp::attachTips(MainWindow* window)
     connect(this, &OstrelApp::mainViewCreated, tips, [tips](MainView* page) { tips->setChrome(&page->chrome()); });
 }
 
-// The drag-out folder of an earlier run is removed here once dragging out exists.
 void OstrelApp::removeDragOutFolder()
 {
     // A drag-out file of an earlier run may still sit in the private folder.
