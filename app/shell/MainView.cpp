@@ -25,8 +25,10 @@ namespace ostrel {
 MainView::MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack, Hooks hooks, QWidget* parent)
     : QWidget(parent), model_(model), scheduler_(scheduler), undoStack_(undoStack), hooks_(std::move(hooks)),
       chrome_(new PageChrome(this)), sidebar_(new Sidebar(model)), splitter_(new QSplitter(Qt::Horizontal)),
-      warningSlot_(nullptr), announcer_(new QLabel)
+      warningSlot_(nullptr), announcer_(new QLabel), speaking_(std::make_shared<LabelAnnouncer>())
 {
+    // The page's views speak through the live label from the moment they are made.
+    speaking_->setLabel(announcer_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -89,11 +91,14 @@ void MainView::layTourOverlay()
 {
     tourTarget(sidebar_, TourTarget::sidebar);
     TourController::shared().setStore(TourStore(&model_.defaults()));
-    auto announcer = std::make_shared<LabelAnnouncer>();
-    announcer->setLabel(announcer_);
     new TourOverlay(TourOverlay::Services{model_, scheduler_, *chrome_,
-                                          [announcer](const QString& text) { announcer->announce(text.toStdString()); }},
+                                          [speak = speaker()](const QString& text) { speak(text.toStdString()); }},
                     splitter_);
+}
+
+std::function<void(const std::string&)> MainView::speaker() const
+{
+    return [speaking = speaking_](const std::string& text) { speaking->announce(text); };
 }
 
 void MainView::followWarning()

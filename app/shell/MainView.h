@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QLabel;
 class QSplitter;
@@ -23,6 +24,7 @@ class QUndoStack;
 namespace ostrel {
 
 class AppModel;
+class LabelAnnouncer;
 class OverlayHost;
 class PageChrome;
 class Sidebar;
@@ -76,6 +78,8 @@ private:
     void startUp();
     // The guided tour over this window.
     void layTourOverlay();
+    // Speaks through this window's live status label, for the page's own views.
+    std::function<void(const std::string&)> speaker() const;
 
     AppModel& model_;
     Scheduler& scheduler_;
@@ -87,6 +91,7 @@ private:
     QSplitter* splitter_;
     OverlayHost* warningSlot_;
     QLabel* announcer_;
+    std::shared_ptr<LabelAnnouncer> speaking_;
 };
 
 }  // namespace ostrel

@@ -4,7 +4,6 @@
 
 #include "app/shell/MainView.h"
 
-#include "app/shell/LabelAnnouncer.h"
 #include "app/shell/MainWindow.h"
 
 #include "app/model/AppModel.h"
@@ -28,7 +27,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QLabel>
 #include <QPointer>
 #include <QUrl>
 
@@ -90,8 +88,8 @@ TranscriptDetail::Factory inspectorSlot(AppModel& model)
 
 using DetailHolder = std::shared_ptr<QPointer<TranscriptDetail>>;
 
-void wireFind(AppModel& model, Scheduler& scheduler, QLabel* announcerLabel, QObject* owner, DetailHolder detailHolder,
-              TranscriptDetail::Slots& places, TranscriptDetail::Hooks& hooks)
+void wireFind(AppModel& model, Scheduler& scheduler, std::function<void(const std::string&)> speak, QObject* owner,
+              DetailHolder detailHolder, TranscriptDetail::Slots& places, TranscriptDetail::Hooks& hooks)
 {
     auto* session = new FindSession(owner);
     session->setObjectName(QStringLiteral("findSession"));
@@ -103,11 +101,8 @@ void wireFind(AppModel& model, Scheduler& scheduler, QLabel* announcerLabel, QOb
     hooks.setFindAnchor = [session](int64_t at) { session->setAnchor(at); };
     hooks.useForFind = [session](const std::string& text, int64_t at) { session->use(text, at); };
 
-    auto announcer = std::make_shared<LabelAnnouncer>();
-    announcer->setLabel(announcerLabel);
-    places.findBar = [&model, &scheduler, session, announcer, detailHolder](QWidget* parent) -> QWidget* {
-        FindScan::Services services{scheduler, FindScan::Runner::pooled(model.pools()),
-                                    [announcer](const std::string& text) { announcer->announce(text); }};
+    places.findBar = [&model, &scheduler, session, speak, detailHolder](QWidget* parent) -> QWidget* {
+        FindScan::Services services{scheduler, FindScan::Runner::pooled(model.pools()), speak};
         return new FindBar(model, *session, std::move(services), [detailHolder] {
             if (*detailHolder)
                 (*detailHolder)->setFind(false);
@@ -164,11 +159,7 @@ void MainView::placeActionBar(TranscriptDetail::Slots& places)
     places.actionBar = [this, stage](QWidget* parent) -> QWidget* {
         ActionBar::Hooks hooks;
         hooks.openSettings = hooks_.openSettings;
-        hooks.announce = [label = QPointer<QLabel>(announcer_)](const std::string& text) {
-            LabelAnnouncer announcer;
-            announcer.setLabel(label);
-            announcer.announce(text);
-        };
+        hooks.announce = speaker();
         hooks.preview = [](const std::filesystem::path& file) {
             // A file moved away since opens nothing; the panel says nothing about it.
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
@@ -216,7 +207,7 @@ TranscriptDetail* MainView::makeDetail()
     hooks.canTrim = [this] { return model_.meter().has_value(); };
     hooks.trimToFit = [this] { TimelineNotices::of(this).trimToFit(); };
     hooks.raiseSearchRequest = [this] { sidebar_->focusSearch(); };
-    wireFind(model_, scheduler_, announcer_, this, detailHolder, places, hooks);
+    wireFind(model_, scheduler_, speaker(), this, detailHolder, places, hooks);
     hooks.tourShowsStep = [] { return TourController::shared().step().has_value(); };
 
     static SystemClipboard detailClipboard;
