@@ -209,6 +209,16 @@ def pixel(wid, x, y):
     return found.group(1).upper() if found else None
 
 
+SHOTS = os.path.join(WORK, "shots")
+
+
+def keep_shots(wid, name):
+    """Keeps a picture of the whole window as WORK/shots/<name>-light.png, for a person to look at
+    after the run (the checks never compare pictures)."""
+    os.makedirs(SHOTS, exist_ok=True)
+    subprocess.run(["import", "-window", str(wid), os.path.join(SHOTS, name + "-light.png")], capture_output=True)
+
+
 # ---- the checks
 def check_desktop_file():
     result = subprocess.run(["desktop-file-validate", DESKTOP_FILE], capture_output=True, text=True)
