@@ -109,6 +109,37 @@ def check_find():
         field = find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
         check(field is not None and field.queryText().getText(0, -1) == "zqxjzqxj",
               "find: reopening keeps the query")
+
+        # A message hit of the sidebar's search opens its conversation with find seeded by the
+        # query the hit was found with: wait for the whole word's results before picking.
+        press_keys(wid, "Escape")
+        search = find_matching(frame, lambda n: n.name == "Search names and messages")
+        if not check(search is not None, "find: the sidebar's search field is in the tree"):
+            return
+        search.queryComponent().grabFocus()
+        wait_until(lambda: search.getState().contains(pyatspi.STATE_FOCUSED), 5)
+        subprocess.run(["xdotool", "type", "--delay", "40", "dinner"], check=True)
+        conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
+
+        def settled_hit():
+            rows = [conversations.getChildAtIndex(i) for i in range(conversations.childCount)]
+            names = [row.name or "" for row in rows]
+            time.sleep(0.6)  # past the search's pause: the list must hold still
+            if names != [conversations.getChildAtIndex(i).name or "" for i in range(conversations.childCount)]:
+                return None
+            return next((row for row in rows if "dinner" in (row.name or "").lower()
+                         and not row.getState().contains(pyatspi.STATE_SELECTED)), None)
+        hit = wait_until(lambda: conversations and search.queryText().getText(0, -1) == "dinner" and settled_hit(), 20)
+        if not check(hit is not None, "find: the sidebar lists a message hit of another conversation"):
+            return
+        box = hit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
+                       check=True)
+        seeded = wait_until(lambda: (lambda f: f if f and f.queryText().getText(0, -1) == "dinner" else None)(
+            find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT, 1)), 20)
+        check(seeded is not None, "find: opening a message hit opens find with its query")
+        check(counter_reads(frame, r"\d+ of \d+", 20) is not None,
+              f"find: and finds it in the opened conversation ({find_counter(frame, 1)})")
     finally:
         stop(app)
 
