@@ -2,16 +2,32 @@
 
 #include <QEvent>
 
+#include <memory>
+
 namespace ostrel {
 
 DistillAnchor* DistillAnchor::attach(QWidget* widget, QWidget* space, std::function<void(QPointF)> set)
+{
+    if (!set)
+        return attachFrame(widget, space, {});
+    // A frame that moves its centre nowhere is no news to the centre's reader.
+    auto centre = std::make_shared<std::optional<QPointF>>();
+    return attachFrame(widget, space, [set = std::move(set), centre](QRectF frame) {
+        if (*centre == frame.center())
+            return;
+        *centre = frame.center();
+        set(frame.center());
+    });
+}
+
+DistillAnchor* DistillAnchor::attachFrame(QWidget* widget, QWidget* space, std::function<void(QRectF)> set)
 {
     if (!widget || !space)
         return nullptr;
     return new DistillAnchor(widget, space, std::move(set));
 }
 
-DistillAnchor::DistillAnchor(QWidget* widget, QWidget* space, std::function<void(QPointF)> set)
+DistillAnchor::DistillAnchor(QWidget* widget, QWidget* space, std::function<void(QRectF)> set)
     : QObject(widget), widget_(widget), space_(space), set_(std::move(set))
 {
     // The widget moves within the window when any of its ancestors moves or resizes.
@@ -41,9 +57,9 @@ void DistillAnchor::measure()
 {
     if (!widget_ || !space_ || !set_)
         return;
-    const QPointF centre = QRectF(widget_->rect()).center();
-    const QPointF mapped = QPointF(widget_->mapTo(widget_->window(), QPoint(0, 0))) -
-                           QPointF(space_->mapTo(space_->window(), QPoint(0, 0))) + centre;
+    const QPointF origin = QPointF(widget_->mapTo(widget_->window(), QPoint(0, 0))) -
+                           QPointF(space_->mapTo(space_->window(), QPoint(0, 0)));
+    const QRectF mapped(origin, QSizeF(widget_->size()));
     if (last_ && *last_ == mapped)
         return;
     last_ = mapped;

@@ -382,6 +382,8 @@ QWidget* TranscriptDetail::makeLoadedPage()
     if (model_.detail().is(PageDetail::Kind::loaded)) {
         tourTarget(card, TourTarget::page);
         tourTarget(bar, TourTarget::actionBar);
+        if (hooks_.pageCard)
+            hooks_.pageCard(card);
     }
     if (showInspector_ && slots_.inspector) {
         inspector_ = slots_.inspector(page);

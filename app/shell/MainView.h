@@ -72,7 +72,7 @@ private:
     void handleSettingsRequest();
     // The transcript page with the page's pieces in its places (MainViewDetail.cpp).
     TranscriptDetail* makeDetail();
-    void placeActionBar(TranscriptDetail::Slots& places);
+    void placeActionBar(TranscriptDetail::Slots& places, TranscriptDetail::Hooks& detailHooks);
     // Shows the sensitive-data warning exactly while an output waits on it.
     void followWarning();
     void startUp();

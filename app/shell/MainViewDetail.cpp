@@ -16,6 +16,7 @@
 #include "app/page/Sidebar.h"
 #include "app/page/TimelineNotices.h"
 #include "app/paper/DistillOverlay.h"
+#include "app/paper/DistillAnchor.h"
 #include "app/paper/DistillStage.h"
 #include "app/platform/linux/SystemClipboard.h"
 #include "app/quickcopy/QuickCopyPanel.h"
@@ -151,11 +152,15 @@ private:
 }  // namespace
 
 // The action bar under the transcript. The window's distill stage draws over the whole
-// page and lands each copy and saved file on the bar's buttons; the model plays the drip.
-void MainView::placeActionBar(TranscriptDetail::Slots& places)
+// page, lifts its snapshot from the page card and lands each copy and saved file on the
+// bar's buttons; the model plays the drip.
+void MainView::placeActionBar(TranscriptDetail::Slots& places, TranscriptDetail::Hooks& detailHooks)
 {
     auto* stage = new DistillStage(scheduler_, this, {}, this);
     new DistillOverlay(*stage);
+    detailHooks.pageCard = [this, stage](QWidget* card) {
+        DistillAnchor::attachFrame(card, this, [stage](QRectF frame) { stage->setPaperFrame(frame); });
+    };
     places.actionBar = [this, stage](QWidget* parent) -> QWidget* {
         ActionBar::Hooks hooks;
         hooks.openSettings = hooks_.openSettings;
@@ -194,9 +199,8 @@ TranscriptDetail* MainView::makeDetail()
     };
     places.inspector = inspectorSlot(model_);
 
-    placeActionBar(places);
-
     TranscriptDetail::Hooks hooks;
+    placeActionBar(places, hooks);
     hooks.timelineExpanded = [&chrome] { return chrome.timelineExpanded(); };
     hooks.toggleTimeline = [&chrome] {
         chrome.setCompact(false);

@@ -357,5 +357,26 @@ TEST(DistillAnchor, ReportsTheCentreInTheColumnOnlyWhenItChanges)
     EXPECT_EQ(reports.back(), QPointF(440, 330));
 }
 
+TEST(DistillAnchor, ReportsTheFrameOnEveryChangeAndTheCentreOnlyWhenItMoves)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto* column = new QWidget(&window);
+    column->setGeometry(100, 0, 500, 400);
+    auto* card = new QWidget(column);
+    card->setGeometry(50, 20, 400, 300);
+    window.show();
+    std::vector<QRectF> frames;
+    std::vector<QPointF> centres;
+    DistillAnchor::attachFrame(card, column, [&](QRectF f) { frames.push_back(f); });
+    DistillAnchor::attach(card, column, [&](QPointF p) { centres.push_back(p); });
+    ASSERT_EQ(frames.size(), 1U);
+    EXPECT_EQ(frames.back(), QRectF(50, 20, 400, 300));
+    card->setGeometry(40, 10, 420, 320);  // grown about the same centre
+    ASSERT_EQ(frames.size(), 2U);
+    EXPECT_EQ(frames.back(), QRectF(40, 10, 420, 320));
+    EXPECT_EQ(centres.size(), 1U);
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include "app/support/AppTestSupport.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ protected:
         hooks.timelineExpanded = [this] { return timelineExpanded; };
         hooks.toggleTimeline = [this] { timelineExpanded = !timelineExpanded; };
         hooks.raiseSearchRequest = [this] { ++searchRequests; };
+        hooks.pageCard = [this](QWidget* card) { pageCard = card; };
         auto detail = std::make_unique<TranscriptDetail>(
             *model, TranscriptDetail::Services{home.scheduler, ReadingDocumentStore::pooled(home.pools), &home.clipboard},
             TranscriptDetail::Slots{}, std::move(hooks));
@@ -41,6 +43,7 @@ protected:
     bool findOpen = false;
     bool timelineExpanded = false;
     int searchRequests = 0;
+    QPointer<QWidget> pageCard;
 };
 
 TEST_F(TranscriptDetailTest, ShowsTheRawTextAtOnceAndTheReadingPageOnceBuilt)
@@ -69,6 +72,17 @@ TEST_F(TranscriptDetailTest, TheTranscriptCardFillsTheColumnUpToItsWidth)
     detail->resize(600, 700);
     QCoreApplication::processEvents();
     EXPECT_GE(view->width(), 600 - 2 * 24 - 24) << "a narrow column still holds the card";
+}
+
+TEST_F(TranscriptDetailTest, ALoadedPageHandsOnTheCardTheCopyEffectLiftsItsSnapshotFrom)
+{
+    const auto detail = page(TranscriptMode::raw);
+    open();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(pageCard.isNull());
+    ASSERT_NE(detail->transcriptView(), nullptr);
+    EXPECT_TRUE(pageCard->isAncestorOf(detail->transcriptView()));
+    EXPECT_GE(pageCard->width(), 780 - 24);
 }
 
 TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
