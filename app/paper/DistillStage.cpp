@@ -87,6 +87,11 @@ QImage DistillStage::capture() const
 {
     if (!column_ || !column_->isVisible() || !pinchable(paperFrame_))
         return {};
+    if (pageCapture_) {
+        const QImage page = pageCapture_();
+        if (!page.isNull())
+            return page.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     const QRect area = paperFrame_.toAlignedRect().intersected(column_->rect());
     if (area.width() < 1 || area.height() < 1)
         return {};

@@ -58,6 +58,9 @@ public:
     Scheduler& scheduler() { return scheduler_; }
 
     void setPaperFrame(const QRectF& frame);
+    // How the page is captured, without the bands its floating chrome covers; without one,
+    // or when it gives nothing, the column is captured within the paper frame.
+    void setPageCapture(std::function<QImage()> capture) { pageCapture_ = std::move(capture); }
     void setCopyPoint(const QPointF& point);
     void setExportPoint(const QPointF& point);
 
@@ -92,6 +95,7 @@ private:
     QPointer<QWidget> column_;
     std::function<void()> drip_;
     QRectF paperFrame_;
+    std::function<QImage()> pageCapture_;
     QPointF copyPoint_;
     QPointF exportPoint_;
     std::optional<Run> run_;

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/paper/TrayScenes.h"
+#include "app/reading/EdgeFade.h"
 #include "app/reading/TranscriptFeed.h"
 #include "app/reading/TranscriptSurface.h"
 #include "app/reading/TranscriptTextView.h"
@@ -15,6 +16,7 @@
 #include "ostrelkit/platform/Environment.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -25,6 +27,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace ostrel {
@@ -51,7 +54,11 @@ public:
 
     QWidget* body = nullptr;
     QWidget* chrome = nullptr;   // header and find bar, over the top
-    QWidget* notices = nullptr;  // over the bottom
+    QWidget* notices = nullptr;  // over the bottom, above the action bar
+    QWidget* bar = nullptr;      // the action bar, floating over the bottom
+    EdgeFade* topFade = nullptr;
+    EdgeFade* bottomFade = nullptr;
+    int topFadeHeight = 0;
     bool focusRing = false;
 
     // The card is laid out centred, so the layout gives it this width when there is room;
@@ -64,6 +71,12 @@ public:
         const QRect inner = rect();
         if (body != nullptr)
             body->setGeometry(inner);
+        // The fades leave the scroll bar's strip on the trailing side alone.
+        if (topFade != nullptr)
+            topFade->setGeometry(0, 0, std::max(0, inner.width() - fadeTrailingGap), topFadeHeight);
+        if (bottomFade != nullptr)
+            bottomFade->setGeometry(0, inner.height() - bottomFadeHeight, std::max(0, inner.width() - fadeTrailingGap),
+                                    bottomFadeHeight);
         if (chrome != nullptr) {
             chrome->adjustSize();
             chrome->setGeometry(12, 12, inner.width() - 24, chrome->sizeHint().height());
@@ -75,10 +88,45 @@ public:
             notices->setGeometry(16, inner.height() - 108 - height, inner.width() - 32, height);
             notices->raise();
         }
+        if (bar != nullptr) {
+            // As wide as the card (the bar centres its own capsule and chooses its layout by
+            // the width it has), 16 points above the card's bottom edge.
+            const int width = inner.width();
+            const QSize wanted =
+                bar->sizeHint().expandedTo(bar->minimumSizeHint()).expandedTo(bar->minimumSize()).boundedTo(
+                    bar->maximumSize());
+            const int height = bar->hasHeightForWidth() ? std::max(bar->heightForWidth(width), wanted.height())
+                                                        : wanted.height();
+            bar->setGeometry(0, inner.height() - barBottomGap - height, width, height);
+            bar->raise();
+        }
+    }
+
+    static constexpr int barBottomGap = 16;
+    static constexpr int bottomFadeHeight = 96;
+    static constexpr int fadeTrailingGap = 16;
+
+    // The top fade reaches a little below the floating header, opaque under most of it.
+    // Only the fade moves: the header reports its height while it is being placed.
+    void setHeaderHeight(int height)
+    {
+        topFadeHeight = height + 34;
+        if (topFade == nullptr)
+            return;
+        topFade->setSolid(height + 8);
+        topFade->setGeometry(0, 0, std::max(0, width() - fadeTrailingGap), topFadeHeight);
     }
 
 protected:
     void resizeEvent(QResizeEvent*) override { place(); }
+    // A floating view whose size changed (the bar with its hint, a longer notice) asks its
+    // parent, which places them all again.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            place();
+        return QWidget::event(event);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -188,6 +236,8 @@ void TranscriptDetail::applyInsets()
     }
     if (transcript_ != nullptr)
         transcript_->setInsets((foldedByUser_ ? liveHeight_ : restHeight_) + 12 + 4, bottomInset);
+    if (chrome_ != nullptr)
+        static_cast<PageCard*>(chrome_->parentWidget())->setHeaderHeight(liveHeight_);
 }
 
 ReadingInputs TranscriptDetail::readingInputs() const
@@ -347,6 +397,11 @@ QWidget* TranscriptDetail::makeLoadedPage()
     card->setMaximumWidth(780);
     card->body = makeBody();
     card->body->setParent(card);
+    if (model_.detail().is(PageDetail::Kind::loaded)) {
+        card->topFade = new EdgeFade(EdgeFade::Edge::top, card);
+        card->bottomFade = new EdgeFade(EdgeFade::Edge::bottom, card);
+        card->setHeaderHeight(liveHeight_);
+    }
     auto* chrome = new QWidget(card);
     auto* chromeLayout = new QVBoxLayout(chrome);
     chromeLayout->setContentsMargins(0, 0, 0, 0);
@@ -370,12 +425,10 @@ QWidget* TranscriptDetail::makeLoadedPage()
     padded->addWidget(card, 1, Qt::AlignHCenter);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     column->addLayout(padded, 1);
-    QWidget* bar = slots_.actionBar ? slots_.actionBar(page) : nullptr;
+    QWidget* bar = slots_.actionBar ? slots_.actionBar(card) : nullptr;
     if (bar != nullptr) {
-        auto* barRow = new QHBoxLayout;
-        barRow->setContentsMargins(24, 0, 24, 40);
-        barRow->addWidget(bar);
-        column->addLayout(barRow);
+        card->bar = bar;
+        card->place();
     }
     // The tour's areas: the floating header, and the page and its action bar once loaded.
     tourTarget(header, TourTarget::header);
@@ -383,7 +436,7 @@ QWidget* TranscriptDetail::makeLoadedPage()
         tourTarget(card, TourTarget::page);
         tourTarget(bar, TourTarget::actionBar);
         if (hooks_.pageCard)
-            hooks_.pageCard(card);
+            hooks_.pageCard(card, card->body);
     }
     if (showInspector_ && slots_.inspector) {
         inspector_ = slots_.inspector(page);

@@ -63,9 +63,9 @@ public:
         std::function<bool()> canTrim;
         std::function<void()> trimToFit;       // posts the trim request for the page header
         std::function<bool()> tourShowsStep;
-        // Called with each new page card of a loaded conversation: the card the copy effect
-        // lifts its snapshot from.
-        std::function<void(QWidget*)> pageCard;
+        // Called with each new page card of a loaded conversation and the page inside it: the
+        // card the copy effect lifts its snapshot from, the page it veils meanwhile.
+        std::function<void(QWidget* card, QWidget* page)> pageCard;
     };
 
     // The commands the window's menus call, as the shell's window actions take them.

@@ -8,6 +8,7 @@
 #include "app/shell/WindowShortcuts.h"
 
 #include "app/reading/TranscriptDetail.h"
+#include "app/reading/TranscriptSurface.h"
 
 #include "app/platform/Scheduler.h"
 
@@ -92,6 +93,8 @@ private:
     OverlayHost* warningSlot_;
     QLabel* announcer_;
     std::shared_ptr<LabelAnnouncer> speaking_;
+    // The window's handle on its transcript: the page the copy effect captures.
+    TranscriptSurface surface_;
 };
 
 }  // namespace ostrel

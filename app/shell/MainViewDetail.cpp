@@ -18,6 +18,7 @@
 #include "app/paper/DistillOverlay.h"
 #include "app/paper/DistillAnchor.h"
 #include "app/paper/DistillStage.h"
+#include "app/paper/DrainVeil.h"
 #include "app/platform/linux/SystemClipboard.h"
 #include "app/quickcopy/QuickCopyPanel.h"
 #include "app/reading/TranscriptDetail.h"
@@ -158,8 +159,11 @@ void MainView::placeActionBar(TranscriptDetail::Slots& places, TranscriptDetail:
 {
     auto* stage = new DistillStage(scheduler_, this, {}, this);
     new DistillOverlay(*stage);
-    detailHooks.pageCard = [this, stage](QWidget* card) {
+    stage->setPageCapture([this] { return surface_.capture(); });
+    detailHooks.pageCard = [this, stage](QWidget* card, QWidget* page) {
         DistillAnchor::attachFrame(card, this, [stage](QRectF frame) { stage->setPaperFrame(frame); });
+        if (page != nullptr)
+            new DrainVeil(*stage, page);
     };
     places.actionBar = [this, stage](QWidget* parent) -> QWidget* {
         ActionBar::Hooks hooks;
@@ -216,7 +220,7 @@ TranscriptDetail* MainView::makeDetail()
 
     static SystemClipboard detailClipboard;
     auto* detail = new TranscriptDetail(
-        model_, TranscriptDetail::Services{scheduler_, ReadingDocumentStore::globalPool(), &detailClipboard},
+        model_, TranscriptDetail::Services{scheduler_, ReadingDocumentStore::globalPool(), &detailClipboard, &surface_},
         std::move(places), std::move(hooks));
     *detailHolder = detail;
     new CommandsPublisher(detail, model_, chrome);

@@ -8,6 +8,9 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 
+#include <algorithm>
+#include <iterator>
+
 namespace ostrel {
 
 namespace {
@@ -96,7 +99,11 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr)
         return nullptr;
-    if (className == QLatin1String("ostrel::PaperGrain") || className == QLatin1String("ostrel::ProviderMark"))
+    // Decorations, among them the page's edge fades and the blank sheet over a page being
+    // copied, which live further up but are drawn the same way.
+    static const QLatin1String hidden[] = {QLatin1String("ostrel::PaperGrain"), QLatin1String("ostrel::ProviderMark"),
+                                           QLatin1String("ostrel::EdgeFade"), QLatin1String("ostrel::DrainVeil")};
+    if (std::find(std::begin(hidden), std::end(hidden), className) != std::end(hidden))
         return new HiddenAccessible(widget);
     if (className == QLatin1String("ostrel::KeyCap")) {
         auto* cap = static_cast<KeyCap*>(widget);

@@ -5,6 +5,7 @@
 #include "app/paper/DistillOverlay.h"
 #include "app/paper/DistillStage.h"
 #include "app/paper/DistillTimeline.h"
+#include "app/paper/DrainVeil.h"
 #include "app/paper/PinchGrid.h"
 #include "app/paper/SmallDistill.h"
 #include "app/style/Motion.h"
@@ -74,6 +75,43 @@ TEST(DistillStage, NormalRunArrivesAtTheDropAndReleasesLater)
     EXPECT_TRUE(w.stage.copyAcknowledged());
     w.clock.advance(ms(20));  // 2.22
     EXPECT_FALSE(w.stage.copyAcknowledged());
+}
+
+TEST(DistillStage, LiftsThePageFromItsCaptureWhenThereIsOne)
+{
+    Window w;
+    QImage page(120, 80, QImage::Format_ARGB32);
+    page.fill(Qt::black);
+    bool empty = false;
+    w.stage.setPageCapture([&] { return empty ? QImage() : page; });
+    w.stage.distill(Target::copy, false, false);
+    ASSERT_TRUE(w.stage.run());
+    EXPECT_EQ(w.stage.run()->ink.size(), QSize(120, 80));
+    w.clock.advance(ms(3000));
+    empty = true;  // no page to capture: the column within the paper frame instead
+    w.stage.distill(Target::copy, false, false);
+    ASSERT_TRUE(w.stage.run());
+    EXPECT_EQ(w.stage.run()->ink.size(), QSize(360, 200));
+}
+
+TEST(DrainVeil, CoversThePageWhileItsSnapshotDrainsAndFollowsItsSize)
+{
+    Window w;
+    auto* page = new QWidget(&w.column);
+    page->setGeometry(20, 20, 360, 200);
+    page->show();
+    auto* veil = new DrainVeil(w.stage, page);
+    EXPECT_FALSE(veil->isVisible());
+    w.stage.distill(Target::copy, false, false);
+    ASSERT_TRUE(w.stage.draining());
+    EXPECT_TRUE(veil->isVisible());
+    EXPECT_EQ(veil->geometry(), page->rect());
+    page->resize(300, 180);
+    EXPECT_EQ(veil->geometry(), page->rect());
+    w.clock.advance(ms(700));
+    EXPECT_FALSE(w.stage.draining());
+    EXPECT_FALSE(veil->isVisible());
+    EXPECT_FALSE(DrainVeil::covers(true, true)) << "Reduce Motion leaves the page as it is";
 }
 
 TEST(DistillStage, ReducedAndKeyboardTimelines)

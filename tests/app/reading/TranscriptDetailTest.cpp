@@ -15,7 +15,7 @@ namespace {
 
 class TranscriptDetailTest : public test::ReadyModelTest {
 protected:
-    std::unique_ptr<TranscriptDetail> page(TranscriptMode mode)
+    std::unique_ptr<TranscriptDetail> page(TranscriptMode mode, TranscriptDetail::Slots places = {})
     {
         home.settings.setString(transcriptModeKey, rawValue(mode));
         TranscriptDetail::Hooks hooks;
@@ -25,10 +25,13 @@ protected:
         hooks.timelineExpanded = [this] { return timelineExpanded; };
         hooks.toggleTimeline = [this] { timelineExpanded = !timelineExpanded; };
         hooks.raiseSearchRequest = [this] { ++searchRequests; };
-        hooks.pageCard = [this](QWidget* card) { pageCard = card; };
+        hooks.pageCard = [this](QWidget* card, QWidget* body) {
+            pageCard = card;
+            pageBody = body;
+        };
         auto detail = std::make_unique<TranscriptDetail>(
             *model, TranscriptDetail::Services{home.scheduler, ReadingDocumentStore::pooled(home.pools), &home.clipboard},
-            TranscriptDetail::Slots{}, std::move(hooks));
+            std::move(places), std::move(hooks));
         detail->resize(900, 700);
         detail->show();
         return detail;
@@ -44,6 +47,7 @@ protected:
     bool timelineExpanded = false;
     int searchRequests = 0;
     QPointer<QWidget> pageCard;
+    QPointer<QWidget> pageBody;
 };
 
 TEST_F(TranscriptDetailTest, ShowsTheRawTextAtOnceAndTheReadingPageOnceBuilt)
@@ -82,7 +86,32 @@ TEST_F(TranscriptDetailTest, ALoadedPageHandsOnTheCardTheCopyEffectLiftsItsSnaps
     ASSERT_FALSE(pageCard.isNull());
     ASSERT_NE(detail->transcriptView(), nullptr);
     EXPECT_TRUE(pageCard->isAncestorOf(detail->transcriptView()));
+    ASSERT_FALSE(pageBody.isNull());
+    EXPECT_EQ(pageBody->size(), pageCard->size()) << "the page fills its card";
     EXPECT_GE(pageCard->width(), 780 - 24);
+}
+
+TEST_F(TranscriptDetailTest, TheActionBarFloatsOverTheCardsBottomAndFollowsItsHeight)
+{
+    QPointer<QWidget> bar;
+    TranscriptDetail::Slots places;
+    places.actionBar = [&bar](QWidget* parent) -> QWidget* {
+        bar = new QWidget(parent);
+        bar->setMinimumHeight(60);
+        return bar;
+    };
+    const auto detail = page(TranscriptMode::raw, std::move(places));
+    open();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(bar.isNull());
+    ASSERT_FALSE(pageCard.isNull());
+    EXPECT_EQ(bar->parentWidget(), pageCard.data()) << "over the card, not below it";
+    EXPECT_EQ(bar->geometry().bottom() + 1, pageCard->height() - 16);
+    EXPECT_EQ(bar->width(), pageCard->width());
+    bar->setMinimumHeight(90);  // a hint line comes above the buttons
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->height(), 90);
+    EXPECT_EQ(bar->geometry().bottom() + 1, pageCard->height() - 16) << "it grows upwards";
 }
 
 TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
