@@ -14,6 +14,12 @@ QKeySequence refresh();
 QKeySequence trimToFit();
 // Copy or Save for Upload, the Conversation menu's first command: Ctrl+Shift+C.
 QKeySequence copyOrSave();
+// The View menu's Find (Ctrl+F), Reading View (Ctrl+1), Raw Text (Ctrl+2) and Inspector
+// (Ctrl+Alt+I), named by the page's toolbar.
+QKeySequence find();
+QKeySequence readingView();
+QKeySequence rawText();
+QKeySequence inspector();
 QString text(const QKeySequence& keys);
 
 }  // namespace ostrel::PageShortcuts

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/paper/TrayScenes.h"
 #include "app/reading/EdgeFade.h"
+#include "app/reading/PageToolbar.h"
 #include "app/reading/TranscriptFeed.h"
 #include "app/reading/TranscriptSurface.h"
 #include "app/reading/TranscriptTextView.h"
@@ -153,7 +154,10 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
         mode_ = transcriptModeFromRawValue(*stored).value_or(TranscriptMode::reading);
     showInspector_ = defaults.boolean(showInspectorKey).value_or(false);
 
-    auto onPage = [this] { rebuild(); };
+    auto onPage = [this] {
+        rebuild();
+        followToolbar();
+    };
     connect(&model_, &AppModel::detailChanged, this, onPage);
     connect(&model_, &AppModel::fullRecordsChanged, this, onPage);
     connect(&model_, &AppModel::showsPreviousPageChanged, this, onPage);
@@ -205,6 +209,16 @@ void TranscriptDetail::setMode(TranscriptMode mode)
         return;
     mode_ = mode;
     rebuild();
+    followToolbar();
+}
+
+void TranscriptDetail::followToolbar()
+{
+    if (toolbar_ == nullptr)
+        return;
+    toolbar_->follow(mode_ == TranscriptMode::raw, showInspector_);
+    // Only while a conversation's page is on screen.
+    toolbar_->setVisible(!model_.fullRecords().empty() || model_.showsPreviousPage());
 }
 
 void TranscriptDetail::setShowInspector(bool shown)
@@ -216,6 +230,7 @@ void TranscriptDetail::setShowInspector(bool shown)
         return;
     showInspector_ = shown;
     rebuild();
+    followToolbar();
 }
 
 void TranscriptDetail::setHeaderHeight(int height, bool atRest, bool foldedByUser)
@@ -367,12 +382,18 @@ QWidget* TranscriptDetail::makeLoadedPage()
     column->setSpacing(0);
     row->addLayout(column, 1);
 
+    // The top line: the contacts notice on the left, the page's toolbar on the right.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 16, 0);
+    column->addLayout(top);
     if (!model_.contactsGranted()) {
         auto* notice = new QWidget(page);
         auto* line = new QHBoxLayout(notice);
         line->setContentsMargins(16, 8, 16, 8);
         line->setSpacing(6);
-        line->addWidget(label(QStringLiteral("Showing phone numbers."), 12, QFont::Normal, Color::textSecondary(), notice));
+        QLabel* numbers = label(QStringLiteral("Showing phone numbers."), 12, QFont::Normal, Color::textSecondary(), notice);
+        numbers->setWordWrap(false);
+        line->addWidget(numbers);
         auto* open = new QPushButton(QStringLiteral("Turn on Contacts to see names"), notice);
         open->setFlat(true);
         open->setCursor(Qt::PointingHandCursor);
@@ -388,8 +409,17 @@ QWidget* TranscriptDetail::makeLoadedPage()
         });
         line->addWidget(open);
         line->addStretch(1);
-        column->addWidget(notice);
+        top->addWidget(notice, 1);
+    } else {
+        top->addStretch(1);
     }
+    toolbar_ = new PageToolbar(
+        {[this] { setFind(!(hooks_.findIsOpen && hooks_.findIsOpen())); },
+         [this](bool raw) { setMode(raw ? TranscriptMode::raw : TranscriptMode::reading); },
+         [this] { setShowInspector(!showInspector_); }},
+        page);
+    followToolbar();
+    top->addWidget(toolbar_, 0, Qt::AlignVCenter);
 
     auto* padded = new QVBoxLayout;
     padded->setContentsMargins(24, 12, 24, 24);

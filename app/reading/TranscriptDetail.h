@@ -5,6 +5,7 @@
 // and the inspector column), or a placeholder while no page is open. It keeps the reading
 // page current and publishes the window's commands about the transcript.
 
+#include "app/reading/PageToolbar.h"
 #include "app/reading/ReadingDocumentStore.h"
 #include "app/reading/TranscriptMode.h"
 
@@ -107,6 +108,8 @@ public:
 
     Commands commands();
     void setFind(bool open);
+    // The page's toolbar, while a page is built (for tests).
+    PageToolbar* toolbar() const { return toolbar_; }
     void stepFind(bool forward);
     void openReview();
     // What Escape does now; nothing when it has nothing to close.
@@ -130,6 +133,8 @@ private:
     ReadingInputs readingInputs() const;
     void feedReading(bool appearing);
     void rebuild();
+    // The toolbar shows the page's mode and inspector, and only while a page is on screen.
+    void followToolbar();
     void refreshTranscript();
     void refreshNotices();
     void refreshTitle();
@@ -160,6 +165,7 @@ private:
     QWidget* inspector_ = nullptr;
     QPointer<QWidget> chrome_;  // the header and find bar over the card's top
     QPointer<QWidget> findBar_;
+    QPointer<PageToolbar> toolbar_;
     Scheduler::Handle spinner_;
     Scheduler::Handle review_;
 };

@@ -3,6 +3,7 @@
 #include "app/shell/MenuCommands.h"
 
 #include "app/model/AppModel.h"
+#include "app/page/PageShortcuts.h"
 #include "app/shell/CloseKeyWindow.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OstrelApp.h"
@@ -63,22 +64,21 @@ QList<QKeySequence> MenuCommands::shortcuts(MenuCommand command)
     case C::copy: return keys(Qt::CTRL | Qt::Key_C);
     case C::paste: return keys(Qt::CTRL | Qt::Key_V);
     case C::selectAll: return keys(Qt::CTRL | Qt::Key_A);
-    case C::find: return keys(Qt::CTRL | Qt::Key_F);
+    case C::find: return {PageShortcuts::find()};
     case C::searchConversations: return keys(Qt::CTRL | Qt::ALT | Qt::Key_F);
     case C::findNext: return keys(Qt::CTRL | Qt::Key_G);
     case C::findPrevious: return keys(Qt::CTRL | Qt::SHIFT | Qt::Key_G);
     case C::useSelectionForFind: return keys(Qt::CTRL | Qt::Key_E);
-    case C::readingView: return keys(Qt::CTRL | Qt::Key_1);
-    case C::rawText: return keys(Qt::CTRL | Qt::Key_2);
-    case C::inspector: return keys(Qt::CTRL | Qt::ALT | Qt::Key_I);
-    // Ctrl+Alt+T opens a terminal on most desktops.
-    case C::trimToFit: return keys(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_T);
+    case C::readingView: return {PageShortcuts::readingView()};
+    case C::rawText: return {PageShortcuts::rawText()};
+    case C::inspector: return {PageShortcuts::inspector()};
+    case C::trimToFit: return {PageShortcuts::trimToFit()};
     case C::sidebar: return keys(Qt::META | Qt::CTRL | Qt::Key_S);
-    case C::copyOrSave: return keys(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+    case C::copyOrSave: return {PageShortcuts::copyOrSave()};
     case C::writePrompt: return keys(Qt::CTRL | Qt::ALT | Qt::Key_P);
     case C::redactSelection: return keys(Qt::CTRL | Qt::Key_Backspace);
     case C::unredact: return keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace);
-    case C::refresh: return keys(Qt::CTRL | Qt::Key_R);
+    case C::refresh: return {PageShortcuts::refresh()};
     case C::showMain: return keys(Qt::CTRL | Qt::Key_0);
     case C::help: return {QKeySequence(Qt::CTRL | Qt::Key_Question), QKeySequence(Qt::Key_F1)};
     default: return {};

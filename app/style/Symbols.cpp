@@ -14,6 +14,11 @@ namespace {
 
 // Our own drawings, 20 × 20, one colour: the painter tints them. The marks are a disc with
 // a shape cut out of it (even-odd fill); they stand for a provider without copying its logo.
+// Angle brackets with a slash between them: the raw text of the transcript.
+constexpr const char* codeSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+<path d="M6.5 5 L2 10 L6.5 15 M13.5 5 L18 10 L13.5 15 M11.5 3.5 L8.5 16.5" fill="none" stroke="black" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round"/>
+</svg>)";
+
 constexpr const char* sparklesSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
 <path d="M8 2 Q9 8 15 9.5 Q9 11 8 17 Q7 11 1 9.5 Q7 8 8 2 Z"/>
 <path d="M15.5 1 Q16 3.5 18.5 4 Q16 4.5 15.5 7 Q15 4.5 12.5 4 Q15 3.5 15.5 1 Z"/>
@@ -96,6 +101,9 @@ const std::vector<Entry>& table()
         {"folder", "folder-symbolic", nullptr},
         {"arrow.uturn.backward", "edit-undo-symbolic", nullptr},
         {"sidebar.left", "sidebar-show-symbolic", nullptr},
+        // The page's toolbar.
+        {"sidebar.trailing", "sidebar-show-right-symbolic", nullptr},
+        {"chevron.left.forwardslash.chevron.right", nullptr, codeSvg},
         {"star", "starred-symbolic", nullptr},
         {"message", "chat-message-new-symbolic", nullptr},
         // Quick Copy's status line and main button.

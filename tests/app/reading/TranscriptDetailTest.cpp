@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,45 @@ TEST_F(TranscriptDetailTest, TheActionBarFloatsOverTheCardsBottomAndFollowsItsHe
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->height(), 90);
     EXPECT_EQ(bar->geometry().bottom() + 1, pageCard->height() - 16) << "it grows upwards";
+}
+
+TEST_F(TranscriptDetailTest, TheToolbarTogglesFindRawTextAndTheInspector)
+{
+    const auto detail = page(TranscriptMode::reading);
+    open();
+    QCoreApplication::processEvents();
+    PageToolbar* toolbar = detail->toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(toolbar->rawButton()->toolTip(), PageToolbar::rawHelp(false));
+    EXPECT_TRUE(PageToolbar::rawHelp(false).startsWith("Show the exact text that gets copied (")) << PageToolbar::rawHelp(false).toStdString();
+
+    toolbar->findButton()->click();
+    EXPECT_TRUE(findOpen);
+    detail->toolbar()->findButton()->click();
+    EXPECT_FALSE(findOpen) << "the Find button toggles the bar";
+
+    detail->toolbar()->rawButton()->click();
+    EXPECT_EQ(detail->mode(), TranscriptMode::raw);
+    ASSERT_NE(detail->toolbar(), nullptr);
+    EXPECT_TRUE(detail->toolbar()->rawButton()->isChecked());
+    EXPECT_EQ(detail->toolbar()->rawButton()->toolTip(), PageToolbar::rawHelp(true));
+    detail->toolbar()->rawButton()->click();
+    EXPECT_EQ(detail->mode(), TranscriptMode::reading);
+
+    detail->toolbar()->inspectorButton()->click();
+    ASSERT_NE(detail->toolbar(), nullptr);
+    EXPECT_EQ(detail->toolbar()->inspectorButton()->toolTip(), PageToolbar::inspectorHelp(true));
+    EXPECT_EQ(detail->toolbar()->inspectorButton()->accessibleName(), "Inspector");
+}
+
+TEST_F(TranscriptDetailTest, NoConversationPageNoToolbar)
+{
+    const auto detail = page(TranscriptMode::reading);
+    model->select(std::nullopt);
+    home.settle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(detail->toolbar() == nullptr || !detail->toolbar()->isVisible());
 }
 
 TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
