@@ -4,6 +4,7 @@
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -47,11 +48,23 @@ double CopperLinkButton::labelOpacity() const
     return opacity_->value().toDouble();
 }
 
+QColor CopperLinkButton::labelColor() const
+{
+    return isEnabled() ? Color::brandAccent().resolved(this) : Color::textSecondary().opacity(0.5).resolved(this);
+}
+
+void CopperLinkButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QAbstractButton::changeEvent(event);
+}
+
 void CopperLinkButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setOpacity(labelOpacity());
-    painter.setPen(Color::brandAccent().resolved(this));
+    painter.setPen(labelColor());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
     if (hasFocus()) {
         painter.setOpacity(1);

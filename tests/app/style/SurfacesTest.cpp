@@ -1,4 +1,5 @@
 #include "app/style/Color.h"
+#include "app/style/CopperLinkButton.h"
 #include "app/style/GlassPanel.h"
 #include "app/style/HeroButton.h"
 #include "app/style/PaperGrain.h"
@@ -88,4 +89,16 @@ TEST(Surfaces, PressScaleShrinksOnlyWithMotion)
     EXPECT_EQ(CapsuleMetrics::of(true).height, 24);
     EXPECT_EQ(CapsuleMetrics::of(false).height, 32);
     EXPECT_EQ(SecondaryGlassButton(QStringLiteral("Go"), true).capsuleRect().height(), 24);
+}
+
+TEST(Surfaces, ADisabledLinkButtonIsGreyAndLosesItsHand)
+{
+    CopperLinkButton link(QStringLiteral("Learn more"));
+    EXPECT_EQ(link.labelColor(), Color::brandAccent().resolved(&link));
+    EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
+    link.setEnabled(false);
+    EXPECT_EQ(link.labelColor(), Color::textSecondary().opacity(0.5).resolved(&link));
+    EXPECT_EQ(link.cursor().shape(), Qt::ArrowCursor);
+    link.setEnabled(true);
+    EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
 }
