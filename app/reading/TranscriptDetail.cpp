@@ -9,6 +9,7 @@
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 #include "app/style/Color.h"
+#include "app/style/Spinner.h"
 #include "app/style/ToneLabel.h"
 #include "app/tourcore/TourAnchors.h"
 
@@ -59,6 +60,8 @@ public:
     QWidget* bar = nullptr;      // the action bar, floating over the bottom
     EdgeFade* topFade = nullptr;
     EdgeFade* bottomFade = nullptr;
+    Spinner* busy = nullptr;  // over the top of the page while it is rendered again
+    int busyTop = 0;
     int topFadeHeight = 0;
     bool focusRing = false;
 
@@ -88,6 +91,11 @@ public:
             const int height = notices->sizeHint().height();
             notices->setGeometry(16, inner.height() - 108 - height, inner.width() - 32, height);
             notices->raise();
+        }
+        if (busy != nullptr) {
+            const QSize side = busy->sizeHint();
+            busy->setGeometry((inner.width() - side.width()) / 2, busyTop, side.width(), side.height());
+            busy->raise();
         }
         if (bar != nullptr) {
             // As wide as the card (the bar centres its own capsule and chooses its layout by
@@ -157,7 +165,10 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
     auto onPage = [this] {
         rebuild();
         followToolbar();
+        followBusy();
     };
+    connect(&model_, &AppModel::isRenderingTranscriptChanged, this, [this] { followBusy(); });
+    connect(&model_, &AppModel::isPreparingFileChanged, this, [this] { followBusy(); });
     connect(&model_, &AppModel::detailChanged, this, onPage);
     connect(&model_, &AppModel::fullRecordsChanged, this, onPage);
     connect(&model_, &AppModel::showsPreviousPageChanged, this, onPage);
@@ -195,6 +206,8 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
 TranscriptDetail::~TranscriptDetail()
 {
     spinner_.cancel();
+    if (busyWait_)
+        busyWait_->cancel();
 }
 
 bool TranscriptDetail::pageOnScreen() const
@@ -210,6 +223,45 @@ void TranscriptDetail::setMode(TranscriptMode mode)
     mode_ = mode;
     rebuild();
     followToolbar();
+}
+
+void TranscriptDetail::showAfterAWait(QWidget* content)
+{
+    content->hide();
+    spinner_.cancel();
+    spinner_ = services_.scheduler.schedule(spinnerDelay, [content = QPointer<QWidget>(content)] {
+        if (content)
+            content->show();
+    });
+}
+
+void TranscriptDetail::followBusy()
+{
+    if (chrome_ == nullptr)
+        return;
+    auto* card = static_cast<PageCard*>(chrome_->parentWidget());
+    if (card->busy == nullptr)
+        return;
+    const int topInset = (foldedByUser_ ? liveHeight_ : restHeight_) + 12 + 4;
+    card->busyTop = std::max(topInset, liveHeight_ + 12) + 16;
+    // Only the spinner moves: this runs while the header is being placed.
+    const QSize side = card->busy->sizeHint();
+    card->busy->setGeometry((card->width() - side.width()) / 2, card->busyTop, side.width(), side.height());
+    const bool busy = model_.isRenderingTranscript() || model_.isPreparingFile();
+    if (!busy) {
+        if (busyWait_)
+            busyWait_->cancel();
+        busyWait_.reset();
+        card->busy->hide();
+        return;
+    }
+    if (card->busy->isVisible() || (busyWait_.has_value() && !busyWait_->isCancelled()))
+        return;
+    busyWait_ = services_.scheduler.schedule(spinnerDelay, [this, spinner = QPointer<Spinner>(card->busy)] {
+        busyWait_.reset();
+        if (spinner && (model_.isRenderingTranscript() || model_.isPreparingFile()))
+            spinner->show();
+    });
 }
 
 void TranscriptDetail::followToolbar()
@@ -251,8 +303,10 @@ void TranscriptDetail::applyInsets()
     }
     if (transcript_ != nullptr)
         transcript_->setInsets((foldedByUser_ ? liveHeight_ : restHeight_) + 12 + 4, bottomInset);
-    if (chrome_ != nullptr)
+    if (chrome_ != nullptr) {
         static_cast<PageCard*>(chrome_->parentWidget())->setHeaderHeight(liveHeight_);
+        followBusy();
+    }
 }
 
 ReadingInputs TranscriptDetail::readingInputs() const
@@ -314,14 +368,16 @@ QWidget* TranscriptDetail::makePlaceholder()
         layout->addWidget(label(QString::fromStdString(detail.message), 14, QFont::Normal, Color::textSecondary(), page));
     } else if (detail.is(PageDetail::Kind::loading) || (detail.is(PageDetail::Kind::loaded) && model_.selectedID())) {
         // A quick load shows nothing rather than a flash of "Reading…".
-        QLabel* reading = label(QStringLiteral("Reading\u2026"), 14, QFont::Normal, Color::textSecondary(), page);
-        reading->hide();
+        auto* reading = new QWidget(page);
+        auto* line = new QHBoxLayout(reading);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        line->addStretch(1);
+        line->addWidget(new Spinner(reading));
+        line->addWidget(label(QStringLiteral("Reading\u2026"), 14, QFont::Normal, Color::textSecondary(), reading));
+        line->addStretch(1);
         layout->addWidget(reading);
-        spinner_.cancel();
-        spinner_ = services_.scheduler.schedule(spinnerDelay, [reading = QPointer<QLabel>(reading)] {
-            if (reading)
-                reading->show();
-        });
+        showAfterAWait(reading);
     } else {
         auto* scene = new EmptyScene(services_.scheduler, 220, true, page);
         scene->setMaximumWidth(420);
@@ -342,7 +398,14 @@ QWidget* TranscriptDetail::makeBody()
     const PageDetail& detail = model_.detail();
     switch (detail.kind) {
     case PageDetail::Kind::none: return new QWidget;
-    case PageDetail::Kind::loading: return new QWidget;
+    case PageDetail::Kind::loading: {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        auto* spinner = new Spinner(page);
+        layout->addWidget(spinner, 0, Qt::AlignCenter);
+        showAfterAWait(spinner);
+        return page;
+    }
     case PageDetail::Kind::empty: {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
@@ -431,6 +494,9 @@ QWidget* TranscriptDetail::makeLoadedPage()
         card->topFade = new EdgeFade(EdgeFade::Edge::top, card);
         card->bottomFade = new EdgeFade(EdgeFade::Edge::bottom, card);
         card->setHeaderHeight(liveHeight_);
+        card->busy = new Spinner(card);
+        card->busy->setAccessibleName(QStringLiteral("Updating the transcript"));
+        card->busy->hide();
     }
     auto* chrome = new QWidget(card);
     auto* chromeLayout = new QVBoxLayout(chrome);

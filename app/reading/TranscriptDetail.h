@@ -135,6 +135,10 @@ private:
     void rebuild();
     // The toolbar shows the page's mode and inspector, and only while a page is on screen.
     void followToolbar();
+    // Shows `content` only after a short wait, so that a quick load flashes nothing.
+    void showAfterAWait(QWidget* content);
+    // The small spinner over the page's top while it is rendered again or a file is prepared.
+    void followBusy();
     void refreshTranscript();
     void refreshNotices();
     void refreshTitle();
@@ -167,6 +171,7 @@ private:
     QPointer<QWidget> findBar_;
     QPointer<PageToolbar> toolbar_;
     Scheduler::Handle spinner_;
+    std::optional<Scheduler::Handle> busyWait_;
     Scheduler::Handle review_;
 };
 

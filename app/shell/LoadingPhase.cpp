@@ -1,8 +1,8 @@
 #include "app/shell/LoadingPhase.h"
 
-#include "app/shell/Spinner.h"
-#include "app/style/ToneLabel.h"
 #include "app/style/Color.h"
+#include "app/style/Spinner.h"
+#include "app/style/ToneLabel.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

@@ -154,6 +154,36 @@ TEST_F(TranscriptDetailTest, NoConversationPageNoToolbar)
     EXPECT_TRUE(detail->toolbar() == nullptr || !detail->toolbar()->isVisible());
 }
 
+TEST_F(TranscriptDetailTest, ABusySpinnerShowsOnlyAfterAWaitAndGoesWithTheWork)
+{
+    const auto detail = page(TranscriptMode::raw);
+    open();
+    QCoreApplication::processEvents();
+    const auto busySpinner = [&]() -> QWidget* {
+        for (QWidget* child : detail->findChildren<QWidget*>())
+            if (child->accessibleName() == QStringLiteral("Updating the transcript"))
+                return child;
+        return nullptr;
+    };
+    QWidget* spinner = busySpinner();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FALSE(spinner->isVisible());
+
+    model->setIsPreparingFile(true);
+    home.scheduler.advance(TranscriptDetail::spinnerDelay / 2);
+    EXPECT_FALSE(spinner->isVisible()) << "a quick piece of work flashes nothing";
+    home.scheduler.advance(TranscriptDetail::spinnerDelay);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_GT(spinner->y(), 150) << "below the floating header";
+
+    model->setIsPreparingFile(false);
+    EXPECT_FALSE(spinner->isVisible());
+    model->setIsPreparingFile(true);
+    model->setIsPreparingFile(false);
+    home.scheduler.advance(TranscriptDetail::spinnerDelay * 2);
+    EXPECT_FALSE(spinner->isVisible()) << "work that ended before the wait shows nothing";
+}
+
 TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
 {
     const auto detail = page(TranscriptMode::raw);

@@ -1,12 +1,12 @@
-#include "app/shell/Spinner.h"
+#include "app/style/Spinner.h"
 
 #include "app/style/Color.h"
 #include "app/style/Motion.h"
 
 #include <QPainter>
+#include <QTimerEvent>
 
 #include <algorithm>
-#include <QTimerEvent>
 
 namespace ostrel {
 
