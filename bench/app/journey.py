@@ -82,6 +82,19 @@ class Display:
         return env
 
 
+def stop_keyring(home):
+    """Stops the keyring daemon started for a run: it leaves its session and lives on."""
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                if f"HOME={home}".encode() in environ.read().split(b"\0"):
+                    os.kill(int(pid), 15)
+        except OSError:
+            pass
+
+
 def journey_run(runtime, display):
     """The probe's steps ({name: fields}) and the wall time from exec to the ready line."""
     fresh_settings()
@@ -93,11 +106,18 @@ def journey_run(runtime, display):
                                    OSTREL_JOURNEY_FOLDER=folder))
     load = load_average()
     start = time.monotonic()
-    # A session bus of its own, as on a desktop: without one, the first use of the keyring
-    # (the first redaction) makes GLib fork a bus launcher from the GUI thread, which costs
-    # hundreds of milliseconds in a process this large and no user meets.
-    bus = ["dbus-run-session", "--"] if shutil.which("dbus-run-session") else []
-    child = subprocess.Popen(bus + [startup.OSTREL], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # A session bus and an unlocked keyring of its own, as on a desktop: without a bus, the
+    # first use of the keyring (the first redaction) makes GLib fork a bus launcher from the
+    # GUI thread, which costs hundreds of milliseconds in a process this large; with a bus
+    # but a locked keyring, that redaction waits on the keyring's prompt.
+    command = [startup.OSTREL]
+    if shutil.which("dbus-run-session") and shutil.which("gnome-keyring-daemon"):
+        keyring = os.path.join(runtime, "keyring-home")
+        os.makedirs(keyring, exist_ok=True)
+        command = ["dbus-run-session", "--", "sh", "-c",
+                   'echo -n bench | HOME="$1" XDG_DATA_HOME="$1" gnome-keyring-daemon --unlock --components=secrets '
+                   '>/dev/null 2>&1; exec "$2"', "journey", keyring, startup.OSTREL]
+    child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ready = None
     while ready is None:
         if child.poll() is not None:
@@ -105,7 +125,9 @@ def journey_run(runtime, display):
         if os.path.exists(probe) and "step=ready" in open(probe, encoding="utf-8").read():
             ready = time.monotonic() - start
         time.sleep(0.002)
-    if child.wait(900) != 0:
+    status = child.wait(900)
+    stop_keyring(os.path.join(runtime, "keyring-home"))
+    if status != 0:
         sys.exit("ostrel ended with an error during the journey")
     steps = {}
     for line in open(probe, encoding="utf-8"):
