@@ -24,6 +24,7 @@
 #include "app/shell/ConfigFile.h"
 #include "app/shell/EventContext.h"
 #include "app/shell/FeedbackSound.h"
+#include "app/shell/JourneyProbe.h"
 #include "app/shell/LabelAnnouncer.h"
 #include "app/shell/OstrelApp.h"
 #include "app/shell/MainView.h"
@@ -102,6 +103,8 @@ int run(int argc, char** argv, Relaunch& relaunch)
     ShellApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const std::unique_ptr<StartupProbe> probe = StartupProbe::fromEnvironment();
+    // The benchmark's walk through the page; it answers the save panels itself.
+    const std::unique_ptr<JourneyProbe> journey = JourneyProbe::fromEnvironment();
 
     // The lock settles two starts at once: the loser hands over to the winner.
     std::unique_ptr<OstrelApp> app;
@@ -161,7 +164,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
     setup.clipboard = &clipboard;
     setup.sound = &sound;
     setup.announcer = &announcer;
-    setup.fileChooser = &fileChooser;
+    setup.fileChooser = journey ? journey->fileChooser() : &fileChooser;
     setup.isKeyPress = &EventContext::keyEventInDispatch;
     auto model = std::make_unique<AppModel>(std::move(setup));
     // The command line's actions reach the model from here on.
@@ -207,6 +210,9 @@ int run(int argc, char** argv, Relaunch& relaunch)
     if (probe)
         QObject::connect(app.get(), &OstrelApp::mainViewCreated, probe.get(),
                          [&probe](MainView* page) { probe->watch(page->splitter()->widget(1)); });
+    if (journey)
+        QObject::connect(app.get(), &OstrelApp::mainViewCreated, journey.get(),
+                         [&journey, &model](MainView* page) { journey->watch(*model, page); });
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, app.get(), [&app] { app->quit(); });
     app->launch();

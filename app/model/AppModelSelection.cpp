@@ -9,6 +9,7 @@
 #include <unicode/calendar.h>
 
 #include <algorithm>
+#include <future>
 
 namespace ostrel {
 
@@ -144,14 +145,23 @@ void AppModel::extractSelection(const Conversation& conversation, bool resetScop
         [db = db_, labels = resolvedLabels_, conversation, token, shown = detections_] {
             ConversationReader::Read read = ConversationReader{*db, labels}.read(conversation, true, token.get());
             token->check();
+            // The cache's copy of the records and the redaction index each take a long pass
+            // over a large conversation and only read the records: made side by side with
+            // the timeline and the comparison. The futures end before `read` goes.
+            const std::vector<MessageRecord>& records = read.records;
+            auto detections = std::async(std::launch::async,
+                                         [&records] { return std::make_shared<DetectionCache>(records); });
+            auto messages = std::async(std::launch::async, [&records] {
+                return std::make_shared<const RedactionStore::Messages>(records);
+            });
             UErrorCode status = U_ZERO_ERROR;
             const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
             ConversationTimeline timeline =
-                U_SUCCESS(status) ? ConversationTimeline(read.records, *calendar) : ConversationTimeline();
-            auto messages = std::make_shared<const RedactionStore::Messages>(read.records);
-            auto detections = std::make_shared<DetectionCache>(read.records);
-            const bool same = shown->records() == read.records;
-            return Opened{std::move(read), std::move(timeline), std::move(messages), std::move(detections), same};
+                U_SUCCESS(status) ? ConversationTimeline(records, *calendar) : ConversationTimeline();
+            const bool same = shown->records() == records;
+            std::shared_ptr<const RedactionStore::Messages> index = messages.get();
+            std::shared_ptr<DetectionCache> cache = detections.get();
+            return Opened{std::move(read), std::move(timeline), std::move(index), std::move(cache), same};
         },
         [this, conversation, resetScope, finish, shown = std::weak_ptr<DetectionCache>(detections_)](
             Outcome<Opened> outcome) {

@@ -1,0 +1,105 @@
+#pragma once
+
+// A measured walk through the page for the benchmark script, switched on by the environment
+// variable OSTREL_JOURNEY_PROBE (a file name). Once the ready page is painted it picks the
+// largest conversation, changes the range, the AI and the plan, scrolls the reading view,
+// redacts every flagged item, exports each format into OSTREL_JOURNEY_FOLDER, trims to fit
+// and copies a month, as the page's controls do; it writes one line per step (how long until
+// the screen showed the answer, the worst lateness of a 10 ms heartbeat on the GUI thread,
+// the resident memory), then the peak, and quits. Nothing of it exists unless the variable
+// is set.
+
+#include "app/platform/FileChooser.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace ostrel {
+
+class AppModel;
+class MainView;
+class TranscriptTextView;
+
+class JourneyProbe : public QObject {
+    Q_OBJECT
+public:
+    // Nothing when the variable is not set.
+    static std::unique_ptr<JourneyProbe> fromEnvironment();
+    JourneyProbe(QString file, std::filesystem::path folder);
+    ~JourneyProbe() override;
+
+    // Answers every save panel with the proposed name inside the export folder.
+    FileChooser* fileChooser() { return &chooser_; }
+    // Starts the walk once the page has been made.
+    void watch(AppModel& model, MainView* page);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What ends a step: the model alone, or a paint of the reading view or of the fit
+    // sentence made while the model already holds the answer.
+    enum class Screen { none, page, transcript, fit };
+    struct Step {
+        QString name;
+        std::function<void()> begin;
+        std::function<bool()> done;
+        Screen screen = Screen::none;
+    };
+    class Chooser final : public FileChooser {
+    public:
+        explicit Chooser(std::filesystem::path folder) : folder_(std::move(folder)) {}
+        std::optional<std::filesystem::path> chooseSaveFile(const std::string& name, const std::string&) override;
+        std::optional<std::filesystem::path> chooseNewFolder(const NewFolder& request) override;
+
+    private:
+        std::filesystem::path folder_;
+    };
+
+    // The walk (JourneyProbeSteps.cpp).
+    std::vector<Step> steps();
+    void scrollFrame();
+    TranscriptTextView* readingView() const;
+    // Whether the reading view shows the model's current transcript.
+    bool showsCurrent() const;
+
+    void beat();
+    void check();
+    void next();
+    void complete(qint64 at, const QString& how);
+    void note(const QString& key, qint64 value);
+    void write(const QString& line);
+    void finish();
+    bool paintCounts(QObject* watched) const;
+
+    QString file_;
+    Chooser chooser_;
+    AppModel* model_ = nullptr;
+    QPointer<MainView> page_;
+    QElapsedTimer clock_;
+    QTimer heartbeat_;
+    qint64 lastBeat_ = 0;
+    qint64 stepLate_ = 0;
+    std::vector<Step> steps_;
+    int current_ = -1;
+    bool running_ = false;
+    qint64 stepStart_ = 0;
+    qint64 settledAt_ = -1;
+    QString notes_;
+    QString pendingLine_;
+    // The scroll step's frames, in milliseconds each.
+    std::vector<double> frames_;
+    mutable QPointer<TranscriptTextView> readingView_;
+    QTimer frameTimer_;
+};
+
+}  // namespace ostrel
