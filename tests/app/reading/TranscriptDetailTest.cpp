@@ -6,6 +6,8 @@
 #include "app/support/AppTestSupport.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@ namespace {
 
 class TranscriptDetailTest : public test::ReadyModelTest {
 protected:
-    std::unique_ptr<TranscriptDetail> page(TranscriptMode mode)
+    std::unique_ptr<TranscriptDetail> page(TranscriptMode mode, TranscriptDetail::Slots places = {})
     {
         home.settings.setString(transcriptModeKey, rawValue(mode));
         TranscriptDetail::Hooks hooks;
@@ -26,7 +28,7 @@ protected:
         hooks.raiseSearchRequest = [this] { ++searchRequests; };
         auto detail = std::make_unique<TranscriptDetail>(
             *model, TranscriptDetail::Services{home.scheduler, ReadingDocumentStore::pooled(home.pools), &home.clipboard},
-            TranscriptDetail::Slots{}, std::move(hooks));
+            std::move(places), std::move(hooks));
         detail->resize(900, 700);
         detail->show();
         return detail;
@@ -69,6 +71,39 @@ TEST_F(TranscriptDetailTest, TheTranscriptCardFillsTheColumnUpToItsWidth)
     detail->resize(600, 700);
     QCoreApplication::processEvents();
     EXPECT_GE(view->width(), 600 - 2 * 24 - 24) << "a narrow column still holds the card";
+}
+
+TEST_F(TranscriptDetailTest, TheFloatingHeaderTakesTheHeightOfWhatItHolds)
+{
+    // A header whose second row comes later, as the timeline comes once a conversation is read.
+    QPointer<QWidget> header;
+    QPointer<QWidget> later;
+    TranscriptDetail::Slots places;
+    places.header = [&header, &later](QWidget* parent) {
+        header = new QWidget(parent);
+        auto* rows = new QVBoxLayout(header);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        auto* first = new QWidget(header);
+        first->setFixedHeight(40);
+        rows->addWidget(first);
+        later = new QWidget(header);
+        later->setFixedHeight(60);
+        later->hide();
+        rows->addWidget(later);
+        return header.data();
+    };
+    const auto detail = page(TranscriptMode::raw, std::move(places));
+    open();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->height(), 40);
+    later->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->height(), 100) << "the header's new row is cut off";
+    later->hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->height(), 40) << "the header keeps the room of a row it no longer has";
 }
 
 TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
