@@ -277,7 +277,7 @@ def _copy_answers(env, frame, wid, press_copy, answer, prefix):
     "redactAll" (the pointer's or the keyboard's way)."""
     prompt = "Analyze the tone and dynamic of the conversation above."
     _set_clipboard("before the copy")
-    for which, what in (("review", "Review opens the inspector"), ("backdrop", "a click beside the card cancels"),
+    for which, what in (("review", "Review opens the inspector"), ("backdrop", "a click beside the card (by keys: Escape) cancels"),
                         ("redactAll", "Redact all redacts every flagged item")):
         press_copy(frame)
         go_ahead = _warning(frame, 10)
@@ -683,14 +683,16 @@ class _Focus:
     def reach(self, wid, test, keys="Tab", limit=80):
         """Presses `keys` until the focused node passes `test`; whether it did."""
         for _ in range(limit):
-            time.sleep(0.08)
             pump()
             try:
                 if self.node is not None and test(self.node):
                     return True
             except Exception:  # gone while read
                 pass
+            before = self.node
             press_keys(wid, keys)
+            # The focus event comes after the key: wait for it before judging.
+            wait_until(lambda: (pump(), self.node is not before)[1], 2, 0.05)
         time.sleep(0.2)
         pump()
         return self.node is not None and test(self.node)
@@ -714,7 +716,10 @@ def _keys_picker(wid, focus, said):
                 said.append(f"Down never reaches {value} ({focus.name()!r})")
                 return False
             press_keys(wid, "Return")
-            return bool(wait_until(lambda: (ready_frame(5) or frame).name.startswith(value), 20, 0.25))
+            opened = bool(wait_until(lambda: (ready_frame(5) or frame).name.startswith(value), 20, 0.25))
+            if not opened:
+                said.append(f"Return on {focus.name()!r} leaves the window on {(ready_frame(5) or frame).name!r}")
+            return opened
         if kind in ("ai", "range"):
             if not focus.reach(wid, named(value)):
                 said.append(f"Tab never reaches {value} ({focus.name()!r})")
@@ -732,6 +737,11 @@ def _keys_picker(wid, focus, said):
                 return False
             subprocess.run(["xdotool", "key", "Return"], check=True)
             return True
+        # The folded timeline unfolds by its own button first.
+        if not focus.reach(wid, named("Conversation timeline")):
+            said.append(f"Tab never reaches the timeline ({focus.name()!r})")
+            return False
+        press_keys(wid, "space")
         if not focus.reach(wid, named("Trim to Fit")):
             said.append(f"Tab never reaches Trim to Fit ({focus.name()!r})")
             return False
