@@ -118,6 +118,17 @@ protected:
         place(width(), true);
     }
 
+    // The controls are placed by hand: when one of them changes its height (the timeline
+    // unfolding), the header is told and the controls are placed again.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place(width(), true);
+        }
+        return QWidget::event(event);
+    }
+
 private:
     PageHeader& header_;
 };

@@ -160,6 +160,8 @@ PageInspector::PageInspector(AppModel& model, QWidget* parent) : QWidget(parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    // The scroll area takes focus to scroll by keys: a screen reader names it as the column.
+    scroll->setAccessibleName(QStringLiteral("Inspector"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -70,6 +70,16 @@ public:
     QSize sizeHint() const override { return {maximumWidth(), 480}; }
     QSize minimumSizeHint() const override { return {240, 200}; }
 
+    // The floating views are placed by hand: a header that grows or shrinks (its timeline
+    // comes once the conversation is read) asks for a new layout, and gets its new height here.
+    void setChrome(QWidget* floating)
+    {
+        chrome = floating;
+        chrome->installEventFilter(this);
+        for (QWidget* inside : chrome->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            inside->installEventFilter(this);
+    }
+
     void place()
     {
         const QRect inner = rect();
@@ -82,8 +92,9 @@ public:
             bottomFade->setGeometry(0, inner.height() - bottomFadeHeight, std::max(0, inner.width() - fadeTrailingGap),
                                     bottomFadeHeight);
         if (chrome != nullptr) {
-            chrome->adjustSize();
-            chrome->setGeometry(12, 12, inner.width() - 24, chrome->sizeHint().height());
+            const int width = inner.width() - 24;
+            const int height = chrome->hasHeightForWidth() ? chrome->heightForWidth(width) : chrome->sizeHint().height();
+            chrome->setGeometry(12, 12, width, height);
             chrome->raise();
         }
         if (notices != nullptr) {
@@ -135,6 +146,16 @@ protected:
         if (event->type() == QEvent::LayoutRequest)
             place();
         return QWidget::event(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A view inside that shrinks asks only itself for a new layout, not the holder.
+        if (event->type() == QEvent::ChildAdded && watched == chrome)
+            if (auto* added = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                added->installEventFilter(this);
+        if (event->type() == QEvent::LayoutRequest && (watched == chrome || watched->parent() == chrome))
+            place();
+        return QWidget::eventFilter(watched, event);
     }
     void paintEvent(QPaintEvent*) override
     {
@@ -506,7 +527,7 @@ QWidget* TranscriptDetail::makeLoadedPage()
     QWidget* header = slots_.header ? slots_.header(chrome) : nullptr;
     if (header != nullptr)
         chromeLayout->addWidget(header);
-    card->chrome = chrome;
+    card->setChrome(chrome);
     chrome_ = chrome;
     placeFindBar();
     auto* notices = new QWidget(card);

@@ -70,7 +70,14 @@ BulkExportSheet::BulkExportSheet(BulkExportDriver& driver, Hooks hooks, QWidget*
 
 QSize BulkExportSheet::sizeHint() const
 {
-    return {width, layout_->totalHeightForWidth(width)};
+    return {width, heightAtWidth()};
+}
+
+// A screen without wrapped lines has no height for a width: its size hint says how tall it is.
+int BulkExportSheet::heightAtWidth() const
+{
+    const int height = layout_->totalHeightForWidth(width);
+    return height >= 0 ? height : layout_->totalSizeHint().height();
 }
 
 void BulkExportSheet::follow()
@@ -133,10 +140,20 @@ void BulkExportSheet::fitContent()
     }
     layout_->invalidate();
     layout_->activate();
-    const int height = layout_->totalHeightForWidth(width);
+    const int height = heightAtWidth();
     setFixedHeight(height);
     if (parentWidget() != nullptr)
         move((parentWidget()->width() - width) / 2, (parentWidget()->height() - height) / 2);
+}
+
+bool BulkExportSheet::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A screen that shows or hides a part once it is up (the recheck, a flagged line) asks for
+    // a new layout: the sheet takes the new height.
+    if (event->type() == QEvent::LayoutRequest && screen_ && height() != heightAtWidth())
+        fitContent();
+    return handled;
 }
 
 void BulkExportSheet::escape()

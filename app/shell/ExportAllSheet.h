@@ -76,10 +76,12 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int heightAtWidth() const;
     void follow();
 
     BulkExportDriver& driver_;

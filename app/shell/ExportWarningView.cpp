@@ -217,7 +217,10 @@ ExportWarningView::ExportWarningView(AppModel& model, std::function<void(const s
     : QWidget(parent), model_(model), announce_(std::move(announce)), card_(makeCard(this))
 {
     setObjectName(QStringLiteral("exportWarningBackdrop"));
+    // The layer holds the keyboard for Return and Escape: when it has focus a screen reader
+    // names the dialog, as the card is named.
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Sensitive data"));
     setAttribute(Qt::WA_NoMousePropagation);
 
     // The card's shape sits inside room for its shadow.

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
+#include <QVBoxLayout>
 
 #include <unicode/calendar.h>
 
@@ -94,6 +96,45 @@ TEST_F(PageWindowTest, SidebarShowsNoPlaceholderWhileIndexing)
     EXPECT_EQ(sidebar.placeholder(), std::nullopt);
     model->setIsIndexingContent(false);
     EXPECT_EQ(sidebar.placeholder(), QStringLiteral("No Results for \u201Czzqxv\u201D"));
+}
+
+TEST_F(PageWindowTest, TheHeaderTakesTheHeightOfItsUnfoldingTimeline)
+{
+    // A timeline whose chart comes in under its first row, as it does when it unfolds.
+    QPointer<QWidget> chart;
+    struct FactoryReset {
+        ~FactoryReset() { PageHeader::setTimelineFactory({}); }
+    } reset;
+    PageHeader::setTimelineFactory([&chart](AppModel&, PageChrome&, QWidget* parent) -> QWidget* {
+        auto* strip = new QWidget(parent);
+        auto* rows = new QVBoxLayout(strip);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        auto* first = new QWidget(strip);
+        first->setFixedHeight(20);
+        rows->addWidget(first);
+        chart = new QWidget(strip);
+        chart->setFixedHeight(80);
+        chart->hide();
+        rows->addWidget(chart);
+        return strip;
+    });
+    openLargest();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    PageChrome chrome;
+    auto* header = new PageHeader(*model, chrome, {}, &window);
+    column->addWidget(header);
+    column->addStretch(1);
+    window.resize(900, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(chart) << "the header holds no timeline";
+    const int folded = header->height();
+    chart->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->height(), folded + 80) << "the unfolded timeline is cut off";
+    EXPECT_EQ(chart->height(), 80);
 }
 
 TEST_F(PageWindowTest, TrimToFitAndShowTimelineReachOnlyTheWindowAsked)

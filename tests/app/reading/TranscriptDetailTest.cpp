@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,39 @@ TEST_F(TranscriptDetailTest, ABusySpinnerShowsOnlyAfterAWaitAndGoesWithTheWork)
     model->setIsPreparingFile(false);
     home.scheduler.advance(TranscriptDetail::spinnerDelay * 2);
     EXPECT_FALSE(spinner->isVisible()) << "work that ended before the wait shows nothing";
+}
+
+TEST_F(TranscriptDetailTest, TheFloatingHeaderTakesTheHeightOfWhatItHolds)
+{
+    // A header whose second row comes later, as the timeline comes once a conversation is read.
+    QPointer<QWidget> header;
+    QPointer<QWidget> later;
+    TranscriptDetail::Slots places;
+    places.header = [&header, &later](QWidget* parent) {
+        header = new QWidget(parent);
+        auto* rows = new QVBoxLayout(header);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        auto* first = new QWidget(header);
+        first->setFixedHeight(40);
+        rows->addWidget(first);
+        later = new QWidget(header);
+        later->setFixedHeight(60);
+        later->hide();
+        rows->addWidget(later);
+        return header.data();
+    };
+    const auto detail = page(TranscriptMode::raw, std::move(places));
+    open();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->height(), 40);
+    later->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->height(), 100) << "the header's new row is cut off";
+    later->hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->height(), 40) << "the header keeps the room of a row it no longer has";
 }
 
 TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)

@@ -100,6 +100,27 @@ TEST_F(ExportAllSheetTest, EscapeCancelsTheConfirmationAndReturnExportsToTheSumm
     EXPECT_EQ(sheet(), nullptr);
 }
 
+TEST_F(ExportAllSheetTest, EveryScreenOfTheRunHasRoomOnScreen)
+{
+    content();
+    home.chooser.answer = home.home() / "Everything";
+    model->beginExportAll();
+    const auto roomy = [this](const char* screen) {
+        processEvents();
+        ASSERT_NE(sheet(), nullptr) << screen;
+        ASSERT_NE(sheet()->screen(), nullptr) << screen;
+        EXPECT_GT(sheet()->height(), 0) << screen;
+    };
+    roomy("pick");
+    qobject_cast<PickFormatView*>(sheet()->screen())->choose(ExportFormat::docx);
+    roomy("scanning");
+    settleUntil([this] { return model->bulk().phase() && model->bulk().phase()->confirmation(); });
+    roomy("confirm");
+    press(sheet(), Qt::Key_Return);
+    settleUntil([this] { return model->bulk().phase() && model->bulk().phase()->summaryValue(); });
+    roomy("summary");
+}
+
 TEST_F(ExportAllSheetTest, CancelDuringTheRunTurnsIntoStoppingAndKeepsTheHeading)
 {
     Pools pools;
