@@ -47,26 +47,28 @@ set(CPACK_PACKAGE_VENDOR "The Ostrel developers")
 set(CPACK_PACKAGE_CONTACT "The Ostrel developers <developers@ostrel.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Turn a Messages history into text for an AI assistant")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Ostrel reads a Messages database copied from a Mac or taken from a device backup and turns "
-  "a conversation into a transcript for an AI chat assistant. It says whether the transcript "
-  "fits the chosen AI plan, flags and redacts passwords, card numbers, codes and other "
-  "sensitive items, and copies the result with a prompt or exports it as text, JSON Lines, "
-  "CSV, Word, Excel or PDF. It makes no network connection and never writes the database.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# Debian shows the long description as written: lines under 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Ostrel reads a Messages database copied from a Mac or taken from a device"
+  "backup and turns a conversation into a transcript for an AI chat assistant."
+  "It says whether the transcript fits the chosen AI plan, flags and redacts"
+  "passwords, card numbers, codes and other sensitive items, and copies the"
+  "result with a prompt or exports it as text, JSON Lines, CSV, Word, Excel or"
+  "PDF. It makes no network connection and never writes the database.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the programs link come from dpkg-shlibdeps. What it cannot see is named here:
-# Qt's SVG icon engine and image plugin (the icons are SVG), the X11 platform plugin of
-# libqt6gui6, and the fonts the application asks for by name: Manrope for its brand face,
-# DejaVu Sans for PDF pages, Noto Color Emoji for emoji in messages; Adwaita for theme icons.
+# The libraries the programs link come from dpkg-shlibdeps; among them libqt6gui6 and libqt6svg6,
+# which also carry the X11 platform plugin and the SVG icon engine that Qt loads at run time.
+# What no linker entry reveals is named here: the fonts the application relies on (Manrope
+# for its brand face, DejaVu Sans for PDF pages, Noto Color Emoji for emoji in messages) and
+# Adwaita for its theme icons.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6svg6, libqt6gui6, fonts-manrope, fonts-dejavu-core, fonts-noto-color-emoji, adwaita-icon-theme")
-# A Secret Service keeps the redaction key across restarts; without one, redactions last a session.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-manrope, fonts-dejavu-core, fonts-noto-color-emoji, adwaita-icon-theme")
+# A Secret Service keeps the key of saved redactions; the desktop portal tells the light or
+# dark appearance. Ostrel runs without either.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-desktop-portal")
 include(CPack)

@@ -152,7 +152,10 @@ def check_linked_libraries(programs, names):
     linked = {}
     for program in programs:
         needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", run("readelf", "-d", program).stdout)
-        resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", run("ldd", program).stdout, re.M))
+        listed = run("ldd", program).stdout
+        resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", listed, re.M))
+        # The dynamic loader is listed by its path alone.
+        resolved.update((os.path.basename(path), path) for path in re.findall(r"^\s*(/\S+) \(0x", listed, re.M))
         missing = [library for library in needed if not resolved.get(library) or resolved[library] == "not"]
         check(needed and not missing, f"{os.path.basename(program)}: every linked library is found ({missing})")
         linked[program] = {library: resolved[library] for library in needed if library not in missing}
@@ -306,9 +309,15 @@ def check_installed_application(entry):
     program = installed("/usr/bin/ostrel")
     app = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
-        # Past loading the main window takes the application's name as its title.
-        ready = wait_until(lambda: next((w for w in visible_windows(app.pid) if title(w) == "Ostrel"), None), 90)
+        # Past loading the main window has a title: the application's name, or the name and range
+        # of the conversation it shows.
+        ready = wait_until(lambda: next((w for w in visible_windows(app.pid) if title(w)), None), 90)
         if not check(ready is not None, "the installed ostrel shows its main window"):
+            windows = run("xdotool", "search", "--pid", str(app.pid), "").stdout.split()
+            print("its windows: " + "; ".join(f"{w} {title(w)!r} {run('xwininfo', '-id', w).stdout.split('Map State:')[-1].split()[:1]}"
+                                              for w in windows))
+            if shutil.which("import"):
+                subprocess.run(["import", "-window", "root", os.path.join(WORK, "screen.png")], check=False)
             return
         wm_class = run("xprop", "-id", ready, "WM_CLASS").stdout
         check(f'"{entry.get("StartupWMClass")}"' in wm_class,
@@ -322,7 +331,9 @@ def check_installed_application(entry):
         lines = [line for line in listed.stdout.splitlines() if line]
         if not check(listed.returncode == 0 and lines, f"ostrel conversations lists the sample home ({listed.stderr.strip()})"):
             return
-        first = json.loads(lines[0])
+        # One that the window does not show yet, so that the change is seen.
+        shown_before = title(ready)
+        first = next(c for c in map(json.loads, lines) if not shown_before.startswith(c["name"]))
         opened = run(program, "open", first["id"], env=env, timeout=60)
         check(opened.returncode == 0, f"ostrel open hands the conversation to the running instance ({opened.stderr.strip()})")
         shown = wait_until(lambda: title(ready).startswith(first["name"]), 30)
