@@ -117,7 +117,7 @@ def satisfied(alternatives):
     return False
 
 
-def check_declarations(deb, fields):
+def check_declarations(fields):
     check(fields.get("Package") == "ostrel", f"package name ostrel ({fields.get('Package')})")
     for key in ("Version", "Architecture", "Maintainer", "Section", "Description"):
         check(bool(fields.get(key)), f"the package declares {key} ({fields.get(key, '').splitlines()[0] if fields.get(key) else ''})")
@@ -129,7 +129,8 @@ def check_declarations(deb, fields):
     # a misspelt name or an impossible version would leave the package uninstallable.
     unmet = [alternatives for alternatives in depends if not satisfied(alternatives)]
     check(depends and not unmet, f"every dependency is a real, satisfiable package (unmet: {unmet})")
-    # What the programs load as plugins or ask for by name, which no linker entry reveals.
+    # What the programs rely on at run time that a linker entry may not reveal: the Qt packages
+    # carrying the X11 platform plugin and the SVG icon engine, and the fonts.
     for needed in ("libqt6svg6", "libqt6gui6", "fonts-manrope", "fonts-dejavu-core", "fonts-noto-color-emoji"):
         check(needed in names, f"Depends names {needed}")
     return names
@@ -363,7 +364,7 @@ def main():
     print(f"(package made in {time.monotonic() - started:.0f} s)")
     if deb:
         fields = fields_of(deb)
-        names = check_declarations(deb, fields)
+        names = check_declarations(fields)
         files = install_package(deb)
         if files:
             check_files(files)
@@ -373,8 +374,15 @@ def main():
             print(f"(installed and checked after {time.monotonic() - started:.0f} s)")
             check_installed_application(entry)
             print(f"(application checked after {time.monotonic() - started:.0f} s)")
-    print(f"{len(failures)} failure(s)" if failures else "all package checks passed")
-    return 1 if failures else 0
+    if failures:
+        print(f"{len(failures)} failure(s); the package, its staging folder and the root are under {WORK}")
+        return 1
+    # The staging folder and the installed root hold the programs twice over; the package, the
+    # picture and the logs stay.
+    for large in (os.path.join(WORK, "cpack", "_CPack_Packages"), ROOT):
+        shutil.rmtree(large, ignore_errors=True)
+    print("all package checks passed")
+    return 0
 
 
 if __name__ == "__main__":
