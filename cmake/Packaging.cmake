@@ -71,6 +71,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-manrope, fonts-dejavu-core, fonts-noto-c
 # dark appearance. Ostrel runs without either.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-desktop-portal")
+# `cpack --config CPackSourceConfig.cmake` (the package_source target): the sources alone.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build/" "/__pycache__/")
 include(CPack)
 
 # The package, installed into a throwaway root and started there (label "package").
