@@ -38,6 +38,7 @@
 #include "ostrelkit/fit/FitInputs.h"
 #include "ostrelkit/fit/TargetCatalog.h"
 #include "ostrelkit/fit/TokenMeter.h"
+#include "ostrelkit/messagesdb/ChatDBFileMark.h"
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/messagesdb/MessagesAccess.h"
 #include "ostrelkit/platform/Settings.h"
@@ -171,6 +172,10 @@ public:
     void refreshOpenThread(std::function<void()> done = {});
     void startActivityPolling();
     void stopActivityPolling();
+    // Raises the new-activity badge when the database changed since the last load or
+    // refresh. When the file at the path is no longer the database that was loaded (gone,
+    // unreadable, replaced, cut short, overwritten, or its schema changed under it), starts
+    // over instead, so that the screen for what is there now replaces the stale list.
     void pollActivityOnce(std::function<void()> done = {});
     static std::optional<std::string> followSelection(const std::string& id, const std::optional<Conversation>& previous,
                                                       const std::vector<Conversation>& conversations);
@@ -736,6 +741,8 @@ private:
 
     std::optional<Task> indexTask_;
     std::optional<Task> activityPollTask_;
+    // The file the open database was loaded from, marked just before it was opened.
+    std::optional<ChatDBFileMark> loadedFile_;
     std::optional<Task> emptyStateTask_;
     std::optional<Task> messageWatchTask_;
     std::optional<Task> fillInDebounce_;

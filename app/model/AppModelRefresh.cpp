@@ -5,6 +5,7 @@
 #include "ostrelkit/contacts/ContactsFile.h"
 #include "ostrelkit/contacts/ContactsMap.h"
 #include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/sqlite/SqliteError.h"
 
 namespace ostrel {
 
@@ -193,20 +194,43 @@ void AppModel::pollActivityOnce(std::function<void()> done)
         finish();
         return;
     }
-    const std::optional<ChatDatabase::ChangeToken> remembered = lastChange_;
+    enum class Found { nothing, activity, anotherFile };
     inBackground(
         Pools::Priority::utility,
-        [db = db_]() -> std::optional<ChatDatabase::ChangeToken> {
+        [db = db_, path = chatDB_, probe = probe_, loaded = loadedFile_, remembered = lastChange_]() -> Found {
+            // The open connection goes on reading the file it opened whatever happens at the
+            // path, so the path is looked at first.
+            if (probe(path) != MessagesAccess::AccessProbe::ok)
+                return Found::anotherFile;
+            if (loaded && ChatDBFileMark::readAt(path).departsFrom(*loaded))
+                return Found::anotherFile;
+            ChatDatabase::ChangeToken token;
             try {
-                return db->changeToken();
+                token = db->changeToken();
+            } catch (const SqliteError& error) {
+                // Busy or locked past the retries is Messages writing: the next poll reads.
+                return ChatDatabase::isRetried(error.primaryCode()) ? Found::nothing : Found::anotherFile;
             } catch (...) {
-                return std::nullopt;
+                return Found::anotherFile;
+            }
+            if (token == remembered)
+                return Found::nothing;
+            try {
+                return db->schemaProblems().empty() ? Found::activity : Found::anotherFile;
+            } catch (...) {
+                return Found::activity;
             }
         },
-        [this, remembered, finish](Outcome<std::optional<ChatDatabase::ChangeToken>> token) {
-            if (token.value && *token.value && *token.value != remembered)
+        [this, finish, db = db_](Outcome<Found> found) {
+            if (!found.value || db != db_ || !phase_.is(ModelPhase::Kind::ready)) {
+                finish();
+                return;
+            }
+            if (*found.value == Found::activity)
                 setHasNewActivity(true);
             finish();
+            if (*found.value == Found::anotherFile)
+                start();
         });
 }
 

@@ -75,10 +75,18 @@ void AppModel::loadConversations(std::function<void()> done)
 {
     setPhase(ModelPhase::of(ModelPhase::Kind::loadingConversations));
     setContentIndex(std::make_shared<const ContentIndex>());
+    struct Loaded {
+        ChatDBFileMark file;
+        ConversationLoader::Result result;
+    };
     inBackground(
         Pools::Priority::userInitiated,
-        [stitchChoice = stitch(), source = loaderSource()] { return ConversationLoader::load(stitchChoice, source); },
-        [this, done = std::move(done)](Outcome<ConversationLoader::Result> outcome) mutable {
+        [stitchChoice = stitch(), source = loaderSource()] {
+            // Marked before it is opened: a file swapped in between is seen as a change later.
+            ChatDBFileMark file = ChatDBFileMark::readAt(source.database);
+            return Loaded{file, ConversationLoader::load(stitchChoice, source)};
+        },
+        [this, done = std::move(done)](Outcome<Loaded> outcome) mutable {
             if (!outcome.value) {
                 try {
                     std::rethrow_exception(outcome.error);
@@ -92,7 +100,8 @@ void AppModel::loadConversations(std::function<void()> done)
                 done();
                 return;
             }
-            ConversationLoader::Result& result = *outcome.value;
+            loadedFile_ = outcome.value->file;
+            ConversationLoader::Result& result = outcome.value->result;
             setDb(std::move(result.db));
             setResolvedLabels(std::move(result.resolvedLabels));
             setContactsGranted(result.contactsGranted);

@@ -31,10 +31,13 @@ ErrorView::ErrorView(const QString& title, const QString& message, AppModel& mod
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
+    // A wrapping label placed by alignment gets the size of its hint, a guess made before
+    // its text is known: the texts get their whole column, centre their lines, and are as
+    // tall as their text at that width (setContent).
     title_->setCentered(true);
-    title_->setMaximumWidth(420);
+    title_->setFixedWidth(420);
     message_->setCentered(true);
-    message_->setMaximumWidth(420);
+    message_->setFixedWidth(420);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     texts->addWidget(title_, 0, Qt::AlignHCenter);
     texts->addWidget(message_, 0, Qt::AlignHCenter);
@@ -59,6 +62,8 @@ void ErrorView::setContent(const QString& title, const QString& message)
     title_->setAccessibleName(title);
     message_->setText(message.toHtmlEscaped());
     message_->setAccessibleName(message);
+    for (SetupLabel* label : {title_, message_})
+        label->setMinimumHeight(label->heightForWidth(label->width()));
 }
 
 QString ErrorView::title() const

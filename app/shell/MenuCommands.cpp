@@ -146,9 +146,11 @@ void MenuCommands::watchModel()
                         &AppModel::replayWelcomeChanged})
         connect(&model_, signal, this, changed);
     connect(&model_.bulk(), &BulkExportDriver::phaseChanged, this, changed);
-    // The focused main window decides the Find, timeline and review items.
-    connect(qApp, &QApplication::focusChanged, this, changed);
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, changed);
+    // The focused main window decides the Find, timeline and review items. Qt reports a
+    // focus change from inside the destructor of a focused widget, while the tree it sits in
+    // is half torn down and cannot be searched: the items are worked out once that is over.
+    connect(qApp, &QApplication::focusChanged, this, changed, Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, changed, Qt::QueuedConnection);
 }
 
 MenuInputs MenuCommands::currentInputs() const

@@ -659,12 +659,18 @@ def check_first_run():
         frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
         if not check(frame is not None, "the first run opens a window"):
             return
+        wid = (wait_until(lambda: main_windows(app.pid), 10) or [None])[0]
+        shoot = (lambda name: keep_shots(wid, name)) if wid else (lambda name: None)
+        showing_node(frame, "Get Started")
+        shoot("flow1-welcome")
         press_named(frame, "Get Started")
         press_named(frame, "Read the tone, Who leads, and the mood")
+        shoot("flow1-ask")
         press_named(frame, "Continue")
         agree = showing_node(frame, "Agree and Continue")
         if not check(agree is not None, "the terms step shows \"Agree and Continue\""):
             return
+        shoot("flow1-terms")
         check(not agree.getState().contains(pyatspi.STATE_SENSITIVE), "\"Agree and Continue\" waits for both boxes")
         press_named(frame, "I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy.")
         check(not agree.getState().contains(pyatspi.STATE_SENSITIVE), "one box is not enough")
@@ -673,6 +679,7 @@ def check_first_run():
         agree.queryAction().doAction(0)
         guidance = showing_node(frame, "No Messages database on this computer yet", 30)
         check(guidance is not None, "no chat.db: the guidance screen follows the terms")
+        shoot("flow1-guidance")
         messages = os.path.join(env["HOME"], "Library", "Messages")
         shutil.copy(generated(3000, "home-3000.db"), os.path.join(messages, "chat.db.part"))
         os.rename(os.path.join(messages, "chat.db.part"), os.path.join(messages, "chat.db"))
@@ -685,6 +692,7 @@ def check_first_run():
         ready = wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 40, 0.5)
         waited = time.monotonic() - copied
         check(bool(ready), f"the list follows the copy by itself ({waited:.1f} s)")
+        shoot("flow1-list")
         with open(os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf"), encoding="utf-8") as conf:
             written = conf.read()
         for key in ("onboarding.welcomeCompleted=true", "legal.acceptedVersion=2026-06-16", "legal.acceptedAt=",

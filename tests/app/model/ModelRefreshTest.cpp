@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 namespace ostrel::test {
 namespace {
 
@@ -148,6 +152,70 @@ TEST_F(ModelRefreshTest, IndexHoldsEveryMessageText)
     const ConversationContent& content = model->contentIndex()->at(first.id);
     EXPECT_EQ(content.messages, texts);
     EXPECT_EQ(content, ConversationContent(texts));
+}
+
+// What happens at the database's path while the list is on screen: new rows only raise the
+// badge, anything that takes the loaded database away starts over into the screen for
+// what is there now. The connection goes on reading the file it opened, so none of this
+// shows without looking at the path.
+TEST(ModelPollTest, APollLooksAtWhatIsAtThePath)
+{
+    using Path = std::filesystem::path;
+    const auto readBytes = [](const Path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto writeBytes = [](const Path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const auto halve = [](const Path& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); };
+    const auto renameColumn = [](const Path& path) {
+        execSql(path, "ALTER TABLE message RENAME COLUMN is_from_me TO from_me");
+    };
+    // Another file made beside the database and renamed over it, as a copy lands.
+    const auto swapIn = [](const Path& db, const std::function<void(const Path&)>& make) {
+        const Path next = db.string() + ".next";
+        std::filesystem::copy_file(db, next);
+        make(next);
+        std::filesystem::rename(next, db);
+    };
+    const std::string noise(8192, '\x17');
+    const struct {
+        const char* name;
+        std::function<void(const Path& db)> change;
+        ModelPhase::Kind phase;
+        bool badge;
+    } cases[] = {
+        {"a new message",
+         [](auto& db) {
+             execSql(db, "INSERT INTO message (guid, text, date, is_from_me, handle_id) VALUES ('new', 'x', 0, 1, 0)");
+         },
+         ModelPhase::Kind::ready, true},
+        {"removed", [](auto& db) { std::filesystem::remove(db); }, ModelPhase::Kind::noDatabase, false},
+        {"random bytes renamed over it", [&](auto& db) { swapIn(db, [&](auto& next) { writeBytes(next, noise); }); },
+         ModelPhase::Kind::failed, false},
+        {"its first half renamed over it", [&](auto& db) { swapIn(db, halve); }, ModelPhase::Kind::failed, false},
+        {"a renamed column renamed over it", [&](auto& db) { swapIn(db, renameColumn); }, ModelPhase::Kind::unsupported,
+         false},
+        {"cut to its first half in place", halve, ModelPhase::Kind::failed, false},
+        {"overwritten in place",
+         [&](auto& db) { writeBytes(db, std::string(readBytes(db).size(), '\x17')); }, ModelPhase::Kind::failed, false},
+        {"a column renamed in place", renameColumn, ModelPhase::Kind::unsupported, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelHome home;
+        home.generate(2000, true);
+        const std::unique_ptr<AppModel> model = home.makeModel();
+        model->start();
+        home.settle();
+        ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+        model->startActivityPolling();
+        c.change(home.chatDB());
+        home.advance(std::chrono::seconds(10));
+        EXPECT_EQ(model->phase().kind, c.phase) << model->phase().message;
+        EXPECT_EQ(model->hasNewActivity(), c.badge);
+    }
 }
 
 }  // namespace

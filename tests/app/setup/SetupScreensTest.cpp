@@ -1,5 +1,6 @@
 #include "app/setup/AccessDetail.h"
 #include "app/setup/DatabaseGuidance.h"
+#include "app/setup/ErrorView.h"
 #include "app/setup/FirstRunGate.h"
 #include "app/setup/FullDiskAccess.h"
 #include "app/setup/OnboardingScaffold.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 
@@ -220,6 +222,23 @@ TEST_F(SetupScreensTest, AWindowClosingTakesTheGateBeforeItsFrameSafely)
     window->show();
     ASSERT_NE(gate->flow(), nullptr);
     window.reset();  // the gate, made first, goes first; the frame must not reach back into it
+}
+
+TEST_F(SetupScreensTest, TheErrorScreenShowsItsWholeTitleAndMessage)
+{
+    ErrorView view(QStringLiteral("Ostrel could not read your messages"),
+                   QStringLiteral("Cannot open the Messages database at /home/someone/Library/Messages/chat.db: "
+                                  "file is not a database"),
+                   *model, &services);
+    view.resize(1120, 740);
+    view.show();
+    QCoreApplication::processEvents();
+    for (auto* label : view.findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        EXPECT_GE(label->width(), 400) << label->text().toStdString();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -129,6 +130,29 @@ TEST_F(MenuCommandsTest, TheFocusedWindowsEntryPointsDriveFindAndAreTestedAgainW
     // The Help window carries the keys.
     EXPECT_TRUE(app->helpWindow()->actions().contains(menus().action(C::showMain)));
     EXPECT_TRUE(app->showSettings()->actions().contains(menus().action(C::close)));
+}
+
+// The screen of a new phase replaces the old one while a control on it has the keyboard,
+// as after a click on "Check Again" once access turns up.
+TEST_F(MenuCommandsTest, AScreenWithTheKeyboardCanGo)
+{
+    launchReady();
+    MainWindow* window = app->mainWindow();
+    window->activateWindow();
+    processEvents();
+    model->setPhase(ModelPhase::failed("gone"));
+    processEvents();
+    QAbstractButton* button = nullptr;
+    for (QAbstractButton* each : window->findChildren<QAbstractButton*>())
+        if (each->text() == QStringLiteral("Try Again"))
+            button = each;
+    ASSERT_NE(button, nullptr);
+    button->setFocus();
+    processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    model->setPhase(ModelPhase::of(ModelPhase::Kind::noDatabase));
+    processEvents();
+    EXPECT_FALSE(menus().action(C::refresh)->isEnabled());
 }
 
 TEST_F(MenuCommandsTest, TheViewItemsWriteTheirSettings)

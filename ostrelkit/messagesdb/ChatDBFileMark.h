@@ -1,0 +1,31 @@
+#pragma once
+
+// Which file sits at the database's path and whether it still holds a whole database.
+
+#include <cstdint>
+#include <filesystem>
+
+namespace ostrel {
+
+// Which file sits at the database's path, and whether it still holds a whole database:
+// what the application compares while it runs to notice the file being removed, replaced
+// or overwritten under the connection it has open, which goes on reading the old file.
+struct ChatDBFileMark {
+    bool readable = false;  // a file is there (links followed) and could be opened for reading
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    // Begins as an SQLite database does and is at least as long as its header says; an
+    // empty file counts as whole (SQLite reads it as an empty database).
+    bool whole = false;
+
+    bool operator==(const ChatDBFileMark&) const = default;
+
+    // Opens the file once and reads its first 100 bytes; never throws.
+    static ChatDBFileMark readAt(const std::filesystem::path& path);
+
+    // Whether this file is no longer the database `before` marked: it cannot be read, it is
+    // another file, or it was whole and is not any more.
+    bool departsFrom(const ChatDBFileMark& before) const;
+};
+
+}  // namespace ostrel
