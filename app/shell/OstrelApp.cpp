@@ -259,6 +259,9 @@ void OstrelApp::desktopAppearanceChanged()
             applyScheme(window);
     if (menuBarItem_)
         applyScheme(&menuBarItem_->menu());
+    // The Quick Copy panel takes its scheme as it shows; one on screen follows at once.
+    if (quickCopy_ && quickCopy_->panel() != nullptr)
+        applyScheme(quickCopy_->panel());
     iconController_.systemAppearanceChanged();
 }
 

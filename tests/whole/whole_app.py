@@ -247,10 +247,10 @@ def window_picture(wid):
 
 
 def picture_background(picture):
-    """The colours along the window's bottom and right edges, a few pixels in: the window's
-    own background wherever a page leaves its margin."""
+    """The colours at the middle of each of the window's edges, a few pixels in (clear of
+    rounded corners): the window's own background wherever a page leaves its margin."""
     width, height, raw = picture
-    points = [(width - 4, height - 4), (4, height - 4), (width // 2, height - 4), (width - 4, height // 2)]
+    points = [(width - 6, height // 2), (6, height // 2), (width // 2, height - 6), (width // 2, 6)]
     return ["%02X%02X%02X" % tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x, y in points]
 
 
