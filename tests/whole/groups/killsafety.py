@@ -20,7 +20,9 @@ def _load_restart():
     return module
 
 
-conf_values = _load_restart().conf_values
+_restart = _load_restart()
+conf_values = _restart.conf_values
+named_window = _restart.named_window
 
 # A long line of ordinary words, so that the open conversation's file takes a while to write.
 _FILLER = ("we should plan the trip to the lake next summer and bring the blue tent, the good kettle "
@@ -338,7 +340,7 @@ def check_kill_during_settings():
                                          if n.getRole() == pyatspi.ROLE_TEXT and _showing(n)), None), 10, 0.25)
         if not check(field is not None, "killsettings: the new prompt's field is on screen"):
             return
-        settings_wid = visible_named(app.pid, "Ostrel Settings")[0]
+        settings_wid = named_window(app.pid, "Ostrel Settings")
         press_keys(settings_wid, "ctrl+a")
         field.queryComponent().grabFocus()
         subprocess.run(["xdotool", "type", "--delay", "20", "Keep this prompt"], check=True)
@@ -379,7 +381,7 @@ def check_kill_during_settings():
         switch = wait_until(lambda: find_node(settings, pyatspi.ROLE_CHECK_BOX, "Keep reactions"), 5)
         if not check(switch is not None, "killsettings: the Transcript tab has Keep reactions"):
             return
-        settings_wid = visible_named(app.pid, "Ostrel Settings")[0]
+        settings_wid = named_window(app.pid, "Ostrel Settings")
         press_keys(settings_wid, "ctrl+a")
         switch.queryComponent().grabFocus()
         time.sleep(0.3)

@@ -158,9 +158,20 @@ PROMPT_TEXT = "Summarize what we planned together"
 PROMPT_FIELD = "What do you want to ask about a conversation?"
 
 
+def named_window(pid, title, timeout=10):
+    """The process's visible window whose title is exactly `title` (xdotool's name search
+    also matches other windows of the process), or None."""
+    def probe():
+        for wid in visible_named(pid, title):
+            name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True).stdout.strip()
+            if name == title:
+                return wid
+        return None
+    return wait_until(probe, timeout, 0.25)
+
+
 def _settings_wid(pid):
-    windows = wait_until(lambda: visible_named(pid, "Ostrel Settings"), 10)
-    return windows[0] if windows else None
+    return named_window(pid, "Ostrel Settings")
 
 
 def _open_tab(frame, name):
@@ -353,11 +364,12 @@ def check_flow_tour_and_help():
                 field.queryEditableText().setTextContents("redact")
                 rows = wait_until(lambda: (lambda r: r if r and len(r) < 9 else None)(_help.help_rows(help_window)), 10)
                 check(bool(rows), f"flow 9: \"redact\" narrows the topics ({rows})")
-            help_wids = visible_named(app.pid, "Ostrel Help")
-            if help_wids:
-                keep_shots(help_wids[0], "flow9-help")
-                press_keys(help_wids[0], "ctrl+w")
-                check(wait_until(lambda: not visible_named(app.pid, "Ostrel Help"), 10), "flow 9: Ctrl+W closes Help")
+            help_wid = named_window(app.pid, "Ostrel Help")
+            if help_wid is not None:
+                keep_shots(help_wid, "flow9-help")
+                press_keys(help_wid, "ctrl+w")
+                check(wait_until(lambda: named_window(app.pid, "Ostrel Help", 0) is None, 10),
+                      "flow 9: Ctrl+W closes Help")
 
         # What's New from the Help menu.
         press_keys(wid, "alt+h")
