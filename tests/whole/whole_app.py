@@ -254,59 +254,63 @@ def picture_background(picture):
     return ["%02X%02X%02X" % tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x, y in points]
 
 
-def looks(colour):
-    """"dark", "light" or None for a colour between the two."""
-    channels = [int(colour[i:i + 2], 16) for i in (0, 2, 4)]
-    if max(channels) < 0x70:
-        return "dark"
-    if min(channels) > 0xB0:
-        return "light"
-    return None
+def _brightness(colour):
+    return sum(int(colour[i:i + 2], 16) for i in (0, 2, 4))
 
 
-def settled_picture(wid, scheme, timeout=10):
-    """The window's picture once its background shows `scheme` ("light" or "dark") and two
-    looks a moment apart agree (the repaint has finished), or the last one seen."""
+def _darker(before, after):
+    """Whether most of the background points went darker from `before` to `after` (a sheet's
+    or the tour's dimming keeps the window's own scheme readable this way)."""
+    return sum(_brightness(b) - _brightness(a) > 30 for b, a in zip(before, after)) >= 3
+
+
+def settled_picture(wid, changed=lambda points: True, timeout=10):
+    """The window's picture once `changed` holds for its background points and two looks a
+    moment apart agree (the repaint has finished); None if that never happens."""
     last = None
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         picture = window_picture(wid)
         if picture is None:
-            return last
-        shown = [looks(colour) for colour in picture_background(picture)]
-        if shown.count(scheme) >= 3 and last is not None and last[2] == picture[2]:
+            return None
+        if changed(picture_background(picture)) and last is not None and last[2] == picture[2]:
             return picture
         last = picture
         time.sleep(0.15)
-    return last
+    return None
 
 
 def keep_shots(wid, name):
     """Keeps pictures of the whole window in both schemes, WORK/shots/<name>-light.png and
     <name>-dark.png, for a person to look at after the run: turns the faked desktop's scheme to
     each in turn, waits until the window has repainted in it, and turns it back to the scheme it
-    found. Checks that the window's background differs between the two (a window that does not
-    follow the desktop fails here)."""
+    found. Checks that the window's background went darker from the light picture to the dark
+    one (a window that does not follow the desktop fails here)."""
     os.makedirs(SHOTS, exist_ok=True)
     found = portal_scheme()
     order = ("dark", "light") if found == PORTAL_DARK else ("light", "dark")
     backgrounds = {}
     for scheme in order:
         set_portal_scheme(PORTAL_DARK if scheme == "dark" else PORTAL_LIGHT)
-        picture = settled_picture(wid, scheme)
+        first = next(iter(backgrounds.values()), None)
+        if first is None:
+            picture = settled_picture(wid)
+        elif scheme == "dark":
+            picture = settled_picture(wid, lambda points: _darker(first, points))
+        else:
+            picture = settled_picture(wid, lambda points: _darker(points, first))
         if picture is None:
-            check(False, f"{name}: the window is there for its {scheme} picture")
             break
         width, height, raw = picture
         subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-",
                         os.path.join(SHOTS, f"{name}-{scheme}.png")], input=raw, capture_output=True)
         backgrounds[scheme] = picture_background(picture)
     set_portal_scheme(found)
-    settled_picture(wid, "dark" if found == PORTAL_DARK else "light", 5)
     if len(backgrounds) == 2:
-        light, dark = backgrounds["light"], backgrounds["dark"]
-        check(sum(looks(c) == "light" for c in light) >= 3 and sum(looks(c) == "dark" for c in dark) >= 3,
-              f"{name}: the window's background is light, then dark ({light[0]} / {dark[0]})")
+        back = backgrounds[order[0]]
+        settled_picture(wid, lambda points: not _darker(back, points) and not _darker(points, back), 5)
+    light, dark = backgrounds.get("light", ["?"]), backgrounds.get("dark", ["?"])
+    check(len(backgrounds) == 2, f"{name}: the window's background is light, then dark ({light[0]} / {dark[0]})")
 
 
 # ---- the checks

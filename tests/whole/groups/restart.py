@@ -316,8 +316,24 @@ def _tour_text(frame, number):
     marker = f", step {number} of 7."
 
     def probe():
-        return find_matching(frame, lambda n: marker in (n.name or "") and _showing(n), limit=22)
+        return find_matching(frame, lambda n: marker in (n.name or "") and _showing(n) and _on_screen(n), limit=22)
     return wait_until(probe, 10, 0.25)
+
+
+def _on_screen(node):
+    """Drawn at a size a user sees (the window's announcer speaks the same text unseen)."""
+    try:
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return extents.width > 20 and extents.height > 10
+    except Exception:  # gone while read
+        return False
+
+
+def _click(node):
+    """A real click at the middle of the node, as a user's pointer gives."""
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2),
+                    "click", "1"], check=True)
 
 
 def check_flow_tour_and_help():
@@ -343,13 +359,17 @@ def check_flow_tour_and_help():
         check(conf_value(env, "tour.seenVersion") != "1", "flow 9: the tour is not marked seen before its finish")
         press_named(frame, "Done")
         check(wait_until(lambda: conf_value(env, "tour.seenVersion") == "1", 10), "flow 9: Done finishes the tour, seen")
-        check(wait_until(lambda: _tour_text(frame, 7) is None, 10), "flow 9: and the last card goes")
+        check(wait_until(lambda: find_matching(frame, lambda n: ", step 7 of 7." in (n.name or "") and _showing(n)
+                                               and _on_screen(n), limit=22) is None, 10),
+              "flow 9: and the last card goes")
 
         # The Quick Copy tip, now that no tour step covers the window.
         close = wait_until(lambda: find_matching(frame, lambda n: n.name == "Close" and _showing(n)
                                                  and n.parent is not None and n.parent.name == "Quick Copy", limit=22),
                            20, 0.5)
-        if check(close is not None, "flow 9: the Quick Copy tip shows once the tour is over"):
+        if not check(close is not None, "flow 9: the Quick Copy tip shows once the tour is over"):
+            print("      tips:", {k: v for k, v in conf_values(env).items() if k.startswith("tips.")}, flush=True)
+        else:
             keep_shots(wid, "flow9-tip")
             close.queryAction().doAction(0)
             pump()
@@ -375,8 +395,7 @@ def check_flow_tour_and_help():
         press_keys(wid, "alt+h")
         item = showing_node(frame, "What\u2019s New in Ostrel", 5)
         if check(item is not None, "flow 9: the Help menu shows \"What’s New in Ostrel\""):
-            item.queryAction().doAction(0)
-            pump()
+            _click(item)
             sheet = showing_node(frame, "What\u2019s New in Ostrel 1.1", 10)
             if check(sheet is not None, "flow 9: What’s New opens from the Help menu"):
                 keep_shots(wid, "flow9-whatsnew")
