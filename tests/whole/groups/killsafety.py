@@ -24,28 +24,36 @@ _restart = _load_restart()
 conf_values = _restart.conf_values
 named_window = _restart.named_window
 
-# A long line of ordinary words, so that the open conversation's file takes a while to write.
-_FILLER = ("we should plan the trip to the lake next summer and bring the blue tent, the good kettle "
-           "and enough bread for everyone who comes along ") * 60
+# Ordinary words, so that a conversation's file takes a while to write.
+_WORDS = ("we should plan the trip to the lake next summer and bring the blue tent, the good kettle "
+          "and enough bread for everyone who comes along ")
 _SECRET = "the wifi password: Blue42skyline"
 
 
 def _big_home(name):
-    """The generated home with every message long and the first listed conversation beginning
-    with a password (a flagged item to redact)."""
+    """The generated home whose largest conversation is made long (every message some pages of
+    words), listed first (it opens at launch) and beginning with a password (a flagged item to
+    redact); every other message gets a paragraph, so that Export All has bytes to write."""
     path = os.path.join(WORK, name + "-chat.db")
     shutil.copyfile(generated(3000, "home-3000.db"), path)
     listed = subprocess.run([OSTREL_KIT, "conversations", path], check=True, capture_output=True, text=True).stdout
-    first_chats = _json.loads(listed.splitlines()[0])["chatIDs"]
+    largest = max((_json.loads(line) for line in listed.splitlines() if line), key=lambda c: c["messageCount"])
+    chats = largest["chatIDs"]
+    marks = ",".join("?" * len(chats))
     db = _sqlite3.connect(path)
     try:
         db.execute("UPDATE message SET text = text || ' ' || ?, attributedBody = NULL WHERE text IS NOT NULL "
-                   "AND associated_message_type = 0 AND item_type = 0", (_FILLER,))
-        marks = ",".join("?" * len(first_chats))
-        row = db.execute("SELECT m.ROWID FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID "
-                         f"WHERE j.chat_id IN ({marks}) AND m.associated_message_type = 0 AND m.item_type = 0 "
-                         "AND m.text IS NOT NULL ORDER BY m.date ASC LIMIT 1", first_chats).fetchone()[0]
-        db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (_SECRET, row))
+                   "AND associated_message_type = 0 AND item_type = 0", (_WORDS * 2,))
+        db.execute("UPDATE message SET text = text || ' ' || ? WHERE ROWID IN (SELECT message_id FROM "
+                   f"chat_message_join WHERE chat_id IN ({marks})) AND text IS NOT NULL", (_WORDS * 60, *chats))
+        rows = db.execute("SELECT m.ROWID FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID "
+                          f"WHERE j.chat_id IN ({marks}) AND m.associated_message_type = 0 AND m.item_type = 0 "
+                          "AND m.text IS NOT NULL ORDER BY m.date", chats).fetchall()
+        db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (_SECRET, rows[0][0]))
+        newest = db.execute("SELECT MAX(date) FROM message").fetchone()[0]
+        db.execute("UPDATE message SET date = ? WHERE ROWID = ?", (newest + 60_000_000_000, rows[-1][0]))
+        db.execute("UPDATE chat_message_join SET message_date = ? WHERE message_id = ?", (newest + 60_000_000_000,
+                                                                                          rows[-1][0]))
         db.commit()
     finally:
         db.close()
@@ -122,7 +130,19 @@ def _prompts_read_back(env, what):
 
 
 def _anchor_keys(values):
-    return {k: v for k, v in values.items() if "redact" in k.lower()}
+    return {k: v for k, v in values.items() if k.startswith("redaction.")}
+
+
+def _redact(env, frame, redact):
+    """Presses Redact until the anchor is stored (a press while the review list is rebuilt
+    reaches a row that has gone); the anchors."""
+    for _ in range(3):
+        press_action(redact)
+        anchors = wait_until(lambda: _anchor_keys(conf_values(env)), 5)
+        if anchors:
+            return anchors
+        redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 10) or redact
+    return {}
 
 
 def _showing(node):
@@ -150,6 +170,7 @@ def _type_into_panel(app, known, path):
     """Answers the save or folder panel that opens with `path`, as a user types it."""
     panel = _new_window(app.pid, known)
     if not check(panel is not None, "killsafety: the file panel opens"):
+        subprocess.run(["import", "-window", "root", os.path.join(WORK, "killsafety-no-panel.png")], check=False)
         return False
     press_keys(panel, "ctrl+a")
     subprocess.run(["xdotool", "type", "--delay", "10", path], check=True)
@@ -186,7 +207,8 @@ def check_kill_during_outputs():
     saves = os.path.join(env["HOME"], "saves")
     os.makedirs(saves)
 
-    # 1. A redaction (its anchor goes into the settings file), then Save for Upload, killed.
+    # 1. A redaction (its anchor goes into the settings file), then Save for Upload of the
+    #    large conversation, killed.
     app, frame, wid = _started(env, "on the large conversation")
     try:
         if frame is None:
@@ -194,9 +216,7 @@ def check_kill_during_outputs():
         redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 60)
         if not check(redact is not None, "killsafety: the inspector offers Redact for the password"):
             return
-        press_action(redact)
-        check(_showing_button(frame, lambda name: name == "Unredact") is not None, "killsafety: the password is redacted")
-        anchors = wait_until(lambda: _anchor_keys(conf_values(env)), 5) or {}
+        anchors = _redact(env, frame, redact)
         check(bool(anchors), f"killsafety: the redaction is in Ostrel.conf ({sorted(anchors)})")
         hero = _showing_button(frame, lambda name: name == "Save for Upload" or name.startswith("Copy for "), 30)
         if not check(hero is not None and hero.name == "Save for Upload",
@@ -206,8 +226,8 @@ def check_kill_during_outputs():
         hero.queryAction().doAction(0)
         pump()
         _go_ahead(frame)
-        final = os.path.join(saves, "upload.txt")
-        _type_into_panel(app, known, final)
+        if not _type_into_panel(app, known, os.path.join(saves, "upload.txt")):
+            return
         seen = _kill_while_writing(app, saves)
         check(seen is not None, f"killsafety: SIGKILL lands while the saved file is written ({seen})")
     finally:
@@ -216,23 +236,19 @@ def check_kill_during_outputs():
     values = _settings_read_back(env, "a killed save")
     check(_anchor_keys(values) == anchors, "killsafety: the redaction anchors read back unchanged")
 
-    # 2. Ostrel starts again with the redaction; Export ▸ Text file, killed.
+    # 2. Ostrel starts again with the redaction; File ▸ Export…, killed.
     app, frame, wid = _started(env, "again after the killed save")
     try:
         if frame is None:
             return
         check(_showing_button(frame, lambda name: name == "Unredact", 60) is not None,
               "killsafety: the redaction is still there after the kill")
-        export = _showing_button(frame, lambda name: name == "Export")
-        if not check(export is not None, "killsafety: the export menu is on screen"):
-            return
+        # File ▸ Export… by its keys.
         known = set(main_windows(app.pid))
-        export.queryAction().doAction(0)
-        pump()
-        time.sleep(0.8)
-        subprocess.run(["xdotool", "key", "Down", "Return"], check=True)
+        press_keys(wid, "ctrl+s")
         _go_ahead(frame)
-        _type_into_panel(app, known, os.path.join(saves, "exported.txt"))
+        if not _type_into_panel(app, known, os.path.join(saves, "exported.txt")):
+            return
         seen = _kill_while_writing(app, saves)
         check(seen is not None, f"killsafety: SIGKILL lands while the export is written ({seen})")
     finally:
@@ -296,13 +312,25 @@ def _export_all(app, frame, wid, folder):
     pump()
     if not _type_into_panel(app, known, folder):
         return False
-    _go_ahead(frame)
-    confirm = _showing_button(frame, lambda name: name.startswith("Export ") and "conversation" in name, 5)
-    if confirm is not None:
-        confirm.queryAction().doAction(0)
-        pump()
-    _go_ahead(frame)
-    return check(wait_until(lambda: os.path.isdir(folder), 30, 0.1), "killsafety: Export All makes its folder")
+    # The archive is checked first (a while on a long history); then the count to confirm and,
+    # with flagged items, the go-ahead.
+    def step():
+        if os.path.isdir(folder):
+            return True
+        button = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _showing(n) and (
+            (n.name or "") == "Export Anyway" or ((n.name or "").startswith("Export ") and "conversation" in n.name)),
+            limit=22)
+        if button is not None:
+            button.queryAction().doAction(0)
+            pump()
+        return False
+    wait_until(step, 180, 0.5)
+    made = wait_until(lambda: os.path.isdir(folder), 10, 0.1)
+    if not made:
+        subprocess.run(["import", "-window", "root", os.path.join(WORK, "killsafety-no-folder.png")], check=False)
+        print("      buttons:", [n for n in names_under(frame, limit=22) if n.startswith("Export") or "Cancel" in n],
+              flush=True)
+    return check(made, "killsafety: Export All makes its folder")
 
 
 PROMPT_FIELD = "What do you want to ask about a conversation?"
@@ -322,8 +350,7 @@ def check_kill_during_settings():
         redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 60)
         if not check(redact is not None, "killsettings: the inspector offers Redact for the password"):
             return
-        press_action(redact)
-        anchors = wait_until(lambda: _anchor_keys(conf_values(env)), 10) or {}
+        anchors = _redact(env, frame, redact)
         check(bool(anchors), "killsettings: the redaction is in Ostrel.conf")
         press_keys(wid, "ctrl+comma")
         settings = wait_until(settings_window, 10, 0.25)
