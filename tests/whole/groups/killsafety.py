@@ -256,10 +256,14 @@ def check_kill_during_outputs():
     _final_names_whole(saves, {"upload.txt", "exported.txt"}, "a killed export")
     _settings_read_back(env, "a killed export")
 
-    # 3. Export All into a new folder, killed once some files are in place.
+
+def check_kill_during_export_all():
+    env = _big_home("killexportall")
+
+    # 1. Export All into a new folder, killed once some files are in place.
     killed_folder = os.path.join(env["HOME"], "all-killed")
     whole_folder = os.path.join(env["HOME"], "all-whole")
-    app, frame, wid = _started(env, "again after the killed export")
+    app, frame, wid = _started(env, "for Export All")
     try:
         if frame is None:
             return
@@ -272,7 +276,7 @@ def check_kill_during_outputs():
         stop(app)
     _settings_read_back(env, "a killed Export All")
 
-    # 4. Ostrel starts again; an Export All left alone gives the files to compare with.
+    # 2. Ostrel starts again; an Export All left alone gives the files to compare with.
     app, frame, wid = _started(env, "again after the killed Export All")
     try:
         if frame is None:
@@ -433,6 +437,8 @@ def check_kill_during_settings():
               "killsettings: the redaction is shown after the kills")
         press_keys(wid, "ctrl+comma")
         settings = wait_until(settings_window, 10, 0.25)
+        if settings is not None:
+            press_action(find_node(settings, pyatspi.ROLE_PAGE_TAB, "Prompts"))
         field = settings and wait_until(
             lambda: next((n for n in nodes_named(settings, (PROMPT_FIELD,), limit=20) if _showing(n)), None), 10, 0.25)
         if check(field is not None, "killsettings: Settings shows a saved prompt"):
@@ -447,4 +453,5 @@ def check_kill_during_settings():
     check("could not be read" not in errors, f"killsettings: no settings file was unreadable ({errors[-300:]!r})")
 
 
-GROUPS = {"killsafety": check_kill_during_outputs, "killsettings": check_kill_during_settings}
+GROUPS = {"killsafety": check_kill_during_outputs, "killexportall": check_kill_during_export_all,
+          "killsettings": check_kill_during_settings}
