@@ -287,7 +287,11 @@ def keep_shots(wid, name):
     found. Checks that the window's background went darker from the light picture to the dark
     one (a window that does not follow the desktop fails here)."""
     os.makedirs(SHOTS, exist_ok=True)
-    found = portal_scheme()
+    try:
+        found = portal_scheme()
+    except GLib.Error as error:
+        check(False, f"{name}: the faked desktop portal answers ({error.message})")
+        return
     order = ("dark", "light") if found == PORTAL_DARK else ("light", "dark")
     backgrounds = {}
     for scheme in order:
