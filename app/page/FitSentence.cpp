@@ -18,6 +18,7 @@
 #include "ostrelkit/fit/FitEstimate.h"
 #include "ostrelkit/fit/FitText.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,9 +138,7 @@ void FitSentence::refresh()
     mark_->show(shown);
     // The target's name alone: the plan has its own menu beside the sentence.
     sentence_->setText(QString::fromStdString(FitText::sentence(shown, model_.target().name)));
-    QPalette colors = sentence_->palette();
-    colors.setColor(QPalette::WindowText, Color::textPrimary().resolved(this));
-    sentence_->setPalette(colors);
+    applyColors();
 
     const FitInputs inputs = model_.fitInputs();
     const bool hasEstimate = chrome_ != nullptr && model_.timeline().has_value();
@@ -165,6 +164,22 @@ void FitSentence::refresh()
     learnMore_->setVisible(showsHelp_ && (shown == FitAnswer::tooLongToPaste || shown == FitAnswer::overCapacity));
     plan_->setVisible(!reading_ && model_.target().hasPlanChoice() && !model_.fullRecords().empty());
     follow();
+}
+
+void FitSentence::applyColors()
+{
+    QPalette colors = sentence_->palette();
+    colors.setColor(QPalette::WindowText, Color::textPrimary().resolved(this));
+    sentence_->setPalette(colors);
+}
+
+void FitSentence::changeEvent(QEvent* event)
+{
+    // A colour set on the label stays as it was when the window's scheme changes: resolve
+    // it again, or the sentence keeps the other scheme's ink.
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+    QWidget::changeEvent(event);
 }
 
 void FitSentence::follow()

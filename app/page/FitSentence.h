@@ -43,9 +43,14 @@ public:
     CopperLinkButton* learnMoreButton() const { return learnMore_; }
     PlanMenu* planMenu() const { return plan_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     class Mark;
     void refresh();
+    // The sentence's own colour, resolved for the window's scheme as it is now.
+    void applyColors();
     void follow();
     void takeSuggestion();
 

@@ -259,6 +259,9 @@ void OstrelApp::desktopAppearanceChanged()
             applyScheme(window);
     if (menuBarItem_)
         applyScheme(&menuBarItem_->menu());
+    // The Quick Copy panel takes its scheme as it shows; one on screen follows at once.
+    if (quickCopy_ && quickCopy_->panel() != nullptr)
+        applyScheme(quickCopy_->panel());
     iconController_.systemAppearanceChanged();
 }
 
@@ -397,7 +400,7 @@ void OstrelApp::attachTips(MainWindow* window)
 {
     TourController& tour = TourController::shared();
     auto* tips = new TipsHookup(window, {services_.model, services_.settings, services_.scheduler, OstrelTips::engine(),
-                                         [&tour] { return tour.step().has_value(); },
+                                         [&tour] { return tour.holdsTips(); },
                                          [] { return QuickCopyShortcut::works(); }});
     connect(&tour, &TourController::stepChanged, tips, &TipsHookup::tourChanged);
     // One main window at a time: a page made now is this window's.

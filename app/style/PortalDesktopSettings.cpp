@@ -4,6 +4,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+#include <utility>
+
 namespace ostrel {
 
 namespace {
@@ -29,12 +31,15 @@ QVariant unwrapped(QVariant value)
 
 }  // namespace
 
-PortalDesktopSettings::PortalDesktopSettings(QObject* parent) : QObject(parent)
+PortalDesktopSettings::PortalDesktopSettings(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus))
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected())
-        bus.connect(service, path, interface, QStringLiteral("SettingChanged"), this,
-                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // Qt D-Bus finds the slot's argument types by name, and nothing registers this name
+    // before the first variant arrives: without it the connection is refused in silence and
+    // a change of the desktop's appearance never reaches the windows.
+    qRegisterMetaType<QDBusVariant>();
+    if (bus_.isConnected())
+        connected_ = bus_.connect(service, path, interface, QStringLiteral("SettingChanged"), this,
+                                  SLOT(settingChanged(QString,QString,QDBusVariant)));
 }
 
 std::optional<QVariant> PortalDesktopSettings::read(const QString& settingsNamespace, const QString& key) const
@@ -43,11 +48,10 @@ std::optional<QVariant> PortalDesktopSettings::read(const QString& settingsNames
     if (const auto found = values_.constFind(cached); found != values_.constEnd())
         return *found;
     std::optional<QVariant> result;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
+    if (bus_.isConnected()) {
         QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Read"));
         call << settingsNamespace << key;
-        const QDBusMessage reply = bus.call(call, QDBus::Block, readTimeoutMilliseconds);
+        const QDBusMessage reply = bus_.call(call, QDBus::Block, readTimeoutMilliseconds);
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
             result = unwrapped(reply.arguments().constFirst());
     }

@@ -5,6 +5,7 @@
 
 #include "app/style/DesktopSettings.h"
 
+#include <QDBusConnection>
 #include <QDBusVariant>
 #include <QHash>
 #include <QObject>
@@ -14,7 +15,11 @@ namespace ostrel {
 class PortalDesktopSettings : public QObject, public DesktopSettings {
     Q_OBJECT
 public:
-    explicit PortalDesktopSettings(QObject* parent = nullptr);
+    // Listens on `bus` (the session bus unless a test gives its own); `connected()` tells
+    // whether the change signal reaches this object.
+    explicit PortalDesktopSettings(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+
+    bool connected() const { return connected_; }
 
     std::optional<QVariant> read(const QString& settingsNamespace, const QString& key) const override;
 
@@ -25,6 +30,8 @@ private slots:
     void settingChanged(const QString& settingsNamespace, const QString& key, const QDBusVariant& value);
 
 private:
+    QDBusConnection bus_;
+    bool connected_ = false;
     mutable QHash<QString, std::optional<QVariant>> values_;
 };
 

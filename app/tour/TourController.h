@@ -71,6 +71,9 @@ public:
     const TourStore& store() const { return store_; }
 
     std::optional<TourStep> step() const { return step_; }
+    // A step on screen, or a tour about to start by itself: a tip shown now would be spent
+    // under the tour's cards.
+    bool holdsTips() const { return step_.has_value() || due().has_value(); }
     Audience audience() const { return audience_; }
     bool replayRequested() const { return replayRequested_; }
     int moves() const { return moves_; }

@@ -212,11 +212,109 @@ def pixel(wid, x, y):
 SHOTS = os.path.join(WORK, "shots")
 
 
+# ---- light and dark: the desktop portal's colour scheme, faked by fake_portal.py on this bus
+PORTAL_NO_PREFERENCE, PORTAL_DARK, PORTAL_LIGHT = 0, 1, 2
+
+
+def _portal_call(interface, method, parameters, reply_type=None):
+    from gi.repository import Gio  # noqa: E402  (beside GLib above)
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    return bus.call_sync("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", interface, method,
+                         parameters, GLib.VariantType.new(reply_type) if reply_type else None,
+                         Gio.DBusCallFlags.NONE, 5000, None)
+
+
+def portal_scheme():
+    """The colour scheme the faked portal tells applications now."""
+    reply = _portal_call("org.freedesktop.portal.Settings", "ReadOne",
+                         GLib.Variant("(ss)", ("org.freedesktop.appearance", "color-scheme")), "(v)")
+    return reply.unpack()[0]
+
+
+def set_portal_scheme(scheme):
+    """Changes the desktop's colour scheme as a user does in the desktop's settings: every
+    application following the desktop hears SettingChanged."""
+    _portal_call("org.ostrel.WholeCheck.Appearance", "Set", GLib.Variant("(u)", (scheme,)))
+
+
+def window_picture(wid):
+    """The window's pixels now: (width, height, RGB bytes), or None once it has gone."""
+    size = window_size(str(wid))
+    if size is None:
+        return None
+    raw = subprocess.run(["import", "-window", str(wid), "-depth", "8", "rgb:-"], capture_output=True).stdout
+    return (size[0], size[1], raw) if len(raw) == size[0] * size[1] * 3 else None
+
+
+def picture_background(picture):
+    """The colours at the middle of each of the window's edges, a few pixels in (clear of
+    rounded corners): the window's own background wherever a page leaves its margin."""
+    width, height, raw = picture
+    points = [(width - 6, height // 2), (6, height // 2), (width // 2, height - 6), (width // 2, 6)]
+    return ["%02X%02X%02X" % tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x, y in points]
+
+
+def _brightness(colour):
+    return sum(int(colour[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def _darker(before, after):
+    """Whether most of the background points went darker from `before` to `after` (a sheet's
+    or the tour's dimming keeps the window's own scheme readable this way)."""
+    return sum(_brightness(b) - _brightness(a) > 30 for b, a in zip(before, after)) >= 3
+
+
+def settled_picture(wid, changed=lambda points: True, timeout=10):
+    """The window's picture once `changed` holds for its background points and two looks a
+    moment apart agree (the repaint has finished); None if that never happens."""
+    last = None
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        picture = window_picture(wid)
+        if picture is None:
+            return None
+        if changed(picture_background(picture)) and last is not None and last[2] == picture[2]:
+            return picture
+        last = picture
+        time.sleep(0.15)
+    return None
+
+
 def keep_shots(wid, name):
-    """Keeps a picture of the whole window as WORK/shots/<name>-light.png, for a person to look at
-    after the run (the checks never compare pictures)."""
+    """Keeps pictures of the whole window in both schemes, WORK/shots/<name>-light.png and
+    <name>-dark.png, for a person to look at after the run: turns the faked desktop's scheme to
+    each in turn, waits until the window has repainted in it, and turns it back to the scheme it
+    found. Checks that the window's background went darker from the light picture to the dark
+    one (a window that does not follow the desktop fails here)."""
     os.makedirs(SHOTS, exist_ok=True)
-    subprocess.run(["import", "-window", str(wid), os.path.join(SHOTS, name + "-light.png")], capture_output=True)
+    try:
+        found = portal_scheme()
+    except GLib.Error as error:
+        check(False, f"{name}: the faked desktop portal answers ({error.message})")
+        return
+    order = ("dark", "light") if found == PORTAL_DARK else ("light", "dark")
+    backgrounds = {}
+    for scheme in order:
+        set_portal_scheme(PORTAL_DARK if scheme == "dark" else PORTAL_LIGHT)
+        first = next(iter(backgrounds.values()), None)
+        if first is None:
+            picture = settled_picture(wid)
+        elif scheme == "dark":
+            picture = settled_picture(wid, lambda points: _darker(first, points))
+        else:
+            picture = settled_picture(wid, lambda points: _darker(points, first))
+        if picture is None:
+            break
+        width, height, raw = picture
+        subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-",
+                        os.path.join(SHOTS, f"{name}-{scheme}.png")], input=raw, capture_output=True)
+        backgrounds[scheme] = picture_background(picture)
+    set_portal_scheme(found)
+    if len(backgrounds) == 2:
+        back = backgrounds[order[0]]
+        settled_picture(wid, lambda points: not _darker(back, points) and not _darker(points, back), 5)
+    light, dark = backgrounds.get("light", ["?"]), backgrounds.get("dark", ["?"])
+    check(len(backgrounds) == 2, f"{name}: the window's background is light, then dark ({light[0]} / {dark[0]})")
 
 
 # ---- the checks
@@ -833,6 +931,13 @@ def main():
     tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                              "--SetDockType", "true", "--transparent", "false"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The desktop's appearance setting, before any ostrel starts: the application reads it once
+    # at its start and then follows SettingChanged.
+    portal_ready = os.path.join(WORK, "portal-ready")
+    portal = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                "fake_portal.py"), portal_ready])
+    if not wait_until(lambda: os.path.exists(portal_ready), 10):
+        check(False, "the faked desktop portal owns its name")
     time.sleep(1)
     # OSTREL_WHOLE_ONLY=failed,loading runs those groups only; OSTREL_WHOLE_SMALL=1 leaves out
     # the large home.
@@ -852,6 +957,8 @@ def main():
     finally:
         tray.terminate()
         tray.wait()
+        portal.terminate()
+        portal.wait()
     if FAILURES:
         print(f"{len(FAILURES)} check(s) failed", flush=True)
         return 1

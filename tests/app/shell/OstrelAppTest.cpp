@@ -1,11 +1,13 @@
 #include "app/shell/ShellFixture.h"
 
+#include "app/quickcopy/QuickCopyController.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/HelpWindow.h"
 #include "app/shell/MainView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarItem.h"
 #include "app/shell/SettingsWindow.h"
+#include "app/shell/ShellPalette.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -124,6 +126,25 @@ TEST_F(OstrelAppTest, ThePortalsAppearanceDecidesTheSystemScheme)
     desktop.colorScheme = QVariant(2u);
     app->desktopAppearanceChanged();
     EXPECT_EQ(systemColorScheme(), ColorScheme::light);
+}
+
+TEST_F(OstrelAppTest, AQuickCopyPanelOnScreenFollowsTheDesktopsScheme)
+{
+    desktop.colorScheme = QVariant(2u);
+    makeApp().launch();
+    processEvents();
+    ASSERT_NE(app->quickCopy(), nullptr);
+    app->quickCopy()->show("");
+    processEvents();
+    QWidget* panel = app->quickCopy()->panel();
+    ASSERT_NE(panel, nullptr);
+    const QColor light = shellPalette(ColorScheme::light).color(QPalette::Window);
+    const QColor dark = shellPalette(ColorScheme::dark).color(QPalette::Window);
+    ASSERT_NE(light, dark);
+    EXPECT_EQ(panel->palette().color(QPalette::Window), light);
+    desktop.colorScheme = QVariant(1u);
+    app->desktopAppearanceChanged();
+    EXPECT_EQ(panel->palette().color(QPalette::Window), dark) << panel->palette().color(QPalette::Window).name().toStdString();
 }
 
 TEST_F(OstrelAppTest, TheLastWindowQuitsOnlyWhileTheTrayItemIsHidden)

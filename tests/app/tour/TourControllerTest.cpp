@@ -38,6 +38,23 @@ TEST(TourController, DueFollowsTheSeenMarkTheNewUserMarkAndTheSession)
     }
 }
 
+TEST(TourController, TipsWaitForATourThatIsDueUntilItEnds)
+{
+    Tour t;
+    EXPECT_TRUE(t.tour.holdsTips()) << "due at launch, before its first card";
+    t.tour.start(Audience::existing);
+    EXPECT_TRUE(t.tour.holdsTips());
+    t.tour.skip();
+    EXPECT_FALSE(t.tour.holdsTips());
+
+    Tour seen;
+    seen.settings.setString("tour.seenVersion", "1");
+    EXPECT_FALSE(seen.tour.holdsTips());
+    seen.tour.setAutoStartAllowed(false);
+    seen.settings.remove("tour.seenVersion");
+    EXPECT_FALSE(seen.tour.holdsTips()) << "a tour that may not start by itself holds nothing";
+}
+
 TEST(TourController, WrongTypedKeysReadAsAbsent)
 {
     Tour t;

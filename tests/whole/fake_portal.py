@@ -1,0 +1,115 @@
+"""A stand-in for the desktop portal's settings on the test's session bus: it owns
+org.freedesktop.portal.Desktop and answers org.freedesktop.portal.Settings for the one setting
+the checks turn, the appearance's colour scheme (0 no preference, 1 dark, 2 light). The checks
+change it through a method of its own (Set on org.ostrel.WholeCheck.Appearance), which answers
+SettingChanged as the real portal does.
+
+Run with Debian's python: fake_portal.py READY_FILE [SCHEME]. The file is written once the name
+is owned, so that no application starts before the portal can answer."""
+
+import sys
+
+from gi.repository import Gio, GLib
+
+NAME = "org.freedesktop.portal.Desktop"
+PATH = "/org/freedesktop/portal/desktop"
+SETTINGS = "org.freedesktop.portal.Settings"
+CONTROL = "org.ostrel.WholeCheck.Appearance"
+NAMESPACE = "org.freedesktop.appearance"
+KEY = "color-scheme"
+
+INTERFACES = f"""
+<node>
+  <interface name="{SETTINGS}">
+    <method name="ReadAll">
+      <arg type="as" name="namespaces" direction="in"/>
+      <arg type="a{{sa{{sv}}}}" name="value" direction="out"/>
+    </method>
+    <method name="Read">
+      <arg type="s" name="namespace" direction="in"/>
+      <arg type="s" name="key" direction="in"/>
+      <arg type="v" name="value" direction="out"/>
+    </method>
+    <method name="ReadOne">
+      <arg type="s" name="namespace" direction="in"/>
+      <arg type="s" name="key" direction="in"/>
+      <arg type="v" name="value" direction="out"/>
+    </method>
+    <signal name="SettingChanged">
+      <arg type="s" name="namespace"/>
+      <arg type="s" name="key"/>
+      <arg type="v" name="value"/>
+    </signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
+  <interface name="{CONTROL}">
+    <method name="Set">
+      <arg type="u" name="scheme" direction="in"/>
+    </method>
+  </interface>
+</node>
+"""
+
+
+class Portal:
+    def __init__(self, scheme):
+        self.scheme = scheme
+        self.connection = None
+
+    def value(self):
+        return GLib.Variant("u", self.scheme)
+
+    def call(self, connection, sender, path, interface, method, parameters, invocation):
+        if interface == CONTROL and method == "Set":
+            (scheme,) = parameters.unpack()
+            changed = scheme != self.scheme
+            self.scheme = scheme
+            invocation.return_value(None)
+            if changed:
+                connection.emit_signal(None, PATH, SETTINGS, "SettingChanged",
+                                       GLib.Variant("(ssv)", (NAMESPACE, KEY, self.value())))
+            return
+        if method == "ReadAll":
+            (namespaces,) = parameters.unpack()
+            wanted = not namespaces or any(n == NAMESPACE or (n.endswith("*") and NAMESPACE.startswith(n[:-1]))
+                                           for n in namespaces)
+            found = {NAMESPACE: {KEY: self.value()}} if wanted else {}
+            invocation.return_value(GLib.Variant("(a{sa{sv}})", (found,)))
+            return
+        namespace, key = parameters.unpack()
+        if (namespace, key) != (NAMESPACE, KEY):
+            invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", "Requested setting not found")
+            return
+        # The older Read answers the value wrapped once more, as the real portal does.
+        value = GLib.Variant("v", self.value()) if method == "Read" else self.value()
+        invocation.return_value(GLib.Variant("(v)", (value,)))
+
+    def get_property(self, connection, sender, path, interface, name):
+        return GLib.Variant("u", 2) if name == "version" else None
+
+
+def main():
+    ready_file = sys.argv[1]
+    portal = Portal(int(sys.argv[2]) if len(sys.argv) > 2 else 0)
+    loop = GLib.MainLoop()
+    node = Gio.DBusNodeInfo.new_for_xml(INTERFACES)
+
+    def on_bus(connection, name):
+        for interface in node.interfaces:
+            connection.register_object(PATH, interface, portal.call, portal.get_property, None)
+
+    def on_name(connection, name):
+        with open(ready_file, "w", encoding="utf-8") as ready:
+            ready.write("ready\n")
+
+    def on_lost(connection, name):
+        print(f"fake_portal: could not own {NAME}", file=sys.stderr, flush=True)
+        loop.quit()
+
+    Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, on_bus, on_name, on_lost)
+    loop.run()
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
