@@ -70,6 +70,8 @@ OstrelApp::~OstrelApp()
 {
     HelpKeys::install({});
     OstrelTips::engine().release(services_.settings);
+    // The process's one tour outlives these settings: it must not read them once they go.
+    TourController::shared().setStore(TourStore());
     HelpCenter::shared().forgetOpener();
     // Windows go before the services they were made over.
     quickCopy_.reset();
@@ -399,6 +401,8 @@ void OstrelApp::configureTips()
 void OstrelApp::attachTips(MainWindow* window)
 {
     TourController& tour = TourController::shared();
+    // Whether a tour is due is read from these settings from the start, before a page exists.
+    tour.setStore(TourStore(&services_.settings));
     auto* tips = new TipsHookup(window, {services_.model, services_.settings, services_.scheduler, OstrelTips::engine(),
                                          [&tour] { return tour.holdsTips(); },
                                          [] { return QuickCopyShortcut::works(); }});
