@@ -122,10 +122,13 @@ def check_find():
         conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
 
         def settled_hit():
-            rows = [conversations.getChildAtIndex(i) for i in range(conversations.childCount)]
-            names = [row.name or "" for row in rows]
+            def listed():
+                rows = [conversations.getChildAtIndex(i) for i in range(conversations.childCount)]
+                return rows if all(row is not None for row in rows) else None  # None: changing now
+            rows = listed()
             time.sleep(0.6)  # past the search's pause: the list must hold still
-            if names != [conversations.getChildAtIndex(i).name or "" for i in range(conversations.childCount)]:
+            again = listed()
+            if rows is None or again is None or [r.name for r in rows] != [r.name for r in again]:
                 return None
             return next((row for row in rows if "dinner" in (row.name or "").lower()
                          and not row.getState().contains(pyatspi.STATE_SELECTED)), None)
