@@ -394,7 +394,7 @@ QWidget* TranscriptDetail::makePlaceholder()
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
         line->addStretch(1);
-        line->addWidget(new Spinner(reading));
+        line->addWidget(new Spinner(20, reading));
         line->addWidget(label(QStringLiteral("Reading\u2026"), 14, QFont::Normal, Color::textSecondary(), reading));
         line->addStretch(1);
         layout->addWidget(reading);
@@ -422,7 +422,7 @@ QWidget* TranscriptDetail::makeBody()
     case PageDetail::Kind::loading: {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
-        auto* spinner = new Spinner(page);
+        auto* spinner = new Spinner(20, page);
         layout->addWidget(spinner, 0, Qt::AlignCenter);
         showAfterAWait(spinner);
         return page;
@@ -515,7 +515,7 @@ QWidget* TranscriptDetail::makeLoadedPage()
         card->topFade = new EdgeFade(EdgeFade::Edge::top, card);
         card->bottomFade = new EdgeFade(EdgeFade::Edge::bottom, card);
         card->setHeaderHeight(liveHeight_);
-        card->busy = new Spinner(card);
+        card->busy = new Spinner(20, card);
         card->busy->setAccessibleName(QStringLiteral("Updating the transcript"));
         card->busy->hide();
     }

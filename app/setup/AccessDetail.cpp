@@ -1,14 +1,14 @@
 #include "app/setup/AccessDetail.h"
-#include "app/setup/SetupString.h"
 
-#include "app/setup/ActivityIndicator.h"
 #include "app/setup/SetupLabel.h"
 #include "app/setup/SetupStagger.h"
 #include "app/setup/SetupSteps.h"
+#include "app/setup/SetupString.h"
 #include "app/setup/SetupSymbol.h"
 #include "app/setup/SetupTexts.h"
 #include "app/style/Color.h"
 #include "app/style/CopperLinkButton.h"
+#include "app/style/Spinner.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@ namespace ostrel {
 
 AccessDetail::AccessDetail(bool granted, bool notYet, std::function<void()> learnMore, QWidget* parent)
     : QWidget(parent), status_(new SetupLabel({}, 12, QFont::Medium, Color::textSecondary())), statusRow_(new QWidget),
-      spinner_(new ActivityIndicator(16)), mark_(new QWidget)
+      spinner_(new Spinner(16)), mark_(new QWidget)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

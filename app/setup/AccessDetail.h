@@ -9,7 +9,7 @@
 
 namespace ostrel {
 
-class ActivityIndicator;
+class Spinner;
 class DrawnSymbol;
 class SetupLabel;
 
@@ -39,7 +39,7 @@ protected:
 private:
     SetupLabel* status_;
     QWidget* statusRow_;
-    ActivityIndicator* spinner_;
+    Spinner* spinner_;
     DrawnSymbol* check_ = nullptr;
     QWidget* mark_;
     bool granted_ = false;

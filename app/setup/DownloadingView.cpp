@@ -1,14 +1,14 @@
 #include "app/setup/DownloadingView.h"
-#include "app/setup/SetupString.h"
 
-#include "app/setup/ActivityIndicator.h"
 #include "app/setup/OnboardingScaffold.h"
 #include "app/setup/SetupLabel.h"
 #include "app/setup/SetupServices.h"
 #include "app/setup/SetupStagger.h"
+#include "app/setup/SetupString.h"
 #include "app/setup/SetupTexts.h"
 #include "app/style/Color.h"
 #include "app/style/SetupCard.h"
+#include "app/style/Spinner.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -32,7 +32,7 @@ DownloadingView::DownloadingView(int64_t messageCount, SetupServices* services, 
     row->setContentsMargins(20, 14, 20, 14);
     row->setSpacing(10);
     row->addStretch(1);
-    row->addWidget(new ActivityIndicator(16));
+    row->addWidget(new Spinner(16));
     count_->setWordWrap(false);
     row->addWidget(count_);
     row->addStretch(1);

@@ -17,7 +17,7 @@ constexpr int stepMs = 83;  // one turn a second
 
 }  // namespace
 
-Spinner::Spinner(QWidget* parent) : QWidget(parent)
+Spinner::Spinner(int side, QWidget* parent) : QWidget(parent), side_(side)
 {
     setFixedSize(sizeHint());
     setAccessibleName(QString());
@@ -41,7 +41,7 @@ void Spinner::paintEvent(QPaintEvent*)
 
 void Spinner::showEvent(QShowEvent*)
 {
-    if (!Motion::instant())
+    if (!Motion::instant() && !Motion::reduceMotion())
         timer_.start(stepMs, this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The small indeterminate progress spinner: twelve spokes turning while it is shown.
+// The small indeterminate progress spinner: twelve spokes turning while it is shown, still
+// when motion is reduced.
 
 #include <QBasicTimer>
 #include <QWidget>
@@ -10,8 +11,9 @@ namespace ostrel {
 class Spinner : public QWidget {
     Q_OBJECT
 public:
-    explicit Spinner(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {20, 20}; }
+    // `side`: the square it turns in.
+    explicit Spinner(int side = 20, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {side_, side_}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -21,6 +23,7 @@ protected:
 
 private:
     QBasicTimer timer_;
+    int side_;
     int step_ = 0;
 };
 
