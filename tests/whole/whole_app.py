@@ -442,12 +442,11 @@ def press_action(node, names=("Press", "press", "click", "Toggle", "toggle", "ac
     return False
 
 
-def open_settings_from_tray(pid):
-    """Opens Settings through the tray menu: Down until "Settings…" has focus, then Return.
-    Its frame, or None."""
+def tray_choose(pid, row_name):
+    """Opens the tray menu and moves down to `row_name`, then Return; True once it had focus."""
     icon = wait_until(lambda: tray_icon(pid), 10)
     if icon is None:
-        return None
+        return False
     focused = []
 
     def on_focus(event):
@@ -455,18 +454,38 @@ def open_settings_from_tray(pid):
             focused.append(event.source)
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-    subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True)
-    time.sleep(0.5)
-    for _ in range(5):
-        subprocess.run(["xdotool", "key", "Down"], check=True)
-        wait_until(lambda: (pump(), focused)[1], 2)
-        if focused and focused[-1].name == "Settings\u2026":
-            break
-    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
-    if not focused or focused[-1].name != "Settings\u2026":
-        print("      focused:", [f.name for f in focused], flush=True)
-        return None
+    try:
+        subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True)
+        time.sleep(0.5)
+        for _ in range(5):
+            subprocess.run(["xdotool", "key", "Down"], check=True)
+            wait_until(lambda: (pump(), focused)[1], 2)
+            if focused and focused[-1].name == row_name:
+                break
+    finally:
+        pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    if not focused or focused[-1].name != row_name:
+        subprocess.run(["xdotool", "key", "Escape"], check=False)
+        return False
     subprocess.run(["xdotool", "key", "Return"], check=True)
+    return True
+
+
+def new_window(pid, known, timeout=20):
+    """A visible window of `pid` at least 300 wide that is not among `known`, or None."""
+    def probe():
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "."],
+                                capture_output=True, text=True)
+        return [w for w in result.stdout.split() if w not in known and (window_size(w) or (0, 0))[0] >= 300]
+    found = wait_until(probe, timeout, 0.3)
+    return found[0] if found else None
+
+
+def open_settings_from_tray(pid):
+    """Opens Settings through the tray menu: Down until "Settings…" has focus, then Return.
+    Its frame, or None."""
+    if not tray_choose(pid, "Settings\u2026"):
+        return None
     found = wait_until(lambda: (pump(), settings_window())[1], 10, 0.25)
     if found is None:
         names = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), ""], capture_output=True,

@@ -30,15 +30,6 @@ def _warning(frame):
                          and " anyway (" in n.name, limit=20)
 
 
-def _new_window(pid, known, timeout=20):
-    def probe():
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "."],
-                                capture_output=True, text=True)
-        return [w for w in result.stdout.split() if w not in known and (window_size(w) or (0, 0))[0] >= 300]
-    found = wait_until(probe, timeout, 0.3)
-    return found[0] if found else None
-
-
 def _press_hero(frame):
     hero = wait_until(lambda: _hero(frame), 30, 0.3)
     if not check(hero is not None, "actions: the hero button is on screen"):
@@ -136,7 +127,7 @@ def check_actions():
             check(go_ahead.name.startswith("Export PDF anyway ("), f"actions: the PDF's go-ahead ({go_ahead.name})")
             go_ahead.queryAction().doAction(0)
             pump()
-        panel = _new_window(app.pid, set(main_windows(app.pid)))
+        panel = new_window(app.pid, set(main_windows(app.pid)))
         if not check(panel is not None, "actions: the save panel opens"):
             return
         press_keys(panel, "ctrl+a")

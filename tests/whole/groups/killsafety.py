@@ -157,18 +157,9 @@ def _showing_button(frame, test, timeout=30):
                                             and test(n.name or ""), limit=22), timeout, 0.25)
 
 
-def _new_window(pid, known, timeout=20):
-    def probe():
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "."],
-                                capture_output=True, text=True)
-        return [w for w in result.stdout.split() if w not in known and (window_size(w) or (0, 0))[0] >= 300]
-    found = wait_until(probe, timeout, 0.3)
-    return found[0] if found else None
-
-
 def _type_into_panel(app, known, path):
     """Answers the save or folder panel that opens with `path`, as a user types it."""
-    panel = _new_window(app.pid, known)
+    panel = new_window(app.pid, known)
     if not check(panel is not None, "killsafety: the file panel opens"):
         subprocess.run(["import", "-window", "root", os.path.join(WORK, "killsafety-no-panel.png")], check=False)
         return False

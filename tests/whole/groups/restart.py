@@ -29,35 +29,6 @@ def _showing(node):
         return False
 
 
-def tray_choose(pid, row_name):
-    """Opens the tray menu and moves down to `row_name`, then Return; True once it had focus."""
-    icon = wait_until(lambda: tray_icon(pid), 10)
-    if icon is None:
-        return False
-    focused = []
-
-    def on_focus(event):
-        if event.detail1 == 1 and event.source is not None:
-            focused.append(event.source)
-
-    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-    try:
-        subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True)
-        time.sleep(0.5)
-        for _ in range(5):
-            subprocess.run(["xdotool", "key", "Down"], check=True)
-            wait_until(lambda: (pump(), focused)[1], 2)
-            if focused and focused[-1].name == row_name:
-                break
-    finally:
-        pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
-    if not focused or focused[-1].name != row_name:
-        subprocess.run(["xdotool", "key", "Escape"], check=False)
-        return False
-    subprocess.run(["xdotool", "key", "Return"], check=True)
-    return True
-
-
 def conf_values(env):
     """Every key=value line of the settings file, as a dict."""
     path = os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf")
