@@ -280,13 +280,17 @@ def settled_picture(wid, changed=lambda points: True, timeout=10):
     return None
 
 
-def keep_shots(wid, name):
+def keep_shots(wid, name, on_our_bus=True):
     """Keeps pictures of the whole window in both schemes, WORK/shots/<name>-light.png and
     <name>-dark.png, for a person to look at after the run: turns the faked desktop's scheme to
     each in turn, waits until the window has repainted in it, and turns it back to the scheme it
     found. Checks that the window's background went darker from the light picture to the dark
-    one (a window that does not follow the desktop fails here)."""
+    one (a window that does not follow the desktop fails here). An application on a session bus
+    of its own never hears the faked desktop: its window is kept as it is, in light."""
     os.makedirs(SHOTS, exist_ok=True)
+    if not on_our_bus:
+        subprocess.run(["import", "-window", str(wid), os.path.join(SHOTS, f"{name}-light.png")], capture_output=True)
+        return
     try:
         found = portal_scheme()
     except GLib.Error as error:

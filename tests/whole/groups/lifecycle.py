@@ -186,12 +186,12 @@ def check_unprivileged_access():
         check(uid == str(NOBODY), f"unprivileged: Ostrel runs as uid {NOBODY} ({uid})")
         wid = wait_until(lambda: main_windows(pid), 10)
         if wid:
-            keep_shots(wid[0], "flow2-access")
+            keep_shots(wid[0], "flow2-access", on_our_bus=False)
         check(showing("Waiting for access. This page moves on by itself."), "unprivileged: the page waits for access")
         check(press("Check Again") and wait_until(lambda: showing("Not yet. Ostrel still cannot read chat.db."), 5, 0.2),
               "unprivileged: Check Again says not yet")
         if wid:
-            keep_shots(wid[0], "flow2-not-yet")
+            keep_shots(wid[0], "flow2-not-yet", on_our_bus=False)
         os.chmod(chat_db, 0o644)
         fixed = time.monotonic()
 
@@ -202,7 +202,7 @@ def check_unprivileged_access():
         ready = wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 40, 0.5)
         check(bool(ready), f"unprivileged: the list follows the permission by itself ({time.monotonic() - fixed:.1f} s)")
         if ready and wid:
-            keep_shots(wid[0], "flow2-list")
+            keep_shots(wid[0], "flow2-list", on_our_bus=False)
     finally:
         with open(os.path.join(status, "stop"), "w", encoding="utf-8"):
             pass
