@@ -976,7 +976,13 @@ def main():
     try:
         for name, run in groups.items():
             if not only or name in only:
-                run()
+                # A group that breaks off fails as one check; the groups after it still run.
+                try:
+                    run()
+                except Exception as error:  # noqa: BLE001  (any error of a check is its failure)
+                    import traceback
+                    traceback.print_exc()
+                    check(False, f"{name}: stopped by {type(error).__name__}: {error}")
     finally:
         tray.terminate()
         tray.wait()
