@@ -85,9 +85,8 @@ public:
         const QRect inner = rect();
         if (body != nullptr)
             body->setGeometry(inner);
+        placeTopFade();
         // The fades leave the scroll bar's strip on the trailing side alone.
-        if (topFade != nullptr)
-            topFade->setGeometry(0, 0, std::max(0, inner.width() - fadeTrailingGap), topFadeHeight);
         if (bottomFade != nullptr)
             bottomFade->setGeometry(0, inner.height() - bottomFadeHeight, std::max(0, inner.width() - fadeTrailingGap),
                                     bottomFadeHeight);
@@ -104,8 +103,7 @@ public:
             notices->raise();
         }
         if (busy != nullptr) {
-            const QSize side = busy->sizeHint();
-            busy->setGeometry((inner.width() - side.width()) / 2, busyTop, side.width(), side.height());
+            placeBusy();
             busy->raise();
         }
         if (bar != nullptr) {
@@ -131,10 +129,22 @@ public:
     void setHeaderHeight(int height)
     {
         topFadeHeight = height + 34;
-        if (topFade == nullptr)
-            return;
-        topFade->setSolid(height + 8);
-        topFade->setGeometry(0, 0, std::max(0, width() - fadeTrailingGap), topFadeHeight);
+        if (topFade != nullptr)
+            topFade->setSolid(height + 8);
+        placeTopFade();
+    }
+
+    void placeTopFade()
+    {
+        if (topFade != nullptr)
+            topFade->setGeometry(0, 0, std::max(0, width() - fadeTrailingGap), topFadeHeight);
+    }
+
+    // Centred, `busyTop` below the card's top edge.
+    void placeBusy()
+    {
+        const QSize side = busy->sizeHint();
+        busy->setGeometry((width() - side.width()) / 2, busyTop, side.width(), side.height());
     }
 
 protected:
@@ -263,13 +273,10 @@ void TranscriptDetail::followBusy()
     auto* card = static_cast<PageCard*>(chrome_->parentWidget());
     if (card->busy == nullptr)
         return;
-    const int topInset = (foldedByUser_ ? liveHeight_ : restHeight_) + 12 + 4;
-    card->busyTop = std::max(topInset, liveHeight_ + 12) + 16;
+    card->busyTop = std::max(topInset(), liveHeight_ + 12) + 16;
     // Only the spinner moves: this runs while the header is being placed.
-    const QSize side = card->busy->sizeHint();
-    card->busy->setGeometry((card->width() - side.width()) / 2, card->busyTop, side.width(), side.height());
-    const bool busy = model_.isRenderingTranscript() || model_.isPreparingFile();
-    if (!busy) {
+    card->placeBusy();
+    if (!working()) {
         if (busyWait_)
             busyWait_->cancel();
         busyWait_.reset();
@@ -280,9 +287,19 @@ void TranscriptDetail::followBusy()
         return;
     busyWait_ = services_.scheduler.schedule(spinnerDelay, [this, spinner = QPointer<Spinner>(card->busy)] {
         busyWait_.reset();
-        if (spinner && (model_.isRenderingTranscript() || model_.isPreparingFile()))
+        if (spinner && working())
             spinner->show();
     });
+}
+
+bool TranscriptDetail::working() const
+{
+    return model_.isRenderingTranscript() || model_.isPreparingFile();
+}
+
+int TranscriptDetail::topInset() const
+{
+    return (foldedByUser_ ? liveHeight_ : restHeight_) + 12 + 4;
 }
 
 void TranscriptDetail::followToolbar()
@@ -323,7 +340,7 @@ void TranscriptDetail::applyInsets()
         services_.surface->hiddenBottom = bottomInset;
     }
     if (transcript_ != nullptr)
-        transcript_->setInsets((foldedByUser_ ? liveHeight_ : restHeight_) + 12 + 4, bottomInset);
+        transcript_->setInsets(topInset(), bottomInset);
     if (chrome_ != nullptr) {
         static_cast<PageCard*>(chrome_->parentWidget())->setHeaderHeight(liveHeight_);
         followBusy();
@@ -430,7 +447,7 @@ QWidget* TranscriptDetail::makeBody()
     case PageDetail::Kind::empty: {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
-        layout->setContentsMargins(24, (foldedByUser_ ? liveHeight_ : restHeight_) + 16, 24, 24);
+        layout->setContentsMargins(24, topInset(), 24, 24);
         layout->addWidget(label(QStringLiteral("No messages in this range"), 17, QFont::DemiBold, Color::textPrimary(), page));
         layout->addWidget(label(QStringLiteral("Choose Everything, or drag across the timeline to pick a wider range."), 13,
                                 QFont::Normal, Color::textSecondary(), page));

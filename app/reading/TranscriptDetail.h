@@ -139,6 +139,10 @@ private:
     void showAfterAWait(QWidget* content);
     // The small spinner over the page's top while it is rendered again or a file is prepared.
     void followBusy();
+    // Whether the page is being rendered again or a file of it prepared.
+    bool working() const;
+    // The transcript's inset under the floating header: its resting height unless folded by hand.
+    int topInset() const;
     void refreshTranscript();
     void refreshNotices();
     void refreshTitle();
