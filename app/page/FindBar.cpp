@@ -5,6 +5,7 @@
 #include "app/page/PageSymbols.h"
 #include "app/page/SearchTextField.h"
 #include "app/page/SymbolButton.h"
+#include "app/page/SymbolMark.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/GlassPanel.h"
@@ -38,26 +39,6 @@ protected:
     }
 };
 
-// A symbol drawn for the eye only; screen readers skip it.
-class SymbolMark final : public QWidget {
-public:
-    SymbolMark(QString symbol, int side, QWidget* parent) : QWidget(parent), symbol_(std::move(symbol))
-    {
-        setFixedSize(side, side);
-        setAccessibleName({});
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        PageSymbols::paint(painter, QRectF(rect()), symbol_, Color::textSecondary().resolved(this));
-    }
-
-private:
-    QString symbol_;
-};
 
 // A small bordered button showing one chevron in an 18-point frame.
 class StepperButton final : public QAbstractButton {
@@ -134,7 +115,7 @@ FindBar::FindBar(AppModel& model, FindSession& session, FindScan::Services servi
     auto* inGroup = new QHBoxLayout(group);
     inGroup->setContentsMargins(8, 4, 8, 4);
     inGroup->setSpacing(6);
-    inGroup->addWidget(new SymbolMark(QStringLiteral("magnifyingglass"), 13, group));
+    inGroup->addWidget(new SymbolMark(QStringLiteral("magnifyingglass"), 13, Color::textSecondary(), group));
     field_->setParent(group);
     field_->setObjectName(QStringLiteral("findField"));
     field_->setMinimumWidth(fieldMinimum);

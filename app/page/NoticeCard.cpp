@@ -1,6 +1,6 @@
 #include "app/page/NoticeCard.h"
 
-#include "app/page/PageSymbols.h"
+#include "app/page/SymbolMark.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/SecondaryGlassButton.h"
@@ -11,26 +11,6 @@
 #include <QPainterPath>
 
 namespace ostrel {
-
-namespace {
-
-class SymbolMark final : public QWidget {
-public:
-    SymbolMark(QString symbol, QWidget* parent) : QWidget(parent), symbol_(std::move(symbol)) { setFixedSize(16, 16); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        PageSymbols::paint(painter, QRectF(rect()), symbol_, Color::brandAccent().resolved(this));
-    }
-
-private:
-    QString symbol_;
-};
-
-}  // namespace
 
 NoticeCard::NoticeCard(QString symbol, QString note, std::function<void()> dismiss, QWidget* parent)
     : QWidget(parent), symbol_(std::move(symbol)), note_(new QLabel(note, this)),
@@ -43,7 +23,7 @@ NoticeCard::NoticeCard(QString symbol, QString note, std::function<void()> dismi
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
-    auto* mark = new SymbolMark(symbol_, this);
+    auto* mark = new SymbolMark(symbol_, 16, Color::brandAccent(), this);
     layout->addWidget(mark, 0, Qt::AlignTop);
     note_->setWordWrap(true);
     note_->setFont(ostrel::font(FontRole::callout));

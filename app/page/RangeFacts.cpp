@@ -1,6 +1,7 @@
 #include "app/page/RangeFacts.h"
 
 #include "app/page/RangeFactsRows.h"
+#include "app/page/SymbolMark.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/PaperSheet.h"
@@ -35,32 +36,6 @@ QLabel* toned(const QString& text, FontRole role, const DynamicColor& color, QWi
     return label;
 }
 
-// A symbol drawn at a fixed size beside a label.
-class SymbolMark final : public QWidget {
-public:
-    SymbolMark(QString name, int size, DynamicColor color, QWidget* parent)
-        : QWidget(parent), name_(std::move(name)), color_(std::move(color))
-    {
-        setFixedSize(size, size);
-    }
-    void setColor(DynamicColor color)
-    {
-        color_ = std::move(color);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Symbols::paint(painter, QRectF(rect()), name_, color_.resolved(this));
-    }
-
-private:
-    QString name_;
-    DynamicColor color_;
-};
 
 // The transcript as a plain-text file on a small paper card: dragged out, the receiving
 // application gets the file. Only a ready tile can be dragged.

@@ -1,0 +1,28 @@
+#include "app/page/SymbolMark.h"
+
+#include "app/page/PageSymbols.h"
+
+#include <QPainter>
+
+namespace ostrel {
+
+SymbolMark::SymbolMark(QString symbol, int side, DynamicColor color, QWidget* parent)
+    : QWidget(parent), symbol_(std::move(symbol)), color_(std::move(color))
+{
+    setFixedSize(side, side);
+}
+
+void SymbolMark::setColor(DynamicColor color)
+{
+    color_ = std::move(color);
+    update();
+}
+
+void SymbolMark::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PageSymbols::paint(painter, QRectF(rect()), symbol_, color_.resolved(this));
+}
+
+}  // namespace ostrel
