@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 using namespace ostrel;
 
 namespace {
@@ -35,4 +38,9 @@ TEST(ConfigFile, ADamagedFileIsCopiedAsideAndLeftAlone)
         EXPECT_EQ(textOf(*copy), damaged);
         EXPECT_EQ(textOf(file), damaged);
     }
+    // Only the settings file and its complete copies are left: no scratch file.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Ostrel.conf", "Ostrel.conf.damaged", "Ostrel.conf.damaged-2"}));
 }
