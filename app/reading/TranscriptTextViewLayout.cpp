@@ -260,6 +260,13 @@ void TranscriptTextView::reindex(const std::shared_ptr<const SurfaceText>& previ
     }
     laidWidth_ = textWidth();
     updateScrollRange();
+    if (std::abs(laidWidth_ - textWidth()) > 0.5) {
+        // The scroll bar came or went and the column with it: estimate again at once rather
+        // than at the first paint.
+        index_.assignEstimates(estimates());
+        laidWidth_ = textWidth();
+        updateScrollRange();
+    }
     // The pieces on screen are laid out exactly by the next paint; the others are measured
     // away from the GUI thread and their heights handed over in small slices.
     startMeasuring();

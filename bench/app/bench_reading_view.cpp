@@ -82,14 +82,18 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
     }
     const double late = heartbeat(window);
     // Heights not measured when the window closed.
+    size_t pieces = 0;
     size_t inexact = 0;
-    for (size_t i = 0; i < view.paragraphs().size(); ++i)
+#if __has_include("app/reading/ParagraphMeasurer.h")
+    pieces = view.paragraphs().size();
+    for (size_t i = 0; i < pieces; ++i)
         inexact += view.paragraphs().isExact(i) ? 0 : 1;
+#endif
     std::printf("%-22s open %7.1f ms | frames median %5.2f p95 %5.2f worst %6.2f ms, %3zu of %zu >= 16 ms | "
                 "worst heartbeat lateness %6.1f ms over %.0f s | pieces %zu, unmeasured %zu\n",
                 name, opened, percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0),
                 static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [](double f) { return f >= 16; })),
-                frames.size(), late, window, view.paragraphs().size(), inexact);
+                frames.size(), late, window, pieces, inexact);
     std::fflush(stdout);
 }
 
