@@ -1,5 +1,6 @@
 #include "app/reading/TranscriptTextView.h"
 
+#include "app/reading/ParagraphMeasurer.h"
 #include "app/reading/ReadingStyle.h"
 #include "app/reading/TranscriptSurface.h"
 #include "app/style/Palette.h"
@@ -17,7 +18,11 @@
 namespace ostrel {
 
 TranscriptTextView::TranscriptTextView(TranscriptMode mode, Clipboard* clipboard, QWidget* parent)
-    : QAbstractScrollArea(parent), mode_(mode), clipboard_(clipboard), heightPass_(new QTimer(this))
+    : QAbstractScrollArea(parent),
+      mode_(mode),
+      clipboard_(clipboard),
+      heightPass_(new QTimer(this)),
+      measurer_(std::make_unique<ParagraphMeasurer>())
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -31,9 +36,8 @@ TranscriptTextView::TranscriptTextView(TranscriptMode mode, Clipboard* clipboard
     installAccessibility();
     setAccessibleName(mode == TranscriptMode::reading ? QStringLiteral("Transcript, reading view")
                                                       : QStringLiteral("Transcript, raw text"));
-    heightPass_->setSingleShot(true);
-    heightPass_->setInterval(0);
-    connect(heightPass_, &QTimer::timeout, this, &TranscriptTextView::fillExactHeights);
+    heightPass_->setInterval(heightSliceInterval);
+    connect(heightPass_, &QTimer::timeout, this, &TranscriptTextView::takeMeasuredHeights);
     reindex(nullptr, false);
 }
 
@@ -219,7 +223,8 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
 
         // The selection over the chips and under the text, line by line.
         const int64_t selFrom = std::max(selected.location, range.location);
-        const int64_t selTo = std::min(selected.end(), range.end() + 1);
+        // Past the piece's end only when a terminator stands there.
+        const int64_t selTo = std::min(selected.end(), range.end() + (index_.paragraphGoesOn(paragraph) ? 0 : 1));
         if (selected.length > 0 && selTo > selFrom) {
             const int from = static_cast<int>(selFrom - range.location);
             const int to = static_cast<int>(selTo - range.location);

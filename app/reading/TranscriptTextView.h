@@ -7,6 +7,7 @@
 #include "app/reading/TranscriptMode.h"
 #include "app/readingcore/ParagraphIndex.h"
 #include "app/readingcore/SurfaceText.h"
+#include "app/style/ColorScheme.h"
 
 #include "ostrelkit/redaction/Redaction.h"
 
@@ -26,6 +27,7 @@ class QTimer;
 namespace ostrel {
 
 class Clipboard;
+class ParagraphMeasurer;
 class TranscriptSurface;
 
 class TranscriptTextView : public QAbstractScrollArea {
@@ -48,6 +50,9 @@ public:
     static constexpr size_t layoutCacheSize = 1200;
     static constexpr double verticalInset = 20;
     static constexpr double minimumSideInset = 28;
+    // Measured heights handed to the index in one slice of the GUI thread, and how often.
+    static constexpr size_t heightsPerSlice = 1024;
+    static constexpr int heightSliceInterval = 15;
 
     TranscriptTextView(TranscriptMode mode, Clipboard* clipboard, QWidget* parent = nullptr);
     ~TranscriptTextView() override;
@@ -94,6 +99,19 @@ public:
     // Lets screen readers read the surface's text (TranscriptTextViewAccessible.cpp).
     static void installAccessibility();
 
+    // Lays out one piece of a shown text as the view draws it, on any thread, and gives
+    // its height with the room above and below it.
+    static std::unique_ptr<QTextLayout> layOutPiece(const StyledText& styled, const ParagraphIndex& index,
+                                                    size_t piece, TranscriptMode mode, double width,
+                                                    ColorScheme scheme, double& height);
+    // The pieces of the shown text with their heights so far.
+    const ParagraphIndex& paragraphs() const { return index_; }
+    // Where pieces are measured: the view's own thread unless given (tests run the tasks).
+    void setMeasuringExecutor(std::function<void(std::function<void()>)> executor);
+    // Hands at most heightsPerSlice measured heights to the index, keeping the top piece
+    // where it is; the view's timer calls it while measuring goes on.
+    void takeMeasuredHeights();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -120,11 +138,10 @@ private:
     void reindex(const std::shared_ptr<const SurfaceText>& previous, bool inPlace);
     double textWidth() const;
     double sideInset() const;
-    double estimate(size_t paragraph) const;
-    std::unique_ptr<QTextLayout> layOut(size_t paragraph) const;
+    std::vector<double> estimates() const;
     QTextLayout* laidOut(size_t paragraph);
     void forgetLayouts();
-    void fillExactHeights();
+    void startMeasuring();
     void updateScrollRange();
     double contentHeight() const;
     double paragraphTop(size_t paragraph) const;  // in content coordinates
@@ -154,6 +171,7 @@ private:
     std::unordered_map<size_t, Laid> layouts_;
     std::list<size_t> ages_;  // most recently used first
     QTimer* heightPass_;
+    std::unique_ptr<ParagraphMeasurer> measurer_;
     int topInset_ = 0;
     int bottomInset_ = 0;
     double laidWidth_ = -1;

@@ -148,7 +148,7 @@ void TranscriptTextView::mousePressEvent(QMouseEvent* event)
                        (event->position() - doubleClick_->second).manhattanLength() < 4;
     doubleClick_.reset();
     if (third && text_) {
-        const UnitRange range = index_.range(index_.paragraphAt(*position));
+        const UnitRange range = index_.paragraphRange(index_.paragraphAt(*position));
         anchor_ = range.location;
         caret_ = range.end();
         wordAnchor_ = std::make_pair(anchor_, caret_);

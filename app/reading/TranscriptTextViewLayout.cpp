@@ -1,5 +1,6 @@
 #include "app/reading/TranscriptTextView.h"
 
+#include "app/reading/ParagraphMeasurer.h"
 #include "app/reading/ReadingStyle.h"
 #include "app/readingcore/ReadingEdit.h"
 #include "app/style/Palette.h"
@@ -40,42 +41,66 @@ double TranscriptTextView::scrollOffset() const
     return verticalScrollBar()->value();
 }
 
-double TranscriptTextView::estimate(size_t paragraph) const
+std::vector<double> TranscriptTextView::estimates() const
 {
+    std::vector<double> heights(index_.size(), 0.0);
     if (!text_)
-        return 0;
+        return heights;
+    // One font metrics per role: asking for them per piece costs more than the estimate.
+    struct Guess {
+        double lineHeight = 0;
+        double charWidth = 1;
+        bool known = false;
+    };
+    std::vector<Guess> guesses(static_cast<size_t>(TextRole::media) + 1);
     const StyledText& styled = text_->styled();
-    const UnitRange range = index_.range(paragraph);
-    const Run<TextRole>* role = styled.roles.at(range.location);
-    const RoleStyle& style = ReadingStyle::style(role ? role->value : TextRole::body);
-    const QFontMetricsF metrics(style.font);
-    const double perLine = std::max(1.0, std::floor((textWidth() - style.headIndent) / metrics.averageCharWidth()));
-    const double lines = std::max(1.0, std::ceil(static_cast<double>(range.length) / perLine));
-    return style.before + style.after + lines * metrics.height() * style.lineHeight;
+    const double width = textWidth();
+    for (size_t i = 0; i < index_.size(); ++i) {
+        const UnitRange range = index_.range(i);
+        const Run<TextRole>* role = styled.roles.at(range.location);
+        const TextRole which = role ? role->value : TextRole::body;
+        const RoleStyle& style = ReadingStyle::style(which);
+        Guess& guess = guesses[static_cast<size_t>(which)];
+        if (!guess.known) {
+            const QFontMetricsF metrics(style.font);
+            guess = {metrics.height() * style.lineHeight, std::max(1.0, metrics.averageCharWidth()), true};
+        }
+        const double perLine = std::max(1.0, std::floor((width - style.headIndent) / guess.charWidth));
+        const double lines = std::max(1.0, std::ceil(static_cast<double>(range.length) / perLine));
+        const double before = index_.continuesParagraph(i) ? 0 : style.before;
+        const double after = index_.paragraphGoesOn(i) ? 0 : style.after;
+        heights[i] = before + after + lines * guess.lineHeight;
+    }
+    return heights;
 }
 
-std::unique_ptr<QTextLayout> TranscriptTextView::layOut(size_t paragraph) const
+std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& styled, const ParagraphIndex& index,
+                                                             size_t piece, TranscriptMode mode, double width,
+                                                             ColorScheme scheme, double& height)
 {
-    const StyledText& styled = text_->styled();
-    const UnitRange range = index_.range(paragraph);
+    const UnitRange range = index.range(piece);
+    const bool opens = !index.continuesParagraph(piece);
+    const bool closes = !index.paragraphGoesOn(piece);
     const QString shown = QString::fromUtf16(styled.text.data() + range.location, range.length);
-    const Run<TextRole>* first = styled.roles.at(range.location);
+    // A piece that carries a paragraph on takes the paragraph's style, not its own first run's.
+    const int64_t styleAt = opens ? range.location : index.paragraphRange(piece).location;
+    const Run<TextRole>* first = styled.roles.at(styleAt);
     const RoleStyle& paragraphStyle = ReadingStyle::style(first ? first->value : TextRole::body);
 
     auto layout = std::make_unique<QTextLayout>(shown, paragraphStyle.font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    if (mode_ == TranscriptMode::reading)
+    if (mode == TranscriptMode::reading)
         option.setTabs({QTextOption::Tab(ReadingStyle::tabStop, QTextOption::LeftTab)});
     option.setTabStopDistance(ReadingStyle::tabStop);
     layout->setTextOption(option);
 
-    layout->setFormats(ReadingStyle::formats(styled, range, colorSchemeOf(this)));
+    layout->setFormats(ReadingStyle::formats(styled, range, scheme));
 
-    const double width = textWidth();
-    double y = paragraphStyle.before;
+    const double after = closes ? paragraphStyle.after : 0;
+    double y = opens ? paragraphStyle.before : 0;
     layout->beginLayout();
-    bool firstLine = true;
+    bool firstLine = opens;
     while (true) {
         QTextLine line = layout->createLine();
         if (!line.isValid())
@@ -88,8 +113,12 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOut(size_t paragraph) const
         firstLine = false;
     }
     layout->endLayout();
-    if (shown.isEmpty())
-        y += QFontMetricsF(paragraphStyle.font).height();
+    if (layout->lineCount() > 0) {
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        height = last.y() + last.height() + after;
+    } else {
+        height = y + QFontMetricsF(paragraphStyle.font).height() + after;
+    }
     return layout;
 }
 
@@ -99,17 +128,9 @@ QTextLayout* TranscriptTextView::laidOut(size_t paragraph)
         ages_.splice(ages_.begin(), ages_, found->second.age);
         return found->second.layout.get();
     }
-    std::unique_ptr<QTextLayout> layout = layOut(paragraph);
-    const UnitRange range = index_.range(paragraph);
-    const Run<TextRole>* first = text_->styled().roles.at(range.location);
-    const RoleStyle& style = ReadingStyle::style(first ? first->value : TextRole::body);
-    double height = style.before + style.after;
-    if (layout->lineCount() > 0) {
-        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-        height = last.y() + last.height() + style.after;
-    } else {
-        height += QFontMetricsF(style.font).height();
-    }
+    double height = 0;
+    std::unique_ptr<QTextLayout> layout =
+        layOutPiece(text_->styled(), index_, paragraph, mode_, textWidth(), colorSchemeOf(this), height);
     if (!index_.isExact(paragraph) || index_.height(paragraph) != height)
         holdTop([&] { index_.setHeight(paragraph, height, true); });
     ages_.push_front(paragraph);
@@ -154,52 +175,69 @@ void TranscriptTextView::updateScrollRange()
     verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(maximum))));
 }
 
-void TranscriptTextView::fillExactHeights()
+void TranscriptTextView::setMeasuringExecutor(std::function<void(std::function<void()>)> executor)
 {
+    measurer_ = std::make_unique<ParagraphMeasurer>(std::move(executor));
+    startMeasuring();
+}
+
+void TranscriptTextView::startMeasuring()
+{
+    heightPass_->stop();
+    measurer_->stop();
     if (!text_ || index_.size() == 0)
         return;
-    // A slice at a time, so the window keeps answering while a long page is measured.
-    QElapsedTimer slice;
-    slice.start();
-    size_t next = index_.nextInexact(0);
-    std::vector<std::pair<size_t, double>> measured;
-    while (next < index_.size() && slice.elapsed() < 8) {
-        const std::unique_ptr<QTextLayout> layout = layOut(next);
-        const UnitRange range = index_.range(next);
-        const Run<TextRole>* first = text_->styled().roles.at(range.location);
-        const RoleStyle& style = ReadingStyle::style(first ? first->value : TextRole::body);
-        double height = style.before + style.after + QFontMetricsF(style.font).height();
-        if (layout->lineCount() > 0) {
-            const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-            height = last.y() + last.height() + style.after;
-        }
-        measured.emplace_back(next, height);
-        next = index_.nextInexact(next + 1);
+    // The pieces from the top of the view down first, then the ones above it.
+    const size_t top = index_.paragraphAtHeight(std::max(0.0, scrollOffset() - verticalInset));
+    ParagraphMeasurer::Job job;
+    job.order.reserve(index_.size());
+    for (size_t i = top; i < index_.size(); ++i)
+        if (!index_.isExact(i))
+            job.order.push_back(i);
+    for (size_t i = 0; i < top; ++i)
+        if (!index_.isExact(i))
+            job.order.push_back(i);
+    if (job.order.empty())
+        return;
+    job.text = text_;
+    job.index = index_;
+    job.mode = mode_;
+    job.width = textWidth();
+    job.scheme = colorSchemeOf(this);
+    measurer_->start(std::move(job));
+    heightPass_->start();
+}
+
+void TranscriptTextView::takeMeasuredHeights()
+{
+    const std::vector<std::pair<size_t, double>> measured = measurer_->take(heightsPerSlice);
+    if (!measured.empty()) {
+        holdTop([&] {
+            for (const auto& [piece, height] : measured) {
+                // A piece laid out for the screen meanwhile already has its exact height.
+                if (piece < index_.size() && !index_.isExact(piece))
+                    index_.setHeight(piece, height, true);
+            }
+        });
+        reportNearEnd();
     }
-    holdTop([&] {
-        for (const auto& [paragraph, height] : measured)
-            index_.setHeight(paragraph, height, true);
-    });
-    viewport()->update();
-    if (next < index_.size())
-        heightPass_->start();
+    if (!measurer_->busy())
+        heightPass_->stop();
 }
 
 void TranscriptTextView::reindex(const std::shared_ptr<const SurfaceText>& previous, bool inPlace)
 {
     forgetLayouts();
+    measurer_->stop();
     const ParagraphIndex::Breaks breaks =
         mode_ == TranscriptMode::reading ? ParagraphIndex::Breaks::lineFeeds : ParagraphIndex::Breaks::allTerminators;
     ParagraphIndex fresh = text_ ? ParagraphIndex(text_->styled().text, breaks) : ParagraphIndex();
     std::optional<ReadingEdit::Change> change;
     if (inPlace && previous && text_)
         change = ReadingEdit::change(previous->styled(), text_->styled());
-    for (size_t i = 0; i < fresh.size(); ++i)
-        fresh.setHeight(i, 0, false);
     const ParagraphIndex old = std::move(index_);
     index_ = std::move(fresh);
-    for (size_t i = 0; i < index_.size(); ++i)
-        index_.setHeight(i, estimate(i), false);
+    index_.assignEstimates(estimates());
     // Paragraphs wholly before or after the change keep their measured heights.
     if (change && old.size() > 0) {
         const int64_t oldTail = previous->styled().length() - change->suffix;
@@ -222,7 +260,16 @@ void TranscriptTextView::reindex(const std::shared_ptr<const SurfaceText>& previ
     }
     laidWidth_ = textWidth();
     updateScrollRange();
-    heightPass_->start();
+    if (std::abs(laidWidth_ - textWidth()) > 0.5) {
+        // The scroll bar came or went and the column with it: estimate again at once rather
+        // than at the first paint.
+        index_.assignEstimates(estimates());
+        laidWidth_ = textWidth();
+        updateScrollRange();
+    }
+    // The pieces on screen are laid out exactly by the next paint; the others are measured
+    // away from the GUI thread and their heights handed over in small slices.
+    startMeasuring();
 }
 
 void TranscriptTextView::reportNearEnd()

@@ -6,8 +6,50 @@
 
 namespace ostrel {
 
-ParagraphIndex::ParagraphIndex(U16View text, Breaks breaks)
+namespace {
+
+bool isSpace(char16_t unit)
 {
+    return unit == u' ' || unit == u'\t' || unit == u'\u3000';
+}
+
+// Where a piece of a long paragraph that starts at `start` ends: after the last space in
+// its second half, so that words stay whole, else at the limit, never between the two
+// halves of a surrogate pair.
+int64_t pieceEnd(U16View text, int64_t start, int64_t longestPiece)
+{
+    const int64_t limit = start + longestPiece;
+    for (int64_t i = limit; i > start + longestPiece / 2; --i) {
+        if (isSpace(text[static_cast<size_t>(i - 1)]))
+            return i;
+    }
+    const auto unit = [&](int64_t i) { return text[static_cast<size_t>(i)]; };
+    if (unit(limit) >= 0xDC00 && unit(limit) <= 0xDFFF && unit(limit - 1) >= 0xD800 && unit(limit - 1) <= 0xDBFF)
+        return limit - 1;
+    return limit;
+}
+
+}  // namespace
+
+void ParagraphIndex::addParagraph(U16View text, int64_t start, int64_t end, int64_t longestPiece)
+{
+    uint8_t flags = 0;
+    while (end - start > longestPiece) {
+        const int64_t cut = pieceEnd(text, start, longestPiece);
+        starts_.push_back(start);
+        lengths_.push_back(cut - start);
+        pieces_.push_back(flags | goesOn);
+        flags = continues;
+        start = cut;
+    }
+    starts_.push_back(start);
+    lengths_.push_back(end - start);
+    pieces_.push_back(flags);
+}
+
+ParagraphIndex::ParagraphIndex(U16View text, Breaks breaks, int64_t longestPiece)
+{
+    longestPiece = std::max<int64_t>(longestPiece, 2);
     const auto length = static_cast<int64_t>(text.size());
     int64_t start = 0;
     for (int64_t i = 0; i < length; ++i) {
@@ -15,17 +57,26 @@ ParagraphIndex::ParagraphIndex(U16View text, Breaks breaks)
         const bool ends = breaks == Breaks::lineFeeds ? unit == u'\n' : TextLines::isTerminator(unit);
         if (!ends)
             continue;
-        starts_.push_back(start);
-        lengths_.push_back(i - start);
+        addParagraph(text, start, i, longestPiece);
         if (breaks == Breaks::allTerminators && unit == u'\r' && i + 1 < length && text[static_cast<size_t>(i + 1)] == u'\n')
             ++i;
         start = i + 1;
     }
-    starts_.push_back(start);
-    lengths_.push_back(length - start);
+    addParagraph(text, start, length, longestPiece);
     heights_.assign(starts_.size(), 0.0);
     exact_.assign(starts_.size(), 0);
     tree_.assign(starts_.size() + 1, 0.0);
+}
+
+UnitRange ParagraphIndex::paragraphRange(size_t index) const
+{
+    size_t first = index;
+    while (first > 0 && continuesParagraph(first))
+        --first;
+    size_t last = index;
+    while (last + 1 < size() && paragraphGoesOn(last))
+        ++last;
+    return {starts_[first], starts_[last] + lengths_[last] - starts_[first]};
 }
 
 size_t ParagraphIndex::paragraphAt(int64_t position) const
@@ -47,6 +98,21 @@ void ParagraphIndex::setHeight(size_t index, double height, bool exact)
     add(index, height - heights_[index]);
     heights_[index] = height;
     exact_[index] = exact ? 1 : 0;
+}
+
+void ParagraphIndex::assignEstimates(std::vector<double> heights)
+{
+    heights.resize(size(), 0.0);
+    heights_ = std::move(heights);
+    exact_.assign(size(), 0);
+    // Each node takes its own height, then hands its sum on to its parent.
+    tree_.assign(size() + 1, 0.0);
+    for (size_t i = 1; i < tree_.size(); ++i) {
+        tree_[i] += heights_[i - 1];
+        const size_t parent = i + (i & (~i + 1));
+        if (parent < tree_.size())
+            tree_[parent] += tree_[i];
+    }
 }
 
 double ParagraphIndex::top(size_t index) const

@@ -1,7 +1,9 @@
 #pragma once
 
 // The paragraphs of a long shown text with their heights, so that a view can place any of
-// them and find the one at a height without laying out the others.
+// them and find the one at a height without laying out the others. A paragraph longer than
+// `longestPiece` units is held as several pieces, each laid out on its own, so that no single
+// layout of a huge line holds up the window.
 
 #include "app/readingcore/Runs.h"
 
@@ -19,19 +21,31 @@ public:
         allTerminators  // the raw text: a paragraph per line, whatever ends it
     };
 
-    ParagraphIndex() = default;
-    ParagraphIndex(U16View text, Breaks breaks);
+    // Long enough that no ordinary message is cut, short enough to lay out in a few milliseconds.
+    static constexpr int64_t defaultLongestPiece = 4096;
 
+    ParagraphIndex() = default;
+    ParagraphIndex(U16View text, Breaks breaks, int64_t longestPiece = defaultLongestPiece);
+
+    // The entries are the pieces; for all but huge paragraphs a piece is the whole paragraph.
     size_t size() const { return starts_.size(); }
-    // The paragraph's units, its terminator left out.
+    // The piece's units, its terminator left out.
     UnitRange range(size_t index) const { return {starts_[index], lengths_[index]}; }
-    // The paragraph that holds a position (a terminator belongs to the paragraph it ends).
+    // Whether the piece carries on a paragraph begun before it, and whether the paragraph
+    // carries on in the next piece.
+    bool continuesParagraph(size_t index) const { return (pieces_[index] & continues) != 0; }
+    bool paragraphGoesOn(size_t index) const { return (pieces_[index] & goesOn) != 0; }
+    // The whole paragraph the piece belongs to, its terminator left out.
+    UnitRange paragraphRange(size_t index) const;
+    // The piece that holds a position (a terminator belongs to the piece it ends).
     size_t paragraphAt(int64_t position) const;
 
     double height(size_t index) const { return heights_[index]; }
     bool isExact(size_t index) const { return exact_[index] != 0; }
     // Sets a height; an exact one is kept until the paragraph changes.
     void setHeight(size_t index, double height, bool exact);
+    // Sets every height at once, none of them exact (one height per piece).
+    void assignEstimates(std::vector<double> heights);
     // The top of a paragraph, and the height of all of them.
     double top(size_t index) const;
     double totalHeight() const { return top(size()); }
@@ -41,12 +55,17 @@ public:
     size_t nextInexact(size_t from) const;
 
 private:
+    static constexpr uint8_t continues = 1;
+    static constexpr uint8_t goesOn = 2;
+
     void add(size_t index, double delta);
+    void addParagraph(U16View text, int64_t start, int64_t end, int64_t longestPiece);
 
     std::vector<int64_t> starts_;
     std::vector<int64_t> lengths_;
     std::vector<double> heights_;
     std::vector<uint8_t> exact_;
+    std::vector<uint8_t> pieces_;
     std::vector<double> tree_;  // Fenwick sums of the heights
 };
 

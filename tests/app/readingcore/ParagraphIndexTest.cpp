@@ -41,5 +41,62 @@ TEST(ParagraphIndex, PlacesParagraphsByTheirHeights)
     EXPECT_EQ(index.nextInexact(500), 501U);
 }
 
+TEST(ParagraphIndex, CutsALongParagraphIntoPiecesAtSpacesOrAtTheLimit)
+{
+    struct Case {
+        const char* name;
+        U16String text;
+        int64_t longest;
+        std::vector<UnitRange> pieces;
+    };
+    const std::vector<Case> cases = {
+        {"after the last space of each piece", u"aaaa bbbb cccc\n", 8, {{0, 5}, {5, 5}, {10, 4}, {15, 0}}},
+        {"at the limit without spaces", u"abcdefghijkl", 5, {{0, 5}, {5, 5}, {10, 2}}},
+        {"never inside a surrogate pair", u"abcd\U0001F602ef", 5, {{0, 4}, {4, 4}}},
+        {"short paragraphs whole", u"ab\ncd", 5, {{0, 2}, {3, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParagraphIndex index(c.text, ParagraphIndex::Breaks::lineFeeds, c.longest);
+        ASSERT_EQ(index.size(), c.pieces.size());
+        for (size_t i = 0; i < index.size(); ++i) {
+            EXPECT_EQ(index.range(i), c.pieces[i]) << i;
+            // Pieces of one paragraph follow each other without a gap.
+            const bool goesOn = i + 1 < index.size() && index.range(i).end() == index.range(i + 1).location;
+            EXPECT_EQ(index.paragraphGoesOn(i), goesOn) << i;
+            EXPECT_EQ(index.continuesParagraph(i), i > 0 && index.paragraphGoesOn(i - 1)) << i;
+            EXPECT_EQ(index.paragraphAt(c.pieces[i].location), i) << i;
+        }
+    }
+    const U16String line = u"aaaa bbbb cccc\nz";
+    const ParagraphIndex index(line, ParagraphIndex::Breaks::lineFeeds, 8);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(index.paragraphRange(i), (UnitRange{0, 14})) << i;
+    EXPECT_EQ(index.paragraphRange(3), (UnitRange{15, 1}));
+    // The terminator belongs to the last piece.
+    EXPECT_EQ(index.paragraphAt(14), 2U);
+}
+
+TEST(ParagraphIndex, EstimatesSetAtOncePlaceLikeOneByOne)
+{
+    U16String text;
+    for (int i = 0; i < 777; ++i)
+        text += u"line\n";
+    ParagraphIndex one(text, ParagraphIndex::Breaks::lineFeeds);
+    ParagraphIndex all(text, ParagraphIndex::Breaks::lineFeeds);
+    std::vector<double> heights;
+    for (size_t i = 0; i < one.size(); ++i) {
+        heights.push_back(static_cast<double>(1 + i % 7));
+        one.setHeight(i, heights.back(), false);
+    }
+    all.setHeight(3, 99, true);
+    all.assignEstimates(heights);
+    EXPECT_FALSE(all.isExact(3));
+    for (size_t i = 0; i <= one.size(); i += 13)
+        EXPECT_DOUBLE_EQ(all.top(i), one.top(i)) << i;
+    EXPECT_DOUBLE_EQ(all.totalHeight(), one.totalHeight());
+    EXPECT_EQ(all.paragraphAtHeight(1234.5), one.paragraphAtHeight(1234.5));
+}
+
 }  // namespace
 }  // namespace ostrel

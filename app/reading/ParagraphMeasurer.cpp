@@ -1,0 +1,156 @@
+#include "app/reading/ParagraphMeasurer.h"
+
+#include "app/reading/TranscriptTextView.h"
+
+namespace ostrel {
+
+// One thread that runs the tasks given to it in order; going away drops those not begun
+// and waits for the one running, which stops at its next piece once its start is stale.
+class ParagraphMeasurer::Worker {
+public:
+    Worker() : thread_([this] { run(); }) {}
+    ~Worker()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+            tasks_.clear();
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    void post(std::function<void()> task)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run()
+    {
+        while (true) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+                if (stopping_)
+                    return;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+ParagraphMeasurer::ParagraphMeasurer(Executor executor) : executor_(std::move(executor))
+{
+    if (!executor_) {
+        worker_ = std::make_unique<Worker>();
+        executor_ = [worker = worker_.get()](std::function<void()> task) { worker->post(std::move(task)); };
+    }
+}
+
+ParagraphMeasurer::~ParagraphMeasurer()
+{
+    stop();
+    worker_.reset();
+}
+
+void ParagraphMeasurer::start(Job job)
+{
+    uint64_t generation = 0;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        generation = ++shared_->generation;
+        shared_->measured.clear();
+        shared_->taken = 0;
+        shared_->running = true;
+    }
+    auto owned = std::make_shared<const Job>(std::move(job));
+    executor_([shared = shared_, generation, owned] { measure(shared, generation, *owned); });
+}
+
+void ParagraphMeasurer::stop()
+{
+    const std::lock_guard lock(shared_->mutex);
+    ++shared_->generation;
+    shared_->measured.clear();
+    shared_->taken = 0;
+    shared_->running = false;
+    shared_->ended.notify_all();
+}
+
+void ParagraphMeasurer::measure(const std::shared_ptr<Shared>& shared, uint64_t generation, const Job& job)
+{
+    const auto current = [&] {
+        const std::lock_guard lock(shared->mutex);
+        return shared->generation == generation;
+    };
+    // Heights go over in small batches so that the lock is seldom taken.
+    constexpr size_t batch = 64;
+    std::vector<std::pair<size_t, double>> ready;
+    bool stale = false;
+    for (const size_t piece : job.order) {
+        if (ready.size() >= batch) {
+            const std::lock_guard lock(shared->mutex);
+            if (shared->generation != generation) {
+                stale = true;
+                break;
+            }
+            shared->measured.insert(shared->measured.end(), ready.begin(), ready.end());
+            ready.clear();
+        }
+        double height = 0;
+        TranscriptTextView::layOutPiece(job.text->styled(), job.index, piece, job.mode, job.width, job.scheme, height);
+        ready.emplace_back(piece, height);
+    }
+    if (stale || !current())
+        return;
+    const std::lock_guard lock(shared->mutex);
+    if (shared->generation != generation)
+        return;
+    shared->measured.insert(shared->measured.end(), ready.begin(), ready.end());
+    shared->running = false;
+    shared->ended.notify_all();
+}
+
+std::vector<std::pair<size_t, double>> ParagraphMeasurer::take(size_t most)
+{
+    const std::lock_guard lock(shared_->mutex);
+    const size_t count = std::min(most, shared_->measured.size() - shared_->taken);
+    const auto from = shared_->measured.begin() + static_cast<std::ptrdiff_t>(shared_->taken);
+    std::vector<std::pair<size_t, double>> taken(from, from + static_cast<std::ptrdiff_t>(count));
+    shared_->taken += count;
+    if (shared_->taken == shared_->measured.size()) {
+        shared_->measured.clear();
+        shared_->taken = 0;
+    }
+    return taken;
+}
+
+bool ParagraphMeasurer::busy() const
+{
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->running || shared_->taken < shared_->measured.size();
+}
+
+void ParagraphMeasurer::waitUntilMeasured()
+{
+    std::unique_lock lock(shared_->mutex);
+    shared_->ended.wait(lock, [this] { return !shared_->running; });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,128 @@
+// The reading view opening and scrolling the largest conversation (bench/ReadingPayload.h,
+// 9.5 million units) and a single 5 MB message without line breaks, offscreen. It prints,
+// for each: the open (the text installed and the first paint), the worst lateness of a 5 ms
+// heartbeat on the GUI thread while the view measures the rest, and the times of 240 scroll
+// frames (three lines a frame, a page every twentieth, down then up; each a scroll and a
+// synchronous repaint) taken while measuring goes on. Targets: on screen within 100 ms of
+// the document, no heartbeat late by 50 ms, every frame under 16 ms.
+
+#include "app/platform/MemoryClipboard.h"
+#include "app/reading/TranscriptTextView.h"
+#include "app/readingcore/ReadingDocument.h"
+#include "app/style/ColorScheme.h"
+#include "bench/ReadingPayload.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace ostrel;
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1));
+    return values[at];
+}
+
+// Runs the event loop for `seconds` with a heartbeat; the worst lateness of its beats.
+double heartbeat(double seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    double last = 0;
+    double worst = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    beat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        worst = std::max(worst, now - last - 5);
+        last = now;
+    });
+    beat.start();
+    while (static_cast<double>(clock.elapsed()) < seconds * 1000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return worst;
+}
+
+void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const SurfaceText>& text, double window)
+{
+    MemoryClipboard clipboard;
+    TranscriptTextView view(mode, &clipboard);
+    view.resize(1100, 800);
+    view.show();
+    QApplication::processEvents();
+
+    QElapsedTimer open;
+    open.start();
+    view.setText(text, "bench");
+    view.viewport()->repaint();
+    const double opened = static_cast<double>(open.nsecsElapsed()) / 1e6;
+
+    // Scrolling right away, while the heights are still being measured.
+    std::vector<double> frames;
+    QScrollBar* bar = view.verticalScrollBar();
+    for (int frame = 0; frame < 240; ++frame) {
+        const int step = frame % 20 == 19 ? bar->pageStep() : 3 * bar->singleStep();
+        QElapsedTimer one;
+        one.start();
+        bar->setValue(bar->value() + (frame < 120 ? step : -step));
+        view.viewport()->repaint();
+        frames.push_back(static_cast<double>(one.nsecsElapsed()) / 1e6);
+        QApplication::processEvents();
+    }
+    const double late = heartbeat(window);
+    // Heights not measured when the window closed.
+    size_t pieces = 0;
+    size_t inexact = 0;
+#if __has_include("app/reading/ParagraphMeasurer.h")
+    pieces = view.paragraphs().size();
+    for (size_t i = 0; i < pieces; ++i)
+        inexact += view.paragraphs().isExact(i) ? 0 : 1;
+#endif
+    std::printf("%-22s open %7.1f ms | frames median %5.2f p95 %5.2f worst %6.2f ms, %3zu of %zu >= 16 ms | "
+                "worst heartbeat lateness %6.1f ms over %.0f s | pieces %zu, unmeasured %zu\n",
+                name, opened, percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0),
+                static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [](double f) { return f >= 16; })),
+                frames.size(), late, window, pieces, inexact);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    setSystemColorScheme(ColorScheme::light);
+    const double window = argc > 1 ? std::atof(argv[1]) : 20;
+
+    const bench::ReadingPayload& largest = bench::largestConversation();
+    const auto colored = std::make_shared<const ColoredTranscript>(
+        TranscriptColorizer::colorize(largest.text, largest.redacted, largest.flagged), nullptr, std::nullopt);
+    const auto reading =
+        ReadingBuilder::build(colored, static_cast<int64_t>(largest.text.size()), u"Ann Lee", u"", u"Ann", {}, 6);
+    measure("largest, reading", TranscriptMode::reading, reading, window);
+    measure("largest, raw", TranscriptMode::raw, colored, window);
+
+    U16String line = u"## 2024-06-01 (Sat)\n9:41 Them: ";
+    while (line.size() < 5'000'000)
+        line += u"lorem ipsum 😂 dolor sit amet ";
+    line += u"\n";
+    const auto hugeColored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(line, {}, {}),
+                                                                       nullptr, std::nullopt);
+    const auto hugeReading =
+        ReadingBuilder::build(hugeColored, static_cast<int64_t>(line.size()), u"Ann Lee", u"", u"Ann", {}, 6);
+    measure("5 MB line, reading", TranscriptMode::reading, hugeReading, window);
+    measure("5 MB line, raw", TranscriptMode::raw, hugeColored, window);
+    return 0;
+}

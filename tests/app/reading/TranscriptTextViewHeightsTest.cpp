@@ -1,0 +1,239 @@
+#include "app/reading/ParagraphMeasurer.h"
+#include "app/reading/TranscriptTextView.h"
+
+#include "app/platform/MemoryClipboard.h"
+#include "app/readingcore/ReadingDocument.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace ostrel {
+namespace {
+
+// A conversation of a few thousand lines of mixed lengths, with emoji, over several days.
+U16String conversation(int lines, const U16String& tag)
+{
+    static const char16_t* const words[] = {u"ok", u"see", u"you", u"at", u"the", u"station", u"tomorrow",
+                                            u"😂", u"café", u"running", u"late", u"👍🏽", u"thanks!"};
+    U16String text;
+    for (int i = 0; i < lines; ++i) {
+        if (i % 400 == 0)
+            text += u"## 2024-06-" + toUtf16(std::to_string(10 + i / 400)) + u"\n";
+        text += (i % 2 ? u"9:41 Ann: " : u"9:42 Me: ") + tag;
+        for (int w = 0; w < 3 + (i * 7) % 60; ++w)
+            text += U16String(u" ") + words[(i + w) % std::size(words)];
+        text += u"\n";
+    }
+    return text;
+}
+
+std::shared_ptr<const SurfaceText> shownText(TranscriptMode mode, const U16String& payload)
+{
+    auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}), nullptr,
+                                                             std::string("c1"));
+    if (mode == TranscriptMode::raw)
+        return colored;
+    return ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"", std::nullopt, {}, 1);
+}
+
+// A view whose measuring tasks wait until the test runs them.
+struct Measured {
+    MemoryClipboard clipboard;
+    std::deque<std::function<void()>> tasks;
+    std::unique_ptr<TranscriptTextView> view;
+
+    explicit Measured(TranscriptMode mode, int width = 900)
+    {
+        view = std::make_unique<TranscriptTextView>(mode, &clipboard);
+        view->setMeasuringExecutor([this](std::function<void()> task) { tasks.push_back(std::move(task)); });
+        view->resize(width, 600);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    void runTasks()
+    {
+        while (!tasks.empty()) {
+            auto task = std::move(tasks.front());
+            tasks.pop_front();
+            task();
+        }
+    }
+    size_t exactCount() const
+    {
+        size_t count = 0;
+        for (size_t i = 0; i < view->paragraphs().size(); ++i)
+            count += view->paragraphs().isExact(i) ? 1 : 0;
+        return count;
+    }
+    // Takes slices until none is left; each slice hands over at most heightsPerSlice heights.
+    int drain()
+    {
+        int slices = 0;
+        for (size_t before = exactCount(); slices < 100000; ++slices) {
+            view->takeMeasuredHeights();
+            const size_t after = exactCount();
+            EXPECT_LE(after - before, TranscriptTextView::heightsPerSlice);
+            if (after == before)
+                break;
+            before = after;
+        }
+        return slices;
+    }
+};
+
+// Every piece measured, each with the height the view's own layout of it gives.
+void expectLaidOutHeights(TranscriptTextView& view)
+{
+    std::vector<double> measured;
+    for (size_t i = 0; i < view.paragraphs().size(); ++i) {
+        EXPECT_TRUE(view.paragraphs().isExact(i)) << i;
+        measured.push_back(view.paragraphs().height(i));
+    }
+    for (size_t i = 0; i < measured.size(); ++i) {
+        view.rectOf(view.paragraphs().range(i).location);
+        EXPECT_DOUBLE_EQ(view.paragraphs().height(i), measured[i]) << i;
+    }
+}
+
+TEST(TranscriptTextViewHeights, MeasuredHeightsAreTheLaidOutOnesHandedOverInBoundedSlices)
+{
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(mode == TranscriptMode::reading ? "reading" : "raw");
+        const auto text = shownText(mode, conversation(2600, u""));
+        Measured measured(mode);
+        measured.view->setText(text, "k");
+        measured.view->viewport()->repaint();
+        // Only what the screen shows is laid out before measuring runs.
+        EXPECT_LT(measured.exactCount(), 100U);
+        measured.runTasks();
+        EXPECT_GE(measured.drain(), 3);
+        expectLaidOutHeights(*measured.view);
+    }
+}
+
+TEST(TranscriptTextViewHeights, TheTopPieceStaysWhereItIsWhileHeightsArrive)
+{
+    const auto text = shownText(TranscriptMode::reading, conversation(2600, u""));
+    Measured measured(TranscriptMode::reading);
+    measured.view->setText(text, "k");
+    measured.view->verticalScrollBar()->setValue(measured.view->verticalScrollBar()->maximum() / 2);
+    measured.view->viewport()->repaint();
+    const int64_t held = *measured.view->positionAt(QPointF(300, 40));
+    const QRectF before = *measured.view->rectOf(held);
+    measured.runTasks();
+    for (int slice = 0; slice < 8; ++slice) {
+        measured.view->takeMeasuredHeights();
+        const QRectF now = *measured.view->rectOf(held);
+        EXPECT_NEAR(now.top(), before.top(), 1.0) << slice;
+        EXPECT_DOUBLE_EQ(now.left(), before.left()) << slice;
+    }
+}
+
+TEST(TranscriptTextViewHeights, HeightsMeasuredForAnEarlierTextOrWidthAreDropped)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Measured&, const std::shared_ptr<const SurfaceText>&)> change;
+        int width;
+    };
+    const auto next = shownText(TranscriptMode::reading, conversation(1500, u"again "));
+    const std::vector<Case> cases = {
+        {"another text", [](Measured& m, const auto& text) { m.view->setText(text, "other"); }, 900},
+        {"another width",
+         [](Measured& m, const auto& text) {
+             m.view->setText(text, "other");
+             m.view->viewport()->repaint();
+             m.view->resize(700, 600);
+         },
+         700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Measured measured(TranscriptMode::reading);
+        measured.view->setText(shownText(TranscriptMode::reading, conversation(2600, u"")), "k");
+        measured.view->viewport()->repaint();
+        // The first text's task is still waiting when the change comes; it runs after it.
+        c.change(measured, next);
+        measured.view->viewport()->repaint();
+        measured.runTasks();
+        measured.drain();
+        EXPECT_EQ(measured.view->text(), next);
+        EXPECT_EQ(measured.view->viewport()->width() > 800, c.width > 800);
+        expectLaidOutHeights(*measured.view);
+    }
+}
+
+TEST(TranscriptTextViewHeights, TheMeasuringThreadFindsTheHeightsOfThisThread)
+{
+    const auto text = shownText(TranscriptMode::reading, conversation(800, u""));
+    const ParagraphIndex index(text->styled().text, ParagraphIndex::Breaks::lineFeeds);
+    ParagraphMeasurer measurer;
+    ParagraphMeasurer::Job job{text, index, {}, TranscriptMode::reading, 640, ColorScheme::light};
+    for (size_t i = 0; i < index.size(); ++i)
+        job.order.push_back(i);
+    measurer.start(job);
+    measurer.waitUntilMeasured();
+    const std::vector<std::pair<size_t, double>> measured = measurer.take(index.size() + 1);
+    ASSERT_EQ(measured.size(), index.size());
+    EXPECT_FALSE(measurer.busy());
+    for (const auto& [piece, height] : measured) {
+        double here = 0;
+        TranscriptTextView::layOutPiece(text->styled(), index, piece, TranscriptMode::reading, 640, ColorScheme::light,
+                                        here);
+        EXPECT_DOUBLE_EQ(height, here) << piece;
+    }
+}
+
+TEST(TranscriptTextViewHeights, AHugeLineIsLaidOutPieceByPieceAndStillReadsAsOneParagraph)
+{
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(mode == TranscriptMode::reading ? "reading" : "raw");
+        U16String line = u"9:41 Ann:";
+        while (line.size() < 2'000'000)
+            line += u" lorem ipsum 😂 dolor";
+        const U16String payload = u"## 2024-06-01\n" + line + u"\n9:42 Me: ok\n";
+        const auto text = shownText(mode, payload);
+        Measured measured(mode);
+        measured.view->setText(text, "k");
+        measured.view->viewport()->repaint();
+        const ParagraphIndex& pieces = measured.view->paragraphs();
+        ASSERT_GT(pieces.size(), 400U);
+        EXPECT_LT(measured.exactCount(), 40U);
+
+        // A selection across the cut between two pieces copies the text across it.
+        const U16String& shown = text->styled().text;
+        size_t cutPiece = 0;
+        while (cutPiece < pieces.size() && !pieces.continuesParagraph(cutPiece))
+            ++cutPiece;
+        ASSERT_LT(cutPiece, pieces.size());
+        const int64_t cut = pieces.range(cutPiece).location;
+        const UnitRange across{cut - 9, 18};
+        measured.view->setSelection(across);
+        const std::optional<U16String> behind = text->outputText(across);
+        EXPECT_EQ(measured.view->copiedText()->toStdString(),
+                  toUtf8(behind ? *behind : shown.substr(static_cast<size_t>(across.location), 18)));
+
+        // A triple click takes the whole line.
+        const QPoint at = measured.view->rectOf(cut + 2)->center().toPoint();
+        QTest::mouseDClick(measured.view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mousePress(measured.view->viewport(), Qt::LeftButton, {}, at, 10);
+        QTest::mouseRelease(measured.view->viewport(), Qt::LeftButton, {}, at);
+        const UnitRange whole = measured.view->selection();
+        EXPECT_EQ(whole, pieces.paragraphRange(cutPiece));
+        EXPECT_GT(whole.length, 1'900'000);
+        EXPECT_EQ(shown[static_cast<size_t>(whole.location - 1)], u'\n');
+        EXPECT_EQ(shown[static_cast<size_t>(whole.end())], u'\n');
+
+        // The second piece begins where the first one's last line ended, below it.
+        const QRectF before = *measured.view->rectOf(cut - 1);
+        const QRectF after = *measured.view->rectOf(cut);
+        EXPECT_GT(after.top(), before.top());
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
