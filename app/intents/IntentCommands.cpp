@@ -15,7 +15,10 @@ IntentCommands::Reply failure(const OstrelIntentError& error)
 
 }  // namespace
 
-IntentCommands::IntentCommands(ModelSource source) : source_(std::move(source)) {}
+IntentCommands::IntentCommands(ModelSource source, std::shared_ptr<CopyQueue> queue)
+    : source_(std::move(source)), queue_(std::move(queue))
+{
+}
 
 std::string IntentCommands::jsonLines(const std::vector<ConversationEntity>& entities)
 {
@@ -71,7 +74,7 @@ void IntentCommands::run(const QStringList& arguments, Respond respond)
         return;
     }
     if (const auto* open = std::get_if<IntentCommandLine::Open>(&command)) {
-        enqueue([model, id = open->id, respond](std::function<void()> next) {
+        queue_->enqueue([model, id = open->id, respond](std::function<void()> next) {
             IntentRunner(model).open(id, [respond, next] {
                 respond({});
                 next();
@@ -80,7 +83,7 @@ void IntentCommands::run(const QStringList& arguments, Respond respond)
         return;
     }
     const auto& copy = std::get<IntentCommandLine::Copy>(command);
-    enqueue([model, copy, respond](std::function<void()> next) {
+    queue_->enqueue([model, copy, respond](std::function<void()> next) {
         IntentRunner(model).copy(copy.id, copy.preset, copy.targetID, [respond, next](IntentRunner::CopyOutcome outcome) {
             if (const auto* error = std::get_if<OstrelIntentError>(&outcome))
                 respond(failure(*error));
@@ -95,29 +98,7 @@ void IntentCommands::run(const QStringList& arguments, Respond respond)
 
 bool IntentCommands::busy() const
 {
-    return queue_->running || !queue_->waiting.empty();
-}
-
-void IntentCommands::enqueue(std::function<void(std::function<void()> next)> action)
-{
-    queue_->waiting.push_back(std::move(action));
-    if (!queue_->running)
-        runNext(queue_);
-}
-
-void IntentCommands::runNext(const std::shared_ptr<Queue>& queue)
-{
-    if (queue->waiting.empty()) {
-        queue->running = false;
-        return;
-    }
-    queue->running = true;
-    auto action = std::move(queue->waiting.front());
-    queue->waiting.pop_front();
-    action([weak = std::weak_ptr<Queue>(queue)] {
-        if (const std::shared_ptr<Queue> held = weak.lock())
-            runNext(held);
-    });
+    return queue_->busy();
 }
 
 }  // namespace ostrel

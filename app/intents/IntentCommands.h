@@ -3,15 +3,16 @@
 // Serves the command line's actions inside the running application: reads the
 // arguments, runs the action against the model and answers with the exit status and the
 // text for standard output and standard error. Copies and opens run one at a time, in the
-// order they came; listing conversations runs at once.
+// order they came, in the queue they share with the Quick Copy panel's copies; listing
+// conversations runs at once.
 
 #include "app/intents/ConversationQuery.h"
 #include "app/intents/IntentCommandLine.h"
 #include "app/intents/IntentModel.h"
+#include "app/model/CopyQueue.h"
 
 #include <QStringList>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +32,7 @@ public:
     // The model to act on; none while the application has not made it.
     using ModelSource = std::function<std::shared_ptr<IntentModel>()>;
 
-    explicit IntentCommands(ModelSource source);
+    explicit IntentCommands(ModelSource source, std::shared_ptr<CopyQueue> queue = std::make_shared<CopyQueue>());
 
     // Answers through `respond` once the action has ended (at once for usage errors).
     void run(const QStringList& arguments, Respond respond);
@@ -43,15 +44,8 @@ public:
     static std::string copiedSentence(const std::string& name, const std::string& target);
 
 private:
-    struct Queue {
-        std::deque<std::function<void(std::function<void()> next)>> waiting;
-        bool running = false;
-    };
-    static void runNext(const std::shared_ptr<Queue>& queue);
-    void enqueue(std::function<void(std::function<void()> next)> action);
-
     ModelSource source_;
-    std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
+    std::shared_ptr<CopyQueue> queue_;
 };
 
 }  // namespace ostrel

@@ -82,6 +82,7 @@ void QuickCopyController::makePanel()
                                           self->view_->announce(text);
                                   },
                                   .reduceMotion = setup_.reduceMotion,
+                                  .copies = setup_.copies,
                               },
                               this);
     auto* paper = new PaperPanel(QuickCopyPanel::radius);

@@ -19,6 +19,7 @@ class QWidget;
 namespace ostrel {
 
 class AppModel;
+class CopyQueue;
 class PageChrome;
 class QuickCopyFlow;
 class QuickCopyView;
@@ -43,6 +44,8 @@ public:
         // The Quick Copy tip: refreshed at the first configuration, spent at each showing.
         std::function<void()> refreshTip;
         std::function<void()> invalidateTip;
+        // The queue the panel's copies share with the command line's; none: one of its own.
+        std::shared_ptr<CopyQueue> copies;
     };
     // Brings the main window forward (making it when needed) and gives it back.
     using OpenMain = std::function<QWidget*()>;

@@ -3,6 +3,7 @@
 #include "app/quickcopy/QuickCopyFooter.h"
 
 #include "app/model/AppModel.h"
+#include "app/platform/Pools.h"
 
 #include <QPointer>
 
@@ -10,19 +11,43 @@
 
 namespace ostrel {
 
+namespace {
+
+const ConversationSearch::OrderedIndex& emptyIndex()
+{
+    static const ConversationSearch::OrderedIndex none;
+    return none;
+}
+
+bool blank(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || c == '\t'; });
+}
+
+std::vector<ConversationSearch::Hit> find(const std::string& query, const std::vector<Conversation>& conversations,
+                                          const ConversationSearch::OrderedIndex& index)
+{
+    std::vector<ConversationSearch::Hit> found = ConversationSearch::run(query, conversations, index);
+    if (found.size() > QuickCopyFlow::maxHits)
+        found.resize(QuickCopyFlow::maxHits);
+    return found;
+}
+
+}  // namespace
+
 QuickCopyFlow::QuickCopyFlow(AppModel& model, Hooks hooks, QObject* parent)
-    : QObject(parent), model_(model), hooks_(std::move(hooks)), targetID_(model.target().id),
-      conversationCount_(model.conversations().size())
+    : QObject(parent), model_(model), hooks_(std::move(hooks)),
+      conversations_(std::make_shared<const std::vector<Conversation>>(model.conversations())),
+      targetID_(model.target().id), conversationCount_(model.conversations().size()),
+      copies_(hooks_.copies ? hooks_.copies : std::make_shared<CopyQueue>())
 {
     const auto refreshHits = [this] {
-        if (!showing_)
-            return;
-        hits_ = search(debounced_);
-        followHighlight();
-        emit changed();
+        if (showing_)
+            search(searched_, Highlight::kept);
     };
     connect(&model_, &AppModel::isIndexingContentChanged, this, refreshHits);
     connect(&model_, &AppModel::conversationsChanged, this, [this, refreshHits] {
+        conversations_ = std::make_shared<const std::vector<Conversation>>(model_.conversations());
         if (model_.conversations().size() == conversationCount_)
             return;
         conversationCount_ = model_.conversations().size();
@@ -52,21 +77,20 @@ void QuickCopyFlow::begin(const std::string& seed)
     showing_ = true;
     ++session_;
     query_ = seed;
-    debounced_ = seed;
     phase_ = QuickCopyPhase::idle;
-    hits_ = search(seed);
-    const auto open = std::find_if(hits_.begin(), hits_.end(), [this](const ConversationSearch::Hit& hit) {
-        return model_.selectedID() == hit.conversation.id;
-    });
-    highlight_ = open == hits_.end() ? 0 : static_cast<int>(open - hits_.begin());
     followedID_.reset();
-    followHighlight();
+    // What the last showing listed stays out of this one.
+    debounced_.clear();
+    hits_.clear();
+    highlight_ = 0;
+    search(seed, Highlight::openConversation);
     emit changed();
 }
 
 void QuickCopyFlow::end()
 {
     showing_ = false;
+    ++searchGeneration_;
     cancelTasks();
 }
 
@@ -78,6 +102,24 @@ void QuickCopyFlow::cancelTasks()
         task.cancel();
     tasks_.clear();
     followedID_.reset();
+    release();
+}
+
+void QuickCopyFlow::queued(std::function<void()> action)
+{
+    copies_->enqueue([self = QPointer<QuickCopyFlow>(this), session = session_,
+                      action = std::move(action)](CopyQueue::Done done) {
+        if (!self || self->session_ != session || !self->showing_)
+            return done();
+        self->release_ = std::move(done);
+        action();
+    });
+}
+
+void QuickCopyFlow::release()
+{
+    if (CopyQueue::Done done = std::exchange(release_, {}))
+        done();
 }
 
 Scheduler::Handle QuickCopyFlow::later(Scheduler::Duration delay, std::function<void()> step)
@@ -93,15 +135,47 @@ Scheduler::Handle QuickCopyFlow::later(Scheduler::Duration delay, std::function<
 
 // ---- Search and highlight
 
-std::vector<ConversationSearch::Hit> QuickCopyFlow::search(const std::string& query) const
+void QuickCopyFlow::search(const std::string& query, Highlight highlight)
 {
-    static const ConversationSearch::OrderedIndex none;
-    const auto& index = model_.contentIndex();
-    std::vector<ConversationSearch::Hit> found =
-        ConversationSearch::run(query, model_.conversations(), index ? *index : none);
-    if (found.size() > maxHits)
-        found.resize(maxHits);
-    return found;
+    const int generation = ++searchGeneration_;
+    searched_ = query;
+    if (blank(query)) {
+        showHits(query, find(query, *conversations_, emptyIndex()), highlight);
+        return;
+    }
+    Pools& pools = model_.pools();
+    pools.run(Pools::Priority::userInitiated,
+              [&pools, generation, query, highlight, conversations = conversations_, index = model_.contentIndex(),
+               self = QPointer<QuickCopyFlow>(this)] {
+                  auto hits = std::make_shared<std::vector<ConversationSearch::Hit>>(
+                      find(query, *conversations, index ? *index : emptyIndex()));
+                  pools.post(nullptr, [self, generation, query, highlight, hits] {
+                      if (self && self->showing_ && generation == self->searchGeneration_)
+                          self->showHits(query, std::move(*hits), highlight);
+                  });
+              });
+}
+
+void QuickCopyFlow::showHits(const std::string& query, std::vector<ConversationSearch::Hit> hits, Highlight highlight)
+{
+    debounced_ = query;
+    hits_ = std::move(hits);
+    switch (highlight) {
+    case Highlight::openConversation: {
+        const auto open = std::find_if(hits_.begin(), hits_.end(), [this](const ConversationSearch::Hit& hit) {
+            return model_.selectedID() == hit.conversation.id;
+        });
+        highlight_ = open == hits_.end() ? 0 : static_cast<int>(open - hits_.begin());
+        break;
+    }
+    case Highlight::first:
+        highlight_ = 0;
+        break;
+    case Highlight::kept:
+        break;
+    }
+    followHighlight();
+    emit changed();
 }
 
 void QuickCopyFlow::setQuery(const std::string& query)
@@ -111,13 +185,8 @@ void QuickCopyFlow::setQuery(const std::string& query)
     query_ = query;
     searchTask_.cancel();
     const auto run = [this] {
-        if (query_ == debounced_)
-            return;
-        debounced_ = query_;
-        hits_ = search(query_);
-        highlight_ = 0;
-        followHighlight();
-        emit changed();
+        if (query_ != searched_)
+            search(query_, Highlight::first);
     };
     // Clearing the field lists everyone at once; typing waits for a pause.
     if (query.empty())
@@ -201,17 +270,18 @@ void QuickCopyFlow::afterSettling(std::function<void()> step)
     const ConversationSearch::Hit* hit = highlighted();
     if (hit == nullptr) {
         setPhase(QuickCopyPhase::idle);
+        release();
         return;
     }
     tasks_.push_back(model_.settle(settleTimeout, [this, session = session_, id = hit->conversation.id,
                                                    step = std::move(step)] {
         if (session != session_ || !showing_)
             return;
-        if (!stillOn(id)) {
+        if (!stillOn(id))
             setPhase(QuickCopyPhase::idle);
-            return;
-        }
-        step();
+        else
+            step();
+        release();
     }));
 }
 
@@ -230,17 +300,21 @@ void QuickCopyFlow::commit(bool keyboard)
     const ConversationSearch::Hit* hit = highlighted();
     if (!showing_ || hit == nullptr || phase_ == QuickCopyPhase::working)
         return;
-    if (model_.selectedID() != hit->conversation.id) {
-        followTask_.cancel();
-        model_.select(hit->conversation.id);
-    }
+    followTask_.cancel();
     setPhase(QuickCopyPhase::working);
-    afterSettling([this, keyboard] {
+    queued([this, keyboard] {
+        const ConversationSearch::Hit* current = highlighted();
+        if (current != nullptr && model_.selectedID() != current->conversation.id) {
+            followTask_.cancel();
+            model_.select(current->conversation.id);
+        }
+        afterSettling([this, keyboard] {
         const OutputGate::Decision decision =
             model_.outputGate(OutputGate::Verb::quickCopy()).decide(OutputGate::Verb::quickCopy(), false);
-        if (decision.kind == OutputGate::Decision::Kind::proceed && !copyNow())
-            return;
-        show(decision, keyboard);
+            if (decision.kind == OutputGate::Decision::Kind::proceed && !copyNow())
+                return;
+            show(decision, keyboard);
+        });
     });
 }
 
@@ -249,32 +323,44 @@ void QuickCopyFlow::redactAndCopy(bool keyboard)
     if (!showing_ || phase_ == QuickCopyPhase::working)
         return;
     setPhase(QuickCopyPhase::working);
-    model_.redactAllDetected();
-    afterSettling([this, keyboard] {
-        const OutputGate::Decision decision =
-            model_.outputGate(OutputGate::Verb::quickCopy()).decide(OutputGate::Verb::quickCopy(), false);
-        if (decision.kind == OutputGate::Decision::Kind::warn) {
-            // What is left flagged is in the prompt: the main window's own copy shows its warning.
-            setPhase(QuickCopyPhase::idle);
-            openMain(false);
-            model_.perform(PendingExport::copy(), false);
-            return;
-        }
-        if (decision.kind == OutputGate::Decision::Kind::proceed && !copyNow())
-            return;
-        show(decision, keyboard);
+    queued([this, keyboard] {
+        model_.redactAllDetected();
+        afterSettling([this, keyboard] {
+            const OutputGate::Decision decision =
+                model_.outputGate(OutputGate::Verb::quickCopy()).decide(OutputGate::Verb::quickCopy(), false);
+            if (decision.kind == OutputGate::Decision::Kind::warn) {
+                // What is left flagged is in the prompt: the main window's own copy shows its warning.
+                setPhase(QuickCopyPhase::idle);
+                openMain(false);
+                model_.perform(PendingExport::copy(), false);
+                return;
+            }
+            if (decision.kind == OutputGate::Decision::Kind::proceed && !copyNow())
+                return;
+            show(decision, keyboard);
+        });
     });
 }
 
 void QuickCopyFlow::copyAnyway(bool keyboard)
 {
-    if (!showing_ || !ready())
+    if (!showing_ || !ready() || phase_ == QuickCopyPhase::working)
         return;
-    const OutputGate::Decision decision =
-        model_.outputGate(OutputGate::Verb::quickCopy()).decide(OutputGate::Verb::quickCopy(), true);
-    if (decision.kind == OutputGate::Decision::Kind::proceed && !copyNow())
-        return;
-    show(decision, keyboard);
+    // No waiting of its own: only another copy still running makes it wait.
+    if (copies_->busy())
+        setPhase(QuickCopyPhase::working);
+    queued([this, keyboard] {
+        // A copy run from elsewhere in the meantime may have moved the model on.
+        if (!ready()) {
+            setPhase(QuickCopyPhase::idle);
+            return release();
+        }
+        const OutputGate::Decision decision =
+            model_.outputGate(OutputGate::Verb::quickCopy()).decide(OutputGate::Verb::quickCopy(), true);
+        if (decision.kind != OutputGate::Decision::Kind::proceed || copyNow())
+            show(decision, keyboard);
+        release();
+    });
 }
 
 void QuickCopyFlow::show(const OutputGate::Decision& decision, bool keyboard)

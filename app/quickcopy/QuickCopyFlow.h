@@ -10,6 +10,7 @@
 
 // Qt's moc needs none of these and cannot parse some of them.
 #ifndef Q_MOC_RUN
+#include "app/model/CopyQueue.h"
 #include "app/model/OutputGate.h"
 #include "app/platform/Scheduler.h"
 
@@ -22,6 +23,7 @@
 #ifndef Q_MOC_RUN
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +49,8 @@ public:
         std::function<void(bool showTimeline)> openMain;  // hands off to the main window
         std::function<void(const std::string&)> announce;
         std::function<bool()> reduceMotion;           // none: motion is not reduced
+        // The queue the panel's copies share with the command line's; none: one of its own.
+        std::shared_ptr<CopyQueue> copies;
     };
 
     QuickCopyFlow(AppModel& model, Hooks hooks, QObject* parent = nullptr);
@@ -62,7 +66,11 @@ public:
 
     // ---- Search and highlight
     const std::string& query() const { return query_; }
+    // The text whose hits are listed (a search runs off the GUI thread; until its hits
+    // arrive the list and this text stay as they were).
     const std::string& debounced() const { return debounced_; }
+    // A search for other text than the listed one is under way.
+    bool searching() const { return searched_ != debounced_; }
     void setQuery(const std::string& query);
     const std::vector<ConversationSearch::Hit>& hits() const { return hits_; }
     int highlight() const { return highlight_; }
@@ -102,7 +110,13 @@ signals:
     void dropped();
 
 private:
-    std::vector<ConversationSearch::Hit> search(const std::string& query) const;
+    // Where the highlight goes when new hits arrive.
+    enum class Highlight { openConversation, first, kept };
+
+    // Searches for `query`: a blank one at once, others on the pool. Only the newest search
+    // of the current showing lists its hits; older ones are dropped when they arrive.
+    void search(const std::string& query, Highlight highlight);
+    void showHits(const std::string& query, std::vector<ConversationSearch::Hit> hits, Highlight highlight);
     void setPhase(QuickCopyPhase phase);
     void followHighlight();
     void land();
@@ -115,6 +129,10 @@ private:
     // Copies the model's payload; false (after saying why) when the clipboard did not take it.
     bool copyNow();
     void cancelTasks();
+    // Runs `action` when the copy queue comes to it, if this showing still lasts; the
+    // queue moves on at `release()`, or when the showing ends.
+    void queued(std::function<void()> action);
+    void release();
 
     AppModel& model_;
     Hooks hooks_;
@@ -122,6 +140,9 @@ private:
     int session_ = 0;
     std::string query_;
     std::string debounced_;
+    std::string searched_;
+    int searchGeneration_ = 0;
+    std::shared_ptr<const std::vector<Conversation>> conversations_;
     std::vector<ConversationSearch::Hit> hits_;
     int highlight_ = 0;
     QuickCopyPhase phase_ = QuickCopyPhase::idle;
@@ -132,6 +153,8 @@ private:
     Scheduler::Handle searchTask_;
     Scheduler::Handle followTask_;
     std::vector<Scheduler::Handle> tasks_;
+    std::shared_ptr<CopyQueue> copies_;
+    CopyQueue::Done release_;
 };
 
 }  // namespace ostrel

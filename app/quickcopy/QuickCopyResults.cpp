@@ -1,6 +1,7 @@
 #include "app/quickcopy/QuickCopyResults.h"
 
 #include "app/quickcopy/QuickCopyFlow.h"
+#include "app/quickcopy/QuickCopyResultsAccessible.h"
 
 #include "app/model/AppModel.h"
 #include "app/page/ConversationRow.h"
@@ -21,6 +22,7 @@ QuickCopyResults::QuickCopyResults(AppModel& model, QuickCopyFlow& flow, QWidget
     : QWidget(parent), model_(model), flow_(flow), row_(std::make_unique<ConversationRow>(model)),
       empty_(new QLabel(this)), openOstrel_(new CopperLinkButton(QStringLiteral("Open Ostrel"), this))
 {
+    QuickCopyResultsAccessible::install();
     setAccessibleName(QStringLiteral("Conversations"));
     setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
@@ -37,11 +39,15 @@ QuickCopyResults::QuickCopyResults(AppModel& model, QuickCopyFlow& flow, QWidget
     refresh();
 }
 
-QuickCopyResults::~QuickCopyResults() = default;
+QuickCopyResults::~QuickCopyResults()
+{
+    for (const QAccessible::Id id : rowIds_)
+        QAccessible::deleteAccessibleInterface(id);
+}
 
 QString QuickCopyResults::emptyText() const
 {
-    if (!flow_.hits().empty())
+    if (!flow_.hits().empty() || flow_.searching())
         return {};
     if (model_.conversations().empty())
         return QStringLiteral("Your conversations show here when Ostrel can read Messages.");
@@ -59,6 +65,60 @@ void QuickCopyResults::refresh()
     openOstrel_->setVisible(flow_.hits().empty() && model_.conversations().empty());
     updateGeometry();
     update();
+    // Screen readers hear of new rows and of a new highlight.
+    if (rowCount() != spokenRows_) {
+        spokenRows_ = rowCount();
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    }
+    if (highlightedRow() != spokenHighlight_) {
+        spokenHighlight_ = highlightedRow();
+        if (spokenHighlight_ >= 0 && spokenHighlight_ < rowCount()) {
+            QAccessibleEvent selection(this, QAccessible::Selection);
+            selection.setChild(spokenHighlight_);
+            QAccessible::updateAccessibility(&selection);
+        }
+    }
+}
+
+int QuickCopyResults::rowCount() const
+{
+    return static_cast<int>(flow_.hits().size());
+}
+
+QString QuickCopyResults::rowName(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return {};
+    const auto& hit = flow_.hits()[static_cast<size_t>(index)];
+    return QString::fromStdString(row_->accessibleLabel(hit.conversation, hit.snippetQuery));
+}
+
+int QuickCopyResults::highlightedRow() const
+{
+    return flow_.highlighted() != nullptr ? flow_.highlight() : -1;
+}
+
+void QuickCopyResults::highlightRow(int index)
+{
+    if (index >= 0 && index < rowCount())
+        flow_.setHighlight(index);
+}
+
+void QuickCopyResults::copyRow(int index)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    flow_.setHighlight(index);
+    flow_.commit(false);
+}
+
+QAccessible::Id QuickCopyResults::rowInterface(int index) const
+{
+    while (static_cast<int>(rowIds_.size()) <= index)
+        rowIds_.push_back(QAccessible::registerAccessibleInterface(QuickCopyResultsAccessible::makeRow(
+            const_cast<QuickCopyResults*>(this), static_cast<int>(rowIds_.size()))));
+    return rowIds_[static_cast<size_t>(index)];
 }
 
 QSize QuickCopyResults::sizeHint() const
@@ -111,11 +171,7 @@ void QuickCopyResults::mousePressEvent(QMouseEvent* event)
 
 void QuickCopyResults::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const int index = rowAt(event->position().toPoint());
-    if (index < 0)
-        return;
-    flow_.setHighlight(index);
-    flow_.commit(false);
+    copyRow(rowAt(event->position().toPoint()));
 }
 
 }  // namespace ostrel

@@ -3,9 +3,11 @@
 // The Quick Copy panel's list: up to five conversation rows, the highlighted one on the
 // selection fill; a click highlights, a double click copies. With no rows it says why.
 
+#include <QAccessible>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 
@@ -33,6 +35,18 @@ public:
     // The empty list's sentence; empty while rows show.
     QString emptyText() const;
 
+    // ---- The rows, as screen readers reach them
+    int rowCount() const;
+    QRectF rowRect(int index) const;
+    // The row's spoken label.
+    QString rowName(int index) const;
+    int highlightedRow() const;
+    // What a click and a double click on the row do.
+    void highlightRow(int index);
+    void copyRow(int index);
+    // The registered interface of row `index` (made on first use, kept with the list).
+    QAccessible::Id rowInterface(int index) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -40,13 +54,15 @@ protected:
 
 private:
     int rowAt(const QPoint& point) const;
-    QRectF rowRect(int index) const;
 
     AppModel& model_;
     QuickCopyFlow& flow_;
     std::unique_ptr<ConversationRow> row_;
     QLabel* empty_;
     CopperLinkButton* openOstrel_;
+    mutable std::vector<QAccessible::Id> rowIds_;
+    int spokenRows_ = 0;
+    int spokenHighlight_ = -1;
 };
 
 }  // namespace ostrel

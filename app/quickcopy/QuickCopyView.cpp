@@ -2,6 +2,7 @@
 
 #include "app/quickcopy/QuickCopyFlow.h"
 #include "app/quickcopy/QuickCopyFooter.h"
+#include "app/quickcopy/QuickCopyHero.h"
 #include "app/quickcopy/QuickCopyResults.h"
 
 #include "app/model/AppModel.h"
@@ -12,12 +13,13 @@
 #include "app/page/WhichAIControl.h"
 #include "app/paper/SmallDistill.h"
 #include "app/prompts/PromptMenuItems.h"
+#include "app/tourcore/ClockTween.h"
 #include "app/style/DynamicColor.h"
 #include "app/style/FontTable.h"
 #include "app/style/GlassMenuButton.h"
 #include "app/style/GlassPanel.h"
-#include "app/style/HeroButton.h"
 #include "app/style/KeyCap.h"
+#include "app/style/Motion.h"
 #include "app/style/Palette.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/Symbols.h"
@@ -33,6 +35,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <unicode/calendar.h>
 
@@ -130,13 +134,23 @@ QWidget* QuickCopyView::makeDecisions()
     auto* column = new QVBoxLayout(glass);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(10);
-    auto* first = new QHBoxLayout;
-    first->addWidget(new HowMuchControl(model_, chrome_, [this] { flow_.openMain(true); }, true, glass), 0,
-                     Qt::AlignBottom);
+    decisionsRow_ = new QWidget(glass);
+    decisionsRow_->installEventFilter(this);
+    auto* first = new QHBoxLayout(decisionsRow_);
+    first->setContentsMargins(0, 0, 0, 0);
+    first->setSpacing(0);
+    howMuch_ = new HowMuchControl(model_, chrome_, [this] { flow_.openMain(true); }, true, decisionsRow_);
+    first->addWidget(howMuch_, 0, Qt::AlignBottom);
     first->addStretch();
-    first->addSpacing(16);
-    first->addWidget(new WhichAIControl(model_, WhichAIControl::Names::selected, glass), 0, Qt::AlignBottom);
-    column->addLayout(first);
+    first->addSpacing(8);
+    const WhichAIControl::Names names[] = {WhichAIControl::Names::all, WhichAIControl::Names::selected,
+                                           WhichAIControl::Names::none};
+    for (size_t index = 0; index < whichAI_.size(); ++index) {
+        whichAI_[index] = new WhichAIControl(model_, names[index], decisionsRow_);
+        whichAI_[index]->setVisible(static_cast<int>(index) == decisionsLayout_);
+        first->addWidget(whichAI_[index], 0, Qt::AlignBottom);
+    }
+    column->addWidget(decisionsRow_);
     fitHolder_ = new QWidget(glass);
     auto* fitLayout = new QVBoxLayout(fitHolder_);
     fitLayout->setContentsMargins(0, 0, 0, 0);
@@ -154,6 +168,8 @@ QWidget* QuickCopyView::makeFooter()
     statusIcon_ = new QLabel(footer);
     statusIcon_->setFixedSize(14, 14);
     layout->addWidget(statusIcon_);
+    statusFade_ = new ClockTween(model_.scheduler(), 1, footer);
+    connect(statusFade_, &ClockTween::changed, this, &QuickCopyView::paintStatus);
     status_ = new QLabel(footer);
     status_->setObjectName(QStringLiteral("QuickCopyStatus"));
     status_->setFont(ostrel::font(FontRole::caption));
@@ -173,7 +189,7 @@ QWidget* QuickCopyView::makeFooter()
     copyAnyway_ = new SecondaryGlassButton(QStringLiteral("Copy Anyway"), false, footer);
     connect(copyAnyway_, &QAbstractButton::clicked, this, [this] { flow_.copyAnyway(heroByKeyboard()); });
     layout->addWidget(copyAnyway_);
-    hero_ = new HeroButton(QString(), DynamicColor(PaletteColor::accentColor), false, footer);
+    hero_ = new QuickCopyHero(model_.scheduler(), footer);
     hero_->setObjectName(QStringLiteral("QuickCopyHero"));
     connect(hero_, &QAbstractButton::clicked, this, [this] {
         if (flow_.phase() == QuickCopyPhase::flagged)
@@ -279,19 +295,14 @@ void QuickCopyView::refreshFooter()
     const QuickCopyFooter::Status status = QuickCopyFooter::status(in);
     status_->setText(QString::fromStdString(status.text));
     status_->setAccessibleName(QString::fromStdString(status.text));
-    QPalette palette = status_->palette();
-    palette.setColor(QPalette::WindowText, toneColor(status.textTone, this));
-    status_->setPalette(palette);
-    const qreal ratio = devicePixelRatioF();
-    QPixmap symbol(QSize(14, 14) * ratio);
-    symbol.setDevicePixelRatio(ratio);
-    symbol.fill(Qt::transparent);
-    {
-        QPainter painter(&symbol);
-        Symbols::paint(painter, QRectF(0, 0, 14, 14), QString::fromStdString(status.symbol),
-                       toneColor(status.symbolTone, this));
-    }
-    statusIcon_->setPixmap(symbol);
+    statusSymbol_ = status.symbol;
+    statusSymbolTone_ = static_cast<int>(status.symbolTone);
+    statusTextTone_ = static_cast<int>(status.textTone);
+    // The line is made anew, fading in, whenever the phase changes.
+    if (statusPhase_ && *statusPhase_ != static_cast<int>(phase))
+        statusFade_->start(Motion::instant() ? std::nullopt : std::optional<Animation>(Motion::fade()));
+    statusPhase_ = static_cast<int>(phase);
+    paintStatus();
 
     const bool flagged = phase == QuickCopyPhase::flagged;
     promptButton_->setVisible(!flagged);
@@ -306,9 +317,65 @@ void QuickCopyView::refreshFooter()
     copyAnyway_->setVisible(flagged);
     const QString title = flagged ? QStringLiteral("Redact All and Copy")
                                   : QString::fromStdString(QuickCopyFooter::heroTitle(in));
-    hero_->setText(title);
-    hero_->setAccessibleName(title);
+    hero_->setContent(title, QString::fromStdString(QuickCopyFooter::heroSymbol(in)), phase == QuickCopyPhase::copied);
     hero_->setEnabled(flow_.highlighted() != nullptr && phase != QuickCopyPhase::working);
+}
+
+double QuickCopyView::statusOpacity() const
+{
+    return std::clamp(statusFade_->value(), 0.0, 1.0);
+}
+
+void QuickCopyView::paintStatus()
+{
+    const double opacity = statusOpacity();
+    const auto faded = [opacity](QColor color) {
+        color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+        return color;
+    };
+    QPalette palette = status_->palette();
+    palette.setColor(QPalette::WindowText,
+                     faded(toneColor(static_cast<QuickCopyFooter::Tone>(statusTextTone_), this)));
+    status_->setPalette(palette);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap symbol(QSize(14, 14) * ratio);
+    symbol.setDevicePixelRatio(ratio);
+    symbol.fill(Qt::transparent);
+    {
+        QPainter painter(&symbol);
+        Symbols::paint(painter, QRectF(0, 0, 14, 14), QString::fromStdString(statusSymbol_),
+                       faded(toneColor(static_cast<QuickCopyFooter::Tone>(statusSymbolTone_), this)));
+    }
+    statusIcon_->setPixmap(symbol);
+}
+
+int QuickCopyView::chooseDecisionsLayout(int available, int howMuch, const std::array<int, 3>& whichAI)
+{
+    const int spacers[] = {16, 8, 8};
+    for (int index = 0; index < 3; ++index)
+        if (howMuch + spacers[index] + whichAI[static_cast<size_t>(index)] <= available)
+            return index;
+    return 2;
+}
+
+void QuickCopyView::layOutDecisions()
+{
+    std::array<int, 3> widths{};
+    for (size_t index = 0; index < whichAI_.size(); ++index)
+        widths[index] = whichAI_[index]->sizeHint().width();
+    const int chosen = chooseDecisionsLayout(decisionsRow_->width(), howMuch_->sizeHint().width(), widths);
+    if (chosen == decisionsLayout_)
+        return;
+    decisionsLayout_ = chosen;
+    for (size_t index = 0; index < whichAI_.size(); ++index)
+        whichAI_[index]->setVisible(static_cast<int>(index) == chosen);
+}
+
+bool QuickCopyView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == decisionsRow_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        layOutDecisions();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString QuickCopyView::statusText() const

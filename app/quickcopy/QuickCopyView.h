@@ -6,8 +6,11 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QMenu;
@@ -17,7 +20,9 @@ namespace ostrel {
 class AppModel;
 class FitSentence;
 class GlassMenuButton;
-class HeroButton;
+class ClockTween;
+class HowMuchControl;
+class QuickCopyHero;
 class PageChrome;
 class QuickCopyFlow;
 class QuickCopyResults;
@@ -25,6 +30,7 @@ class Scheduler;
 class SearchTextField;
 class SecondaryGlassButton;
 class SmallDistill;
+class WhichAIControl;
 
 class QuickCopyView final : public QWidget {
     Q_OBJECT
@@ -36,8 +42,16 @@ public:
     QLabel* announcer() const { return announcer_; }
     void announce(const std::string& text);
     SearchTextField* searchField() const { return search_; }
-    HeroButton* heroButton() const { return hero_; }
+    QuickCopyHero* heroButton() const { return hero_; }
     QString statusText() const;
+    // How opaque the status line is drawn now (it fades in anew on every phase change).
+    double statusOpacity() const;
+    // Which of the decisions row's layouts shows: 0 names every AI, 1 only the chosen one,
+    // 2 none.
+    int decisionsLayout() const { return decisionsLayout_; }
+    // The first layout whose row fits `available`: the range control, a spacer of at least
+    // 16, 8 and 8 points, and the AI control with those names; the last when none fits.
+    static int chooseDecisionsLayout(int available, int howMuch, const std::array<int, 3>& whichAI);
     // The laid-out height of the content changed.
     void setOnResize(std::function<void(double)> onResize) { onResize_ = std::move(onResize); }
     // A new showing: the field takes the seed and the keyboard.
@@ -51,6 +65,9 @@ private:
     void refresh();
     void refreshFit();
     void refreshFooter();
+    void paintStatus();
+    void layOutDecisions();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void calibrate();
     void trim();
     bool heroByKeyboard() const;
@@ -63,6 +80,10 @@ private:
     QuickCopyResults* results_ = nullptr;
     QWidget* decisions_ = nullptr;
     QWidget* fitHolder_ = nullptr;
+    QWidget* decisionsRow_ = nullptr;
+    HowMuchControl* howMuch_ = nullptr;
+    std::array<WhichAIControl*, 3> whichAI_{};
+    int decisionsLayout_ = 1;
     FitSentence* fit_ = nullptr;
     bool fitReading_ = false;
     QLabel* statusIcon_ = nullptr;
@@ -70,7 +91,12 @@ private:
     QMenu* promptMenu_ = nullptr;
     GlassMenuButton* promptButton_ = nullptr;
     SecondaryGlassButton* copyAnyway_ = nullptr;
-    HeroButton* hero_ = nullptr;
+    QuickCopyHero* hero_ = nullptr;
+    ClockTween* statusFade_ = nullptr;
+    std::optional<int> statusPhase_;
+    std::string statusSymbol_;
+    int statusSymbolTone_ = 0;
+    int statusTextTone_ = 0;
     SmallDistill* distill_ = nullptr;
     QLabel* announcer_ = nullptr;
 };

@@ -405,7 +405,11 @@ void OstrelApp::attachTips(MainWindow* window)
     tour.setStore(TourStore(&services_.settings));
     auto* tips = new TipsHookup(window, {services_.model, services_.settings, services_.scheduler, OstrelTips::engine(),
                                          [&tour] { return tour.holdsTips(); },
-                                         [] { return QuickCopyShortcut::works(); }});
+                                         [] { return QuickCopyShortcut::works(); },
+                                         [this](const QString& text) {
+                                             if (services_.announcer != nullptr)
+                                                 services_.announcer->announce(text.toStdString());
+                                         }});
     connect(&tour, &TourController::stepChanged, tips, &TipsHookup::tourChanged);
     // One main window at a time: a page made now is this window's.
     connect(this, &OstrelApp::mainViewCreated, tips, [tips](MainView* page) { tips->setChrome(&page->chrome()); });
@@ -436,6 +440,7 @@ void OstrelApp::configureQuickCopy(MainWindow*)
                                                  services_.scheduler.currentDate(), QuickCopyShortcut::works());
                 },
             .invalidateTip = [] { OstrelTips::engine().invalidate(OstrelTips::quickCopyTip); },
+            .copies = copies_,
         });
     }
     quickCopy_->configure([this]() -> QWidget* { return showMain(); });
@@ -503,10 +508,12 @@ void OstrelApp::configureCommandLine()
         else
             showMain();
     });
-    intentCommands_ = std::make_unique<IntentCommands>([]() -> std::shared_ptr<IntentModel> {
-        AppModel* model = IntentHost::model();
-        return model != nullptr ? std::make_shared<AppModelIntents>(*model) : nullptr;
-    });
+    intentCommands_ = std::make_unique<IntentCommands>(
+        []() -> std::shared_ptr<IntentModel> {
+            AppModel* model = IntentHost::model();
+            return model != nullptr ? std::make_shared<AppModelIntents>(*model) : nullptr;
+        },
+        copies_);
     const AsyncCommand serve = [this](const QStringList& arguments, const QString&, Reply reply) {
         intentCommands_->run(arguments, [reply = std::move(reply)](const IntentCommands::Reply& answer) {
             reply(InstanceReply{answer.status, QString::fromStdString(answer.out), QString::fromStdString(answer.err)});

@@ -6,6 +6,7 @@
 // screen and when the application becomes active, and the answers to later `ostrel`
 // processes.
 
+#include "app/model/CopyQueue.h"
 #include "app/platform/linux/InstanceMessage.h"
 #include "app/shell/AppIconController.h"
 #include "app/shell/TriggerGate.h"
@@ -154,6 +155,8 @@ private:
     void reviewBackgroundLife();
     std::map<QString, AsyncCommand> asyncCommands_;
     std::unique_ptr<IntentCommands> intentCommands_;
+    // The panel's copies and the command line's run one at a time.
+    std::shared_ptr<CopyQueue> copies_ = std::make_shared<CopyQueue>();
     bool background_ = false;
     // Until its first request arrives a background instance waits for it (a minute at most).
     bool awaitingFirst_ = true;

@@ -1,17 +1,23 @@
 #include "app/tour/TipPopover.h"
 
+#include "app/tourcore/ClockTween.h"
+
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
+#include "app/style/Motion.h"
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ostrel {
 
@@ -83,6 +89,38 @@ TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge,
         anchor_->installEventFilter(this);
     window->installEventFilter(this);
     place();
+}
+
+void TipPopover::appear(Scheduler& scheduler)
+{
+    if (fade_ == nullptr) {
+        fade_ = new ClockTween(scheduler, 1, this);
+        connect(fade_, &ClockTween::changed, this, [this] {
+            if (!fade_->running()) {
+                setGraphicsEffect(nullptr);  // drawn directly once it has arrived
+                return;
+            }
+            auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+            if (effect == nullptr) {
+                effect = new QGraphicsOpacityEffect(this);
+                setGraphicsEffect(effect);
+            }
+            effect->setOpacity(std::clamp(fade_->value(), 0.0, 1.0));
+        });
+    }
+    fade_->start(Motion::forChange(Motion::fade()));
+    show();
+}
+
+double TipPopover::opacity() const
+{
+    return fade_ != nullptr ? std::clamp(fade_->value(), 0.0, 1.0) : 1.0;
+}
+
+QString TipPopover::spoken() const
+{
+    return accessibleDescription().isEmpty() ? accessibleName()
+                                             : accessibleName() + QLatin1Char(' ') + accessibleDescription();
 }
 
 void TipPopover::place()

@@ -2,7 +2,7 @@
 
 // A tip on screen: a small card inside the window with an arrow towards the view it
 // explains, its symbol, title and message, and a close button. It never takes the
-// keyboard focus; it follows its view as the window lays out.
+// keyboard focus; it follows its view as the window lays out, and fades in when it shows.
 
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +12,9 @@
 class QToolButton;
 
 namespace ostrel {
+
+class ClockTween;
+class Scheduler;
 
 class TipPopover : public QWidget {
     Q_OBJECT
@@ -26,6 +29,12 @@ public:
     bool arrowOnTop() const { return arrowOnTop_; }
     // Places the card by its view again.
     void place();
+    // Shows the card, fading it in on `scheduler`'s clock (at once without motion).
+    void appear(Scheduler& scheduler);
+    // How opaque the card is drawn now.
+    double opacity() const;
+    // What a screen reader says when the card shows: its title, then its message.
+    QString spoken() const;
 
 signals:
     void closed();
@@ -40,6 +49,7 @@ private:
     QString edge_;
     QToolButton* close_;
     bool arrowOnTop_ = true;
+    ClockTween* fade_ = nullptr;
 };
 
 }  // namespace ostrel

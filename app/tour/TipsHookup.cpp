@@ -127,7 +127,10 @@ void TipsHookup::refresh()
         connect(shown, &TipPopover::closed, this, [this, tip = tip] { in_.engine.invalidate(tip); });
         in_.engine.markDisplayed(tip, now);
         popover_ = shown;
-        shown->show();
+        // The card never takes the focus, so screen readers hear it through the live label.
+        shown->appear(in_.scheduler);
+        if (in_.announce)
+            in_.announce(shown->spoken());
         return;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include "app/tour/TipsRules.h"
 
@@ -33,6 +34,8 @@ public:
         std::function<bool()> tourStepShowing;
         // Whether the Quick Copy hot key is registered; none: it is not.
         std::function<bool()> hotKeyWorks;
+        // Hands a text to the window's live status label; none: nothing is spoken.
+        std::function<void(const QString&)> announce;
     };
 
     // `window`: where the tips show; `chrome`: its page header's state (may come later).

@@ -5,6 +5,7 @@
 #include "app/tour/TourQuickCopyCard.h"
 #include "app/tour/TourShapes.h"
 #include "app/tour/TourStage.h"
+#include "app/tourcore/ClockTween.h"
 
 #include "app/tourcore/TourAnchors.h"
 
@@ -17,12 +18,15 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace ostrel {
 
@@ -47,8 +51,25 @@ bool editsText(QObject* receiver)
 TourOverlay::TourOverlay(Services services, QWidget* over)
     : QWidget(over->parentWidget()), services_(std::move(services)), model_(services_.model),
       tour_(services_.tour != nullptr ? *services_.tour : TourController::shared()), over_(over),
-      stage_(new TourStage(over->parentWidget())), targetID_(model_.target().id), marks_(redactedMarks())
+      stage_(new TourStage(services_.scheduler, over->parentWidget())), targetID_(model_.target().id),
+      marks_(redactedMarks()), entrance_(new ClockTween(services_.scheduler, 1, this))
 {
+    connect(entrance_, &ClockTween::changed, this, [this] {
+        if (!card_)
+            return;
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(card_->graphicsEffect());
+        if (entrance_->running() && effect == nullptr) {
+            effect = new QGraphicsOpacityEffect(card_);
+            card_->setGraphicsEffect(effect);
+        }
+        if (effect != nullptr) {
+            if (entrance_->running())
+                effect->setOpacity(std::clamp(entrance_->value(), 0.0, 1.0));
+            else
+                card_->setGraphicsEffect(nullptr);  // drawn directly again once it has arrived
+        }
+        placeCard();
+    });
     setObjectName(QStringLiteral("tourOverlay"));
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -222,7 +243,7 @@ void TourOverlay::stepChanged()
     if (!step) {
         shownStep_.reset();
         hide();
-        stage_->hide();
+        stage_->leave(reduceMotion());
         delete card_.data();
         if (filtering_) {
             qApp->removeEventFilter(this);
@@ -232,6 +253,8 @@ void TourOverlay::stepChanged()
         watchChips();
         return;
     }
+    // The first step of a tour opens on its holes; later ones glide there from the last.
+    const bool glide = shownStep_.has_value() && !reduceMotion();
     shownStep_ = step;
     if (!filtering_) {
         qApp->installEventFilter(this);
@@ -242,7 +265,8 @@ void TourOverlay::stepChanged()
     stage_->setGeometry(geometry());
     show();
     raise();
-    stage_->show();
+    if (!glide)
+        stage_->enter();
     stage_->raise();
 
     chip_.reset();
@@ -259,7 +283,13 @@ void TourOverlay::stepChanged()
     const std::vector<QRectF> holes = current.holes();
     stage_->setRing(holes, current.radius(), reduceMotion());
     watchChips();
-    layOut();
+    // The first card after a start (and the Quick Copy card) grows in at once; later ones
+    // slide in a moment after the step changes.
+    entranceScales_ = !glide || *step == TourStep::quickCopy;
+    const Scheduler::Duration delay =
+        glide && !reduceMotion() ? std::chrono::milliseconds(100) : Scheduler::Duration::zero();
+    entrance_->start(Motion::instant() ? std::nullopt : std::optional<Animation>(Motion::fade()), delay);
+    layOut(glide);
     card_->show();
     card_->raise();
 
@@ -288,13 +318,13 @@ void TourOverlay::scheduleLayOut()
     }, Qt::QueuedConnection);
 }
 
-void TourOverlay::layOut()
+void TourOverlay::layOut(bool glide)
 {
     const TourSpot current = spot();
     const std::vector<QRectF> holes = current.holes();
     setMask(TourShapes::hitRegion(rect(), holes));
     const auto [first, second] = TourShapes::cutoutPair(holes, current.bounds);
-    stage_->setCutout(first, second, current.radius());
+    stage_->setCutout(first, second, current.radius(), glide);
     // Follow the marked views as they move, resize, show and hide.
     if (QWidget* host = parentWidget())
         for (const auto& [target, view] : TourAnchors::targets(host->window()))
@@ -323,11 +353,38 @@ void TourOverlay::placeCard()
         std::max(card_->hasHeightForWidth() ? card_->heightForWidth(card_->width()) : card_->sizeHint().height(),
                  card_->minimumSizeHint().height());
     const QSizeF surface(card_->width() - margins.left() - margins.right(), cardHeight - margins.top() - margins.bottom());
-    const QRectF frame = placement.place(side_, surface, bounds);
+    const QRectF frame = placement.place(side_, surface, bounds)
+                             .translated(entranceOffset(side_, entranceScales_, reduceMotion(), entrance()));
     card_->setGeometry(QRect(frame.topLeft().toPoint() + pos() - QPoint(margins.left(), margins.top()),
                              QSize(card_->width(), cardHeight)));
     if (QLayout* layout = card_->layout())
         layout->activate();
+}
+
+double TourOverlay::entrance() const
+{
+    return entrance_->value();
+}
+
+QPointF TourOverlay::entranceOffset(TourSide side, bool scales, bool reduceMotion, double entrance)
+{
+    if (scales || reduceMotion)
+        return {};
+    const double distance = 6 * (1 - std::clamp(entrance, 0.0, 1.0));
+    switch (side) {
+    case TourSide::top:
+        return {0, distance};
+    case TourSide::bottom:
+        return {0, -distance};
+    case TourSide::leading:
+        return {distance, 0};
+    case TourSide::trailing:
+        return {-distance, 0};
+    case TourSide::inside:
+    case TourSide::center:
+        break;
+    }
+    return {};
 }
 
 void TourOverlay::watchChips()

@@ -25,6 +25,7 @@ class AppModel;
 class PageChrome;
 class SmallDistill;
 class TourStage;
+class ClockTween;
 class TranscriptTextView;
 
 class TourOverlay : public QWidget {
@@ -58,6 +59,11 @@ public:
     TourStage* stage() const { return stage_; }
     std::optional<QRectF> chip() const { return chip_; }
     bool reduceMotion() const;
+    // The card's entrance now: 0 before it, 1 once it has arrived.
+    double entrance() const;
+    // Where a card on `side` starts before it slides into place (the first card after a
+    // start and the Quick Copy card grow in where they stand instead).
+    static QPointF entranceOffset(TourSide side, bool scales, bool reduceMotion, double entrance);
     // Moves the tour on from `step` after `delay` unless it was moved meanwhile.
     void advance(TourStep step, Scheduler::Duration delay);
 
@@ -80,7 +86,8 @@ private:
     void begin(TourController::Audience audience);
     void stopTour();
     void stepChanged();
-    void layOut();
+    // Places everything over the step's areas; with `glide` the cut-out moves there.
+    void layOut(bool glide = false);
     void scheduleLayOut();
     void placeCard();
     void refreshChip();
@@ -106,6 +113,8 @@ private:
     bool layOutQueued_ = false;
     bool filtering_ = false;
     std::optional<TourStep> shownStep_;
+    ClockTween* entrance_;
+    bool entranceScales_ = false;
 };
 
 }  // namespace ostrel

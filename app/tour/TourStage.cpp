@@ -1,22 +1,99 @@
 #include "app/tour/TourStage.h"
 
 #include "app/tour/TourShapes.h"
+#include "app/tourcore/ClockTween.h"
 
 #include "app/style/DynamicColor.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 
 #include <QImage>
+
+#include <algorithm>
 #include <QPainter>
 
 namespace ostrel {
 
-TourStage::TourStage(QWidget* parent) : QWidget(parent), settle_(new MotionValue(0.0, this))
+namespace {
+
+QRectF between(const QRectF& from, const QRectF& to, double t)
+{
+    return QRectF(from.x() + (to.x() - from.x()) * t, from.y() + (to.y() - from.y()) * t,
+                  from.width() + (to.width() - from.width()) * t, from.height() + (to.height() - from.height()) * t);
+}
+
+}  // namespace
+
+TourStage::TourStage(Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), glide_(new ClockTween(scheduler, 1, this)), exit_(new ClockTween(scheduler, 0, this)),
+      appear_(new ClockTween(scheduler, 1, this)),
+      settle_(new MotionValue(0.0, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     connect(settle_, &MotionValue::changed, this, qOverload<>(&QWidget::update));
+    connect(glide_, &ClockTween::changed, this, qOverload<>(&QWidget::update));
+    connect(exit_, &ClockTween::changed, this, qOverload<>(&QWidget::update));
+    connect(appear_, &ClockTween::changed, this, qOverload<>(&QWidget::update));
+    connect(exit_, &ClockTween::finished, this, [this] {
+        if (leaving_)
+            hide();
+    });
+}
+
+TourStage::Cutout TourStage::cutout() const
+{
+    const double t = glide_->value();
+    if (t >= 1 && !glide_->running())
+        return to_;
+    return Cutout{between(from_.first, to_.first, t), between(from_.second, to_.second, t),
+                  std::max(0.0, from_.radius + (to_.radius - from_.radius) * t)};
+}
+
+TourStage::Cutout TourStage::opened(const Cutout& cutout, double exit, double width)
+{
+    const auto grow = [&](const QRectF& hole) {
+        if (exit <= 0)
+            return hole;
+        const double dx = exit * width;
+        const double dy = exit * hole.height();
+        return hole.adjusted(-dx, -dy, dx, dy);
+    };
+    return Cutout{grow(cutout.first), grow(cutout.second), cutout.radius + std::max(0.0, exit) * width};
+}
+
+void TourStage::enter()
+{
+    const bool fromHidden = isHidden() || leaving_;
+    leaving_ = false;
+    exit_->jumpTo(0);
+    if (fromHidden)
+        appear_->start(Motion::instant() ? std::nullopt : std::optional<Animation>(Motion::fade()));
+    show();
+}
+
+void TourStage::leave(bool reduceMotion)
+{
+    if (leaving_ || isHidden()) {
+        hide();
+        return;
+    }
+    leaving_ = true;
+    openOnExit_ = !reduceMotion;
+    exit_->start(Motion::instant() ? std::nullopt : std::optional<Animation>(Motion::fade()));
+}
+
+double TourStage::exit() const
+{
+    return leaving_ && openOnExit_ ? exit_->value() : 0;
+}
+
+double TourStage::opacity() const
+{
+    if (leaving_)
+        return std::clamp(1 - exit_->value(), 0.0, 1.0);
+    return std::clamp(appear_->value(), 0.0, 1.0);
 }
 
 double TourStage::settled() const
@@ -24,11 +101,21 @@ double TourStage::settled() const
     return settle_->value().toDouble();
 }
 
-void TourStage::setCutout(const QRectF& first, const QRectF& second, double radius)
+void TourStage::setCutout(const QRectF& first, const QRectF& second, double radius, bool glide)
 {
-    first_ = first;
-    second_ = second;
-    cutoutRadius_ = radius;
+    const Cutout next{first, second, radius};
+    if (next == to_ && !glide)
+        return;
+    if (glide && !isHidden()) {
+        from_ = cutout();
+        to_ = next;
+        glide_->start(Motion::instant() ? std::nullopt : std::optional<Animation>(Motion::glide()));
+    } else {
+        // A layout change while gliding keeps the glide going towards the holes' new place.
+        to_ = next;
+        if (!glide_->running())
+            from_ = next;
+    }
     update();
 }
 
@@ -55,6 +142,8 @@ void TourStage::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity());
+    const Cutout shown = opened(cutout(), exit(), width());
     {
         // The scrim is drawn on its own image so that the cut-out erases only the scrim.
         const qreal ratio = devicePixelRatioF();
@@ -65,13 +154,13 @@ void TourStage::paintEvent(QPaintEvent*)
         image.setRenderHint(QPainter::Antialiasing);
         image.fillRect(rect(), DynamicColor(PaletteColor::tourScrim).resolved(this));
         image.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        image.fillPath(TourShapes::cutout(first_, second_, cutoutRadius_, 0), Qt::black);
+        image.fillPath(TourShapes::cutout(shown.first, shown.second, shown.radius, 0), Qt::black);
         image.end();
         painter.drawImage(QPointF(0, 0), scrim);
     }
     if (rects_.empty())
         return;
-    const double progress = settled();
+    const double progress = settled() * (1 - std::clamp(exit(), 0.0, 1.0));
     const double outset = reduceMotion_ ? 0 : TourShapes::ringStartOutset * (1 - progress);
     const QPainterPath path = TourShapes::cutout(rects_.front(), rects_.back(), radius_, outset);
     const QColor accent = DynamicColor(PaletteColor::accentColor).resolved(this);

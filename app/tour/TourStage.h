@@ -4,7 +4,9 @@
 // rounded cut-out, and the ring around the holes (or around a flagged chip on the reading
 // step). It takes no clicks (the overlay under it decides which clicks reach the page) and
 // is silent to screen readers. A new ring plays its arrival: it contracts from 10 points
-// outside the holes onto their edges while it fades in.
+// outside the holes onto their edges while it fades in. Between steps the cut-out glides
+// from the last step's holes to the new ones; when the tour ends the cut-out opens out to
+// the whole window while the stage fades away.
 
 #include <QRectF>
 #include <QWidget>
@@ -14,14 +16,39 @@
 namespace ostrel {
 
 class MotionValue;
+class Scheduler;
+class ClockTween;
 
 class TourStage : public QWidget {
     Q_OBJECT
 public:
-    explicit TourStage(QWidget* parent = nullptr);
+    struct Cutout {
+        QRectF first;
+        QRectF second;
+        double radius = 0;
+        bool operator==(const Cutout&) const = default;
+    };
 
-    // The scrim's cut-out: the first and last hole with the step's corner radius.
-    void setCutout(const QRectF& first, const QRectF& second, double radius);
+    TourStage(Scheduler& scheduler, QWidget* parent = nullptr);
+
+    // The scrim's cut-out: the first and last hole with the step's corner radius. With
+    // `glide` it moves there from where it is drawn now; otherwise it jumps.
+    void setCutout(const QRectF& first, const QRectF& second, double radius, bool glide = false);
+    // The cut-out drawn now: on its way to the last one set while it glides.
+    Cutout cutout() const;
+    // The cut-out with the exit applied: its holes grown by `exit` times the stage's width
+    // sideways and their own height up and down, its radius by `exit` times the width.
+    static Cutout opened(const Cutout& cutout, double exit, double width);
+    // Shows the stage, fading it in (at once without motion).
+    void enter();
+    // Opens the cut-out and fades the stage away (only the fade under reduced motion), then
+    // hides it; at once without motion.
+    void leave(bool reduceMotion);
+    bool leaving() const { return leaving_; }
+    // 0 while the stage shows; towards 1 while it leaves.
+    double exit() const;
+    // How opaque the stage is drawn now.
+    double opacity() const;
 
     // A new ring over `rects` (the first and last are outlined) with corner radius `radius`;
     // none for no rectangles.
@@ -37,9 +64,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QRectF first_;
-    QRectF second_;
-    double cutoutRadius_ = 0;
+    Cutout from_;
+    Cutout to_;
+    ClockTween* glide_;
+    ClockTween* exit_;
+    ClockTween* appear_;
+    bool leaving_ = false;
+    bool openOnExit_ = true;
     std::vector<QRectF> rects_;
     double radius_ = 0;
     bool reduceMotion_ = false;

@@ -1,7 +1,10 @@
 // The guided tour over a sketch of the main window: each step with its cut-out, ring and
 // card; the reading step pointing at a flagged item; the copy step when the payload must
-// go as a file; and the Quick Copy card at its start, while it types and once copied.
+// go as a file; the Quick Copy card at its start, while it types and once copied; and the
+// stage part of the way through its motion: gliding between two steps, leaving at the end,
+// and the drop falling onto the Copy button.
 
+#include "tools/shots/PictureClock.h"
 #include "tools/shots/Screen.h"
 #include "tools/shots/ShotModel.h"
 
@@ -11,6 +14,7 @@
 #include "app/style/FontTable.h"
 #include "app/style/GlassPanel.h"
 #include "app/style/HeroButton.h"
+#include "app/style/Motion.h"
 #include "app/style/PaperPanel.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/ToneLabel.h"
@@ -20,9 +24,13 @@
 #include "app/tour/TourQuickCopyCard.h"
 #include "app/tourcore/TourAnchors.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
 
 namespace ostrel::shots {
 
@@ -67,16 +75,26 @@ QWidget* label(const QString& text, PaletteColor color, FontRole role)
     return line;
 }
 
-// What one tour picture keeps alive: its model, tour and the window's page state.
+// What one tour picture keeps alive: its model, tour, the window's page state and the
+// clock its motion runs on.
 struct TourShot {
     ShotModel shot;
     PageChrome chrome;
     TourController tour{TourStore(&shot.settings)};
+    PictureClock clock;
 };
 
 enum class Demo { start, typing, copied };
 
-std::unique_ptr<QWidget> tourWindow(const ShotContext& context, int steps, bool saveHero, Demo demo)
+// A picture taken part of the way through the tour's motion: after `steps` steps have
+// settled, `change` moves the tour and the clock runs `seconds` further.
+struct Moment {
+    std::function<void(TourController&)> change;
+    double seconds = 0;
+};
+
+std::unique_ptr<QWidget> tourWindow(const ShotContext& context, int steps, bool saveHero, Demo demo,
+                                    const std::optional<Moment>& moment = std::nullopt)
 {
     auto owned = std::make_shared<TourShot>();
     TourShot& state = *owned;
@@ -158,11 +176,22 @@ std::unique_ptr<QWidget> tourWindow(const ShotContext& context, int steps, bool 
     split->addWidget(column);
     split->setSizes({260, 920});
 
-    auto* overlay = new TourOverlay(TourOverlay::Services{model, state.shot.scheduler, state.chrome, {}, &state.tour},
-                                    split);
+    auto* overlay =
+        new TourOverlay(TourOverlay::Services{model, state.clock, state.chrome, {}, &state.tour}, split);
     state.tour.start(TourController::Audience::newUser);
     for (int i = 0; i < steps; ++i)
         state.tour.next();
+    if (moment) {
+        // Everything up to the change is laid out and has come to rest; the change moves.
+        window->show();
+        QApplication::processEvents();
+        state.clock.advance(2);
+        const bool wasInstant = Motion::instant();
+        Motion::setInstant(false);
+        moment->change(state.tour);
+        state.clock.advance(moment->seconds);
+        Motion::setInstant(wasInstant);
+    }
     if (auto* card = qobject_cast<TourQuickCopyCard*>(overlay->card())) {
         if (demo == Demo::typing) {
             card->caps().front()->setPressed(true);
@@ -192,6 +221,22 @@ const Registration demoStart{step("tour-quick-copy", "the Quick Copy card at its
 const Registration demoTyping{step("tour-quick-copy-typing", "the Quick Copy card pressing keys and typing", 6, false,
                                    Demo::typing)};
 const Registration demoCopied{step("tour-quick-copy-copied", "the Quick Copy card once copied", 6, false, Demo::copied)};
+
+Screen moment(const char* name, const char* summary, int steps, Moment at)
+{
+    return Screen{name, summary, [=](const ShotContext& context) {
+                      return tourWindow(context, steps, false, Demo::start, at);
+                  }};
+}
+
+const Registration glide{moment("tour-glide", "between Who and How much: the cut-out gliding, the card not yet in", 0,
+                                Moment{[](TourController& tour) { tour.next(); }, 0.09})};
+const Registration slide{moment("tour-slide", "between Who and How much: the card sliding into place", 0,
+                                Moment{[](TourController& tour) { tour.next(); }, 0.16})};
+const Registration leave{moment("tour-exit", "the tour ending: the cut-out opening out as the stage fades", 2,
+                                Moment{[](TourController& tour) { tour.skip(); }, 0.07})};
+const Registration drop{moment("tour-copy-drop", "the copy step: the drop falling onto the Copy button", 4,
+                               Moment{[](TourController& tour) { tour.next(); }, 0.62})};
 
 }  // namespace
 

@@ -92,5 +92,34 @@ TEST_F(IntentCommandsTest, CopiesAndOpensRunOneAtATimeWhileListingDoesNotWait)
     EXPECT_LT(restored, opened) << "the copy's restore came before the open";
 }
 
+TEST_F(IntentCommandsTest, ACopyWaitsForAnotherCopyRunningInTheSharedQueue)
+{
+    auto queue = std::make_shared<CopyQueue>();
+    IntentCommands shared{[this] { return model; }, queue};
+    CopyQueue::Done panel;
+    queue->enqueue([&](CopyQueue::Done done) { panel = std::move(done); });
+    shared.run(args({"copy", "chat:b"}), collect());
+    for (int i = 0; i < 20; ++i)
+        model->clock.advance(100ms);
+    EXPECT_TRUE(replies.empty()) << "the panel's copy still runs";
+    EXPECT_TRUE(model->log.empty()) << "the model is left alone meanwhile";
+    panel();
+    for (int i = 0; i < 50 && replies.empty(); ++i)
+        model->clock.advance(100ms);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].status, IntentCommandLine::exitDone) << replies[0].err;
+    EXPECT_FALSE(queue->busy());
+
+    // An action that reports its end twice lets only one waiting action go.
+    CopyQueue::Done twice;
+    int ran = 0;
+    queue->enqueue([&](CopyQueue::Done done) { twice = std::move(done); });
+    queue->enqueue([&](CopyQueue::Done) { ++ran; });
+    queue->enqueue([&](CopyQueue::Done) { ++ran; });
+    twice();
+    twice();
+    EXPECT_EQ(ran, 1);
+}
+
 }  // namespace
 }  // namespace ostrel::test

@@ -25,6 +25,7 @@ protected:
                                                            .openMain = [this](bool timeline) { handOffs.push_back(timeline); },
                                                            .announce = [this](const std::string& text) { spoken.push_back(text); },
                                                            .reduceMotion = [this] { return reduceMotion; },
+                                                           .copies = copies,
                                                        });
         // Among the first five rows, one with flagged items and one without.
         for (size_t index = 0; index < QuickCopyFlow::maxHits; ++index) {
@@ -42,6 +43,7 @@ protected:
     void run(std::chrono::milliseconds by) { home.advance(by, 20ms); }
     const std::string& idAt(size_t index) const { return model->conversations().at(index).id; }
 
+    std::shared_ptr<CopyQueue> copies = std::make_shared<CopyQueue>();
     std::unique_ptr<QuickCopyFlow> flow;
     int closes = 0;
     std::vector<bool> handOffs;
@@ -93,6 +95,60 @@ TEST_F(QuickCopyFlowTest, TypingSearchesOnceForTheFinalTextAndClearingAtOnce)
     EXPECT_EQ(flow->hits().size(), QuickCopyFlow::maxHits);
 }
 
+TEST_F(QuickCopyFlowTest, SearchesRunInTheBackgroundAndOnlyTheNewestOfTheShowingIsListed)
+{
+    const auto idsOf = [](const std::vector<ConversationSearch::Hit>& hits) {
+        std::vector<std::string> ids;
+        for (const ConversationSearch::Hit& hit : hits)
+            ids.push_back(hit.conversation.id);
+        return ids;
+    };
+    const auto expected = [&](const std::string& query) {
+        static const ConversationSearch::OrderedIndex none;
+        const auto& index = model->contentIndex();
+        auto hits = ConversationSearch::run(query, model->conversations(), index ? *index : none);
+        hits.resize(std::min(hits.size(), QuickCopyFlow::maxHits));
+        return idsOf(hits);
+    };
+    const std::string first = model->conversations().at(2).displayName;
+    const std::string second = model->conversations().at(4).displayName;
+    ASSERT_NE(expected(first), expected(second)) << first << " / " << second;
+
+    flow->begin("");
+    const std::vector<std::string> everyone = idsOf(flow->hits());
+    // Two searches start before either result is handed back.
+    flow->setQuery(first);
+    home.scheduler.advance(80ms);
+    EXPECT_TRUE(flow->searching());
+    EXPECT_EQ(idsOf(flow->hits()), everyone) << "the list stays until the hits arrive";
+    EXPECT_EQ(flow->debounced(), "");
+    flow->setQuery(second);
+    home.scheduler.advance(80ms);
+    home.settle();
+    EXPECT_FALSE(flow->searching());
+    EXPECT_EQ(flow->debounced(), second) << "the older result was dropped";
+    EXPECT_EQ(idsOf(flow->hits()), expected(second));
+
+    // A search still running when the showing ends lists nothing in the next one.
+    flow->setQuery(first);
+    home.scheduler.advance(80ms);
+    flow->end();
+    flow->begin("");
+    home.settle();
+    EXPECT_EQ(flow->debounced(), "");
+    EXPECT_EQ(idsOf(flow->hits()), everyone);
+
+    // A typed seed is searched in the background too, and its hits get the open conversation.
+    model->select(expected(second).back());
+    home.settle();
+    flow->end();
+    flow->begin(second);
+    EXPECT_TRUE(flow->searching());
+    home.settle();
+    EXPECT_EQ(idsOf(flow->hits()), expected(second));
+    EXPECT_EQ(flow->highlight(), static_cast<int>(expected(second).size()) - 1);
+}
+
 TEST_F(QuickCopyFlowTest, ArrowsWrapAndTheSelectionFollowsOnlyWhereTheHighlightRests)
 {
     model->select(idAt(0));
@@ -138,6 +194,56 @@ TEST_F(QuickCopyFlowTest, ReturnOnARowNotYetTakenOverSelectsWaitsAndCopiesThenCl
     EXPECT_EQ(closes, 0);
     run(120ms);
     EXPECT_EQ(closes, 1) << "the panel closes 1.1 s after landing";
+}
+
+TEST_F(QuickCopyFlowTest, APanelCopyTakesItsTurnInTheQueueItSharesWithOtherCopies)
+{
+    const auto openFlagged = [&] {
+        model->select(idAt(*flagged));
+        home.settle();
+        flow->begin("");
+        flow->setHighlight(static_cast<int>(*clean));
+    };
+    // Another copy (the command line's) runs: Return waits for it, selecting nothing meanwhile.
+    CopyQueue::Done other;
+    copies->enqueue([&](CopyQueue::Done done) { other = std::move(done); });
+    openFlagged();
+    flow->submit();
+    EXPECT_EQ(flow->phase(), Phase::working);
+    run(2000ms);
+    EXPECT_EQ(flow->phase(), Phase::working) << "still waiting for its turn";
+    EXPECT_EQ(home.clipboard.writes, 0);
+    EXPECT_EQ(model->selectedID(), idAt(*flagged));
+    other();
+    run(200ms);
+    ASSERT_EQ(flow->phase(), Phase::copied);
+    EXPECT_EQ(model->selectedID(), idAt(*clean));
+    EXPECT_EQ(home.clipboard.writes, 1);
+    EXPECT_FALSE(copies->busy());
+
+    // The panel's copy waiting for the model holds the queue: the next copy runs after it.
+    openFlagged();
+    flow->submit();
+    std::optional<int> writesWhenNextRan;
+    copies->enqueue([&](CopyQueue::Done done) {
+        writesWhenNextRan = home.clipboard.writes;
+        done();
+    });
+    EXPECT_FALSE(writesWhenNextRan);
+    run(200ms);
+    ASSERT_EQ(flow->phase(), Phase::copied);
+    EXPECT_EQ(writesWhenNextRan, 2) << "the next copy ran after the panel's had copied";
+
+    // A showing that ends while its copy waits copies nothing and lets the queue move on.
+    copies->enqueue([&](CopyQueue::Done done) { other = std::move(done); });
+    openFlagged();
+    flow->submit();
+    flow->end();
+    other();
+    run(2000ms);
+    EXPECT_FALSE(copies->busy());
+    EXPECT_EQ(home.clipboard.writes, 2);
+    EXPECT_EQ(model->selectedID(), idAt(*flagged));
 }
 
 TEST_F(QuickCopyFlowTest, AMouseCopyPlaysTheDropAndLandsLaterUnlessMotionIsReduced)

@@ -127,7 +127,8 @@ protected:
         model = home.makeModel();
         window.resize(800, 600);
         hookup = new TipsHookup(&window, {*model, home.settings, home.scheduler, engine, [this] { return tour; },
-                                          [] { return true; }});
+                                          [] { return true; },
+                                          [this](const QString& text) { spoken.push_back(text); }});
     }
 
     test::ModelHome home;
@@ -136,6 +137,7 @@ protected:
     QWidget window;
     TipsHookup* hookup = nullptr;
     bool tour = false;
+    std::vector<QString> spoken;
 };
 
 TEST_F(TipsHookupTest, EventsDuringATourStepAreDroppedAndCopiesCountOncePerFlash)
@@ -173,6 +175,18 @@ TEST_F(TipsHookupTest, PausedUntilThePageIsReadyAndATipShowsWhereThePageMarksIt)
     EXPECT_EQ(hookup->popover()->tip(), QLatin1String(OstrelTips::undoRedactTip));
     EXPECT_EQ(hookup->popover()->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(hookup->popover()->accessibleName(), QStringLiteral("Changed your mind? Ctrl+Z\u00A0undoes\u00A0it."));
+    // It never takes the focus: screen readers hear it through the live label as it shows.
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_EQ(spoken.front(), hookup->popover()->spoken());
+    EXPECT_TRUE(spoken.front().startsWith(hookup->popover()->accessibleName())) << spoken.front().toStdString();
+    // It fades in on the window's clock.
+    EXPECT_DOUBLE_EQ(hookup->popover()->opacity(), 0.0);
+    EXPECT_NE(hookup->popover()->graphicsEffect(), nullptr);
+    home.scheduler.advance(std::chrono::milliseconds(80));
+    EXPECT_GT(hookup->popover()->opacity(), 0.0);
+    home.scheduler.advance(std::chrono::milliseconds(200));
+    EXPECT_DOUBLE_EQ(hookup->popover()->opacity(), 1.0);
+    EXPECT_EQ(hookup->popover()->graphicsEffect(), nullptr);
     hookup->popover()->closeButton()->click();
     EXPECT_TRUE(engine.invalidated(QLatin1String(OstrelTips::undoRedactTip)));
 }

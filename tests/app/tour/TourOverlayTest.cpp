@@ -6,10 +6,13 @@
 #include "app/tourcore/TourAnchors.h"
 
 #include "app/page/PageChrome.h"
+#include "app/paper/SmallDistill.h"
+#include "app/style/Motion.h"
 #include "app/support/AppTestSupport.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 
@@ -24,6 +27,7 @@ class TourOverlayTest : public ReadyModelTest {
 protected:
     void SetUp() override
     {
+        Motion::setReduceMotion(false);
         ReadyModelTest::SetUp();
         auto* layout = new QHBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -35,6 +39,12 @@ protected:
         split->setSizes({280, 920});
         layout->addWidget(split);
         tourTarget(sidebar, TourTarget::sidebar);
+        auto* range = new QWidget(page);
+        range->setGeometry(40, 20, 240, 32);
+        tourTarget(range, TourTarget::howMuch);
+        copyButton = new QPushButton(QStringLiteral("Copy"), page);
+        copyButton->setGeometry(700, 700, 120, 32);
+        tourTarget(copyButton, TourTarget::copy);
         overlay = new TourOverlay(
             TourOverlay::Services{*model, home.scheduler, chrome,
                                   [this](const QString& text) { spoken.push_back(text); }, &tour},
@@ -55,7 +65,24 @@ protected:
         QApplication::processEvents();
     }
 
+    void TearDown() override
+    {
+        Motion::setReduceMotion(false);
+        ReadyModelTest::TearDown();
+    }
+
     TourTooltip* tooltip() const { return qobject_cast<TourTooltip*>(overlay->card()); }
+    // Offers the tour the first time; starts it again on later calls.
+    void startTour()
+    {
+        if (!started) {
+            offered();
+            started = true;
+        } else {
+            tour.start(TourController::Audience::existing);
+        }
+        ASSERT_EQ(tour.step(), TourStep::who);
+    }
 
     // The window goes before the tour and page state it uses.
     PageChrome chrome;
@@ -63,8 +90,10 @@ protected:
     QWidget host;
     QWidget* sidebar = nullptr;
     QWidget* page = nullptr;
+    QPushButton* copyButton = nullptr;
     TourOverlay* overlay = nullptr;
     std::vector<QString> spoken;
+    bool started = false;
 };
 
 TEST_F(TourOverlayTest, TheFirstLaunchSelectsAConversationAndOffersTheTourOnceItHasLoaded)
@@ -122,6 +151,124 @@ TEST_F(TourOverlayTest, ArrowKeysMoveTheTourAndEscapeEndsItSeen)
     EXPECT_FALSE(tour.step());
     EXPECT_EQ(home.settings.string("tour.seenVersion"), "1");
     EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(TourOverlayTest, TheCutOutGlidesBetweenStepsAndLaterCardsSlideInAMomentAfter)
+{
+    struct Case {
+        bool reduce;
+        bool moves;  // the cut-out glides and a later card slides in after 0.1 s
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        Motion::setReduceMotion(c.reduce);
+        startTour();
+        TourStage& stage = *overlay->stage();
+        EXPECT_DOUBLE_EQ(stage.opacity(), 0.0) << "the stage fades in, also under reduced motion";
+        home.scheduler.advance(1s);
+        EXPECT_DOUBLE_EQ(stage.opacity(), 1.0);
+        EXPECT_DOUBLE_EQ(overlay->entrance(), 1.0);
+        const TourStage::Cutout onSidebar = stage.cutout();
+        tour.next();
+        home.scheduler.advance(1s);
+        const TourStage::Cutout settled = stage.cutout();
+        ASSERT_NE(settled, onSidebar) << "the next step has other holes";
+        const QPoint resting = overlay->card()->pos();
+
+        tour.back();
+        home.scheduler.advance(1s);
+        tour.next();
+        EXPECT_EQ(stage.cutout(), c.moves ? onSidebar : settled) << c.reduce;
+        EXPECT_DOUBLE_EQ(overlay->entrance(), 0.0) << c.reduce;
+        EXPECT_EQ((overlay->card()->pos() - resting).manhattanLength(), c.moves ? 6 : 0) << c.reduce;
+        home.scheduler.advance(96ms);
+        if (c.moves) {
+            EXPECT_NE(stage.cutout(), onSidebar);
+            EXPECT_NE(stage.cutout(), settled);
+        }
+        EXPECT_EQ(overlay->entrance() > 0, !c.moves) << "a later card waits 0.1 s unless motion is reduced";
+        home.scheduler.advance(1s);
+        EXPECT_EQ(stage.cutout(), settled);
+        EXPECT_EQ(overlay->card()->pos(), resting);
+        EXPECT_EQ(overlay->card()->graphicsEffect(), nullptr) << "an arrived card is drawn directly";
+        tour.skip();
+        home.scheduler.advance(1s);
+    }
+
+    // A card slides away from the spot into place; the first card and reduced motion do not slide.
+    struct Offset {
+        TourSide side;
+        bool scales;
+        bool reduce;
+        double entrance;
+        QPointF offset;
+    };
+    for (const Offset o : {Offset{TourSide::top, false, false, 0, {0, 6}}, Offset{TourSide::bottom, false, false, 0, {0, -6}},
+                           Offset{TourSide::leading, false, false, 0.5, {3, 0}},
+                           Offset{TourSide::trailing, false, false, 0, {-6, 0}},
+                           Offset{TourSide::center, false, false, 0, {}}, Offset{TourSide::top, true, false, 0, {}},
+                           Offset{TourSide::top, false, true, 0, {}}, Offset{TourSide::top, false, false, 1, {}}})
+        EXPECT_EQ(TourOverlay::entranceOffset(o.side, o.scales, o.reduce, o.entrance), o.offset)
+            << static_cast<int>(o.side) << " " << o.scales << " " << o.reduce << " " << o.entrance;
+}
+
+TEST_F(TourOverlayTest, TheEndOpensTheCutOutToTheWindowWhileTheStageFadesThenHidesIt)
+{
+    const TourStage::Cutout hole{QRectF(10, 20, 100, 40), QRectF(10, 20, 100, 40), 12};
+    const TourStage::Cutout half = TourStage::opened(hole, 0.5, 1000);
+    EXPECT_EQ(half.first, QRectF(-490, 0, 1100, 80)) << "by half the width sideways, half its height up and down";
+    EXPECT_DOUBLE_EQ(half.radius, 512);
+    EXPECT_EQ(TourStage::opened(hole, 0, 1000), hole);
+
+    for (const bool reduce : {false, true}) {
+        Motion::setReduceMotion(reduce);
+        startTour();
+        home.scheduler.advance(1s);
+        TourStage& stage = *overlay->stage();
+        const TourStage::Cutout before = stage.cutout();
+        QTest::keyClick(&host, Qt::Key_Escape);
+        ASSERT_FALSE(tour.step());
+        EXPECT_TRUE(stage.isVisible()) << reduce;
+        EXPECT_TRUE(stage.leaving());
+        home.scheduler.advance(64ms);
+        EXPECT_GT(stage.opacity(), 0.0) << reduce;
+        EXPECT_LT(stage.opacity(), 1.0) << reduce;
+        EXPECT_EQ(stage.exit() > 0, !reduce) << "under reduced motion the stage only fades";
+        EXPECT_EQ(stage.cutout(), before) << "the holes stay; only the drawing opens them";
+        home.scheduler.advance(200ms);
+        EXPECT_FALSE(stage.isVisible()) << reduce;
+        startTour();
+        EXPECT_TRUE(stage.isVisible());
+        EXPECT_FALSE(stage.leaving());
+        EXPECT_DOUBLE_EQ(stage.exit(), 0.0);
+        tour.skip();
+        home.scheduler.advance(1s);
+    }
+}
+
+TEST_F(TourOverlayTest, TheCopyStepDropsOntoTheCopyButtonOnceUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        Motion::setReduceMotion(reduce);
+        startTour();
+        for (int i = 0; i < 5; ++i)
+            tour.next();
+        ASSERT_EQ(tour.step(), TourStep::copy);
+        home.scheduler.advance(TourOverlay::dropDelay - 1ms);
+        auto* drop = page->findChild<SmallDistill*>();
+        const int before = drop ? drop->plays() : 0;
+        home.scheduler.advance(1ms);
+        drop = page->findChild<SmallDistill*>();
+        EXPECT_EQ((drop ? drop->plays() : 0) - before, reduce ? 0 : 1) << reduce;
+        // Leaving the step before the drop's time plays nothing.
+        tour.back();
+        tour.next();
+        home.scheduler.advance(TourOverlay::dropDelay / 2);
+        tour.next();
+        home.scheduler.advance(1s);
+        EXPECT_EQ((drop ? drop->plays() : 0) - before, reduce ? 0 : 1) << reduce;
+        tour.skip();
+        home.scheduler.advance(1s);
+    }
 }
 
 TEST_F(TourOverlayTest, ChoosingAConversationMovesOnAfterHalfASecondUnlessTheTourMovedFirst)

@@ -1,0 +1,156 @@
+#include "app/quickcopy/QuickCopyController.h"
+#include "app/quickcopy/QuickCopyFlow.h"
+#include "app/quickcopy/QuickCopyHero.h"
+#include "app/quickcopy/QuickCopyResults.h"
+#include "app/quickcopy/QuickCopyResultsAccessible.h"
+#include "app/quickcopy/QuickCopyView.h"
+
+#include "app/platform/hotkey/ManualHotKey.h"
+#include "app/style/Color.h"
+#include "app/style/KeyCap.h"
+#include "app/support/AppTestSupport.h"
+
+#include <QAccessible>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The panel as the hot key opens it over a ready model.
+class QuickCopyViewTest : public ReadyModelTest {
+protected:
+    void SetUp() override
+    {
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        controller = std::make_unique<QuickCopyController>(QuickCopyController::Setup{
+            .model = *model,
+            .scheduler = home.scheduler,
+            .makeHotKey = ManualHotKey::maker(&hotKey),
+        });
+        controller->configure([]() -> QWidget* { return nullptr; });
+        controller->show("");
+        home.settle();
+        ASSERT_GE(flow().hits().size(), 3u);
+    }
+    void TearDown() override { controller.reset(); }
+
+    QuickCopyFlow& flow() const { return *controller->flow(); }
+    // Highlights a listed conversation without flagged items, the model having taken it over.
+    int highlightClean()
+    {
+        for (size_t index = 0; index < flow().hits().size(); ++index) {
+            model->select(flow().hits()[index].id);
+            home.settle();
+            if (model->detectedSecrets().empty()) {
+                flow().setHighlight(static_cast<int>(index));
+                home.advance(200ms, 20ms);
+                return static_cast<int>(index);
+            }
+        }
+        ADD_FAILURE() << "the generated home lists a conversation without flagged items";
+        return 0;
+    }
+    QuickCopyView& view() const { return *controller->view(); }
+    QuickCopyResults& results() const { return *view().findChild<QuickCopyResults*>(); }
+
+    std::unique_ptr<QuickCopyController> controller;
+    ManualHotKey* hotKey = nullptr;
+};
+
+TEST_F(QuickCopyViewTest, EachRowIsAButtonWithACopyActionAndOnlyTheHighlightedOneIsSelected)
+{
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&results());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), static_cast<int>(flow().hits().size()));
+    const auto check = [&](int highlighted) {
+        for (int index = 0; index < list->childCount(); ++index) {
+            QAccessibleInterface* row = list->child(index);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->role(), QAccessible::Button) << index;
+            EXPECT_EQ(row->text(QAccessible::Name), results().rowName(index)) << index;
+            EXPECT_FALSE(row->text(QAccessible::Name).isEmpty()) << index;
+            EXPECT_EQ(row->state().selected, index == highlighted) << index << " of " << highlighted;
+            EXPECT_EQ(list->indexOfChild(row), index);
+            ASSERT_NE(row->actionInterface(), nullptr);
+            EXPECT_TRUE(row->actionInterface()->actionNames().contains(QStringLiteral("Copy")))
+                << row->actionInterface()->actionNames().join(u',').toStdString();
+        }
+    };
+    check(flow().highlight());
+
+    const int clean = highlightClean();
+    const int other = (clean + 1) % list->childCount();
+    list->child(other)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(flow().highlight(), other);
+    check(other);
+
+    // "Copy" does what a double click does: highlight, copy, and play the drop.
+    list->child(clean)->actionInterface()->doAction(QStringLiteral("Copy"));
+    EXPECT_EQ(flow().highlight(), clean);
+    home.advance(1s, 20ms);
+    EXPECT_EQ(flow().phase(), QuickCopyPhase::copied);
+    EXPECT_EQ(flow().drops(), 1) << "not a keyboard copy";
+    EXPECT_EQ(model->selectedID(), flow().hits()[static_cast<size_t>(clean)].id);
+
+    // Rows that went away are no longer valid.
+    flow().setQuery("zzzzqqqq no one is called this");
+    home.advance(200ms, 20ms);
+    ASSERT_TRUE(flow().hits().empty());
+    EXPECT_FALSE(QAccessible::accessibleInterface(results().rowInterface(0))->isValid());
+}
+
+TEST_F(QuickCopyViewTest, ALandedCopyTintsTheHeroInSuccessWithACheckAndFadesEachNewStatusIn)
+{
+    highlightClean();
+    QuickCopyHero& hero = *view().heroButton();
+    EXPECT_EQ(hero.symbol().toStdString(), "doc.on.doc");
+    EXPECT_FALSE(hero.success());
+    EXPECT_DOUBLE_EQ(hero.transition(), 1.0) << "the first content shows at once";
+    ASSERT_NE(hero.keyCap(), nullptr);
+    EXPECT_EQ(hero.keyCap()->label().toStdString(), "↩");
+    EXPECT_TRUE(hero.geometry().contains(hero.keyCap()->geometry().translated(hero.pos()).center()));
+    const QColor accent = hero.tintNow();
+
+    flow().submit();
+    for (int poll = 0; poll < 50 && flow().phase() != QuickCopyPhase::copied; ++poll)
+        home.advance(4ms, 4ms);
+    ASSERT_EQ(flow().phase(), QuickCopyPhase::copied);
+    EXPECT_EQ(hero.text().toStdString(), "Copied");
+    EXPECT_EQ(hero.accessibleName().toStdString(), "Copied");
+    EXPECT_EQ(hero.symbol().toStdString(), "checkmark");
+    EXPECT_TRUE(hero.success());
+    EXPECT_LT(hero.transition(), 0.5) << "the new title has only begun to blend in";
+    EXPECT_NE(hero.tintNow(), Color::success().resolved(&hero)) << "the tint blends from the accent";
+    EXPECT_LT(view().statusOpacity(), 0.5);
+    EXPECT_TRUE(view().statusText().startsWith(QStringLiteral("Copied. Paste it into ")))
+        << view().statusText().toStdString();
+
+    home.scheduler.advance(64ms);
+    EXPECT_GT(hero.transition(), 0.0);
+    EXPECT_LT(hero.transition(), 1.0);
+    EXPECT_NE(hero.tintNow(), accent);
+    EXPECT_GT(view().statusOpacity(), 0.0);
+    home.scheduler.advance(200ms);
+    EXPECT_DOUBLE_EQ(hero.transition(), 1.0);
+    EXPECT_EQ(hero.tintNow(), Color::success().resolved(&hero));
+    EXPECT_DOUBLE_EQ(view().statusOpacity(), 1.0);
+}
+
+TEST(QuickCopyDecisions, TheRowTakesTheFirstLayoutThatFitsElseTheNarrowest)
+{
+    struct Case {
+        int available;
+        int expected;
+    };
+    // A range control 300 wide; the AI control 320, 120 and 40 wide with all, one and no names.
+    for (const Case c : {Case{636, 0}, Case{635, 1}, Case{428, 1}, Case{427, 2}, Case{348, 2}, Case{100, 2}})
+        EXPECT_EQ(QuickCopyView::chooseDecisionsLayout(c.available, 300, {320, 120, 40}), c.expected) << c.available;
+}
+
+}  // namespace
+}  // namespace ostrel::test
