@@ -31,6 +31,7 @@
 #include "app/shell/SettingsSignals.h"
 #include "app/shell/ShellApplication.h"
 #include "app/shell/StartupProbe.h"
+#include "app/shell/TrayHostWatch.h"
 #include "app/style/Feedback.h"
 #include "app/style/PortalDesktopSettings.h"
 #include "ostrelkit/platform/Relaunch.h"
@@ -191,6 +192,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
     };
     SetupServices::install(&setupServices);
 
+    const std::unique_ptr<TrayHostWatch> trayHost = TrayHostWatch::ofDesktop();
     app = std::make_unique<OstrelApp>(OstrelApp::Services{
         .model = *model,
         .settings = settings,
@@ -198,6 +200,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
         .feedback = feedback,
         .desktop = &desktop,
         .trayAvailable = {},
+        .trayHost = trayHost.get(),
         .announcer = &announcer,
     });
     app->setBackground(background);

@@ -61,17 +61,27 @@ AppModel::AppModel(Setup setup, QObject* parent)
     plan_ = target_.conservativeTier();
     people_.region = region_.value_or(ContactsMap::currentRegion());
     if (promptBank_ == nullptr) {
-        ownBank_ = std::make_unique<PromptBank>(PromptStore::standard(environment_));
+        // Typing into a saved prompt saves on every change: the disk is never waited for here.
+        ownBank_ = std::make_unique<PromptBank>(PromptStore::standard(environment_), WallClock::system(),
+                                                PromptBank::Writing::onWriterThread);
         promptBank_ = ownBank_.get();
     }
     undoStack_ = setup.undoStack;
     settingsUndoStack_ = setup.settingsUndoStack;
     isKeyPress_ = setup.isKeyPress ? setup.isKeyPress : [] { return false; };
+    keyWork_ = setup.keyWork;
+    if (!keyWork_)
+        keyWork_ = [&pools = pools_](std::function<void()> job) { pools.run(Pools::Priority::utility, std::move(job)); };
     applyStoredSettings();
+    // With redactions saved, the first page will want the key: the secret store is asked
+    // now, while the process is small and nothing waits on it yet.
+    if (!redactionStore_.secret().atHand() && redactionStore_.hasSaved())
+        fetchRedactionKey();
 }
 
 AppModel::~AppModel()
 {
+    flushRedactionSaves();
     // Background waits hold the model weakly; stop them so that none outlives it by long.
     for (std::optional<Task>* task : {&indexTask_, &activityPollTask_, &emptyStateTask_, &messageWatchTask_,
                                       &fillInDebounce_, &renderTask_})

@@ -147,6 +147,8 @@ public:
         QUndoStack* settingsUndoStack = nullptr;
         // Whether the event being handled is a key press; none: never.
         std::function<bool()> isKeyPress;
+        // Runs the redaction key's first fetch off the main thread; none: the utility pool.
+        std::function<void(std::function<void()>)> keyWork;
     };
 
     // The current terms version and What's New version.
@@ -703,6 +705,23 @@ private:
     void removeUndoActions();
     // The redaction store could not read or keep this conversation's redactions.
     void redactionStoreFailed(const std::exception& failure);
+    // Store steps and the redaction key: a step that needs a key the secret store has not
+    // given yet waits, after every step already waiting, until a worker has fetched it.
+    struct RedactionKeyWaiter {
+        std::function<void(std::exception_ptr failure)> step;
+        // A save's own arguments, for making it at quit; a load has none.
+        std::optional<RedactionSet> saving;
+        std::shared_ptr<const RedactionStore::Messages> messages;
+    };
+    void withRedactionKey(bool needsKey, RedactionKeyWaiter waiter);
+    void fetchRedactionKey();
+    void redactionKeyArrived(std::exception_ptr failure);
+    void loadRedactions(const RedactionStore::Messages& messages);
+    void saveRedactions(const RedactionSet& redactions, const RedactionStore::Messages& messages);
+    // Whether the open conversation's page waits for its saved redactions.
+    bool redactionsAwaitKey() const;
+    // The saves still waiting for the key, made now; the model is going.
+    void flushRedactionSaves();
     void selectSource(const Conversation& conversation);
     void extractSelection(const Conversation& conversation, bool resetScope, std::shared_ptr<ExtractToken> token,
                           std::function<void()> done = {});
@@ -790,6 +809,12 @@ private:
     void openOneOffInComposer(bool save);
     QPointer<QUndoStack> undoStack_;
     QPointer<QUndoStack> settingsUndoStack_;
+    // ---- The redaction key
+    std::function<void(std::function<void()>)> keyWork_;
+    bool redactionKeyFetching_ = false;
+    std::vector<RedactionKeyWaiter> redactionKeyWaiters_;
+    // The messages whose saved redactions the page waits for.
+    std::shared_ptr<const RedactionStore::Messages> redactionsAwaitKeyFor_;
 };
 
 #undef OSTREL_OBSERVED

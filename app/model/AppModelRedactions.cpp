@@ -7,6 +7,7 @@
 
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/platform/Log.h"
 
 #include <QUndoCommand>
 
@@ -101,9 +102,36 @@ void AppModel::installRedactions(std::shared_ptr<const RedactionStore::Messages>
     setSelectedMessages(messages);
     if (!messages)
         return;
+    const bool needsKey = redactionStore_.loadNeedsKey(*messages);
+    if (redactionKeyWaiters_.empty() && (!needsKey || redactionStore_.secret().atHand())) {
+        loadRedactions(*messages);
+        return;
+    }
+    // Until the saved redactions are in, the page shows nothing of this conversation: an
+    // unredacted page would show what the user hid.
+    redactionsAwaitKeyFor_ = messages;
+    withRedactionKey(needsKey, {[this, messages](std::exception_ptr failure) {
+                                    if (redactionsAwaitKeyFor_ == messages)
+                                        redactionsAwaitKeyFor_ = nullptr;
+                                    // The user has moved on; the next opening loads again.
+                                    if (selectedMessages_ != messages)
+                                        return;
+                                    if (failure) {
+                                        // Told once as the key failed; nothing can be matched.
+                                        removeUndoActions();
+                                        setRedactions(RedactionSet());
+                                    } else
+                                        loadRedactions(*messages);
+                                    recompute();
+                                },
+                                std::nullopt, messages});
+}
+
+void AppModel::loadRedactions(const RedactionStore::Messages& messages)
+{
     RedactionStore::Loaded loaded;
     try {
-        loaded = redactionStore_.load(*messages);
+        loaded = redactionStore_.load(messages);
     } catch (const std::exception& failure) {
         // Without its key the store cannot match what was saved: nothing shows as redacted,
         // and the user is told why rather than left to trust an unredacted page.
@@ -120,6 +148,77 @@ void AppModel::installRedactions(std::shared_ptr<const RedactionStore::Messages>
         setRedactionNotice(notice);
         if (announcer_ != nullptr)
             announcer_->announce(*notice);
+    }
+}
+
+bool AppModel::redactionsAwaitKey() const
+{
+    return redactionsAwaitKeyFor_ != nullptr && redactionsAwaitKeyFor_ == selectedMessages_;
+}
+
+void AppModel::withRedactionKey(bool needsKey, RedactionKeyWaiter waiter)
+{
+    // A step never overtakes one that waits: a load after a save must read what it wrote.
+    if (redactionKeyWaiters_.empty() && (!needsKey || redactionStore_.secret().atHand())) {
+        waiter.step(nullptr);
+        return;
+    }
+    redactionKeyWaiters_.push_back(std::move(waiter));
+    fetchRedactionKey();
+}
+
+void AppModel::fetchRedactionKey()
+{
+    if (redactionKeyFetching_)
+        return;
+    redactionKeyFetching_ = true;
+    // The first use of the secret store may start a helper process or wait for the user
+    // to unlock the keyring: never on this thread.
+    keyWork_([secret = redactionStore_.secret(), pools = &pools_, self = QPointer<AppModel>(this)] {
+        std::exception_ptr failure;
+        try {
+            secret.key();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        pools->post(nullptr, [self, failure] {
+            if (self)
+                self->redactionKeyArrived(failure);
+        });
+    });
+}
+
+void AppModel::redactionKeyArrived(std::exception_ptr failure)
+{
+    redactionKeyFetching_ = false;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            redactionStoreFailed(error);
+        } catch (...) {
+        }
+    }
+    // Steps queued by these steps wait for a fetch of their own.
+    std::vector<RedactionKeyWaiter> waiting = std::move(redactionKeyWaiters_);
+    redactionKeyWaiters_.clear();
+    for (RedactionKeyWaiter& waiter : waiting)
+        waiter.step(failure);
+}
+
+void AppModel::flushRedactionSaves()
+{
+    std::vector<RedactionKeyWaiter> waiting = std::move(redactionKeyWaiters_);
+    redactionKeyWaiters_.clear();
+    for (const RedactionKeyWaiter& waiter : waiting) {
+        if (!waiter.saving || !waiter.messages)
+            continue;
+        // Quitting may wait for the secret store; losing the user's redactions may not happen.
+        try {
+            redactionStore_.save(*waiter.saving, *waiter.messages);
+        } catch (const std::exception& failure) {
+            Log("redaction").error(std::string("redactions not saved at quit: ") + failure.what());
+        }
     }
 }
 
@@ -188,14 +287,23 @@ void AppModel::registerRedactionUndo(RedactionSet restoring, RedactionSet then, 
 void AppModel::applyRedactions(RedactionSet set)
 {
     setRedactions(std::move(set));
-    if (selectedMessages_) {
-        try {
-            redactionStore_.save(redactions_, *selectedMessages_);
-        } catch (const std::exception& failure) {
-            redactionStoreFailed(failure);
-        }
-    }
+    if (selectedMessages_)
+        withRedactionKey(true, {[this, saving = redactions_, messages = selectedMessages_](std::exception_ptr failure) {
+                                    // A failed key was told as it failed.
+                                    if (!failure)
+                                        saveRedactions(saving, *messages);
+                                },
+                                redactions_, selectedMessages_});
     recompute();
+}
+
+void AppModel::saveRedactions(const RedactionSet& redactions, const RedactionStore::Messages& messages)
+{
+    try {
+        redactionStore_.save(redactions, messages);
+    } catch (const std::exception& failure) {
+        redactionStoreFailed(failure);
+    }
 }
 
 void AppModel::redactionStoreFailed(const std::exception& failure)

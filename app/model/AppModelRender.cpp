@@ -77,6 +77,11 @@ void AppModel::recompute()
     ++renderCount_;
     if (fullRecords_.empty())
         return;
+    // The page waits for its saved redactions; their load renders it.
+    if (redactionsAwaitKey()) {
+        setIsRenderingTranscript(true);
+        return;
+    }
     setExportBlocker(std::nullopt);
     const int generation = renderGeneration_ + 1;
     setRenderGeneration(generation);

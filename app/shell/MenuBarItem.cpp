@@ -40,26 +40,37 @@ MenuBarItem::MenuBarItem(Actions actions, QObject* parent)
             actions_.quit();
     });
     showShortcut(quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    icon_.setIcon(AppIcons::menuBarGlyph());
-    icon_.setToolTip(QStringLiteral("Ostrel"));
-    icon_.setContextMenu(menu_);
-    connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            menu_->popup(QCursor::pos());
-    });
 }
 
 MenuBarItem::~MenuBarItem()
 {
-    icon_.hide();
+    if (icon_)
+        icon_->hide();
+    icon_.reset();
     delete menu_.data();
+}
+
+QSystemTrayIcon& MenuBarItem::icon()
+{
+    if (!icon_) {
+        icon_ = std::make_unique<QSystemTrayIcon>();
+        icon_->setIcon(AppIcons::menuBarGlyph());
+        icon_->setToolTip(QStringLiteral("Ostrel"));
+        icon_->setContextMenu(menu_);
+        connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                menu_->popup(QCursor::pos());
+        });
+    }
+    return *icon_;
 }
 
 bool MenuBarItem::setShown(bool shown)
 {
-    icon_.setVisible(shown);
-    return icon_.isVisible();
+    if (!shown && !icon_)
+        return false;
+    icon().setVisible(shown);
+    return icon_->isVisible();
 }
 
 void MenuBarItem::setQuickCopyEnabled(bool enabled)

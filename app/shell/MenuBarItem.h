@@ -10,6 +10,7 @@
 #include <QSystemTrayIcon>
 
 #include <functional>
+#include <memory>
 
 namespace ostrel {
 
@@ -27,10 +28,12 @@ public:
     ~MenuBarItem() override;
 
     QMenu& menu() { return *menu_; }
-    QSystemTrayIcon& icon() { return icon_; }
+    // Made on first use: the toolkit chooses how icons reach the tray as it makes its
+    // first one, so none is made before a tray is there.
+    QSystemTrayIcon& icon();
     // Shows or hides the icon; true when it is now shown.
     bool setShown(bool shown);
-    bool isShown() const { return icon_.isVisible(); }
+    bool isShown() const { return icon_ && icon_->isVisible(); }
 
     // Quick Copy works once its panel exists; until then its row is disabled.
     void setQuickCopyEnabled(bool enabled);
@@ -39,7 +42,7 @@ private:
     Actions actions_;
     // Owned; a picture of the menu may embed it in a widget of its own.
     QPointer<QMenu> menu_;
-    QSystemTrayIcon icon_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
     QAction* quickCopy_;
 };
 

@@ -14,6 +14,7 @@
 #include "app/shell/MenuHelpKeys.h"
 #include "app/shell/PromptPlacementPreview.h"
 #include "app/shell/SettingsWindow.h"
+#include "app/shell/TrayHostWatch.h"
 #include "app/shell/ShellPalette.h"
 #include "app/shell/UndoMenuState.h"
 
@@ -52,8 +53,14 @@ OstrelApp::OstrelApp(Services services, QObject* parent)
                       [this] { return systemIsDark(); }),
       quickCopyGate_(services_.scheduler.clock())
 {
-    if (!services_.trayAvailable)
+    if (!services_.trayAvailable && services_.trayHost != nullptr)
+        services_.trayAvailable = [host = services_.trayHost] { return host->present(); };
+    else if (!services_.trayAvailable)
         services_.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    // A tray that starts after the application (a panel restarted, a shell extension
+    // turned on) gets the icon as it comes.
+    if (services_.trayHost != nullptr)
+        connect(services_.trayHost, &TrayHostWatch::changed, this, [this] { applyMenuBarItem(); });
     makeMenus();
     configureCommandLine();
     // The help, the tips and What's New name the keys these menus bind.

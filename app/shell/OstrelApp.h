@@ -38,6 +38,7 @@ class QuickCopyController;
 class Scheduler;
 class Settings;
 class SettingsWindow;
+class TrayHostWatch;
 class UndoMenuState;
 
 class OstrelApp : public QObject {
@@ -50,8 +51,11 @@ public:
         Feedback& feedback;
         // The desktop portal's settings; none: the appearance comes from the palette.
         const DesktopSettings* desktop = nullptr;
-        // Whether a tray exists; none: Qt's answer.
+        // Whether a tray exists; none: the tray watch's answer, else Qt's.
         std::function<bool()> trayAvailable;
+        // Tells when a tray comes or goes; none: the tray is asked about only as the
+        // settings change.
+        TrayHostWatch* trayHost = nullptr;
         // Where the model's announcements go; none: nowhere.
         LabelAnnouncer* announcer = nullptr;
     };

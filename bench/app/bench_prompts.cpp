@@ -4,8 +4,9 @@
 //   - the cap's decision on a paste of 4,000 characters and of 10 MB into a field of 3,990:
 //     the work is bounded by the allowance, so both cost the same.
 //   - a keystroke in the Prompts editor with 100 saved prompts of 4,000 characters, each
-//     change saved to disk with fsync. Target: under 50 ms, the longest the GUI thread may
-//     be kept busy.
+//     change saved to disk with fsync, by the typing thread (argument 0) or by the bank's
+//     writer thread as the application does (argument 1). Target: under 50 ms, the longest
+//     the GUI thread may be kept busy.
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
@@ -63,7 +64,9 @@ void BM_EditorKeystrokeWithAHundredSaved(benchmark::State& state)
     QTemporaryDir folder;
     MemorySettings settings;
     RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
-    PromptBank bank{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json")};
+    PromptBank bank{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json"),
+                    WallClock::system(),
+                    state.range(0) == 0 ? PromptBank::Writing::inLine : PromptBank::Writing::onWriterThread};
     Pools pools;
     QObject timers;
     TimerScheduler scheduler(&timers, pools);
@@ -93,8 +96,12 @@ void BM_EditorKeystrokeWithAHundredSaved(benchmark::State& state)
         worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     }
     state.counters["worst_ms"] = worst;
+    // Every change reaches the disk before the figure counts as done.
+    const auto flushing = std::chrono::steady_clock::now();
+    bank.flush();
+    state.counters["flush_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - flushing).count();
 }
-BENCHMARK(BM_EditorKeystrokeWithAHundredSaved)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_EditorKeystrokeWithAHundredSaved)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

@@ -31,25 +31,25 @@ FingerprintKey KeychainSecret::key()
     std::lock_guard lock(mutex_);
     if (cached_)
         return *cached_;
-    if (auto stored = readKey()) {
-        cached_ = *stored;
-        return *cached_;
-    }
+    if (auto stored = readKey())
+        return keep(*stored);
     const FingerprintKey made = FingerprintKey::random();
     const auto result = store_.add(made.bytes());
-    if (result.outcome == SecretKeyStore::AddOutcome::added) {
-        cached_ = made;
-        return made;
-    }
+    if (result.outcome == SecretKeyStore::AddOutcome::added)
+        return keep(made);
     // Another process may have added the key between the read and the add.
     if (result.outcome == SecretKeyStore::AddOutcome::alreadyExists)
-        if (auto stored = readKey()) {
-            cached_ = *stored;
-            return *cached_;
-        }
+        if (auto stored = readKey())
+            return keep(*stored);
     Log("redaction").error("redaction key not saved in the Keychain: " + std::to_string(result.code));
-    cached_ = made;
-    return made;
+    return keep(made);
+}
+
+FingerprintKey KeychainSecret::keep(FingerprintKey key)
+{
+    cached_ = key;
+    obtained_.store(true, std::memory_order_release);
+    return key;
 }
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/platform/SecretKeyStore.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -32,13 +33,18 @@ public:
     // The key; the store is asked at most until a key is obtained, even when many threads
     // ask at once.
     FingerprintKey key();
+    // Whether the key has been obtained, so that `key` answers at once. Never waits.
+    bool hasKey() const { return obtained_.load(std::memory_order_acquire); }
 
 private:
+    FingerprintKey keep(FingerprintKey key);
+
     std::optional<FingerprintKey> readKey();
 
     std::mutex mutex_;
     SecretKeyStore& store_;
     std::optional<FingerprintKey> cached_;
+    std::atomic<bool> obtained_{false};
 };
 
 }  // namespace ostrel

@@ -1,16 +1,30 @@
 #include "ostrelkit/prompts/PromptBank.h"
 
+#include "ostrelkit/prompts/PromptBankWriter.h"
 #include "ostrelkit/prompts/PromptStoreError.h"
 
 #include <algorithm>
 
 namespace ostrel {
 
-PromptBank::PromptBank(PromptStore store, const WallClock& clock) : store_(std::move(store)), clock_(&clock)
+PromptBank::PromptBank(PromptStore store, const WallClock& clock, Writing writing)
+    : store_(std::move(store)), clock_(&clock)
 {
     auto contents = store_.read();
     prompts_ = std::move(contents.prompts);
     keepUnreadable_ = contents.unusable;
+    if (writing == Writing::onWriterThread)
+        writer_ = std::make_unique<Writer>([this](const std::vector<SavedPrompt>& prompts, Date now) {
+            write(prompts, now);
+        });
+}
+
+PromptBank::~PromptBank() = default;
+
+void PromptBank::flush()
+{
+    if (writer_)
+        writer_->flush();
 }
 
 const SavedPrompt* PromptBank::prompt(const Uuid& id) const
@@ -26,16 +40,24 @@ void PromptBank::commit(std::vector<SavedPrompt> prompts)
     prompts_ = std::move(prompts);
     if (observer_)
         observer_();
+    if (writer_)
+        writer_->put(prompts_, clock_->now());
+    else
+        write(prompts_, clock_->now());
+}
+
+void PromptBank::write(const std::vector<SavedPrompt>& prompts, Date now)
+{
     if (keepUnreadable_) {
         try {
-            store_.setAside(clock_->now());
+            store_.setAside(now);
             keepUnreadable_ = false;
         } catch (const PromptStoreError&) {
             return;  // the file that could not be moved is never written over
         }
     }
     try {
-        store_.save(prompts_);
+        store_.save(prompts);
     } catch (const PromptStoreError&) {
         // The list stays in memory; the next change saves it again.
     }

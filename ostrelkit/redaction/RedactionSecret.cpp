@@ -6,7 +6,7 @@ namespace ostrel {
 
 RedactionSecret RedactionSecret::of(KeychainSecret& secret)
 {
-    return RedactionSecret{[&secret] { return secret.key(); }};
+    return RedactionSecret{[&secret] { return secret.key(); }, [&secret] { return secret.hasKey(); }};
 }
 
 RedactionSecret RedactionSecret::keychain() { return of(KeychainSecret::shared()); }

@@ -134,6 +134,25 @@ void RedactionStore::save(const RedactionSet& redactions, const Messages& messag
     writeAnchors(anchors);
 }
 
+bool RedactionStore::hasSaved() const
+{
+    return settings_.contains(key_) || settings_.contains(legacyKey_);
+}
+
+bool RedactionStore::loadNeedsKey(const Messages& messages) const
+{
+    if (messages.isEmpty() || !hasSaved())
+        return false;
+    for (const auto& [guid, unused] : readAnchors().members)
+        if (messages.contains(guid))
+            return true;
+    for (const auto& [name, anchors] : readLegacy().members)
+        for (const LegacyAnchor& anchor : anchors)
+            if (messages.contains(anchor.guid))
+                return true;
+    return false;
+}
+
 RedactionStore::Snapshot RedactionStore::snapshot() const
 {
     Snapshot snapshot;

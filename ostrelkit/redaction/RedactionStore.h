@@ -83,6 +83,12 @@ public:
 
     const std::string& key() const { return key_; }
     const std::string& legacyKey() const { return legacyKey_; }
+    const RedactionSecret& secret() const { return secret_; }
+
+    // Whether anything at all is saved, in either format.
+    bool hasSaved() const;
+    // Whether loading these messages asks for the key: something saved belongs to them.
+    bool loadNeedsKey(const Messages& messages) const;
 
     // The conversation's saved redactions. Rewrites the stored maps when legacy entries
     // were taken over or anchors were found moved or widened; otherwise writes nothing, and

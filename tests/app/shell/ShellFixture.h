@@ -5,6 +5,7 @@
 
 #include "app/shell/LabelAnnouncer.h"
 #include "app/shell/OstrelApp.h"
+#include "app/shell/TrayHostWatch.h"
 
 #include "app/style/DesktopSettings.h"
 #include "app/style/Feedback.h"
@@ -56,13 +57,20 @@ protected:
     // Makes the application; `trayAvailable` stands for the desktop's tray.
     OstrelApp& makeApp(bool trayAvailable = true)
     {
+        return makeApp([trayAvailable] { return trayAvailable; }, nullptr);
+    }
+    // Makes the application over a watch of the desktop's tray.
+    OstrelApp& makeApp(TrayHostWatch& trayHost) { return makeApp({}, &trayHost); }
+    OstrelApp& makeApp(std::function<bool()> trayAvailable, TrayHostWatch* trayHost)
+    {
         app = std::make_unique<OstrelApp>(OstrelApp::Services{
             .model = *model,
             .settings = home.settings,
             .scheduler = home.scheduler,
             .feedback = feedback,
             .desktop = &desktop,
-            .trayAvailable = [trayAvailable] { return trayAvailable; },
+            .trayAvailable = std::move(trayAvailable),
+            .trayHost = trayHost,
             .announcer = &announcer,
         });
         return *app;

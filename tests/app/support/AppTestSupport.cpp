@@ -6,6 +6,7 @@
 #include "tools/sampledb/Generator.h"
 
 #include <QGuiApplication>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -47,10 +48,18 @@ ModelHome::ModelHome()
     const std::array<uint8_t, 32> zero{};
     redactions_ = std::make_unique<RedactionStore>(
         settings, RedactionSecret{[this, zero] {
-            if (redactionKeyFails)
-                throw std::runtime_error("The system's random source failed to make a redaction key.");
-            return *FingerprintKey::fromBytes(zero);
-        }});
+                                      if (!redactionKeyHeld) {
+                                          ++redactionKeyCalls;
+                                          if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                                              ++redactionKeyCallsOnMainThread;
+                                      }
+                                      if (redactionKeyFails)
+                                          throw std::runtime_error(
+                                              "The system's random source failed to make a redaction key.");
+                                      redactionKeyHeld = true;
+                                      return *FingerprintKey::fromBytes(zero);
+                                  },
+                                  [this] { return !redactionKeyFetched || redactionKeyHeld.load(); }});
     prompts_ = std::make_unique<PromptBank>(PromptStore(folder_ / "MyPrompts.json"));
 }
 
@@ -83,6 +92,7 @@ std::unique_ptr<AppModel> ModelHome::makeModel(const DeviceSource* device)
     setup.isKeyPress = [this] { return keyPress; };
     setup.undoStack = undoStack;
     setup.settingsUndoStack = settingsUndoStack;
+    setup.keyWork = keyWork;
     if (probeAnswer) {
         const MessagesAccess::AccessProbe answer = *probeAnswer;
         setup.probe = [answer](const std::filesystem::path&) { return answer; };

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +74,15 @@ public:
     QUndoStack* settingsUndoStack = nullptr;
     // Set: the redaction key cannot be had, as when the system's random source fails.
     bool redactionKeyFails = false;
+    // Set: the key is not at hand until a call has fetched it, as with the desktop's keyring.
+    bool redactionKeyFetched = false;
+    // Whether this process has the key; a test clears it for the next run.
+    std::atomic<bool> redactionKeyHeld{false};
+    // The key's calls that asked the store (not yet held), and those on the main thread.
+    std::atomic<int> redactionKeyCalls{0};
+    std::atomic<int> redactionKeyCallsOnMainThread{0};
+    // Handed to the models made here as the work that fetches the key.
+    std::function<void(std::function<void()>)> keyWork;
 
     // A model over this home. The last-place key is all zeros unless `device` is given.
     std::unique_ptr<AppModel> makeModel(const DeviceSource* device = nullptr);

@@ -20,7 +20,10 @@ TEST(KeychainSecret, AStoredKeyIsReadOnceAndCached)
     ostrel::test::MemoryKeyStore store;
     store.item = std::vector<uint8_t>(32, 7);
     KeychainSecret secret(store);
+    EXPECT_FALSE(secret.hasKey()) << "nothing is asked before the first use";
+    EXPECT_EQ(store.reads, 0);
     EXPECT_EQ(bytes(secret.key()), std::vector<uint8_t>(32, 7));
+    EXPECT_TRUE(secret.hasKey());
     store.item = std::vector<uint8_t>(32, 9);  // later changes are not seen in this process
     EXPECT_EQ(bytes(secret.key()), std::vector<uint8_t>(32, 7));
     EXPECT_EQ(store.reads, 1);
@@ -74,6 +77,7 @@ TEST(KeychainSecret, WhenTheKeyCannotBeKeptTheProcessUsesItsOwnAndLogs)
         Log::Capture capture;
         const FingerprintKey key = secret.key();
         EXPECT_EQ(secret.key(), key) << c.name;
+        EXPECT_TRUE(secret.hasKey()) << c.name << ": the process's own key is at hand from now on";
         EXPECT_EQ(store.adds, 1) << c.name;
         EXPECT_EQ(store.item, c.item) << c.name;
         EXPECT_EQ(capture.lines(), (std::vector<Log::Line>{{Log::Level::error, "redaction", c.logged}})) << c.name;

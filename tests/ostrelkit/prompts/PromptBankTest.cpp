@@ -16,12 +16,16 @@ namespace {
 const Uuid firstId = *Uuid::fromText("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
 const Uuid secondId = *Uuid::fromText("0B4C36E6-3A55-4D7E-9E2D-0F1B2C3D4E5F");
 
-class PromptBankTest : public ::testing::Test {
+// Every behaviour of the bank holds whether it saves in line or on its writer thread; the
+// tests wait for the writer (`flush`) before they look at the disk.
+class PromptBankTest : public ::testing::TestWithParam<PromptBank::Writing> {
 protected:
     TempDir temp;
     std::filesystem::path folder = temp / "org.ostrel.Ostrel";
     PromptStore store = PromptStore::inFolder(folder);
     ostrel::test::FakeWallClock now{Date{1700000000.75}};
+
+    PromptBank::Writing writing() const { return GetParam(); }
 
     std::string fileText(const std::string& name = "MyPrompts.json") const
     {
@@ -53,15 +57,16 @@ const std::string goodPrompt = R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","
 
 }  // namespace
 
-TEST_F(PromptBankTest, SavedPromptsRoundTripInTheFileFormat)
+TEST_P(PromptBankTest, SavedPromptsRoundTripInTheFileFormat)
 {
-    PromptBank bank(store, now);
+    PromptBank bank(store, now, writing());
     EXPECT_TRUE(bank.prompts().empty());
     EXPECT_FALSE(bank.keepsUnreadable());
     const std::vector<SavedPrompt> list{
         {firstId, "Plans", "List \"every\" plan\n\u00e9", PromptKind::needle, Date{1704110400.75}, Date{1704110401}},
         {secondId, "", "", PromptKind::holistic, Date{0}, Date{0}}};
     bank.commit(list);
+    bank.flush();
     EXPECT_EQ(fileText(), R"({
   "prompts": [
     {
@@ -90,7 +95,7 @@ TEST_F(PromptBankTest, SavedPromptsRoundTripInTheFileFormat)
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"MyPrompts.json"});  // no temporary left
 }
 
-TEST_F(PromptBankTest, AnUnusableFileGivesAnEmptyListAndIsSetAsideAtTheFirstChange)
+TEST_P(PromptBankTest, AnUnusableFileGivesAnEmptyListAndIsSetAsideAtTheFirstChange)
 {
     struct Case {
         const char* name;
@@ -113,38 +118,42 @@ TEST_F(PromptBankTest, AnUnusableFileGivesAnEmptyListAndIsSetAsideAtTheFirstChan
     for (const Case& c : cases) {
         std::filesystem::remove_all(folder);
         writeStoreFile(c.content);
-        PromptBank bank(store, now);
+        PromptBank bank(store, now, writing());
         EXPECT_TRUE(bank.prompts().empty()) << c.name;
         EXPECT_TRUE(bank.keepsUnreadable()) << c.name;
 
         bank.commit({SavedPrompt::make("New", "text", PromptKind::holistic, Date{1700000000})});
+        bank.flush();
         EXPECT_EQ(fileText("MyPrompts.unreadable-1700000000.json"), c.content) << c.name;
         EXPECT_EQ(PromptBank(store, now).prompts(), bank.prompts()) << c.name;
         EXPECT_FALSE(bank.keepsUnreadable()) << c.name;
     }
 }
 
-TEST_F(PromptBankTest, AFolderInPlaceOfTheFileIsMovedAsideToo)
+TEST_P(PromptBankTest, AFolderInPlaceOfTheFileIsMovedAsideToo)
 {
     std::filesystem::create_directories(folder / "MyPrompts.json");
-    PromptBank bank(store, now);
+    PromptBank bank(store, now, writing());
     EXPECT_TRUE(bank.keepsUnreadable());
     bank.commit({SavedPrompt::make("New", "text", PromptKind::holistic, Date{1700000000})});
+    bank.flush();
     EXPECT_TRUE(std::filesystem::is_directory(folder / "MyPrompts.unreadable-1700000000.json"));
     EXPECT_EQ(PromptBank(store, now).prompts().size(), 1u);
 }
 
-TEST_F(PromptBankTest, AnExistingSetAsideNameIsNeverReplacedAndNothingIsSaved)
+TEST_P(PromptBankTest, AnExistingSetAsideNameIsNeverReplacedAndNothingIsSaved)
 {
     const std::string newer = fileWith("7", "");
     writeStoreFile(newer);
     ostrel::test::writeFile(folder / "MyPrompts.unreadable-1700000000.json", "older");
-    PromptBank bank(store, now);
+    PromptBank bank(store, now, writing());
 
     // An equal list is no change: nothing is touched even though the file waits.
     bank.commit({});
+    bank.flush();
     const auto first = SavedPrompt::make("New", "text", PromptKind::holistic, Date{1700000000});
     bank.commit({first});
+    bank.flush();
     EXPECT_EQ(bank.prompts(), std::vector<SavedPrompt>{first});
     EXPECT_EQ(fileText(), newer);
     EXPECT_EQ(fileText("MyPrompts.unreadable-1700000000.json"), "older");
@@ -152,30 +161,33 @@ TEST_F(PromptBankTest, AnExistingSetAsideNameIsNeverReplacedAndNothingIsSaved)
 
     now.date.unixSeconds += 1;
     bank.update(first.id, Date{1700000001}, [](SavedPrompt& p) { p.name = "Renamed"; });
+    bank.flush();
     EXPECT_EQ(fileText("MyPrompts.unreadable-1700000001.json"), newer);
     EXPECT_EQ(fileText("MyPrompts.unreadable-1700000000.json"), "older");
     EXPECT_EQ(PromptBank(store, now).prompts(), bank.prompts());
 }
 
-TEST_F(PromptBankTest, AnOlderVersionIsReadAndWrittenBackAsVersionOne)
+TEST_P(PromptBankTest, AnOlderVersionIsReadAndWrittenBackAsVersionOne)
 {
     writeStoreFile(fileWith("0", goodPrompt));
-    PromptBank bank(store, now);
+    PromptBank bank(store, now, writing());
     ASSERT_EQ(bank.prompts().size(), 1u);
     EXPECT_FALSE(bank.keepsUnreadable());
     EXPECT_EQ(bank.prompts()[0].created, *parseIsoDate("2024-01-01T12:00:00Z"));
     bank.update(firstId, now.date, [](SavedPrompt& p) { p.kind = PromptKind::holistic; });
+    bank.flush();
     EXPECT_TRUE(test::hasText(fileText(), "\"version\": 1"));
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"MyPrompts.json"});
 }
 
-TEST_F(PromptBankTest, UpdatesAreCappedAndOnlyRealChangesAreWritten)
+TEST_P(PromptBankTest, UpdatesAreCappedAndOnlyRealChangesAreWritten)
 {
-    PromptBank bank(store, now);
+    PromptBank bank(store, now, writing());
     int notified = 0;
     bank.setObserver([&] { ++notified; });
     const SavedPrompt created{firstId, "", "", PromptKind::holistic, Date{100}, Date{100}};
     bank.commit({created});
+    bank.flush();
     EXPECT_EQ(notified, 1);
 
     const std::string longName = std::string(74, 'n') + "\u00e9";
@@ -183,6 +195,7 @@ TEST_F(PromptBankTest, UpdatesAreCappedAndOnlyRealChangesAreWritten)
         p.name = longName;
         p.text = std::string(4001, 't');
     });
+    bank.flush();
     EXPECT_EQ(bank.prompt(firstId)->name, std::string(60, 'n'));
     EXPECT_EQ(bank.prompt(firstId)->text, std::string(4000, 't'));
     EXPECT_EQ(bank.prompt(firstId)->changed, Date{200});
@@ -192,24 +205,29 @@ TEST_F(PromptBankTest, UpdatesAreCappedAndOnlyRealChangesAreWritten)
     // The same edit again changes nothing: no new date, no write.
     std::filesystem::remove(store.url());
     bank.update(firstId, Date{300}, [&](SavedPrompt& p) { p.name = longName; });
+    bank.flush();
     bank.update(secondId, Date{300}, [&](SavedPrompt& p) { p.name = "x"; });
+    bank.flush();
     bank.remove(secondId);
+    bank.flush();
     EXPECT_EQ(bank.prompt(firstId)->changed, Date{200});
     EXPECT_FALSE(std::filesystem::exists(store.url()));
     EXPECT_EQ(notified, 2);
 
     bank.remove(firstId);
+    bank.flush();
     EXPECT_TRUE(bank.prompts().empty());
     EXPECT_EQ(PromptBank(store, now).prompts(), std::vector<SavedPrompt>{});
     EXPECT_FALSE(bank.prompt(firstId));
 }
 
-TEST_F(PromptBankTest, AFailedSaveKeepsTheListAndSaysWhy)
+TEST_P(PromptBankTest, AFailedSaveKeepsTheListAndSaysWhy)
 {
     ostrel::test::writeFile(folder, "a file where the folder should be");
-    PromptBank bank(store, now);
+    PromptBank bank(store, now, writing());
     const auto prompt = SavedPrompt::make("Name", "Text", PromptKind::needle, now.date);
     bank.commit({prompt});
+    bank.flush();
     EXPECT_EQ(bank.prompts(), std::vector<SavedPrompt>{prompt});
     try {
         store.save({prompt});
@@ -220,6 +238,34 @@ TEST_F(PromptBankTest, AFailedSaveKeepsTheListAndSaysWhy)
                   0u);
     }
 }
+
+TEST_P(PromptBankTest, ChangesInQuickSuccessionEndAsTheLastOneEvenWhenTheBankGoesFirst)
+{
+    // Whole seconds, as the file keeps them.
+    std::vector<SavedPrompt> list{SavedPrompt::make("Typed", "", PromptKind::holistic, Date{1700000000})};
+    {
+        PromptBank bank(store, now, writing());
+        for (int letter = 0; letter < 60; ++letter) {
+            list[0].text += static_cast<char>('a' + letter % 26);
+            bank.commit(list);
+        }
+        // Gone without a flush, as at quit: the last change is on disk all the same.
+    }
+    EXPECT_EQ(PromptBank(store, now).prompts(), list);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"MyPrompts.json"}) << "no temporary file is left behind";
+
+    PromptBank bank(store, now, writing());
+    list[0].name = "Renamed";
+    bank.commit(list);
+    bank.flush();
+    EXPECT_EQ(PromptBank(store, now).prompts(), list);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writing, PromptBankTest,
+                         ::testing::Values(PromptBank::Writing::inLine, PromptBank::Writing::onWriterThread),
+                         [](const auto& info) {
+                             return info.param == PromptBank::Writing::inLine ? "InLine" : "OnWriterThread";
+                         });
 
 TEST(PromptStore, TheStandardFileIsUnderTheDataHome)
 {

@@ -65,6 +65,40 @@ TEST_F(RedactionStoreTest, NothingStoredLoadsEmptyWithoutTheKeyOrAWrite)
     EXPECT_EQ(settings.writeCount(), writes);
 }
 
+// A caller that must not wait on the secret store asks first whether a load would ask
+// for the key: the answer has to match what the load then does.
+TEST_F(RedactionStoreTest, WhetherALoadNeedsTheKeyIsKnownBeforehand)
+{
+    const struct {
+        const char* what;
+        std::optional<std::string> anchors;
+        std::optional<std::string> legacy;
+        bool needsKey;
+    } cases[] = {
+        {"nothing saved", std::nullopt, std::nullopt, false},
+        {"another conversation's anchors", R"({"x":[{"guid":"x"}]})", std::nullopt, false},
+        {"an anchor of this conversation", R"({"c":[{"guid":"c","range":[0,3],"fingerprint":"00"}]})", std::nullopt,
+         true},
+        {"a whole-message anchor of this conversation", R"({"c":[{"guid":"c"}]})", std::nullopt, true},
+        {"another conversation's legacy entry", std::nullopt, R"({"m":[{"guid":"x"}]})", false},
+        {"a legacy entry of this conversation", std::nullopt, R"({"m":[{"guid":"b","lower":0,"upper":1}]})", true},
+        {"an unreadable value", "{not json", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        settings.remove(anchorsKey);
+        settings.remove(legacyKey);
+        if (c.anchors)
+            put(anchorsKey, *c.anchors);
+        if (c.legacy)
+            put(legacyKey, *c.legacy);
+        EXPECT_EQ(store.hasSaved(), c.anchors || c.legacy) << c.what;
+        EXPECT_EQ(store.loadNeedsKey(first), c.needsKey) << c.what;
+        keyCalls = 0;
+        store.load(first);
+        EXPECT_EQ(keyCalls > 0, c.needsKey) << c.what;
+    }
+}
+
 TEST_F(RedactionStoreTest, SavedRedactionsComeBackAndUnchangedOnesWriteNothing)
 {
     RedactionSet set;

@@ -1,0 +1,199 @@
+#include "app/support/AppTestSupport.h"
+
+#include "ostrelkit/base/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace ostrel::test {
+namespace {
+
+// The redaction key as the desktop's keyring gives it: not at hand until fetched, and
+// fetched by work the test runs on a thread of its own when it chooses.
+class ModelRedactionKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.generate(600);
+        model = home.makeModel();
+        model->start();
+        home.settle();
+        ASSERT_TRUE(model->selectedID());
+        first = *model->selectedID();
+        for (const MessageRecord& record : model->fullRecords())
+            if (record.guid && toUtf16(record.text).size() >= 6 && hidden.size() < 2)
+                hidden.push_back(Redaction{*record.guid, IntRange{1, 4}});
+        ASSERT_EQ(hidden.size(), 2u);
+        for (const Conversation& conversation : model->conversations())
+            if (conversation.id != first)
+                other = conversation.id;
+        ASSERT_FALSE(other.empty());
+    }
+
+    // The next run of the application, whose key is still in the keyring.
+    void restartWithTheKeyInTheKeyring()
+    {
+        model.reset();
+        home.redactionKeyFetched = true;
+        home.redactionKeyHeld = false;
+        home.redactionKeyCalls = 0;
+        home.redactionKeyCallsOnMainThread = 0;
+        home.keyWork = [this](std::function<void()> job) { jobs.push_back(std::move(job)); };
+        model = home.makeModel();
+        model->start();
+        home.settle();
+    }
+
+    // The key's fetches, each on a thread of its own, and their outcome taken back.
+    void fetchTheKey()
+    {
+        std::vector<std::function<void()>> running = std::move(jobs);
+        jobs.clear();
+        for (std::function<void()>& job : running)
+            std::jthread(std::move(job)).join();
+        home.settle();
+    }
+
+    RedactionSet setOf(std::initializer_list<Redaction> redactions) const
+    {
+        RedactionSet set;
+        for (const Redaction& redaction : redactions)
+            set.add(redaction);
+        return set;
+    }
+    RedactionSet stored()
+    {
+        return home.settings.contains(RedactionStore::anchorsKey)
+                   ? model->redactionStore().load(*model->selectedMessages()).redactions
+                   : RedactionSet();
+    }
+    bool pageShown() const { return model->coloredTranscript() != nullptr && !model->isRenderingTranscript(); }
+
+    ModelHome home;
+    std::unique_ptr<AppModel> model;
+    std::string first;
+    std::string other;
+    std::vector<Redaction> hidden;
+    std::vector<std::function<void()>> jobs;
+};
+
+TEST_F(ModelRedactionKeyTest, ThePageWaitsForItsSavedRedactionsAndTheKeyIsFetchedOnceOffTheMainThread)
+{
+    model->commitRedactions(setOf({hidden[0]}), "Redact");
+    const RedactionSet saved = model->redactions();
+    restartWithTheKeyInTheKeyring();
+    ASSERT_EQ(model->selectedID(), first);
+
+    EXPECT_EQ(jobs.size(), 1u) << "asked for at start, as something is saved";
+    EXPECT_EQ(home.redactionKeyCalls, 0);
+    EXPECT_FALSE(pageShown()) << "an unredacted page would show what the user hid";
+    EXPECT_EQ(model->redactions(), RedactionSet());
+
+    fetchTheKey();
+    EXPECT_EQ(home.redactionKeyCalls, 1);
+    EXPECT_EQ(home.redactionKeyCallsOnMainThread, 0);
+    EXPECT_EQ(model->redactions(), saved);
+    ASSERT_TRUE(pageShown());
+    ASSERT_EQ(model->renderedResult()->redactedMarks().size(), 1u);
+    EXPECT_EQ(model->renderedResult()->redactedMarks().front().redaction, hidden[0]);
+
+    // From now on the key is at hand: pages open and saves land at once.
+    model->select(other);
+    home.settle();
+    model->select(first);
+    home.settle();
+    EXPECT_TRUE(pageShown());
+    EXPECT_EQ(model->redactions(), saved);
+    model->commitRedactions(setOf({hidden[0], hidden[1]}), "Redact");
+    EXPECT_EQ(stored(), setOf({hidden[0], hidden[1]}));
+    EXPECT_TRUE(jobs.empty()) << "fetched once";
+}
+
+TEST_F(ModelRedactionKeyTest, AnotherConversationOpenedWhileTheKeyIsFetchedShowsItsOwnPage)
+{
+    model->commitRedactions(setOf({hidden[0]}), "Redact");
+    restartWithTheKeyInTheKeyring();
+    ASSERT_FALSE(pageShown());
+    model->select(other);
+    home.settle();
+    fetchTheKey();
+    EXPECT_EQ(model->selectedID(), other);
+    EXPECT_TRUE(pageShown());
+    EXPECT_EQ(model->redactions(), RedactionSet()) << "the first conversation's redactions stay with it";
+}
+
+TEST_F(ModelRedactionKeyTest, SavesWaitForTheKeyInOrderAndLandByQuitAtTheLatest)
+{
+    const struct {
+        const char* what;
+        bool keyArrivesBeforeQuit;
+    } cases[] = {{"the key arrives", true}, {"the application quits first", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        home.settings.remove(RedactionStore::anchorsKey);
+        restartWithTheKeyInTheKeyring();
+        ASSERT_EQ(model->selectedID(), first);
+        EXPECT_TRUE(jobs.empty()) << "nothing saved: the keyring is not asked at start";
+        ASSERT_TRUE(pageShown()) << "nothing saved for this page: it needs no key";
+
+        model->commitRedactions(setOf({hidden[0]}), "Redact");
+        model->commitRedactions(setOf({hidden[0], hidden[1]}), "Redact");
+        EXPECT_EQ(model->redactions(), setOf({hidden[0], hidden[1]})) << "the page shows them at once";
+        EXPECT_FALSE(home.settings.contains(RedactionStore::anchorsKey));
+        EXPECT_EQ(jobs.size(), 1u);
+
+        // Opened again before the saves landed, the page waits for them.
+        model->select(other);
+        home.settle();
+        model->select(first);
+        home.settle();
+        EXPECT_FALSE(pageShown());
+        EXPECT_EQ(home.redactionKeyCalls, 0);
+
+        if (c.keyArrivesBeforeQuit) {
+            fetchTheKey();
+            EXPECT_TRUE(pageShown());
+            EXPECT_EQ(model->redactions(), setOf({hidden[0], hidden[1]}));
+            EXPECT_EQ(home.redactionKeyCallsOnMainThread, 0);
+        } else {
+            model.reset();
+            home.keyWork = nullptr;
+            home.redactionKeyFetched = false;
+            model = home.makeModel();
+            model->start();
+            home.settle();
+        }
+        EXPECT_EQ(stored(), setOf({hidden[0], hidden[1]})) << "the later save is the one kept";
+        jobs.clear();
+    }
+}
+
+TEST_F(ModelRedactionKeyTest, AKeyThatCannotBeHadIsToldAndThePageShowsNothingMatched)
+{
+    model->commitRedactions(setOf({hidden[0]}), "Redact");
+    home.redactionKeyFails = true;
+    restartWithTheKeyInTheKeyring();
+    fetchTheKey();
+    const std::string failure = "The system's random source failed to make a redaction key.";
+    EXPECT_EQ(model->redactionNotice(), failure);
+    ASSERT_FALSE(home.announcer.texts.empty());
+    EXPECT_EQ(home.announcer.texts.back(), failure);
+    EXPECT_TRUE(pageShown());
+    EXPECT_EQ(model->redactions(), RedactionSet());
+    EXPECT_EQ(home.redactionKeyCallsOnMainThread, 0);
+
+    // The next opening asks again, and the key is had this time.
+    home.redactionKeyFails = false;
+    model->select(other);
+    home.settle();
+    model->select(first);
+    home.settle();
+    EXPECT_FALSE(pageShown());
+    fetchTheKey();
+    EXPECT_EQ(model->redactions(), setOf({hidden[0]}));
+    EXPECT_EQ(home.redactionKeyCallsOnMainThread, 0);
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,98 @@
+#include "app/shell/MenuBarItem.h"
+#include "app/shell/ShellFixture.h"
+#include "app/shell/ViewSettings.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::test {
+namespace {
+
+// A bus daemon of the test's own, where the test plays the desktop's tray watcher on a
+// connection of its own; the application watches over another.
+class TrayHostWatchTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        daemon_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        ASSERT_TRUE(daemon_.waitForStarted());
+        while (!daemon_.canReadLine())
+            ASSERT_TRUE(daemon_.waitForReadyRead(10'000)) << "dbus-daemon printed no address";
+        const QString address = QString::fromUtf8(daemon_.readLine()).trimmed();
+        client_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("tray-client")));
+        desktop_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("tray-desktop")));
+        ASSERT_TRUE(client_->isConnected() && desktop_->isConnected());
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        watch_.reset();
+        client_.reset();
+        desktop_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("tray-client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("tray-desktop"));
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+
+    TrayHostWatch& watch()
+    {
+        if (!watch_)
+            watch_ = std::make_unique<TrayHostWatch>(*client_);
+        return *watch_;
+    }
+    // The tray watcher comes or goes, and the application hears of it.
+    void setWatcherRunning(bool running)
+    {
+        QSignalSpy changed(&watch(), &TrayHostWatch::changed);
+        const QString service = QString::fromLatin1(TrayHostWatch::watcherService);
+        ASSERT_TRUE(running ? desktop_->registerService(service) : desktop_->unregisterService(service));
+        ASSERT_TRUE(changed.count() > 0 || changed.wait(10'000)) << "the watch did not hear of it";
+    }
+
+    QProcess daemon_;
+    std::unique_ptr<QDBusConnection> client_;
+    std::unique_ptr<QDBusConnection> desktop_;
+    std::unique_ptr<TrayHostWatch> watch_;
+};
+
+TEST_F(TrayHostWatchTest, ATrayThatStartsAfterTheApplicationGetsTheIcon)
+{
+    const struct {
+        const char* what;
+        bool itemWanted;
+    } cases[] = {{"the item on", true}, {"the item turned off", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        home.settings.setBoolean(ViewSettings::menuBarKey, c.itemWanted);
+        ASSERT_FALSE(watch().present());
+        makeApp(watch()).launch();
+        EXPECT_FALSE(app->menuBarItem()->isShown());
+        EXPECT_TRUE(app->quitsOnLastWindowClosed());
+
+        setWatcherRunning(true);
+        EXPECT_TRUE(watch().present());
+        EXPECT_EQ(app->menuBarItem()->isShown(), c.itemWanted);
+        EXPECT_EQ(app->quitsOnLastWindowClosed(), !c.itemWanted);
+        EXPECT_EQ(QApplication::quitOnLastWindowClosed(), !c.itemWanted);
+
+        // The tray goes again: the icon goes with it, and closing the last window quits.
+        setWatcherRunning(false);
+        EXPECT_FALSE(watch().present());
+        EXPECT_FALSE(app->menuBarItem()->isShown());
+        EXPECT_TRUE(app->quitsOnLastWindowClosed());
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::test
