@@ -9,6 +9,8 @@
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 #include "app/style/Color.h"
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
 #include "app/style/Spinner.h"
 #include "app/style/ToneLabel.h"
 #include "app/tourcore/TourAnchors.h"
@@ -30,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace ostrel {
@@ -52,7 +55,12 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const Dy
 // The paper card that holds the transcript, with the page's floating views over it.
 class PageCard : public QWidget {
 public:
-    explicit PageCard(QWidget* parent) : QWidget(parent) {}
+    explicit PageCard(QWidget* parent)
+        : QWidget(parent), fadeHeader_(new MotionValue(QVariant(), this)), ring_(new MotionValue(0.0, this))
+    {
+        connect(fadeHeader_, &MotionValue::changed, this, [this] { followHeader(); });
+        connect(ring_, &MotionValue::changed, this, [this] { update(); });
+    }
 
     QWidget* body = nullptr;
     QWidget* chrome = nullptr;   // header and find bar, over the top
@@ -63,7 +71,6 @@ public:
     Spinner* busy = nullptr;  // over the top of the page while it is rendered again
     int busyTop = 0;
     int topFadeHeight = 0;
-    bool focusRing = false;
 
     // The card is laid out centred, so the layout gives it this width when there is room;
     // its children are placed by hand and tell the layout nothing.
@@ -124,15 +131,25 @@ public:
     static constexpr int bottomFadeHeight = 96;
     static constexpr int fadeTrailingGap = 16;
 
-    // The top fade reaches a little below the floating header, opaque under most of it.
-    // Only the fade moves: the header reports its height while it is being placed.
+    // The top fade reaches a little below the floating header, opaque under most of it, and
+    // follows a header that grows or shrinks on a spring (at once under Reduce Motion and for
+    // the first height). Only the fade moves: the header reports its height while it is placed.
     void setHeaderHeight(int height)
     {
-        topFadeHeight = height + 34;
+        const bool still = Motion::instant() || Motion::reduceMotion();
+        fadeHeader_->moveTo(static_cast<double>(height), still ? std::nullopt : std::optional(Motion::snap()));
+    }
+
+    void followHeader()
+    {
+        const double height = fadeHeader_->value().toDouble();
+        topFadeHeight = static_cast<int>(std::lround(height + 34));
         if (topFade != nullptr)
             topFade->setSolid(height + 8);
         placeTopFade();
     }
+
+    void setFocusRing(bool shown) { ring_->moveTo(shown ? 1.0 : 0.0, TranscriptView::fadeAnimation()); }
 
     void placeTopFade()
     {
@@ -174,11 +191,16 @@ protected:
         QPainterPath sheet;
         sheet.addRoundedRect(QRectF(rect()), 14, 14);
         painter.fillPath(sheet, Color::paperSheet().resolved(this));
-        if (focusRing) {
+        if (const double ring = ring_->value().toDouble(); ring > 0) {
+            painter.setOpacity(ring);
             painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 14, 14);
         }
     }
+
+private:
+    MotionValue* fadeHeader_;  // the header height the top fade follows
+    MotionValue* ring_;        // the focus ring's opacity
 };
 
 }  // namespace
@@ -553,8 +575,7 @@ QWidget* TranscriptDetail::makeLoadedPage()
     notices_->setSpacing(8);
     card->notices = notices;
     connect(this, &TranscriptDetail::transcriptKeyFocusChanged, card, [this, card](bool focused) {
-        card->focusRing = focused && model_.detail().is(PageDetail::Kind::loaded);
-        card->update();
+        card->setFocusRing(focused && model_.detail().is(PageDetail::Kind::loaded));
     });
     padded->addWidget(card, 1, Qt::AlignHCenter);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -2,7 +2,10 @@
 
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
+#include "app/reading/EdgeFade.h"
 #include "app/readingcore/ReadingDocument.h"
+#include "app/style/Motion.h"
+#include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 
 #include <QApplication>
@@ -216,6 +219,42 @@ TEST_F(TranscriptDetailTest, TheFloatingHeaderTakesTheHeightOfWhatItHolds)
     later->hide();
     QCoreApplication::processEvents();
     EXPECT_EQ(header->height(), 40) << "the header keeps the room of a row it no longer has";
+}
+
+TEST_F(TranscriptDetailTest, TheTopFadeFollowsTheHeadersHeightOnASpringOrAtOnceUnderReduceMotion)
+{
+    test::AnimationClock clock;
+    open();
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "Reduce Motion" : "motion");
+        Motion::setReduceMotion(reduceMotion);
+        const auto detail = page(TranscriptMode::raw);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(pageCard.isNull());
+        EdgeFade* top = nullptr;
+        for (EdgeFade* fade : pageCard->findChildren<EdgeFade*>())
+            if (fade->y() == 0)
+                top = fade;
+        ASSERT_NE(top, nullptr);
+        detail->setHeaderHeight(100, true, false);
+        clock.advance(2000);
+        EXPECT_DOUBLE_EQ(top->solid(), 108);
+        EXPECT_EQ(top->height(), 134);
+
+        detail->setHeaderHeight(200, true, false);
+        if (reduceMotion) {
+            EXPECT_DOUBLE_EQ(top->solid(), 208) << "it jumps to the new height";
+        } else {
+            EXPECT_DOUBLE_EQ(top->solid(), 108) << "it starts from the old height";
+            clock.advance(60);
+            EXPECT_GT(top->solid(), 110);
+            EXPECT_LT(top->solid(), 206);
+            clock.advance(2000);
+        }
+        EXPECT_NEAR(top->solid(), 208, 0.5);
+        EXPECT_EQ(top->height(), 234);
+    }
+    Motion::setReduceMotion(false);
 }
 
 TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
