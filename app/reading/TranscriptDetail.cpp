@@ -9,6 +9,7 @@
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 #include "app/style/Color.h"
+#include "app/style/EntranceEffect.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 #include "app/style/Spinner.h"
@@ -688,17 +689,40 @@ void TranscriptDetail::refreshNotices()
 {
     if (notices_ == nullptr || !slots_.noticeCard)
         return;
-    while (QLayoutItem* item = notices_->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    std::optional<std::string> redaction = model_.redactionNotice();
+    if (!model_.detail().is(PageDetail::Kind::loaded))
+        redaction.reset();
+    followNotice(exportCard_, model_.exportNotice(), 0, QStringLiteral("exclamationmark.circle"),
+                 [this] { model_.setExportNotice(std::nullopt); });
+    followNotice(redactionCard_, redaction, notices_->indexOf(exportCard_.card) >= 0 ? 1 : 0,
+                 QStringLiteral("eye.slash"), [this] { model_.setRedactionNotice(std::nullopt); });
+}
+
+void TranscriptDetail::followNotice(ShownNotice& shown, const std::optional<std::string>& wanted, int position,
+                                    const QString& symbol, std::function<void()> dismiss)
+{
+    const bool onPage = shown.card != nullptr && notices_->indexOf(shown.card) >= 0;
+    if (wanted == shown.text && (onPage || !wanted))
+        return;
+    // A card that comes rises 6 points as it fades in and one that goes sinks as it fades out
+    // (only the fade under Reduce Motion); a page made again shows its cards as they were.
+    const bool comes = wanted && !shown.text;
+    const bool goes = !wanted && onPage;
+    const std::optional<Animation> animation = TranscriptView::fadeAnimation();
+    const QPointF drop(0, Motion::reduceMotion() ? 0 : 6);
+    if (onPage) {
+        if (goes)
+            EntranceEffect::playLeaving(shown.card, notices_->parentWidget()->parentWidget(), drop, animation);
+        notices_->removeWidget(shown.card);
+        delete shown.card.data();
     }
-    if (const std::optional<std::string>& notice = model_.exportNotice())
-        notices_->addWidget(slots_.noticeCard(QStringLiteral("exclamationmark.circle"), QString::fromStdString(*notice),
-                                              [this] { model_.setExportNotice(std::nullopt); }, nullptr));
-    if (const std::optional<std::string>& notice = model_.redactionNotice();
-        notice && model_.detail().is(PageDetail::Kind::loaded))
-        notices_->addWidget(slots_.noticeCard(QStringLiteral("eye.slash"), QString::fromStdString(*notice),
-                                              [this] { model_.setRedactionNotice(std::nullopt); }, nullptr));
+    shown.text = wanted;
+    if (!wanted)
+        return;
+    shown.card = slots_.noticeCard(symbol, QString::fromStdString(*wanted), std::move(dismiss), nullptr);
+    notices_->insertWidget(position, shown.card);
+    if (comes)
+        EntranceEffect::play(shown.card, drop, 0, animation);
 }
 
 void TranscriptDetail::refreshTitle()

@@ -19,6 +19,12 @@ public:
 
 private:
     void advance() override { advanceAnimation(); }
+    // Qt adds the clock's time to where its own time stood when the clock started.
+    void start() override
+    {
+        elapsed_ = 0;
+        QAnimationDriver::start();
+    }
 
     qint64 elapsed_ = 0;
 };
