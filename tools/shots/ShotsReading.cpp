@@ -165,7 +165,10 @@ std::unique_ptr<QWidget> midChange(const ShotContext& context, qint64 ms)
     if (view == nullptr || !sample.document)
         return frame;
     frame->show();
-    QCoreApplication::processEvents();
+    // The page settles first (its target centred, exact heights measured), as a page read
+    // for a while has before its reader redacts something.
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
     auto* clock = new StillClock;
     clock->setParent(frame.get());
     Motion::setInstant(false);

@@ -6,6 +6,9 @@
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
 
+#include <QCoreApplication>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 namespace ostrel {
@@ -115,6 +118,39 @@ TEST_F(TranscriptViewMotion, TheFloatingControlsFadeInAndOut)
         EXPECT_DOUBLE_EQ(view->controlOpacity(FloatingControl::redact), 0);
         EXPECT_DOUBLE_EQ(view->controlOpacity(FloatingControl::note), 1);
     }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(TranscriptViewPlace, ANewVersionOfTheSamePageKeepsTheReadersPlace)
+{
+    MemoryClipboard clipboard;
+    U16String first = u"## 2024-06-01\n";
+    for (int line = 0; line < 400; ++line)
+        first += u"9:41 Ann: message number " + toUtf16(std::to_string(line)) + u" with a few more words\n";
+    U16String second = first;
+    const size_t at = second.find(u"number 200");
+    second.replace(at, 10, u"[redacted]");
+    TranscriptView view(TranscriptMode::reading, &clipboard);
+    view.resize(800, 600);
+    view.show();
+    view.setText(page(TranscriptMode::reading, first), "c1|all");
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    view.surface()->verticalScrollBar()->setValue(view.surface()->verticalScrollBar()->maximum() / 2);
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    const double offset = view.surface()->scrollOffset();
+    const std::optional<int64_t> topBefore = view.surface()->positionAt(QPointF(100, 100));
+    view.setText(page(TranscriptMode::reading, second), "c1|all");
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_NEAR(view.surface()->scrollOffset(), offset, 1);
+    EXPECT_EQ(view.surface()->positionAt(QPointF(100, 100)), topBefore);
 }
 
 }  // namespace
