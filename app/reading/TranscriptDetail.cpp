@@ -9,6 +9,9 @@
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 #include "app/style/Color.h"
+#include "app/style/EntranceEffect.h"
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
 #include "app/style/Spinner.h"
 #include "app/style/ToneLabel.h"
 #include "app/tourcore/TourAnchors.h"
@@ -30,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace ostrel {
@@ -52,7 +56,12 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const Dy
 // The paper card that holds the transcript, with the page's floating views over it.
 class PageCard : public QWidget {
 public:
-    explicit PageCard(QWidget* parent) : QWidget(parent) {}
+    explicit PageCard(QWidget* parent)
+        : QWidget(parent), fadeHeader_(new MotionValue(QVariant(), this)), ring_(new MotionValue(0.0, this))
+    {
+        connect(fadeHeader_, &MotionValue::changed, this, [this] { followHeader(); });
+        connect(ring_, &MotionValue::changed, this, [this] { update(); });
+    }
 
     QWidget* body = nullptr;
     QWidget* chrome = nullptr;   // header and find bar, over the top
@@ -63,7 +72,6 @@ public:
     Spinner* busy = nullptr;  // over the top of the page while it is rendered again
     int busyTop = 0;
     int topFadeHeight = 0;
-    bool focusRing = false;
 
     // The card is laid out centred, so the layout gives it this width when there is room;
     // its children are placed by hand and tell the layout nothing.
@@ -124,15 +132,25 @@ public:
     static constexpr int bottomFadeHeight = 96;
     static constexpr int fadeTrailingGap = 16;
 
-    // The top fade reaches a little below the floating header, opaque under most of it.
-    // Only the fade moves: the header reports its height while it is being placed.
+    // The top fade reaches a little below the floating header, opaque under most of it, and
+    // follows a header that grows or shrinks on a spring (at once under Reduce Motion and for
+    // the first height). Only the fade moves: the header reports its height while it is placed.
     void setHeaderHeight(int height)
     {
-        topFadeHeight = height + 34;
+        const bool still = Motion::instant() || Motion::reduceMotion();
+        fadeHeader_->moveTo(static_cast<double>(height), still ? std::nullopt : std::optional(Motion::snap()));
+    }
+
+    void followHeader()
+    {
+        const double height = fadeHeader_->value().toDouble();
+        topFadeHeight = static_cast<int>(std::lround(height + 34));
         if (topFade != nullptr)
             topFade->setSolid(height + 8);
         placeTopFade();
     }
+
+    void setFocusRing(bool shown) { ring_->moveTo(shown ? 1.0 : 0.0, TranscriptView::fadeAnimation()); }
 
     void placeTopFade()
     {
@@ -174,11 +192,16 @@ protected:
         QPainterPath sheet;
         sheet.addRoundedRect(QRectF(rect()), 14, 14);
         painter.fillPath(sheet, Color::paperSheet().resolved(this));
-        if (focusRing) {
+        if (const double ring = ring_->value().toDouble(); ring > 0) {
+            painter.setOpacity(ring);
             painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 14, 14);
         }
     }
+
+private:
+    MotionValue* fadeHeader_;  // the header height the top fade follows
+    MotionValue* ring_;        // the focus ring's opacity
 };
 
 }  // namespace
@@ -553,8 +576,7 @@ QWidget* TranscriptDetail::makeLoadedPage()
     notices_->setSpacing(8);
     card->notices = notices;
     connect(this, &TranscriptDetail::transcriptKeyFocusChanged, card, [this, card](bool focused) {
-        card->focusRing = focused && model_.detail().is(PageDetail::Kind::loaded);
-        card->update();
+        card->setFocusRing(focused && model_.detail().is(PageDetail::Kind::loaded));
     });
     padded->addWidget(card, 1, Qt::AlignHCenter);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -667,17 +689,40 @@ void TranscriptDetail::refreshNotices()
 {
     if (notices_ == nullptr || !slots_.noticeCard)
         return;
-    while (QLayoutItem* item = notices_->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    std::optional<std::string> redaction = model_.redactionNotice();
+    if (!model_.detail().is(PageDetail::Kind::loaded))
+        redaction.reset();
+    followNotice(exportCard_, model_.exportNotice(), 0, QStringLiteral("exclamationmark.circle"),
+                 [this] { model_.setExportNotice(std::nullopt); });
+    followNotice(redactionCard_, redaction, notices_->indexOf(exportCard_.card) >= 0 ? 1 : 0,
+                 QStringLiteral("eye.slash"), [this] { model_.setRedactionNotice(std::nullopt); });
+}
+
+void TranscriptDetail::followNotice(ShownNotice& shown, const std::optional<std::string>& wanted, int position,
+                                    const QString& symbol, std::function<void()> dismiss)
+{
+    const bool onPage = shown.card != nullptr && notices_->indexOf(shown.card) >= 0;
+    if (wanted == shown.text && (onPage || !wanted))
+        return;
+    // A card that comes rises 6 points as it fades in and one that goes sinks as it fades out
+    // (only the fade under Reduce Motion); a page made again shows its cards as they were.
+    const bool comes = wanted && !shown.text;
+    const bool goes = !wanted && onPage;
+    const std::optional<Animation> animation = TranscriptView::fadeAnimation();
+    const QPointF drop(0, Motion::reduceMotion() ? 0 : 6);
+    if (onPage) {
+        if (goes)
+            EntranceEffect::playLeaving(shown.card, notices_->parentWidget()->parentWidget(), drop, animation);
+        notices_->removeWidget(shown.card);
+        delete shown.card.data();
     }
-    if (const std::optional<std::string>& notice = model_.exportNotice())
-        notices_->addWidget(slots_.noticeCard(QStringLiteral("exclamationmark.circle"), QString::fromStdString(*notice),
-                                              [this] { model_.setExportNotice(std::nullopt); }, nullptr));
-    if (const std::optional<std::string>& notice = model_.redactionNotice();
-        notice && model_.detail().is(PageDetail::Kind::loaded))
-        notices_->addWidget(slots_.noticeCard(QStringLiteral("eye.slash"), QString::fromStdString(*notice),
-                                              [this] { model_.setRedactionNotice(std::nullopt); }, nullptr));
+    shown.text = wanted;
+    if (!wanted)
+        return;
+    shown.card = slots_.noticeCard(symbol, QString::fromStdString(*wanted), std::move(dismiss), nullptr);
+    notices_->insertWidget(position, shown.card);
+    if (comes)
+        EntranceEffect::play(shown.card, drop, 0, animation);
 }
 
 void TranscriptDetail::refreshTitle()

@@ -145,6 +145,9 @@ private:
     int topInset() const;
     void refreshTranscript();
     void refreshNotices();
+    struct ShownNotice;
+    void followNotice(ShownNotice& shown, const std::optional<std::string>& wanted, int position, const QString& symbol,
+                      std::function<void()> dismiss);
     void refreshTitle();
     QWidget* makePlaceholder();
     QWidget* makeLoadedPage();
@@ -169,6 +172,13 @@ private:
     QWidget* content_ = nullptr;
     QString shape_;
     QVBoxLayout* notices_ = nullptr;
+    // The notices on the page and the texts they were made with.
+    struct ShownNotice {
+        QPointer<QWidget> card;
+        std::optional<std::string> text;
+    };
+    ShownNotice exportCard_;
+    ShownNotice redactionCard_;
     TranscriptView* transcript_ = nullptr;
     QWidget* inspector_ = nullptr;
     QPointer<QWidget> chrome_;  // the header and find bar over the card's top

@@ -253,6 +253,12 @@ std::optional<int64_t> TranscriptTextView::besideCaret(bool forward, bool byWord
     }
 }
 
+double TranscriptTextView::pageStep() const
+{
+    // As far as Page Up and Page Down scroll: the part of the viewport the chrome leaves free.
+    return std::max(16, verticalScrollBar()->pageStep());
+}
+
 std::optional<int64_t> TranscriptTextView::movedCaret(const QKeyEvent& event)
 {
     if (!text_ || index_.size() == 0 || !(event.modifiers() & Qt::ShiftModifier))
@@ -260,7 +266,8 @@ std::optional<int64_t> TranscriptTextView::movedCaret(const QKeyEvent& event)
     const bool control = event.modifiers() & Qt::ControlModifier;
     const int64_t length = text_->styled().length();
     const int key = event.key();
-    if (key != Qt::Key_Up && key != Qt::Key_Down)
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    if (!vertical)
         goalX_.reset();
     switch (key) {
     case Qt::Key_Left: return besideCaret(false, control);
@@ -278,6 +285,18 @@ std::optional<int64_t> TranscriptTextView::movedCaret(const QKeyEvent& event)
             goalX_ = box->x();
         const double y = key == Qt::Key_Up ? box->top() - box->height() / 2 : box->bottom() + box->height() / 2;
         return positionAt(QPointF(*goalX_, y));
+    }
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        if (control)
+            return std::nullopt;
+        const std::optional<QRectF> box = rectOf(caret_);
+        if (!box)
+            return std::nullopt;
+        if (!goalX_)
+            goalX_ = box->x();
+        const double step = pageStep();
+        return positionAt(QPointF(*goalX_, box->center().y() + (key == Qt::Key_PageUp ? -step : step)));
     }
     default: return std::nullopt;
     }
@@ -308,6 +327,12 @@ void TranscriptTextView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (const std::optional<int64_t> moved = movedCaret(*event)) {
+        // A page step moves the text with the caret, so the caret keeps its place on screen.
+        if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+            const int step = static_cast<int>(std::lround(pageStep()));
+            verticalScrollBar()->setValue(verticalScrollBar()->value() +
+                                          (event->key() == Qt::Key_PageUp ? -step : step));
+        }
         caret_ = std::clamp<int64_t>(*moved, 0, text_->styled().length());
         ensureVisible(caret_);
         selectionMoved();

@@ -2,10 +2,14 @@
 
 #include "app/reading/TranscriptTextView.h"
 #include "app/style/Color.h"
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 namespace ostrel {
@@ -22,7 +26,53 @@ QString rgba(const QColor& color)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alphaF());
 }
 
+constexpr std::array<FloatingControl, 4> controls = {FloatingControl::redact, FloatingControl::unredact,
+                                                     FloatingControl::note, FloatingControl::jumpToBottom};
+
+size_t slot(FloatingControl control)
+{
+    return static_cast<size_t>(control) - 1;
+}
+
 }  // namespace
+
+// The page as it was before an in-place change, laid over the new one while it fades out;
+// clicks go through to the text beneath.
+class TranscriptView::Snapshot : public QWidget {
+public:
+    Snapshot(QPixmap picture, QWidget* parent)
+        : QWidget(parent), picture_(std::move(picture)), opacity_(new MotionValue(1.0, this))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(opacity_, &MotionValue::changed, this, [this] {
+            update();
+            if (opacity() <= 0)
+                deleteLater();
+        });
+    }
+
+    double opacity() const { return opacity_->value().toDouble(); }
+    void fadeOut(const Animation& animation) { opacity_->moveTo(0.0, animation); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(opacity());
+        painter.drawPixmap(rect(), picture_);
+    }
+
+private:
+    QPixmap picture_;
+    MotionValue* opacity_;
+};
+
+std::optional<Animation> TranscriptView::fadeAnimation()
+{
+    if (Motion::instant())
+        return std::nullopt;
+    return Motion::reduceMotion() ? Motion::reduced() : Motion::fade();
+}
 
 QString TranscriptView::redactHelp()
 {
@@ -62,13 +112,79 @@ TranscriptView::TranscriptView(TranscriptMode mode, Clipboard* clipboard, QWidge
             actions_.unredactArmed();
     });
     connect(jump_, &QPushButton::clicked, this, [this] { surface_->scrollToEnd(); });
+    // Each control fades in and out; at rest it is drawn without the effect.
+    for (const FloatingControl which : controls) {
+        QWidget* shown = control(which);
+        auto* effect = new QGraphicsOpacityEffect(shown);
+        effect->setEnabled(false);
+        shown->setGraphicsEffect(effect);
+        auto* fade = new MotionValue(0.0, this);
+        fades_[slot(which)] = fade;
+        connect(fade, &MotionValue::changed, shown, [shown, effect, fade] {
+            const double opacity = fade->value().toDouble();
+            effect->setOpacity(opacity);
+            effect->setEnabled(opacity < 1);
+            if (opacity <= 0 && fade->target().toDouble() <= 0)
+                shown->hide();
+        });
+    }
     paintControls();
+}
+
+QWidget* TranscriptView::control(FloatingControl which) const
+{
+    switch (which) {
+    case FloatingControl::redact: return redact_;
+    case FloatingControl::unredact: return unredact_;
+    case FloatingControl::note: return note_;
+    case FloatingControl::jumpToBottom: return jump_;
+    case FloatingControl::none: break;
+    }
+    return nullptr;
+}
+
+double TranscriptView::controlOpacity(FloatingControl which) const
+{
+    QWidget* shown = control(which);
+    if (shown == nullptr || shown->isHidden())
+        return 0;
+    return fades_[slot(which)]->value().toDouble();
+}
+
+std::optional<double> TranscriptView::crossFadeOpacity() const
+{
+    if (snapshot_ == nullptr || snapshot_->opacity() <= 0)
+        return std::nullopt;
+    return snapshot_->opacity();
 }
 
 void TranscriptView::setText(std::shared_ptr<const SurfaceText> text, const QString& scrollKey)
 {
+    // A new version of the reading page shown before (a redaction, say) cross-fades at the
+    // same scroll position; another conversation or range, or the raw text, is swapped.
+    const bool inPlace = mode_ == TranscriptMode::reading && text_ != nullptr && text != text_ &&
+                         scrollKey == scrollKey_;
+    if (inPlace)
+        crossFade();
     text_ = text;
+    scrollKey_ = scrollKey;
     surface_->setText(std::move(text), scrollKey);
+}
+
+void TranscriptView::crossFade()
+{
+    const std::optional<Animation> animation = fadeAnimation();
+    if (!animation || Motion::reduceMotion() || !surface_->isVisible() || surface_->width() <= 1 ||
+        surface_->height() <= 1)
+        return;
+    // Only the surface is pictured: a snapshot still fading is not taken into the new one.
+    delete snapshot_;
+    snapshot_ = new Snapshot(surface_->grab(), this);
+    snapshot_->setGeometry(surface_->geometry());
+    snapshot_->show();
+    for (const FloatingControl which : controls)
+        control(which)->raise();
+    snapshot_->fadeOut(*animation);
 }
 
 void TranscriptView::setInsets(int top, int bottom)
@@ -121,6 +237,7 @@ void TranscriptView::setActions(TranscriptActions actions)
 
 void TranscriptView::showControl()
 {
+    const FloatingControl before = shown_;
     shown_ = floatingControl(actions_, showJumpToBottom_);
     redact_->setText(QString::fromStdString(actions_.redactButtonTitle.value_or("")) + QStringLiteral("   ") +
                      native(QKeySequence(Qt::CTRL | Qt::Key_Backspace)));
@@ -129,16 +246,23 @@ void TranscriptView::showControl()
                        QStringLiteral("   ") + native(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)));
     unredact_->setAccessibleName(QString::fromStdString(actions_.unredactButtonTitle.value_or("")));
     note_->setText(QStringLiteral("\u24D8  ") + QString::fromStdString(actions_.redactNote.value_or("")));
-    redact_->setVisible(shown_ == FloatingControl::redact);
-    unredact_->setVisible(shown_ == FloatingControl::unredact);
-    note_->setVisible(shown_ == FloatingControl::note);
-    jump_->setVisible(shown_ == FloatingControl::jumpToBottom);
     placeControls();
+    if (before == shown_)
+        return;
+    // The control that goes fades out while the one that comes fades in.
+    const std::optional<Animation> animation = fadeAnimation();
+    for (const FloatingControl which : controls) {
+        if (which == shown_)
+            control(which)->show();
+        fades_[slot(which)]->moveTo(which == shown_ ? 1.0 : 0.0, animation);
+    }
 }
 
 void TranscriptView::placeControls()
 {
     surface_->setGeometry(rect());
+    if (snapshot_ != nullptr)
+        snapshot_->setGeometry(rect());
     for (QWidget* control : std::initializer_list<QWidget*>{redact_, unredact_, note_, jump_}) {
         control->adjustSize();
         const QSize size = control->size();

@@ -6,14 +6,20 @@
 #include "app/reading/TranscriptActions.h"
 #include "app/reading/TranscriptMode.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <array>
+#include <optional>
 
 class QLabel;
 class QPushButton;
 
 namespace ostrel {
 
+class Animation;
 class Clipboard;
+class MotionValue;
 class TranscriptTextView;
 
 class TranscriptView : public QWidget {
@@ -32,12 +38,26 @@ public:
     static QString redactHelp();
     static QString unredactHelp();
 
+    // The curve a control fades in or out along, and a new version of the same page
+    // cross-fades along: none in the picture tool, the plain opacity ease under Reduce Motion.
+    static std::optional<Animation> fadeAnimation();
+
+    // How opaque a floating control is drawn now (0 while hidden).
+    double controlOpacity(FloatingControl control) const;
+    // How opaque the picture of the page as it was before its last in-place change is drawn
+    // over the new one; nothing once the cross-fade has ended, or when there was none.
+    std::optional<double> crossFadeOpacity() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    class Snapshot;
+
     void showControl();
+    QWidget* control(FloatingControl which) const;
+    void crossFade();
     void placeControls();
     void paintControls();
 
@@ -49,6 +69,9 @@ private:
     QPushButton* jump_;
     TranscriptActions actions_;
     std::shared_ptr<const SurfaceText> text_;
+    QString scrollKey_;
+    QPointer<Snapshot> snapshot_;
+    std::array<MotionValue*, 4> fades_{};  // the controls' opacities, in FloatingControl order
     bool showJumpToBottom_ = false;
     FloatingControl shown_ = FloatingControl::none;
 };

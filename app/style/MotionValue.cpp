@@ -1,5 +1,7 @@
 #include "app/style/MotionValue.h"
 
+#include <QSignalBlocker>
+
 namespace ostrel {
 
 // Runs linearly in time and maps each step through the animation's own curve, so that a
@@ -44,11 +46,16 @@ void MotionValue::moveTo(const QVariant& target, std::optional<Animation> animat
         emit changed();
         return;
     }
-    driver_->animation = animation;
-    driver_->setEasingCurve(QEasingCurve::Linear);
-    driver_->setDuration(static_cast<int>(animation->durationMilliseconds().count()));
-    driver_->setStartValue(value_);
-    driver_->setEndValue(target);
+    {
+        // A stopped driver still stands at the end of its last run: setting its values would
+        // report the new target at once, before the run has begun.
+        const QSignalBlocker quiet(driver_);
+        driver_->animation = animation;
+        driver_->setEasingCurve(QEasingCurve::Linear);
+        driver_->setDuration(static_cast<int>(animation->durationMilliseconds().count()));
+        driver_->setStartValue(value_);
+        driver_->setEndValue(target);
+    }
     driver_->start();
 }
 

@@ -8,6 +8,7 @@
 #include "app/reading/TranscriptView.h"
 #include "app/readingcore/ReadingDocument.h"
 #include "app/style/DynamicColor.h"
+#include "app/style/Motion.h"
 
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/conversations/ConversationLoader.h"
@@ -16,6 +17,8 @@
 #include "ostrelkit/transcript/Export.h"
 #include "tools/sampledb/Generator.h"
 
+#include <QAbstractAnimation>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -27,6 +30,7 @@ namespace {
 struct Sample {
     std::shared_ptr<const ColoredTranscript> colored;
     std::shared_ptr<const ReadingDocument> document;
+    U16String subtitle;
     int64_t flagged = 0;
 
     static const Sample& shared()
@@ -81,8 +85,9 @@ struct Sample {
             stats.rangeStart = read.records.front().date;
             stats.rangeEnd = read.records.back().date;
         }
+        sample.subtitle = toUtf16(TranscriptFeed::readingSubtitle(stats));
         sample.document = ReadingBuilder::build(sample.colored, static_cast<int64_t>(render->text().size()),
-                                                u"Ann Lee", toUtf16(TranscriptFeed::readingSubtitle(stats)), u"Ann", {});
+                                                u"Ann Lee", sample.subtitle, u"Ann", {});
         if (!render->highlightMarks().empty())
             sample.flagged = render->highlightMarks().front().outputRange.location;
         return sample;
@@ -128,6 +133,70 @@ std::unique_ptr<QWidget> transcript(const ShotContext& context, TranscriptMode m
     }
     return frame;
 }
+
+// Holds Qt's animations still while it exists (as long as the picture's widget), so a
+// picture can be taken part way through.
+class StillClock : public QAnimationDriver {
+public:
+    StillClock() { install(); }
+    ~StillClock() override { uninstall(); }
+    qint64 elapsed() const override { return elapsed_; }
+    void advance() override { advanceAnimation(); }
+    void moveOn(qint64 ms)
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        advanceAnimation();
+        elapsed_ += ms;
+        advanceAnimation();
+    }
+
+private:
+    qint64 elapsed_ = 0;
+};
+
+// The reading page `ms` into a change: a redaction's new version cross-fading over the old
+// page at the same place, and the Redact button giving way to the note.
+std::unique_ptr<QWidget> midChange(const ShotContext& context, qint64 ms)
+{
+    std::unique_ptr<QWidget> frame = transcript(context, TranscriptMode::reading, Control::redact, true);
+    auto* view = frame->findChild<TranscriptView*>();
+    const Sample& sample = Sample::shared();
+    if (view == nullptr || !sample.document)
+        return frame;
+    frame->show();
+    // The page settles first (its target centred, exact heights measured), as a page read
+    // for a while has before its reader redacts something.
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    auto* clock = new StillClock;
+    clock->setParent(frame.get());
+    Motion::setInstant(false);
+    // The flagged item redacted: the same conversation and range, a new version of its page.
+    const Transcript::RenderResult& render = *sample.colored->render();
+    std::vector<Transcript::RedactedMark> redacted = render.redactedMarks();
+    std::vector<Transcript::HighlightMark> flagged = render.highlightMarks();
+    if (!flagged.empty()) {
+        redacted.push_back({flagged.front().outputRange, Redaction{"shot", std::nullopt}});
+        flagged.erase(flagged.begin());
+    }
+    auto colored = std::make_shared<const ColoredTranscript>(
+        TranscriptColorizer::colorize(sample.colored->text(), redacted, flagged), sample.colored->render(),
+        sample.colored->conversationID());
+    view->setText(ReadingBuilder::build(colored, static_cast<int64_t>(render.text().size()), u"Ann Lee",
+                                        sample.subtitle, u"Ann", {}),
+                  QStringLiteral("sample|all"));
+    TranscriptActions actions;
+    actions.redactNote = "Only message text can be redacted, not names, times or headings.";
+    view->setActions(actions);
+    clock->moveOn(ms);
+    Motion::setInstant(true);
+    return frame;
+}
+
+const Registration readingCrossFade{{"reading-crossfade",
+                                     "a new version of the page 16 ms into its cross-fade; Redact fading into the note",
+                                     [](const ShotContext& context) { return midChange(context, 16); }}};
 
 const Registration readingPage{{"reading-page", "the reading page of a generated conversation: days, speakers, chips",
                                 [](const ShotContext& context) {

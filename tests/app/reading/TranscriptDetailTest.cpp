@@ -2,10 +2,15 @@
 
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
+#include "app/reading/EdgeFade.h"
 #include "app/readingcore/ReadingDocument.h"
+#include "app/style/EntranceEffect.h"
+#include "app/style/Motion.h"
+#include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -216,6 +221,119 @@ TEST_F(TranscriptDetailTest, TheFloatingHeaderTakesTheHeightOfWhatItHolds)
     later->hide();
     QCoreApplication::processEvents();
     EXPECT_EQ(header->height(), 40) << "the header keeps the room of a row it no longer has";
+}
+
+TEST_F(TranscriptDetailTest, TheTopFadeFollowsTheHeadersHeightOnASpringOrAtOnceUnderReduceMotion)
+{
+    test::AnimationClock clock;
+    open();
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "Reduce Motion" : "motion");
+        Motion::setReduceMotion(reduceMotion);
+        const auto detail = page(TranscriptMode::raw);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(pageCard.isNull());
+        EdgeFade* top = nullptr;
+        for (EdgeFade* fade : pageCard->findChildren<EdgeFade*>())
+            if (fade->y() == 0)
+                top = fade;
+        ASSERT_NE(top, nullptr);
+        detail->setHeaderHeight(100, true, false);
+        clock.advance(2000);
+        EXPECT_DOUBLE_EQ(top->solid(), 108);
+        EXPECT_EQ(top->height(), 134);
+
+        detail->setHeaderHeight(200, true, false);
+        if (reduceMotion) {
+            EXPECT_DOUBLE_EQ(top->solid(), 208) << "it jumps to the new height";
+        } else {
+            EXPECT_DOUBLE_EQ(top->solid(), 108) << "it starts from the old height";
+            clock.advance(60);
+            EXPECT_GT(top->solid(), 110);
+            EXPECT_LT(top->solid(), 206);
+            clock.advance(2000);
+        }
+        EXPECT_NEAR(top->solid(), 208, 0.5);
+        EXPECT_EQ(top->height(), 234);
+    }
+    Motion::setReduceMotion(false);
+}
+
+TEST_F(TranscriptDetailTest, TheFocusRingFadesInWhenTheKeyboardBringsFocusToTheText)
+{
+    test::AnimationClock clock;
+    open();
+    const auto detail = page(TranscriptMode::raw);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(pageCard.isNull());
+    ASSERT_NE(detail->transcriptView(), nullptr);
+    // How far the card's left edge, where the ring is drawn, is from the paper.
+    const auto ring = [this] {
+        const QImage card = pageCard->grab().toImage();
+        const QColor edge = card.pixelColor(1, card.height() / 2);
+        const QColor paper = card.pixelColor(card.width() / 2, 6);
+        return std::abs(edge.red() - paper.red()) + std::abs(edge.green() - paper.green()) +
+               std::abs(edge.blue() - paper.blue());
+    };
+    const int none = ring();
+    detail->activateWindow();
+    QCoreApplication::processEvents();
+    detail->transcriptView()->surface()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ring(), none) << "it starts clear";
+    clock.advance(200);
+    const int full = ring();
+    EXPECT_GT(full, none + 60) << "the ring shows once faded in";
+    detail->transcriptView()->surface()->clearFocus();
+    QCoreApplication::processEvents();
+    clock.advance(10);
+    EXPECT_GT(ring(), none);
+    EXPECT_LT(ring(), full) << "it fades out rather than vanishing";
+    clock.advance(200);
+    EXPECT_EQ(ring(), none);
+}
+
+TEST_F(TranscriptDetailTest, ANoticeRisesAsItFadesInAndSinksAsItGoes)
+{
+    test::AnimationClock clock;
+    open();
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "Reduce Motion" : "motion");
+        Motion::setReduceMotion(reduceMotion);
+        QPointer<QWidget> card;
+        TranscriptDetail::Slots places;
+        places.noticeCard = [&card](const QString&, const QString& note, std::function<void()>, QWidget* parent) {
+            card = new QLabel(note, parent);
+            return card.data();
+        };
+        const auto detail = page(TranscriptMode::raw, std::move(places));
+        QCoreApplication::processEvents();
+        model->setExportNotice("Ostrel could not save the file.");
+        ASSERT_FALSE(card.isNull());
+        auto* entrance = qobject_cast<EntranceEffect*>(card->graphicsEffect());
+        ASSERT_NE(entrance, nullptr) << "a new notice comes in";
+        EXPECT_EQ(entrance->from(), QPointF(0, reduceMotion ? 0 : 6)) << "only the fade under Reduce Motion";
+        EXPECT_DOUBLE_EQ(entrance->progress(), 0);
+        QCoreApplication::processEvents();
+        clock.advance(reduceMotion ? 100 : 20);
+        EXPECT_GT(entrance->progress(), 0.1);
+        EXPECT_LT(entrance->progress(), 0.95);
+        clock.advance(300);
+        EXPECT_DOUBLE_EQ(entrance->progress(), 1);
+
+        // The same notice on a page made again is simply there.
+        const QPointer<QWidget> first = card;
+        detail->setShowInspector(true);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(card.isNull());
+        EXPECT_NE(card.data(), first.data());
+        EXPECT_EQ(card->graphicsEffect(), nullptr) << "it does not come in again";
+
+        model->setExportNotice(std::nullopt);
+        EXPECT_TRUE(card.isNull()) << "the card goes; its picture sinks away in its place";
+        detail->setShowInspector(false);
+    }
+    Motion::setReduceMotion(false);
 }
 
 TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)

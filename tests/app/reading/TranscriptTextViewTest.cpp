@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTest>
 
@@ -149,6 +150,41 @@ TEST(TranscriptTextView, ShiftKeysExtendTheSelectionByCharacterWordLineAndWhole)
     EXPECT_EQ(surface.view->selection(), (UnitRange{secondLine - 1, 2}));
 }
 
+TEST(TranscriptTextView, ShiftPageKeysExtendTheSelectionAPageAtATimeAndKeepTheCaretInView)
+{
+    MemoryClipboard clipboard;
+    TranscriptTextView view(TranscriptMode::raw, &clipboard);
+    U16String text;
+    for (int line = 0; line < 300; ++line)
+        text += u"9:41 Me: line " + toUtf16(std::to_string(1000 + line)) + u"\n";
+    view.setText(std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(text, {}, {}), nullptr,
+                                                           std::nullopt),
+                 "k");
+    view.resize(900, 600);
+    view.show();
+    const int64_t lineLength = static_cast<int64_t>(text.find(u'\n')) + 1;
+    const int64_t start = 5 * lineLength + 9;  // before "line" on the sixth line
+    view.setSelection({start, 0});
+
+    QTest::keyClick(&view, Qt::Key_PageDown, Qt::ShiftModifier);
+    const UnitRange down = view.selection();
+    EXPECT_EQ(down.location, start);
+    const int64_t caret = down.end();
+    EXPECT_EQ(caret % lineLength, 9) << "the caret keeps its column";
+    EXPECT_GT(caret / lineLength, 5 + 20) << "a page is many lines";
+    const std::optional<QRectF> box = view.rectOf(caret);
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->top(), 0);
+    EXPECT_LE(box->bottom(), view.viewport()->height()) << "the caret is in view";
+    EXPECT_GT(view.scrollOffset(), 0) << "the text moved with the caret";
+
+    QTest::keyClick(&view, Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_GT(view.selection().end(), caret);
+    QTest::keyClick(&view, Qt::Key_PageUp, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_EQ(view.selection(), (UnitRange{start, 0})) << "back where it began";
+}
+
 TEST(TranscriptTextView, ATripleClickSelectsTheParagraph)
 {
     Surface surface(TranscriptMode::raw);
@@ -162,6 +198,32 @@ TEST(TranscriptTextView, ATripleClickSelectsTheParagraph)
     QTest::mousePress(surface.view->viewport(), Qt::LeftButton, {}, at, 10);
     QTest::mouseRelease(surface.view->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(surface.view->shownText(surface.view->selection()).toStdString(), "9:41 Ann: my code is 12-34 56");
+}
+
+TEST(TranscriptTextView, ATargetInTextTheReadingPageDoesNotShowGoesToTheNextShownTextWithoutASelection)
+{
+    // A find match in the transcript's title line: the page has no text of its own for it.
+    const U16String payload = u"# Ann Lee\n## 2024-06-01\n9:41 Ann: hello there\n";
+    auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}), nullptr,
+                                                             std::string("c1"));
+    MemoryClipboard clipboard;
+    TranscriptTextView view(TranscriptMode::reading, &clipboard);
+    view.resize(900, 600);
+    view.setText(ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"", std::nullopt, {}, 1),
+                 "c1|all");
+    view.show();
+    int consumed = 0;
+    TranscriptTextView::Callbacks callbacks;
+    callbacks.consumeScrollTarget = [&consumed] { ++consumed; };
+    view.setCallbacks(std::move(callbacks));
+    view.setScrollTarget(UnitRange{2, 3});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(consumed, 1);
+    const UnitRange selected = view.selection();
+    EXPECT_EQ(selected.length, 0) << "nothing on the page stands for the title line";
+    const std::optional<UnitRange> behind = view.text()->outputRange(selected);
+    ASSERT_TRUE(behind);
+    EXPECT_GT(behind->location, static_cast<int64_t>(payload.find(u'\n'))) << "the caret waits at the next shown text";
 }
 
 TEST(TranscriptTextView, NamesItsForm)

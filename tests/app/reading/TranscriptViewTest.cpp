@@ -1,0 +1,157 @@
+#include "app/reading/TranscriptView.h"
+
+#include "app/platform/MemoryClipboard.h"
+#include "app/reading/TranscriptTextView.h"
+#include "app/readingcore/ReadingDocument.h"
+#include "app/style/Motion.h"
+#include "app/support/AnimationClock.h"
+
+#include <QCoreApplication>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+std::shared_ptr<const SurfaceText> page(TranscriptMode mode, const U16String& payload)
+{
+    auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}), nullptr,
+                                                             std::string("c1"));
+    if (mode == TranscriptMode::raw)
+        return colored;
+    return ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"", std::nullopt, {}, 1);
+}
+
+const U16String before = u"## 2024-06-01\n9:41 Ann: my code is 12-34 56\n9:42 Me: ok\n";
+const U16String after = u"## 2024-06-01\n9:41 Ann: my code is [redacted]\n9:42 Me: ok\n";
+
+class TranscriptViewMotion : public testing::Test {
+protected:
+    void SetUp() override { Motion::setReduceMotion(false); }
+    void TearDown() override { Motion::setReduceMotion(false); }
+
+    std::unique_ptr<TranscriptView> shown(TranscriptMode mode)
+    {
+        auto view = std::make_unique<TranscriptView>(mode, &clipboard);
+        view->resize(800, 600);
+        view->show();
+        view->setText(page(mode, before), "c1|all");
+        return view;
+    }
+
+    test::AnimationClock clock;
+    MemoryClipboard clipboard;
+};
+
+TEST_F(TranscriptViewMotion, ANewVersionOfTheSameReadingPageCrossFadesOverTheOldOne)
+{
+    struct Case {
+        const char* name;
+        TranscriptMode mode;
+        const char* key;
+        bool reduceMotion;
+        bool fades;
+    };
+    const Case cases[] = {
+        {"same page again", TranscriptMode::reading, "c1|all", false, true},
+        {"another conversation or range", TranscriptMode::reading, "c2|all", false, false},
+        {"the raw text is swapped whole", TranscriptMode::raw, "c1|all", false, false},
+        {"Reduce Motion", TranscriptMode::reading, "c1|all", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto view = shown(c.mode);
+        Motion::setReduceMotion(c.reduceMotion);
+        view->setText(page(c.mode, after), c.key);
+        EXPECT_EQ(view->surface()->text()->styled().text.find(u"[redacted]") != U16String::npos, true)
+            << "the new text is installed at once";
+        if (!c.fades) {
+            EXPECT_FALSE(view->crossFadeOpacity());
+            continue;
+        }
+        ASSERT_TRUE(view->crossFadeOpacity());
+        EXPECT_DOUBLE_EQ(*view->crossFadeOpacity(), 1) << "the old page covers the new one at first";
+        clock.advance(40);
+        ASSERT_TRUE(view->crossFadeOpacity());
+        // The curve eases out: a quarter of the way in, most of the old page is gone.
+        EXPECT_LT(*view->crossFadeOpacity(), 0.5);
+        EXPECT_GT(*view->crossFadeOpacity(), 0);
+        clock.advance(130);
+        EXPECT_FALSE(view->crossFadeOpacity()) << "gone after 0.16 seconds";
+    }
+}
+
+TEST_F(TranscriptViewMotion, TheFloatingControlsFadeInAndOut)
+{
+    struct Case {
+        const char* name;
+        bool reduceMotion;
+        qint64 middle;  // a moment inside the fade
+        qint64 end;     // the fade is over
+    };
+    for (const Case& c : {Case{"fade", false, 20, 170}, Case{"Reduce Motion", true, 100, 210}}) {
+        SCOPED_TRACE(c.name);
+        const auto view = shown(TranscriptMode::reading);
+        Motion::setReduceMotion(c.reduceMotion);
+        TranscriptActions actions;
+        actions.redactButtonTitle = "Redact";
+        view->setActions(actions);
+        EXPECT_EQ(view->shownControl(), FloatingControl::redact);
+        EXPECT_DOUBLE_EQ(view->controlOpacity(FloatingControl::redact), 0) << "it comes in from clear";
+        clock.advance(c.middle);
+        EXPECT_GT(view->controlOpacity(FloatingControl::redact), 0.1);
+        EXPECT_LT(view->controlOpacity(FloatingControl::redact), 0.95);
+        clock.advance(c.end - c.middle);
+        EXPECT_DOUBLE_EQ(view->controlOpacity(FloatingControl::redact), 1);
+
+        // The Redact button gives way to the note: one fades out while the other fades in.
+        actions.redactButtonTitle.reset();
+        actions.redactNote = "Select text inside one message.";
+        view->setActions(actions);
+        EXPECT_EQ(view->shownControl(), FloatingControl::note);
+        EXPECT_DOUBLE_EQ(view->controlOpacity(FloatingControl::redact), 1) << "removing it does not cut it";
+        clock.advance(c.middle);
+        EXPECT_GT(view->controlOpacity(FloatingControl::redact), 0);
+        EXPECT_GT(view->controlOpacity(FloatingControl::note), 0);
+        clock.advance(c.end - c.middle);
+        EXPECT_DOUBLE_EQ(view->controlOpacity(FloatingControl::redact), 0);
+        EXPECT_DOUBLE_EQ(view->controlOpacity(FloatingControl::note), 1);
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(TranscriptViewPlace, ANewVersionOfTheSamePageKeepsTheReadersPlace)
+{
+    MemoryClipboard clipboard;
+    U16String first = u"## 2024-06-01\n";
+    for (int line = 0; line < 400; ++line)
+        first += u"9:41 Ann: message number " + toUtf16(std::to_string(line)) + u" with a few more words\n";
+    U16String second = first;
+    const size_t at = second.find(u"number 200");
+    second.replace(at, 10, u"[redacted]");
+    TranscriptView view(TranscriptMode::reading, &clipboard);
+    view.resize(800, 600);
+    view.show();
+    view.setText(page(TranscriptMode::reading, first), "c1|all");
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    view.surface()->verticalScrollBar()->setValue(view.surface()->verticalScrollBar()->maximum() / 2);
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    const double offset = view.surface()->scrollOffset();
+    const std::optional<int64_t> topBefore = view.surface()->positionAt(QPointF(100, 100));
+    view.setText(page(TranscriptMode::reading, second), "c1|all");
+    for (int turn = 0; turn < 50; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_NEAR(view.surface()->scrollOffset(), offset, 1);
+    EXPECT_EQ(view.surface()->positionAt(QPointF(100, 100)), topBefore);
+}
+
+}  // namespace
+}  // namespace ostrel

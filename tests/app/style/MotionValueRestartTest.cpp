@@ -1,0 +1,34 @@
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
+#include "app/support/AnimationClock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ostrel {
+namespace {
+
+TEST(MotionValue, ASecondRunStartsFromTheValueShownWithoutReportingItsTargetFirst)
+{
+    test::AnimationClock clock;
+    MotionValue opacity(0.0);
+    opacity.moveTo(1.0, Motion::fade());
+    clock.advance(500);
+    ASSERT_DOUBLE_EQ(opacity.value().toDouble(), 1);
+
+    std::vector<double> reported;
+    QObject::connect(&opacity, &MotionValue::changed, [&] { reported.push_back(opacity.value().toDouble()); });
+    opacity.moveTo(0.0, Motion::fade());
+    for (const double value : reported)
+        EXPECT_DOUBLE_EQ(value, 1) << "a run back reported its target before it began";
+    EXPECT_DOUBLE_EQ(opacity.value().toDouble(), 1);
+    clock.advance(20);
+    EXPECT_GT(opacity.value().toDouble(), 0);
+    EXPECT_LT(opacity.value().toDouble(), 1);
+    clock.advance(500);
+    EXPECT_DOUBLE_EQ(opacity.value().toDouble(), 0);
+}
+
+}  // namespace
+}  // namespace ostrel
