@@ -5,6 +5,7 @@
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/PaperSheet.h"
+#include "app/style/RollingNumber.h"
 #include "app/style/SurfacePainter.h"
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
@@ -124,10 +125,14 @@ private:
     QGraphicsOpacityEffect* opacity_ = new QGraphicsOpacityEffect(this);
 };
 
-// One fact: the label at the leading edge, the value at the trailing edge; read as one.
-class FactRow final : public QWidget {
+}  // namespace
+
+// One fact: the label at the leading edge, the value at the trailing edge; read as one. A
+// new value rolls up to its place, whichever way the number went.
+class RangeFacts::FactRow final : public QWidget {
 public:
-    FactRow(const QString& label, const QString& value, QWidget* parent) : QWidget(parent)
+    FactRow(const QString& label, const QString& value, QWidget* parent)
+        : QWidget(parent), label_(label), value_(new RollingNumber(Color::textPrimary(), this))
     {
         setObjectName(QStringLiteral("fact"));
         auto* layout = new QHBoxLayout(this);
@@ -136,12 +141,25 @@ public:
         layout->addWidget(toned(label, FontRole::callout, Color::textSecondary(), this), 0, Qt::AlignBaseline);
         layout->addSpacing(8);
         layout->addStretch(1);
-        layout->addWidget(toned(value, FontRole::callout, Color::textPrimary(), this), 0, Qt::AlignBaseline);
-        setAccessibleName(label + QStringLiteral(", ") + value);
+        value_->setFont(ostrel::font(FontRole::callout));
+        value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value_->setObjectName(QStringLiteral("factValue"));
+        layout->addWidget(value_, 0, Qt::AlignBaseline);
+        setValue(value);
     }
-};
 
-}  // namespace
+    const QString& label() const { return label_; }
+    RollingNumber* value() const { return value_; }
+    void setValue(const QString& value)
+    {
+        value_->roll(value);
+        setAccessibleName(label_ + QStringLiteral(", ") + value);
+    }
+
+private:
+    QString label_;
+    RollingNumber* value_;
+};
 
 RangeFacts::RangeFacts(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), facts_(new QWidget(this)), factsLayout_(new QVBoxLayout(facts_)),
@@ -184,21 +202,33 @@ RangeFacts::RangeFacts(AppModel& model, QWidget* parent)
     tile->refresh();
 }
 
-QWidget* RangeFacts::fact(const QString& label, const QString& value)
+RollingNumber* RangeFacts::value(const QString& label) const
 {
-    return new FactRow(label, value, facts_);
+    for (const FactRow* row : rows_)
+        if (row->label() == label)
+            return row->value();
+    return nullptr;
 }
 
 void RangeFacts::refresh()
 {
-    while (QLayoutItem* old = factsLayout_->takeAt(0)) {
-        if (QWidget* widget = old->widget())
-            widget->deleteLater();
-        delete old;
-    }
     const std::vector<RangeFactsRules::Fact> rows = RangeFactsRules::facts(model_.stats(), model_.scheduler().currentDate());
-    for (const RangeFactsRules::Fact& row : rows)
-        factsLayout_->addWidget(fact(QString::fromStdString(row.label), QString::fromStdString(row.value)));
+    bool sameRows = rows.size() == rows_.size();
+    for (size_t i = 0; sameRows && i < rows.size(); ++i)
+        sameRows = rows_[i]->label() == QString::fromStdString(rows[i].label);
+    if (sameRows) {
+        // The same facts with new values: the numbers roll.
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows_[i]->setValue(QString::fromStdString(rows[i].value));
+    } else {
+        for (FactRow* row : rows_)
+            row->deleteLater();
+        rows_.clear();
+        for (const RangeFactsRules::Fact& row : rows) {
+            rows_.push_back(new FactRow(QString::fromStdString(row.label), QString::fromStdString(row.value), facts_));
+            factsLayout_->addWidget(rows_.back());
+        }
+    }
     facts_->setVisible(!rows.empty());
     const std::optional<std::string> note = AppModel::skippedNote(model_.skippedInRange());
     skippedText_->setText(note ? QString::fromStdString(*note) : QString());

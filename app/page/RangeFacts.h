@@ -6,25 +6,33 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QLabel;
 class QVBoxLayout;
 
 namespace ostrel {
 
 class AppModel;
+class RollingNumber;
 
 class RangeFacts : public QWidget {
     Q_OBJECT
 public:
     explicit RangeFacts(AppModel& model, QWidget* parent = nullptr);
 
+    // The value shown for the fact `label` ("Messages", "Dates", …), none when not shown.
+    RollingNumber* value(const QString& label) const;
+
 private:
+    class FactRow;
+
     void refresh();
-    QWidget* fact(const QString& label, const QString& value);
 
     AppModel& model_;
     QWidget* facts_;
     QVBoxLayout* factsLayout_;
+    std::vector<FactRow*> rows_;
     QWidget* skipped_;
     QLabel* skippedText_;
 };

@@ -8,6 +8,7 @@
 #include "app/style/HeroButton.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
+#include "app/style/RollingNumber.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/SetupCard.h"
 #include "app/style/Symbols.h"
@@ -114,7 +115,7 @@ void CopperProgress::paintEvent(QPaintEvent*)
 
 ProgressSheet::ProgressSheet(BulkExportDriver& driver, int64_t done, int64_t total, QWidget* parent)
     : ExportAllScreen(parent), driver_(driver), bar_(new CopperProgress),
-      count_(new ToneLabel({}, Color::textSecondary())), cancel_(new SecondaryGlassButton(QStringLiteral("Cancel")))
+      count_(new RollingNumber(Color::textSecondary())), cancel_(new SecondaryGlassButton(QStringLiteral("Cancel")))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -142,7 +143,7 @@ ProgressSheet::ProgressSheet(BulkExportDriver& driver, int64_t done, int64_t tot
 void ProgressSheet::setProgress(int64_t done, int64_t total)
 {
     bar_->setFraction(ExportAllTexts::progressFraction(done, total));
-    count_->setText(qtString(ExportAllTexts::progressCount(done, total)));
+    count_->roll(qtString(ExportAllTexts::progressCount(done, total)));
 }
 
 QString ProgressSheet::countText() const

@@ -20,6 +20,7 @@ namespace ostrel {
 
 class HeroButton;
 class MotionValue;
+class RollingNumber;
 class SecondaryGlassButton;
 
 // The "AI Optimized" tag of the text format.
@@ -133,6 +134,7 @@ public:
     bool stopping() const { return stopping_; }
     SecondaryGlassButton* cancelButton() const { return cancel_; }
     QString countText() const;
+    RollingNumber* count() const { return count_; }
 
 private:
     void stop();
@@ -140,7 +142,7 @@ private:
     BulkExportDriver& driver_;
     bool stopping_ = false;
     CopperProgress* bar_;
-    QLabel* count_;
+    RollingNumber* count_;
     SecondaryGlassButton* cancel_;
 };
 

@@ -3,12 +3,16 @@
 #include "app/shell/ExportAllScreens.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
+#include "app/style/HeadingLabel.h"
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
 #include "app/style/ToneLabel.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,9 +22,15 @@
 namespace ostrel {
 
 SheetHeading::SheetHeading(const QString& title, const QString& line, QWidget* parent)
-    : QWidget(parent), title_(new ToneLabel(title, Color::textPrimary())),
-      line_(new ToneLabel(line, Color::textSecondary()))
+    : QWidget(parent), title_(new HeadingLabel(title, Color::textPrimary())),
+      line_(new ToneLabel(line, Color::textSecondary())), crossing_(new MotionValue(1.0, this))
 {
+    for (QLabel* label : {title_, line_}) {
+        auto* effect = new QGraphicsOpacityEffect(label);
+        effect->setEnabled(false);
+        label->setGraphicsEffect(effect);
+    }
+    connect(crossing_, &MotionValue::changed, this, &SheetHeading::showCrossing);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -37,8 +47,49 @@ SheetHeading::SheetHeading(const QString& title, const QString& line, QWidget* p
 
 void SheetHeading::setTexts(const QString& title, const QString& line)
 {
+    if (title == title_->text() && line == line_->text())
+        return;
+    const std::optional<Animation> animation = isVisible() ? Motion::forChange(Motion::settle()) : std::nullopt;
+    if (animation) {
+        crossing_->jumpTo(1.0);
+        before_ = grab();
+    }
     title_->setText(title);
     line_->setText(line);
+    if (!animation) {
+        before_ = {};
+        crossing_->jumpTo(1.0);
+        return;
+    }
+    crossing_->jumpTo(0.0);
+    crossing_->moveTo(1.0, animation);
+}
+
+double SheetHeading::crossing() const
+{
+    return crossing_->value().toDouble();
+}
+
+void SheetHeading::showCrossing()
+{
+    const double shown = std::clamp(crossing(), 0.0, 1.0);
+    for (QLabel* label : {title_, line_}) {
+        auto* effect = static_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
+        effect->setOpacity(shown);
+        effect->setEnabled(shown < 1);
+    }
+    if (shown >= 1)
+        before_ = {};
+    update();
+}
+
+void SheetHeading::paintEvent(QPaintEvent*)
+{
+    if (before_.isNull())
+        return;
+    QPainter painter(this);
+    painter.setOpacity(1 - std::clamp(crossing(), 0.0, 1.0));
+    painter.drawPixmap(0, 0, before_);
 }
 
 QString SheetHeading::title() const
@@ -52,8 +103,19 @@ QString SheetHeading::line() const
 }
 
 BulkExportSheet::BulkExportSheet(BulkExportDriver& driver, Hooks hooks, QWidget* parent)
-    : QWidget(parent), driver_(driver), hooks_(std::move(hooks)), layout_(new QVBoxLayout(this))
+    : QWidget(parent), driver_(driver), hooks_(std::move(hooks)), layout_(new QVBoxLayout(this)),
+      screenShown_(new MotionValue(1.0, this))
 {
+    connect(screenShown_, &MotionValue::changed, this, [this] {
+        if (!screen_)
+            return;
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(screen_->graphicsEffect());
+        if (effect == nullptr)
+            return;
+        const double shown = std::clamp(screenShown_->value().toDouble(), 0.0, 1.0);
+        effect->setOpacity(shown);
+        effect->setEnabled(shown < 1);
+    });
     setObjectName(QStringLiteral("BulkExportSheet"));
     setAccessibleName(QStringLiteral("Export All"));
     setFocusPolicy(Qt::StrongFocus);
@@ -66,6 +128,11 @@ BulkExportSheet::BulkExportSheet(BulkExportDriver& driver, Hooks hooks, QWidget*
             confirm->setRechecking(driver_.isRechecking());
     });
     follow();
+}
+
+BulkExportSheet::~BulkExportSheet()
+{
+    frameTask_.cancel();
 }
 
 QSize BulkExportSheet::sizeHint() const
@@ -105,7 +172,7 @@ void BulkExportSheet::showPhase(const BulkExportDriver::Phase& shown)
     if (kind_ == kind && screen_) {
         // The same screen with new values keeps its own state (the stopping button).
         if (const auto* progress = phase->progressValue())
-            static_cast<ProgressSheet*>(screen_.data())->setProgress(progress->done, progress->total);
+            paceProgress(progress->done, progress->total);
         else if (const auto* confirm = phase->confirmation())
             static_cast<ConfirmView*>(screen_.data())->setConfirm(*confirm);
         return;
@@ -121,13 +188,69 @@ void BulkExportSheet::showPhase(const BulkExportDriver::Phase& shown)
         next = new ProgressSheet(driver_, progress->done, progress->total);
     else if (const auto* summary = phase->summaryValue())
         next = new SummaryView(driver_, *summary, hooks_);
+    // A step waiting for its frame belongs to the screen going away.
+    frameTask_.cancel();
+    frameQueued_ = false;
+    pendingProgress_.reset();
+    lastProgress_.reset();
+    const bool replacing = screen_ != nullptr;
     delete screen_.data();
     screen_ = next;
     kind_ = kind;
-    if (next != nullptr)
+    if (next != nullptr) {
         layout_->addWidget(next);
+        if (replacing)
+            fadeIn(next);
+    }
     fitContent();
     setFocus(Qt::OtherFocusReason);
+}
+
+void BulkExportSheet::fadeIn(QWidget* screen)
+{
+    const std::optional<Animation> animation = isVisible() ? Motion::forChange(Motion::settle()) : std::nullopt;
+    auto* effect = new QGraphicsOpacityEffect(screen);
+    effect->setEnabled(false);
+    screen->setGraphicsEffect(effect);
+    if (!animation)
+        return;
+    screenShown_->jumpTo(0.0);
+    screenShown_->moveTo(1.0, animation);
+}
+
+void BulkExportSheet::paceProgress(int64_t done, int64_t total)
+{
+    pendingProgress_ = {done, total};
+    if (frameQueued_)
+        return;
+    if (hooks_.frames == nullptr) {
+        applyProgress();
+        return;
+    }
+    const Scheduler::TimePoint now = hooks_.frames->now();
+    if (!lastProgress_ || now - *lastProgress_ >= frame) {
+        applyProgress();
+        return;
+    }
+    frameQueued_ = true;
+    QPointer<BulkExportSheet> self(this);
+    frameTask_ = hooks_.frames->schedule(frame - (now - *lastProgress_), [self] {
+        if (!self)
+            return;
+        self->frameQueued_ = false;
+        self->applyProgress();
+    });
+}
+
+void BulkExportSheet::applyProgress()
+{
+    auto* progress = qobject_cast<ProgressSheet*>(screen_.data());
+    if (!pendingProgress_ || progress == nullptr)
+        return;
+    if (hooks_.frames != nullptr)
+        lastProgress_ = hooks_.frames->now();
+    progress->setProgress(pendingProgress_->first, pendingProgress_->second);
+    pendingProgress_.reset();
 }
 
 void BulkExportSheet::fitContent()

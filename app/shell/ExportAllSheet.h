@@ -6,10 +6,13 @@
 
 #include "app/documents/BulkExportDriver.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #ifndef Q_MOC_RUN
+#include "app/platform/Scheduler.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,8 +24,10 @@ class QVBoxLayout;
 namespace ostrel {
 
 class AppModel;
+class MotionValue;
+class Scheduler;
 
-// The title-over-line heading of every Export All screen.
+// The title-over-line heading of every Export All screen; new texts cross-fade with the old.
 class SheetHeading : public QWidget {
     Q_OBJECT
 public:
@@ -30,10 +35,19 @@ public:
     void setTexts(const QString& title, const QString& line);
     QString title() const;
     QString line() const;
+    // 0 while the old texts show alone … 1 once only the new ones do.
+    double crossing() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showCrossing();
+
     QLabel* title_;
     QLabel* line_;
+    MotionValue* crossing_;
+    QPixmap before_;  // the heading as it was, fading out
 };
 
 // One screen of the sheet: what Escape and Return do on it.
@@ -56,13 +70,20 @@ public:
         std::function<void(const std::filesystem::path& folder)> reveal;
         // The illustration above the screen (filing or not); none: an empty slot.
         std::function<QWidget*(bool filing)> makeScene;
+        // The clock that paces the progress screen to one repaint a frame; none: every step
+        // of the run shows at once.
+        Scheduler* frames = nullptr;
     };
+
+    // The shortest time between two progress repaints.
+    static constexpr Scheduler::Duration frame = std::chrono::milliseconds(16);
 
     static constexpr int width = 600;
     // The illustration's height above each screen.
     static constexpr int sceneHeight = 96;
 
     BulkExportSheet(BulkExportDriver& driver, Hooks hooks, QWidget* parent = nullptr);
+    ~BulkExportSheet() override;
 
     ExportAllScreen* screen() const { return screen_; }
     // Shows the screen of `phase` (the driver's own, as it changes; pictures pass theirs).
@@ -83,6 +104,11 @@ protected:
 private:
     int heightAtWidth() const;
     void follow();
+    // Takes a step of the run now, or at the next frame when one was shown less than a
+    // frame ago.
+    void paceProgress(int64_t done, int64_t total);
+    void applyProgress();
+    void fadeIn(QWidget* screen);
 
     BulkExportDriver& driver_;
     Hooks hooks_;
@@ -91,6 +117,11 @@ private:
     QPointer<ExportAllScreen> screen_;
     std::optional<size_t> kind_;   // the variant index of the phase shown
     std::optional<bool> filing_;   // what the scene shows
+    std::optional<std::pair<int64_t, int64_t>> pendingProgress_;
+    std::optional<Scheduler::TimePoint> lastProgress_;
+    Scheduler::Handle frameTask_;
+    bool frameQueued_ = false;
+    MotionValue* screenShown_;  // the new screen's opacity
 };
 
 // Opens the folder in the desktop's file manager with the folder selected, else opens it.

@@ -161,6 +161,7 @@ MainWindow* OstrelApp::showMain()
         .makeScene = [&scheduler = services_.scheduler](bool filing) -> QWidget* {
             return new ExportScene(scheduler, BulkExportSheet::sceneHeight, filing);
         },
+        .frames = &services_.scheduler,
     });
     auto* window = new MainWindow(content, undoStack);
     main_ = window;

@@ -113,7 +113,7 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
     }
     if (className == QLatin1String("ostrel::SegmentButton"))
         return new Segment(static_cast<SegmentButton*>(widget));
-    if (className == QLatin1String("ostrel::SectionLabel"))
+    if (className == QLatin1String("ostrel::SectionLabel") || className == QLatin1String("ostrel::HeadingLabel"))
         return new Heading(static_cast<QLabel*>(widget));
     return nullptr;
 }

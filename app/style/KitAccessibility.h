@@ -1,7 +1,7 @@
 #pragma once
 
 // What screen readers see of the kit's own widgets: decorations (grain, provider marks,
-// unspoken key caps) are hidden, section labels are headings.
+// unspoken key caps) are hidden, section labels and sheet titles are headings.
 
 namespace ostrel {
 

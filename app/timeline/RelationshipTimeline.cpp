@@ -13,6 +13,7 @@
 #include "app/timeline/TimelineKeys.h"
 #include "app/timeline/TimelinePointerLayer.h"
 
+#include <QAccessible>
 #include <QDateEdit>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -59,6 +60,11 @@ RelationshipTimeline::RelationshipTimeline(AppModel& model, Scheduler& scheduler
     connect(header_, &TimelineHeader::datesRequested, this, [this] { setShowingDates(true); });
     connect(header_, &TimelineHeader::trimToFitRequested, this, &RelationshipTimeline::trimToFit);
     connect(header_, &TimelineHeader::doneRequested, this, &RelationshipTimeline::collapse);
+    // A screen reader that watches the timeline hears its new dates and count.
+    connect(this, &RelationshipTimeline::summaryChanged, this, [this](const QString& spoken) {
+        QAccessibleValueChangeEvent event(chart_->pointerLayer(), spoken);
+        QAccessible::updateAccessibility(&event);
+    });
 
     for (const auto signal : {&AppModel::targetChanged, &AppModel::planChanged, &AppModel::presetChanged,
                               &AppModel::customRangeChanged, &AppModel::meterChanged, &AppModel::statsChanged,
@@ -334,9 +340,12 @@ void RelationshipTimeline::refresh(bool animateRange)
     }
     content.datesTitle = datesTitle_;
     content.readout = text(TimelineFigures::readout(scene_, state_));
+    if (!(state_.hoverDate && !state_.brush))
+        content.readoutCount = TimelineFigures::displayMessages(scene_, state_);
     content.offersTrim = !TimelineFigures::displayFits(scene_, state_) && limit.has_value();
     content.trimTooltip = text(TimelineKeys::trimTooltip(TimelineFigures::targetLabel(scene_)));
-    header_->present(content);
+    // Nothing moves under the pointer's drag; otherwise the numbers roll and Trim to Fit fades.
+    header_->present(content, !state_.drag.has_value());
 
     const double w = chart_->width();
     const QPointF bandNow = band_->value().toPointF();
@@ -363,6 +372,13 @@ void RelationshipTimeline::refresh(bool animateRange)
     const auto tip = TimelineFigures::tooltip(state_.expanded);
     chart_->pointerLayer()->setToolTip(tip ? text(*tip) : QString());
     chart_->pointerLayer()->setAccessibleDescription(hint());
+    const QString spoken = summary();
+    if (spoken != spokenSummary_) {
+        const bool first = spokenSummary_.isNull();
+        spokenSummary_ = spoken;
+        if (!first)
+            emit summaryChanged(spoken);
+    }
 }
 
 }  // namespace ostrel

@@ -83,6 +83,8 @@ Q_SIGNALS:
     void expandedChanged(bool expanded);
     // The header's Trim to Fit, for the window's own handler.
     void trimToFit();
+    // The spoken summary changed; screen readers are told its new value.
+    void summaryChanged(const QString& summary);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -109,6 +111,7 @@ private:
     MotionValue* openness_;
     MotionValue* band_;   // the band's ends as fractions of the width
     MotionValue* limit_;  // the limit's x as a fraction of the width
+    QString spokenSummary_;  // the summary screen readers last heard of
     QPointer<ExactDatesPanel> dates_;
     // The dates title is formatted again only when its range or the year it is read in moves.
     std::optional<DateRange> datesTitleFor_;

@@ -2,13 +2,18 @@
 
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/timeline/TimelineKeys.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace ostrel {
 
@@ -22,27 +27,34 @@ constexpr int minimumSpacer = 8;
 }  // namespace
 
 TimelineDatesButton::TimelineDatesButton(QWidget* parent)
-    : QAbstractButton(parent), pressScale_(new PressScaleEffect(this))
+    : QAbstractButton(parent), pressScale_(new PressScaleEffect(this)), title_(new RollingDigits(this))
 {
+    connect(title_, &RollingDigits::changed, this, [this] {
+        if (!title_->rolling())
+            updateGeometry();
+        update();
+    });
     setToolTip("Set exact dates");
     setAccessibleDescription("Opens exact date fields");
     setCursor(Qt::ArrowCursor);
 }
 
-void TimelineDatesButton::setTitle(const QString& title)
+void TimelineDatesButton::setTitle(const QString& title, bool animated)
 {
     if (title == text())
         return;
     setText(title);
     setAccessibleName("Dates, " + title);
+    title_->setText(title, RollingDigits::Direction::up, animated);
     updateGeometry();
     update();
 }
 
 QSize TimelineDatesButton::sizeHint() const
 {
-    const QFontMetrics metrics(ostrel::font(FontRole::headline));
-    return {metrics.horizontalAdvance(text()) + titleGap + static_cast<int>(chevronSize) + 2, metrics.height() + 4};
+    const QFont font = ostrel::font(FontRole::headline);
+    const int textWidth = static_cast<int>(std::ceil(title_->width(font, title_->rolling())));
+    return {textWidth + titleGap + static_cast<int>(chevronSize) + 2, QFontMetrics(font).height() + 4};
 }
 
 void TimelineDatesButton::paintEvent(QPaintEvent*)
@@ -52,10 +64,9 @@ void TimelineDatesButton::paintEvent(QPaintEvent*)
     pressScale_->apply(painter, rect());
     const QFont title = ostrel::font(FontRole::headline);
     const QFontMetricsF metrics(title);
-    painter.setFont(title);
-    painter.setPen(Color::textPrimary().resolved(this));
-    const qreal textWidth = metrics.horizontalAdvance(text());
-    painter.drawText(QRectF(0, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    const qreal textWidth = title_->width(title);
+    title_->paint(painter, QRectF(0, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, title,
+                  Color::textPrimary().resolved(this));
     // The chevron: a small semibold "v" in the secondary colour.
     const qreal x = textWidth + titleGap;
     const qreal cy = height() / 2.0;
@@ -73,16 +84,26 @@ void TimelineDatesButton::paintEvent(QPaintEvent*)
     }
 }
 
-TimelineReadout::TimelineReadout(QWidget* parent) : QWidget(parent)
+TimelineReadout::TimelineReadout(QWidget* parent) : QWidget(parent), digits_(new RollingDigits(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(digits_, &RollingDigits::changed, this, [this] {
+        if (!digits_->rolling())
+            updateGeometry();
+        update();
+    });
 }
 
-void TimelineReadout::setText(const QString& text)
+void TimelineReadout::setText(const QString& text, std::optional<int64_t> count, bool animated)
 {
-    if (text == text_)
+    if (text == digits_->text())
         return;
-    text_ = text;
+    // Only a count that follows a count rolls; the hover text comes and goes at once.
+    const bool rolls = animated && count && count_;
+    const RollingDigits::Direction direction =
+        rolls ? RollingDigits::direction(*count_, *count) : RollingDigits::Direction::up;
+    count_ = count;
+    digits_->setText(text, direction, rolls);
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -90,8 +111,8 @@ void TimelineReadout::setText(const QString& text)
 
 QSize TimelineReadout::sizeHint() const
 {
-    const QFontMetrics metrics(ostrel::font(FontRole::callout));
-    return {metrics.horizontalAdvance(text_) + 1, metrics.height()};
+    const QFont callout = ostrel::font(FontRole::callout);
+    return {static_cast<int>(std::ceil(digits_->width(callout, digits_->rolling()))) + 1, QFontMetrics(callout).height()};
 }
 
 QSize TimelineReadout::minimumSizeHint() const
@@ -103,10 +124,16 @@ void TimelineReadout::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFont callout = ostrel::font(FontRole::callout);
+    const QColor color = Color::textSecondary().resolved(this);
+    if (digits_->width(callout) <= width()) {
+        digits_->paint(painter, QRectF(rect()), Qt::AlignVCenter | Qt::AlignLeft, callout, color);
+        return;
+    }
+    // Too narrow for the whole line: the plain text, cut short.
     painter.setFont(callout);
-    painter.setPen(Color::textSecondary().resolved(this));
-    const QString shown = QFontMetrics(callout).elidedText(text_, Qt::ElideRight, width());
-    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    painter.setPen(color);
+    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetrics(callout).elidedText(digits_->text(), Qt::ElideRight, width()));
 }
 
 TimelineHeader::TimelineHeader(QWidget* parent)
@@ -114,8 +141,19 @@ TimelineHeader::TimelineHeader(QWidget* parent)
       dates_(new TimelineDatesButton(this)),
       readout_(new TimelineReadout(this)),
       trim_(new SecondaryGlassButton("Trim to Fit", true, this)),
-      done_(new SecondaryGlassButton("Done", true, this))
+      done_(new SecondaryGlassButton("Done", true, this)),
+      trimShown_(new MotionValue(0.0, this)),
+      trimFade_(new QGraphicsOpacityEffect(trim_))
 {
+    trimFade_->setOpacity(0);
+    trim_->setGraphicsEffect(trimFade_);
+    connect(trimShown_, &MotionValue::changed, this, [this] {
+        const double shown = trimShown_->value().toDouble();
+        trimFade_->setOpacity(shown);
+        // Faded out, the button leaves the row.
+        if (!offersTrim_ && shown <= 0)
+            trim_->hide();
+    });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(rowSpacing);
@@ -132,12 +170,22 @@ TimelineHeader::TimelineHeader(QWidget* parent)
     connect(done_, &QAbstractButton::clicked, this, &TimelineHeader::doneRequested);
 }
 
-void TimelineHeader::present(const Content& content)
+void TimelineHeader::present(const Content& content, bool animated)
 {
-    dates_->setTitle(content.datesTitle);
-    readout_->setText(content.readout);
+    dates_->setTitle(content.datesTitle, animated);
+    readout_->setText(content.readout, content.readoutCount, animated);
     trim_->setToolTip(content.trimTooltip);
-    trim_->setVisible(content.offersTrim);
+    if (content.offersTrim == offersTrim_)
+        return;
+    offersTrim_ = content.offersTrim;
+    if (offersTrim_)
+        trim_->show();
+    trimShown_->moveTo(offersTrim_ ? 1.0 : 0.0, animated ? Motion::forChange(Motion::snap()) : std::nullopt);
+}
+
+double TimelineHeader::trimOpacity() const
+{
+    return trim_->isVisible() ? trimFade_->opacity() : 0.0;
 }
 
 }  // namespace ostrel

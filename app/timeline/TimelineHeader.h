@@ -3,11 +3,19 @@
 // The row above the expanded timeline's chart: the dates button that opens the exact-dates
 // popover, the readout, Trim to Fit while the range is too long, and Done.
 
+#include "app/style/RollingDigits.h"
+
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
+
+class QGraphicsOpacityEffect;
+
 namespace ostrel {
 
+class MotionValue;
 class PressScaleEffect;
 class SecondaryGlassButton;
 
@@ -16,7 +24,9 @@ class TimelineDatesButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit TimelineDatesButton(QWidget* parent);
-    void setTitle(const QString& title);
+    // A new title rolls up into place unless `animated` is false.
+    void setTitle(const QString& title, bool animated = true);
+    const RollingDigits& title() const { return *title_; }
     QSize sizeHint() const override;
 
 protected:
@@ -24,15 +34,19 @@ protected:
 
 private:
     PressScaleEffect* pressScale_;
+    RollingDigits* title_;
 };
 
-// One line of secondary text in the callout face.
+// One line of secondary text in the callout face. A count rolls to its new value, up or
+// down as the number went; the hover text and any change without animation jump.
 class TimelineReadout : public QWidget {
     Q_OBJECT
 public:
     explicit TimelineReadout(QWidget* parent);
-    void setText(const QString& text);
-    const QString& text() const { return text_; }
+    // `count` is the number the text shows in its count form, none for the hover form.
+    void setText(const QString& text, std::optional<int64_t> count = std::nullopt, bool animated = false);
+    const QString& text() const { return digits_->text(); }
+    const RollingDigits& digits() const { return *digits_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -40,7 +54,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString text_;
+    RollingDigits* digits_;
+    std::optional<int64_t> count_;
 };
 
 class TimelineHeader : public QWidget {
@@ -52,10 +67,16 @@ public:
     struct Content {
         QString datesTitle;
         QString readout;
+        // The count the readout shows, none while it names a hovered bin.
+        std::optional<int64_t> readoutCount;
         bool offersTrim = false;
         QString trimTooltip;
     };
-    void present(const Content& content);
+    // Shows `content`; with `animated` the numbers roll and Trim to Fit fades in or out.
+    void present(const Content& content, bool animated = false);
+    // Whether Trim to Fit is offered (it may still be fading out).
+    bool offersTrim() const { return offersTrim_; }
+    double trimOpacity() const;
 
     TimelineDatesButton* datesButton() const { return dates_; }
     TimelineReadout* readout() const { return readout_; }
@@ -72,6 +93,9 @@ private:
     TimelineReadout* readout_;
     SecondaryGlassButton* trim_;
     SecondaryGlassButton* done_;
+    bool offersTrim_ = false;
+    MotionValue* trimShown_;  // 0 gone … 1 shown
+    QGraphicsOpacityEffect* trimFade_;
 };
 
 }  // namespace ostrel

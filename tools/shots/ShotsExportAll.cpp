@@ -10,6 +10,10 @@
 #include "app/shell/ExportAllSheet.h"
 #include "app/shell/ShellPalette.h"
 #include "app/style/Color.h"
+#include "app/style/Motion.h"
+
+#include <QAnimationDriver>
+#include <QCoreApplication>
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -24,10 +28,36 @@ using Summary = BulkExportDriver::Summary;
 
 const std::filesystem::path folder = "/home/maya/Downloads/Ostrel Export 2026-03-14";
 
+// Holds every animation where a picture left it: time moves only when told to.
+class StillClock : public QAnimationDriver {
+public:
+    StillClock() { install(); }
+    ~StillClock() override { uninstall(); }
+    void advance(int milliseconds)
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QAnimationDriver::advance();
+        elapsed_ += milliseconds;
+        QAnimationDriver::advance();
+    }
+    qint64 elapsed() const override { return elapsed_; }
+
+private:
+    qint64 elapsed_ = 0;
+};
+
+// A step of the sheet caught `milliseconds` into its motion.
+struct Midway {
+    Phase next;
+    int milliseconds;
+};
+
 // The sheet over a dimmed stretch of window, as it sits over the page.
 class SheetPicture : public QWidget {
 public:
-    SheetPicture(const Phase& phase, const std::function<void(BulkExportSheet&)>& after)
+    SheetPicture(const Phase& phase, const std::function<void(BulkExportSheet&)>& after,
+                 std::optional<Midway> midway = std::nullopt)
         : driver_(pools_, nullptr, [] { return Date{1'773'511'320.0}; })
     {
         auto* layout = new QVBoxLayout(this);
@@ -35,6 +65,14 @@ public:
         auto* sheet = new BulkExportSheet(driver_, {});
         sheet->showPhase(phase);
         after(*sheet);
+        if (midway) {
+            clock_ = std::make_unique<StillClock>();
+            const bool wasInstant = Motion::instant();
+            Motion::setInstant(false);
+            sheet->showPhase(midway->next);
+            clock_->advance(midway->milliseconds);
+            Motion::setInstant(wasInstant);
+        }
         layout->addWidget(sheet, 0, Qt::AlignHCenter);
         layout->activate();
         resize(BulkExportSheet::width + 80, sheet->sizeHint().height() + 64);
@@ -51,6 +89,7 @@ protected:
 private:
     Pools pools_;
     BulkExportDriver driver_;
+    std::unique_ptr<StillClock> clock_;
 };
 
 Screen sheet(const char* name, const char* summary, Phase phase,
@@ -96,6 +135,14 @@ const Registration progressEmpty{sheet("export-all-progress-0-of-0", "Export All
                                        Phase::progress(0, 0))};
 const Registration progressRunning{
     sheet("export-all-progress", "Export All: 1,024 of 1,500", Phase::progress(1023, 1500))};
+const Registration progressRolling{Screen{
+    "export-all-progress-rolling", "Export All: the count rolling from 1,024 to 1,025 of 1,500",
+    [](const ShotContext& context) {
+        auto picture = std::make_unique<SheetPicture>(Phase::progress(1023, 1500), [](BulkExportSheet&) {},
+                                                      Midway{Phase::progress(1024, 1500), 60});
+        applyWindowScheme(picture.get(), context.scheme);
+        return std::unique_ptr<QWidget>(std::move(picture));
+    }}};
 const Registration progressStopping{sheet("export-all-progress-stopping", "Export All: Cancel pressed, Stopping…",
                                           Phase::progress(12, 40), [](BulkExportSheet& sheet) {
                                               sheet.escape();

@@ -1,9 +1,13 @@
 #include "app/page/PageInspector.h"
+#include "app/page/RangeFacts.h"
 #include "app/page/ReviewList.h"
 #include "app/style/HeroButton.h"
+#include "app/style/Motion.h"
+#include "app/style/RollingNumber.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/Switch.h"
 
+#include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 
 #include <QLabel>
@@ -207,4 +211,31 @@ TEST_F(PageInspectorTest, RedactThenUnredactFromTheRows)
     home.settle();
     EXPECT_EQ(model->renderedResult()->highlightMarks().size(), flagged);
     EXPECT_TRUE(model->renderedResult()->redactedMarks().empty());
+}
+
+TEST_F(PageInspectorTest, RangeCountsRollInPlaceAndAreReadWithTheirLabel)
+{
+    test::AnimationClock clock;
+    const bool wasInstant = Motion::instant();
+    Motion::setInstant(false);
+    open(false);
+    PageInspector inspector(*model);
+    auto* facts = inspector.findChild<RangeFacts*>();
+    ASSERT_NE(facts, nullptr);
+    RollingNumber* messages = facts->value(QStringLiteral("Messages"));
+    ASSERT_NE(messages, nullptr);
+    ConversationStats stats = *model->stats();
+    stats.messages = 1234;
+    model->setStats(stats);
+    EXPECT_EQ(facts->value(QStringLiteral("Messages")), messages) << "the same row takes the new count";
+    EXPECT_EQ(messages->text(), QStringLiteral("1,234"));
+    EXPECT_EQ(messages->parentWidget()->accessibleName(), QStringLiteral("Messages, 1,234"));
+    clock.advance(16);
+    EXPECT_TRUE(messages->digits().rolling());
+    clock.advance(2000);
+    EXPECT_FALSE(messages->digits().rolling());
+
+    model->setStats(std::nullopt);
+    EXPECT_EQ(facts->value(QStringLiteral("Messages")), nullptr);
+    Motion::setInstant(wasInstant);
 }

@@ -3,12 +3,17 @@
 #include "app/shell/ExportAllSheet.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OverlayHost.h"
+#include "app/style/HeadingLabel.h"
 #include "app/style/HeroButton.h"
+#include "app/style/Motion.h"
 #include "app/style/SecondaryGlassButton.h"
 
 #include "ShellFixture.h"
+#include "app/support/AnimationClock.h"
+#include "app/support/FakeScheduler.h"
 
 #include <QAccessible>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -167,4 +172,81 @@ TEST_F(ExportAllSheetTest, TheRecheckDisablesExportAnyway)
     ASSERT_EQ(headings.size(), 1);
     EXPECT_EQ(headings[0]->title().toStdString(), "Export 3 conversations");
     EXPECT_EQ(headings[0]->line().toStdString(), "One CSV file each, into \u201COut\u201D.");
+}
+
+TEST_F(ExportAllSheetTest, AFastRunRepaintsItsCountAtMostOnceAFrame)
+{
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    FakeScheduler frames;
+    BulkExportSheet sheet(driver, {.frames = &frames});
+    sheet.showPhase(BulkExportDriver::Phase::progress(0, 100));
+    auto* progress = qobject_cast<ProgressSheet*>(sheet.screen());
+    ASSERT_NE(progress, nullptr);
+    for (int done = 1; done <= 10; ++done)
+        sheet.showPhase(BulkExportDriver::Phase::progress(done, 100));
+    EXPECT_EQ(progress->countText().toStdString(), "2 of 100") << "the first step shows, the rest wait for the frame";
+    frames.advance(std::chrono::milliseconds(15));
+    EXPECT_EQ(progress->countText().toStdString(), "2 of 100");
+    frames.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(progress->countText().toStdString(), "11 of 100") << "the frame shows the latest step only";
+    frames.advance(std::chrono::milliseconds(40));
+    sheet.showPhase(BulkExportDriver::Phase::progress(20, 100));
+    EXPECT_EQ(progress->countText().toStdString(), "21 of 100") << "a step after a quiet frame shows at once";
+
+    // A step still waiting when the run ends is dropped with its screen.
+    sheet.showPhase(BulkExportDriver::Phase::progress(21, 100));
+    sheet.showPhase(BulkExportDriver::Phase::summary({"/tmp/Out", 22, 0, {}, false}));
+    frames.advance(std::chrono::milliseconds(100));
+    EXPECT_NE(qobject_cast<SummaryView*>(sheet.screen()), nullptr);
+}
+
+TEST_F(ExportAllSheetTest, TheTitleIsAHeadingAndNewTextsCrossFadeAsTheScreenFadesIn)
+{
+    test::AnimationClock clock;
+    const bool wasInstant = Motion::instant();
+    Motion::setInstant(false);
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    BulkExportSheet sheet(driver, {});
+    sheet.showPhase(BulkExportDriver::Phase::pickFormat());
+    sheet.show();
+    const auto heading = [&sheet] { return sheet.screen()->findChild<SheetHeading*>(); };
+    QLabel* title = heading()->findChild<HeadingLabel*>();
+    ASSERT_NE(title, nullptr);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(title);
+    EXPECT_EQ(spoken->role(), QAccessible::Heading);
+    EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), "Export All");
+
+    struct Case {
+        bool reduceMotion;
+        int midway;
+    };
+    int count = 1;
+    for (const Case& c : {Case{false, 40}, Case{true, 100}}) {
+        Motion::setReduceMotion(c.reduceMotion);
+        sheet.showPhase(BulkExportDriver::Phase::confirm({ExportFormat::csv, "/tmp/Out", 0, count, 0, false}));
+        clock.advance(c.midway);
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(sheet.screen()->graphicsEffect());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->isEnabled() && effect->opacity() > 0 && effect->opacity() < 1)
+            << "the new screen fades in, reduce motion " << c.reduceMotion;
+        clock.advance(2000);
+        EXPECT_FALSE(effect->isEnabled()) << "at rest the screen is drawn directly";
+
+        // The same screen with a new count: its heading crosses from the old texts.
+        const QString before = heading()->title();
+        count += 1233;
+        sheet.showPhase(BulkExportDriver::Phase::confirm({ExportFormat::csv, "/tmp/Out", 0, count, 0, false}));
+        EXPECT_NE(heading()->title(), before) << "the new count is the title at once";
+        clock.advance(c.midway);
+        EXPECT_GT(heading()->crossing(), 0.0);
+        EXPECT_LT(heading()->crossing(), 1.0);
+        clock.advance(2000);
+        EXPECT_EQ(heading()->crossing(), 1.0);
+        sheet.showPhase(BulkExportDriver::Phase::pickFormat());
+        clock.advance(2000);
+    }
+    Motion::setReduceMotion(false);
+    Motion::setInstant(wasInstant);
 }

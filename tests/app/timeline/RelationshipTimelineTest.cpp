@@ -9,6 +9,7 @@
 #include "app/timeline/TimelineHeader.h"
 #include "app/timeline/TimelinePointerLayer.h"
 
+#include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 
 #include <QAccessible>
@@ -226,5 +227,60 @@ TEST_F(RelationshipTimelineTest, ExactDatesSeedFromTheScopeAndReturnUsesThem)
     EXPECT_EQ(model->renderCount(), renders) << "the current preset changes nothing";
 }
 
+
+
+TEST_F(RelationshipTimelineTest, TrimToFitFadesInAlsoUnderReduceMotionAndLeavesTheRow)
+{
+    test::AnimationClock clock;
+    Motion::setInstant(false);
+    panel->setExpanded(true);
+    clock.advance(2000);
+    TimelineHeader* header = panel->header();
+    const PlanTier plan = model->plan();
+    struct Case {
+        bool reduceMotion;
+        int midway;  // milliseconds into the fade
+    };
+    for (const Case& c : {Case{false, 30}, Case{true, 100}}) {
+        Motion::setReduceMotion(c.reduceMotion);
+        model->setPlan(PlanTier{"Tiny", 50});
+        ASSERT_TRUE(header->offersTrim());
+        EXPECT_FALSE(header->trimButton()->isHidden()) << "in the row while it fades in";
+        clock.advance(c.midway);
+        EXPECT_GT(header->trimOpacity(), 0.0);
+        EXPECT_LT(header->trimOpacity(), 1.0) << "reduce motion " << c.reduceMotion;
+        clock.advance(2000);
+        EXPECT_DOUBLE_EQ(header->trimOpacity(), 1.0);
+
+        model->setPlan(plan);
+        ASSERT_FALSE(header->offersTrim());
+        clock.advance(2000);
+        EXPECT_TRUE(header->trimButton()->isHidden()) << "faded out, it leaves the row";
+    }
+    Motion::setReduceMotion(false);
+}
+
+TEST_F(RelationshipTimelineTest, ANewCountRollsTheReadoutAndIsAnnouncedOnce)
+{
+    test::AnimationClock clock;
+    Motion::setInstant(false);
+    panel->setExpanded(true);
+    clock.advance(2000);
+    const TimelineReadout* readout = panel->header()->readout();
+    ASSERT_TRUE(model->stats());
+    QSignalSpy announced(panel.get(), &RelationshipTimeline::summaryChanged);
+    ConversationStats stats = *model->stats();
+    stats.messages = 1234;
+    model->setStats(stats);
+
+    EXPECT_EQ(readout->text(), "1,234 messages");
+    clock.advance(16);
+    EXPECT_TRUE(readout->digits().rolling());
+    clock.advance(2000);
+    EXPECT_FALSE(readout->digits().rolling());
+    ASSERT_EQ(announced.count(), 1) << "told once, not at every step of the roll";
+    EXPECT_EQ(announced.at(0).at(0).toString(), panel->summary());
+    EXPECT_TRUE(panel->summary().contains("1,234 messages")) << panel->summary().toStdString();
+}
 }  // namespace
 }  // namespace ostrel::test
