@@ -5,6 +5,8 @@
 #include <QCache>
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -49,7 +51,12 @@ Image of(const QPainterPath& outline, double blur, const QColor& color, double p
         !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
         return {};
     const double ratio = std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1;
-    const double radius = std::round(blur * 2) / 2;  // half a pixel is as fine as a shadow needs
+    // The blur is three passes of a box a third of its width in device pixels wide, so every
+    // blur that rounds to the same box draws the same shadow: keyed by the box, a landing
+    // whose blur changes every frame reuses one image over several frames instead of
+    // filling the cache with near-copies.
+    const long box = blur > 0 ? std::max(1L, std::lround(blur * ratio / 3)) : 0;
+    const double radius = static_cast<double>(box) * 3 / ratio;
     const double margin = std::ceil(radius) + 1;
     const QPointF topLeft(std::floor(bounds.left()) - margin, std::floor(bounds.top()) - margin);
     const QByteArray key = keyOf(outline, QRectF(topLeft, bounds.size()), radius, color, ratio);
@@ -72,15 +79,19 @@ Image of(const QPainterPath& outline, double blur, const QColor& color, double p
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         std::copy_n(mask.constScanLine(y), width, pixels.begin() + static_cast<ptrdiff_t>(y) * width);
-    SurfacePainter::blurMask(pixels, width, height, radius * ratio);
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    SurfacePainter::blurMask(pixels, width, height, static_cast<double>(box) * 3);
+    // One colour for every pixel, so each of the 256 coverages has one premultiplied value.
     const QRgb base = color.rgba();
+    std::array<QRgb, 256> shades{};
+    for (int coverage = 0; coverage < 256; ++coverage)
+        shades[static_cast<size_t>(coverage)] =
+            qPremultiply(qRgba(qRed(base), qGreen(base), qBlue(base), qAlpha(base) * coverage / 255));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int alpha = qAlpha(base) * pixels[static_cast<size_t>(y) * width + x] / 255;
-            line[x] = qPremultiply(qRgba(qRed(base), qGreen(base), qBlue(base), alpha));
-        }
+        const uint8_t* row = pixels.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            line[x] = shades[row[x]];
     }
     image.setDevicePixelRatio(ratio);
     cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
