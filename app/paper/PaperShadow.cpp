@@ -14,6 +14,9 @@ namespace ostrel::PaperShadow {
 
 namespace {
 
+// Shadows of fewer device pixels than this are not kept.
+constexpr qint64 smallestKept = 96 * 96;
+
 QCache<QByteArray, QImage>& cache()
 {
     // Cost in kilobytes: about 48 MB of shadows at most.
@@ -59,14 +62,18 @@ Image of(const QPainterPath& outline, double blur, const QColor& color, double p
     const double radius = static_cast<double>(box) * 3 / ratio;
     const double margin = std::ceil(radius) + 1;
     const QPointF topLeft(std::floor(bounds.left()) - margin, std::floor(bounds.top()) - margin);
-    const QByteArray key = keyOf(outline, QRectF(topLeft, bounds.size()), radius, color, ratio);
-    if (const QImage* cached = cache().object(key))
-        return {*cached, topLeft};
-
     const int width = static_cast<int>(std::ceil((bounds.right() - topLeft.x() + margin) * ratio));
     const int height = static_cast<int>(std::ceil((bounds.bottom() - topLeft.y() + margin) * ratio));
     if (width <= 0 || height <= 0 || static_cast<qint64>(width) * height > 16'000'000)
         return {};
+    // A small shadow is made again in a few microseconds; kept, the ones of a shape that
+    // grows or shrinks every frame (the distill's drop) would pile up by the thousand and
+    // push the large shadows of the scenes out of the cache.
+    const bool kept = static_cast<qint64>(width) * height >= smallestKept;
+    const QByteArray key = kept ? keyOf(outline, QRectF(topLeft, bounds.size()), radius, color, ratio) : QByteArray();
+    if (const QImage* cached = kept ? cache().object(key) : nullptr)
+        return {*cached, topLeft};
+
     QImage mask(width, height, QImage::Format_Alpha8);
     mask.fill(0);
     {
@@ -94,7 +101,8 @@ Image of(const QPainterPath& outline, double blur, const QColor& color, double p
             line[x] = shades[row[x]];
     }
     image.setDevicePixelRatio(ratio);
-    cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    if (kept)
+        cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     return {image, topLeft};
 }
 

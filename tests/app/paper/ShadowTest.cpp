@@ -78,5 +78,24 @@ TEST(PaperShadow, BlursThatRoundToOneBoxShareOneImage)
     PaperShadow::clearCache();
 }
 
+TEST(PaperShadow, SmallShadowsAreMadeEachTimeAndLargeOnesKept)
+{
+    struct Case {
+        double side;
+        double ratio;
+        bool kept;
+    };
+    // A blur of 3 points adds 4 points of margin on each side.
+    const Case cases[] = {{24, 2, false}, {24, 1, false}, {40, 2, true}, {80, 1, false}, {90, 1, true}};
+    for (const Case& c : cases) {
+        PaperShadow::clearCache();
+        const PaperShadow::Image shadow = PaperShadow::of(square(c.side), 3, Qt::black, c.ratio);
+        EXPECT_FALSE(shadow.image.isNull()) << c.side << " at " << c.ratio;
+        EXPECT_EQ(qAlpha(pixelAt(shadow, {c.side / 2, c.side / 2})), 255) << c.side << " at " << c.ratio;
+        EXPECT_EQ(PaperShadow::cachedCount(), c.kept ? 1 : 0) << c.side << " at " << c.ratio;
+    }
+    PaperShadow::clearCache();
+}
+
 }  // namespace
 }  // namespace ostrel
