@@ -26,6 +26,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace ostrel;
 
@@ -150,13 +151,24 @@ void BM_HundredRunsOnTimers(benchmark::State& state)
         worst = std::max(worst, beat.elapsed() - 10);
         beat.restart();
     });
+    std::vector<double> runWorsts;
     double afterTenth = 0;
     double afterFiftieth = 0;
     double afterLast = 0;
+    // The heartbeat alone first, ten windows of about a run's length: what the machine's
+    // load alone makes of it.
+    std::vector<double> idleWorsts;
     for (auto _ : state) {
         worst = 0;
         beat.start();
         heartbeat.start(10);
+        for (int window = 0; window < 10; ++window) {
+            QEventLoop idle;
+            QTimer::singleShot(900, &idle, &QEventLoop::quit);
+            idle.exec();
+            idleWorsts.push_back(static_cast<double>(worst));
+            worst = 0;
+        }
         for (int run = 1; run <= 100; ++run) {
             QEventLoop loop;
             const QMetaObject::Connection done = QObject::connect(&stage, &DistillStage::runChanged, &loop, [&] {
@@ -167,6 +179,8 @@ void BM_HundredRunsOnTimers(benchmark::State& state)
             if (stage.run())
                 loop.exec();
             QObject::disconnect(done);
+            runWorsts.push_back(static_cast<double>(worst));
+            worst = 0;
             if (run == 10)
                 afterTenth = residentKilobytes();
             if (run == 50)
@@ -175,7 +189,14 @@ void BM_HundredRunsOnTimers(benchmark::State& state)
         afterLast = residentKilobytes();
         heartbeat.stop();
     }
-    state.counters["worst_lateness_ms"] = static_cast<double>(worst);
+    std::sort(idleWorsts.begin(), idleWorsts.end());
+    state.counters["idle_median_window_worst_ms"] = idleWorsts[idleWorsts.size() / 2];
+    state.counters["idle_worst_ms"] = idleWorsts.back();
+    std::sort(runWorsts.begin(), runWorsts.end());
+    state.counters["worst_lateness_ms"] = runWorsts.back();
+    state.counters["median_run_worst_ms"] = runWorsts[runWorsts.size() / 2];
+    state.counters["runs_over_50ms"] =
+        static_cast<double>(std::count_if(runWorsts.begin(), runWorsts.end(), [](double ms) { return ms > 50; }));
     state.counters["rss_after_10_MB"] = afterTenth / 1024;
     state.counters["rss_after_50_MB"] = afterFiftieth / 1024;
     state.counters["rss_after_100_MB"] = afterLast / 1024;
