@@ -9,8 +9,8 @@
 //     time from the end of the typing pause to the list painted with its hits (targets: name
 //     hits under 100 ms, text hits under 250 ms) and the heartbeat's worst lateness while
 //     typing and searching (target: never over 50 ms);
-//   - the bytes the row caches hold after the list was scrolled through and searched
-//     (target: under 50 MB).
+//   - the bytes the row caches hold after the whole list was painted, and after the
+//     searches (target: under 50 MB).
 
 #include "app/model/AppModel.h"
 #include "app/page/ConversationListModel.h"
@@ -160,15 +160,18 @@ void sidebar(const bench::SampleFiles& files)
         list.viewport()->repaint();
     }
     scroll.setValue(0);
+    std::printf("row caches after the whole list was painted: %.1f MB (target under 50 MB)\n",
+                static_cast<double>(bar->rowPainter().bytesHeld()) / 1e6);
 
     ListWatch watch(list, rows, clock);
     QLineEdit& field = *bar->searchField();
     qint64 worstTyping = 0;
     for (const QString query : {QStringLiteral("Anna"), QStringLiteral("dinner")}) {
         field.setFocus();
-        field.clear();
-        runUntil([&] { return bar->query().empty(); });
-        runUntil([&] { return watch.paintedAt >= 0; });
+        if (!field.text().isEmpty()) {
+            field.clear();
+            runUntil([&] { return bar->query().empty() && watch.paintedAt >= 0; });
+        }
         QCoreApplication::processEvents();
         last = clock.elapsed();
         worst = 0;
@@ -197,7 +200,7 @@ void sidebar(const bench::SampleFiles& files)
     }
     std::printf("heartbeat worst lateness while typing: %lld ms (target under 50 ms)\n",
                 static_cast<long long>(worstTyping));
-    std::printf("row caches: %.1f MB (target under 50 MB)\n",
+    std::printf("row caches after the searches: %.1f MB (target under 50 MB)\n",
                 static_cast<double>(bar->rowPainter().bytesHeld()) / 1e6);
     bar.reset();
     model.reset();
@@ -209,6 +212,7 @@ void sidebar(const bench::SampleFiles& files)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     bench::inChild([] {
         const std::filesystem::path db = std::filesystem::absolute("bench-sidebar-1m.db");
         const std::filesystem::path vcf = std::filesystem::absolute("bench-sidebar-1m.vcf");
