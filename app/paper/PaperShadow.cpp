@@ -5,12 +5,17 @@
 #include <QCache>
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace ostrel::PaperShadow {
 
 namespace {
+
+// Shadows of fewer device pixels than this are not kept.
+constexpr qint64 smallestKept = 96 * 96;
 
 QCache<QByteArray, QImage>& cache()
 {
@@ -49,17 +54,26 @@ Image of(const QPainterPath& outline, double blur, const QColor& color, double p
         !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
         return {};
     const double ratio = std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1;
-    const double radius = std::round(blur * 2) / 2;  // half a pixel is as fine as a shadow needs
+    // The blur is three passes of a box a third of its width in device pixels wide, so every
+    // blur that rounds to the same box draws the same shadow: keyed by the box, a landing
+    // whose blur changes every frame reuses one image over several frames instead of
+    // filling the cache with near-copies.
+    const long box = blur > 0 ? std::max(1L, std::lround(blur * ratio / 3)) : 0;
+    const double radius = static_cast<double>(box) * 3 / ratio;
     const double margin = std::ceil(radius) + 1;
     const QPointF topLeft(std::floor(bounds.left()) - margin, std::floor(bounds.top()) - margin);
-    const QByteArray key = keyOf(outline, QRectF(topLeft, bounds.size()), radius, color, ratio);
-    if (const QImage* cached = cache().object(key))
-        return {*cached, topLeft};
-
     const int width = static_cast<int>(std::ceil((bounds.right() - topLeft.x() + margin) * ratio));
     const int height = static_cast<int>(std::ceil((bounds.bottom() - topLeft.y() + margin) * ratio));
     if (width <= 0 || height <= 0 || static_cast<qint64>(width) * height > 16'000'000)
         return {};
+    // A small shadow is made again in a few microseconds; kept, the ones of a shape that
+    // grows or shrinks every frame (the distill's drop) would pile up by the thousand and
+    // push the large shadows of the scenes out of the cache.
+    const bool kept = static_cast<qint64>(width) * height >= smallestKept;
+    const QByteArray key = kept ? keyOf(outline, QRectF(topLeft, bounds.size()), radius, color, ratio) : QByteArray();
+    if (const QImage* cached = kept ? cache().object(key) : nullptr)
+        return {*cached, topLeft};
+
     QImage mask(width, height, QImage::Format_Alpha8);
     mask.fill(0);
     {
@@ -72,18 +86,23 @@ Image of(const QPainterPath& outline, double blur, const QColor& color, double p
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         std::copy_n(mask.constScanLine(y), width, pixels.begin() + static_cast<ptrdiff_t>(y) * width);
-    SurfacePainter::blurMask(pixels, width, height, radius * ratio);
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    SurfacePainter::blurMask(pixels, width, height, static_cast<double>(box) * 3);
+    // One colour for every pixel, so each of the 256 coverages has one premultiplied value.
     const QRgb base = color.rgba();
+    std::array<QRgb, 256> shades{};
+    for (int coverage = 0; coverage < 256; ++coverage)
+        shades[static_cast<size_t>(coverage)] =
+            qPremultiply(qRgba(qRed(base), qGreen(base), qBlue(base), qAlpha(base) * coverage / 255));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int alpha = qAlpha(base) * pixels[static_cast<size_t>(y) * width + x] / 255;
-            line[x] = qPremultiply(qRgba(qRed(base), qGreen(base), qBlue(base), alpha));
-        }
+        const uint8_t* row = pixels.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            line[x] = shades[row[x]];
     }
     image.setDevicePixelRatio(ratio);
-    cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    if (kept)
+        cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     return {image, topLeft};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Blurred silhouettes of paper outlines, rendered once and kept by outline, size, blur
-// radius (to half a pixel), pixel ratio and colour.
+// (as the width of the box that blurs it), pixel ratio and colour.
 
 #include <QColor>
 #include <QImage>

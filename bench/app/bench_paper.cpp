@@ -1,19 +1,32 @@
 // The paper pictures and the distill effect: one frame of the welcome picture at a 300-point
 // hero on a 2× screen while it lands (target under 8 ms), the snapshot and copper silhouette
-// of a 1120 × 740 page (under 25 ms), and one frame of the pinch (under 12 ms).
+// of a 1120 × 740 page (under 25 ms), one frame of the pinch (under 12 ms), and 100 whole runs
+// on real timers with the overlay painting them and a 10 ms heartbeat on the GUI thread: the
+// heartbeat's worst lateness (never over 50 ms), the resident memory after the 10th, 50th and
+// 100th run (no growth: a run's images are freed when it clears) and the shadows cached.
 
 #include "app/paper/DistillOverlay.h"
 #include "app/paper/DistillStage.h"
+#include "app/paper/PaperShadow.h"
 #include "app/paper/SetupScenes.h"
+#include "app/platform/Pools.h"
+#include "app/platform/linux/TimerScheduler.h"
 #include "app/style/Motion.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
 
 using namespace ostrel;
 
@@ -35,8 +48,11 @@ public:
     TimePoint now_{std::chrono::seconds(100)};
 };
 
+// The frames of a landing, played again and again; with `cold` the shadow cache is emptied
+// each time the landing starts again, as for the first landing of the process.
 void BM_SceneFrameWhileLanding(benchmark::State& state)
 {
+    const bool cold = state.range(0) != 0;
     StillClock clock;
     Motion::setInstant(false);
     WelcomeScene scene(clock, 300);
@@ -48,14 +64,19 @@ void BM_SceneFrameWhileLanding(benchmark::State& state)
     for (auto _ : state) {
         // A new moment of the landing each frame, so blurs change as they do on screen.
         clock.now_ += std::chrono::milliseconds(16);
-        if (++step % 60 == 0)
+        if (++step % 60 == 0) {
             clock.now_ -= std::chrono::milliseconds(16 * 60);
+            if (cold)
+                PaperShadow::clearCache();
+        }
         frame.fill(Qt::transparent);
         scene.render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(BM_SceneFrameWhileLanding)->Unit(benchmark::kMillisecond);
+// Qt's raster engine hands some image work to threads of its own: the processor time counts
+// every thread of the process.
+BENCHMARK(BM_SceneFrameWhileLanding)->Unit(benchmark::kMillisecond)->ArgName("cold")->Arg(0)->Arg(1)->MeasureProcessCPUTime();
 
 // A page of text on paper, 1120 × 740.
 QWidget& pageColumn()
@@ -80,7 +101,7 @@ void BM_SnapshotAndSilhouette(benchmark::State& state)
         benchmark::DoNotOptimize(stage.run()->copper.constBits());
     }
 }
-BENCHMARK(BM_SnapshotAndSilhouette)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotAndSilhouette)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_PinchFrame(benchmark::State& state)
 {
@@ -99,7 +120,90 @@ void BM_PinchFrame(benchmark::State& state)
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(BM_PinchFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinchFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The process's resident memory in kilobytes, from /proc.
+double residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6));
+    return 0;
+}
+
+void BM_HundredRunsOnTimers(benchmark::State& state)
+{
+    Pools pools;
+    TimerScheduler scheduler(qApp, pools);
+    QWidget& column = pageColumn();
+    DistillStage stage(scheduler, &column);
+    stage.setPaperFrame(QRectF(0, 0, 1120, 740));
+    stage.setCopyPoint(QPointF(1000, 800));
+    DistillOverlay overlay(stage);
+
+    qint64 worst = 0;
+    QElapsedTimer beat;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        worst = std::max(worst, beat.elapsed() - 10);
+        beat.restart();
+    });
+    std::vector<double> runWorsts;
+    double afterTenth = 0;
+    double afterFiftieth = 0;
+    double afterLast = 0;
+    // The heartbeat alone first, ten windows of about a run's length: what the machine's
+    // load alone makes of it.
+    std::vector<double> idleWorsts;
+    for (auto _ : state) {
+        worst = 0;
+        beat.start();
+        heartbeat.start(10);
+        for (int window = 0; window < 10; ++window) {
+            QEventLoop idle;
+            QTimer::singleShot(900, &idle, &QEventLoop::quit);
+            idle.exec();
+            idleWorsts.push_back(static_cast<double>(worst));
+            worst = 0;
+        }
+        for (int run = 1; run <= 100; ++run) {
+            QEventLoop loop;
+            const QMetaObject::Connection done = QObject::connect(&stage, &DistillStage::runChanged, &loop, [&] {
+                if (!stage.run())
+                    loop.quit();
+            });
+            stage.distill(DistillStage::Target::copy, false, false);
+            if (stage.run())
+                loop.exec();
+            QObject::disconnect(done);
+            runWorsts.push_back(static_cast<double>(worst));
+            worst = 0;
+            if (run == 10)
+                afterTenth = residentKilobytes();
+            if (run == 50)
+                afterFiftieth = residentKilobytes();
+        }
+        afterLast = residentKilobytes();
+        heartbeat.stop();
+    }
+    std::sort(idleWorsts.begin(), idleWorsts.end());
+    state.counters["idle_median_window_worst_ms"] = idleWorsts[idleWorsts.size() / 2];
+    state.counters["idle_worst_ms"] = idleWorsts.back();
+    std::sort(runWorsts.begin(), runWorsts.end());
+    state.counters["worst_lateness_ms"] = runWorsts.back();
+    state.counters["median_run_worst_ms"] = runWorsts[runWorsts.size() / 2];
+    state.counters["runs_over_50ms"] =
+        static_cast<double>(std::count_if(runWorsts.begin(), runWorsts.end(), [](double ms) { return ms > 50; }));
+    state.counters["rss_after_10_MB"] = afterTenth / 1024;
+    state.counters["rss_after_50_MB"] = afterFiftieth / 1024;
+    state.counters["rss_after_100_MB"] = afterLast / 1024;
+    state.counters["shadows_cached"] = PaperShadow::cachedCount();
+    state.counters["landings"] = stage.landings();
+}
+BENCHMARK(BM_HundredRunsOnTimers)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

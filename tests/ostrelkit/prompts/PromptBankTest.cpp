@@ -263,8 +263,8 @@ TEST_P(PromptBankTest, ChangesInQuickSuccessionEndAsTheLastOneEvenWhenTheBankGoe
 
 INSTANTIATE_TEST_SUITE_P(Writing, PromptBankTest,
                          ::testing::Values(PromptBank::Writing::inLine, PromptBank::Writing::onWriterThread),
-                         [](const auto& info) {
-                             return info.param == PromptBank::Writing::inLine ? "InLine" : "OnWriterThread";
+                         [](const auto& param) {
+                             return param.param == PromptBank::Writing::inLine ? "InLine" : "OnWriterThread";
                          });
 
 TEST(PromptStore, TheStandardFileIsUnderTheDataHome)

@@ -1,0 +1,101 @@
+// The blurred paper shadows: their colour, their softened edge and which blurs share one
+// cached image.
+
+#include "app/paper/PaperShadow.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+QPainterPath square(double side)
+{
+    QPainterPath path;
+    path.addRect(QRectF(0, 0, side, side));
+    return path;
+}
+
+// The pixel at `point` of the outline's coordinates.
+QRgb pixelAt(const PaperShadow::Image& shadow, const QPointF& point)
+{
+    const QPointF device = (point - shadow.topLeft) * shadow.image.devicePixelRatio();
+    return shadow.image.pixel(static_cast<int>(device.x()), static_cast<int>(device.y()));
+}
+
+TEST(PaperShadow, FillsWithTheColourPremultiplied)
+{
+    PaperShadow::clearCache();
+    const QColor color(200, 40, 10, 128);
+    for (const double ratio : {1.0, 2.0}) {
+        const PaperShadow::Image shadow = PaperShadow::of(square(60), 3, color, ratio);
+        ASSERT_FALSE(shadow.image.isNull()) << "ratio " << ratio;
+        EXPECT_EQ(pixelAt(shadow, {30, 30}), qPremultiply(color.rgba())) << "ratio " << ratio;
+    }
+}
+
+TEST(PaperShadow, EveryBlurAboveZeroSoftensTheEdge)
+{
+    struct Case {
+        double blur;
+        double ratio;
+        bool soft;
+    };
+    const Case cases[] = {{0, 1, false}, {0, 2, false}, {0.2, 1, true}, {0.35, 2, true}, {6, 2, true}};
+    for (const Case& c : cases) {
+        PaperShadow::clearCache();
+        const PaperShadow::Image shadow = PaperShadow::of(square(40), c.blur, Qt::black, c.ratio);
+        ASSERT_FALSE(shadow.image.isNull()) << "blur " << c.blur << " ratio " << c.ratio;
+        // Just outside the square's left edge, half way down.
+        const QPointF outside(-0.5 / c.ratio, 20);
+        EXPECT_EQ(qAlpha(pixelAt(shadow, outside)) > 0, c.soft) << "blur " << c.blur << " ratio " << c.ratio;
+    }
+}
+
+TEST(PaperShadow, BlursThatRoundToOneBoxShareOneImage)
+{
+    struct Case {
+        double first;
+        double second;
+        double ratio;
+        int kept;
+    };
+    const Case cases[] = {
+        {24.0, 24.6, 2, 1},  // one box of 16 device pixels
+        {24.0, 26.0, 2, 2},  // 16 against 17
+        {9.5, 10.4, 1, 1},   // one box of 3
+        {9.5, 11.0, 1, 2},   // 3 against 4
+        {24.0, 24.0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        PaperShadow::clearCache();
+        const PaperShadow::Image first = PaperShadow::of(square(100), c.first, Qt::black, c.ratio);
+        const PaperShadow::Image second = PaperShadow::of(square(100), c.second, Qt::black, c.ratio);
+        EXPECT_EQ(PaperShadow::cachedCount(), c.kept) << c.first << " and " << c.second << " at " << c.ratio;
+        if (c.kept == 1) {
+            EXPECT_EQ(first.image, second.image) << c.first << " and " << c.second << " at " << c.ratio;
+        }
+    }
+    PaperShadow::clearCache();
+}
+
+TEST(PaperShadow, SmallShadowsAreMadeEachTimeAndLargeOnesKept)
+{
+    struct Case {
+        double side;
+        double ratio;
+        bool kept;
+    };
+    // A blur of 3 points adds 4 points of margin on each side.
+    const Case cases[] = {{24, 2, false}, {24, 1, false}, {40, 2, true}, {80, 1, false}, {90, 1, true}};
+    for (const Case& c : cases) {
+        PaperShadow::clearCache();
+        const PaperShadow::Image shadow = PaperShadow::of(square(c.side), 3, Qt::black, c.ratio);
+        EXPECT_FALSE(shadow.image.isNull()) << c.side << " at " << c.ratio;
+        EXPECT_EQ(qAlpha(pixelAt(shadow, {c.side / 2, c.side / 2})), 255) << c.side << " at " << c.ratio;
+        EXPECT_EQ(PaperShadow::cachedCount(), c.kept ? 1 : 0) << c.side << " at " << c.ratio;
+    }
+    PaperShadow::clearCache();
+}
+
+}  // namespace
+}  // namespace ostrel
