@@ -4,11 +4,45 @@
 # heavy headers instead. Incremental work is quicker with it off, its default.
 option(OSTREL_UNITY "Batch library sources and precompile common headers" OFF)
 
-# ostrel_batched(TARGET): TARGET's sources compiled in batches.
+# ostrel_batched(TARGET [SIZE]): TARGET's sources compiled in batches of SIZE (12 unless
+# given). Files in one batch share a translation unit, so their file-local names must differ.
 function(ostrel_batched target)
-  if(OSTREL_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  set(size 12)
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
   endif()
+  if(OSTREL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+    # GCC takes each batched file for a header and warns when a test's class derives from
+    # its file's unnamed-namespace fixture; in a batch that is still one file's own type.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# ostrel_automoc(TARGET SOURCE...): moc runs for TARGET only when one of its SOURCEs
+# declares a meta-object type. A target without one would still pay for the scan of every
+# file and an empty moc unit, and its autogen step waits for all of its dependencies. The
+# scan happens when CMake configures: the first Q_OBJECT in such a folder needs a re-run of
+# cmake (the link otherwise fails on the type's missing vtable).
+function(ostrel_automoc target)
+  # AUTOMOC also reads the header named like each source.
+  set(files ${ARGN})
+  foreach(source IN LISTS ARGN)
+    get_filename_component(directory ${source} DIRECTORY)
+    get_filename_component(stem ${source} NAME_WE)
+    if(EXISTS ${directory}/${stem}.h)
+      list(APPEND files ${directory}/${stem}.h)
+    endif()
+  endforeach()
+  foreach(source IN LISTS files)
+    file(STRINGS ${source} declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(declarations)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # ostrel_precompiled(TARGET HEADER...): HEADERs precompiled once for TARGET.
@@ -21,3 +55,14 @@ endfunction()
 # The standard headers nearly every file of ours includes.
 set(OSTREL_COMMON_HEADERS <algorithm> <cstdint> <functional> <map> <memory> <optional> <string>
   <string_view> <vector>)
+
+# lld links the large sanitized programs several times faster than GNU ld; used when the
+# compiler can drive it.
+option(OSTREL_LLD "Link with lld when it is installed" ON)
+if(OSTREL_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" OSTREL_HAVE_LLD)
+  if(OSTREL_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()

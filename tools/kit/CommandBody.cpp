@@ -15,7 +15,7 @@
 namespace ostrel::kit {
 namespace {
 
-int run(std::span<const std::string> args)
+int runBody(std::span<const std::string> args)
 {
     const Arguments arguments(args, {});
     const std::string& path = arguments.positional(0, "FILE");
@@ -43,8 +43,8 @@ int run(std::span<const std::string> args)
     throw std::runtime_error("the message body could not be read");
 }
 
-const Registration registration{Command{
-    "body", "FILE", "the text and attribute runs of an archived message body (attributedBody)", run}};
+const Registration bodyRegistration{Command{
+    "body", "FILE", "the text and attribute runs of an archived message body (attributedBody)", runBody}};
 
 }  // namespace
 }  // namespace ostrel::kit

@@ -20,7 +20,7 @@ int runBounds(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"bounds", "DB", "print the oldest and newest message dates, or none", runBounds});
+const Registration boundsRegistration({"bounds", "DB", "print the oldest and newest message dates, or none", runBounds});
 
 }  // namespace
 }  // namespace ostrel::kit

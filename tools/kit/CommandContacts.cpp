@@ -9,7 +9,7 @@
 namespace ostrel::kit {
 namespace {
 
-int run(std::span<const std::string> args)
+int runContacts(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"region"});
     const std::filesystem::path file = arguments.positional(0, "VCF");
@@ -28,8 +28,8 @@ int run(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration{Command{"contacts", "VCF [--region CC]",
-                                        "the contacts of a vCard file by normalized handle, as JSON Lines", run}};
+const Registration contactsRegistration{Command{"contacts", "VCF [--region CC]",
+                                        "the contacts of a vCard file by normalized handle, as JSON Lines", runContacts}};
 
 }  // namespace
 }  // namespace ostrel::kit

@@ -15,7 +15,7 @@
 namespace ostrel::kit {
 namespace {
 
-int run(std::span<const std::string> args)
+int runConversations(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"contacts", "stitch", "region"});
     const std::filesystem::path file = arguments.positional(0, "DB");
@@ -45,9 +45,9 @@ int run(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration{
+const Registration conversationsRegistration{
     Command{"conversations", "DB [--contacts VCF] [--stitch exact|fuzzy] [--region CC]",
-            "the conversation list as JSON Lines, newest first (stitching fuzzy unless exact is asked)", run}};
+            "the conversation list as JSON Lines, newest first (stitching fuzzy unless exact is asked)", runConversations}};
 
 }  // namespace
 }  // namespace ostrel::kit

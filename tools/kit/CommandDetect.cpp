@@ -78,7 +78,7 @@ std::vector<MessageRecord> readRecords(std::istream& in)
     return records;
 }
 
-int run(std::span<const std::string> args)
+int runDetect(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"categories"}, {"no-gate", "records"});
     if (!arguments.positionals().empty())
@@ -114,11 +114,11 @@ int run(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration{Command{
+const Registration detectRegistration{Command{
     "detect", "[--categories LIST] [--no-gate] [--records]",
     "flag sensitive items in one body from stdin (or JSON Lines records of guid, text, date, speaker with "
     "--records) as JSON Lines of category, UTF-16 range and text; LIST is comma-separated category names",
-    run}};
+    runDetect}};
 
 }  // namespace
 }  // namespace ostrel::kit

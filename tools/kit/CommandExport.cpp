@@ -81,7 +81,7 @@ int runExport(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration(
+const Registration exportRegistration(
     {"export",
      "DB CONVERSATION_ID --format txt|jsonl|csv|docx|xlsx|pdf --dir DIR [--contacts VCF] "
      "[--from YYYY-MM-DD --to YYYY-MM-DD] [--anonymize] [--drop-attachments] [--drop-reactions] [--no-events] "

@@ -156,7 +156,7 @@ int runExportAll(std::span<const std::string> args)
     return summary.failures.empty() ? 0 : 2;
 }
 
-const Registration registration(
+const Registration exportAllRegistration(
     {"export-all",
      "DB --dir DIR --format txt|jsonl|csv|docx|xlsx|pdf [--contacts VCF] [--from YYYY-MM-DD --to YYYY-MM-DD] "
      "[--anonymize] [--drop-attachments] [--drop-reactions] [--no-events] [--remove phone,email,postalAddress,otp] "

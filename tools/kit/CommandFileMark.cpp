@@ -15,7 +15,7 @@ int runFileMark(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"file-mark", "PATH",
+const Registration fileMarkRegistration({"file-mark", "PATH",
                                  "which file is at the path and whether it holds a whole database: "
                                  "readable|unreadable DEVICE:INODE whole|broken",
                                  runFileMark});

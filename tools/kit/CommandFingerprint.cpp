@@ -26,7 +26,7 @@ FingerprintKey parseKey(std::string_view hex)
     return *key;
 }
 
-int run(std::span<const std::string> args)
+int runFingerprint(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"key"});
     const auto keyText = arguments.option("key");
@@ -41,9 +41,9 @@ int run(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration{Command{
+const Registration fingerprintRegistration{Command{
     "fingerprint", "--key HEX TEXT",
-    "the redaction fingerprint of TEXT: HMAC-SHA256 under the 32-byte key HEX of its UTF-16LE units, in hex", run}};
+    "the redaction fingerprint of TEXT: HMAC-SHA256 under the 32-byte key HEX of its UTF-16LE units, in hex", runFingerprint}};
 
 }  // namespace
 }  // namespace ostrel::kit

@@ -71,7 +71,7 @@ std::string_view unitName(ConversationTimeline::Unit unit)
     return "day";
 }
 
-int run(std::span<const std::string> args)
+int runFit(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"target", "plan", "preset", "from", "to", "contacts"});
     const std::string& database = arguments.positional(0, "DB");
@@ -195,12 +195,12 @@ int run(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration(
+const Registration fitRegistration(
     {"fit",
      "DB CONVERSATION_ID --target ID [--plan NAME] [--preset All|1y|6mo|90d|30d] [--from YYYY-MM-DD --to YYYY-MM-DD] "
      "[--contacts VCF]",
      "whether a conversation's scope fits an AI plan: tokens, window, routing, sentence, suggestions, timeline",
-     run});
+     runFit});
 
 }  // namespace
 }  // namespace ostrel::kit

@@ -33,7 +33,7 @@ int runLoad(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"load", "DB [--contacts VCF] [--stitch exact|fuzzy]",
+const Registration loadRegistration({"load", "DB [--contacts VCF] [--stitch exact|fuzzy]",
                                  "load as the application does: a summary line, then the conversation list "
                                  "(contacts from VCF, else the user's contacts file; stitching fuzzy unless exact)",
                                  runLoad});

@@ -8,7 +8,7 @@
 namespace ostrel::kit {
 namespace {
 
-int run(std::span<const std::string> args)
+int runNormalizePhone(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"region"});
     const std::string& number = arguments.positional(0, "NUMBER");
@@ -19,9 +19,9 @@ int run(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration{Command{
+const Registration normalizePhoneRegistration{Command{
     "normalize-phone", "NUMBER [--region CC]",
-    "the number as \"+\" and digits, read in region CC (default: the locale's), or none", run}};
+    "the number as \"+\" and digits, read in region CC (default: the locale's), or none", runNormalizePhone}};
 
 }  // namespace
 }  // namespace ostrel::kit

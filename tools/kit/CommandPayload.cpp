@@ -50,7 +50,7 @@ Json toJson(const ArchiveValue& value)
     return nullptr;
 }
 
-int run(std::span<const std::string> args)
+int runPayload(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"balloon"});
     const std::string& path = arguments.positional(0, "FILE");
@@ -65,9 +65,9 @@ int run(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration{Command{
+const Registration payloadRegistration{Command{
     "payload", "FILE [--balloon BUNDLE_ID]",
-    "the placeholder and keyed-archive fields of an app message payload (payload_data)", run}};
+    "the placeholder and keyed-archive fields of an app message payload (payload_data)", runPayload}};
 
 }  // namespace
 }  // namespace ostrel::kit

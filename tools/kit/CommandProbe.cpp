@@ -13,7 +13,7 @@ int runProbe(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"probe", "PATH",
+const Registration probeRegistration({"probe", "PATH",
                                  "whether the file can be opened for reading: ok, denied or noDatabase", runProbe});
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace ostrel::kit {
 namespace {
 
-int run(std::span<const std::string> args)
+int runPrompts(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"data-dir"});
     if (!arguments.positionals().empty())
@@ -43,11 +43,11 @@ int run(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration{Command{
+const Registration promptsRegistration{Command{
     "prompts", "[--data-dir DIR]",
     "the built-in prompts and the saved prompts (DIR/MyPrompts.json, default the application's data folder), "
     "as JSON Lines",
-    run}};
+    runPrompts}};
 
 }  // namespace
 }  // namespace ostrel::kit

@@ -29,7 +29,7 @@ int runRead(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"read", "DB CONVERSATION_ID [--contacts VCF]",
+const Registration readRegistration({"read", "DB CONVERSATION_ID [--contacts VCF]",
                                  "one conversation's records, group event lines and skipped rows as JSON Lines",
                                  runRead});
 

@@ -73,7 +73,7 @@ int runRecords(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"records",
+const Registration recordsRegistration({"records",
                                  "DB CHAT_ROWID[,CHAT_ROWID…] [--target-handles ID,…] [--labels HANDLE=LABEL,…] "
                                  "[--note-to-self]",
                                  "extract the message records of chats as JSON Lines, then the skipped rows",

@@ -12,7 +12,7 @@
 namespace ostrel::kit {
 namespace {
 
-int run(std::span<const std::string> args)
+int runSampleBlobs(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"kind", "out", "count"});
     const auto kind = arguments.option("kind");
@@ -37,9 +37,9 @@ int run(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration{Command{"sample-blobs", "--kind body|payload --out DIR [--count N]",
+const Registration sampleBlobsRegistration{Command{"sample-blobs", "--kind body|payload --out DIR [--count N]",
                                         "writes generated attributed bodies or app-message payloads, one file each",
-                                        run}};
+                                        runSampleBlobs}};
 
 }  // namespace
 }  // namespace ostrel::kit

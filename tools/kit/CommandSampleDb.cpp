@@ -18,7 +18,7 @@ int intOption(const Arguments& args, std::string_view name, int fallback)
     return static_cast<int>(value);
 }
 
-int run(std::span<const std::string> raw)
+int runSampleDb(std::span<const std::string> raw)
 {
     const Arguments args(raw, {"seed", "people", "groups", "messages", "contacts"});
     if (args.positionals().size() > 1)
@@ -59,11 +59,11 @@ int run(std::span<const std::string> raw)
     return 0;
 }
 
-const Registration registration{{
+const Registration sampleDbRegistration{{
     "sample-db",
     "OUT.db [--seed N] [--people N] [--groups N] [--messages N] [--contacts OUT.vcf]",
     "write a new sample Messages database (and a vCard contacts file) made from a seed",
-    run,
+    runSampleDb,
 }};
 
 }  // namespace

@@ -22,7 +22,7 @@ int runSchema(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"schema", "DB", "check that DB has the tables and columns Ostrel needs (exit 3 if not)",
+const Registration schemaRegistration({"schema", "DB", "check that DB has the tables and columns Ostrel needs (exit 3 if not)",
                                  runSchema});
 
 }  // namespace

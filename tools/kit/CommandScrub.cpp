@@ -28,7 +28,7 @@ int runScrub(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"scrub", "--remove phone,email,postalAddress,otp|all",
+const Registration scrubRegistration({"scrub", "--remove phone,email,postalAddress,otp|all",
                                  "one body from stdin with the automatic removals applied", runScrub});
 
 }  // namespace

@@ -52,7 +52,7 @@ int runSearch(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"search", "DB QUERY [--contacts VCF]",
+const Registration searchRegistration({"search", "DB QUERY [--contacts VCF]",
                                  "the conversations a query finds (names and numbers first, then message text) "
                                  "with the excerpt of each message match; highlight in UTF-16 units",
                                  runSearch});

@@ -60,7 +60,7 @@ int runSummaries(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"summaries", "DB",
+const Registration summariesRegistration({"summaries", "DB",
                                  "print the one-to-one and group chat summaries as JSON Lines", runSummaries});
 
 }  // namespace

@@ -16,7 +16,7 @@ Json planJson(const PlanTier& plan)
     return Json{{"plan", plan.plan}, {"window", plan.window}};
 }
 
-int run(std::span<const std::string> args)
+int runTargets(std::span<const std::string> args)
 {
     const Arguments arguments(args, {"data-dir"});
     if (!arguments.positionals().empty())
@@ -42,9 +42,9 @@ int run(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"targets", "[--data-dir DIR]",
+const Registration targetsRegistration({"targets", "[--data-dir DIR]",
                                  "the AI target catalogue (DIR holding OstrelTargets.json in place of the installed one)",
-                                 run});
+                                 runTargets});
 
 }  // namespace
 }  // namespace ostrel::kit

@@ -15,7 +15,7 @@ int runToken(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"token", "DB", "print the change token: the newest message row id and the data version",
+const Registration tokenRegistration({"token", "DB", "print the change token: the newest message row id and the data version",
                                  runToken});
 
 }  // namespace

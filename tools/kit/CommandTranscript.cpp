@@ -78,7 +78,7 @@ int runTranscript(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration(
+const Registration transcriptRegistration(
     {"transcript",
      "DB CONVERSATION_ID [--contacts VCF] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--format txt|jsonl] "
      "[--anonymize] [--drop-attachments] [--drop-reactions] [--no-events] [--redact GUID[:LO-HI]]… "

@@ -87,7 +87,7 @@ std::string describe(const Archivable& value)
     return "placeholder";
 }
 
-int run(std::span<const std::string> args)
+int runTypedstream(std::span<const std::string> args)
 {
     const Arguments arguments(args, {});
     const std::string& path = arguments.positional(0, "FILE");
@@ -104,9 +104,9 @@ int run(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration{Command{
+const Registration typedstreamRegistration{Command{
     "typedstream", "FILE", "the values decoded from a typedstream archive, one per line (exit 4 when it does not decode)",
-    run}};
+    runTypedstream}};
 
 }  // namespace
 }  // namespace ostrel::kit

@@ -186,7 +186,7 @@ int runModel(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration({"model", "[--home DIR] [--data-dir DIR] [--save-dir DIR] (--steps | STEP…)",
+const Registration modelRegistration({"model", "[--home DIR] [--data-dir DIR] [--save-dir DIR] (--steps | STEP…)",
                                  "drive the application model step by step and print its state after each "
                                  "(--steps lists the steps)",
                                  runModel});

@@ -115,7 +115,7 @@ int runReading(std::span<const std::string> args)
     return 0;
 }
 
-const Registration registration(
+const Registration readingRegistration(
     {"reading",
      "DB CONVERSATION_ID [--contacts VCF] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--anonymize] [--drop-attachments] "
      "[--drop-reactions] [--no-events] [--redact GUID[:LO-HI]]… [--flags all|none|CATEGORY,…] "

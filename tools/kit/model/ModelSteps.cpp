@@ -51,4 +51,9 @@ Json jsonRange(const std::optional<DateRange>& range)
     return Json{{"lower", isoDate(range->lower)}, {"upper", isoDate(range->upper)}};
 }
 
+Json optionalText(const std::optional<std::string>& text)
+{
+    return text ? Json(*text) : Json();
+}
+
 }  // namespace ostrel::kit

@@ -59,5 +59,7 @@ struct ModelStepRegistration {
 bool parseBool(const std::string& text);
 Date parseDay(const std::string& text);
 Json jsonRange(const std::optional<DateRange>& range);
+// A text as a JSON string, none as null.
+Json optionalText(const std::optional<std::string>& text);
 
 }  // namespace ostrel::kit

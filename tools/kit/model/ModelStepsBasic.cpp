@@ -105,7 +105,7 @@ DatePreset presetNamed(const std::string& raw)
     return *preset;
 }
 
-const ModelStepRegistration registration(
+const ModelStepRegistration basicRegistration(
     {
         {"start", {}, [](ModelContext& c, auto) { c.model.start(); }},
         {"select", {"an id"}, [](ModelContext& c, auto a) { c.model.select(a[0]); }},

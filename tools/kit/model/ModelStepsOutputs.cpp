@@ -11,11 +11,6 @@
 namespace ostrel::kit {
 namespace {
 
-Json optionalText(const std::optional<std::string>& text)
-{
-    return text ? Json(*text) : Json();
-}
-
 Json pendingText(const std::optional<PendingExport>& output)
 {
     if (!output)
@@ -80,7 +75,7 @@ void exportStep(ModelContext& context, std::span<const std::string> arguments)
     context.model.perform(PendingExport::exportFile(*format), false);
 }
 
-const ModelStepRegistration registration(
+const ModelStepRegistration outputsRegistration(
     {{"copy", {}, [](ModelContext& context, auto) { context.model.perform(PendingExport::copy(), false); }},
      {"download", {}, [](ModelContext& context, auto) { context.model.perform(PendingExport::download(), false); }},
      {"export", {"txt|jsonl|pdf|csv|xlsx|docx"}, exportStep},

@@ -12,11 +12,6 @@
 namespace ostrel::kit {
 namespace {
 
-Json optionalText(const std::optional<std::string>& text)
-{
-    return text ? Json(*text) : Json();
-}
-
 Json undoText(const QString& text)
 {
     return text.isEmpty() ? Json() : Json(text.toStdString());
@@ -108,7 +103,7 @@ QUndoStack& mainStack(const ModelContext& context)
     return *context.undoStack;
 }
 
-const ModelStepRegistration registration(
+const ModelStepRegistration promptsRegistration(
     {
         {"prompt", {"a prompt id or none"},
          [](ModelContext& c, auto a) {

@@ -31,11 +31,6 @@ std::string decisionText(const OutputGate::Decision& decision)
     return "proceed";
 }
 
-Json optionalText(const std::optional<std::string>& text)
-{
-    return text ? Json(*text) : Json();
-}
-
 Json payloadState(const AppModel& model)
 {
     const std::string& text = model.payloadText();
@@ -101,7 +96,7 @@ void setTopic(ModelContext& context, const std::string& topic)
     }
 }
 
-const ModelStepRegistration registration(
+const ModelStepRegistration renderRegistration(
     {
         {"topic", {"a topic"}, [](ModelContext& c, auto a) { setTopic(c, a[0]); }},
         {"borrow", {}, [](ModelContext& c, auto) { c.model.beginQuickCopy(); }},
