@@ -66,7 +66,8 @@ TEST_F(ModelSelectionTest, TheOpenRecordsAreTheReadersAndOneListServesTheCacheAn
     model->select(nth(0).id);
     model->select(nth(1).id);
     home.settle();
-    EXPECT_EQ(model->fullRecords(), ConversationReader{*model->db(), model->resolvedLabels()}.read(nth(1), true).records);
+    const ConversationReader reader{*model->db(), model->resolvedLabels()};
+    EXPECT_EQ(model->fullRecords(), reader.read(nth(1), true).records);
     EXPECT_EQ(model->detections()->sharedRecords(), model->sharedRecords());
     EXPECT_EQ(&model->selectedMessages()->records(), &model->fullRecords());
 }
