@@ -8,6 +8,8 @@
 //   - peak memory with the largest conversation open and the index built.
 //
 // The sample is generated once (seed 1) and kept as bench-model-1m.db and .vcf.
+// `bench_model selection [RUNS]` runs only the selection part, RUNS times (default 1), for
+// comparing two builds run one after the other.
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
@@ -22,9 +24,13 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 using namespace ostrel;
 using Clock = std::chrono::steady_clock;
@@ -68,6 +74,15 @@ struct Harness {
     TimerScheduler scheduler;
     std::unique_ptr<AppModel> model;
 };
+
+// The processor time of the whole process so far, every thread's, user and system.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return of(usage.ru_utime) + of(usage.ru_stime);
+}
 
 double seconds(Clock::duration duration)
 {
@@ -126,11 +141,14 @@ void largestAndHeartbeat(const bench::SampleFiles& files)
     const Conversation& largest = *std::max_element(
         list.begin(), list.end(), [](const Conversation& a, const Conversation& b) { return a.messageCount < b.messageCount; });
     const auto start = Clock::now();
+    const double processorBefore = processorSeconds();
     harness.model->select(largest.id);
     harness.runUntil([&] { return !harness.model->fullRecords().empty() && harness.model->selectedID() == largest.id; });
     const double took = seconds(Clock::now() - start);
+    const double processor = processorSeconds() - processorBefore;
     harness.pools.settle();
-    std::printf("largest conversation (%zu records) installed: %.3f s\n", harness.model->fullRecords().size(), took);
+    std::printf("largest conversation (%zu records) installed: %.3f s (processor %.3f s)\n",
+                harness.model->fullRecords().size(), took, processor);
     std::printf("heartbeat worst lateness over start, index build and selection: %lld ms\n",
                 static_cast<long long>(worst));
     std::printf("peak memory with the largest conversation open and the index built:%s\n",
@@ -158,6 +176,12 @@ int main(int argc, char** argv)
         made.vcf = std::filesystem::absolute("bench-model-1m.vcf");
         return made;
     }();
+    if (argc > 1 && std::string_view(argv[1]) == "selection") {
+        const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+        for (int run = 0; run < runs; ++run)
+            withApplication(argc, argv, [&] { largestAndHeartbeat(files); });
+        return 0;
+    }
     bench::inChild([&] { kitBaseline(files); });
     withApplication(argc, argv, [&] { startToReady(files); });
     withApplication(argc, argv, [&] { largestAndHeartbeat(files); });

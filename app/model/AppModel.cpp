@@ -106,22 +106,22 @@ void AppModel::setPhase(ModelPhase phase)
         watchForMessages();
 }
 
-void AppModel::setFullRecords(std::vector<MessageRecord> records, std::shared_ptr<DetectionCache> detections,
+void AppModel::setFullRecords(SharedRecords records, std::shared_ptr<DetectionCache> detections,
                               std::optional<bool> sameAsShown)
 {
-    const bool changed = sameAsShown ? !*sameAsShown : records != fullRecords_;
+    if (!records)
+        records = std::make_shared<const std::vector<MessageRecord>>();
+    const bool changed = sameAsShown ? !*sameAsShown : *records != *fullRecords_;
     discard(std::exchange(fullRecords_, std::move(records)));
     // A pass still running over the old records must not publish into the new ones.
     detections_->stop();
-    if (!detections)
+    if (!detections || detections->sharedRecords() != fullRecords_)
         detections = std::make_shared<DetectionCache>(fullRecords_);
     discard(std::exchange(detections_, std::move(detections)));
     if (scopeRenderers_)
         scopeRenderers_->cancel();
-    // The renderer shares the cache's copy of the list instead of making another.
-    discard(std::exchange(scopeRenderers_,
-                          std::make_shared<ScopeRendererSlot>(std::shared_ptr<const std::vector<MessageRecord>>(
-                              detections_, &detections_->records()))));
+    // The cache and the renderer read the one list the page shows.
+    discard(std::exchange(scopeRenderers_, std::make_shared<ScopeRendererSlot>(fullRecords_)));
     if (changed)
         Q_EMIT fullRecordsChanged();
 }

@@ -31,6 +31,7 @@
 #include "ostrelkit/documents/ExportNaming.h"
 #include "ostrelkit/documents/ExportSettings.h"
 #include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/extraction/SharedRecords.h"
 #include "ostrelkit/extraction/SkippedMessage.h"
 #include "ostrelkit/fit/ContextTarget.h"
 #include "ostrelkit/fit/ConversationTimeline.h"
@@ -296,9 +297,10 @@ public:
 
     // Observers with a rule of their own.
     void setPhase(ModelPhase phase);
-    // `detections`, when given, is a cache already made over a copy of `records` off the main
-    // thread; `sameAsShown`, when known, says whether `records` equal the records shown.
-    void setFullRecords(std::vector<MessageRecord> records, std::shared_ptr<DetectionCache> detections = nullptr,
+    // `detections`, when given, is a cache already made over `records` off the main thread;
+    // `sameAsShown`, when known, says whether `records` equal the records shown. None reads
+    // as no records.
+    void setFullRecords(SharedRecords records, std::shared_ptr<DetectionCache> detections = nullptr,
                         std::optional<bool> sameAsShown = std::nullopt);
     void setFillInTopic(std::string topic);
 
@@ -499,7 +501,14 @@ public:
     OSTREL_OBSERVED(std::optional<std::string>, selectedID, setSelectedID);
     OSTREL_OBSERVED(PageDetail, detail, setDetail);
     OSTREL_OBSERVED(bool, showsPreviousPage, setShowsPreviousPage) = false;
-    OSTREL_OBSERVED_READ(std::vector<MessageRecord>, fullRecords);
+    // The open conversation's records, one list shared with the detection cache, the
+    // redaction index and the renderers; never null.
+public:
+    const std::vector<MessageRecord>& fullRecords() const { return *fullRecords_; }
+    const SharedRecords& sharedRecords() const { return fullRecords_; }
+
+private:
+    SharedRecords fullRecords_ = std::make_shared<const std::vector<MessageRecord>>();
     OSTREL_OBSERVED(std::shared_ptr<ExtractToken>, extractToken, setExtractToken) = std::make_shared<ExtractToken>();
     OSTREL_OBSERVED(std::string, selectedTitle, setSelectedTitle);
     OSTREL_OBSERVED(std::string, pageTitle, setPageTitle);

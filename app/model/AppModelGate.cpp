@@ -44,7 +44,7 @@ std::optional<std::string> AppModel::downloadBlockReason() const
 {
     if (!fillInReady())
         return std::string(Prompt::fillInTopicFirst);
-    if (!fullRecords_.empty() && meter_ && meter_->messageCount != 0)
+    if (!fullRecords().empty() && meter_ && meter_->messageCount != 0)
         return std::nullopt;
     return "Pick a conversation with messages to download.";
 }

@@ -77,7 +77,7 @@ void AppModel::applyPrompt(const std::optional<Prompt>& prompt)
         fillInDebounce_->cancel();
     setSelectedPrompt(prompt);
     setExportBlocker(std::nullopt);
-    if (!fullRecords_.empty())
+    if (!fullRecords().empty())
         startPayloadRender();
 }
 

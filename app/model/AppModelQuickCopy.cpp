@@ -41,7 +41,7 @@ void AppModel::endQuickCopy(bool restore)
             setPreset(saved.preset);
         assignCustomRange(saved.customRange);
         // Right after a new selection the extraction is still running; it keeps this scope.
-        if (fullRecords_.empty())
+        if (fullRecords().empty())
             setScopeToKeep(saved.id);
         else
             recompute();

@@ -49,17 +49,18 @@ std::optional<DateRange> AppModel::activeBounds() const
 
 std::optional<int64_t> AppModel::messageCount(DatePreset preset) const
 {
-    if (!recordsSpan_ || fullRecords_.empty())
+    const std::vector<MessageRecord>& records = fullRecords();
+    if (!recordsSpan_ || records.empty())
         return std::nullopt;
     if (preset == DatePreset::all)
-        return static_cast<int64_t>(fullRecords_.size());
+        return static_cast<int64_t>(records.size());
     const std::optional<double> span = spanSeconds(preset);
     if (!span)
         return std::nullopt;
     const Date from{recordsSpan_->upper.unixSeconds - *span};
-    const auto first = std::lower_bound(fullRecords_.begin(), fullRecords_.end(), from,
+    const auto first = std::lower_bound(records.begin(), records.end(), from,
                                         [](const MessageRecord& record, Date date) { return record.date < date; });
-    return static_cast<int64_t>(fullRecords_.end() - first);
+    return static_cast<int64_t>(records.end() - first);
 }
 
 void AppModel::setCustomRange(Date start, Date end)

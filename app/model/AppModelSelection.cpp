@@ -132,11 +132,12 @@ void AppModel::extractSelection(const Conversation& conversation, bool resetScop
         token = extractToken_;
 
     struct Opened {
-        ConversationReader::Read read;
+        ConversationReader::Read read;  // its records moved into `records`
+        SharedRecords records;
         ConversationTimeline timeline;
         std::shared_ptr<const RedactionStore::Messages> messages;
-        // The detection cache over its own copy of the records, made here rather than on
-        // the main thread, and whether the records equal those `shown` held.
+        // The detection cache over the same list, made here rather than on the main thread,
+        // and whether the records equal those `shown` held.
         std::shared_ptr<DetectionCache> detections;
         bool sameAsShown = false;
     };
@@ -145,23 +146,22 @@ void AppModel::extractSelection(const Conversation& conversation, bool resetScop
         [db = db_, labels = resolvedLabels_, conversation, token, shown = detections_] {
             ConversationReader::Read read = ConversationReader{*db, labels}.read(conversation, true, token.get());
             token->check();
-            // The cache's copy of the records and the redaction index each take a long pass
-            // over a large conversation and only read the records: made side by side with
-            // the timeline and the comparison. The futures end before `read` goes.
-            const std::vector<MessageRecord>& records = read.records;
-            auto detections = std::async(std::launch::async,
-                                         [&records] { return std::make_shared<DetectionCache>(records); });
+            // One list for the page, the cache, the redaction index and the renderers.
+            SharedRecords records = std::make_shared<const std::vector<MessageRecord>>(std::move(read.records));
+            read.records.clear();
+            // The redaction index takes a long pass over a large conversation: made beside
+            // the timeline and the comparison. The future ends before `records` goes.
             auto messages = std::async(std::launch::async, [&records] {
                 return std::make_shared<const RedactionStore::Messages>(records);
             });
             UErrorCode status = U_ZERO_ERROR;
             const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
             ConversationTimeline timeline =
-                U_SUCCESS(status) ? ConversationTimeline(records, *calendar) : ConversationTimeline();
-            const bool same = shown->records() == records;
+                U_SUCCESS(status) ? ConversationTimeline(*records, *calendar) : ConversationTimeline();
+            const bool same = shown->records() == *records;
             std::shared_ptr<const RedactionStore::Messages> index = messages.get();
-            std::shared_ptr<DetectionCache> cache = detections.get();
-            return Opened{std::move(read), std::move(timeline), std::move(index), std::move(cache), same};
+            auto cache = std::make_shared<DetectionCache>(records);
+            return Opened{std::move(read), records, std::move(timeline), std::move(index), std::move(cache), same};
         },
         [this, conversation, resetScope, finish, shown = std::weak_ptr<DetectionCache>(detections_)](
             Outcome<Opened> outcome) {
@@ -181,22 +181,24 @@ void AppModel::extractSelection(const Conversation& conversation, bool resetScop
                 return;
             }
             if (selectedID_ != conversation.id) {
+                // A superseded read: its records are freed on a pool, not here.
+                discard(std::move(*outcome.value));
                 finish();
                 return;
             }
             detailFor_ = conversation.id;
             Opened& opened = *outcome.value;
-            if (opened.read.records.empty()) {
+            if (opened.records->empty()) {
                 clearPage();
                 setDetail(PageDetail::of(PageDetail::Kind::empty));
                 finish();
                 return;
             }
-            const Date first = opened.read.records.front().date;
-            const Date last = opened.read.records.back().date;
+            const Date first = opened.records->front().date;
+            const Date last = opened.records->back().date;
             // The comparison made off the main thread holds while the records shown are still
             // the ones it compared with.
-            setFullRecords(std::move(opened.read.records), std::move(opened.detections),
+            setFullRecords(std::move(opened.records), std::move(opened.detections),
                            shown.lock() == detections_ ? std::optional<bool>(opened.sameAsShown) : std::nullopt);
             installRedactions(opened.messages);
             setSelectedSystemEvents(std::move(opened.read.events));

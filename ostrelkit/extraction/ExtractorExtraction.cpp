@@ -6,7 +6,10 @@
 #include "ostrelkit/sqlite/SqliteConnection.h"
 #include "ostrelkit/base/Text.h"
 
+#include "ostrelkit/base/ParallelTasks.h"
+
 #include <algorithm>
+#include <future>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -98,9 +101,64 @@ private:
 
 // Sorts one row as `classify` does, without entering the record's guid in the index.
 // `attached`, when given, holds the row ids that have attachments: most rows have none,
-// which it tells without the map's hashing and chain walk.
+// which it tells without the map's hashing and chain walk. `built`, when given, is the
+// row's record already built.
 void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence,
-             const Extractor::Attachments& attachments, const RowIDSet* attached, Extractor::ExtractionState& state);
+             const Extractor::Attachments& attachments, const RowIDSet* attached, Extractor::ExtractionState& state,
+             Extractor::Built* built = nullptr);
+
+// Whether a row becomes a record (or a skip) rather than a reaction or nothing.
+bool isMessageRow(const MessageRow& row)
+{
+    const int64_t a = row.associatedType;
+    return (a == 0 || a == 2 || a == 3) && !Extractor::systemItemTypes().contains(row.itemType);
+}
+
+const std::vector<AttachmentInfo>& attachmentsOf(const MessageRow& row, const Extractor::Attachments& attachments,
+                                                 const RowIDSet* attached)
+{
+    static const std::vector<AttachmentInfo> none;
+    if (!attached || attached->contains(row.rowid))
+        if (const auto found = attachments.find(row.rowid); found != attachments.end())
+            return found->second;
+    return none;
+}
+
+// Rows in the order read, with their sequence numbers, and the record of each message row
+// once built. Building a record (decoding its body) depends on nothing but its row, so the
+// rows of a batch are built on several threads while the next batch is read; they are then
+// sorted one by one in the order read, as if each had been built in turn.
+struct RowBatch {
+    // Rows per batch, and rows per task within a batch.
+    static constexpr size_t capacity = 1024;
+    static constexpr size_t perTask = 128;
+
+    std::vector<MessageRow> rows = std::vector<MessageRow>(capacity);  // the first `size` are in use
+    std::vector<int64_t> sequences = std::vector<int64_t>(capacity);
+    std::vector<std::optional<Extractor::Built>> built = std::vector<std::optional<Extractor::Built>>(capacity);
+    size_t size = 0;
+
+    void build(const Extractor& extractor, const Extractor::Attachments& attachments, const RowIDSet& attached)
+    {
+        const size_t tasks = (size + perTask - 1) / perTask;
+        runTasks(tasks, 0, [&](size_t task) {
+            const size_t end = std::min(size, (task + 1) * perTask);
+            for (size_t i = task * perTask; i < end; ++i)
+                if (isMessageRow(rows[i]))
+                    built[i] = extractor.buildRecord(rows[i], attachmentsOf(rows[i], attachments, &attached));
+        });
+    }
+
+    void sort(const Extractor& extractor, const Extractor::Attachments& attachments, const RowIDSet& attached,
+              Extractor::ExtractionState& state)
+    {
+        for (size_t i = 0; i < size; ++i) {
+            sortRow(extractor, rows[i], sequences[i], attachments, &attached, state, built[i] ? &*built[i] : nullptr);
+            built[i].reset();
+        }
+        size = 0;
+    }
+};
 
 // The guid index of the records, for the guids that reactions name: the same positions as
 // entering every record's guid in turn (a later record with a repeated guid wins), for
@@ -145,7 +203,17 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
     RowIDSet read;
     const std::vector<SqliteArgument> arguments(chats.begin(), chats.end());
     SqliteStatement statement = db.prepare(MessageRow::query(schema, chats.size()), arguments);
-    MessageRow row;  // one row's storage, reused from row to row
+    // One batch is filled from the statement while the one before is built beside it; the
+    // pending build ends before the batches go.
+    RowBatch filling;
+    RowBatch building;
+    std::future<void> pending;
+    const auto finishPending = [&] {
+        if (!pending.valid())
+            return;
+        pending.get();
+        building.sort(*this, attachments, attached, state);
+    };
     int64_t sequence = 0;
     int64_t stepped = 0;
     while (statement.step()) {
@@ -156,10 +224,20 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
         const auto rowid = statement.integerColumn(0);
         if (rowid && read.contains(*rowid))
             continue;
+        MessageRow& row = filling.rows[filling.size];  // its storage reused from batch to batch
         row.assign(statement);
         read.insert(row.rowid);
-        sortRow(*this, row, sequence++, attachments, &attached, state);
+        filling.sequences[filling.size++] = sequence++;
+        if (filling.size == RowBatch::capacity) {
+            finishPending();
+            std::swap(filling, building);
+            pending = std::async(std::launch::async,
+                                 [this, &building, &attachments, &attached] { building.build(*this, attachments, attached); });
+        }
     }
+    finishPending();
+    filling.build(*this, attachments, attached);
+    filling.sort(*this, attachments, attached, state);
     if (stop.stop_requested())
         throw ExtractionCancelled();
     // Only reactions look records up by guid (the note-to-self step moves the entries it
@@ -195,7 +273,8 @@ void Extractor::classify(const MessageRow& row, int64_t sequence, const Attachme
 namespace {
 
 void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence,
-             const Extractor::Attachments& attachments, const RowIDSet* attached, Extractor::ExtractionState& state)
+             const Extractor::Attachments& attachments, const RowIDSet* attached, Extractor::ExtractionState& state,
+             Extractor::Built* prebuilt)
 {
     using Built = Extractor::Built;
     using BuiltRecord = Extractor::BuiltRecord;
@@ -204,12 +283,7 @@ void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence
         // Group events have their own reader; here they leave no trace.
         if (Extractor::systemItemTypes().contains(row.itemType))
             return;
-        static const std::vector<AttachmentInfo> none;
-        const std::vector<AttachmentInfo>* list = &none;
-        if (!attached || attached->contains(row.rowid))
-            if (const auto found = attachments.find(row.rowid); found != attachments.end())
-                list = &found->second;
-        Built built = extractor.buildRecord(row, *list);
+        Built built = prebuilt ? std::move(*prebuilt) : extractor.buildRecord(row, attachmentsOf(row, attachments, attached));
         if (auto* skipped = std::get_if<SkippedMessage>(&built)) {
             state.skipped.push_back(*skipped);
             return;

@@ -10,7 +10,13 @@
 namespace ostrel {
 
 DetectionCache::DetectionCache(std::vector<MessageRecord> records, Detector detector, unsigned threads)
-    : records_(std::move(records)),
+    : DetectionCache(std::make_shared<const std::vector<MessageRecord>>(std::move(records)), std::move(detector),
+                     threads)
+{
+}
+
+DetectionCache::DetectionCache(SharedRecords records, Detector detector, unsigned threads)
+    : records_(records ? std::move(records) : std::make_shared<const std::vector<MessageRecord>>()),
       detector_(detector ? std::move(detector)
                          : Detector([](std::span<const MessageRecord> list, SecretCategorySet enabled) {
                                return SecretDetector::detect(list, enabled, true);
@@ -53,7 +59,7 @@ std::shared_ptr<const DetectionCache::PerRecord> DetectionCache::all(SecretCateg
         if (categories == enabled)
             return items;
 
-    const size_t count = records_.size();
+    const size_t count = records_->size();
     auto items = std::make_shared<PerRecord>(count);
     const size_t chunks = (count + chunkSize - 1) / chunkSize;
     runTasks(chunks, threads_, [&](size_t chunk) {
@@ -61,7 +67,7 @@ std::shared_ptr<const DetectionCache::PerRecord> DetectionCache::all(SecretCateg
             return;
         const size_t lo = chunk * chunkSize;
         const size_t hi = std::min(count, lo + chunkSize);
-        PerRecord found = detect(records_, lo, hi, enabled);
+        PerRecord found = detect(*records_, lo, hi, enabled);
         std::move(found.begin(), found.end(), items->begin() + static_cast<std::ptrdiff_t>(lo));
     });
     if (isStopped())
@@ -76,8 +82,8 @@ std::optional<std::vector<DetectedSecret>> DetectionCache::detected(const Export
     if (enabled.isEmpty())
         return std::vector<DetectedSecret>{};
     std::vector<size_t> indices;
-    for (size_t i = 0; i < records_.size(); ++i)
-        if (!scope.dateRange || scope.dateRange->contains(records_[i].date))
+    for (size_t i = 0; i < records_->size(); ++i)
+        if (!scope.dateRange || scope.dateRange->contains((*records_)[i].date))
             indices.push_back(i);
     if (indices.empty())
         return std::vector<DetectedSecret>{};
@@ -89,17 +95,17 @@ std::optional<std::vector<DetectedSecret>> DetectionCache::detected(const Export
         std::vector<MessageRecord> scoped;
         scoped.reserve(indices.size());
         for (const size_t i : indices)
-            scoped.push_back(records_[i]);
+            scoped.push_back((*records_)[i]);
         return detector_(scoped, enabled);
     }
 
     const std::shared_ptr<const PerRecord> cached = all(enabled);
     if (!cached)
         return std::nullopt;
-    const std::span<const MessageRecord> scoped = std::span<const MessageRecord>(records_).subspan(first, indices.size());
+    const std::span<const MessageRecord> scoped = std::span<const MessageRecord>(*records_).subspan(first, indices.size());
     const size_t n = scoped.size();
     const size_t head = first == 0 ? 0 : std::min(n, contextBefore);
-    const size_t tailStart = last + 1 == records_.size() ? n : std::max(n >= contextAfter ? n - contextAfter : 0, head);
+    const size_t tailStart = last + 1 == records_->size() ? n : std::max(n >= contextAfter ? n - contextAfter : 0, head);
 
     std::vector<DetectedSecret> result;
     const auto append = [&result](const std::vector<DetectedSecret>& items) {

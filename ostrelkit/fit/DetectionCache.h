@@ -14,6 +14,7 @@
 #include "ostrelkit/detection/DetectedSecret.h"
 #include "ostrelkit/transcript/Export.h"
 #include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/extraction/SharedRecords.h"
 #include "ostrelkit/detection/SecretCategorySet.h"
 
 #include <functional>
@@ -39,10 +40,13 @@ public:
 
     // `threads` 0: one per processor.
     explicit DetectionCache(std::vector<MessageRecord> records, Detector detector = {}, unsigned threads = 0);
+    // Over a shared list, without a copy of it.
+    explicit DetectionCache(SharedRecords records, Detector detector = {}, unsigned threads = 0);
     DetectionCache(const DetectionCache&) = delete;
     DetectionCache& operator=(const DetectionCache&) = delete;
 
-    const std::vector<MessageRecord>& records() const { return records_; }
+    const std::vector<MessageRecord>& records() const { return *records_; }
+    const SharedRecords& sharedRecords() const { return records_; }
 
     // The items of every record for the categories; none when the cache was stopped before
     // they were kept.
@@ -59,7 +63,7 @@ private:
     // `contextAfter` after as context, one list per record of the range.
     PerRecord detect(std::span<const MessageRecord> records, size_t lo, size_t hi, SecretCategorySet enabled) const;
 
-    const std::vector<MessageRecord> records_;
+    const SharedRecords records_;
     const Detector detector_;
     const unsigned threads_;
     std::mutex mutex_;  // held for the whole of all()

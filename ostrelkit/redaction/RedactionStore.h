@@ -3,6 +3,7 @@
 // The user's manual redactions kept in the settings across restarts.
 
 #include "ostrelkit/extraction/MessageRecord.h"
+#include "ostrelkit/extraction/SharedRecords.h"
 #include "ostrelkit/redaction/RedactionAnchor.h"
 #include "ostrelkit/redaction/RedactionSecret.h"
 #include "ostrelkit/redaction/RedactionSet.h"
@@ -15,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ostrel {
@@ -37,8 +39,10 @@ public:
     class Messages {
     public:
         explicit Messages(std::vector<MessageRecord> records);
+        // Indexes the shared list without copying it; the index points into the list.
+        explicit Messages(SharedRecords records);
 
-        const std::vector<MessageRecord>& records() const { return records_; }
+        const std::vector<MessageRecord>& records() const { return *records_; }
         bool isEmpty() const { return index_.empty(); }
         bool contains(std::string_view guid) const { return index_.find(guid) != index_.end(); }
         const MessageRecord* record(std::string_view guid) const;
@@ -46,8 +50,9 @@ public:
         std::vector<MessageRecord> records(const std::set<std::string>& guids) const;
 
     private:
-        std::vector<MessageRecord> records_;
-        std::map<std::string, size_t, std::less<>> index_;
+        SharedRecords records_;
+        // Keys view the guids of `records_`, which lives as long as the index.
+        std::unordered_map<std::string_view, size_t> index_;
     };
 
     // One redaction of the older format: a missing bound means the whole message.

@@ -2,9 +2,14 @@
 
 #include "app/model/PayloadRoute.h"
 
+#include "ostrelkit/conversations/ConversationReader.h"
+#include "ostrelkit/fit/DetectionCache.h"
+
 #include <gtest/gtest.h>
 
 #include <unicode/timezone.h>
+
+#include <numeric>
 
 namespace ostrel::test {
 namespace {
@@ -36,6 +41,35 @@ TEST_F(ModelSelectionTest, SelectingBBeforeAsReadEndsDropsA)
     EXPECT_TRUE(model->detail().is(PageDetail::Kind::loaded)) << "B's page is rendered";
     EXPECT_EQ(applied, 1) << "only B's read was applied";
     EXPECT_EQ(model->selectedNumber(), nth(0).primaryIdentifier);
+}
+
+TEST_F(ModelSelectionTest, TheOpenRecordsAreTheReadersAndOneListServesTheCacheAndTheIndex)
+{
+    // Each conversation in turn, then a read of the first dropped for the second: the page
+    // holds what the reader reads, and the cache and the redaction index read that very list.
+    std::vector<size_t> order(model->conversations().size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    for (const size_t index : order) {
+        model->select(nth(index).id);
+        home.settle();
+        const ConversationReader::Read read =
+            ConversationReader{*model->db(), model->resolvedLabels()}.read(nth(index), true);
+        EXPECT_EQ(model->fullRecords(), read.records) << nth(index).id;
+        EXPECT_EQ(model->selectedSkipped(), read.skipped) << nth(index).id;
+        if (read.records.empty())
+            continue;
+        EXPECT_EQ(model->detections()->sharedRecords(), model->sharedRecords()) << nth(index).id;
+        ASSERT_TRUE(model->selectedMessages()) << nth(index).id;
+        EXPECT_EQ(&model->selectedMessages()->records(), &model->fullRecords()) << nth(index).id;
+        EXPECT_TRUE(model->detail().is(PageDetail::Kind::loaded)) << nth(index).id;
+    }
+    model->select(nth(0).id);
+    model->select(nth(1).id);
+    home.settle();
+    const ConversationReader reader{*model->db(), model->resolvedLabels()};
+    EXPECT_EQ(model->fullRecords(), reader.read(nth(1), true).records);
+    EXPECT_EQ(model->detections()->sharedRecords(), model->sharedRecords());
+    EXPECT_EQ(&model->selectedMessages()->records(), &model->fullRecords());
 }
 
 TEST_F(ModelSelectionTest, ReselectingKeepsRedactionsAndPresetResetsOnOpening)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -283,10 +284,12 @@ TEST_F(GeneratedSample, ExtractionEqualsTheRowByRowSteps)
             Extractor{{}, {}, {}, true},
         };
         size_t reactions = 0;
+        size_t largest = 0;
         for (const auto& chatSet : chatSets) {
             for (size_t i = 0; i < extractors.size(); ++i) {
                 const Extraction expected = stepByStep(c, extractors[i], chatSet);
                 const Extraction actual = extractors[i].extract(c, chatSet);
+                largest = std::max(largest, expected.records.size());
                 ASSERT_EQ(actual.records.size(), expected.records.size()) << "extractor " << i;
                 for (size_t r = 0; r < expected.records.size(); ++r)
                     EXPECT_EQ(actual.records[r], expected.records[r]) << "extractor " << i << ", record " << r;
@@ -296,6 +299,9 @@ TEST_F(GeneratedSample, ExtractionEqualsTheRowByRowSteps)
             }
         }
         EXPECT_GT(reactions, 100u);
+        // Rows are built a thousand at a time beside the reading of the next ones: the
+        // extraction of every chat spans several such batches and a partial last one.
+        EXPECT_GT(largest, 3000u);
     });
 }
 

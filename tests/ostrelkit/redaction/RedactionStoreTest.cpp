@@ -256,3 +256,40 @@ TEST_F(RedactionStoreTest, ABadLegacyAnchorIsKeptAsideWhileTheRestMoves)
     ASSERT_TRUE(kept);
     EXPECT_EQ(std::string(kept->begin(), kept->end()), value);
 }
+
+TEST(RedactionStoreMessages, LooksUpEveryGuidOfTheListAndOutlivesItsFirstHolder)
+{
+    // A repeated guid finds its last record; a record without a guid is listed but not
+    // indexed. A copy made from a list held nowhere else must still find every record.
+    std::optional<RedactionStore::Messages> original(std::in_place,
+        std::vector<MessageRecord>{record("a", 0, "Me", "first a"), record("b", 1, "Them", "only b"),
+                                   record(std::nullopt, 2, "Them", "no guid"), record("a", 3, "Me", "last a")});
+    const RedactionStore::Messages copy = *original;
+    original.reset();
+
+    const struct {
+        const char* guid;
+        const char* text;  // nullptr: not indexed
+    } cases[] = {{"a", "last a"}, {"b", "only b"}, {"c", nullptr}, {"", nullptr}};
+    for (const auto& c : cases) {
+        const MessageRecord* found = copy.record(c.guid);
+        EXPECT_EQ(copy.contains(c.guid), c.text != nullptr) << c.guid;
+        if (c.text == nullptr)
+            EXPECT_EQ(found, nullptr) << c.guid;
+        else {
+            ASSERT_NE(found, nullptr) << c.guid;
+            EXPECT_EQ(found->text, c.text) << c.guid;
+        }
+    }
+    EXPECT_EQ(copy.records().size(), 4u);
+    EXPECT_FALSE(copy.isEmpty());
+    const std::vector<MessageRecord> picked = copy.records(std::set<std::string>{"b", "a", "zz"});
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(picked[0].text, "last a");
+    EXPECT_EQ(picked[1].text, "only b");
+
+    const auto shared = std::make_shared<const std::vector<MessageRecord>>(copy.records());
+    const RedactionStore::Messages overShared(shared);
+    EXPECT_EQ(&overShared.records(), shared.get()) << "the index reads the shared list, not a copy of it";
+    EXPECT_TRUE(RedactionStore::Messages(SharedRecords()).isEmpty());
+}
