@@ -7,65 +7,23 @@
 #include "app/style/ColorScheme.h"
 #include "app/style/Motion.h"
 
-#include "app/platform/Scheduler.h"
+#include "tools/shots/PictureClock.h"
 
 #include <QApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <map>
 #include <memory>
 
 namespace {
 
 using namespace ostrel;
 
-// Time stands where the benchmark puts it; nothing scheduled fires by itself.
-class StandingClock final : public Scheduler, public SteadyClock {
-public:
-    using Duration = SteadyClock::Duration;
-    using TimePoint = SteadyClock::TimePoint;
-
-    SteadyClock& clock() override { return *this; }
-    Date currentDate() const override { return Date{1'800'000'000.0}; }
-    Handle schedule(Duration delay, std::function<void()> callback) override
-    {
-        auto cancelled = std::make_shared<std::atomic<bool>>(false);
-        timers_.emplace(now_ + delay, Timer{std::move(callback), cancelled});
-        return Handle(cancelled);
-    }
-    TimePoint now() const override { return now_; }
-    using Scheduler::now;
-    void sleepUntil(TimePoint, std::stop_token) override {}
-
-    void advance(Duration by)
-    {
-        const TimePoint end = now_ + by;
-        while (!timers_.empty() && timers_.begin()->first <= end) {
-            auto first = timers_.begin();
-            now_ = first->first;
-            Timer timer = std::move(first->second);
-            timers_.erase(first);
-            if (!timer.cancelled->load())
-                timer.callback();
-        }
-        now_ = end;
-    }
-
-private:
-    struct Timer {
-        std::function<void()> callback;
-        std::shared_ptr<std::atomic<bool>> cancelled;
-    };
-    TimePoint now_{std::chrono::seconds(1000)};
-    std::multimap<TimePoint, Timer> timers_;
-};
-
 void frame(benchmark::State& state, bool gliding)
 {
-    StandingClock clock;
+    // Time stands where the benchmark puts it; nothing scheduled fires by itself.
+    shots::PictureClock clock;
     TourStage stage(clock);
     stage.resize(2560, 1440);
     stage.show();
@@ -76,7 +34,7 @@ void frame(benchmark::State& state, bool gliding)
     if (gliding) {
         Motion::setInstant(false);
         stage.setCutout(header, header, 12, true);
-        clock.advance(std::chrono::milliseconds(160));
+        clock.advance(0.16);
         Motion::setInstant(true);
     }
     QImage target(stage.size(), QImage::Format_ARGB32_Premultiplied);

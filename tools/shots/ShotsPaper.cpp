@@ -9,7 +9,7 @@
 #include "app/paper/SmallDistill.h"
 #include "app/paper/SetupScenes.h"
 #include "app/paper/TrayScenes.h"
-#include "app/platform/Scheduler.h"
+#include "tools/shots/PictureClock.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/Motion.h"
@@ -23,55 +23,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <atomic>
-#include <map>
 #include <memory>
 
 namespace ostrel::shots {
 
 namespace {
-
-// A clock that moves only when the picture says so; timers fire in deadline order.
-class HandClock final : public Scheduler, public SteadyClock {
-public:
-    using Duration = SteadyClock::Duration;
-    using TimePoint = SteadyClock::TimePoint;
-
-    SteadyClock& clock() override { return *this; }
-    Date currentDate() const override { return Date{1'772'721'000.0}; }
-    Handle schedule(Duration delay, std::function<void()> callback) override
-    {
-        auto cancelled = std::make_shared<std::atomic<bool>>(false);
-        timers_.emplace(std::make_pair(now_ + delay, sequence_++), Timer{std::move(callback), cancelled});
-        return Handle(cancelled);
-    }
-    TimePoint now() const override { return now_; }
-    using Scheduler::now;
-    void sleepUntil(TimePoint, std::stop_token) override {}
-
-    void advance(double seconds)
-    {
-        const TimePoint end = now_ + std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));
-        while (!timers_.empty() && timers_.begin()->first.first <= end) {
-            auto first = timers_.begin();
-            now_ = std::max(now_, first->first.first);
-            Timer timer = std::move(first->second);
-            timers_.erase(first);
-            if (!timer.cancelled->load())
-                timer.callback();
-        }
-        now_ = end;
-    }
-
-private:
-    struct Timer {
-        std::function<void()> callback;
-        std::shared_ptr<std::atomic<bool>> cancelled;
-    };
-    TimePoint now_{std::chrono::seconds(1000)};
-    std::map<std::pair<TimePoint, uint64_t>, Timer> timers_;
-    uint64_t sequence_ = 0;
-};
 
 // The window background behind the pictures, and the clocks the pictures run on.
 class Board : public QWidget {
@@ -83,7 +39,7 @@ public:
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             delete child;
     }
-    HandClock& newClock() { return *clocks_.emplace_back(std::make_unique<HandClock>()); }
+    PictureClock& newClock() { return *clocks_.emplace_back(std::make_unique<PictureClock>()); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -93,12 +49,12 @@ protected:
     }
 
 private:
-    std::vector<std::unique_ptr<HandClock>> clocks_;
+    std::vector<std::unique_ptr<PictureClock>> clocks_;
 };
 
 using Make = std::function<QuietStage*(Scheduler&, double height)>;
 // What a frame does to its scene after it appears and before the clock moves on.
-using Poke = std::function<void(QuietStage*, HandClock&)>;
+using Poke = std::function<void(QuietStage*, PictureClock&)>;
 
 QLabel* caption(const QString& text, QWidget* parent)
 {
@@ -127,7 +83,7 @@ std::unique_ptr<QWidget> board(const Make& make, const std::vector<Frame>& frame
     grid->setVerticalSpacing(4);
     int index = 0;
     for (const Frame& frame : frames) {
-        HandClock& clock = widget->newClock();
+        PictureClock& clock = widget->newClock();
         const bool wasInstant = Motion::instant();
         Motion::setInstant(frame.seconds < 0);
         QuietStage* stage = make(clock, frame.height);
@@ -162,7 +118,7 @@ const Make lockOpen = [](Scheduler& s, double h) -> QuietStage* { return new Loc
 const Make empty = [](Scheduler& s, double h) -> QuietStage* { return new EmptyScene(s, h, true); };
 const Make exporting = [](Scheduler& s, double h) -> QuietStage* { return new ExportScene(s, h, true); };
 
-const Poke hopNow = [](QuietStage* stage, HandClock& clock) {
+const Poke hopNow = [](QuietStage* stage, PictureClock& clock) {
     clock.advance(1.5);
     static_cast<AskScene*>(stage)->setChoice(QStringLiteral("summary"));
 };
@@ -286,7 +242,7 @@ std::unique_ptr<QWidget> distillBoard(const std::vector<std::pair<QString, doubl
     grid->setContentsMargins(16, 16, 16, 16);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(4);
-    std::vector<std::tuple<SampleColumn*, HandClock*, double>> columns;
+    std::vector<std::tuple<SampleColumn*, PictureClock*, double>> columns;
     int index = 0;
     for (const auto& [title, seconds] : moments) {
         auto* column = new SampleColumn(widget.get());
@@ -333,7 +289,7 @@ std::unique_ptr<QWidget> smallBoard(const std::vector<std::pair<QString, double>
     grid->setHorizontalSpacing(24);
     int index = 0;
     for (const auto& [title, seconds] : moments) {
-        HandClock& clock = widget->newClock();
+        PictureClock& clock = widget->newClock();
         auto* cell = new QWidget(widget.get());
         cell->setFixedSize(160, 130);
         auto* button = new QPushButton(QStringLiteral("Copy"), cell);
