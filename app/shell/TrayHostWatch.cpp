@@ -1,12 +1,8 @@
 #include "app/shell/TrayHostWatch.h"
 
+#include "app/platform/hotkey/xcb/XcbCompositor.h"
+
 #include <QDBusConnectionInterface>
-#include <QGuiApplication>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <string>
 
 namespace ostrel {
 namespace {
@@ -14,26 +10,7 @@ namespace {
 // Whether a client owns the X11 system tray's selection of the first screen.
 bool xembedTrayOwned()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return false;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-    if (connection == nullptr)
-        return false;
-    const std::string name = "_NET_SYSTEM_TRAY_S0";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-    if (atom == nullptr)
-        return false;
-    const xcb_atom_t selection = atom->atom;
-    std::free(atom);
-    if (selection == XCB_ATOM_NONE)
-        return false;
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const bool owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
-    std::free(owner);
-    return owned;
+    return xcbSelectionOwned("_NET_SYSTEM_TRAY_S0");
 }
 
 }  // namespace

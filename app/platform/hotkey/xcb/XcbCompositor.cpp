@@ -9,7 +9,7 @@
 
 namespace ostrel {
 
-bool xcbCompositorRunning()
+bool xcbSelectionOwned(const std::string& name)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
@@ -17,8 +17,6 @@ bool xcbCompositorRunning()
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
     if (connection == nullptr)
         return false;
-    // A compositor owns the selection named after the screen it composites.
-    const std::string name = "_NET_WM_CM_S0";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
     if (atom == nullptr)
@@ -32,6 +30,12 @@ bool xcbCompositorRunning()
     const bool owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
     std::free(owner);
     return owned;
+}
+
+bool xcbCompositorRunning()
+{
+    // A compositor owns the selection named after the screen it composites.
+    return xcbSelectionOwned("_NET_WM_CM_S0");
 }
 
 }  // namespace ostrel
