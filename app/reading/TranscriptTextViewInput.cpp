@@ -275,17 +275,7 @@ std::optional<int64_t> TranscriptTextView::movedCaret(const QKeyEvent& event)
     case Qt::Key_Home: return control ? 0 : index_.range(index_.paragraphAt(caret_)).location;
     case Qt::Key_End: return control ? length : index_.range(index_.paragraphAt(caret_)).end();
     case Qt::Key_Up:
-    case Qt::Key_Down: {
-        if (control)
-            return std::nullopt;
-        const std::optional<QRectF> box = rectOf(caret_);
-        if (!box)
-            return std::nullopt;
-        if (!goalX_)
-            goalX_ = box->x();
-        const double y = key == Qt::Key_Up ? box->top() - box->height() / 2 : box->bottom() + box->height() / 2;
-        return positionAt(QPointF(*goalX_, y));
-    }
+    case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         if (control)
@@ -293,8 +283,13 @@ std::optional<int64_t> TranscriptTextView::movedCaret(const QKeyEvent& event)
         const std::optional<QRectF> box = rectOf(caret_);
         if (!box)
             return std::nullopt;
+        // The caret keeps the column it started in across a run of vertical moves.
         if (!goalX_)
             goalX_ = box->x();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const double y = key == Qt::Key_Up ? box->top() - box->height() / 2 : box->bottom() + box->height() / 2;
+            return positionAt(QPointF(*goalX_, y));
+        }
         const double step = pageStep();
         return positionAt(QPointF(*goalX_, box->center().y() + (key == Qt::Key_PageUp ? -step : step)));
     }
