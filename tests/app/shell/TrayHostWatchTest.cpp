@@ -1,12 +1,11 @@
 #include "app/shell/MenuBarItem.h"
 #include "app/shell/ShellFixture.h"
 #include "app/shell/ViewSettings.h"
+#include "app/support/PrivateBus.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -19,35 +18,22 @@ class TrayHostWatchTest : public ShellFixture {
 protected:
     void SetUp() override
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        if (!PrivateBus::available())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        daemon_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(daemon_.waitForStarted());
-        while (!daemon_.canReadLine())
-            ASSERT_TRUE(daemon_.waitForReadyRead(10'000)) << "dbus-daemon printed no address";
-        const QString address = QString::fromUtf8(daemon_.readLine()).trimmed();
-        client_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("tray-client")));
-        desktop_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("tray-desktop")));
-        ASSERT_TRUE(client_->isConnected() && desktop_->isConnected());
+        ASSERT_TRUE(bus_.start()) << "the test's bus did not come up";
     }
 
     void TearDown() override
     {
         app.reset();
         watch_.reset();
-        client_.reset();
-        desktop_.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("tray-client"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("tray-desktop"));
-        daemon_.kill();
-        daemon_.waitForFinished();
+        bus_.stop();
     }
 
     TrayHostWatch& watch()
     {
         if (!watch_)
-            watch_ = std::make_unique<TrayHostWatch>(*client_);
+            watch_ = std::make_unique<TrayHostWatch>(bus_.client());
         return *watch_;
     }
     // The tray watcher comes or goes, and the application hears of it.
@@ -55,13 +41,11 @@ protected:
     {
         QSignalSpy changed(&watch(), &TrayHostWatch::changed);
         const QString service = QString::fromLatin1(TrayHostWatch::watcherService);
-        ASSERT_TRUE(running ? desktop_->registerService(service) : desktop_->unregisterService(service));
+        ASSERT_TRUE(running ? bus_.desktop().registerService(service) : bus_.desktop().unregisterService(service));
         ASSERT_TRUE(changed.count() > 0 || changed.wait(10'000)) << "the watch did not hear of it";
     }
 
-    QProcess daemon_;
-    std::unique_ptr<QDBusConnection> client_;
-    std::unique_ptr<QDBusConnection> desktop_;
+    PrivateBus bus_{QStringLiteral("tray-client"), QStringLiteral("tray-desktop")};
     std::unique_ptr<TrayHostWatch> watch_;
 };
 

@@ -1,12 +1,11 @@
 #include "app/style/PortalDesktopSettings.h"
 
 #include "app/support/AppTestSupport.h"
+#include "app/support/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -21,28 +20,10 @@ protected:
     void SetUp() override
     {
         test::ensureApplication();
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        if (!test::PrivateBus::available())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        daemon_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(daemon_.waitForStarted());
-        while (!daemon_.canReadLine())
-            ASSERT_TRUE(daemon_.waitForReadyRead(10'000)) << "dbus-daemon printed no address";
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        client_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, QStringLiteral("client")));
-        portal_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, QStringLiteral("portal")));
-        ASSERT_TRUE(client_->isConnected() && portal_->isConnected());
-        ASSERT_TRUE(portal_->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-    }
-
-    void TearDown() override
-    {
-        client_.reset();
-        portal_.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        daemon_.kill();
-        daemon_.waitForFinished();
+        ASSERT_TRUE(bus_.start()) << "the test's bus did not come up";
+        ASSERT_TRUE(bus_.desktop().registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     }
 
     void announce(const QString& settingsNamespace, const QString& key, const QVariant& value)
@@ -51,18 +32,15 @@ protected:
                                                          QStringLiteral("org.freedesktop.portal.Settings"),
                                                          QStringLiteral("SettingChanged"));
         signal << settingsNamespace << key << QVariant::fromValue(QDBusVariant(value));
-        ASSERT_TRUE(portal_->send(signal));
+        ASSERT_TRUE(bus_.desktop().send(signal));
     }
 
-    QProcess daemon_;
-    QString address_;
-    std::unique_ptr<QDBusConnection> client_;
-    std::unique_ptr<QDBusConnection> portal_;
+    test::PrivateBus bus_{QStringLiteral("client"), QStringLiteral("portal")};
 };
 
 TEST_F(PrivateBus, TheDesktopsAppearanceChangeReachesTheApplication)
 {
-    PortalDesktopSettings settings(*client_);
+    PortalDesktopSettings settings(bus_.client());
     ASSERT_TRUE(settings.connected()) << "the change signal was refused";
     QSignalSpy changed(&settings, &PortalDesktopSettings::changed);
 
