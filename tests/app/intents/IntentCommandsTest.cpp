@@ -12,7 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 using Reply = IntentCommands::Reply;
 
-QStringList args(std::initializer_list<const char*> words)
+QStringList commandArgs(std::initializer_list<const char*> words)
 {
     QStringList list;
     for (const char* word : words)
@@ -40,14 +40,14 @@ TEST_F(IntentCommandsTest, EachActionAnswersWithItsStatusAndText)
         Reply expected;
     };
     const std::vector<Case> cases{
-        {args({"conversations", "--id", "chat:q", "chat:a"}),
+        {commandArgs({"conversations", "--id", "chat:q", "chat:a"}),
          {0, "{\"id\":\"chat:a\",\"name\":\"Ann\"}\n{\"id\":\"chat:q\",\"name\":\"Zoë \\\"Q\\\" Adams\"}\n", {}}},
-        {args({"conversations", "ben"}), {0, "{\"id\":\"chat:b\",\"name\":\"Ben\"}\n", {}}},
-        {args({"copy", "chat:b", "--which-ai", "claude"}),
+        {commandArgs({"conversations", "ben"}), {0, "{\"id\":\"chat:b\",\"name\":\"Ben\"}\n", {}}},
+        {commandArgs({"copy", "chat:b", "--which-ai", "claude"}),
          {0, "Copied your conversation with Ben. Paste it into Claude.\n", {}}},
-        {args({"copy", "chat:gone"}), {1, {}, "Ostrel cannot find that conversation. Pick it again.\n"}},
-        {args({"open", "chat:b"}), {0, {}, {}}},
-        {args({"copy", "chat:b", "--how-much", "lastWeek"}),
+        {commandArgs({"copy", "chat:gone"}), {1, {}, "Ostrel cannot find that conversation. Pick it again.\n"}},
+        {commandArgs({"open", "chat:b"}), {0, {}, {}}},
+        {commandArgs({"copy", "chat:b", "--how-much", "lastWeek"}),
          {2, {}, "ostrel: --how-much takes everything, lastYear or lastMonth, not \"lastWeek\"\nTry \"ostrel --help\".\n"}},
     };
     for (const Case& c : cases) {
@@ -64,7 +64,7 @@ TEST_F(IntentCommandsTest, EachActionAnswersWithItsStatusAndText)
 TEST_F(IntentCommandsTest, WithoutAModelEveryActionIsNotReadyYet)
 {
     IntentCommands early{[] { return std::shared_ptr<IntentModel>(); }};
-    for (const QStringList& arguments : {args({"conversations"}), args({"copy", "chat:a"}), args({"open", "chat:a"})}) {
+    for (const QStringList& arguments : {commandArgs({"conversations"}), commandArgs({"copy", "chat:a"}), commandArgs({"open", "chat:a"})}) {
         replies.clear();
         early.run(arguments, collect());
         ASSERT_EQ(replies.size(), 1u);
@@ -74,9 +74,9 @@ TEST_F(IntentCommandsTest, WithoutAModelEveryActionIsNotReadyYet)
 
 TEST_F(IntentCommandsTest, CopiesAndOpensRunOneAtATimeWhileListingDoesNotWait)
 {
-    commands.run(args({"copy", "chat:b"}), [this](Reply reply) { replies.push_back({reply.status, "copy b", {}}); });
-    commands.run(args({"open", "chat:a"}), [this](Reply reply) { replies.push_back({reply.status, "open a", {}}); });
-    commands.run(args({"conversations"}), [this](Reply reply) { replies.push_back({reply.status, "list", {}}); });
+    commands.run(commandArgs({"copy", "chat:b"}), [this](Reply reply) { replies.push_back({reply.status, "copy b", {}}); });
+    commands.run(commandArgs({"open", "chat:a"}), [this](Reply reply) { replies.push_back({reply.status, "open a", {}}); });
+    commands.run(commandArgs({"conversations"}), [this](Reply reply) { replies.push_back({reply.status, "list", {}}); });
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].out, "list");
     EXPECT_TRUE(commands.busy());
@@ -98,7 +98,7 @@ TEST_F(IntentCommandsTest, ACopyWaitsForAnotherCopyRunningInTheSharedQueue)
     IntentCommands shared{[this] { return model; }, queue};
     CopyQueue::Done panel;
     queue->enqueue([&](CopyQueue::Done done) { panel = std::move(done); });
-    shared.run(args({"copy", "chat:b"}), collect());
+    shared.run(commandArgs({"copy", "chat:b"}), collect());
     for (int i = 0; i < 20; ++i)
         model->clock.advance(100ms);
     EXPECT_TRUE(replies.empty()) << "the panel's copy still runs";

@@ -9,7 +9,7 @@
 namespace ostrel::test {
 namespace {
 
-using Kind = ModelPhase::Kind;
+using PhaseKind = ModelPhase::Kind;
 
 class ModelStartTest : public ::testing::Test {
 protected:
@@ -25,7 +25,7 @@ TEST_F(ModelStartTest, ReadyThenTheLastPlaceThenTheIndexBuild)
         const auto first = home.makeModel();
         first->start();
         home.settle();
-        ASSERT_EQ(first->phase().kind, Kind::ready);
+        ASSERT_EQ(first->phase().kind, PhaseKind::ready);
         ASSERT_GE(first->conversations().size(), 3u);
         restored = first->conversations()[2].id;
         first->lastPlace().save(restored, DatePreset::ninetyDays, std::nullopt);
@@ -76,7 +76,7 @@ TEST_F(ModelStartTest, DeniedProbeAsksForAccess)
     const auto model = home.makeModel();
     model->start();
     home.settle();
-    EXPECT_EQ(model->phase().kind, Kind::needsAccess);
+    EXPECT_EQ(model->phase().kind, PhaseKind::needsAccess);
     EXPECT_TRUE(home.access.needed());
     EXPECT_FALSE(model->db());
 }
@@ -86,14 +86,14 @@ TEST_F(ModelStartTest, NoFileThenTheFileAppears)
     const auto model = home.makeModel();
     model->start();
     home.settle();
-    ASSERT_EQ(model->phase().kind, Kind::noDatabase);
+    ASSERT_EQ(model->phase().kind, PhaseKind::noDatabase);
     EXPECT_FALSE(model->isStarting());
 
     home.generate();
     home.advance(std::chrono::seconds(9));
-    EXPECT_EQ(model->phase().kind, Kind::noDatabase) << "the watch looks again only after 10 seconds";
+    EXPECT_EQ(model->phase().kind, PhaseKind::noDatabase) << "the watch looks again only after 10 seconds";
     home.advance(std::chrono::seconds(1));
-    EXPECT_EQ(model->phase().kind, Kind::ready);
+    EXPECT_EQ(model->phase().kind, PhaseKind::ready);
     EXPECT_FALSE(model->conversations().empty());
 }
 
@@ -106,7 +106,7 @@ TEST_F(ModelStartTest, UnsupportedAndFailedLoads)
     auto model = home.makeModel();
     model->start();
     home.settle();
-    ASSERT_EQ(model->phase().kind, Kind::unsupported);
+    ASSERT_EQ(model->phase().kind, PhaseKind::unsupported);
     ASSERT_EQ(model->phase().problems.size(), 1u);
     EXPECT_EQ(model->phase().problems.front().description(), "chat_handle_join (missing table)");
 
@@ -115,7 +115,7 @@ TEST_F(ModelStartTest, UnsupportedAndFailedLoads)
     model = home.makeModel();
     model->start();
     home.settle();
-    EXPECT_EQ(model->phase().kind, Kind::failed) << model->phase().text();
+    EXPECT_EQ(model->phase().kind, PhaseKind::failed) << model->phase().text();
     EXPECT_FALSE(model->phase().message.empty());
 }
 
@@ -130,7 +130,7 @@ TEST_F(ModelStartTest, AFailedReloadKeepsTheEarlierList)
     execSql(home.chatDB(), "DROP TABLE chat_handle_join");
     model->start();
     home.settle();
-    EXPECT_EQ(model->phase().kind, Kind::unsupported);
+    EXPECT_EQ(model->phase().kind, PhaseKind::unsupported);
     EXPECT_EQ(model->conversations(), loaded);
 }
 
@@ -140,7 +140,7 @@ TEST_F(ModelStartTest, TwoQuickStartsLoadOnce)
     const auto model = home.makeModel();
     int loads = 0;
     QObject::connect(model.get(), &AppModel::phaseChanged, model.get(), [&] {
-        if (model->phase().is(Kind::loadingConversations))
+        if (model->phase().is(PhaseKind::loadingConversations))
             ++loads;
     });
     bool secondReturned = false;
@@ -149,7 +149,7 @@ TEST_F(ModelStartTest, TwoQuickStartsLoadOnce)
     EXPECT_TRUE(secondReturned) << "the second call returns at once";
     home.settle();
     EXPECT_EQ(loads, 1);
-    EXPECT_EQ(model->phase().kind, Kind::ready);
+    EXPECT_EQ(model->phase().kind, PhaseKind::ready);
 }
 
 TEST_F(ModelStartTest, AGroupMergeChangeDuringAStartLoadsAgainAfterIt)
@@ -158,7 +158,7 @@ TEST_F(ModelStartTest, AGroupMergeChangeDuringAStartLoadsAgainAfterIt)
     const auto model = home.makeModel();
     std::vector<bool> mergedAtLoad;
     QObject::connect(model.get(), &AppModel::phaseChanged, model.get(), [&] {
-        if (model->phase().is(Kind::loadingConversations))
+        if (model->phase().is(PhaseKind::loadingConversations))
             mergedAtLoad.push_back(model->mergeChangedMembership());
     });
     model->start();
@@ -166,7 +166,7 @@ TEST_F(ModelStartTest, AGroupMergeChangeDuringAStartLoadsAgainAfterIt)
     model->setMergeChangedMembership(false);
     home.settle();
     EXPECT_EQ(mergedAtLoad, (std::vector<bool>{true, false}));
-    EXPECT_EQ(model->phase().kind, Kind::ready);
+    EXPECT_EQ(model->phase().kind, PhaseKind::ready);
 
     model->setMergeChangedMembership(false);
     home.settle();
@@ -245,7 +245,7 @@ TEST_F(DownloadingTest, ProgressCountsOnlyAboveTenRows)
     home.advance(std::chrono::seconds(3 * 19), std::chrono::seconds(3));
     EXPECT_EQ(model->phase(), ModelPhase::downloading(5011));
     home.advance(std::chrono::seconds(3), std::chrono::seconds(3));
-    EXPECT_EQ(model->phase().kind, Kind::empty);
+    EXPECT_EQ(model->phase().kind, PhaseKind::empty);
 }
 
 TEST_F(DownloadingTest, NineteenStallsAreToleratedTwentyAreNot)
@@ -256,7 +256,7 @@ TEST_F(DownloadingTest, NineteenStallsAreToleratedTwentyAreNot)
     home.advance(std::chrono::seconds(3 * 19), std::chrono::seconds(3));
     EXPECT_EQ(model->phase(), ModelPhase::downloading(5000));
     home.advance(std::chrono::seconds(3), std::chrono::seconds(3));
-    EXPECT_EQ(model->phase().kind, Kind::empty);
+    EXPECT_EQ(model->phase().kind, PhaseKind::empty);
 }
 
 TEST_F(DownloadingTest, AConversationArrivingEndsInReady)
@@ -273,7 +273,7 @@ TEST_F(DownloadingTest, AConversationArrivingEndsInReady)
         db.exec("INSERT INTO chat_message_join (chat_id, message_id) VALUES (1, 6000)");
     }
     home.advance(std::chrono::seconds(3));
-    EXPECT_EQ(model->phase().kind, Kind::ready);
+    EXPECT_EQ(model->phase().kind, PhaseKind::ready);
     ASSERT_EQ(model->conversations().size(), 1u);
     EXPECT_EQ(model->selectedID(), model->conversations().front().id);
     EXPECT_FALSE(model->isIndexingContent());
@@ -284,7 +284,7 @@ TEST_F(DownloadingTest, AStartWhileMonitoringReplacesTheMonitor)
     const auto model = home.makeModel();
     model->start();
     home.settle();
-    ASSERT_EQ(model->phase().kind, Kind::downloading);
+    ASSERT_EQ(model->phase().kind, PhaseKind::downloading);
     ASSERT_EQ(home.scheduler.pendingTimers(), 1u);
     model->start();
     home.settle();
@@ -298,7 +298,7 @@ TEST_F(ModelStartTest, AnEmptyDatabaseIsWatchedForMessages)
     const auto model = home.makeModel();
     model->start();
     home.settle();
-    ASSERT_EQ(model->phase().kind, Kind::empty);
+    ASSERT_EQ(model->phase().kind, PhaseKind::empty);
     execSql(home.chatDB(), "INSERT INTO message (ROWID, guid, date, is_from_me, handle_id) VALUES (7, 'm7', 0, 0, 0)");
     home.advance(std::chrono::seconds(10));
     EXPECT_EQ(model->phase(), ModelPhase::downloading(7)) << "the watch ran start() again";
@@ -307,11 +307,11 @@ TEST_F(ModelStartTest, AnEmptyDatabaseIsWatchedForMessages)
 TEST_F(ModelStartTest, OnePhaseChangeStartsOneWatch)
 {
     const auto model = home.makeModel();
-    model->setPhase(ModelPhase::of(Kind::noDatabase));
-    model->setPhase(ModelPhase::of(Kind::noDatabase));
+    model->setPhase(ModelPhase::of(PhaseKind::noDatabase));
+    model->setPhase(ModelPhase::of(PhaseKind::noDatabase));
     home.settle();
     EXPECT_EQ(home.scheduler.sleepers(), 1u);
-    model->setPhase(ModelPhase::of(Kind::empty));
+    model->setPhase(ModelPhase::of(PhaseKind::empty));
     home.settle();
     EXPECT_EQ(home.scheduler.sleepers(), 1u) << "the first watch was cancelled";
 }

@@ -19,7 +19,7 @@ namespace {
 
 using test::FakeScheduler;
 
-std::chrono::milliseconds ms(int value)
+std::chrono::milliseconds sceneMs(int value)
 {
     return std::chrono::milliseconds(value);
 }
@@ -41,18 +41,18 @@ TEST_F(Scenes, PadlockOpensOnItsTimelineWhenAccessIsAlreadyGranted)
     int drips = 0;
     LockScene lock(clock, 180, true, true, [&] { ++drips; });
     lock.appear();
-    clock.advance(ms(640));
+    clock.advance(sceneMs(640));
     EXPECT_FALSE(lock.lifted());
-    clock.advance(ms(20));  // 0.66
+    clock.advance(sceneMs(20));  // 0.66
     EXPECT_TRUE(lock.lifted());
-    clock.advance(ms(220));  // 0.88
+    clock.advance(sceneMs(220));  // 0.88
     EXPECT_TRUE(lock.settled());
     EXPECT_EQ(drips, 0);
     EXPECT_FALSE(lock.clicked());
-    clock.advance(ms(20));  // 0.90
+    clock.advance(sceneMs(20));  // 0.90
     EXPECT_EQ(drips, 1);
     EXPECT_TRUE(lock.clicked());
-    clock.advance(ms(110));  // 1.01
+    clock.advance(sceneMs(110));  // 1.01
     EXPECT_FALSE(lock.clicked());
     EXPECT_EQ(lock.accessibleName(), QString::fromUtf8(LockScene::openLabel));
 }
@@ -62,15 +62,15 @@ TEST_F(Scenes, PadlockOpensAtOnceAfterSettlingAndStaysOpen)
     int drips = 0;
     LockScene lock(clock, 180, false, true, [&] { ++drips; });
     lock.appear();
-    clock.advance(ms(1000));
+    clock.advance(sceneMs(1000));
     EXPECT_EQ(lock.accessibleName(), QString::fromUtf8(LockScene::closedLabel));
     lock.setOpen(true);
     EXPECT_TRUE(lock.lifted());
     EXPECT_EQ(lock.accessibleName(), QString::fromUtf8(LockScene::openLabel));
-    clock.advance(ms(250));
+    clock.advance(sceneMs(250));
     EXPECT_EQ(drips, 1);
     lock.setOpen(false);
-    clock.advance(ms(2000));
+    clock.advance(sceneMs(2000));
     EXPECT_TRUE(lock.lifted());
     EXPECT_EQ(drips, 1);
     EXPECT_EQ(lock.accessibleName(), QString::fromUtf8(LockScene::closedLabel));
@@ -82,12 +82,12 @@ TEST_F(Scenes, PadlockUnderReducedMotionCrossFadesWithoutAClick)
     int drips = 0;
     LockScene lock(clock, 180, true, true, [&] { ++drips; });
     lock.appear();
-    clock.advance(ms(660));
+    clock.advance(sceneMs(660));
     EXPECT_TRUE(lock.lifted());
     EXPECT_EQ(drips, 1);
     EXPECT_FALSE(lock.clicked());
     EXPECT_LT(lock.liftProgress(), 1);
-    clock.advance(ms(250));
+    clock.advance(sceneMs(250));
     EXPECT_DOUBLE_EQ(lock.liftProgress(), 1);
     EXPECT_FALSE(lock.clicked());
 }
@@ -97,7 +97,7 @@ TEST_F(Scenes, PadlockLeftEarlyRunsTheRestAtOnce)
     int drips = 0;
     LockScene lock(clock, 180, true, true, [&] { ++drips; });
     lock.show();
-    clock.advance(ms(300));
+    clock.advance(sceneMs(300));
     lock.hide();
     EXPECT_TRUE(lock.lifted());
     EXPECT_EQ(drips, 1);
@@ -108,17 +108,17 @@ TEST_F(Scenes, BubbleHopsOnAChangeOfAnswerOnly)
 {
     AskScene ask(clock, 180, QStringLiteral("first"));
     ask.appear();
-    clock.advance(ms(1000));
+    clock.advance(sceneMs(1000));
     EXPECT_EQ(ask.hop(), 0);
     ask.setChoice(QStringLiteral("second"));
-    clock.advance(ms(130));
+    clock.advance(sceneMs(130));
     EXPECT_GT(ask.hop(), 2.5);
-    clock.advance(ms(1000));
+    clock.advance(sceneMs(1000));
     EXPECT_NEAR(ask.hop(), 0, 1e-6);
 
     Motion::setReduceMotion(true);
     ask.setChoice(QStringLiteral("third"));
-    clock.advance(ms(100));
+    clock.advance(sceneMs(100));
     EXPECT_EQ(ask.hop(), 0);
 }
 
@@ -130,18 +130,18 @@ TEST_F(Scenes, DotTravelsOnceAndEndsAtRestWhenLeftEarly)
         scene.appear();
         EXPECT_NEAR(scene.dotShift(), -165, 1e-9);
         EXPECT_NEAR(scene.state().unit * 165, 47.9, 0.05);
-        clock.advance(ms(1050));
+        clock.advance(sceneMs(1050));
         EXPECT_GT(scene.aloft(), 0);
         EXPECT_FALSE(scene.traveled());
-        clock.advance(ms(40));
+        clock.advance(sceneMs(40));
         EXPECT_TRUE(scene.traveled());
-        clock.advance(ms(3000));
+        clock.advance(sceneMs(3000));
         EXPECT_NEAR(scene.dotShift(), 0, 1e-6);
         EXPECT_NEAR(scene.aloft(), 0, 1e-6);
     }
     ICloudScene left(clock, 180);
     left.show();
-    clock.advance(ms(400));
+    clock.advance(sceneMs(400));
     left.hide();
     EXPECT_TRUE(left.traveled());
     EXPECT_NEAR(left.dotShift(), 0, 1e-9);
@@ -150,7 +150,7 @@ TEST_F(Scenes, DotTravelsOnceAndEndsAtRestWhenLeftEarly)
     ICloudScene still(clock, 180);
     still.appear();
     EXPECT_EQ(still.dotShift(), 0);
-    clock.advance(ms(2000));
+    clock.advance(sceneMs(2000));
     EXPECT_EQ(still.aloft(), 0);
 }
 
@@ -158,27 +158,27 @@ TEST_F(Scenes, OneWaveOfThreeFlyers)
 {
     ExportScene scene(clock, 96, true);
     scene.appear();
-    clock.advance(ms(370));
+    clock.advance(sceneMs(370));
     EXPECT_EQ(scene.flights(), 0);
-    clock.advance(ms(10));  // 0.38
+    clock.advance(sceneMs(10));  // 0.38
     ASSERT_EQ(scene.flights(), 3);
-    clock.advance(ms(95));  // 0.475
+    clock.advance(sceneMs(95));  // 0.475
     EXPECT_FALSE(scene.flyer(0).launched);
-    clock.advance(ms(10));  // 0.485
+    clock.advance(sceneMs(10));  // 0.485
     EXPECT_TRUE(scene.flyer(0).launched);
     EXPECT_FALSE(scene.flyer(1).launched);
-    clock.advance(ms(170));  // 0.655
+    clock.advance(sceneMs(170));  // 0.655
     EXPECT_TRUE(scene.flyer(1).launched);
     EXPECT_FALSE(scene.flyer(2).launched);
-    clock.advance(ms(170));  // 0.825
+    clock.advance(sceneMs(170));  // 0.825
     EXPECT_TRUE(scene.flyer(2).launched);
-    clock.advance(ms(3000));
+    clock.advance(sceneMs(3000));
     EXPECT_EQ(scene.flyer(2).shown.target(), 0);
 
     // Filing again, or twice quickly, never starts a second wave.
     scene.setFiling(false);
     scene.setFiling(true);
-    clock.advance(ms(1000));
+    clock.advance(sceneMs(1000));
     EXPECT_EQ(scene.flights(), 3);
 
     ExportScene twice(clock, 96, false);
@@ -186,13 +186,13 @@ TEST_F(Scenes, OneWaveOfThreeFlyers)
     twice.setFiling(true);
     twice.setFiling(false);
     twice.setFiling(true);
-    clock.advance(ms(500));
+    clock.advance(sceneMs(500));
     EXPECT_EQ(twice.flights(), 3);
 
     Motion::setReduceMotion(true);
     ExportScene reduced(clock, 96, true);
     reduced.appear();
-    clock.advance(ms(1000));
+    clock.advance(sceneMs(1000));
     EXPECT_EQ(reduced.flights(), 0);
 }
 

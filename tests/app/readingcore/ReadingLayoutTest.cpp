@@ -110,8 +110,8 @@ TEST(ReadingLayout, ChunksOnlyAtDayLinesPastTheThreshold)
 TEST(ReadingLayout, PromptStartsTwoUnitsAfterTheTranscript)
 {
     const U16String text = u"9:41 Me: hi\n\nSummarise";
-    const int64_t transcript = 11;
-    EXPECT_EQ(described(text, ReadingLayout::prompt(text, transcript)),
+    const int64_t transcriptEnd = 11;
+    EXPECT_EQ(described(text, ReadingLayout::prompt(text, transcriptEnd)),
               (std::vector<std::string>{"promptLabel:\"\nPROMPT\"", "body:\"\n\"", "prompt:[Summarise]"}));
     const auto length = static_cast<int64_t>(text.size());
     for (const int64_t at : {length - 1, length, length + 1})

@@ -11,8 +11,8 @@ using ostrel::sample::KeyedArchiveWriter;
 
 namespace {
 
-const std::string extension = "com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:";
-const std::string polls = extension + "com.apple.messages.Polls";
+const std::string extensionPrefix = "com.apple.messages.MSMessageExtensionBalloonPlugin:0000000000:";
+const std::string polls = extensionPrefix + "com.apple.messages.Polls";
 
 std::optional<std::string> token(const std::string& bundle, const std::optional<Blob>& payload)
 {
@@ -47,22 +47,22 @@ TEST(AppMessage, TokenRulesInOrder)
     } cases[] = {
         {"com.apple.messages.URLBalloonProvider", app, std::nullopt},
         {"COM.APPLE.MESSAGES.URLBALLOONPROVIDER", std::nullopt, std::nullopt},
-        {extension + "com.apple.Handwriting.HandwritingProvider", app, "[handwritten message]"},
+        {extensionPrefix + "com.apple.Handwriting.HandwritingProvider", app, "[handwritten message]"},
         {"com.apple.DigitalTouchBalloonProvider", std::nullopt, "[Digital Touch]"},
-        {extension + "com.apple.findmy.FindMyMessagesApp", app, "[shared location]"},
-        {extension + "com.apple.PassbookUIService.PeerPaymentMessagesExtension", pay,
+        {extensionPrefix + "com.apple.findmy.FindMyMessagesApp", app, "[shared location]"},
+        {extensionPrefix + "com.apple.PassbookUIService.PeerPaymentMessagesExtension", pay,
          "[Apple Pay: Sent $5 with Apple Pay.]"},
-        {extension + "com.apple.PassbookUIService.PeerPaymentMessagesExtension", garbage, "[Apple Pay]"},
-        {extension + "com.apple.SafetyMonitorApp.SafetyMonitorMessages", checkIn, "[Check In: Ended]"},
-        {extension + "com.apple.SafetyMonitorApp.SafetyMonitorMessages", std::nullopt, "[Check In]"},
+        {extensionPrefix + "com.apple.PassbookUIService.PeerPaymentMessagesExtension", garbage, "[Apple Pay]"},
+        {extensionPrefix + "com.apple.SafetyMonitorApp.SafetyMonitorMessages", checkIn, "[Check In: Ended]"},
+        {extensionPrefix + "com.apple.SafetyMonitorApp.SafetyMonitorMessages", std::nullopt, "[Check In]"},
         {polls, std::nullopt, "[poll]"},
         {polls, garbage, "[poll]"},
-        {extension + "com.gamerdelights.gamepigeon.ext", app, "[app: GamePigeon (Dots & Boxes)]"},
-        {extension + "com.apple.mobileslideshow.PhotosMessagesApp", captionOnly, "[app: Photos (Home; 37 Photos)]"},
-        {extension + "com.apple.mobileslideshow.PhotosMessagesApp", nameOnly, "[app: Photos]"},
-        {extension + "com.example.app", noName, "[app message]"},
-        {extension + "com.example.app", std::nullopt, "[app message]"},
-        {extension + "com.example.app", garbage, "[app message]"},
+        {extensionPrefix + "com.gamerdelights.gamepigeon.ext", app, "[app: GamePigeon (Dots & Boxes)]"},
+        {extensionPrefix + "com.apple.mobileslideshow.PhotosMessagesApp", captionOnly, "[app: Photos (Home; 37 Photos)]"},
+        {extensionPrefix + "com.apple.mobileslideshow.PhotosMessagesApp", nameOnly, "[app: Photos]"},
+        {extensionPrefix + "com.example.app", noName, "[app message]"},
+        {extensionPrefix + "com.example.app", std::nullopt, "[app message]"},
+        {extensionPrefix + "com.example.app", garbage, "[app message]"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(token(c.bundle, c.payload), c.token) << c.bundle;
@@ -161,5 +161,5 @@ TEST(AppMessage, CleanMakesOneShortLine)
 TEST(AppMessage, LongAppNamesAreCut)
 {
     const Blob payload = KeyedArchiveWriter::appPayload(std::string(250, 'A'), std::nullopt, std::nullopt);
-    EXPECT_EQ(token(extension + "com.example.app", payload), "[app: " + std::string(200, 'A') + "\u2026]");
+    EXPECT_EQ(token(extensionPrefix + "com.example.app", payload), "[app: " + std::string(200, 'A') + "\u2026]");
 }

@@ -19,16 +19,16 @@ namespace {
 constexpr const char* partKey = AttributedBody::messagePartKey;
 constexpr const char* fileKey = AttributedBody::fileTransferGuidKey;
 
-struct Expected {
+struct SampleExpected {
     std::optional<U16String> text;   // from parse; nothing when it does not decode
     std::vector<int64_t> runLengths;
     std::vector<std::string> markGuids;
     std::optional<AttributedBody::Salvaged> salvage;
 };
 
-const std::map<std::string, Expected>& expectations()
+const std::map<std::string, SampleExpected>& sampleExpectations()
 {
-    static const std::map<std::string, Expected> all{
+    static const std::map<std::string, SampleExpected> all{
         {"AttributedBodyTextOnly.typedstream", {u"Noter test", {10}, {}, {}}},
         {"AttributedBodyTextOnly2.typedstream", {u"Test 3", {6}, {}, {}}},
         {"Blank.typedstream", {u"", {}, {}, {}}},
@@ -57,9 +57,9 @@ TEST(AttributedBodySamples, EverySampleReadsAsExpected)
     size_t seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(*samples / "streamtyped")) {
         const std::string name = entry.path().filename().string();
-        const auto found = expectations().find(name);
-        ASSERT_NE(found, expectations().end()) << "a sample without expectations: " << name;
-        const Expected& expected = found->second;
+        const auto found = sampleExpectations().find(name);
+        ASSERT_NE(found, sampleExpectations().end()) << "a sample without expectations: " << name;
+        const SampleExpected& expected = found->second;
         ++seen;
         const auto blob = ostrel::test::readFile(entry.path());
 
@@ -84,7 +84,7 @@ TEST(AttributedBodySamples, EverySampleReadsAsExpected)
             guids.push_back(object.at(fileKey));
         EXPECT_EQ(guids, expected.markGuids) << name;
     }
-    EXPECT_EQ(seen, expectations().size());
+    EXPECT_EQ(seen, sampleExpectations().size());
 }
 
 TEST(AttributedBodySamples, UnsendingAPartOfARealBody)

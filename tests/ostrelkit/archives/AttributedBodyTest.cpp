@@ -15,8 +15,8 @@ namespace {
 
 using BodyRun = AttributedBody::Run;
 using Attributes = AttributedBody::Attributes;
-constexpr const char* partKey = AttributedBody::messagePartKey;
-constexpr const char* fileKey = AttributedBody::fileTransferGuidKey;
+constexpr const char* messagePartKey = AttributedBody::messagePartKey;
+constexpr const char* fileTransferKey = AttributedBody::fileTransferGuidKey;
 
 Archivable runHeader(int64_t index, uint64_t length)
 {
@@ -54,7 +54,7 @@ TEST(AttributedBody, WrittenBodiesReadBackByAllThreeReadings)
         const auto body = AttributedBody::parse(blob);
         ASSERT_TRUE(body) << c.name;
         EXPECT_EQ(body->text, toUtf16(c.text)) << c.name;
-        const std::vector<BodyRun> runs{BodyRun{static_cast<int64_t>(toUtf16(c.text).size()), {{partKey, "0"}}}};
+        const std::vector<BodyRun> runs{BodyRun{static_cast<int64_t>(toUtf16(c.text).size()), {{messagePartKey, "0"}}}};
         EXPECT_EQ(body->runs, runs) << c.name;
         EXPECT_EQ(AttributedBody::plainText(blob), toUtf16(c.text)) << c.name;
         EXPECT_EQ(AttributedBody::decode(blob), toUtf16(c.text)) << c.name;
@@ -77,10 +77,10 @@ TEST(AttributedBody, AttachmentMarksCarryTheirAttributes)
     EXPECT_EQ(body->text, u"Look \uFFFC and listen \uFFFC");
     const auto objects = body->objects();
     ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(objects[0], (Attributes{{fileKey, "at_1_GUID-A"}, {partKey, "1"}}));
-    EXPECT_EQ(objects[1], (Attributes{{fileKey, "at_3_GUID-B"},
+    EXPECT_EQ(objects[0], (Attributes{{fileTransferKey, "at_1_GUID-A"}, {messagePartKey, "1"}}));
+    EXPECT_EQ(objects[1], (Attributes{{fileTransferKey, "at_3_GUID-B"},
                                       {AttributedBody::audioTranscriptionKey, "Call me\nwhen  you land"},
-                                      {partKey, "3"}}));
+                                      {messagePartKey, "3"}}));
     // The scan gives the text too; callers go on to parse when it holds a mark.
     EXPECT_EQ(AttributedBody::plainText(blob), body->text);
 }
@@ -88,76 +88,76 @@ TEST(AttributedBody, AttachmentMarksCarryTheirAttributes)
 TEST(AttributedBody, RunsThatRepeatAnIndexShareItsAttributes)
 {
     const auto blob = TypedStreamWriter::attributedBody(
-        "aaabbcc", {{3, {{partKey, int64_t{0}}}}, {2, {{partKey, int64_t{1}}}}, {2, {{partKey, int64_t{0}}}}});
+        "aaabbcc", {{3, {{messagePartKey, int64_t{0}}}}, {2, {{messagePartKey, int64_t{1}}}}, {2, {{messagePartKey, int64_t{0}}}}});
     const auto body = AttributedBody::parse(blob);
     ASSERT_TRUE(body);
-    EXPECT_EQ(body->runs, (std::vector<BodyRun>{{3, {{partKey, "0"}}}, {2, {{partKey, "1"}}}, {2, {{partKey, "0"}}}}));
+    EXPECT_EQ(body->runs, (std::vector<BodyRun>{{3, {{messagePartKey, "0"}}}, {2, {{messagePartKey, "1"}}}, {2, {{messagePartKey, "0"}}}}));
 }
 
 TEST(AttributedBody, AttributeRunsRecordOnlyTheReadKeys)
 {
     const std::vector<Archivable> values{
         string("before any run is ignored"),
-        runHeader(0, 5), string(partKey), number(0),
-        runHeader(1, 3), string(partKey), number(1),
+        runHeader(0, 5), string(messagePartKey), number(0),
+        runHeader(1, 3), string(messagePartKey), number(1),
         string("__kIMBaseWritingDirectionAttributeName"), number(-1),  // not read
-        string(fileKey), Archivable::object(Class{"NSNumber", 0}, {Object{2.5}}),  // a double sets nothing
+        string(fileTransferKey), Archivable::object(Class{"NSNumber", 0}, {Object{2.5}}),  // a double sets nothing
         runHeader(0, 2),
     };
     const auto runs = AttributedBody::attributeRuns(values);
-    EXPECT_EQ(runs, (std::vector<BodyRun>{{5, {{partKey, "0"}}}, {3, {{partKey, "1"}}}, {2, {{partKey, "0"}}}}));
+    EXPECT_EQ(runs, (std::vector<BodyRun>{{5, {{messagePartKey, "0"}}}, {3, {{messagePartKey, "1"}}}, {2, {{messagePartKey, "0"}}}}));
 }
 
 TEST(AttributedBody, AttributeValuesOfEveryKind)
 {
     const std::vector<Archivable> values{
         runHeader(1, 4),
-        string(partKey), Archivable::object(Class{"NSNumber", 0}, {Object{uint64_t{7}}}),
-        string(fileKey), string("at_0_X"),
+        string(messagePartKey), Archivable::object(Class{"NSNumber", 0}, {Object{uint64_t{7}}}),
+        string(fileTransferKey), string("at_0_X"),
         string(AttributedBody::audioTranscriptionKey), Archivable::data({Object{int64_t{1}}}),  // not an object
         runHeader(2, UINT64_MAX),
-        string(partKey), number(-3),
+        string(messagePartKey), number(-3),
     };
     const auto runs = AttributedBody::attributeRuns(values);
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0].attributes, (Attributes{{partKey, "7"}, {fileKey, "at_0_X"}}));
+    EXPECT_EQ(runs[0].attributes, (Attributes{{messagePartKey, "7"}, {fileTransferKey, "at_0_X"}}));
     EXPECT_EQ(runs[1].length, INT64_MAX);  // clamped
-    EXPECT_EQ(runs[1].attributes, (Attributes{{partKey, "-3"}}));
+    EXPECT_EQ(runs[1].attributes, (Attributes{{messagePartKey, "-3"}}));
 }
 
 TEST(AttributedBody, ObjectsFollowTheRunsOverEachMark)
 {
-    const AttributedBody::Body withRun{u"a\uFFFCb", {BodyRun{3, {{fileKey, "G"}}}}};
-    EXPECT_EQ(withRun.objects(), (std::vector<Attributes>{{{fileKey, "G"}}}));
+    const AttributedBody::Body withRun{u"a\uFFFCb", {BodyRun{3, {{fileTransferKey, "G"}}}}};
+    EXPECT_EQ(withRun.objects(), (std::vector<Attributes>{{{fileTransferKey, "G"}}}));
 
     const AttributedBody::Body noRuns{u"a\uFFFCb", {}};
     EXPECT_EQ(noRuns.objects(), (std::vector<Attributes>{Attributes{}}));
 
-    const AttributedBody::Body twoRuns{u"\uFFFCxx\uFFFC\uFFFC", {BodyRun{1, {{fileKey, "A"}}}, BodyRun{0, {}}, BodyRun{2, {}},
-                                                                BodyRun{1, {{fileKey, "B"}}}}};
-    EXPECT_EQ(twoRuns.objects(), (std::vector<Attributes>{{{fileKey, "A"}}, {{fileKey, "B"}}, Attributes{}}));
+    const AttributedBody::Body twoRuns{u"\uFFFCxx\uFFFC\uFFFC", {BodyRun{1, {{fileTransferKey, "A"}}}, BodyRun{0, {}}, BodyRun{2, {}},
+                                                                BodyRun{1, {{fileTransferKey, "B"}}}}};
+    EXPECT_EQ(twoRuns.objects(), (std::vector<Attributes>{{{fileTransferKey, "A"}}, {{fileTransferKey, "B"}}, Attributes{}}));
 }
 
 TEST(AttributedBody, RemovingPartsCutsTheirRuns)
 {
-    const std::vector<BodyRun> runs{{5, {{partKey, "0"}}}, {3, {{partKey, "1"}}}, {2, {{partKey, "0"}}}};
+    const std::vector<BodyRun> runs{{5, {{messagePartKey, "0"}}}, {3, {{messagePartKey, "1"}}}, {2, {{messagePartKey, "0"}}}};
     const AttributedBody::Body body{u"HelloABCde", runs};
 
     const auto without1 = body.removingParts({1});
     ASSERT_TRUE(without1);
     EXPECT_EQ(without1->text, u"Hellode");
-    EXPECT_EQ(without1->runs, (std::vector<BodyRun>{{5, {{partKey, "0"}}}, {2, {{partKey, "0"}}}}));
+    EXPECT_EQ(without1->runs, (std::vector<BodyRun>{{5, {{messagePartKey, "0"}}}, {2, {{messagePartKey, "0"}}}}));
 
     const auto withTail = AttributedBody::Body{u"HelloABCdeTAIL", runs}.removingParts({0});
     ASSERT_TRUE(withTail);
     EXPECT_EQ(withTail->text, u"ABCTAIL");
 
     // Runs longer than the text stop at its end; unreadable part numbers are kept.
-    const AttributedBody::Body odd{u"abcdef", {{2, {{partKey, "+1"}}}, {2, {{partKey, "x"}}}, {9, {{partKey, "2"}}}}};
+    const AttributedBody::Body odd{u"abcdef", {{2, {{messagePartKey, "+1"}}}, {2, {{messagePartKey, "x"}}}, {9, {{messagePartKey, "2"}}}}};
     EXPECT_EQ(odd.removingParts({1})->text, u"cdef");
     EXPECT_EQ(odd.removingParts({2})->text, u"abcd");
 
-    EXPECT_EQ(AttributedBody::Body({u"abc", {{3, {{fileKey, "G"}}}}}).removingParts({0}), std::nullopt);
+    EXPECT_EQ(AttributedBody::Body({u"abc", {{3, {{fileTransferKey, "G"}}}}}).removingParts({0}), std::nullopt);
     EXPECT_EQ(AttributedBody::Body({u"abc", {}}).removingParts({0}), std::nullopt);
 }
 

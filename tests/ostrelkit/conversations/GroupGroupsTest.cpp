@@ -37,10 +37,10 @@ std::vector<std::set<int64_t>> grouped(const std::vector<GroupChat>& chats,
         s.lastMessageDate = Date{static_cast<double>(chat.id)};
         summaries.push_back(s);
     }
-    const auto conversations =
+    const auto grouped =
         Conversations::groupGroups(summaries, labels, {}, {}, keys, links, TextSet{"+14155550100"}, "US");
     std::vector<std::set<int64_t>> out;
-    for (const Conversation& c : conversations)
+    for (const Conversation& c : grouped)
         out.push_back(c.chatIDs);
     std::sort(out.begin(), out.end());
     return out;

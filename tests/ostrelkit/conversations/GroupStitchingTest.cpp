@@ -8,7 +8,7 @@ using namespace ostrel;
 
 namespace {
 
-constexpr double day = 86400;
+constexpr double daySeconds = 86400;
 
 // A group whose current members are `people` (person keys p1, p2, …) and whose former
 // members are `former`, active from `first` to `last` (in days; no first date when
@@ -31,13 +31,13 @@ Conversation groupOf(std::string guid, std::vector<int> people, double first, do
             .displayName = name.value_or("x"),
             .chatIDs = {static_cast<int64_t>(guid.size()) * 100 + guid[0]},
             .targetHandles = targets,
-            .lastMessageDate = Date{last * day},
+            .lastMessageDate = Date{last * daySeconds},
             .messageCount = 10,
             .primaryIdentifier = "primary-" + guid,
             .isGroup = true,
             .participants = participants,
             .groupName = name,
-            .firstMessageDate = first < 0 ? std::nullopt : std::optional<Date>(Date{first * day}),
+            .firstMessageDate = first < 0 ? std::nullopt : std::optional<Date>(Date{first * daySeconds}),
             .ownerHandles = {99}};
 }
 
@@ -154,7 +154,7 @@ TEST(GroupStitching, MergedCluster)
     EXPECT_EQ(m.chatGUIDs, (TextSet{"bb", "zz"}));
     EXPECT_EQ(m.chatIDs, (std::set<int64_t>{298, 322}));
     EXPECT_EQ(m.messageCount, 20);
-    EXPECT_EQ(m.lastMessageDate, Date{20 * day});
+    EXPECT_EQ(m.lastMessageDate, Date{20 * daySeconds});
     EXPECT_EQ(m.firstMessageDate, Date{0});
     EXPECT_EQ(m.primaryIdentifier, "primary-bb");
     EXPECT_EQ(m.groupName, "Hikers");

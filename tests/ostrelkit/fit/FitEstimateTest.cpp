@@ -9,8 +9,8 @@ using ostrel::test::message;
 
 namespace {
 
-constexpr double day = 86'400;
-constexpr double hour = 3'600;
+constexpr double daySeconds = 86'400;
+constexpr double hourSeconds = 3'600;
 constexpr double jan1 = 1'704'067'200;  // 2024-01-01 00:00 UTC
 
 class FitEstimateTest : public ostrel::test::LocaleAndZone {
@@ -32,7 +32,7 @@ protected:
     {
         std::vector<MessageRecord> records;
         for (int i = 0; i < days; ++i)
-            records.push_back(message(jan1 + i * day + 12 * hour, "", std::string(static_cast<size_t>(bytes - 30), 'x')));
+            records.push_back(message(jan1 + i * daySeconds + 12 * hourSeconds, "", std::string(static_cast<size_t>(bytes - 30), 'x')));
         return ConversationTimeline(records, *calendar());
     }
 };
@@ -56,7 +56,7 @@ TEST_F(FitEstimateTest, CalibrationComparesTheMeterWithTheTimeline)
         int64_t messageCount;
         std::optional<double> ratio;
     };
-    // Three days in scope: the timeline's bytes are three times the day's.
+    // Three days in scope: the timeline's bytes are three times the daySeconds's.
     const Case cases[] = {
         {2'000, 5, 0.5}, {1'000, 5, 1.0}, {100, 5, 2.5}, {10'000, 5, 0.5}, {1'000, 0, std::nullopt},
     };
@@ -71,7 +71,7 @@ TEST_F(FitEstimateTest, CalibrationComparesTheMeterWithTheTimeline)
     inputs.meter = TokenMeter{1'000, 16'000, "ChatGPT Free", 5, 1'050'000};
     inputs.activeBounds = DateRange{Date{0}, Date{1}};  // a scope with no bytes
     EXPECT_EQ(FitEstimate::calibrate(inputs, daily(3, 1'000)), std::nullopt);
-    inputs.activeBounds = DateRange{Date{jan1}, Date{jan1 + day}};  // only the first day
+    inputs.activeBounds = DateRange{Date{jan1}, Date{jan1 + daySeconds}};  // only the first daySeconds
     EXPECT_EQ(FitEstimate::calibrate(inputs, daily(3, 3'000)), 1.0);
 }
 
@@ -88,7 +88,7 @@ TEST_F(FitEstimateTest, PresetRangesAndFits)
     const Date newest = timeline.span->upper;
     EXPECT_EQ(estimate.range(DatePreset::all), timeline.domain());
     EXPECT_EQ(estimate.range(DatePreset::custom), std::nullopt);
-    EXPECT_EQ(estimate.range(DatePreset::thirtyDays), (DateRange{Date{newest.unixSeconds - 30 * day}, newest}));
+    EXPECT_EQ(estimate.range(DatePreset::thirtyDays), (DateRange{Date{newest.unixSeconds - 30 * daySeconds}, newest}));
     EXPECT_EQ(estimate.fits(DatePreset::all), false);
     EXPECT_EQ(estimate.fits(DatePreset::year), false);
     EXPECT_EQ(estimate.fits(DatePreset::ninetyDays), true);
@@ -111,30 +111,30 @@ TEST_F(FitEstimateTest, PresetRangesAndFits)
 
 TEST_F(FitEstimateTest, FitStartAndTrimToFit)
 {
-    // 100 days of 600 bytes: binned by day.
+    // 100 days of 600 bytes: binned by daySeconds.
     const auto timeline = daily(100, 600);
     ASSERT_EQ(timeline.unit, ConversationTimeline::Unit::day);
     FitInputs inputs = chatGptFree();
     inputs.conversationSpan = timeline.span;
-    const Date end = timeline.span->upper;  // noon of the last day
+    const Date end = timeline.span->upper;  // noon of the last daySeconds
     const auto cal = calendar();
 
-    // Budget 44,160 bytes: half of the last day (300), 73 whole days (43,800), and 60 of
-    // the 600 bytes of the day before them.
+    // Budget 44,160 bytes: half of the last daySeconds (300), 73 whole days (43,800), and 60 of
+    // the 600 bytes of the daySeconds before them.
     const FitEstimate estimate{inputs, timeline, 1};
     const auto start = estimate.fitStart(end);
     ASSERT_TRUE(start);
-    EXPECT_NEAR(start->unixSeconds, end.unixSeconds - 73.6 * day, 0.01);
+    EXPECT_NEAR(start->unixSeconds, end.unixSeconds - 73.6 * daySeconds, 0.01);
     // Trim to Fit ends the scope at the end of the last period (no bounds: the whole
-    // domain), 360 bytes into the day before the 73 whole ones; it begins at the next
+    // domain), 360 bytes into the daySeconds before the 73 whole ones; it begins at the next
     // midnight and ends at the newest message.
-    EXPECT_EQ(estimate.trimmedRange(*cal), (DateRange{Date{jan1 + 27 * day}, end}));
+    EXPECT_EQ(estimate.trimmedRange(*cal), (DateRange{Date{jan1 + 27 * daySeconds}, end}));
 
     // A budget used up exactly at a midnight starts there: 10,000 × 0.92 × 3 = 27,600
     // bytes, 46 whole days back from the end of the scope.
     inputs.plan = PlanTier{"Small", 10'000};
-    inputs.activeBounds = DateRange{Date{jan1}, Date{jan1 + 90 * day}};
-    EXPECT_EQ(estimate.trimmedRange(*cal), (DateRange{Date{jan1 + 44 * day}, Date{jan1 + 90 * day}}));
+    inputs.activeBounds = DateRange{Date{jan1}, Date{jan1 + 90 * daySeconds}};
+    EXPECT_EQ(estimate.trimmedRange(*cal), (DateRange{Date{jan1 + 44 * daySeconds}, Date{jan1 + 90 * daySeconds}}));
 
     // A rounded start that is not before the scope's end: nothing to trim.
     inputs.activeBounds = DateRange{Date{jan1}, end};

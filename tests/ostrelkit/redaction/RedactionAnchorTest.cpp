@@ -1,5 +1,6 @@
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/redaction/RedactionSet.h"
+#include "support/RedactionValues.h"
 #include "support/TranscriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ FingerprintKey keyOf(uint8_t first, uint8_t step)
 
 const FingerprintKey key = keyOf(0, 1);  // 00 01 02 … 1f
 
-Redaction ranged(const std::string& guid, int64_t lower, int64_t upper) { return {guid, IntRange{lower, upper}}; }
-Redaction whole(const std::string& guid) { return {guid, std::nullopt}; }
+using test::ranged;
+using test::whole;
 
 std::string print(const U16String& text, IntRange range) { return RedactionSet::fingerprint(text, range, key); }
 

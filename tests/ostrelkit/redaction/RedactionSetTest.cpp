@@ -2,6 +2,7 @@
 #include "ostrelkit/redaction/RedactionSet.h"
 #include "ostrelkit/scrubbing/ScrubberCategory.h"
 #include "ostrelkit/detection/SecretCategory.h"
+#include "support/RedactionValues.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ using namespace ostrel;
 
 namespace {
 
-Redaction ranged(const std::string& guid, int64_t lower, int64_t upper) { return {guid, IntRange{lower, upper}}; }
-Redaction whole(const std::string& guid) { return {guid, std::nullopt}; }
+using test::ranged;
+using test::whole;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "ostrelkit/platform/Log.h"
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/redaction/RedactionStore.h"
+#include "support/RedactionValues.h"
 #include "support/TranscriptTestSupport.h"
 #include "support/TextChecks.h"
 
@@ -18,8 +19,8 @@ namespace {
 const std::string anchorsKey(RedactionStore::anchorsKey);
 const std::string legacyKey(RedactionStore::legacyAnchorsKey);
 
-Redaction ranged(const std::string& guid, int64_t lower, int64_t upper) { return {guid, IntRange{lower, upper}}; }
-Redaction whole(const std::string& guid) { return {guid, std::nullopt}; }
+using test::ranged;
+using test::whole;
 
 class RedactionStoreTest : public ::testing::Test {
 protected:

@@ -26,14 +26,14 @@ struct CacheSample {
 
 class ExportCacheRender : public test::SampleConversations<CacheSample> {};
 
-struct Case {
+struct RenderCase {
     const char* name;
     bool anonymize;
     bool dropAttachments;
     bool dateRange;
 };
 
-Export::RecordRender request(const Loaded& l, const Case& c, const RedactionSet& redactions, ExportCache* cache)
+Export::RecordRender request(const Loaded& l, const RenderCase& c, const RedactionSet& redactions, ExportCache* cache)
 {
     Export::Scope scope = test::everyCheckScope(l);
     scope.anonymizeSpeakers = c.anonymize;
@@ -84,7 +84,7 @@ std::vector<RedactionSet> clicks(const std::vector<MessageRecord>& records)
 TEST_F(ExportCacheRender, CachedRendersWriteWhatUncachedRendersWrite)
 {
     ASSERT_FALSE(loaded_->empty());
-    const std::vector<Case> cases{
+    const std::vector<RenderCase> cases{
         {"plain", false, false, false},
         {"anonymized", true, false, false},
         {"placeholders dropped", false, true, false},
@@ -94,7 +94,7 @@ TEST_F(ExportCacheRender, CachedRendersWriteWhatUncachedRendersWrite)
     for (const Loaded& l : *loaded_) {
         quoted = quoted || !QuoteReactions::links(l.read.records).empty();
         const std::vector<RedactionSet> sets = clicks(l.read.records);
-        for (const Case& c : cases) {
+        for (const RenderCase& c : cases) {
             SCOPED_TRACE(l.conversation.displayName + ", " + c.name);
             ExportCache cache;
             for (size_t step = 0; step < sets.size(); ++step) {
