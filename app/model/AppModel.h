@@ -723,6 +723,8 @@ private:
         std::shared_ptr<const RedactionStore::Messages> messages;
     };
     void withRedactionKey(bool needsKey, RedactionKeyWaiter waiter);
+    // Whether a step may run at once: nothing waits before it and it needs no key not yet at hand.
+    bool redactionStepRunsNow(bool needsKey) const;
     void fetchRedactionKey();
     void redactionKeyArrived(std::exception_ptr failure);
     void loadRedactions(const RedactionStore::Messages& messages);

@@ -103,7 +103,7 @@ void AppModel::installRedactions(std::shared_ptr<const RedactionStore::Messages>
     if (!messages)
         return;
     const bool needsKey = redactionStore_.loadNeedsKey(*messages);
-    if (redactionKeyWaiters_.empty() && (!needsKey || redactionStore_.secret().atHand())) {
+    if (redactionStepRunsNow(needsKey)) {
         loadRedactions(*messages);
         return;
     }
@@ -156,10 +156,15 @@ bool AppModel::redactionsAwaitKey() const
     return redactionsAwaitKeyFor_ != nullptr && redactionsAwaitKeyFor_ == selectedMessages_;
 }
 
-void AppModel::withRedactionKey(bool needsKey, RedactionKeyWaiter waiter)
+bool AppModel::redactionStepRunsNow(bool needsKey) const
 {
     // A step never overtakes one that waits: a load after a save must read what it wrote.
-    if (redactionKeyWaiters_.empty() && (!needsKey || redactionStore_.secret().atHand())) {
+    return redactionKeyWaiters_.empty() && (!needsKey || redactionStore_.secret().atHand());
+}
+
+void AppModel::withRedactionKey(bool needsKey, RedactionKeyWaiter waiter)
+{
+    if (redactionStepRunsNow(needsKey)) {
         waiter.step(nullptr);
         return;
     }
