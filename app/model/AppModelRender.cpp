@@ -52,23 +52,6 @@ std::vector<Transcript::SystemEvent> eventsShown(const std::vector<Transcript::S
     return shown;
 }
 
-// The records of the list in the scope's range, as `Export::unredactedRecords` gives them:
-// the list itself, or the slice of it, when the range's records lie side by side (a list in
-// date order always); else a copy of them in `kept`.
-std::span<const MessageRecord> recordsInRange(const std::vector<MessageRecord>& records, const Export::Scope& scope,
-                                              std::vector<MessageRecord>& kept)
-{
-    if (!scope.dateRange)
-        return records;
-    const auto inRange = [&](const MessageRecord& record) { return scope.dateRange->contains(record.date); };
-    const auto first = std::find_if(records.begin(), records.end(), inRange);
-    const auto end = std::find_if_not(first, records.end(), inRange);
-    if (std::none_of(end, records.end(), inRange))
-        return {first, end};
-    kept = Export::unredactedRecords(records, scope);
-    return kept;
-}
-
 std::optional<ConversationStats> statsOf(std::span<const MessageRecord> records, const std::string& speakers)
 {
     if (records.empty())
@@ -132,7 +115,7 @@ std::optional<AppModel::ScopeRendered> AppModel::renderScope(const ScopeSnapshot
     const Export::Scope& scope = snapshot.scope;
     const ScopeRendererSlot::Facts& facts = snapshot.facts;
     std::vector<MessageRecord> kept;
-    const std::span<const MessageRecord> inScope = recordsInRange(snapshot.detections->records(), scope, kept);
+    const std::span<const MessageRecord> inScope = Export::unredactedRecordsView(snapshot.detections->records(), scope, kept);
     const std::vector<Transcript::SystemEvent> events = eventsShown(facts.events, scope);
 
     ScopeRendered rendered;

@@ -143,6 +143,10 @@ public:
 
     // The records inside the scope's dates, order kept.
     static std::vector<MessageRecord> unredactedRecords(std::span<const MessageRecord> records, const Scope& scope);
+    // The same records without copying them when they lie side by side in `records` (a list
+    // in date order always): a slice of it; else a copy kept in `kept`.
+    static std::span<const MessageRecord> unredactedRecordsView(std::span<const MessageRecord> records,
+                                                                const Scope& scope, std::vector<MessageRecord>& kept);
     static std::vector<MessageRecord> records(std::span<const MessageRecord> records, const Scope& scope);
     // The manual redactions with the scope's automatic removals over `records` folded in.
     static RedactionSet effectiveRedactions(const RedactionSet& manual, std::span<const MessageRecord> records,

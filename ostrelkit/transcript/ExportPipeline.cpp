@@ -8,6 +8,7 @@
 #include "ostrelkit/scrubbing/SecretScrubber.h"
 #include "ostrelkit/transcript/Transcript.h"
 
+#include <algorithm>
 #include <unicode/timezone.h>
 
 namespace ostrel {
@@ -91,6 +92,20 @@ std::vector<MessageRecord> Export::unredactedRecords(std::span<const MessageReco
     for (const MessageRecord& record : records)
         if (scope.dateRange->contains(record.date))
             kept.push_back(record);
+    return kept;
+}
+
+std::span<const MessageRecord> Export::unredactedRecordsView(std::span<const MessageRecord> records, const Scope& scope,
+                                                             std::vector<MessageRecord>& kept)
+{
+    if (!scope.dateRange)
+        return records;
+    const auto inRange = [&](const MessageRecord& record) { return scope.dateRange->contains(record.date); };
+    const auto first = std::find_if(records.begin(), records.end(), inRange);
+    const auto end = std::find_if_not(first, records.end(), inRange);
+    if (std::none_of(end, records.end(), inRange))
+        return {first, end};
+    kept = unredactedRecords(records, scope);
     return kept;
 }
 

@@ -81,6 +81,38 @@ TEST_F(ExportRender, DateRangeBoundsAreInclusiveForRecordsSkippedRowsAndEvents)
     EXPECT_TRUE(test::lacksText(*Export::render(r).txt, "Dana named the conversation"));
 }
 
+TEST(ExportRecordsView, TheRecordsInRangeAreASliceWhenSideBySideElseTheFilteredCopy)
+{
+    const std::vector<MessageRecord> sorted = history();
+    std::vector<MessageRecord> shuffled = sorted;
+    std::swap(shuffled[0], shuffled[2]);
+    struct ViewCase {
+        const char* name;
+        const std::vector<MessageRecord>* records;
+        std::optional<Export::DateRange> range;
+        bool slice;
+    };
+    const ViewCase cases[] = {
+        {"no range: the whole list", &sorted, std::nullopt, true},
+        {"a range inside a list in date order", &sorted, Export::DateRange{Date{day0 + day}, Date{day0 + 3 * day}}, true},
+        {"a range that holds nothing", &sorted, Export::DateRange{Date{day0 - 10}, Date{day0 - 1}}, true},
+        {"records in range apart from each other", &shuffled, Export::DateRange{Date{day0 + 2 * day}, Date{day0 + 4 * day}},
+         false},
+    };
+    for (const ViewCase& c : cases) {
+        Export::Scope scope;
+        scope.dateRange = c.range;
+        std::vector<MessageRecord> kept;
+        const std::span<const MessageRecord> view = Export::unredactedRecordsView(*c.records, scope, kept);
+        EXPECT_EQ(std::vector<MessageRecord>(view.begin(), view.end()), Export::unredactedRecords(*c.records, scope))
+            << c.name;
+        const bool inList = view.empty() || (view.data() >= c.records->data() &&
+                                             view.data() + view.size() <= c.records->data() + c.records->size());
+        EXPECT_EQ(inList, c.slice) << c.name;
+        EXPECT_EQ(kept.empty(), c.slice) << c.name;
+    }
+}
+
 TEST_F(ExportRender, NothingInRangeAndNoFormats)
 {
     const auto records = history();
