@@ -10,6 +10,19 @@
 
 namespace ostrel {
 
+namespace {
+
+constexpr double dot = 6;
+constexpr double wide = 18;
+constexpr double gap = 8;
+
+bool inside(int count, int current)
+{
+    return current >= 0 && current < count;
+}
+
+}  // namespace
+
 OnboardingDots::OnboardingDots(QWidget* parent) : QWidget(parent), position_(new MotionValue(0.0, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -18,10 +31,10 @@ OnboardingDots::OnboardingDots(QWidget* parent) : QWidget(parent), position_(new
 
 void OnboardingDots::setState(int count, int current)
 {
-    const bool moved = current != current_;
+    const bool glides = count == count_ && current != current_ && inside(count, current) && inside(count_, current_);
     count_ = count;
     current_ = current;
-    if (moved)
+    if (glides)
         position_->moveTo(static_cast<double>(current), Motion::forChange(Motion::settle()));
     else
         position_->jumpTo(static_cast<double>(current));
@@ -38,7 +51,45 @@ QString OnboardingDots::spoken(int count, int current)
 
 QSize OnboardingDots::sizeHint() const
 {
-    return {count_ * 6 + 12 + std::max(0, count_ - 1) * 8, 6};
+    return {static_cast<int>(count_ * dot + (wide - dot) + std::max(0, count_ - 1) * gap), static_cast<int>(dot)};
+}
+
+OnboardingDots::Layout OnboardingDots::layout(int count, double position)
+{
+    Layout result;
+    if (count <= 0)
+        return result;
+    // The two cells the highlight lies between share its extra width: the one it leaves
+    // narrows as the one it reaches widens, so the row keeps its width throughout.
+    const bool shown = position >= 0 && position <= count - 1;
+    double x = 0;
+    for (int i = 0; i < count; ++i) {
+        const double share = shown ? std::max(0.0, 1.0 - std::abs(position - i)) : 0.0;
+        const double cell = dot + (wide - dot) * share;
+        result.cells.emplace_back(x, 0, cell, dot);
+        x += cell + gap;
+    }
+    if (!shown)
+        return result;
+    // The capsule keeps its size and travels between the centres of those two cells.
+    const int from = std::min(static_cast<int>(std::floor(position)), count - 1);
+    const int to = std::min(from + 1, count - 1);
+    const double part = position - from;
+    const double centre = result.cells[from].center().x() * (1 - part) + result.cells[to].center().x() * part;
+    result.highlight = QRectF(centre - wide / 2, 0, wide, dot);
+    return result;
+}
+
+QPointF OnboardingDots::origin() const
+{
+    return {(width() - sizeHint().width()) / 2.0, (height() - dot) / 2.0};
+}
+
+QRectF OnboardingDots::highlight() const
+{
+    if (!inside(count_, current_))
+        return {};
+    return layout(count_, position_->value().toDouble()).highlight.translated(origin());
 }
 
 void OnboardingDots::paintEvent(QPaintEvent*)
@@ -47,25 +98,17 @@ void OnboardingDots::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double position = position_->value().toDouble();
-    const double total = sizeHint().width();
-    double x = (width() - total) / 2.0;
-    const double y = (height() - 6) / 2.0;
     painter.setPen(Qt::NoPen);
-    for (int i = 0; i < count_; ++i) {
-        // The cell widens as the highlight arrives and narrows as it leaves.
-        const double share = std::max(0.0, 1.0 - std::abs(position - i));
-        const bool inRange = current_ >= 0 && current_ < count_;
-        const double cell = 6 + (inRange ? 12 * share : 0);
-        painter.setBrush(Color::textSecondary().opacity(0.25).resolved(this));
-        painter.drawRoundedRect(QRectF(x + (cell - 6) / 2, y, 6, 6), 3, 3);
-        if (inRange && share > 0) {
-            QColor accent = Color::brandAccent().resolved(this);
-            accent.setAlphaF(static_cast<float>(share));
-            painter.setBrush(accent);
-            painter.drawRoundedRect(QRectF(x, y, cell, 6), 3, 3);
-        }
-        x += cell + 8;
+    const QPointF at = origin();
+    const Layout shape = layout(count_, inside(count_, current_) ? position_->value().toDouble() : -1.0);
+    painter.setBrush(Color::textSecondary().opacity(0.25).resolved(this));
+    for (const QRectF& cell : shape.cells) {
+        const QPointF centre = cell.center() + at;
+        painter.drawRoundedRect(QRectF(centre.x() - dot / 2, centre.y() - dot / 2, dot, dot), dot / 2, dot / 2);
+    }
+    if (!shape.highlight.isEmpty()) {
+        painter.setBrush(Color::brandAccent().resolved(this));
+        painter.drawRoundedRect(shape.highlight.translated(at), dot / 2, dot / 2);
     }
 }
 
