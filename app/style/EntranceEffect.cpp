@@ -4,7 +4,7 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
+#include <QPauseAnimation>
 #include <QWidget>
 
 #include <algorithm>
@@ -104,8 +104,16 @@ void EntranceEffect::play(QWidget* widget, QPointF from, double delay, std::opti
                 },
                 Qt::QueuedConnection);
     });
-    QTimer::singleShot(static_cast<int>(std::lround(delay * 1000)), effect,
-                       [progress, animation] { progress->moveTo(1.0, animation); });
+    if (delay <= 0) {
+        progress->moveTo(1.0, animation);
+        return;
+    }
+    // The wait runs on the animation clock, like the motion after it, so that a part that
+    // waits keeps its place among the others whatever clock drives them.
+    auto* wait = new QPauseAnimation(static_cast<int>(std::lround(delay * 1000)), effect);
+    QObject::connect(wait, &QAbstractAnimation::finished, progress,
+                     [progress, animation] { progress->moveTo(1.0, animation); });
+    wait->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void EntranceEffect::playLeaving(QWidget* widget, QWidget* host, QPointF to, std::optional<Animation> animation)
