@@ -3,6 +3,7 @@
 // database after Copy Details, and a failure, each at the main window's default size.
 
 #include "tools/shots/Screen.h"
+#include "tools/shots/StillClock.h"
 
 #include "app/model/AppModel.h"
 #include "app/model/DatabaseAccess.h"
@@ -15,6 +16,7 @@
 #include "app/setup/SetupNavigation.h"
 #include "app/setup/SetupServices.h"
 #include "app/setup/UnsupportedView.h"
+#include "app/style/Motion.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
@@ -173,6 +175,42 @@ const Registration tip{flowShot("setup-tip", "the tip page of a replayed welcome
                                     home.model->setReplayWelcome(true);
                                 },
                                 [](SetupFlow& flow) { flow.navigation().advance(); })};
+
+// A first run moving from the welcome page to the ask page (or back), `ms` into the change:
+// the old page's parts leaving, the new ones coming in after their waits, the dots' highlight
+// on its way to the next dot.
+Screen slideShot(const char* name, const char* summary, bool forward, qint64 ms)
+{
+    return Screen{name, summary, [=](const ShotContext&) {
+                      auto shot = std::make_unique<SetupShot>(std::make_unique<SetupHome>(Probe::denied));
+                      SetupHome& home = shot->home();
+                      home.model->setPhase(ModelPhase::of(Kind::needsAccess));
+                      home.needed.setNeeded(true);
+                      SetupFlow* flow = shot->hold(new SetupFlow(SetupMode::firstRun, *home.model, home.services));
+                      if (!forward)
+                          flow->navigation().advance();
+                      shot->show();
+                      QCoreApplication::processEvents();
+                      auto* clock = new StillClock;
+                      clock->setParent(shot.get());
+                      const bool wasInstant = Motion::instant();
+                      Motion::setInstant(false);
+                      if (forward)
+                          flow->navigation().advance();
+                      else
+                          flow->navigation().go(-1);
+                      QCoreApplication::processEvents();  // the new page is laid out from the event loop
+                      for (qint64 at = 0; at < ms; at += 10)
+                          clock->moveOn(10);
+                      Motion::setInstant(wasInstant);
+                      return std::unique_ptr<QWidget>(std::move(shot));
+                  }};
+}
+
+const Registration slideForward{slideShot("setup-slide", "welcome to the ask page 120 ms in: parts sliding left, the dot gliding",
+                                          true, 120)};
+const Registration slideBack{slideShot("setup-slide-back", "back from the ask page 200 ms in: the welcome page coming in from the left",
+                                       false, 200)};
 
 template <class Make>
 Screen screenShot(const char* name, const char* summary, ModelPhase phase, Make make)
