@@ -5,9 +5,6 @@
 #include "app/intents/IntentHost.h"
 #include "app/model/AppModel.h"
 #include "app/model/DatabaseAccess.h"
-#include "app/paper/LockScene.h"
-#include "app/paper/SetupScenes.h"
-#include "app/paper/TrayScenes.h"
 #include "app/platform/Pools.h"
 #include "app/platform/linux/IniSettings.h"
 #include "app/platform/linux/InstanceClient.h"
@@ -173,18 +170,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
 
     // Setup and the database screens: the access watcher and the way back after a relaunch.
     FullDiskAccess access(scheduler, DatabaseAccess::shared());
-    SetupScenes scenes{
-        .welcome = [&scheduler](int height) -> QWidget* { return new WelcomeScene(scheduler, height); },
-        .ask = [&scheduler](int height, const std::optional<std::string>& choice) -> QWidget* {
-            return new AskScene(scheduler, height,
-                                choice ? std::optional<QString>(QString::fromStdString(*choice)) : std::nullopt);
-        },
-        .icloud = [&scheduler](int height) -> QWidget* { return new ICloudScene(scheduler, height); },
-        .lock = [&scheduler, &feedback](int height, bool open, bool parallax) -> QWidget* {
-            return new LockScene(scheduler, height, open, parallax, [&feedback] { feedback.playDrip(); });
-        },
-        .empty = [&scheduler](int height, bool parallax) -> QWidget* { return new EmptyScene(scheduler, height, parallax); },
-    };
+    SetupScenes scenes = SetupScenes::paper(scheduler, [&feedback] { feedback.playDrip(); });
     SetupServices setupServices{.scheduler = scheduler, .access = access, .scenes = std::move(scenes)};
     setupServices.relaunch = [&relaunch, &app] {
         relaunch.arrange();

@@ -26,6 +26,9 @@ struct SetupScenes {
     std::function<QWidget*(int height)> icloud;
     std::function<QWidget*(int height, bool open, bool parallax)> lock;
     std::function<QWidget*(int height, bool parallax)> empty;
+
+    // The paper scenes, moving on `scheduler`'s clock; `drip` sounds when the lock opens.
+    static SetupScenes paper(Scheduler& scheduler, std::function<void()> drip = {});
 };
 
 struct SetupServices {

@@ -2,11 +2,13 @@
 // card, both guidance screens with the note open, the downloading count, the unsupported
 // database after Copy Details, and a failure, each at the main window's default size.
 
+#include "tools/shots/PictureClock.h"
 #include "tools/shots/Screen.h"
 #include "tools/shots/StillClock.h"
 
 #include "app/model/AppModel.h"
 #include "app/model/DatabaseAccess.h"
+#include "app/paper/QuietStage.h"
 #include "app/platform/Pools.h"
 #include "app/setup/DatabaseGuidance.h"
 #include "app/setup/DownloadingView.h"
@@ -72,7 +74,17 @@ struct SetupHome {
     FullDiskAccess access{scheduler, needed, [this] { return probeAnswer; }};
     std::unique_ptr<AppModel> model;
     QString clipboard;
-    SetupServices services{.scheduler = scheduler, .access = access, .scenes = {}};
+    // The illustrations run on a clock of their own that only the picture moves.
+    PictureClock sceneClock;
+    SetupServices services{.scheduler = scheduler, .access = access, .scenes = SetupScenes::paper(sceneClock)};
+
+    // Lands the illustrations on `screen` and moves their clock `seconds` on.
+    void moveScenes(QWidget& screen, double seconds)
+    {
+        for (QuietStage* stage : screen.findChildren<QuietStage*>())
+            stage->appear();
+        sceneClock.advance(seconds);
+    }
 };
 
 // The screen with the home it was made over; the screen goes first.
@@ -114,6 +126,7 @@ Screen flowShot(const char* name, const char* summary, SetupMode mode, Probe pro
                       SetupFlow* flow = shot->hold(new SetupFlow(mode, *home.model, home.services));
                       if (after)
                           after(*flow);
+                      home.moveScenes(*shot, 5);
                       return std::unique_ptr<QWidget>(std::move(shot));
                   }};
 }
@@ -191,6 +204,7 @@ Screen slideShot(const char* name, const char* summary, bool forward, qint64 ms)
                           flow->navigation().advance();
                       shot->show();
                       QCoreApplication::processEvents();
+                      home.moveScenes(*shot, 5);  // the old page's picture long at rest
                       auto* clock = new StillClock;
                       clock->setParent(shot.get());
                       const bool wasInstant = Motion::instant();
@@ -200,8 +214,10 @@ Screen slideShot(const char* name, const char* summary, bool forward, qint64 ms)
                       else
                           flow->navigation().go(-1);
                       QCoreApplication::processEvents();  // the new page is laid out from the event loop
-                      for (qint64 at = 0; at < ms; at += 10)
+                      for (qint64 at = 0; at < ms; at += 10) {
                           clock->moveOn(10);
+                          home.moveScenes(*shot, 0.01);
+                      }
                       Motion::setInstant(wasInstant);
                       return std::unique_ptr<QWidget>(std::move(shot));
                   }};
@@ -220,6 +236,7 @@ Screen screenShot(const char* name, const char* summary, ModelPhase phase, Make 
                       SetupHome& home = shot->home();
                       home.model->setPhase(phase);
                       make(*shot, home);
+                      home.moveScenes(*shot, 5);
                       return std::unique_ptr<QWidget>(std::move(shot));
                   }};
 }
