@@ -4,7 +4,7 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <QPauseAnimation>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <algorithm>
@@ -32,10 +32,9 @@ QRectF EntranceEffect::boundingRectFor(const QRectF& rect) const
 
 void EntranceEffect::draw(QPainter* painter)
 {
-    if (progress_ >= 1.0) {
-        drawSource(painter);
-        return;
-    }
+    // Always through a picture of the widget, even in place: drawn straight into the window's
+    // painter, a part that holds another part with an effect of its own (a sliding detail and
+    // its rising blocks) loses that inner part for the frame.
     QPoint offset;
     const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
     if (pixmap.isNull())
@@ -91,18 +90,17 @@ void EntranceEffect::play(QWidget* widget, QPointF from, double delay, std::opti
     auto* effect = new EntranceEffect(from, widget);
     widget->setGraphicsEffect(effect);
     auto* progress = new MotionValue(0.0, effect);
-    QObject::connect(progress, &MotionValue::changed, effect, [widget, progress, effect] {
-        const double value = progress->value().toDouble();
-        effect->setProgress(value);
-        // Taken away after the step: it deletes the effect, and this value with it.
-        if (value >= 1.0 && !progress->running())
-            QMetaObject::invokeMethod(
-                widget,
-                [widget, done = QPointer<EntranceEffect>(effect)] {
-                    if (done && widget->graphicsEffect() == done)
-                        widget->setGraphicsEffect(nullptr);
-                },
-                Qt::QueuedConnection);
+    QObject::connect(progress, &MotionValue::changed, effect,
+                     [progress, effect] { effect->setProgress(progress->value().toDouble()); });
+    // Taken away once in place, after the step: it deletes the effect, and this value with it.
+    QObject::connect(progress, &MotionValue::settled, effect, [widget, effect] {
+        QMetaObject::invokeMethod(
+            widget,
+            [widget, done = QPointer<EntranceEffect>(effect)] {
+                if (done && widget->graphicsEffect() == done)
+                    widget->setGraphicsEffect(nullptr);
+            },
+            Qt::QueuedConnection);
     });
     if (delay <= 0) {
         progress->moveTo(1.0, animation);
@@ -110,7 +108,11 @@ void EntranceEffect::play(QWidget* widget, QPointF from, double delay, std::opti
     }
     // The wait runs on the animation clock, like the motion after it, so that a part that
     // waits keeps its place among the others whatever clock drives them.
-    auto* wait = new QPauseAnimation(static_cast<int>(std::lround(delay * 1000)), effect);
+    // Not a QPauseAnimation: Qt times a pause that runs alone with a timer of its own.
+    auto* wait = new QVariantAnimation(effect);
+    wait->setStartValue(0.0);
+    wait->setEndValue(1.0);
+    wait->setDuration(static_cast<int>(std::lround(delay * 1000)));
     QObject::connect(wait, &QAbstractAnimation::finished, progress,
                      [progress, animation] { progress->moveTo(1.0, animation); });
     wait->start(QAbstractAnimation::DeleteWhenStopped);
@@ -126,12 +128,9 @@ void EntranceEffect::playLeaving(QWidget* widget, QWidget* host, QPointF to, std
     picture->show();
     picture->raise();
     auto* progress = new MotionValue(0.0, picture);
-    QObject::connect(progress, &MotionValue::changed, picture, [picture, progress, place, to] {
-        const double value = progress->value().toDouble();
-        picture->setProgress(place, to, value);
-        if (value >= 1.0 && !progress->running())
-            picture->deleteLater();
-    });
+    QObject::connect(progress, &MotionValue::changed, picture,
+                     [picture, progress, place, to] { picture->setProgress(place, to, progress->value().toDouble()); });
+    QObject::connect(progress, &MotionValue::settled, picture, &QObject::deleteLater);
     progress->moveTo(1.0, animation);
 }
 

@@ -28,6 +28,8 @@ MotionValue::MotionValue(QVariant initial, QObject* parent)
         value_ = value;
         emit changed();
     });
+    // A run stopped for a new target does not finish: only one that reached its end does.
+    connect(driver_, &QAbstractAnimation::finished, this, &MotionValue::settled);
 }
 
 bool MotionValue::running() const
@@ -44,6 +46,7 @@ void MotionValue::moveTo(const QVariant& target, std::optional<Animation> animat
     if (!animation || animation->duration() <= 0 || !value_.isValid()) {
         value_ = target;
         emit changed();
+        emit settled();
         return;
     }
     {

@@ -28,6 +28,8 @@ public:
 
 signals:
     void changed();
+    // The value came to rest at its target: at the end of a run, or at once after a jump.
+    void settled();
 
 private:
     class Driver;

@@ -1,4 +1,8 @@
 #include "app/style/EntranceEffect.h"
+#include "app/style/Motion.h"
+#include "app/support/AnimationClock.h"
+
+#include <QCoreApplication>
 
 #include <QImage>
 #include <QPainter>
@@ -55,6 +59,34 @@ TEST(EntranceEffect, DrawsTheBlockLoweredAndFadedUntilItIsInPlace)
             EXPECT_EQ(qGray(image.pixel(20, c.barTop - 1)), 255) << "the bar is not lowered at " << c.progress;
         }
     }
+}
+
+TEST(EntranceEffect, OnceARunEndsTheWidgetPaintsAsBeforeAndTheLeavingPictureIsGone)
+{
+    test::AnimationClock clock;
+    Motion::setInstant(false);
+    QWidget host;
+    host.resize(40, 40);
+    auto* part = new QWidget(&host);
+    part->setGeometry(0, 0, 40, 20);
+    host.show();
+    const auto run = [&](int ms) {
+        for (int at = 0; at < ms; at += 10)
+            clock.advance(10);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    EntranceEffect::play(part, QPointF(0, 8), 0.05, Motion::scene());
+    run(100);
+    ASSERT_NE(part->graphicsEffect(), nullptr) << "taken away before the run ended";
+    run(3000);
+    EXPECT_EQ(part->graphicsEffect(), nullptr);
+
+    EntranceEffect::playLeaving(part, &host, QPointF(-12, 0), Motion::fade());
+    EXPECT_EQ(host.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 2u);
+    run(1000);
+    EXPECT_EQ(host.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1u) << "the picture outlived its fade";
 }
 
 }  // namespace

@@ -30,5 +30,22 @@ TEST(MotionValue, ASecondRunStartsFromTheValueShownWithoutReportingItsTargetFirs
     EXPECT_DOUBLE_EQ(opacity.value().toDouble(), 0);
 }
 
+TEST(MotionValue, SettlesOnceARunReachesItsTargetAndNotWhenARunIsCutShort)
+{
+    test::AnimationClock clock;
+    MotionValue opacity(0.0);
+    std::vector<double> settledAt;
+    QObject::connect(&opacity, &MotionValue::settled, [&] { settledAt.push_back(opacity.value().toDouble()); });
+    opacity.moveTo(1.0, Motion::fade());
+    clock.advance(50);
+    opacity.moveTo(0.5, Motion::fade());  // a new target mid-run: the first run never settles
+    EXPECT_TRUE(settledAt.empty());
+    clock.advance(20);
+    clock.advance(500);
+    EXPECT_EQ(settledAt, std::vector<double>{0.5});
+    opacity.jumpTo(0.0);
+    EXPECT_EQ(settledAt, (std::vector<double>{0.5, 0.0}));
+}
+
 }  // namespace
 }  // namespace ostrel
