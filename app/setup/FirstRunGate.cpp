@@ -37,7 +37,7 @@ public:
         // Between setup and the content the two cross-fade; a new mode keeps the flow as it is.
         QWidget* before = stack_->currentWidget();
         QWidget* after = flow ? static_cast<QWidget*>(flow) : screen_;
-        if (before != after && isVisible()) {
+        if ((before == screen_) != (after == screen_) && isVisible()) {
             const std::optional<Animation> fade =
                 Motion::forChange(Motion::reduceMotion() ? Motion::reduced() : Motion::settle());
             EntranceEffect::playLeaving(before, this, {}, fade);
@@ -113,14 +113,16 @@ void FirstRunGate::appeared()
 void FirstRunGate::follow()
 {
     const std::optional<SetupMode> next = mode();
-    if (next && (!flow_ || flow_->mode() != *next)) {
-        delete flow_.data();
+    // The flow that showed stays until the frame has pictured it leaving.
+    const QPointer<SetupFlow> shown = flow_;
+    if (next && (!flow_ || flow_->mode() != *next))
         flow_ = new SetupFlow(*next, model_, services_);
-    } else if (!next && flow_) {
-        delete flow_.data();
-    }
+    else if (!next)
+        flow_ = nullptr;
     if (frame_)
         frame_->present(flow_);
+    if (shown && shown != flow_)
+        delete shown.data();
     if (next != shownMode_) {
         shownMode_ = next;
         emit modeChanged();

@@ -9,7 +9,9 @@
 #include "app/setup/SetupServices.h"
 #include "app/setup/TermsGateView.h"
 #include "app/setup/UnsupportedView.h"
+#include "app/style/EntranceEffect.h"
 #include "app/style/Motion.h"
+#include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 
 #include <QAbstractButton>
@@ -238,6 +240,71 @@ TEST_F(SetupScreensTest, TheErrorScreenShowsItsWholeTitleAndMessage)
             continue;
         EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
         EXPECT_GE(label->width(), 400) << label->text().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The content's entrance and the pictures laid over the frame, `ms` after setup gives way.
+struct GivingWay {
+    double contentProgress;  // 1: in place, no effect left
+    int pictures;            // widgets over the frame besides the content and the flow
+};
+
+std::vector<GivingWay> giveWay(AppModel& model, SetupServices& services, bool reduceMotion, const std::vector<int>& moments)
+{
+    model.completeWelcome();
+    model.acceptLegal();
+    model.setPhase(ModelPhase::of(Kind::ready));
+    model.setReplayWelcome(true);
+    FirstRunGate gate(model, services);
+    auto screen = std::make_unique<QWidget>();
+    QWidget* content = screen.get();
+    std::unique_ptr<QWidget> frame = gate.wrap(std::move(screen));
+    frame->resize(1120, 740);
+    frame->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gate.mode(), SetupMode::replay);
+
+    test::AnimationClock clock;
+    Motion::setInstant(false);
+    Motion::setReduceMotion(reduceMotion);
+    model.setReplayWelcome(false);
+    std::vector<GivingWay> seen;
+    int at = 0;
+    for (const int moment : moments) {
+        for (; at < moment; at += 10)
+            clock.advance(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* effect = qobject_cast<EntranceEffect*>(content->graphicsEffect());
+        int pictures = 0;
+        for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            pictures += child != content && child->isVisible() ? 1 : 0;
+        seen.push_back({effect ? effect->progress() : 1.0, pictures});
+    }
+    Motion::setReduceMotion(false);
+    Motion::setInstant(true);
+    return seen;
+}
+
+TEST_F(SetupScreensTest, WhenSetupEndsTheFlowFadesOutAsTheContentFadesIn)
+{
+    struct Case {
+        bool reduceMotion;
+        int partWay;  // ms
+        int done;
+    };
+    for (const Case& c : {Case{false, 100, 1500}, Case{true, 100, 260}}) {
+        const std::vector<GivingWay> seen = giveWay(*model, services, c.reduceMotion, {c.partWay, c.done});
+        EXPECT_GT(seen[0].contentProgress, 0) << "reduced " << c.reduceMotion;
+        EXPECT_LT(seen[0].contentProgress, 1) << "reduced " << c.reduceMotion;
+        EXPECT_EQ(seen[0].pictures, 1) << "the flow's picture fades out over the content; reduced " << c.reduceMotion;
+        EXPECT_EQ(seen[1].contentProgress, 1) << "reduced " << c.reduceMotion;
+        EXPECT_EQ(seen[1].pictures, 0) << "reduced " << c.reduceMotion;
     }
 }
 
