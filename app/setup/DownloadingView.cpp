@@ -7,6 +7,7 @@
 #include "app/setup/SetupString.h"
 #include "app/setup/SetupTexts.h"
 #include "app/style/Color.h"
+#include "app/style/RollingNumber.h"
 #include "app/style/SetupCard.h"
 #include "app/style/Spinner.h"
 
@@ -18,7 +19,7 @@ namespace ostrel {
 
 DownloadingView::DownloadingView(int64_t messageCount, SetupServices* services, QWidget* parent)
     : QWidget(parent), scaffold_(new OnboardingScaffold),
-      count_(new SetupLabel({}, 15, QFont::DemiBold, Color::textPrimary())), detail_(new QWidget)
+      count_(new RollingNumber(Color::textPrimary())), detail_(new QWidget)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,7 +34,10 @@ DownloadingView::DownloadingView(int64_t messageCount, SetupServices* services, 
     row->setSpacing(10);
     row->addStretch(1);
     row->addWidget(new Spinner(16));
-    count_->setWordWrap(false);
+    QFont countFont = count_->font();
+    countFont.setPixelSize(15);
+    countFont.setWeight(QFont::DemiBold);
+    count_->setFont(countFont);
     row->addWidget(count_);
     row->addStretch(1);
     SetupStagger::enter(card, 1);
@@ -51,12 +55,16 @@ DownloadingView::DownloadingView(int64_t messageCount, SetupServices* services, 
         content.hero = services->scenes.icloud;
     content.detail = detail_;
     scaffold_->setContent(std::move(content));
+    count_->roll(countText(messageCount), RollingDigits::Direction::up, false);
+    shownCount_ = messageCount;
     setMessageCount(messageCount);
 }
 
 void DownloadingView::setMessageCount(int64_t messageCount)
 {
-    count_->setMarkedText(countText(messageCount));
+    if (messageCount != shownCount_)
+        count_->roll(countText(messageCount), RollingDigits::direction(shownCount_, messageCount));
+    shownCount_ = messageCount;
     // Spinner, count and note are read together, as one line that keeps changing.
     detail_->setAccessibleName(countLine() + QLatin1Char(' ') +
                                setupString("A long history can take a while. Ostrel opens your conversations when they arrive."));
@@ -64,7 +72,7 @@ void DownloadingView::setMessageCount(int64_t messageCount)
 
 QString DownloadingView::countLine() const
 {
-    return count_->plainText();
+    return count_->digits().text();
 }
 
 QString DownloadingView::countText(int64_t messageCount)

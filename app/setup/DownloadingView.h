@@ -10,7 +10,7 @@
 namespace ostrel {
 
 class OnboardingScaffold;
-class SetupLabel;
+class RollingNumber;
 struct SetupServices;
 
 class DownloadingView : public QWidget {
@@ -18,18 +18,20 @@ class DownloadingView : public QWidget {
 public:
     DownloadingView(int64_t messageCount, SetupServices* services, QWidget* parent = nullptr);
 
-    // A new count from the model: only the number changes.
+    // A new count from the model: only the number changes, its changed digits rolling.
     void setMessageCount(int64_t messageCount);
     QString countLine() const;
     OnboardingScaffold* scaffold() const { return scaffold_; }
+    RollingNumber* count() const { return count_; }
 
     // "12,345 messages so far" in the locale's grouping.
     static QString countText(int64_t messageCount);
 
 private:
     OnboardingScaffold* scaffold_;
-    SetupLabel* count_;
+    RollingNumber* count_;
     QWidget* detail_;
+    int64_t shownCount_ = 0;
 };
 
 }  // namespace ostrel

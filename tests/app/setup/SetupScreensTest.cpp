@@ -1,5 +1,6 @@
 #include "app/setup/AccessDetail.h"
 #include "app/setup/DatabaseGuidance.h"
+#include "app/setup/DownloadingView.h"
 #include "app/setup/ErrorView.h"
 #include "app/setup/FirstRunGate.h"
 #include "app/setup/FullDiskAccess.h"
@@ -11,6 +12,7 @@
 #include "app/setup/UnsupportedView.h"
 #include "app/style/EntranceEffect.h"
 #include "app/style/Motion.h"
+#include "app/style/RollingNumber.h"
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 
@@ -305,6 +307,38 @@ TEST_F(SetupScreensTest, WhenSetupEndsTheFlowFadesOutAsTheContentFadesIn)
         EXPECT_EQ(seen[0].pictures, 1) << "the flow's picture fades out over the content; reduced " << c.reduceMotion;
         EXPECT_EQ(seen[1].contentProgress, 1) << "reduced " << c.reduceMotion;
         EXPECT_EQ(seen[1].pictures, 0) << "reduced " << c.reduceMotion;
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST_F(SetupScreensTest, ANewCountRollsItsChangedDigitsOnTheSameScreen)
+{
+    struct Case {
+        bool reduceMotion;
+        bool moves;  // the characters slide; under Reduce Motion they cross in place
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        test::AnimationClock clock;
+        DownloadingView view(900, &services);
+        view.resize(1120, 740);
+        view.show();
+        EXPECT_FALSE(view.count()->digits().rolling()) << "the first count shows at once";
+        Motion::setInstant(false);
+        Motion::setReduceMotion(c.reduceMotion);
+        view.setMessageCount(1500);
+        EXPECT_EQ(view.countLine().toStdString(), "1,500 messages so far");
+        EXPECT_TRUE(view.count()->digits().rolling()) << "reduced " << c.reduceMotion;
+        EXPECT_EQ(view.count()->digits().moves(), c.moves) << "reduced " << c.reduceMotion;
+        for (int at = 0; at < 1000; at += 10)
+            clock.advance(10);
+        EXPECT_FALSE(view.count()->digits().rolling()) << "reduced " << c.reduceMotion;
+        Motion::setReduceMotion(false);
+        Motion::setInstant(true);
     }
 }
 
