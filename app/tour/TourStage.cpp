@@ -7,10 +7,10 @@
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 
-#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
-#include <QPainter>
 
 namespace ostrel {
 
@@ -165,20 +165,16 @@ void TourStage::moveRing(std::vector<QRectF> rects, double radius)
 
 void TourStage::drawScrim(QPainter& painter, const Cutout& shown, double opacity)
 {
-    // The scrim is drawn on its own image so that the cut-out erases only the scrim.
-    const qreal ratio = devicePixelRatioF();
-    QImage scrim((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    scrim.setDevicePixelRatio(ratio);
-    scrim.fill(Qt::transparent);
-    QPainter image(&scrim);
-    image.setRenderHint(QPainter::Antialiasing);
-    image.fillRect(rect(), DynamicColor(PaletteColor::tourScrim).resolved(this));
-    image.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    image.fillPath(TourShapes::cutout(shown.first, shown.second, shown.radius, 0), Qt::black);
-    image.end();
+    // The scrim is the window less the cut-out, filled once: no layer to erase a hole from,
+    // which at a large window's size costs more than the drawing itself.
+    QPainterPath scrim;
+    scrim.addRect(rect());
+    const QPainterPath hole = TourShapes::cutout(shown.first, shown.second, shown.radius, 0);
+    if (!hole.isEmpty())
+        scrim = scrim.subtracted(hole);
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(QPointF(0, 0), scrim);
+    painter.fillPath(scrim, DynamicColor(PaletteColor::tourScrim).resolved(this));
     painter.restore();
 }
 
