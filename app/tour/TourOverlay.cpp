@@ -1,6 +1,7 @@
 #include "app/tour/TourOverlay.h"
 
 #include "app/tour/TourCards.h"
+#include "app/tour/TourEntranceEffect.h"
 #include "app/tour/TourChipFinder.h"
 #include "app/tour/TourQuickCopyCard.h"
 #include "app/tour/TourShapes.h"
@@ -18,10 +19,10 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -33,6 +34,35 @@ namespace ostrel {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A picture of a card that has been replaced, fading out where the card stood; it takes no
+// clicks and goes away once it is clear.
+class LeavingCard : public QWidget {
+public:
+    LeavingCard(QPixmap picture, Scheduler& scheduler, QWidget* parent)
+        : QWidget(parent), picture_(std::move(picture)), fade_(new ClockTween(scheduler, 0, this))
+    {
+        setObjectName(QStringLiteral("tourLeavingCard"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        connect(fade_, &ClockTween::changed, this, qOverload<>(&QWidget::update));
+        connect(fade_, &ClockTween::finished, this, &QObject::deleteLater);
+        fade_->start(Motion::fade());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(std::clamp(1 - fade_->value(), 0.0, 1.0));
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QPixmap picture_;
+    ClockTween* fade_;
+};
 
 // Whether an arrow key belongs to the widget that has it: a text field or area being edited.
 bool editsText(QObject* receiver)
@@ -55,20 +85,8 @@ TourOverlay::TourOverlay(Services services, QWidget* over)
       marks_(redactedMarks()), entrance_(new ClockTween(services_.scheduler, 1, this))
 {
     connect(entrance_, &ClockTween::changed, this, [this] {
-        if (!card_)
-            return;
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(card_->graphicsEffect());
-        if (entrance_->running() && effect == nullptr) {
-            effect = new QGraphicsOpacityEffect(card_);
-            card_->setGraphicsEffect(effect);
-        }
-        if (effect != nullptr) {
-            if (entrance_->running())
-                effect->setOpacity(std::clamp(entrance_->value(), 0.0, 1.0));
-            else
-                card_->setGraphicsEffect(nullptr);  // drawn directly again once it has arrived
-        }
         placeCard();
+        drawEntrance();
     });
     setObjectName(QStringLiteral("tourOverlay"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -120,6 +138,7 @@ TourOverlay::~TourOverlay()
     if (filtering_)
         qApp->removeEventFilter(this);
     // The page going ends the tour, unseen.
+    pageGoing_ = true;
     if (tour_.step())
         tour_.stop();
 }
@@ -242,9 +261,9 @@ void TourOverlay::stepChanged()
     const std::optional<TourStep> step = tour_.step();
     if (!step) {
         shownStep_.reset();
+        retireCard();
         hide();
         stage_->leave(reduceMotion());
-        delete card_.data();
         if (filtering_) {
             qApp->removeEventFilter(this);
             filtering_ = false;
@@ -253,8 +272,10 @@ void TourOverlay::stepChanged()
         watchChips();
         return;
     }
-    // The first step of a tour opens on its holes; later ones glide there from the last.
+    // The first step of a tour opens on its holes; later ones glide there from the last, or
+    // bring a scrim of their own that fades in when motion is reduced.
     const bool glide = shownStep_.has_value() && !reduceMotion();
+    const bool fresh = shownStep_.has_value() && reduceMotion();
     shownStep_ = step;
     if (!filtering_) {
         qApp->installEventFilter(this);
@@ -270,7 +291,7 @@ void TourOverlay::stepChanged()
     stage_->raise();
 
     chip_.reset();
-    delete card_.data();
+    retireCard();
     QWidget* host = parentWidget();
     if (*step == TourStep::quickCopy) {
         card_ = new TourQuickCopyCard(reduceMotion(), model_, tour_, services_.scheduler, services_.announce, host);
@@ -289,7 +310,10 @@ void TourOverlay::stepChanged()
     const Scheduler::Duration delay =
         glide && !reduceMotion() ? std::chrono::milliseconds(100) : Scheduler::Duration::zero();
     entrance_->start(Motion::instant() ? std::nullopt : std::optional<Animation>(Motion::fade()), delay);
-    layOut(glide);
+    layOut(glide ? ScrimChange::glide : fresh ? ScrimChange::fresh : ScrimChange::jump);
+    drawEntrance();
+    if (leavingCard_)
+        leavingCard_->raise();
     card_->show();
     card_->raise();
 
@@ -318,13 +342,16 @@ void TourOverlay::scheduleLayOut()
     }, Qt::QueuedConnection);
 }
 
-void TourOverlay::layOut(bool glide)
+void TourOverlay::layOut(ScrimChange change)
 {
     const TourSpot current = spot();
     const std::vector<QRectF> holes = current.holes();
     setMask(TourShapes::hitRegion(rect(), holes));
     const auto [first, second] = TourShapes::cutoutPair(holes, current.bounds);
-    stage_->setCutout(first, second, current.radius(), glide);
+    if (change == ScrimChange::fresh)
+        stage_->freshScrim(first, second, current.radius());
+    else
+        stage_->setCutout(first, second, current.radius(), change == ScrimChange::glide);
     // Follow the marked views as they move, resize, show and hide.
     if (QWidget* host = parentWidget())
         for (const auto& [target, view] : TourAnchors::targets(host->window()))
@@ -359,6 +386,65 @@ void TourOverlay::placeCard()
                              QSize(card_->width(), cardHeight)));
     if (QLayout* layout = card_->layout())
         layout->activate();
+}
+
+void TourOverlay::retireCard()
+{
+    if (!card_)
+        return;
+    // Not while the page goes away: its window may be half torn down already.
+    if (!Motion::instant() && !pageGoing_ && isVisible() && card_->isVisible() && !card_->size().isEmpty()) {
+        auto* picture = new LeavingCard(card_->grab(), services_.scheduler, card_->parentWidget());
+        picture->setGeometry(card_->geometry());
+        picture->show();
+        picture->raise();
+        leavingCard_ = picture;
+    }
+    delete card_.data();
+}
+
+void TourOverlay::drawEntrance()
+{
+    if (!card_)
+        return;
+    auto* effect = qobject_cast<TourEntranceEffect*>(card_->graphicsEffect());
+    if (!entrance_->running()) {
+        if (effect != nullptr)
+            card_->setGraphicsEffect(nullptr);  // drawn directly again once it has arrived
+        return;
+    }
+    if (effect == nullptr) {
+        effect = new TourEntranceEffect(card_);
+        card_->setGraphicsEffect(effect);
+    }
+    const double entrance = entrance_->value();
+    effect->set(entrance, entranceScale(entranceScales_, reduceMotion(), entrance),
+                entranceAnchor(side_, QRectF(card_->contentsRect())));
+}
+
+double TourOverlay::entranceScale(bool scales, bool reduceMotion, double entrance)
+{
+    if (!scales || reduceMotion)
+        return 1;
+    return 0.96 + 0.04 * std::clamp(entrance, 0.0, 1.0);
+}
+
+QPointF TourOverlay::entranceAnchor(TourSide side, const QRectF& surface)
+{
+    switch (side) {
+    case TourSide::top:
+        return {surface.center().x(), surface.bottom()};
+    case TourSide::bottom:
+        return {surface.center().x(), surface.top()};
+    case TourSide::leading:
+        return {surface.right(), surface.center().y()};
+    case TourSide::trailing:
+        return {surface.left(), surface.center().y()};
+    case TourSide::inside:
+    case TourSide::center:
+        break;
+    }
+    return surface.center();
 }
 
 double TourOverlay::entrance() const
@@ -459,8 +545,11 @@ bool TourOverlay::eventFilter(QObject* watched, QEvent* event)
             scheduleLayOut();
         } else if (type == QEvent::Show || type == QEvent::Hide) {
             // The page going away ends a running tour, unseen.
-            if (type == QEvent::Hide && !event->spontaneous())
+            if (type == QEvent::Hide && !event->spontaneous()) {
+                pageGoing_ = true;
                 stopTour();
+                pageGoing_ = false;
+            }
             // The stage arrives with the page: the reading step looks for its chip then.
             if (type == QEvent::Show && tour_.step() == TourStep::read)
                 QMetaObject::invokeMethod(this, &TourOverlay::watchChips, Qt::QueuedConnection);

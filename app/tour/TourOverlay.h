@@ -64,6 +64,12 @@ public:
     // Where a card on `side` starts before it slides into place (the first card after a
     // start and the Quick Copy card grow in where they stand instead).
     static QPointF entranceOffset(TourSide side, bool scales, bool reduceMotion, double entrance);
+    // How large a card is drawn on its way in: from 96 % for a card that grows in, unless
+    // motion is reduced.
+    static double entranceScale(bool scales, bool reduceMotion, double entrance);
+    // The point a growing card is scaled about: the middle of its edge that faces the spot
+    // (`surface` is the card's panel within the card).
+    static QPointF entranceAnchor(TourSide side, const QRectF& surface);
     // Moves the tour on from `step` after `delay` unless it was moved meanwhile.
     void advance(TourStep step, Scheduler::Duration delay);
 
@@ -86,10 +92,15 @@ private:
     void begin(TourController::Audience audience);
     void stopTour();
     void stepChanged();
-    // Places everything over the step's areas; with `glide` the cut-out moves there.
-    void layOut(bool glide = false);
+    // How the scrim follows a change of step.
+    enum class ScrimChange { jump, glide, fresh };
+    // Places everything over the step's areas; the cut-out goes there as `change` says.
+    void layOut(ScrimChange change = ScrimChange::jump);
     void scheduleLayOut();
     void placeCard();
+    void drawEntrance();
+    // Lays a picture of the card over its place that fades out, and removes the card.
+    void retireCard();
     void refreshChip();
     void watchChips();
     bool handleKey(QObject* receiver, QEvent* event);
@@ -108,10 +119,12 @@ private:
     Scheduler::Handle dropWait_;
     QPointer<TranscriptTextView> watched_;
     QPointer<SmallDistill> drop_;
+    QPointer<QWidget> leavingCard_;
     std::string targetID_;
     int marks_ = 0;
     bool layOutQueued_ = false;
     bool filtering_ = false;
+    bool pageGoing_ = false;
     std::optional<TourStep> shownStep_;
     ClockTween* entrance_;
     bool entranceScales_ = false;

@@ -7,10 +7,10 @@
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 
-#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
-#include <QPainter>
 
 namespace ostrel {
 
@@ -26,7 +26,7 @@ QRectF between(const QRectF& from, const QRectF& to, double t)
 
 TourStage::TourStage(Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), glide_(new ClockTween(scheduler, 1, this)), exit_(new ClockTween(scheduler, 0, this)),
-      appear_(new ClockTween(scheduler, 1, this)),
+      appear_(new ClockTween(scheduler, 1, this)), fresh_(new ClockTween(scheduler, 1, this)),
       settle_(new MotionValue(0.0, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -36,6 +36,7 @@ TourStage::TourStage(Scheduler& scheduler, QWidget* parent)
     connect(glide_, &ClockTween::changed, this, qOverload<>(&QWidget::update));
     connect(exit_, &ClockTween::changed, this, qOverload<>(&QWidget::update));
     connect(appear_, &ClockTween::changed, this, qOverload<>(&QWidget::update));
+    connect(fresh_, &ClockTween::changed, this, qOverload<>(&QWidget::update));
     connect(exit_, &ClockTween::finished, this, [this] {
         if (leaving_)
             hide();
@@ -119,6 +120,32 @@ void TourStage::setCutout(const QRectF& first, const QRectF& second, double radi
     update();
 }
 
+void TourStage::freshScrim(const QRectF& first, const QRectF& second, double radius)
+{
+    const Cutout next{first, second, radius};
+    if (isHidden() || next == to_) {
+        setCutout(first, second, radius);
+        return;
+    }
+    fading_ = cutout();
+    glide_->jumpTo(1);
+    from_ = to_ = next;
+    fresh_->start(Motion::instant() ? std::nullopt : std::optional<Animation>(Motion::fade()));
+    update();
+}
+
+std::optional<TourStage::Cutout> TourStage::fadingScrim() const
+{
+    if (!fresh_->running())
+        return std::nullopt;
+    return fading_;
+}
+
+double TourStage::freshness() const
+{
+    return fresh_->running() ? std::clamp(fresh_->value(), 0.0, 1.0) : 1.0;
+}
+
 void TourStage::setRing(std::vector<QRectF> rects, double radius, bool reduceMotion)
 {
     rects_ = std::move(rects);
@@ -136,6 +163,21 @@ void TourStage::moveRing(std::vector<QRectF> rects, double radius)
     update();
 }
 
+void TourStage::drawScrim(QPainter& painter, const Cutout& shown, double opacity)
+{
+    // The scrim is the window less the cut-out, filled once: no layer to erase a hole from,
+    // which at a large window's size costs more than the drawing itself.
+    QPainterPath scrim;
+    scrim.addRect(rect());
+    const QPainterPath hole = TourShapes::cutout(shown.first, shown.second, shown.radius, 0);
+    if (!hole.isEmpty())
+        scrim = scrim.subtracted(hole);
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.fillPath(scrim, DynamicColor(PaletteColor::tourScrim).resolved(this));
+    painter.restore();
+}
+
 void TourStage::paintEvent(QPaintEvent*)
 {
     if (size().isEmpty())
@@ -143,20 +185,11 @@ void TourStage::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity());
-    const Cutout shown = opened(cutout(), exit(), width());
-    {
-        // The scrim is drawn on its own image so that the cut-out erases only the scrim.
-        const qreal ratio = devicePixelRatioF();
-        QImage scrim((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        scrim.setDevicePixelRatio(ratio);
-        scrim.fill(Qt::transparent);
-        QPainter image(&scrim);
-        image.setRenderHint(QPainter::Antialiasing);
-        image.fillRect(rect(), DynamicColor(PaletteColor::tourScrim).resolved(this));
-        image.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        image.fillPath(TourShapes::cutout(shown.first, shown.second, shown.radius, 0), Qt::black);
-        image.end();
-        painter.drawImage(QPointF(0, 0), scrim);
+    if (const std::optional<Cutout> old = fadingScrim()) {
+        drawScrim(painter, opened(*old, exit(), width()), 1 - freshness());
+        drawScrim(painter, opened(cutout(), exit(), width()), freshness());
+    } else {
+        drawScrim(painter, opened(cutout(), exit(), width()), 1);
     }
     if (rects_.empty())
         return;

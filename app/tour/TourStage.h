@@ -11,6 +11,8 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <optional>
+
 #include <vector>
 
 namespace ostrel {
@@ -34,6 +36,12 @@ public:
     // The scrim's cut-out: the first and last hole with the step's corner radius. With
     // `glide` it moves there from where it is drawn now; otherwise it jumps.
     void setCutout(const QRectF& first, const QRectF& second, double radius, bool glide = false);
+    // A new scrim with this cut-out fades in over the old one, which fades out (steps change
+    // this way when motion is reduced: nothing slides).
+    void freshScrim(const QRectF& first, const QRectF& second, double radius);
+    // The scrim on its way out while a fresh one fades in, and how far the change has come.
+    std::optional<Cutout> fadingScrim() const;
+    double freshness() const;
     // The cut-out drawn now: on its way to the last one set while it glides.
     Cutout cutout() const;
     // The cut-out with the exit applied: its holes grown by `exit` times the stage's width
@@ -64,11 +72,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawScrim(QPainter& painter, const Cutout& cutout, double opacity);
+
     Cutout from_;
     Cutout to_;
     ClockTween* glide_;
     ClockTween* exit_;
     ClockTween* appear_;
+    ClockTween* fresh_;
+    Cutout fading_;
     bool leaving_ = false;
     bool openOnExit_ = true;
     std::vector<QRectF> rects_;

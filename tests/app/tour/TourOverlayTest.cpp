@@ -1,6 +1,7 @@
 #include "app/tour/TourOverlay.h"
 
 #include "app/tour/TourCards.h"
+#include "app/tour/TourEntranceEffect.h"
 #include "app/tour/TourQuickCopyCard.h"
 #include "app/tour/TourStage.h"
 #include "app/tourcore/TourAnchors.h"
@@ -11,10 +12,13 @@
 #include "app/support/AppTestSupport.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+
+#include <functional>
 
 namespace ostrel::test {
 namespace {
@@ -242,6 +246,143 @@ TEST_F(TourOverlayTest, TheEndOpensTheCutOutToTheWindowWhileTheStageFadesThenHid
         EXPECT_DOUBLE_EQ(stage.exit(), 0.0);
         tour.skip();
         home.scheduler.advance(1s);
+    }
+}
+
+TEST_F(TourOverlayTest, TheFirstCardAndTheQuickCopyCardGrowInFromTheEdgeFacingTheSpot)
+{
+    struct Case {
+        bool reduce;
+        double first;      // the first card's scale as it starts to come in
+        double quickCopy;  // the Quick Copy card's
+    };
+    for (const Case c : {Case{false, 0.96, 0.96}, Case{true, 1, 1}}) {
+        Motion::setReduceMotion(c.reduce);
+        startTour();
+        auto* effect = qobject_cast<TourEntranceEffect*>(overlay->card()->graphicsEffect());
+        ASSERT_NE(effect, nullptr) << c.reduce;
+        EXPECT_DOUBLE_EQ(effect->scale(), c.first) << c.reduce;
+        EXPECT_DOUBLE_EQ(effect->opacity(), 0.0);
+        const QRectF surface(overlay->card()->contentsRect());
+        ASSERT_EQ(overlay->side(), TourSide::trailing) << "the card stands right of the sidebar";
+        EXPECT_EQ(effect->anchor(), QPointF(surface.left(), surface.center().y()));
+        home.scheduler.advance(64ms);
+        EXPECT_GT(effect->opacity(), 0.0);
+        EXPECT_LT(effect->opacity(), 1.0);
+        EXPECT_GE(effect->scale(), c.first);
+        EXPECT_LE(effect->scale(), 1.0);
+        home.scheduler.advance(1s);
+        EXPECT_EQ(overlay->card()->graphicsEffect(), nullptr) << "an arrived card is drawn directly";
+
+        tour.next();
+        effect = qobject_cast<TourEntranceEffect*>(overlay->card()->graphicsEffect());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_DOUBLE_EQ(effect->scale(), 1.0) << "a later card slides instead";
+        for (int i = 0; i < 5; ++i)
+            tour.next();
+        ASSERT_EQ(tour.step(), TourStep::quickCopy);
+        effect = qobject_cast<TourEntranceEffect*>(overlay->card()->graphicsEffect());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_DOUBLE_EQ(effect->scale(), c.quickCopy) << c.reduce;
+        EXPECT_EQ(effect->anchor(), QRectF(overlay->card()->contentsRect()).center()) << "centred: from its middle";
+        tour.skip();
+        home.scheduler.advance(1s);
+    }
+
+    const QRectF surface(10, 20, 300, 170);
+    struct Anchor {
+        TourSide side;
+        QPointF anchor;
+    };
+    for (const Anchor a : {Anchor{TourSide::top, {160, 190}}, Anchor{TourSide::bottom, {160, 20}},
+                           Anchor{TourSide::leading, {310, 105}}, Anchor{TourSide::trailing, {10, 105}},
+                           Anchor{TourSide::inside, {160, 105}}, Anchor{TourSide::center, {160, 105}}})
+        EXPECT_EQ(TourOverlay::entranceAnchor(a.side, surface), a.anchor) << static_cast<int>(a.side);
+    EXPECT_DOUBLE_EQ(TourOverlay::entranceScale(true, false, 0.5), 0.98);
+    EXPECT_DOUBLE_EQ(TourOverlay::entranceScale(true, false, 1), 1.0);
+    EXPECT_DOUBLE_EQ(TourOverlay::entranceScale(false, false, 0), 1.0);
+    EXPECT_DOUBLE_EQ(TourOverlay::entranceScale(true, true, 0), 1.0);
+}
+
+TEST_F(TourOverlayTest, UnderReducedMotionEachStepBringsAFreshScrimThatFadesIn)
+{
+    for (const bool reduce : {false, true}) {
+        Motion::setReduceMotion(reduce);
+        startTour();
+        home.scheduler.advance(1s);
+        TourStage& stage = *overlay->stage();
+        const TourStage::Cutout onSidebar = stage.cutout();
+        EXPECT_FALSE(stage.fadingScrim()) << "the first step's scrim fades in with the stage";
+        tour.next();
+        if (!reduce) {
+            EXPECT_FALSE(stage.fadingScrim()) << "the cut-out glides instead";
+            tour.skip();
+            home.scheduler.advance(1s);
+            continue;
+        }
+        const TourStage::Cutout onRange = stage.cutout();
+        ASSERT_NE(onRange, onSidebar) << "the new step's holes at once: nothing slides";
+        ASSERT_TRUE(stage.fadingScrim());
+        EXPECT_EQ(*stage.fadingScrim(), onSidebar);
+        EXPECT_DOUBLE_EQ(stage.freshness(), 0.0);
+        home.scheduler.advance(80ms);
+        EXPECT_GT(stage.freshness(), 0.0);
+        EXPECT_LT(stage.freshness(), 1.0);
+        // Half-way, the old hole is half covered by the new scrim and half its own.
+        QImage picture(stage.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        stage.render(&picture);
+        const QPoint inSidebarOnly = onSidebar.first.center().toPoint() + QPoint(0, 200);
+        const QPoint elsewhere(onRange.first.right() + 300, onRange.first.bottom() + 300);
+        ASSERT_FALSE(onRange.first.contains(inSidebarOnly));
+        const int partly = qAlpha(picture.pixel(inSidebarOnly));
+        const int full = qAlpha(picture.pixel(elsewhere));
+        EXPECT_GT(partly, 0);
+        EXPECT_LT(partly, full);
+        home.scheduler.advance(1s);
+        EXPECT_FALSE(stage.fadingScrim());
+        EXPECT_EQ(stage.cutout(), onRange);
+        tour.skip();
+        home.scheduler.advance(1s);
+    }
+}
+
+TEST_F(TourOverlayTest, AReplacedCardFadesOutWhereItStoodWithoutTakingClicks)
+{
+    const auto leaving = [this] { return host.findChild<QWidget*>(QStringLiteral("tourLeavingCard")); };
+    const auto alphaAt = [](QWidget* widget, QPoint point) {
+        QImage picture(widget->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        widget->render(&picture);
+        return qAlpha(picture.pixel(point));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    for (const Case& c : {Case{"next step", [this] { tour.next(); }}, Case{"end", [this] { tour.skip(); }}}) {
+        startTour();
+        home.scheduler.advance(1s);
+        const QRect stood = overlay->card()->geometry();
+        const QPoint middle = QRect(QPoint(0, 0), stood.size()).center();
+        c.change();
+        QWidget* picture = leaving();
+        ASSERT_NE(picture, nullptr) << c.name;
+        EXPECT_EQ(picture->geometry(), stood) << c.name;
+        EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+        const int before = alphaAt(picture, middle);
+        EXPECT_GT(before, 200) << c.name;
+        home.scheduler.advance(80ms);
+        const int midway = alphaAt(picture, middle);
+        EXPECT_GT(midway, 0) << c.name;
+        EXPECT_LT(midway, before) << c.name;
+        home.scheduler.advance(1s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(leaving(), nullptr) << c.name;
+        if (tour.step())
+            tour.skip();
+        home.scheduler.advance(1s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
