@@ -229,7 +229,7 @@ TEST_F(RelationshipTimelineTest, ExactDatesSeedFromTheScopeAndReturnUsesThem)
 
 
 
-TEST_F(RelationshipTimelineTest, TrimToFitFadesInAlsoUnderReduceMotionAndLeavesTheRow)
+TEST_F(RelationshipTimelineTest, TrimToFitFadesInAndOutAlsoUnderReduceMotionAndThenLeavesTheRow)
 {
     test::AnimationClock clock;
     Motion::setInstant(false);
@@ -254,6 +254,10 @@ TEST_F(RelationshipTimelineTest, TrimToFitFadesInAlsoUnderReduceMotionAndLeavesT
 
         model->setPlan(plan);
         ASSERT_FALSE(header->offersTrim());
+        clock.advance(c.midway);
+        EXPECT_FALSE(header->trimButton()->isHidden()) << "in the row while it fades out";
+        EXPECT_GT(header->trimOpacity(), 0.0) << "reduce motion " << c.reduceMotion;
+        EXPECT_LT(header->trimOpacity(), 1.0) << "reduce motion " << c.reduceMotion;
         clock.advance(2000);
         EXPECT_TRUE(header->trimButton()->isHidden()) << "faded out, it leaves the row";
     }
