@@ -13,6 +13,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -45,7 +46,13 @@ SheetHeading::SheetHeading(const QString& title, const QString& line, QWidget* p
     line_->setAlignment(Qt::AlignHCenter);
     line_->setWordWrap(true);
     line_->setFixedWidth(460);
-    layout->addWidget(line_, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by the item's alignment: an aligned item is given
+    // the height of its size hint, one line, and a longer line would lose its end.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(line_);
+    centred->addStretch(1);
+    layout->addLayout(centred);
 }
 
 void SheetHeading::setTexts(const QString& title, const QString& line)

@@ -300,3 +300,22 @@ TEST_F(ExportAllSheetTest, TheOldScreenFadesOutAsTheHeightGlidesToTheNewScreen)
     Motion::setKeyEventProbe({});
     Motion::setInstant(wasInstant);
 }
+
+TEST_F(ExportAllSheetTest, TheHeadingsLineWrapsOntoAsManyLinesAsItNeeds)
+{
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    QWidget layer;
+    layer.resize(900, 900);
+    BulkExportSheet sheet(driver, {}, &layer);
+    sheet.showPhase(BulkExportDriver::Phase::confirm({ExportFormat::pdf, "/home/maya/Downloads/Ostrel Export 2026-03-14",
+                                                      0, 1234, 3, false}));
+    layer.show();
+    QCoreApplication::processEvents();
+    auto* heading = sheet.screen()->findChild<SheetHeading*>();
+    ASSERT_NE(heading, nullptr);
+    for (QLabel* label : heading->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line of the text has room";
+    }
+}
