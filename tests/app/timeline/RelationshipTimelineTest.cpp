@@ -262,6 +262,13 @@ TEST_F(RelationshipTimelineTest, TrimToFitFadesInAndOutAlsoUnderReduceMotionAndT
         EXPECT_TRUE(header->trimButton()->isHidden()) << "faded out, it leaves the row";
     }
     Motion::setReduceMotion(false);
+
+    // Offered and withdrawn again before the fade's first step (a render passing through): it
+    // must not stay in the row unseen, still taking clicks and focus.
+    model->setPlan(PlanTier{"Tiny", 50});
+    model->setPlan(plan);
+    clock.advance(2000);
+    EXPECT_TRUE(header->trimButton()->isHidden());
 }
 
 TEST_F(RelationshipTimelineTest, ANewCountRollsTheReadoutAndIsAnnouncedOnce)
