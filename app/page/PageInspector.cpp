@@ -10,6 +10,8 @@
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
 #include "app/style/GlassMenuButton.h"
+#include "app/style/Motion.h"
+#include "app/style/MotionValue.h"
 #include "app/style/SectionLabel.h"
 #include "app/style/Switch.h"
 #include "app/style/ToneLabel.h"
@@ -17,6 +19,7 @@
 #include "app/model/AppModel.h"
 
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +30,9 @@
 #include <QSignalBlocker>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ostrel {
 
 namespace Rules = PageInspectorRules;
@@ -34,28 +40,39 @@ namespace Rules = PageInspectorRules;
 namespace {
 
 // Wrapped text that takes the height it needs up to a number of lines; the last line shown
-// ends in "…" when more would follow.
+// ends in "…" when more would follow. A new text can cross-fade with the one it replaces.
 class ClampedText final : public QWidget {
 public:
     ClampedText(int maxLines, FontRole role, DynamicColor color, QWidget* parent)
-        : QWidget(parent), maxLines_(maxLines), font_(ostrel::font(role)), color_(std::move(color))
+        : QWidget(parent), maxLines_(maxLines), font_(ostrel::font(role)), color_(std::move(color)),
+          crossing_(new MotionValue(1.0, this))
     {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        connect(crossing_, &MotionValue::changed, this, [this] {
+            if (crossing() >= 1)
+                before_.clear();
+            update();
+        });
     }
-    void setText(QString text)
+    void setText(QString text, std::optional<Animation> animation = std::nullopt)
     {
         if (text == text_)
             return;
+        before_ = animation ? text_ : QString();
         text_ = std::move(text);
         setAccessibleName(text_);
+        crossing_->jumpTo(animation ? 0.0 : 1.0);
+        if (animation)
+            crossing_->moveTo(1.0, animation);
         updateGeometry();
         update();
     }
     QString text() const { return text_; }
+    double crossing() const { return std::clamp(crossing_->value().toDouble(), 0.0, 1.0); }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return static_cast<int>(std::ceil(lines(width).height)); }
+    int heightForWidth(int width) const override { return static_cast<int>(std::ceil(lines(text_, width).height)); }
     QSize sizeHint() const override { return {200, heightForWidth(200)}; }
     QSize minimumSizeHint() const override { return {40, heightForWidth(std::max(width(), 40))}; }
 
@@ -65,13 +82,14 @@ protected:
         QPainter painter(this);
         painter.setPen(color_.resolved(this));
         painter.setFont(font_);
-        const Laid laid = lines(width());
-        const QFontMetricsF metrics(font_);
-        double y = 0;
-        for (size_t i = 0; i < laid.texts.size(); ++i) {
-            painter.drawText(QPointF(0, y + metrics.ascent()), laid.texts[i]);
-            y += metrics.lineSpacing();
+        const double crossed = crossing();
+        if (!before_.isEmpty() && crossed < 1) {
+            // The old text fades out in the room the new one takes.
+            painter.setOpacity(1 - crossed);
+            paintLines(painter, lines(before_, width()));
         }
+        painter.setOpacity(crossed);
+        paintLines(painter, lines(text_, width()));
     }
 
 private:
@@ -79,13 +97,22 @@ private:
         std::vector<QString> texts;
         double height = 0;
     };
-    Laid lines(int width) const
+    void paintLines(QPainter& painter, const Laid& laid) const
+    {
+        const QFontMetricsF metrics(font_);
+        double y = 0;
+        for (const QString& line : laid.texts) {
+            painter.drawText(QPointF(0, y + metrics.ascent()), line);
+            y += metrics.lineSpacing();
+        }
+    }
+    Laid lines(const QString& shown, int width) const
     {
         Laid laid;
-        if (text_.isEmpty() || width <= 0)
+        if (shown.isEmpty() || width <= 0)
             return laid;
         const QFontMetricsF metrics(font_);
-        QTextLayout layout(text_, font_);
+        QTextLayout layout(shown, font_);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -94,11 +121,11 @@ private:
             line.setLineWidth(width);
             if (static_cast<int>(laid.texts.size()) == maxLines_ - 1) {
                 // The last line allowed takes the rest, cut short with an ellipsis.
-                const QString rest = text_.mid(line.textStart()).simplified();
+                const QString rest = shown.mid(line.textStart()).simplified();
                 laid.texts.push_back(metrics.elidedText(rest, Qt::ElideRight, width));
                 break;
             }
-            laid.texts.push_back(text_.mid(line.textStart(), line.textLength()).trimmed());
+            laid.texts.push_back(shown.mid(line.textStart(), line.textLength()).trimmed());
         }
         layout.endLayout();
         laid.height = static_cast<double>(laid.texts.size()) * metrics.lineSpacing();
@@ -109,6 +136,8 @@ private:
     QFont font_;
     DynamicColor color_;
     QString text_;
+    QString before_;  // the text being replaced, fading out
+    MotionValue* crossing_;
 };
 
 // A symbol beside wrapped text, as a label with an icon.
@@ -253,6 +282,18 @@ QWidget* PageInspector::promptSection()
     topic_->setAccessibleName(QStringLiteral("Topic"));
     connect(topic_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setFillInTopic(text.toStdString()); });
     layout->addWidget(topic_);
+    topicFade_ = new QGraphicsOpacityEffect(topic_);
+    topicFade_->setEnabled(false);
+    topic_->setGraphicsEffect(topicFade_);
+    topicShown_ = new MotionValue(1.0, this);
+    connect(topicShown_, &MotionValue::changed, this, [this] {
+        const double shown = std::clamp(topicShown_->value().toDouble(), 0.0, 1.0);
+        topicFade_->setOpacity(shown);
+        topicFade_->setEnabled(shown < 1);
+        // Faded out, the field leaves the stack.
+        if (shown <= 0 && topicShown_->target().toDouble() <= 0)
+            topic_->hide();
+    });
 
     preview_ = new ClampedText(Rules::previewLines, FontRole::caption, Color::textSecondary(), content);
     preview_->setObjectName(QStringLiteral("inspectorPromptPreview"));
@@ -336,15 +377,49 @@ void PageInspector::refreshPrompt()
     picker_->setText(choice);
     picker_->updateGeometry();
 
-    topic_->setVisible(Rules::showsTopicField(prompt));
+    // Another prompt moves the stack; a keystroke in the topic, the categories or the kind of
+    // conversation only change what it says.
+    std::optional<std::string> promptID = prompt ? std::optional<std::string>(prompt->id) : std::nullopt;
+    const bool promptChanged = drawn_ && promptID != shownPromptID_;
+    shownPromptID_ = std::move(promptID);
+    drawn_ = true;
+    const std::optional<Animation> animation =
+        promptChanged && isVisible() ? Motion::forChange(Motion::settle()) : std::nullopt;
+
+    showTopic(Rules::showsTopicField(prompt), animation.has_value());
     const QString topic = qtString(model_.fillInTopic());
     if (topic_->text() != topic)
         topic_->setText(topic);
     static_cast<ClampedText*>(preview_)->setText(
-        qtString(Rules::preview(prompt, model_.selectedIsGroup(), model_.fillInTopic())));
+        qtString(Rules::preview(prompt, model_.selectedIsGroup(), model_.fillInTopic())), animation);
     warning_->setVisible(Rules::promptLooksSecret(model_.renderedPromptBody(), model_.enabledDetectors()));
     secondLink_->setText(qtString(std::string(Rules::title(Rules::promptLink(prompt)))));
     secondLink_->updateGeometry();
+}
+
+void PageInspector::showTopic(bool shown, bool animated)
+{
+    const double target = shown ? 1.0 : 0.0;
+    if (topicShown_->target().toDouble() == target && (shown || topic_->isHidden()))
+        return;
+    if (shown)
+        topic_->show();
+    if (!animated) {
+        topicShown_->jumpTo(target);
+        topic_->setVisible(shown);
+        return;
+    }
+    topicShown_->moveTo(target, Motion::forChange(Motion::settle()));
+}
+
+double PageInspector::topicOpacity() const
+{
+    return topic_->isHidden() ? 0.0 : std::clamp(topicShown_->value().toDouble(), 0.0, 1.0);
+}
+
+double PageInspector::previewCrossing() const
+{
+    return static_cast<ClampedText*>(preview_)->crossing();
 }
 
 void PageInspector::refreshInclude()

@@ -13,11 +13,15 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ostrel {
 
@@ -42,7 +46,13 @@ SheetHeading::SheetHeading(const QString& title, const QString& line, QWidget* p
     line_->setAlignment(Qt::AlignHCenter);
     line_->setWordWrap(true);
     line_->setFixedWidth(460);
-    layout->addWidget(line_, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by the item's alignment: an aligned item is given
+    // the height of its size hint, one line, and a longer line would lose its end.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(line_);
+    centred->addStretch(1);
+    layout->addLayout(centred);
 }
 
 void SheetHeading::setTexts(const QString& title, const QString& line)
@@ -103,23 +113,28 @@ QString SheetHeading::line() const
 }
 
 BulkExportSheet::BulkExportSheet(BulkExportDriver& driver, Hooks hooks, QWidget* parent)
-    : QWidget(parent), driver_(driver), hooks_(std::move(hooks)), layout_(new QVBoxLayout(this)),
-      screenShown_(new MotionValue(1.0, this))
+    : QWidget(parent), driver_(driver), hooks_(std::move(hooks)), body_(new QWidget(this)),
+      layout_(new QVBoxLayout(body_)), screenShown_(new MotionValue(1.0, this)), shownHeight_(new MotionValue(0, this))
 {
     connect(screenShown_, &MotionValue::changed, this, [this] {
+        const double shown = std::clamp(screenShown_->value().toDouble(), 0.0, 1.0);
+        if (shown >= 1)
+            leaving_ = {};
+        update();
         if (!screen_)
             return;
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(screen_->graphicsEffect());
         if (effect == nullptr)
             return;
-        const double shown = std::clamp(screenShown_->value().toDouble(), 0.0, 1.0);
         effect->setOpacity(shown);
         effect->setEnabled(shown < 1);
     });
+    connect(shownHeight_, &MotionValue::changed, this, &BulkExportSheet::showHeight);
     setObjectName(QStringLiteral("BulkExportSheet"));
     setAccessibleName(QStringLiteral("Export All"));
     setFocusPolicy(Qt::StrongFocus);
     setFixedWidth(width);
+    body_->installEventFilter(this);
     layout_->setContentsMargins(32, 28, 32, 24);
     layout_->setSpacing(0);
     connect(&driver_, &BulkExportDriver::phaseChanged, this, &BulkExportSheet::follow);
@@ -164,6 +179,9 @@ void BulkExportSheet::showPhase(const BulkExportDriver::Phase& shown)
         QWidget* scene = hooks_.makeScene ? hooks_.makeScene(filing) : new QWidget;
         scene->setFixedHeight(sceneHeight);
         layout_->insertWidget(0, scene);
+        // Shown now rather than at the next turn of the event loop, so the height taken below
+        // already counts it.
+        scene->show();
         if (layout_->count() == 1)
             layout_->addSpacing(16);
         scene_ = scene;
@@ -194,28 +212,43 @@ void BulkExportSheet::showPhase(const BulkExportDriver::Phase& shown)
     pendingProgress_.reset();
     lastProgress_.reset();
     const bool replacing = screen_ != nullptr;
+    const bool animated = replacing && isVisible() && Motion::forChange(Motion::settle()).has_value();
+    if (animated) {
+        // The screen going away stays as a picture where it stood and fades out over the new one.
+        leaving_ = screen_->grab();
+        leavingAt_ = screen_->mapTo(this, QPoint(0, 0));
+    } else {
+        leaving_ = {};
+    }
     delete screen_.data();
     screen_ = next;
     kind_ = kind;
     if (next != nullptr) {
         layout_->addWidget(next);
+        next->show();
         if (replacing)
-            fadeIn(next);
+            fadeIn(next, animated);
     }
     fitContent();
     setFocus(Qt::OtherFocusReason);
 }
 
-void BulkExportSheet::fadeIn(QWidget* screen)
+void BulkExportSheet::fadeIn(QWidget* screen, bool animated)
 {
-    const std::optional<Animation> animation = isVisible() ? Motion::forChange(Motion::settle()) : std::nullopt;
     auto* effect = new QGraphicsOpacityEffect(screen);
     effect->setEnabled(false);
     screen->setGraphicsEffect(effect);
-    if (!animation)
+    if (!animated)
         return;
     screenShown_->jumpTo(0.0);
-    screenShown_->moveTo(1.0, animation);
+    screenShown_->moveTo(1.0, Motion::forChange(Motion::settle()));
+}
+
+double BulkExportSheet::leavingOpacity() const
+{
+    if (leaving_.isNull())
+        return 0;
+    return 1 - std::clamp(screenShown_->value().toDouble(), 0.0, 1.0);
 }
 
 void BulkExportSheet::paceProgress(int64_t done, int64_t total)
@@ -262,21 +295,35 @@ void BulkExportSheet::fitContent()
         screen_->updateGeometry();
     }
     layout_->invalidate();
-    layout_->activate();
     const int height = heightAtWidth();
+    body_->setGeometry(0, 0, width, height);
+    layout_->activate();
+    // The first height is taken at once; later ones glide while the sheet is on screen.
+    const bool glides = isVisible() && shownHeight_->target().toInt() > 0;
+    shownHeight_->moveTo(height, glides ? Motion::forChange(Motion::settle()) : std::nullopt);
+    updateGeometry();
+}
+
+void BulkExportSheet::showHeight()
+{
+    const int height = std::max(1, static_cast<int>(std::lround(shownHeight_->value().toDouble())));
     setFixedHeight(height);
     if (parentWidget() != nullptr)
         move((parentWidget()->width() - width) / 2, (parentWidget()->height() - height) / 2);
+    update();
 }
 
-bool BulkExportSheet::event(QEvent* event)
+bool BulkExportSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool handled = QWidget::event(event);
     // A screen that shows or hides a part once it is up (the recheck, a flagged line) asks for
     // a new layout: the sheet takes the new height.
-    if (event->type() == QEvent::LayoutRequest && screen_ && height() != heightAtWidth())
+    if (watched == body_ && event->type() == QEvent::LayoutRequest && screen_ &&
+        shownHeight_->target().toInt() != heightAtWidth()) {
+        const bool handled = QWidget::eventFilter(watched, event);
         fitContent();
-    return handled;
+        return handled;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BulkExportSheet::escape()
@@ -312,6 +359,11 @@ void BulkExportSheet::paintEvent(QPaintEvent*)
     painter.fillPath(path, Color::windowBackground().resolved(this));
     painter.setPen(QPen(Color::panelBorder().resolved(this), 1));
     painter.drawPath(path);
+    if (const double leaving = leavingOpacity(); leaving > 0) {
+        painter.setClipPath(path);
+        painter.setOpacity(leaving);
+        painter.drawPixmap(leavingAt_, leaving_);
+    }
 }
 
 void revealInFileManager(const std::filesystem::path& folder)

@@ -2,7 +2,8 @@
 
 // The Export All sheet over the main window: one screen per phase of the model's Export All
 // driver, under the sheet's illustration slot, 600 wide with its height following the
-// screen. Escape and Return go to the screen's cancel and default buttons.
+// screen: the old screen fades out as the new one fades in and the height glides between
+// them. Escape and Return go to the screen's cancel and default buttons.
 
 #include "app/documents/BulkExportDriver.h"
 
@@ -94,10 +95,16 @@ public:
     void fitContent();
 
     bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return heightAtWidth(); }
     QSize sizeHint() const override;
 
+    // The height the current screen needs; the sheet glides there.
+    int contentHeight() const { return heightAtWidth(); }
+    // 1 while the screen before is fully drawn over the new one … 0 once it has gone.
+    double leavingOpacity() const;
+
 protected:
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -108,10 +115,14 @@ private:
     // frame ago.
     void paceProgress(int64_t done, int64_t total);
     void applyProgress();
-    void fadeIn(QWidget* screen);
+    void fadeIn(QWidget* screen, bool animated);
+    void showHeight();
 
     BulkExportDriver& driver_;
     Hooks hooks_;
+    // The screens at their own height, pinned to the top of the sheet; the sheet's gliding
+    // height shows as much of them as it has reached.
+    QWidget* body_;
     QVBoxLayout* layout_;
     QPointer<QWidget> scene_;
     QPointer<ExportAllScreen> screen_;
@@ -122,6 +133,9 @@ private:
     Scheduler::Handle frameTask_;
     bool frameQueued_ = false;
     MotionValue* screenShown_;  // the new screen's opacity
+    MotionValue* shownHeight_;  // the sheet's height as drawn
+    QPixmap leaving_;           // the screen before, fading out where it stood
+    QPoint leavingAt_;
 };
 
 // Opens the folder in the desktop's file manager with the folder selected, else opens it.

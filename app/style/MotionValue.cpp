@@ -43,7 +43,9 @@ void MotionValue::moveTo(const QVariant& target, std::optional<Animation> animat
         return;
     target_ = target;
     driver_->stop();
-    if (!animation || animation->duration() <= 0 || !value_.isValid()) {
+    // Already where it is sent (sent back before its first step): nothing to animate, and an
+    // animation between equal values would never report its end.
+    if (!animation || animation->duration() <= 0 || !value_.isValid() || value_ == target) {
         value_ = target;
         emit changed();
         emit settled();

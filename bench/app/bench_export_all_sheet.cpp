@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -60,11 +61,14 @@ protected:
     }
 };
 
+// Sleeps in the event loop between events, as the application's own loop does: a loop that
+// spins (processEvents with a time limit never waits) makes the GUI thread a busy thread that
+// the system then schedules behind the export's workers.
 void runUntil(const std::function<bool()>& done)
 {
     QEventLoop loop;
     while (!done())
-        loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void exportAll(const bench::SampleFiles& files)
@@ -100,11 +104,18 @@ void exportAll(const bench::SampleFiles& files)
     since.start();
     qint64 last = since.elapsed();
     qint64 worst = 0;
+    qint64 worstAt = 0;
+    int lateBeats = 0;  // beats more than 50 ms late
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = since.elapsed();
-        worst = std::max(worst, now - last - 10);
+        const qint64 late = now - last - 10;
+        if (late > worst) {
+            worst = late;
+            worstAt = now;
+        }
+        lateBeats += late > 50 ? 1 : 0;
         last = now;
     });
     heartbeat.start(10);
@@ -115,10 +126,14 @@ void exportAll(const bench::SampleFiles& files)
     runUntil([&] { return driver.phase() && driver.phase()->confirmation(); });
     const qint64 counted = since.elapsed();
     sheet.accept();
+    QPointer<ProgressSheet> watched;
     runUntil([&] {
-        if (auto* progress = qobject_cast<ProgressSheet*>(sheet.screen()))
+        auto* progress = qobject_cast<ProgressSheet*>(sheet.screen());
+        if (progress != nullptr && progress != watched) {
+            watched = progress;
             for (QWidget* child : progress->findChildren<QWidget*>())
                 child->installEventFilter(&counter);
+        }
         return driver.phase() && driver.phase()->summaryValue();
     });
     const qint64 written = since.elapsed();
@@ -128,7 +143,9 @@ void exportAll(const bench::SampleFiles& files)
     std::printf("counted in %.2f s, written in %.2f s: %lld files, %lld skipped, %zu failures\n", counted / 1000.0,
                 (written - counted) / 1000.0, static_cast<long long>(summary.written),
                 static_cast<long long>(summary.skipped), summary.failures.size());
-    std::printf("heartbeat worst lateness: %lld ms (target under 50 ms)\n", static_cast<long long>(worst));
+    std::printf("heartbeat worst lateness: %lld ms (target under 50 ms), %.2f s in, while %s; %d beats over 50 ms late\n",
+                static_cast<long long>(worst), worstAt / 1000.0, worstAt <= counted ? "counting" : "writing",
+                lateBeats);
     std::printf("progress bar paints: %d over %.0f frames (target at most one a frame)\n", counter.paints, frames);
     driver.dismiss();
     model.reset();

@@ -56,11 +56,13 @@ struct Harness {
         pools.waitForJobs();
     }
 
+    // Sleeps between events like the application's own loop (with a time limit the loop would
+    // spin and take a core from the loading it waits for).
     void runUntil(const std::function<bool()>& done)
     {
         QEventLoop loop;
         while (!done())
-            loop.processEvents(QEventLoop::WaitForMoreEvents, 20);
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     // The largest conversation open and rendered, the panel expanded on it.
@@ -68,6 +70,9 @@ struct Harness {
     {
         model->start();
         runUntil([&] { return model->phase().is(ModelPhase::Kind::ready); });
+        // The search index is built on the pool once the list is ready: the drag is measured
+        // after it, on a settled model, so the figures are the chart's own.
+        runUntil([&] { return !model->isIndexingContent(); });
         const std::vector<Conversation>& list = model->conversations();
         const Conversation& largest = *std::max_element(list.begin(), list.end(), [](const auto& a, const auto& b) {
             return a.messageCount < b.messageCount;

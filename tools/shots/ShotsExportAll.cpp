@@ -3,6 +3,7 @@
 // items, the progress (0 of 0, a run under way, stopping) and the four kinds of summary.
 
 #include "tools/shots/Screen.h"
+#include "tools/shots/StillClock.h"
 
 #include "app/documents/BulkExportDriver.h"
 #include "app/platform/Pools.h"
@@ -11,9 +12,6 @@
 #include "app/shell/ShellPalette.h"
 #include "app/style/Color.h"
 #include "app/style/Motion.h"
-
-#include <QAnimationDriver>
-#include <QCoreApplication>
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -27,25 +25,6 @@ using Confirm = BulkExportDriver::Confirm;
 using Summary = BulkExportDriver::Summary;
 
 const std::filesystem::path folder = "/home/maya/Downloads/Ostrel Export 2026-03-14";
-
-// Holds every animation where a picture left it: time moves only when told to.
-class StillClock : public QAnimationDriver {
-public:
-    StillClock() { install(); }
-    ~StillClock() override { uninstall(); }
-    void advance(int milliseconds)
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        QAnimationDriver::advance();
-        elapsed_ += milliseconds;
-        QAnimationDriver::advance();
-    }
-    qint64 elapsed() const override { return elapsed_; }
-
-private:
-    qint64 elapsed_ = 0;
-};
 
 // A step of the sheet caught `milliseconds` into its motion.
 struct Midway {
@@ -143,6 +122,54 @@ const Registration progressRolling{Screen{
         applyWindowScheme(picture.get(), context.scheme);
         return std::unique_ptr<QWidget>(std::move(picture));
     }}};
+// The sheet going from one screen to the next, `milliseconds` in: the old screen fading out
+// over the new one as the height glides, centred over the window as the application places it.
+class GlidePicture : public QWidget {
+public:
+    GlidePicture(const Phase& from, const Phase& to, int milliseconds, ColorScheme scheme)
+        : driver_(pools_, nullptr, [] { return Date{1'773'511'320.0}; })
+    {
+        applyWindowScheme(this, scheme);
+        sheet_ = new BulkExportSheet(driver_, {}, this);
+        sheet_->showPhase(from);
+        const int before = sheet_->height();
+        sheet_->showPhase(to);
+        const int after = sheet_->contentHeight();
+        sheet_->showPhase(from);
+        resize(BulkExportSheet::width + 80, std::max(before, after) + 64);
+        show();
+        clock_ = std::make_unique<StillClock>();
+        const bool wasInstant = Motion::instant();
+        Motion::setInstant(false);
+        sheet_->showPhase(to);
+        clock_->advance(milliseconds);
+        Motion::setInstant(wasInstant);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Color::windowBackground().resolved(this));
+        painter.fillRect(rect(), QColor(0, 0, 0, 40));
+    }
+
+private:
+    Pools pools_;
+    BulkExportDriver driver_;
+    BulkExportSheet* sheet_ = nullptr;
+    std::unique_ptr<StillClock> clock_;
+};
+
+const Registration glide{Screen{"export-all-glide",
+                                "Export All: confirm to progress 120 ms in, the confirmation fading out as the "
+                                "height glides",
+                                [](const ShotContext& context) -> std::unique_ptr<QWidget> {
+                                    return std::make_unique<GlidePicture>(Phase::confirm(confirm(1234, 3, 1234)),
+                                                                          Phase::progress(0, 1234), 120,
+                                                                          context.scheme);
+                                }}};
+
 const Registration progressStopping{sheet("export-all-progress-stopping", "Export All: Cancel pressed, Stopping…",
                                           Phase::progress(12, 40), [](BulkExportSheet& sheet) {
                                               sheet.escape();

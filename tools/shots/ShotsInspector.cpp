@@ -1,10 +1,12 @@
 // The page inspector over a model loaded from a small generated home: no prompt, a fill-in
 // prompt with its topic, a one-off prompt, the prompt's secret warning, a group with its
 // group-events switch, and the whole column disabled; the review list empty, with only
-// redactions and with thirteen rows; the range facts with the skipped-messages note.
+// redactions and with thirteen rows; the range facts with the skipped-messages note; a change
+// of prompt and the range facts' counts part of the way through their motion.
 
 #include "tools/shots/Screen.h"
 #include "tools/shots/ShotModel.h"
+#include "tools/shots/StillClock.h"
 
 #include "app/model/AppModel.h"
 #include "app/page/PageInspector.h"
@@ -12,6 +14,7 @@
 #include "app/page/ReviewList.h"
 #include "app/platform/Pools.h"
 #include "app/style/Color.h"
+#include "app/style/Motion.h"
 #include "tools/sampledb/Generator.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
@@ -196,6 +199,44 @@ const Registration factsSkipped{Screen{
                                        {std::nullopt, Reason::unknownType},
                                        {std::nullopt, Reason::echo}});
         return std::make_unique<Column>(new RangeFacts(*shot.model), QSize(columnSize.width(), 300), 16);
+    }}};
+
+// A picture `milliseconds` into the motion `change` starts once the view is on screen.
+std::unique_ptr<QWidget> midway(std::unique_ptr<QWidget> picture, const std::function<void()>& change, int milliseconds)
+{
+    picture->show();
+    auto* clock = new StillClock(picture.get());
+    const bool wasInstant = Motion::instant();
+    Motion::setInstant(false);
+    change();
+    clock->advance(milliseconds);
+    Motion::setInstant(wasInstant);
+    return picture;
+}
+
+const Registration promptChange{Screen{
+    "inspector-prompt-change", "a fill-in prompt picked, 120 ms in: the topic fading in, the preview crossing",
+    [](const ShotContext&) -> std::unique_ptr<QWidget> {
+        InspectorModel& shot = InspectorModel::shared();
+        shot.open(false);
+        auto picture = std::make_unique<Column>(new PageInspector(*shot.model), columnSize);
+        return midway(std::move(picture), [&shot] { shot.model->setPrompt(fillInPrompt()); }, 120);
+    }}};
+
+const Registration factsRolling{Screen{
+    "facts-rolling", "the range facts rolling to new counts, 60 ms in",
+    [](const ShotContext&) -> std::unique_ptr<QWidget> {
+        InspectorModel& shot = InspectorModel::shared();
+        shot.open(false);
+        ConversationStats stats{.messages = 12480, .reactions = 312, .attachments = 9, .speakers = "Me + Ana",
+                                .rangeStart = Date{1'741'176'000.0}, .rangeEnd = Date{1'772'712'000.0}};
+        shot.model->setStats(stats);
+        shot.model->setSkippedInRange({});
+        auto picture = std::make_unique<Column>(new RangeFacts(*shot.model), QSize(columnSize.width(), 300), 16);
+        stats.messages = 13591;
+        stats.reactions = 347;
+        stats.attachments = 10;
+        return midway(std::move(picture), [&shot, stats] { shot.model->setStats(stats); }, 60);
     }}};
 
 }  // namespace

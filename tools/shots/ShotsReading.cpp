@@ -2,6 +2,7 @@
 // with its flagged, redacted and media chips, a selection, and each floating control.
 
 #include "tools/shots/Screen.h"
+#include "tools/shots/StillClock.h"
 
 #include "app/reading/TranscriptFeed.h"
 #include "app/reading/TranscriptTextView.h"
@@ -134,27 +135,6 @@ std::unique_ptr<QWidget> transcript(const ShotContext& context, TranscriptMode m
     return frame;
 }
 
-// Holds Qt's animations still while it exists (as long as the picture's widget), so a
-// picture can be taken part way through.
-class StillClock : public QAnimationDriver {
-public:
-    StillClock() { install(); }
-    ~StillClock() override { uninstall(); }
-    qint64 elapsed() const override { return elapsed_; }
-    void advance() override { advanceAnimation(); }
-    void moveOn(qint64 ms)
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
-        advanceAnimation();
-        elapsed_ += ms;
-        advanceAnimation();
-    }
-
-private:
-    qint64 elapsed_ = 0;
-};
-
 // The reading page `ms` into a change: a redaction's new version cross-fading over the old
 // page at the same place, and the Redact button giving way to the note.
 std::unique_ptr<QWidget> midChange(const ShotContext& context, qint64 ms)
@@ -169,8 +149,7 @@ std::unique_ptr<QWidget> midChange(const ShotContext& context, qint64 ms)
     // for a while has before its reader redacts something.
     for (int turn = 0; turn < 50; ++turn)
         QCoreApplication::processEvents();
-    auto* clock = new StillClock;
-    clock->setParent(frame.get());
+    auto* clock = new StillClock(frame.get());
     Motion::setInstant(false);
     // The flagged item redacted: the same conversation and range, a new version of its page.
     const Transcript::RenderResult& render = *sample.colored->render();
@@ -189,7 +168,7 @@ std::unique_ptr<QWidget> midChange(const ShotContext& context, qint64 ms)
     TranscriptActions actions;
     actions.redactNote = "Only message text can be redacted, not names, times or headings.";
     view->setActions(actions);
-    clock->moveOn(ms);
+    clock->advance(static_cast<int>(ms));
     Motion::setInstant(true);
     return frame;
 }

@@ -205,8 +205,7 @@ Screen slideShot(const char* name, const char* summary, bool forward, qint64 ms)
                       shot->show();
                       QCoreApplication::processEvents();
                       home.moveScenes(*shot, 5);  // the old page's picture long at rest
-                      auto* clock = new StillClock;
-                      clock->setParent(shot.get());
+                      auto* clock = new StillClock(shot.get());
                       const bool wasInstant = Motion::instant();
                       Motion::setInstant(false);
                       if (forward)
@@ -215,7 +214,7 @@ Screen slideShot(const char* name, const char* summary, bool forward, qint64 ms)
                           flow->navigation().go(-1);
                       QCoreApplication::processEvents();  // the new page is laid out from the event loop
                       for (qint64 at = 0; at < ms; at += 10) {
-                          clock->moveOn(10);
+                          clock->advance(10);
                           home.moveScenes(*shot, 0.01);
                       }
                       Motion::setInstant(wasInstant);

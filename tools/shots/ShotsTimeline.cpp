@@ -1,14 +1,16 @@
 // The relationship timeline over a generated conversation: collapsed; expanded on the
 // whole history; a brushed range; hovering a bin; too long for the chosen plan with the
-// limit line and Trim to Fit; day, week and month bins with their axes; the exact-dates
-// popover.
+// limit line and Trim to Fit; day, week and month bins with their axes; the readout part of
+// the way through a roll; the exact-dates popover.
 
 #include "tools/shots/Screen.h"
 #include "tools/shots/ShotModel.h"
+#include "tools/shots/StillClock.h"
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
 #include "app/style/Color.h"
+#include "app/style/Motion.h"
 #include "app/timeline/ExactDatesPanel.h"
 #include "app/timeline/RelationshipTimeline.h"
 #include "app/timeline/TimelineChart.h"
@@ -219,6 +221,25 @@ const Registration months{screen("timeline-months",
                                  "the history spread over three years: month bins, yearly ticks, last year chosen, "
                                  "the limit inside the range",
                                  Scene{.preset = DatePreset::year, .window = 4000, .stretch = 2})};
+
+// The readout and dates title part of the way through a roll: the count has just grown, as
+// when a new range was chosen outside the chart.
+const Registration rolling{Screen{
+    "timeline-readout-rolling", "the readout rolling to a new count, 60 ms in",
+    [](const ShotContext&) -> std::unique_ptr<QWidget> {
+        std::unique_ptr<QWidget> picture = build(Scene{});
+        picture->show();
+        AppModel& model = *TimelineHome::shared().model;
+        auto* clock = new StillClock(picture.get());
+        const bool wasInstant = Motion::instant();
+        Motion::setInstant(false);
+        ConversationStats stats = model.stats().value_or(ConversationStats{});
+        stats.messages += 1111;
+        model.setStats(stats);
+        clock->advance(60);
+        Motion::setInstant(wasInstant);
+        return picture;
+    }}};
 
 const Registration exactDates{Screen{"timeline-exact-dates", "the exact-dates popover on Last 3 months",
                                      [](const ShotContext&) -> std::unique_ptr<QWidget> {

@@ -1,33 +1,33 @@
 #pragma once
 
-// Holds Qt's animations where a picture left them while it exists (parent it to the
-// picture's widget), so a picture can be taken part way through a motion.
+// Holds every Qt animation of the process where a picture left it: time moves only when the
+// picture says so, so a view can be pictured part of the way through its motion. Give it the
+// picture as its owner to hold the motion until the picture is taken.
 
-#include <QAbstractAnimation>
+#include <QAnimationDriver>
 #include <QCoreApplication>
 
 namespace ostrel::shots {
 
 class StillClock final : public QAnimationDriver {
 public:
-    StillClock() { install(); }
+    explicit StillClock(QObject* owner = nullptr) : QAnimationDriver(owner) { install(); }
     ~StillClock() override { uninstall(); }
+    StillClock(const StillClock&) = delete;
+    StillClock& operator=(const StillClock&) = delete;
+
+    // Starts the animations asked for since the last step, then moves them all on.
+    void advance(int milliseconds)
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QAnimationDriver::advance();
+        elapsed_ += milliseconds;
+        QAnimationDriver::advance();
+    }
     qint64 elapsed() const override { return elapsed_; }
 
-    // Starts the animations asked for since the last call, then moves them all `ms` on.
-    void moveOn(qint64 ms)
-    {
-        // Qt starts a new animation in two queued steps (its timer, then the clock's).
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
-        advanceAnimation();
-        elapsed_ += ms;
-        advanceAnimation();
-    }
-
 private:
-    void advance() override { advanceAnimation(); }
-
     qint64 elapsed_ = 0;
 };
 

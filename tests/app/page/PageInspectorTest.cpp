@@ -239,3 +239,59 @@ TEST_F(PageInspectorTest, RangeCountsRollInPlaceAndAreReadWithTheirLabel)
     EXPECT_EQ(facts->value(QStringLiteral("Messages")), nullptr);
     Motion::setInstant(wasInstant);
 }
+
+TEST_F(PageInspectorTest, ANewPromptFadesTheTopicAndCrossFadesThePreviewButATopicKeystrokeDoesNot)
+{
+    test::AnimationClock clock;
+    const bool wasInstant = Motion::instant();
+    Motion::setInstant(false);
+    open(false);
+    PageInspector inspector(*model);
+    inspector.show();
+    auto* topic = inspector.findChild<QLineEdit*>(QStringLiteral("inspectorTopic"));
+    ASSERT_NE(topic, nullptr);
+    Prompt fillIn = Prompt::oneOff("Check {topic} now");
+    fillIn.fillIn = true;
+    struct Case {
+        bool reduceMotion;
+        int midway;  // milliseconds into the change
+    };
+    for (const Case& c : {Case{false, 60}, Case{true, 100}}) {
+        Motion::setReduceMotion(c.reduceMotion);
+        model->setPrompt(fillIn);
+        clock.advance(c.midway);
+        EXPECT_FALSE(topic->isHidden()) << "the field is in the stack as it fades in";
+        EXPECT_GT(inspector.topicOpacity(), 0.0) << "reduce motion " << c.reduceMotion;
+        EXPECT_LT(inspector.topicOpacity(), 1.0) << "reduce motion " << c.reduceMotion;
+        EXPECT_GT(inspector.previewCrossing(), 0.0) << "reduce motion " << c.reduceMotion;
+        EXPECT_LT(inspector.previewCrossing(), 1.0) << "reduce motion " << c.reduceMotion;
+        EXPECT_EQ(inspector.previewText(), "Check  now") << "the new text is the preview at once";
+        clock.advance(2000);
+        EXPECT_DOUBLE_EQ(inspector.topicOpacity(), 1.0);
+        EXPECT_DOUBLE_EQ(inspector.previewCrossing(), 1.0);
+
+        // Typing the topic changes the words, not the prompt: nothing fades.
+        QTest::keyClicks(topic, QStringLiteral("tea"));
+        EXPECT_EQ(inspector.previewText(), "Check tea now");
+        EXPECT_DOUBLE_EQ(inspector.previewCrossing(), 1.0);
+        model->setFillInTopic("");
+
+        model->setPrompt(std::nullopt);
+        clock.advance(c.midway);
+        EXPECT_FALSE(topic->isHidden()) << "the field stays in the stack while it fades out";
+        EXPECT_GT(inspector.topicOpacity(), 0.0) << "reduce motion " << c.reduceMotion;
+        EXPECT_LT(inspector.topicOpacity(), 1.0) << "reduce motion " << c.reduceMotion;
+        clock.advance(2000);
+        EXPECT_TRUE(topic->isHidden()) << "faded out, it leaves the stack";
+        EXPECT_DOUBLE_EQ(inspector.previewCrossing(), 1.0);
+    }
+    Motion::setReduceMotion(false);
+
+    // A prompt picked by a key press changes at once.
+    Motion::setKeyEventProbe([] { return true; });
+    model->setPrompt(fillIn);
+    EXPECT_DOUBLE_EQ(inspector.topicOpacity(), 1.0);
+    EXPECT_DOUBLE_EQ(inspector.previewCrossing(), 1.0);
+    Motion::setKeyEventProbe({});
+    Motion::setInstant(wasInstant);
+}

@@ -250,3 +250,72 @@ TEST_F(ExportAllSheetTest, TheTitleIsAHeadingAndNewTextsCrossFadeAsTheScreenFade
     Motion::setReduceMotion(false);
     Motion::setInstant(wasInstant);
 }
+
+TEST_F(ExportAllSheetTest, TheOldScreenFadesOutAsTheHeightGlidesToTheNewScreen)
+{
+    test::AnimationClock clock;
+    const bool wasInstant = Motion::instant();
+    Motion::setInstant(false);
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    QWidget layer;
+    layer.resize(900, 900);
+    BulkExportSheet sheet(driver, {}, &layer);
+    sheet.showPhase(BulkExportDriver::Phase::pickFormat());
+    layer.show();
+    struct Case {
+        bool reduceMotion;
+        int midway;
+    };
+    for (const Case& c : {Case{false, 60}, Case{true, 100}}) {
+        Motion::setReduceMotion(c.reduceMotion);
+        const int before = sheet.height();
+        ASSERT_EQ(before, sheet.contentHeight()) << "at rest the sheet is as tall as its screen";
+        sheet.showPhase(BulkExportDriver::Phase::summary({"/tmp/Out", 3, 0, {}, false}));
+        const int after = sheet.contentHeight();
+        ASSERT_NE(before, after) << "the two screens differ in height";
+        EXPECT_EQ(sheet.height(), before) << "the height starts where it was";
+        EXPECT_DOUBLE_EQ(sheet.leavingOpacity(), 1.0) << "the old screen starts fully drawn";
+
+        clock.advance(c.midway);
+        EXPECT_GT(sheet.leavingOpacity(), 0.0) << "reduce motion " << c.reduceMotion;
+        EXPECT_LT(sheet.leavingOpacity(), 1.0) << "reduce motion " << c.reduceMotion;
+        EXPECT_GT(sheet.height(), std::min(before, after)) << "reduce motion " << c.reduceMotion;
+        EXPECT_LT(sheet.height(), std::max(before, after)) << "reduce motion " << c.reduceMotion;
+        EXPECT_NEAR(sheet.geometry().center().y(), layer.rect().center().y(), 1) << "it stays centred as it glides";
+
+        clock.advance(2000);
+        EXPECT_EQ(sheet.height(), after);
+        EXPECT_DOUBLE_EQ(sheet.leavingOpacity(), 0.0);
+        sheet.showPhase(BulkExportDriver::Phase::pickFormat());
+        clock.advance(2000);
+    }
+    Motion::setReduceMotion(false);
+
+    // A change made by a key press jumps: no picture of the old screen is left behind.
+    Motion::setKeyEventProbe([] { return true; });
+    sheet.showPhase(BulkExportDriver::Phase::summary({"/tmp/Out", 3, 0, {}, false}));
+    EXPECT_EQ(sheet.height(), sheet.contentHeight());
+    EXPECT_DOUBLE_EQ(sheet.leavingOpacity(), 0.0);
+    Motion::setKeyEventProbe({});
+    Motion::setInstant(wasInstant);
+}
+
+TEST_F(ExportAllSheetTest, TheHeadingsLineWrapsOntoAsManyLinesAsItNeeds)
+{
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    QWidget layer;
+    layer.resize(900, 900);
+    BulkExportSheet sheet(driver, {}, &layer);
+    sheet.showPhase(BulkExportDriver::Phase::confirm({ExportFormat::pdf, "/home/maya/Downloads/Ostrel Export 2026-03-14",
+                                                      0, 1234, 3, false}));
+    layer.show();
+    QCoreApplication::processEvents();
+    auto* heading = sheet.screen()->findChild<SheetHeading*>();
+    ASSERT_NE(heading, nullptr);
+    for (QLabel* label : heading->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line of the text has room";
+    }
+}

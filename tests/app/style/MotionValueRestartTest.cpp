@@ -47,5 +47,22 @@ TEST(MotionValue, SettlesOnceARunReachesItsTargetAndNotWhenARunIsCutShort)
     EXPECT_EQ(settledAt, (std::vector<double>{0.5, 0.0}));
 }
 
+TEST(MotionValue, SentBackBeforeItsFirstStepItSettlesAtOnceAndSaysSo)
+{
+    // A control shown and taken away again within one frame: its fade back has nowhere to go,
+    // and whoever hides the control once it has faded out must still hear that it has.
+    test::AnimationClock clock;
+    MotionValue opacity(0.0);
+    int reports = 0;
+    QObject::connect(&opacity, &MotionValue::changed, [&] { ++reports; });
+    opacity.moveTo(1.0, Motion::fade());
+    opacity.moveTo(0.0, Motion::fade());
+    EXPECT_GE(reports, 1);
+    EXPECT_DOUBLE_EQ(opacity.value().toDouble(), 0);
+    EXPECT_FALSE(opacity.running());
+    clock.advance(500);
+    EXPECT_DOUBLE_EQ(opacity.value().toDouble(), 0);
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -229,7 +229,7 @@ TEST_F(RelationshipTimelineTest, ExactDatesSeedFromTheScopeAndReturnUsesThem)
 
 
 
-TEST_F(RelationshipTimelineTest, TrimToFitFadesInAlsoUnderReduceMotionAndLeavesTheRow)
+TEST_F(RelationshipTimelineTest, TrimToFitFadesInAndOutAlsoUnderReduceMotionAndThenLeavesTheRow)
 {
     test::AnimationClock clock;
     Motion::setInstant(false);
@@ -254,10 +254,21 @@ TEST_F(RelationshipTimelineTest, TrimToFitFadesInAlsoUnderReduceMotionAndLeavesT
 
         model->setPlan(plan);
         ASSERT_FALSE(header->offersTrim());
+        clock.advance(c.midway);
+        EXPECT_FALSE(header->trimButton()->isHidden()) << "in the row while it fades out";
+        EXPECT_GT(header->trimOpacity(), 0.0) << "reduce motion " << c.reduceMotion;
+        EXPECT_LT(header->trimOpacity(), 1.0) << "reduce motion " << c.reduceMotion;
         clock.advance(2000);
         EXPECT_TRUE(header->trimButton()->isHidden()) << "faded out, it leaves the row";
     }
     Motion::setReduceMotion(false);
+
+    // Offered and withdrawn again before the fade's first step (a render passing through): it
+    // must not stay in the row unseen, still taking clicks and focus.
+    model->setPlan(PlanTier{"Tiny", 50});
+    model->setPlan(plan);
+    clock.advance(2000);
+    EXPECT_TRUE(header->trimButton()->isHidden());
 }
 
 TEST_F(RelationshipTimelineTest, ANewCountRollsTheReadoutAndIsAnnouncedOnce)
