@@ -92,6 +92,40 @@ def _watch_landing(frame, wid, name):
     return best_count - baseline, baseline, (fewest_text, _text_points(before))
 
 
+def _copied_span(hero, press):
+    """Presses through `press` and watches the hero's spoken name for 3.5 seconds: when it
+    first and last read "Copied", in seconds from the press (None when it never did)."""
+    start = time.monotonic()
+    press()
+    first = last = None
+    while time.monotonic() - start < 3.5:
+        try:
+            name = hero.name
+        except Exception:  # gone while read
+            name = ""
+        now = time.monotonic() - start
+        if name == "Copied":
+            first = now if first is None else first
+            last = now
+        time.sleep(0.03)
+    return first, last
+
+
+def check_check_mark(frame, wid):
+    """The check mark comes with the drop after a copy by pointer (0.66 s, back at 2.21 s),
+    and at once after one by keyboard (back at 1.55 s)."""
+    hero = wait_until(lambda: _landing_hero(frame), 30, 0.3)
+    if not check(hero is not None, "landing: the hero button is on screen"):
+        return
+    pointer = _copied_span(hero, lambda: hero.queryAction().doAction(0))
+    time.sleep(1.0)
+    keyboard = _copied_span(hero, lambda: press_keys(wid, "ctrl+shift+c"))
+    check(pointer[0] is not None and 0.45 <= pointer[0] <= 1.8 and 1.6 <= pointer[1] < 3.4,
+          f"landing: after a copy by pointer the hero reads Copied from about 0.66 s to 2.21 s (seen {pointer})")
+    check(keyboard[0] is not None and keyboard[0] < pointer[0] and keyboard[1] < pointer[1] - 0.3,
+          f"landing: after Ctrl+Shift+C the hero reads Copied at once, until about 1.55 s (seen {keyboard})")
+
+
 def check_landing():
     env = make_home("landing", database=generated(3000, "home-3000.db"))
     app = start(env)
@@ -128,6 +162,7 @@ def check_landing():
                   f"landing: the window is back at rest after the copy ({scheme}: {rest} copper pixels, {baseline} before)")
         if found is not None:
             set_portal_scheme(found)
+        check_check_mark(frame, wid)
     finally:
         stop(app)
 
