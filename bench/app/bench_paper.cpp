@@ -1,9 +1,10 @@
 // The paper pictures and the distill effect: one frame of the welcome picture at a 300-point
 // hero on a 2× screen while it lands (target under 8 ms), the snapshot and copper silhouette
-// of a 1120 × 740 page (under 25 ms), one frame of the pinch (under 12 ms), and 100 whole runs
+// of a 1120 × 740 page (under 25 ms), one frame of the pinch at 1× and 2× (under 12 ms), and 100 whole runs
 // on real timers with the overlay painting them and a 10 ms heartbeat on the GUI thread: the
 // heartbeat's worst lateness (never over 50 ms), the resident memory after the 10th, 50th and
-// 100th run (no growth: a run's images are freed when it clears) and the shadows cached.
+// 100th run (no growth: a run's images are freed when it clears), the shadows cached, and the
+// GUI thread's longest event and its time in events per run.
 
 #include "app/paper/DistillOverlay.h"
 #include "app/paper/DistillStage.h"
@@ -22,9 +23,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ using namespace ostrel;
 
 namespace {
 
+// The stage of the 100 runs, whose clock dates the events TRACE_SLOW=<ms> lists.
 const DistillStage* traceStage = nullptr;
 
 // Times every event the GUI thread hands out, outermost only: the longest one is the
@@ -61,8 +63,9 @@ public:
         }
         if (recording)
             total += ms;
-        if (recording && traceStage && qEnvironmentVariableIsSet("TRACE_SLOW") && ms > qEnvironmentVariableIntValue("TRACE_SLOW"))
-            fprintf(stderr, "slow %d %s %.1f ms at %.3f s\n", int(type), name, ms,
+        if (recording && traceStage && qEnvironmentVariableIsSet("TRACE_SLOW") &&
+            ms > qEnvironmentVariableIntValue("TRACE_SLOW"))
+            std::fprintf(stderr, "slow %d %s %.1f ms at %.3f s\n", int(type), name, ms,
                     traceStage->now() - traceStage->runStartedAt());
         return handled;
     }
