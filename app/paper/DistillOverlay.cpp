@@ -8,6 +8,7 @@
 #include "app/style/Motion.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QLinearGradient>
 #include <QPointer>
 
@@ -53,9 +54,18 @@ DistillOverlay::DistillOverlay(DistillStage& stage) : QWidget(stage.column()), s
     show();
     connect(&stage_, &DistillStage::runChanged, this, [this] {
         raise();
-        update();
+        shownSeconds_.reset();
+        QRegion dirty = painted_;
+        if (const std::optional<DistillStage::Run>& run = stage_.run())
+            dirty += frameBounds(*run, runSeconds(), Motion::reduceMotion());
+        update(dirty);
         tick();
     });
+}
+
+double DistillOverlay::runSeconds() const
+{
+    return stage_.now() - stage_.runStartedAt();
 }
 
 bool DistillOverlay::eventFilter(QObject* watched, QEvent* event)
@@ -75,13 +85,67 @@ void DistillOverlay::tick()
         if (!self)
             return;
         self->ticking_ = false;
-        self->update();
-        if (self->stage_.run() && self->stage_.now() - self->stage_.runStartedAt() < DistillFrame::length + 0.1)
+        const std::optional<DistillStage::Run>& run = self->stage_.run();
+        if (!run)
+            return;
+        // Only what changes from the frame on screen to this one and the next, in case the
+        // paint comes a little later than the tick.
+        const double seconds = self->runSeconds();
+        const bool reduced = Motion::reduceMotion();
+        QRegion dirty = changedBetween(*run, self->shownSeconds_.value_or(seconds), seconds, reduced) +
+                        changedBetween(*run, seconds, seconds + 0.016, reduced);
+        if (!self->shownSeconds_)
+            dirty += self->painted_;
+        if (!dirty.isEmpty())
+            self->update(dirty);
+        if (seconds < DistillFrame::length + 0.1)
             self->tick();
     });
 }
 
-void DistillOverlay::drawPinch(QPainter& painter, const DistillStage::Run& run, double progress)
+namespace {
+
+// How far past the cells the pinch's layer reaches: its softening and smooth edges.
+constexpr double pinchMargin = 4;
+
+// The raster engine hands a blend of more than about a hundred lines to its own threads and
+// waits for them; on a busy machine that wait holds the GUI thread far longer than the blend
+// itself. The pinch draws in bands short enough to stay on the GUI thread, with the same pixels.
+constexpr int bandLines = 64;
+
+// Calls `draw` with each band of `rect` no taller than `bandLines` device pixels, counted
+// from `origin` so that the bands fall on whole pixels.
+template <typename Draw>
+void inBands(const QRectF& rect, double originY, double ratio, Draw&& draw)
+{
+    const double step = bandLines / ratio;
+    const double first = originY + std::floor((rect.top() - originY) / step) * step;
+    for (double top = first; top < rect.bottom(); top += step) {
+        const QRectF band = rect.intersected(QRectF(rect.left(), top, rect.width(), step));
+        if (!band.isEmpty())
+            draw(band);
+    }
+}
+
+// Whether the pinch softens its layer at `progress`: the softening then changes every pixel
+// of it from one frame to the next.
+bool softened(double progress)
+{
+    return 1.6 * progress >= 0.5;
+}
+
+// The cells' bounds with the layer's margin.
+QRectF pinchBounds(const std::vector<PinchGrid::Cell>& cells)
+{
+    QRectF bounds;
+    for (const PinchGrid::Cell& cell : cells)
+        bounds = bounds.isNull() ? cell.target : bounds.united(cell.target);
+    return bounds.adjusted(-pinchMargin, -pinchMargin, pinchMargin, pinchMargin);
+}
+
+}  // namespace
+
+void DistillOverlay::drawPinch(QPainter& painter, const DistillStage::Run& run, double progress, const QRectF& area)
 {
     if (!run.hasImages() || !(progress < 1) || !DistillStage::pinchable(run.paper))
         return;
@@ -89,10 +153,18 @@ void DistillOverlay::drawPinch(QPainter& painter, const DistillStage::Run& run, 
     const std::vector<PinchGrid::Cell> cells = grid.cells(std::max(progress, 0.0));
     if (cells.empty())
         return;
-    // Drawn into one layer, then softened as a whole.
-    const QRectF bounds = run.paper.adjusted(-4, -4, 4, 4);
+    // Drawn into one layer that holds only the cells (within the area asked for, with room
+    // for the softening to read its neighbours), then softened as a whole.
+    QRectF bounds = pinchBounds(cells);
+    if (!area.isNull())
+        bounds = bounds.intersected(area.adjusted(-pinchMargin, -pinchMargin, pinchMargin, pinchMargin));
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage layer(bounds.size().toSize() * ratio + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    // Whole device pixels, so that the layer lands on the screen's pixel grid.
+    bounds = QRectF(QPointF(std::floor(bounds.left() * ratio), std::floor(bounds.top() * ratio)) / ratio,
+                    QPointF(std::ceil(bounds.right() * ratio), std::ceil(bounds.bottom() * ratio)) / ratio);
+    if (bounds.width() * ratio < 1 || bounds.height() * ratio < 1)
+        return;
+    QImage layer((bounds.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
     {
@@ -100,40 +172,64 @@ void DistillOverlay::drawPinch(QPainter& painter, const DistillStage::Run& run, 
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.translate(-bounds.topLeft());
         for (const PinchGrid::Cell& cell : cells) {
-            p.save();
-            p.setClipRect(cell.target);
+            const QRectF visible = cell.target.intersected(bounds);
+            if (visible.isEmpty())
+                continue;
             const double sx = cell.target.width() / cell.source.width();
             const double sy = cell.target.height() / cell.source.height();
-            p.translate(cell.target.left() - sx * cell.source.left(), cell.target.top() - sy * cell.source.top());
-            p.scale(sx, sy);
             const double mix = PinchGrid::copperMix(cell.weight);
-            if (mix < 1) {
-                p.setOpacity(1 - mix);
-                p.drawImage(run.paper, run.ink);
-            }
-            if (mix > 0) {
-                p.setOpacity(mix);
-                p.drawImage(run.paper, run.copper);
-            }
-            p.restore();
+            inBands(visible, bounds.top(), ratio, [&](const QRectF& band) {
+                p.save();
+                p.setClipRect(band);
+                p.translate(cell.target.left() - sx * cell.source.left(), cell.target.top() - sy * cell.source.top());
+                p.scale(sx, sy);
+                if (mix < 1) {
+                    p.setOpacity(1 - mix);
+                    p.drawImage(run.paper, run.ink);
+                }
+                if (mix > 0) {
+                    p.setOpacity(mix);
+                    p.drawImage(run.paper, run.copper);
+                }
+                p.restore();
+            });
         }
     }
+    // Every draw below is made band by band (see `bandLines`), each clipped to its band.
+    const auto banded = [&](QPainter& target, const QRectF& rect, double originY, double bandRatio, auto&& draw) {
+        inBands(rect, originY, bandRatio, [&](const QRectF& band) {
+            target.save();
+            target.setClipRect(band, Qt::IntersectClip);
+            draw();
+            target.restore();
+        });
+    };
     const double blur = 1.6 * progress;
     if (blur >= 0.5) {
-        // A light blur of the whole layer: each pixel averaged with its neighbours.
-        QImage soft = layer.scaled(layer.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                          .scaled(layer.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        soft.setDevicePixelRatio(ratio);
-        painter.save();
-        painter.setOpacity(painter.opacity() * std::clamp(blur / 1.6, 0.0, 1.0));
-        painter.drawImage(bounds.topLeft(), soft);
-        painter.restore();
-        painter.save();
-        painter.setOpacity(painter.opacity() * (1 - std::clamp(blur / 1.6, 0.0, 1.0)));
-        painter.drawImage(bounds.topLeft(), layer);
-        painter.restore();
+        // A light blur of the whole layer: each pixel averaged with its neighbours, by way of
+        // a copy at half the size (each of its pixels the mean of four) stretched back smoothly.
+        QImage half(layer.size() / 2 + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        half.fill(Qt::transparent);
+        {
+            QPainter p(&half);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            const QRectF target(QPointF(0, 0), QSizeF(layer.size()) / 2);
+            banded(p, target, 0, 1, [&] { p.drawImage(target, layer); });
+        }
+        const double soft = std::clamp(blur / 1.6, 0.0, 1.0);
+        const QRectF stretched(bounds.topLeft(), QSizeF(half.size()) * 2 / ratio);
+        banded(painter, stretched, bounds.top(), ratio, [&] {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setOpacity(painter.opacity() * soft);
+            painter.drawImage(stretched, half);
+        });
+        banded(painter, bounds, bounds.top(), ratio, [&] {
+            painter.setOpacity(painter.opacity() * (1 - soft));
+            painter.drawImage(bounds.topLeft(), layer);
+        });
     } else {
-        painter.drawImage(bounds.topLeft(), layer);
+        banded(painter, bounds, bounds.top(), ratio, [&] { painter.drawImage(bounds.topLeft(), layer); });
     }
 }
 
@@ -157,8 +253,85 @@ void DistillOverlay::drawDrop(QPainter& painter, const DistillStage::Run& run, c
     painter.restore();
 }
 
+QRegion DistillOverlay::frameBounds(const DistillStage::Run& run, double seconds, bool reduceMotion)
+{
+    if (reduceMotion || !run.hasImages()) {
+        if (DistillKeyframes::washLevel(seconds) > 0 && DistillStage::pinchable(run.paper))
+            return QRegion(run.paper.toAlignedRect().adjusted(-1, -1, 1, 1));
+        return {};
+    }
+    return pinchRegion(run, seconds) + dropRegion(run, seconds);
+}
+
+QRegion DistillOverlay::changedBetween(const DistillStage::Run& run, double from, double to, bool reduceMotion)
+{
+    if (reduceMotion || !run.hasImages())
+        return frameBounds(run, from, reduceMotion) + frameBounds(run, to, reduceMotion);
+    QRegion region = dropRegion(run, from) + dropRegion(run, to);
+    const auto progressAt = [](double seconds) {
+        return seconds < DistillFrame::length ? std::max(DistillFrame::at(seconds).funnel, 0.0) : 1.0;
+    };
+    const double p0 = progressAt(from);
+    const double p1 = progressAt(to);
+    if (softened(p0) || softened(p1))
+        return region + pinchRegion(run, from) + pinchRegion(run, to);
+    // Unsoftened, a cell none of whose corners has moved is the page itself, the same in both
+    // frames: only the cells that move change, anywhere between their own place on the page
+    // and where they are now (each corner travels straight towards the birth point).
+    if (!DistillStage::pinchable(run.paper))
+        return region;
+    const PinchGrid grid = PinchGrid::over(run.paper, PinchGrid::birthPoint(run.landing, run.paper));
+    for (const double progress : {p0, p1}) {
+        if (!(progress < 1))
+            continue;
+        for (const PinchGrid::Cell& cell : grid.cells(progress))
+            if (cell.weight > 0)
+                region += cell.target.united(cell.source)
+                              .adjusted(-pinchMargin, -pinchMargin, pinchMargin, pinchMargin)
+                              .toAlignedRect();
+    }
+    return region;
+}
+
+QRegion DistillOverlay::pinchRegion(const DistillStage::Run& run, double seconds)
+{
+    if (!run.hasImages() || !(seconds < DistillFrame::length) || !DistillStage::pinchable(run.paper))
+        return {};
+    const DistillFrame f = DistillFrame::at(seconds);
+    if (!(f.funnel < 1))
+        return {};
+    const PinchGrid grid = PinchGrid::over(run.paper, PinchGrid::birthPoint(run.landing, run.paper));
+    const std::vector<PinchGrid::Cell> cells = grid.cells(std::max(f.funnel, 0.0));
+    if (cells.empty())
+        return {};
+    return QRegion(pinchBounds(cells).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+QRegion DistillOverlay::dropRegion(const DistillStage::Run& run, double seconds)
+{
+    QRegion region;
+    if (!(seconds < DistillFrame::length))
+        return region;
+    const DistillFrame f = DistillFrame::at(seconds);
+    // The drop with its shadow (3 points of blur, 2 down), as drawDrop places it.
+    const double w = (1 + 0.5 * f.squash) * 16 * f.dropScale;
+    if (w > 0.5 && f.dropOpacity > 0) {
+        const double top = PinchGrid::birthPoint(run.landing, run.paper).y();
+        const double centreY = top + f.dropFall * ((run.landing.y() - 6) - top);
+        const double h = (1 - 0.4 * f.squash) * 22 * f.dropScale * (1 + 0.18 * f.dropFall);
+        const QRectF drop(run.landing.x() - w / 2, centreY - h / 2, w, h);
+        if (PaperShapes::drawable(drop))
+            region += drop.adjusted(-8, -8, 8, 10).toAlignedRect();
+    }
+    if (f.ripple > 0 && f.ripple < 1) {
+        const double reach = 10 + 26 * f.ripple + 2;
+        region += QRectF(run.landing - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect();
+    }
+    return region;
+}
+
 void DistillOverlay::drawRun(QPainter& painter, const DistillStage::Run& run, double seconds, bool reduceMotion,
-                             const QColor& accent)
+                             const QColor& accent, const QRectF& area)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     if (reduceMotion || !run.hasImages()) {
@@ -173,7 +346,7 @@ void DistillOverlay::drawRun(QPainter& painter, const DistillStage::Run& run, do
     if (!(seconds < DistillFrame::length))
         return;
     const DistillFrame f = DistillFrame::at(seconds);
-    drawPinch(painter, run, f.funnel);
+    drawPinch(painter, run, f.funnel, area);
     drawDrop(painter, run, f, accent);
     if (f.ripple > 0 && f.ripple < 1) {
         QColor ring = accent;
@@ -185,14 +358,19 @@ void DistillOverlay::drawRun(QPainter& painter, const DistillStage::Run& run, do
     }
 }
 
-void DistillOverlay::paintEvent(QPaintEvent*)
+void DistillOverlay::paintEvent(QPaintEvent* event)
 {
+    // The pixels repainted now show this frame; the rest still show earlier ones.
+    painted_ -= event->region();
     const std::optional<DistillStage::Run>& run = stage_.run();
     if (!run)
         return;
+    const double seconds = runSeconds();
+    const bool reduced = Motion::reduceMotion();
+    painted_ += frameBounds(*run, seconds, reduced);
+    shownSeconds_ = seconds;
     QPainter painter(this);
-    drawRun(painter, *run, stage_.now() - stage_.runStartedAt(), Motion::reduceMotion(),
-            Color::brandAccent().resolved(this));
+    drawRun(painter, *run, seconds, reduced, Color::brandAccent().resolved(this), event->rect());
 }
 
 }  // namespace ostrel

@@ -6,9 +6,12 @@
 #include "app/style/PaperGrain.h"
 
 #include <QLinearGradient>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace ostrel {
 
@@ -35,6 +38,32 @@ QTransform turnAbout(const QPointF& centre, double degrees)
     t.rotate(degrees);
     t.translate(-centre.x(), -centre.y());
     return t;
+}
+
+// A tile of the grain laid over a face of one opaque tone, made once per tone and strength:
+// a face and its grain are then one fill instead of a fill and a second, soft-light pass
+// through the face's outline, by far the dearest part of a frame.
+const QImage& grainedTile(const QColor& tone, double opacity)
+{
+    static std::map<std::pair<QRgb, int>, QImage> tiles;
+    const std::pair<QRgb, int> key{tone.rgba(), static_cast<int>(std::lround(opacity * 4096))};
+    if (auto found = tiles.find(key); found != tiles.end())
+        return found->second;
+    // A handful of tones and strengths are in use at a time; a stray mix of them is not kept.
+    if (tiles.size() >= 64)
+        tiles.clear();
+    // Pixel for pixel: the brush that lays it scales it to half its size, as grain() does.
+    QImage grain = PaperGrain::tile().toImage();
+    grain.setDevicePixelRatio(1);
+    QImage tile(grain.size(), QImage::Format_ARGB32_Premultiplied);
+    tile.fill(tone);
+    {
+        QPainter painter(&tile);
+        painter.setCompositionMode(QPainter::CompositionMode_SoftLight);
+        painter.setOpacity(std::min(opacity, 1.0));
+        painter.drawImage(QPointF(0, 0), grain);
+    }
+    return tiles.emplace(key, std::move(tile)).first->second;
 }
 
 }  // namespace
@@ -120,8 +149,17 @@ void PaperCanvas::drawPaper(const PaperPiece& piece, const QPainterPath& shape, 
 
     painter_.save();
     painter_.setTransform(turnAbout(centre, piece.angle), true);
-    painter_.fillPath(shape, tone);
-    grain(shape, PaperLook::grainOpacity(state_.unit, scheme_));
+    const double grainOpacity = PaperLook::grainOpacity(state_.unit, scheme_);
+    if (tone.alpha() == 255 && grainOpacity > 0 && painter_.opacity() >= 1) {
+        // The grained tile at half its natural size, anchored at the face's corner, as grain() lays it.
+        const QRectF area = shape.boundingRect();
+        QBrush face(grainedTile(tone, grainOpacity));
+        face.setTransform(QTransform::fromTranslate(area.left(), area.top()).scale(0.5, 0.5));
+        painter_.fillPath(shape, face);
+    } else {
+        painter_.fillPath(shape, tone);
+        grain(shape, grainOpacity);
+    }
     const bool isDark = dark();
     QLinearGradient sheen(rect.topLeft(), rect.bottomLeft());
     sheen.setColorAt(0, withAlpha(Qt::white, isDark ? 0.03 : 0.08));

@@ -1,9 +1,10 @@
 // The paper pictures and the distill effect: one frame of the welcome picture at a 300-point
 // hero on a 2× screen while it lands (target under 8 ms), the snapshot and copper silhouette
-// of a 1120 × 740 page (under 25 ms), one frame of the pinch (under 12 ms), and 100 whole runs
+// of a 1120 × 740 page (under 25 ms), one frame of the pinch at 1× and 2× (under 12 ms), and 100 whole runs
 // on real timers with the overlay painting them and a 10 ms heartbeat on the GUI thread: the
 // heartbeat's worst lateness (never over 50 ms), the resident memory after the 10th, 50th and
-// 100th run (no growth: a run's images are freed when it clears) and the shadows cached.
+// 100th run (no growth: a run's images are freed when it clears), the shadows cached, and the
+// GUI thread's longest event and its time in events per run.
 
 #include "app/paper/DistillOverlay.h"
 #include "app/paper/DistillStage.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -31,6 +33,53 @@
 using namespace ostrel;
 
 namespace {
+
+// The stage of the 100 runs, whose clock dates the events TRACE_SLOW=<ms> lists.
+const DistillStage* traceStage = nullptr;
+
+// Times every event the GUI thread hands out, outermost only: the longest one is the
+// program's own blocking, apart from whatever the machine's load adds to a timer's lateness.
+class TimingApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --depth_;
+            return handled;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const QEvent::Type type = event->type();
+        const char* name = receiver->metaObject()->className();
+        const bool handled = QApplication::notify(receiver, event);
+        --depth_;
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (recording && ms > longest) {
+            longest = ms;
+            longestType = type;
+            longestReceiver = name;
+        }
+        if (recording)
+            total += ms;
+        if (recording && traceStage && qEnvironmentVariableIsSet("TRACE_SLOW") &&
+            ms > qEnvironmentVariableIntValue("TRACE_SLOW"))
+            std::fprintf(stderr, "slow %d %s %.1f ms at %.3f s\n", int(type), name, ms,
+                    traceStage->now() - traceStage->runStartedAt());
+        return handled;
+    }
+    bool recording = false;
+    double longest = 0;
+    double total = 0;
+    QEvent::Type longestType = QEvent::None;
+    std::string longestReceiver;
+
+private:
+    int depth_ = 0;
+};
+
+TimingApplication* timing = nullptr;
 
 // A clock that stands where the benchmark puts it; nothing scheduled fires.
 class StillClock final : public Scheduler, public SteadyClock {
@@ -110,7 +159,9 @@ void BM_PinchFrame(benchmark::State& state)
     stage.setPaperFrame(QRectF(0, 0, 1120, 740));
     stage.setCopyPoint(QPointF(1000, 800));
     stage.distill(DistillStage::Target::copy, false, false);
-    QImage frame(1120, 800, QImage::Format_ARGB32_Premultiplied);
+    const int ratio = static_cast<int>(state.range(0));
+    QImage frame(1120 * ratio, 800 * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
     double progress = 0;
     for (auto _ : state) {
         progress = progress >= 0.95 ? 0.05 : progress + 0.05;
@@ -120,7 +171,7 @@ void BM_PinchFrame(benchmark::State& state)
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(BM_PinchFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PinchFrame)->Unit(benchmark::kMillisecond)->ArgName("ratio")->Arg(1)->Arg(2)->MeasureProcessCPUTime();
 
 // The process's resident memory in kilobytes, from /proc.
 double residentKilobytes()
@@ -142,6 +193,7 @@ void BM_HundredRunsOnTimers(benchmark::State& state)
     stage.setPaperFrame(QRectF(0, 0, 1120, 740));
     stage.setCopyPoint(QPointF(1000, 800));
     DistillOverlay overlay(stage);
+    traceStage = &stage;
 
     qint64 worst = 0;
     QElapsedTimer beat;
@@ -169,6 +221,7 @@ void BM_HundredRunsOnTimers(benchmark::State& state)
             idleWorsts.push_back(static_cast<double>(worst));
             worst = 0;
         }
+        timing->recording = true;
         for (int run = 1; run <= 100; ++run) {
             QEventLoop loop;
             const QMetaObject::Connection done = QObject::connect(&stage, &DistillStage::runChanged, &loop, [&] {
@@ -187,6 +240,7 @@ void BM_HundredRunsOnTimers(benchmark::State& state)
                 afterFiftieth = residentKilobytes();
         }
         afterLast = residentKilobytes();
+        timing->recording = false;
         heartbeat.stop();
     }
     std::sort(idleWorsts.begin(), idleWorsts.end());
@@ -200,6 +254,10 @@ void BM_HundredRunsOnTimers(benchmark::State& state)
     state.counters["rss_after_10_MB"] = afterTenth / 1024;
     state.counters["rss_after_50_MB"] = afterFiftieth / 1024;
     state.counters["rss_after_100_MB"] = afterLast / 1024;
+    state.counters["longest_event_ms"] = timing->longest;
+    state.counters["longest_event_type"] = static_cast<double>(timing->longestType);
+    state.counters["events_ms_per_run"] = timing->total / 100;
+    state.SetLabel("longest event to " + timing->longestReceiver);
     state.counters["shadows_cached"] = PaperShadow::cachedCount();
     state.counters["landings"] = stage.landings();
 }
@@ -210,7 +268,8 @@ BENCHMARK(BM_HundredRunsOnTimers)->Unit(benchmark::kSecond)->Iterations(1);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    TimingApplication application(argc, argv);
+    timing = &application;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

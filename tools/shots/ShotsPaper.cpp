@@ -178,6 +178,18 @@ const Registration exportRest{{"paper-export", "the Export All picture at 96 poi
                                                         {"300 points", 300, -1, {}}},
                                                 1, 560);
                                }}};
+// Every other scene landing, as the welcome picture does above.
+const Make stillExport = [](Scheduler& s, double h) -> QuietStage* { return new ExportScene(s, h, false); };
+const Registration askLanding{{"paper-ask-landing", "the question picture landing",
+                               [](const ShotContext&) { return board(ask, landingFrames(), 2, 420); }}};
+const Registration icloudLanding{{"paper-icloud-landing", "the iCloud picture landing",
+                                  [](const ShotContext&) { return board(icloud, landingFrames(), 2, 420); }}};
+const Registration lockLanding{{"paper-lock-landing", "the padlock landing, shut",
+                                [](const ShotContext&) { return board(lockClosed, landingFrames(), 2, 420); }}};
+const Registration emptyLanding{{"paper-empty-landing", "the empty tray landing",
+                                 [](const ShotContext&) { return board(empty, landingFrames(), 2, 420); }}};
+const Registration exportLanding{{"paper-export-landing", "the Export All picture landing",
+                                  [](const ShotContext&) { return board(stillExport, landingFrames(), 2, 420); }}};
 const Registration exportWave{{"paper-export-wave", "the wave of bubbles flying to the pages",
                                [](const ShotContext&) {
                                    return board(exporting,

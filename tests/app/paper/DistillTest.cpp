@@ -12,6 +12,8 @@
 #include "app/support/FakeScheduler.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -20,6 +22,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace ostrel {
 namespace {
@@ -344,6 +348,98 @@ TEST(DistillOverlay, DrawsOnlyWhileARunIsPresent)
     QImage empty(image.size(), image.format());
     empty.fill(Qt::transparent);
     EXPECT_TRUE(image == empty);
+}
+
+// Collects the regions the overlay is asked to repaint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion takeRegion() { return std::exchange(region_, QRegion()); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region_ += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion region_;
+};
+
+QImage frameImage(const DistillStage::Run& run, double seconds, bool reduced, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    DistillOverlay::drawRun(painter, run, seconds, reduced, QColor(198, 125, 61));
+    return image;
+}
+
+// The first pixel that differs between two frames outside `repainted`, if any.
+std::optional<QPoint> staleOutside(const QImage& before, const QImage& after, const QRegion& repainted)
+{
+    for (int y = 0; y < before.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        for (int x = 0; x < before.width(); ++x)
+            if (a[x] != b[x] && !repainted.contains(QPoint(x, y)))
+                return QPoint(x, y);
+    }
+    return std::nullopt;
+}
+
+long long areaOf(const QRegion& region)
+{
+    long long area = 0;
+    for (const QRect& rect : region)
+        area += static_cast<long long>(rect.width()) * rect.height();
+    return area;
+}
+
+TEST(DistillOverlay, EachTickRepaintsWhatChangedAndLittleElse)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        Motion::setReduceMotion(reduced);
+        Window w;
+        DistillOverlay overlay(w.stage);
+        PaintRecorder recorder(&overlay);
+        QCoreApplication::processEvents();
+        recorder.takeRegion();
+        w.stage.distill(Target::copy, reduced, false);
+        ASSERT_TRUE(w.stage.run());
+        const DistillStage::Run run = *w.stage.run();
+        QImage shown(w.column.size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        long long lateArea = 0;
+        for (int step = 0; step <= 70; ++step) {
+            if (step > 0)
+                w.clock.advance(ms(16));
+            QCoreApplication::processEvents();
+            const double seconds = step * 0.016;
+            const QImage now = w.stage.run() ? frameImage(run, seconds, reduced, w.column.size()) : [&] {
+                QImage empty(w.column.size(), QImage::Format_ARGB32_Premultiplied);
+                empty.fill(Qt::transparent);
+                return empty;
+            }();
+            const QRegion repainted = recorder.takeRegion();
+            const std::optional<QPoint> stale = staleOutside(shown, now, repainted);
+            EXPECT_FALSE(stale) << "at " << seconds << " s, pixel " << stale->x() << "," << stale->y()
+                                << " changed but was not repainted";
+            if (seconds >= 0.6 && seconds < 0.9)
+                lateArea = std::max(lateArea, areaOf(repainted));
+            shown = now;
+        }
+        EXPECT_FALSE(w.stage.run());
+        if (!reduced) {
+            // Once the page is pinched away, only the drop and its ring are repainted.
+            EXPECT_GT(lateArea, 0);
+            EXPECT_LT(lateArea, w.column.width() * w.column.height() / 10);
+        }
+    }
+    Motion::setReduceMotion(false);
 }
 
 TEST(SmallDistill, PlaysAboveTheButtonAndNothingUnderReducedMotion)

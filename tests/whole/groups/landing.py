@@ -1,0 +1,171 @@
+"""A copy's landing in the running application: pressing the hero with a conversation open
+lifts the page's text off its card and a copper drop falls onto the button (not the plain
+wash that stands in when the page could not be found), in light and in dark, and the window
+is back at rest afterwards. The looks with the most copper are kept as shots/landing-*.png."""
+
+import os
+import subprocess
+import time
+
+
+def _landing_showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:  # gone while read
+        return False
+
+
+def _landing_hero(frame):
+    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _landing_showing(n)
+                         and (n.name.startswith("Copy for ") or n.name == "Save for Upload"), limit=20)
+
+
+def _copper_points(picture):
+    """How many pixels over the page, above the action bar, are strong copper: the pinched
+    page and the drop turn to the accent colour, where the wash only tints the paper."""
+    width, height, raw = picture
+    count = 0
+    for y in range(int(height * 0.3), int(height * 0.83)):
+        for i in range((y * width + int(width * 0.3)) * 3, (y * width + int(width * 0.95)) * 3, 3 * 2):
+            r, g, b = raw[i], raw[i + 1], raw[i + 2]
+            if r > 150 and r - g > 45 and g - b > 25:
+                count += 1
+    return count * 2
+
+
+def _text_points(picture):
+    """How many pixels of the transcript's text band (right of the sidebar, between the page's
+    header card and the action bar) stand out from that band's paper: the page's own text."""
+    width, height, raw = picture
+    values = []
+    for y in range(int(height * 0.42), int(height * 0.74), 2):
+        for x in range(int(width * 0.35), int(width * 0.9), 2):
+            i = (y * width + x) * 3
+            values.append(raw[i] + raw[i + 1] + raw[i + 2])
+    paper = sorted(values)[len(values) // 2]
+    return sum(abs(v - paper) > 240 for v in values)
+
+
+def _watch_landing(frame, wid, name):
+    """Presses the hero and looks at the window through the landing; keeps the picture with
+    the most copper as WORK/shots/<name>.png and returns how much more copper it held than the
+    window before the press, the copper of the window before it, and the fewest text pixels
+    of any look against the number before the press."""
+    before = settled_picture(wid)
+    if not check(before is not None, f"landing: the window holds still before the copy ({name})"):
+        return 0, 0, (0, 0)
+    hero = wait_until(lambda: _landing_hero(frame), 30, 0.3)
+    if not check(hero is not None, "landing: the hero button is on screen"):
+        return 0, 0, (0, 0)
+    baseline = _copper_points(before)
+
+    def look(seconds):
+        """Pictures of the window for `seconds`, as fast as they come (counted afterwards)."""
+        pictures = []
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            picture = window_picture(wid)
+            if picture is None:
+                break
+            pictures.append(picture)
+        return pictures
+
+    hero.queryAction().doAction(0)
+    # The copy is made before its landing starts, and takes a while on a busy machine.
+    pictures = look(3.0)
+    # The warning, when the history holds flagged items: go ahead (the landing is the point here).
+    go_ahead = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _landing_showing(n)
+                             and " anyway (" in n.name, limit=20)
+    if go_ahead is not None:
+        go_ahead.queryAction().doAction(0)
+        pictures = look(3.0)
+    best, best_count = None, -1
+    for picture in pictures:
+        count = _copper_points(picture)
+        if count > best_count:
+            best, best_count = picture, count
+    if best is not None:
+        os.makedirs(SHOTS, exist_ok=True)
+        width, height, raw = best
+        subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-",
+                        os.path.join(SHOTS, f"{name}.png")], input=raw, capture_output=True)
+    fewest_text = min((_text_points(picture) for picture in pictures), default=0)
+    return best_count - baseline, baseline, (fewest_text, _text_points(before))
+
+
+def _copied_span(hero, press):
+    """Presses through `press` and watches the hero's spoken name for 5 seconds: when it
+    first and last read "Copied", in seconds from the press (None when it never did)."""
+    start = time.monotonic()
+    press()
+    first = last = None
+    while time.monotonic() - start < 5:
+        try:
+            name = hero.name
+        except Exception:  # gone while read
+            name = ""
+        now = time.monotonic() - start
+        if name == "Copied":
+            first = now if first is None else first
+            last = now
+        time.sleep(0.03)
+    return first, last
+
+
+def check_check_mark(frame, wid):
+    """The check mark comes with the drop after a copy by pointer (0.66 s, back at 2.21 s),
+    and at once after one by keyboard (back at 1.55 s)."""
+    hero = wait_until(lambda: _landing_hero(frame), 30, 0.3)
+    if not check(hero is not None, "landing: the hero button is on screen"):
+        return
+    pointer = _copied_span(hero, lambda: hero.queryAction().doAction(0))
+    time.sleep(1.0)
+    keyboard = _copied_span(hero, lambda: press_keys(wid, "ctrl+shift+c"))
+    check(pointer[0] is not None and 0.45 <= pointer[0] <= 2.5 and 1.6 <= pointer[1] < 4.5,
+          f"landing: after a copy by pointer the hero reads Copied from about 0.66 s to 2.21 s (seen {pointer})")
+    check(keyboard[0] is not None and keyboard[0] < pointer[0] and keyboard[1] < pointer[1] - 0.3,
+          f"landing: after Ctrl+Shift+C the hero reads Copied at once, until about 1.55 s (seen {keyboard})")
+
+
+def check_landing():
+    env = make_home("landing", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "landing: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        try:
+            found = portal_scheme()
+        except GLib.Error:
+            found = None
+        for scheme in ("light", "dark"):
+            if found is not None:
+                set_portal_scheme(PORTAL_DARK if scheme == "dark" else PORTAL_LIGHT)
+                time.sleep(1.0)
+            # The drop and the blank page are drawn only for a run that lifted the page off its
+            # card; the wash that stands in otherwise shows neither. A slow frame can fall
+            # between two looks: a few copies before calling either missing.
+            gained, baseline, lifted = 0, 0, False
+            for _ in range(3):
+                more, baseline, (fewest, before_text) = _watch_landing(frame, wid, f"landing-{scheme}")
+                gained = max(gained, more)
+                lifted = lifted or (before_text > 200 and fewest < before_text // 4)
+                time.sleep(2.5)  # the button back at rest
+                if gained > 60 and lifted:
+                    break
+            check(gained > 60, f"landing: the copper drop falls onto the button in {scheme} ({gained} copper pixels"
+                                " more than at rest)")
+            check(lifted, f"landing: the page's text is lifted off while the copy lands in {scheme}")
+            after = settled_picture(wid)
+            rest = _copper_points(after) if after is not None else None
+            check(rest is not None and abs(rest - baseline) < 100,
+                  f"landing: the window is back at rest after the copy ({scheme}: {rest} copper pixels, {baseline} before)")
+        if found is not None:
+            set_portal_scheme(found)
+        check_check_mark(frame, wid)
+    finally:
+        stop(app)
+
+
+GROUPS = {"landing": check_landing}

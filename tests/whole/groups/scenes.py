@@ -1,0 +1,78 @@
+"""The paper pictures as a screen reader finds them: one image named by its picture on the
+welcome, question and guidance pages of a first run, and on the access page a shut padlock
+whose name turns to "An open padlock" when chat.db becomes readable."""
+
+import os
+import shutil
+
+
+def _image_named(frame, names):
+    """The showing image whose name is one of `names`, or None."""
+    def test(node):
+        try:
+            return (node.getRole() == pyatspi.ROLE_IMAGE and node.name in names
+                    and node.getState().contains(pyatspi.STATE_SHOWING))
+        except Exception:  # gone while read
+            return False
+    return find_matching(frame, test, limit=20)
+
+
+WELCOME = "Three grey message cards, an arrow, and one clean page"
+ASK = "A clean page with a copper speech bubble at its corner"
+ICLOUD = "A copper dot travels from an iPhone to a Mac"
+EMPTY = "An empty paper tray with a copper coin beside it"
+SHUT = "A closed padlock with a copper keyhole"
+OPEN = "An open padlock"
+
+
+def check_scene_images():
+    env = make_home("scenes-first-run", first_run=True)
+    app = start(env)
+    try:
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        if not check(frame is not None, "scenes: the first run opens a window"):
+            return
+        showing_node(frame, "Get Started")
+        check(wait_until(lambda: _image_named(frame, (WELCOME,)), 10) is not None,
+              f"scenes: the welcome page shows the image \"{WELCOME}\"")
+        press_named(frame, "Get Started")
+        check(wait_until(lambda: _image_named(frame, (ASK,)), 10) is not None,
+              f"scenes: the question page shows the image \"{ASK}\"")
+        press_named(frame, "Continue")
+        agree = showing_node(frame, "Agree and Continue")
+        if not check(agree is not None, "scenes: the terms step follows"):
+            return
+        press_named(frame, "I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy.")
+        press_named(frame, "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.")
+        wait_until(lambda: agree.getState().contains(pyatspi.STATE_SENSITIVE), 5)
+        agree.queryAction().doAction(0)
+        guidance = showing_node(frame, "No Messages database on this computer yet", 30)
+        if check(guidance is not None, "scenes: the guidance screen follows the terms"):
+            shown = wait_until(lambda: _image_named(frame, (ICLOUD, EMPTY, WELCOME)), 10)
+            check(shown is not None, f"scenes: the guidance screen shows its picture ({shown.name if shown else None})")
+    finally:
+        stop(app)
+
+    env = make_home("scenes-access")
+    chat_db = os.path.join(env["HOME"], "Library", "Messages", "chat.db")
+    shutil.copy(generated(3000, "home-3000.db"), chat_db)
+    os.chown(chat_db, 65534, 65534)
+    os.chmod(chat_db, 0o600)
+    app = start(env, ("setpriv", "--bounding-set", "-dac_override,-dac_read_search"))
+    try:
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        if not check(frame is not None and showing_node(frame, "Allow access to chat.db", 30) is not None,
+                     "scenes: an unreadable chat.db shows the access page"):
+            return
+        lock = wait_until(lambda: _image_named(frame, (SHUT,)), 10)
+        if not check(lock is not None, f"scenes: the access page shows \"{SHUT}\""):
+            return
+        os.chown(chat_db, os.getuid(), os.getgid())
+        # The page says "You’re in" for a moment with the padlock open, then moves on.
+        opened = wait_until(lambda: _image_named(frame, (OPEN,)), 15, 0.05)
+        check(bool(opened), f"scenes: the padlock's name turns to \"{OPEN}\" once chat.db can be read")
+    finally:
+        stop(app)
+
+
+GROUPS = {"scenes": check_scene_images}
