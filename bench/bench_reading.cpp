@@ -35,7 +35,8 @@ void BM_ReadingPage(benchmark::State& state)
         benchmark::DoNotOptimize(ReadingBuilder::build(colored, static_cast<int64_t>(p.text.size()), u"Ann Lee", u"",
                                                        u"Ann", {}, static_cast<unsigned>(state.range(0))));
 }
-BENCHMARK(BM_ReadingPage)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU time here is the whole process's, every thread of the build counted.
+BENCHMARK(BM_ReadingPage)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

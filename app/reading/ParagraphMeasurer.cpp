@@ -114,7 +114,7 @@ void ParagraphMeasurer::measure(const std::shared_ptr<Shared>& shared, uint64_t 
             ready.clear();
         }
         double height = 0;
-        TranscriptTextView::layOutPiece(job.text->styled(), job.index, piece, job.mode, job.width, job.scheme, height);
+        TranscriptTextView::layOutPiece(job.text->styled(), *job.pieces, piece, job.mode, job.width, job.scheme, height);
         ready.emplace_back(piece, height);
     }
     if (stale || !current())

@@ -27,7 +27,7 @@ public:
 
     struct Job {
         std::shared_ptr<const SurfaceText> text;
-        ParagraphIndex index;        // the pieces, with the ones already exact marked
+        std::shared_ptr<const ParagraphPieces> pieces;  // shared with the view's index
         std::vector<size_t> order;   // the pieces to measure, first first
         TranscriptMode mode = TranscriptMode::reading;
         double width = 0;

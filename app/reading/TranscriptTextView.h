@@ -101,7 +101,7 @@ public:
 
     // Lays out one piece of a shown text as the view draws it, on any thread, and gives
     // its height with the room above and below it.
-    static std::unique_ptr<QTextLayout> layOutPiece(const StyledText& styled, const ParagraphIndex& index,
+    static std::unique_ptr<QTextLayout> layOutPiece(const StyledText& styled, const ParagraphPieces& index,
                                                     size_t piece, TranscriptMode mode, double width,
                                                     ColorScheme scheme, double& height);
     // The pieces of the shown text with their heights so far.

@@ -55,10 +55,15 @@ std::vector<double> TranscriptTextView::estimates() const
     std::vector<Guess> guesses(static_cast<size_t>(TextRole::media) + 1);
     const StyledText& styled = text_->styled();
     const double width = textWidth();
+    // Pieces come in text order, so one walk along the role runs finds each piece's role.
+    const std::vector<Run<TextRole>>& roles = styled.roles.all();
+    size_t r = 0;
     for (size_t i = 0; i < index_.size(); ++i) {
         const UnitRange range = index_.range(i);
-        const Run<TextRole>* role = styled.roles.at(range.location);
-        const TextRole which = role ? role->value : TextRole::body;
+        while (r < roles.size() && roles[r].end() <= range.location)
+            ++r;
+        const bool covered = r < roles.size() && roles[r].location <= range.location;
+        const TextRole which = covered ? roles[r].value : TextRole::body;
         const RoleStyle& style = ReadingStyle::style(which);
         Guess& guess = guesses[static_cast<size_t>(which)];
         if (!guess.known) {
@@ -74,7 +79,7 @@ std::vector<double> TranscriptTextView::estimates() const
     return heights;
 }
 
-std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& styled, const ParagraphIndex& index,
+std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& styled, const ParagraphPieces& index,
                                                              size_t piece, TranscriptMode mode, double width,
                                                              ColorScheme scheme, double& height)
 {
@@ -130,7 +135,7 @@ QTextLayout* TranscriptTextView::laidOut(size_t paragraph)
     }
     double height = 0;
     std::unique_ptr<QTextLayout> layout =
-        layOutPiece(text_->styled(), index_, paragraph, mode_, textWidth(), colorSchemeOf(this), height);
+        layOutPiece(text_->styled(), *index_.pieces(), paragraph, mode_, textWidth(), colorSchemeOf(this), height);
     if (!index_.isExact(paragraph) || index_.height(paragraph) != height)
         holdTop([&] { index_.setHeight(paragraph, height, true); });
     ages_.push_front(paragraph);
@@ -200,7 +205,7 @@ void TranscriptTextView::startMeasuring()
     if (job.order.empty())
         return;
     job.text = text_;
-    job.index = index_;
+    job.pieces = index_.pieces();
     job.mode = mode_;
     job.width = textWidth();
     job.scheme = colorSchemeOf(this);

@@ -3,6 +3,8 @@
 #include "app/readingcore/TranscriptLinks.h"
 #include "app/readingcore/TranscriptSyntax.h"
 
+#include <algorithm>
+
 namespace ostrel {
 
 ColoredTranscript::ColoredTranscript(StyledText attributed, std::shared_ptr<const Transcript::RenderResult> render,
@@ -46,12 +48,16 @@ StyledText colorize(U16View text, const std::vector<Transcript::RedactedMark>& r
     StyledText styled;
     styled.text = U16String(text);
     const int64_t length = styled.length();
+    // A message line comes to four role runs (time, space, speaker, body): reserving them
+    // up front spares copying a list of millions of runs as it grows.
+    const auto lineCount = static_cast<size_t>(std::count(text.begin(), text.end(), u'\n'));
+    styled.roles.reserve(4 * lineCount + 4);
     int64_t at = 0;
-    for (const TranscriptSyntax::Run& run : TranscriptSyntax::runs(text)) {
+    TranscriptSyntax::forEachRun(text, [&](const TranscriptSyntax::Run& run) {
         styled.roles.assign(at, run.range.location - at, TextRole::syntaxBody);
         styled.roles.assign(run.range.location, run.range.length, roleOf(run.tag));
         at = run.range.end();
-    }
+    });
     styled.roles.assign(at, length - at, TextRole::syntaxBody);
     for (const Transcript::HighlightMark& mark : highlightMarks)
         if (const std::optional<UnitRange> range = clamped(mark.outputRange, length))

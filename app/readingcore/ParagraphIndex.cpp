@@ -31,26 +31,35 @@ int64_t pieceEnd(U16View text, int64_t start, int64_t longestPiece)
 
 }  // namespace
 
-void ParagraphIndex::addParagraph(U16View text, int64_t start, int64_t end, int64_t longestPiece)
+void ParagraphPieces::addParagraph(U16View text, int64_t start, int64_t end, int64_t longestPiece)
 {
     uint8_t flags = 0;
     while (end - start > longestPiece) {
         const int64_t cut = pieceEnd(text, start, longestPiece);
         starts_.push_back(start);
         lengths_.push_back(cut - start);
-        pieces_.push_back(flags | goesOn);
+        flags_.push_back(flags | goesOn);
         flags = continues;
         start = cut;
     }
     starts_.push_back(start);
     lengths_.push_back(end - start);
-    pieces_.push_back(flags);
+    flags_.push_back(flags);
 }
 
-ParagraphIndex::ParagraphIndex(U16View text, Breaks breaks, int64_t longestPiece)
+ParagraphPieces::ParagraphPieces(U16View text, Breaks breaks, int64_t longestPiece)
 {
     longestPiece = std::max<int64_t>(longestPiece, 2);
     const auto length = static_cast<int64_t>(text.size());
+    // Counted first so that the lists are written once, not copied as they grow: fresh
+    // memory is what a long text's index costs most.
+    const auto paragraphs = static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [&](char16_t unit) {
+            return breaks == Breaks::lineFeeds ? unit == u'\n' : TextLines::isTerminator(unit);
+        }));
+    starts_.reserve(paragraphs + 1);
+    lengths_.reserve(paragraphs + 1);
+    flags_.reserve(paragraphs + 1);
     int64_t start = 0;
     for (int64_t i = 0; i < length; ++i) {
         const char16_t unit = text[static_cast<size_t>(i)];
@@ -63,12 +72,17 @@ ParagraphIndex::ParagraphIndex(U16View text, Breaks breaks, int64_t longestPiece
         start = i + 1;
     }
     addParagraph(text, start, length, longestPiece);
-    heights_.assign(starts_.size(), 0.0);
-    exact_.assign(starts_.size(), 0);
-    tree_.assign(starts_.size() + 1, 0.0);
 }
 
-UnitRange ParagraphIndex::paragraphRange(size_t index) const
+ParagraphIndex::ParagraphIndex(U16View text, Breaks breaks, int64_t longestPiece)
+    : pieces_(std::make_shared<const ParagraphPieces>(text, breaks, longestPiece))
+{
+    heights_.assign(size(), 0.0);
+    exact_.assign(size(), 0);
+    tree_.assign(size() + 1, 0.0);
+}
+
+UnitRange ParagraphPieces::paragraphRange(size_t index) const
 {
     size_t first = index;
     while (first > 0 && continuesParagraph(first))
@@ -79,7 +93,7 @@ UnitRange ParagraphIndex::paragraphRange(size_t index) const
     return {starts_[first], starts_[last] + lengths_[last] - starts_[first]};
 }
 
-size_t ParagraphIndex::paragraphAt(int64_t position) const
+size_t ParagraphPieces::paragraphAt(int64_t position) const
 {
     const auto it = std::upper_bound(starts_.begin(), starts_.end(), position);
     return it == starts_.begin() ? 0 : static_cast<size_t>(it - starts_.begin()) - 1;

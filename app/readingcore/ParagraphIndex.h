@@ -10,16 +10,44 @@
 #include "ostrelkit/base/Text.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ostrel {
 
-class ParagraphIndex {
+// Where a text's paragraphs and their pieces lie: made once per text and never changed, so
+// that the view and its measuring thread share one copy however often the heights change.
+class ParagraphPieces {
 public:
     enum class Breaks {
         lineFeeds,      // the reading page: a paragraph ends at LF; U+2028 breaks a line inside it
         allTerminators  // the raw text: a paragraph per line, whatever ends it
     };
+
+    ParagraphPieces() = default;
+    ParagraphPieces(U16View text, Breaks breaks, int64_t longestPiece);
+
+    size_t size() const { return starts_.size(); }
+    UnitRange range(size_t index) const { return {starts_[index], lengths_[index]}; }
+    bool continuesParagraph(size_t index) const { return (flags_[index] & continues) != 0; }
+    bool paragraphGoesOn(size_t index) const { return (flags_[index] & goesOn) != 0; }
+    UnitRange paragraphRange(size_t index) const;
+    size_t paragraphAt(int64_t position) const;
+
+private:
+    static constexpr uint8_t continues = 1;
+    static constexpr uint8_t goesOn = 2;
+
+    void addParagraph(U16View text, int64_t start, int64_t end, int64_t longestPiece);
+
+    std::vector<int64_t> starts_;
+    std::vector<int64_t> lengths_;
+    std::vector<uint8_t> flags_;
+};
+
+class ParagraphIndex {
+public:
+    using Breaks = ParagraphPieces::Breaks;
 
     // Long enough that no ordinary message is cut, short enough to lay out in a few milliseconds.
     static constexpr int64_t defaultLongestPiece = 4096;
@@ -28,17 +56,19 @@ public:
     ParagraphIndex(U16View text, Breaks breaks, int64_t longestPiece = defaultLongestPiece);
 
     // The entries are the pieces; for all but huge paragraphs a piece is the whole paragraph.
-    size_t size() const { return starts_.size(); }
+    size_t size() const { return pieces_->size(); }
     // The piece's units, its terminator left out.
-    UnitRange range(size_t index) const { return {starts_[index], lengths_[index]}; }
+    UnitRange range(size_t index) const { return pieces_->range(index); }
     // Whether the piece carries on a paragraph begun before it, and whether the paragraph
     // carries on in the next piece.
-    bool continuesParagraph(size_t index) const { return (pieces_[index] & continues) != 0; }
-    bool paragraphGoesOn(size_t index) const { return (pieces_[index] & goesOn) != 0; }
+    bool continuesParagraph(size_t index) const { return pieces_->continuesParagraph(index); }
+    bool paragraphGoesOn(size_t index) const { return pieces_->paragraphGoesOn(index); }
     // The whole paragraph the piece belongs to, its terminator left out.
-    UnitRange paragraphRange(size_t index) const;
+    UnitRange paragraphRange(size_t index) const { return pieces_->paragraphRange(index); }
     // The piece that holds a position (a terminator belongs to the piece it ends).
-    size_t paragraphAt(int64_t position) const;
+    size_t paragraphAt(int64_t position) const { return pieces_->paragraphAt(position); }
+    // The pieces alone, shared by every copy of this index.
+    const std::shared_ptr<const ParagraphPieces>& pieces() const { return pieces_; }
 
     double height(size_t index) const { return heights_[index]; }
     bool isExact(size_t index) const { return exact_[index] != 0; }
@@ -55,17 +85,11 @@ public:
     size_t nextInexact(size_t from) const;
 
 private:
-    static constexpr uint8_t continues = 1;
-    static constexpr uint8_t goesOn = 2;
-
     void add(size_t index, double delta);
-    void addParagraph(U16View text, int64_t start, int64_t end, int64_t longestPiece);
 
-    std::vector<int64_t> starts_;
-    std::vector<int64_t> lengths_;
+    std::shared_ptr<const ParagraphPieces> pieces_ = std::make_shared<const ParagraphPieces>();
     std::vector<double> heights_;
     std::vector<uint8_t> exact_;
-    std::vector<uint8_t> pieces_;
     std::vector<double> tree_;  // Fenwick sums of the heights
 };
 

@@ -27,27 +27,40 @@ struct Part {
         doc.text.append(text);
     }
 
+    void add(U16View payload, const ReadingLayout::Run& run)
+    {
+        if (const auto* generated = std::get_if<U16String>(&run.text)) {
+            appendText(*generated, run.role);
+            return;
+        }
+        const UnitRange range = std::get<UnitRange>(run.text);
+        if (range.length <= 0)
+            return;
+        mark(range);
+        const U16View copied = payload.substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length));
+        if (run.inlines.empty()) {
+            appendText(copied, run.role);
+            return;
+        }
+        // The reactions and media tags are laid over the body's own runs before they join the
+        // part: laid over the part itself they would splice its whole run list each time.
+        const int64_t at = doc.length();
+        Runs<TextRole> roles;
+        roles.assign(0, range.length, run.role);
+        for (const ReadingLayout::Inline& in : run.inlines) {
+            const bool isMedia = in.role == ReadingLayout::InlineRole::media;
+            roles.assign(in.range.location, in.range.length, isMedia ? TextRole::media : TextRole::reaction);
+            if (isMedia)
+                doc.chips.assign(at + in.range.location, in.range.length, ChipStyle::media);
+        }
+        doc.roles.append(roles, at);
+        doc.text.append(copied);
+    }
+
     void add(U16View payload, const std::vector<ReadingLayout::Run>& runs)
     {
-        for (const ReadingLayout::Run& run : runs) {
-            if (const auto* generated = std::get_if<U16String>(&run.text)) {
-                appendText(*generated, run.role);
-                continue;
-            }
-            const UnitRange range = std::get<UnitRange>(run.text);
-            if (range.length <= 0)
-                continue;
-            mark(range);
-            const int64_t at = doc.length();
-            appendText(payload.substr(static_cast<size_t>(range.location), static_cast<size_t>(range.length)),
-                       run.role);
-            for (const ReadingLayout::Inline& in : run.inlines) {
-                const bool isMedia = in.role == ReadingLayout::InlineRole::media;
-                doc.roles.assign(at + in.range.location, in.range.length, isMedia ? TextRole::media : TextRole::reaction);
-                if (isMedia)
-                    doc.chips.assign(at + in.range.location, in.range.length, ChipStyle::media);
-            }
-        }
+        for (const ReadingLayout::Run& run : runs)
+            add(payload, run);
     }
 
     void join(const Part& other)
@@ -100,8 +113,32 @@ std::shared_ptr<const ReadingDocument> build(const std::shared_ptr<const Colored
     const std::vector<UnitRange> chunks = ReadingLayout::dayRanges(payload, limit);
     std::vector<Part> parts(chunks.size());
     runTasks(chunks.size(), threads, [&](size_t i) {
-        parts[i].add(payload, ReadingLayout::lines(payload, chunks[i], themName, stop));
+        Part& part = parts[i];
+        // The page's text of a chunk comes to about the chunk's own length; the runs come
+        // to about one for every sixteen units or fewer.
+        const auto expected = static_cast<size_t>(chunks[i].length);
+        part.doc.text.reserve(expected + expected / 8);
+        part.doc.roles.reserve(expected / 16);
+        ReadingLayout::forEachRun(payload, chunks[i], themName, stop,
+                                  [&](ReadingLayout::Run&& run) { part.add(payload, run); });
     });
+    // Everything joined is reserved once, so the page's text and lists are written once.
+    size_t units = page.doc.text.size();
+    size_t roleRuns = page.doc.roles.size();
+    size_t chipRuns = page.doc.chips.size();
+    size_t segments = page.map.lengths.size();
+    for (const Part& part : parts) {
+        units += part.doc.text.size();
+        roleRuns += part.doc.roles.size();
+        chipRuns += part.doc.chips.size();
+        segments += part.map.lengths.size();
+    }
+    page.doc.text.reserve(units + (payload.size() - static_cast<size_t>(limit)) + 64);  // and the prompt
+    page.doc.roles.reserve(roleRuns + 4);
+    page.doc.chips.reserve(chipRuns);
+    page.map.docStarts.reserve(segments + 1);
+    page.map.outStarts.reserve(segments + 1);
+    page.map.lengths.reserve(segments + 1);
     for (const Part& part : parts)
         page.join(part);
     page.add(payload, ReadingLayout::prompt(payload, limit));

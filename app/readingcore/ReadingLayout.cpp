@@ -83,11 +83,11 @@ private:
     std::unique_ptr<icu::SimpleDateFormat> formatter_;
 };
 
-void addBody(std::vector<Run>& runs, U16View text, UnitRange range)
+void addBody(const std::function<void(Run&&)>& visit, U16View text, UnitRange range)
 {
     if (range.length <= 0)
         return;
-    runs.push_back({range, TextRole::body, inlines(slice(text, range.location, range.length))});
+    visit({range, TextRole::body, inlines(slice(text, range.location, range.length))});
 }
 
 }  // namespace
@@ -114,11 +114,10 @@ std::vector<UnitRange> dayRanges(U16View text, int64_t limit)
     return chunks;
 }
 
-std::vector<Run> lines(U16View text, UnitRange range, const std::optional<U16String>& themName,
-                       const std::function<bool()>& stop)
+void forEachRun(U16View text, UnitRange range, const std::optional<U16String>& themName,
+                const std::function<bool()>& stop, const std::function<void(Run&&)>& visit)
 {
     const DayLabels days;
-    std::vector<Run> runs;
     int64_t counted = 0;
     std::optional<U16String> lastSpeaker;
     TextLines::forEach(text, range.location, range.end(), [&](UnitRange line) {
@@ -129,15 +128,15 @@ std::vector<Run> lines(U16View text, UnitRange range, const std::optional<U16Str
             return false;
         const U16View shown = slice(text, line.location, line.length);
         if (startsWith(shown, u"## ")) {
-            runs.push_back({U16String(u"\n") + days.label(shown.substr(3)), TextRole::day, {}});
+            visit({U16String(u"\n") + days.label(shown.substr(3)), TextRole::day, {}});
             lastSpeaker.reset();
             return true;
         }
         if (startsWith(shown, u"# "))
             return true;
         if (startsWith(shown, u"        ")) {
-            runs.push_back({U16String(u"\u2028"), TextRole::body, {}});
-            addBody(runs, text, {line.location + 8, line.length - 8});
+            visit({U16String(u"\u2028"), TextRole::body, {}});
+            addBody(visit, text, {line.location + 8, line.length - 8});
             return true;
         }
         if (const std::optional<RegexMatch> match = messageHead.firstMatch(text, line.location, line.end())) {
@@ -147,28 +146,35 @@ std::vector<Run> lines(U16View text, UnitRange range, const std::optional<U16Str
             if (!lastSpeaker || *lastSpeaker != speaker) {
                 const bool isMe = speaker == u"Me";
                 const U16String name = (speaker == u"Them" && themName) ? *themName : speaker;
-                runs.push_back({U16String(u"\n") + name, isMe ? TextRole::speakerMe : TextRole::speakerThem, {}});
+                visit({U16String(u"\n") + name, isMe ? TextRole::speakerMe : TextRole::speakerThem, {}});
             }
-            runs.push_back({U16String(u"\n") + U16String(slice(text, time.lower, time.length())) + u"\t",
+            visit({U16String(u"\n") + U16String(slice(text, time.lower, time.length())) + u"\t",
                             TextRole::time, {}});
-            addBody(runs, text, {match->range().upper, line.end() - match->range().upper});
+            addBody(visit, text, {match->range().upper, line.end() - match->range().upper});
             lastSpeaker = speaker;
             return true;
         }
         if (const std::optional<RegexMatch> match = eventHead.firstMatch(text, line.location, line.end())) {
             const IntRange time = *match->group(1);
-            runs.push_back({U16String(u"\n") + U16String(slice(text, time.lower, time.length())) + u"\t",
+            visit({U16String(u"\n") + U16String(slice(text, time.lower, time.length())) + u"\t",
                             TextRole::time, {}});
             if (match->range().upper < line.end())
-                runs.push_back({UnitRange{match->range().upper, line.end() - match->range().upper}, TextRole::event, {}});
+                visit({UnitRange{match->range().upper, line.end() - match->range().upper}, TextRole::event, {}});
             lastSpeaker.reset();
             return true;
         }
-        runs.push_back({U16String(u"\n\t"), TextRole::time, {}});
-        runs.push_back({line, TextRole::body, {}});
+        visit({U16String(u"\n\t"), TextRole::time, {}});
+        visit({line, TextRole::body, {}});
         lastSpeaker.reset();
         return true;
     });
+}
+
+std::vector<Run> lines(U16View text, UnitRange range, const std::optional<U16String>& themName,
+                       const std::function<bool()>& stop)
+{
+    std::vector<Run> runs;
+    forEachRun(text, range, themName, stop, [&](Run&& run) { runs.push_back(std::move(run)); });
     return runs;
 }
 
@@ -188,6 +194,9 @@ std::vector<Run> prompt(U16View text, int64_t transcriptLength)
 std::vector<Inline> inlines(U16View body)
 {
     std::vector<Inline> found;
+    // Both patterns need an opening bracket; most bodies have none.
+    if (body.find(u'[') == U16View::npos)
+        return found;
     if (const std::optional<RegexMatch> match = reactions.firstMatch(body))
         found.push_back({{match->range().lower, match->range().length()}, InlineRole::reaction});
     for (const RegexMatch& match : media.matches(body))

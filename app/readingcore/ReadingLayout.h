@@ -48,6 +48,10 @@ std::vector<UnitRange> dayRanges(U16View text, int64_t limit);
 std::vector<Run> lines(U16View text, UnitRange range, const std::optional<U16String>& themName,
                        const std::function<bool()>& stop);
 
+// The same runs handed to `visit` one at a time as the walk makes them, without a list.
+void forEachRun(U16View text, UnitRange range, const std::optional<U16String>& themName,
+                const std::function<bool()>& stop, const std::function<void(Run&&)>& visit);
+
 // The prompt that follows a transcript of `transcriptLength` units, or nothing.
 std::vector<Run> prompt(U16View text, int64_t transcriptLength);
 

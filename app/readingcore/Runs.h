@@ -156,10 +156,15 @@ public:
         runs_ = std::move(merged);
     }
 
+    void reserve(size_t count) { runs_.reserve(count); }
+
     // Runs appended from another list whose positions start `shift` units further on.
     void append(const Runs& other, int64_t shift)
     {
-        runs_.reserve(runs_.size() + other.runs_.size());
+        // Grows geometrically: a page is joined from hundreds of parts, and reserving the
+        // exact size each time would copy everything joined so far once per part.
+        if (runs_.capacity() - runs_.size() < other.runs_.size())
+            runs_.reserve(std::max(runs_.size() + other.runs_.size(), runs_.capacity() * 2));
         for (const Run<Value>& run : other.runs_)
             push(runs_, {run.location + shift, run.length, run.value});
     }

@@ -19,18 +19,17 @@ bool startsWith(U16View text, UnitRange line, U16View prefix)
 
 }  // namespace
 
-std::vector<Run> runs(U16View text)
+void forEachRun(U16View text, const std::function<void(const Run&)>& visit)
 {
-    std::vector<Run> found;
     TextLines::forEach(text, 0, static_cast<int64_t>(text.size()), [&](UnitRange line) {
         if (line.length == 0)
             return true;
         if (startsWith(text, line, u"## ")) {
-            found.push_back({line, Tag::dayHeader()});
+            visit({line, Tag::dayHeader()});
             return true;
         }
         if (startsWith(text, line, u"# ")) {
-            found.push_back({line, Tag::comment()});
+            visit({line, Tag::comment()});
             return true;
         }
         const std::optional<RegexMatch> match = messageHead.firstMatch(text, line.location, line.end());
@@ -39,10 +38,16 @@ std::vector<Run> runs(U16View text)
         const IntRange time = *match->group(1);
         const IntRange speaker = *match->group(2);
         const U16View label = text.substr(static_cast<size_t>(speaker.lower), static_cast<size_t>(speaker.length()));
-        found.push_back({{time.lower, time.length()}, Tag::time()});
-        found.push_back({{speaker.lower, speaker.length()}, Tag::speaker(trimSpacesAndTabs(label) == u"Me")});
+        visit({{time.lower, time.length()}, Tag::time()});
+        visit({{speaker.lower, speaker.length()}, Tag::speaker(trimSpacesAndTabs(label) == u"Me")});
         return true;
     });
+}
+
+std::vector<Run> runs(U16View text)
+{
+    std::vector<Run> found;
+    forEachRun(text, [&](const Run& run) { found.push_back(run); });
     return found;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ostrelkit/base/Text.h"
 
+#include <functional>
 #include <vector>
 
 namespace ostrel::TranscriptSyntax {
@@ -30,5 +31,8 @@ struct Run {
 
 // The tagged runs of a payload, in text order.
 std::vector<Run> runs(U16View text);
+
+// The same runs handed to `visit` one by one, without collecting them.
+void forEachRun(U16View text, const std::function<void(const Run&)>& visit);
 
 }  // namespace ostrel::TranscriptSyntax

@@ -172,7 +172,7 @@ TEST(TranscriptTextViewHeights, TheMeasuringThreadFindsTheHeightsOfThisThread)
     const auto text = shownText(TranscriptMode::reading, conversation(800, u""));
     const ParagraphIndex index(text->styled().text, ParagraphIndex::Breaks::lineFeeds);
     ParagraphMeasurer measurer;
-    ParagraphMeasurer::Job job{text, index, {}, TranscriptMode::reading, 640, ColorScheme::light};
+    ParagraphMeasurer::Job job{text, index.pieces(), {}, TranscriptMode::reading, 640, ColorScheme::light};
     for (size_t i = 0; i < index.size(); ++i)
         job.order.push_back(i);
     measurer.start(job);
@@ -182,7 +182,7 @@ TEST(TranscriptTextViewHeights, TheMeasuringThreadFindsTheHeightsOfThisThread)
     EXPECT_FALSE(measurer.busy());
     for (const auto& [piece, height] : measured) {
         double here = 0;
-        TranscriptTextView::layOutPiece(text->styled(), index, piece, TranscriptMode::reading, 640, ColorScheme::light,
+        TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, TranscriptMode::reading, 640, ColorScheme::light,
                                         here);
         EXPECT_DOUBLE_EQ(height, here) << piece;
     }
