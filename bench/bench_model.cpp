@@ -59,12 +59,16 @@ struct Harness {
         pools.waitForJobs();
     }
 
-    // Runs the event loop until `done` holds.
+    // Runs the event loop until `done` holds, sleeping between events. (The overload of
+    // processEvents with a time limit drops WaitForMoreEvents and spins, which takes a whole
+    // core from the pools being measured.) The guard timer wakes the wait now and then.
     void runUntil(const std::function<bool()>& done)
     {
         QEventLoop loop;
+        QTimer guard;
+        guard.start(20);
         while (!done())
-            loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     MemorySettings settings;

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -48,20 +49,23 @@ struct Harness {
         pools.waitForJobs();
     }
 
+    // Runs the event loop until `done` holds, sleeping between events. (The overload of
+    // processEvents with a time limit drops WaitForMoreEvents and spins, which takes a whole
+    // core from the pools being measured.) The guard timer wakes the wait now and then.
     void runUntil(const std::function<bool()>& done)
     {
         QEventLoop loop;
+        QTimer guard;
+        guard.start(5);
         while (!done())
-            loop.processEvents(QEventLoop::WaitForMoreEvents, 20);
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     // Runs the event loop for a while of real time.
     void runFor(std::chrono::milliseconds span)
     {
         const auto end = Clock::now() + span;
-        QEventLoop loop;
-        while (Clock::now() < end)
-            loop.processEvents(QEventLoop::AllEvents, 5);
+        runUntil([&] { return Clock::now() >= end; });
     }
 
     // Until a payload render newer than `generation` has been published.

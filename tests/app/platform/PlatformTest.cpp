@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stop_token>
 
 namespace ostrel::test {
 namespace {
@@ -98,6 +99,28 @@ TEST(FakeSchedulerTest, ASleeperIsWaitingNotWorking)
     scheduler.advance(std::chrono::seconds(10));
     pools.settle();
     EXPECT_TRUE(woke);
+}
+
+// A stop that lands while a thread is just starting its sleep: once the stop has been
+// asked for, that sleeper is gone from the list and counts as working until its job ends,
+// so a settle after the stop never returns while it is still listed. The moment between
+// joining the list and hearing the stop is short, so the stop is tried right as many
+// sleeps begin.
+TEST(FakeSchedulerTest, AStoppedSleeperIsNeverLeftListed)
+{
+    ensureApplication();
+    Pools pools;
+    FakeScheduler scheduler(&pools);
+    for (int round = 0; round < 2000; ++round) {
+        std::stop_source stop;
+        pools.run(Pools::Priority::utility, [&scheduler, token = stop.get_token()] {
+            scheduler.sleepUntil(scheduler.now() + std::chrono::seconds(10), token);
+        });
+        pools.settle();
+        stop.request_stop();
+        pools.settle();
+        ASSERT_EQ(scheduler.sleepers(), 0u) << "round " << round;
+    }
 }
 
 }  // namespace

@@ -35,34 +35,30 @@ SteadyClock::TimePoint FakeScheduler::now() const
 
 void FakeScheduler::sleepUntil(TimePoint deadline, std::stop_token stop)
 {
-    std::unique_lock lock(mutex_);
-    if (stop.stop_requested() || now_ >= deadline)
-        return;
     Sleeper sleeper{deadline};
+    // The stop is heard before the sleeper joins the list, both under the lock: from the
+    // moment a stop is asked for, the sleeper is off the list and counts as working again
+    // (the callback runs in the stopping thread), so a settle that follows the stop never
+    // sees it listed, nor a moment without work.
+    const std::stop_callback onStop(stop, [this, &sleeper] {
+        const std::lock_guard guard(mutex_);
+        if (sleeper.listed && !sleeper.woken && pools_ != nullptr)
+            pools_->endWaiting();
+        sleeper.woken = true;
+        sleepers_.remove(&sleeper);
+        wake_.notify_all();
+    });
+    // Released before the callback goes: its destructor waits for a callback that may be
+    // waiting for this lock.
+    std::unique_lock lock(mutex_);
+    if (stop.stop_requested() || sleeper.woken || now_ >= deadline)
+        return;
+    sleeper.listed = true;
     sleepers_.push_back(&sleeper);
     if (pools_ != nullptr)
         pools_->beginWaiting();
-    lock.unlock();
-    {
-        // A stop wakes the sleeper from the stopping thread, under the lock: from that moment
-        // it is gone from the list and counts as working again, so a settle that follows the
-        // stop never sees the old sleeper, nor a moment without work.
-        const std::stop_callback onStop(stop, [this, &sleeper] {
-            const std::lock_guard guard(mutex_);
-            if (!sleeper.woken) {
-                sleeper.woken = true;
-                if (pools_ != nullptr)
-                    pools_->endWaiting();
-            }
-            sleepers_.remove(&sleeper);
-            wake_.notify_all();
-        });
-        // Released before the callback goes: its destructor waits for a callback that may be
-        // waiting for this lock.
-        std::unique_lock relock(mutex_);
-        wake_.wait(relock, [&] { return sleeper.woken; });
-        sleepers_.remove(&sleeper);
-    }
+    wake_.wait(lock, [&] { return sleeper.woken; });
+    sleepers_.remove(&sleeper);
 }
 
 void FakeScheduler::wakeDue()

@@ -43,6 +43,7 @@ private:
     };
     struct Sleeper {
         TimePoint deadline;
+        bool listed = false;
         bool woken = false;
     };
 
