@@ -34,6 +34,15 @@ void ConversationListModel::setBanner(bool shown)
     }
 }
 
+void ConversationListModel::setBannerLabel(QString label)
+{
+    if (label == bannerLabel_)
+        return;
+    bannerLabel_ = std::move(label);
+    if (banner_)
+        emit dataChanged(index(0), index(0), {Qt::AccessibleTextRole});
+}
+
 const ConversationSearch::Hit* ConversationListModel::hit(int row) const
 {
     const int at = row - (banner_ ? 1 : 0);
@@ -67,7 +76,7 @@ QVariant ConversationListModel::data(const QModelIndex& index, int role) const
     if (role == BannerRole)
         return shown == nullptr;
     if (shown == nullptr)
-        return {};
+        return role == Qt::AccessibleTextRole && banner_ && index.row() == 0 ? QVariant(bannerLabel_) : QVariant();
     switch (role) {
     case Qt::DisplayRole: return QString::fromStdString(ConversationRowText::title(shown->conversation));
     case Qt::AccessibleTextRole:

@@ -9,6 +9,7 @@
 #endif
 
 #include <QAbstractListModel>
+#include <QString>
 
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ public:
     const std::vector<ConversationSearch::Hit>& hits() const { return hits_; }
     void setBanner(bool shown);
     bool banner() const { return banner_; }
+    // What the card's row says to a screen reader: its title and message.
+    void setBannerLabel(QString label);
     // The hit a row shows; none for the card.
     const ConversationSearch::Hit* hit(int row) const;
     // The row of a conversation, or -1 when it is not listed.
@@ -44,6 +47,7 @@ private:
     ConversationRow& row_;
     std::vector<ConversationSearch::Hit> hits_;
     bool banner_ = false;
+    QString bannerLabel_;
 };
 
 }  // namespace ostrel

@@ -5,8 +5,10 @@
 #include "app/page/ConversationRowDelegate.h"
 #include "app/page/RefreshButton.h"
 #include "app/page/SidebarFooter.h"
+#include "app/page/SidebarAccessible.h"
 #include "app/page/SidebarSelection.h"
 #include "app/page/SparseBanner.h"
+#include "app/page/SparseBannerText.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 
@@ -67,6 +69,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
       rows_(new ConversationListModel(*row_, this)), delegate_(new ConversationRowDelegate(*row_, this)),
       placeholder_(new QLabel(list_->viewport())), footer_(new SidebarFooter(model, this))
 {
+    SidebarAccessible::install();
     setObjectName(QStringLiteral("sidebar"));
     setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
@@ -219,6 +222,9 @@ void Sidebar::picked()
 void Sidebar::followBanner()
 {
     const bool shown = model_.showSparseBanner();
+    const Completeness& completeness = model_.listCompleteness();
+    rows_->setBannerLabel(QString::fromStdString(SparseBannerText::title(completeness) + " " +
+                                                 SparseBannerText::message(completeness)));
     if (shown != rows_->banner()) {
         following_ = true;
         rows_->setBanner(shown);

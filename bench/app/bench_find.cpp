@@ -4,12 +4,34 @@
 //   - a common word ("you"): target under 200 ms;
 //   - a query of one space, a match at every space: target under 1 s, and the memory the
 //     search adds (its match list) under 100 MB, measured in a child process;
-//   - a superseded search: the time from the stop request until the search returns.
+//   - a superseded search: the time from the stop request until the search returns;
+//   - the find bar over the model holding that render, on the offscreen platform with a
+//     10 ms heartbeat on the GUI thread: "dinner" typed a key every 120 ms, then 40 steps
+//     to the next match 50 ms apart (target: the heartbeat never late by 50 ms; the time
+//     from the last key to the counter showing the matches is printed too). Bringing a
+//     match into the reading view is the view's work and is measured with it.
 
+#include "app/model/AppModel.h"
+#include "app/page/FindBar.h"
 #include "app/page/FindScan.h"
+#include "app/page/FindSession.h"
+#include "app/page/SearchTextField.h"
+#include "app/platform/Pools.h"
+#include "app/platform/linux/TimerScheduler.h"
 #include "bench/BenchSupport.h"
 
+#include "ostrelkit/platform/MemorySettings.h"
+#include "ostrelkit/prompts/PromptBank.h"
+#include "ostrelkit/redaction/FingerprintKey.h"
+#include "ostrelkit/redaction/RedactionStore.h"
 #include "ostrelkit/transcript/Export.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -22,20 +44,26 @@ using namespace ostrel;
 
 namespace {
 
-const U16String& transcript()
+const std::shared_ptr<const Transcript::RenderResult>& rendered()
 {
-    static const U16String text = [] {
+    static const std::shared_ptr<const Transcript::RenderResult> result = [] {
         const bench::LoadedConversation loaded =
             bench::largestConversation(bench::millionMessageSample("bench-sample-1m"));
         const RedactionSet none;
         Export::RecordRender request = test::loadedRender(loaded, test::everyCheckScope(loaded), none, nullptr);
         request.formats = {Export::Format::txt};
-        Export::Rendered rendered = Export::render(request);
-        U16String made = rendered.result ? rendered.result->text() : U16String();
-        std::printf("transcript: %zu UTF-16 units\n", made.size());
-        return made;
+        Export::Rendered made = Export::render(request);
+        auto kept = made.result ? std::make_shared<const Transcript::RenderResult>(std::move(*made.result))
+                                : std::make_shared<const Transcript::RenderResult>();
+        std::printf("transcript: %zu UTF-16 units\n", kept->text().size());
+        return kept;
     }();
-    return text;
+    return result;
+}
+
+const U16String& transcript()
+{
+    return rendered()->text();
 }
 
 void BM_FindCommonWord(benchmark::State& state)
@@ -105,15 +133,103 @@ void oneSpaceMemory()
     });
 }
 
+// Runs the event loop until `done`, or for `ms` when there is no condition.
+void runFor(qint64 ms, const std::function<bool()>& done = {})
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (done ? !done() : clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+void findBarBlocking()
+{
+    QTemporaryDir folder;
+    const std::filesystem::path home(folder.path().toStdString());
+    MemorySettings settings;
+    RedactionStore redactions(settings, RedactionSecret{[key = FingerprintKey::random()] { return key; }});
+    PromptBank prompts(PromptStore(home / "MyPrompts.json"));
+    Pools pools;
+    TimerScheduler scheduler(QCoreApplication::instance(), pools);
+    AppModel::Setup setup{settings, redactions, scheduler, pools};
+    setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
+    setup.promptBank = &prompts;
+    setup.chatDB = home / "chat.db";
+    setup.contactsFile = home / "contacts.vcf";
+    AppModel model(std::move(setup));
+    model.setRenderedResult(rendered());
+
+    FindSession session;
+    FindBar bar(model, session, {scheduler, FindScan::Runner::pooled(pools), {}}, [] {});
+    bar.resize(560, 44);
+    bar.show();
+    session.open();
+    runFor(100);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.elapsed();
+    qint64 worst = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        worst = std::max(worst, now - last - 10);
+        last = now;
+    });
+    heartbeat.start(10);
+
+    const QString query = QStringLiteral("dinner");
+    {
+        QElapsedTimer alone;
+        alone.start();
+        const size_t count = FindScan::ranges(query.toStdU16String(), transcript()).size();
+        std::printf("find bar: the scan of \"dinner\" alone: %zu matches in %.1f ms\n", count,
+                    static_cast<double>(alone.nsecsElapsed()) / 1e6);
+    }
+    qint64 lastKey = 0;
+    for (const QChar key : query) {
+        QKeyEvent press(QEvent::KeyPress, key.toUpper().unicode(), Qt::NoModifier, QString(key));
+        QApplication::sendEvent(bar.field(), &press);
+        lastKey = clock.elapsed();
+        runFor(120);
+    }
+    runFor(0, [&] { return !bar.scan().scanning() && !bar.scan().matches().empty(); });
+    const qint64 shown = clock.elapsed() - lastKey;
+    runFor(300);
+    std::printf("find bar: \"dinner\" typed a key every 120 ms: %zu matches shown %lld ms after the last key; "
+                "heartbeat worst lateness %lld ms (target under 50 ms)\n",
+                bar.scan().matches().size(), static_cast<long long>(shown), static_cast<long long>(worst));
+
+    worst = 0;
+    const size_t first = bar.scan().matchIndex().value_or(0);
+    for (int step = 0; step < 40; ++step) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(bar.field(), &press);
+        runFor(50);
+    }
+    runFor(300);
+    heartbeat.stop();
+    std::printf("find bar: 40 steps to the next match 50 ms apart (match %zu to %zu, \"%s\"): heartbeat worst "
+                "lateness %lld ms (target under 50 ms)\n",
+                first + 1, bar.scan().matchIndex().value_or(0) + 1, bar.counter()->text().toUtf8().constData(),
+                static_cast<long long>(worst));
+    pools.waitForJobs();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     oneSpaceMemory();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    QApplication application(argc, argv);
+    findBarBlocking();
     return 0;
 }

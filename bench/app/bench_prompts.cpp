@@ -1,6 +1,7 @@
 // Prompt editing on the offscreen platform:
 //   - a keystroke and its Backspace in a field one character short of the 4,000 limit: the
-//     cap, the edit and the write-back of the text. Target: under 2 ms each.
+//     cap, the edit and the write-back of the text, for one unbreakable word (argument 0),
+//     prose in one paragraph (1) and prose in paragraphs (2). Target: under 2 ms each.
 //   - the cap's decision on a paste of 4,000 characters and of 10 MB into a field of 3,990:
 //     the work is bounded by the allowance, so both cost the same.
 //   - a keystroke in the Prompts editor with 100 saved prompts of 4,000 characters, each
@@ -12,6 +13,7 @@
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "app/prompts/PromptCap.h"
+#include "app/prompts/PromptComposer.h"
 #include "app/prompts/PromptField.h"
 #include "app/prompts/PromptsSettingsState.h"
 #include "ostrelkit/platform/MemorySettings.h"
@@ -30,13 +32,34 @@ namespace {
 
 using namespace ostrel;
 
+// The field's text one short of the limit: one word with no place to break a line (the
+// field's worst case: Qt lays out a paragraph whole), prose in one paragraph, and the same
+// prose in paragraphs of about 400 characters.
+QString fieldText(int64_t kind)
+{
+    if (kind == 0)
+        return QString(3999, QLatin1Char('a'));
+    static const char* const words[] = {"summarise", "the", "conversation", "and", "list", "what",
+                                        "we", "agreed", "on", "for", "dinner", "on", "Friday"};
+    QString text;
+    for (size_t i = 0; text.size() < 3999; ++i)
+        text += QLatin1String(words[i % std::size(words)]) + QLatin1Char(' ');
+    text.truncate(3999);
+    if (kind == 2)
+        for (qsizetype at = 400; at < text.size(); at += 400)
+            text[at] = QLatin1Char('\n');
+    return text;
+}
+
 void BM_FieldKeystrokeAtTheLimit(benchmark::State& state)
 {
     PromptField field(QStringLiteral("Prompt"));
+    // The composer's field: its width less the padding on both sides, and its height.
+    field.resize(PromptComposer::width - 2 * 16, 128);
     field.beep = [] {};
     QString bound;
     field.onTextEdited = [&](const QString& text) { bound = text; };
-    field.setText(QString(3999, QLatin1Char('a')));
+    field.setText(fieldText(state.range(0)));
     field.moveCursor(QTextCursor::End);
     field.show();
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
@@ -48,7 +71,7 @@ void BM_FieldKeystrokeAtTheLimit(benchmark::State& state)
     }
     state.counters["edits"] = benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_FieldKeystrokeAtTheLimit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldKeystrokeAtTheLimit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_CapOfAPaste(benchmark::State& state)
 {

@@ -910,8 +910,9 @@ def check_page_sidebar():
         if not check(frame is not None, "page: the ready page"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 10)[0]
-        # The sparse-history card, when shown, is a row of its own without a label.
-        rows = wait_until(lambda: [row for row in list_rows(frame) if row], 30)
+        # The sparse-history card, when shown, is a row of its own that reads as its title and message.
+        rows = wait_until(lambda: [row for row in list_rows(frame) if row and not row.startswith("Only seeing")], 30)
+        card = [row for row in list_rows(frame) if row.startswith("Only seeing")]
         check(bool(rows) and all(", " in row for row in rows[:5]), f"page: rows read as their labels ({rows[:3]})")
         field = find_matching(frame, lambda n: n.name == "Search names and messages")
         if not check(field is not None, "page: the search field is in the tree"):
@@ -923,6 +924,8 @@ def check_page_sidebar():
         hits = wait_until(lambda: [r for r in list_rows(frame) if "dinner" in r.lower()], 20)
         check(bool(hits), f"page: typing a word lists its message hits with excerpts ({hits[:2]})")
         dismiss = find_matching(frame, lambda n: n.name == "Dismiss" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        if card:
+            check(dismiss is not None, f"page: the sparse-history card ({card[0][:40]}…) can be dismissed from the tree")
         if dismiss is not None:
             dismiss.queryAction().doAction(0)
             time.sleep(0.5)

@@ -1,5 +1,6 @@
 #include "tools/sampledb/People.h"
 
+#include "tools/sampledb/PortraitJpeg.h"
 #include "tools/sampledb/SampleText.h"
 
 #include <cstdarg>
@@ -104,15 +105,14 @@ void assignPhone(Person& p, int serial)
 
 Blob madeUpJpeg(Rng& rng)
 {
-    // Starts like a JFIF file; the rest is filler. Enough bytes to need folding.
-    Blob bytes = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01, 0x00, 0x00, 0x01,
-                  0x00, 0x01, 0x00, 0x00};
-    const int filler = static_cast<int>(rng.between(120, 260));
-    for (int i = 0; i < filler; ++i)
-        bytes.push_back(static_cast<uint8_t>(rng.below(256)));
-    bytes.push_back(0xFF);
-    bytes.push_back(0xD9);
-    return bytes;
+    // The same draws as ever, so that everything generated after a photo stays as it was;
+    // they choose the picture's colours and shape, the first also its size.
+    const int drawn = static_cast<int>(rng.between(120, 260));
+    std::vector<uint8_t> looks;
+    looks.reserve(static_cast<size_t>(drawn));
+    for (int i = 0; i < drawn; ++i)
+        looks.push_back(static_cast<uint8_t>(rng.below(256)));
+    return portraitJpeg(looks, 96 + drawn % 5 * 48);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/page/PromptMenu.h"
 #include "app/page/TopicField.h"
 #include "app/paper/DistillStage.h"
+#include "app/prompts/PromptField.h"
 #include "app/style/CapsuleButton.h"
 #include "app/style/MaterialChip.h"
 
@@ -202,4 +203,32 @@ TEST_F(ActionBarTest, NarrowRowShowsTheMenusAsIcons)
     bar->resize(900, bar->height());
     EXPECT_FALSE(bar->compact());
     EXPECT_EQ(bar->exportMenu()->button()->text(), QStringLiteral("Export"));
+}
+
+TEST_F(ActionBarTest, TheComposerOpensOverThePromptMenuAndAClickOutsideKeepsTheDraft)
+{
+    const auto popup = [this] { return bar->promptMenu()->findChild<QFrame*>(QStringLiteral("composerPopup")); };
+    EXPECT_EQ(popup(), nullptr);
+    model->writePrompt();
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_TRUE(popup()->isVisible());
+    auto* field = popup()->findChild<PromptField*>();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("Keep this"));
+    EXPECT_EQ(model->composerDraft().text, "Keep this");
+
+    // A click outside a popup closes it: the composer goes, the draft stays.
+    popup()->close();
+    EXPECT_FALSE(model->composerShown());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(model->composerDraft().text, "Keep this");
+
+    model->writePrompt();
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->findChild<PromptField*>()->text(), QStringLiteral("Keep this"));
+    // Escape empties the draft and closes the composer.
+    QTest::keyClick(popup()->findChild<PromptField*>(), Qt::Key_Escape);
+    EXPECT_FALSE(model->composerShown());
+    EXPECT_EQ(model->composerDraft().text, "");
 }

@@ -9,6 +9,8 @@
 
 #include "ostrelkit/fit/FitEstimate.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -96,6 +98,51 @@ TEST_F(PageWindowTest, SidebarShowsNoPlaceholderWhileIndexing)
     EXPECT_EQ(sidebar.placeholder(), std::nullopt);
     model->setIsIndexingContent(false);
     EXPECT_EQ(sidebar.placeholder(), QStringLiteral("No Results for \u201Czzqxv\u201D"));
+}
+
+namespace {
+
+// The first interface under `root` with this name and role, walking the tree as a screen
+// reader does: from each interface to its children.
+QAccessibleInterface* findAccessible(QAccessibleInterface* root, const QString& name, QAccessible::Role role)
+{
+    if (root == nullptr)
+        return nullptr;
+    if (root->text(QAccessible::Name) == name && root->role() == role)
+        return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (QAccessibleInterface* found = findAccessible(root->child(i), name, role))
+            return found;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(PageWindowTest, TheSparseHistoryCardSpeaksAndIsDismissedFromTheAccessibilityTree)
+{
+    model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
+    ASSERT_TRUE(model->showSparseBanner());
+    Sidebar sidebar(*model);
+    sidebar.resize(300, 600);
+    sidebar.show();
+    ASSERT_TRUE(sidebar.rows()->banner());
+    const QString label = sidebar.rows()->index(0).data(Qt::AccessibleTextRole).toString();
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Only seeing old messages? "))) << label.toStdString();
+    EXPECT_GT(label.size(), 40) << "the message follows the title: " << label.toStdString();
+
+    QAccessibleInterface* dismiss =
+        findAccessible(QAccessible::queryAccessibleInterface(&sidebar), QStringLiteral("Dismiss"), QAccessible::Button);
+    ASSERT_NE(dismiss, nullptr) << "the card's Dismiss button is not in the tree";
+    ASSERT_NE(dismiss->actionInterface(), nullptr);
+    EXPECT_TRUE(dismiss->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // Pressing through the interface clicks after Qt's own short animation; the click itself.
+    auto* button = qobject_cast<QAbstractButton*>(dismiss->object());
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_FALSE(model->showSparseBanner());
+    EXPECT_FALSE(sidebar.rows()->banner());
+    EXPECT_EQ(findAccessible(QAccessible::queryAccessibleInterface(&sidebar), QStringLiteral("Dismiss"), QAccessible::Button),
+              nullptr);
 }
 
 TEST_F(PageWindowTest, TheHeaderTakesTheHeightOfItsUnfoldingTimeline)

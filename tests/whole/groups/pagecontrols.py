@@ -67,6 +67,20 @@ def check_page_controls():
         counted = wait_until(lambda: "76 messages" not in window_title() or None, 20)
         check(bool(counted), f"page controls: the page follows the range ({window_title()})")
         check(bool(fit_text(frame)), f"page controls: the fit sentence still speaks ({fit_text(frame)})")
+        # Collapse folds the header into its one line, which names the range; a click on it unfolds.
+        collapse = find_matching(frame, lambda n: n.name == "Collapse" and n.getState().contains(pyatspi.STATE_SHOWING))
+        if check(collapse is not None, "page controls: the header offers Collapse"):
+            click_node(collapse)
+            folded = wait_until(lambda: find_matching(frame, lambda n: n.name.startswith("Last month, ") and
+                                                      n.getState().contains(pyatspi.STATE_SHOWING)), 10)
+            check(folded is not None, "page controls: Collapse shows the one line naming Last month")
+            segment = lambda: find_matching(frame, lambda n: n.name == "Last month" and n.getRole() != pyatspi.ROLE_LABEL
+                                            and n.getState().contains(pyatspi.STATE_SHOWING), limit=30)
+            check(wait_until(lambda: segment() is None, 5), "page controls: and the segments are gone from the screen")
+            if folded is not None:
+                click_node(folded)
+                unfolded = wait_until(segment, 10)
+                check(unfolded is not None, "page controls: a click on the line unfolds the controls")
 
         stop(app)
         app = start(env)

@@ -1,0 +1,82 @@
+"""Prompt editing as a user meets it in Settings ▸ Prompts: a paste past the 4,000-character
+limit is cut to fit and the count says so, and a deleted prompt comes back with Edit ▸
+"Undo Delete Prompt"; MyPrompts.json follows each step."""
+
+import importlib.util as _importlib_util
+
+
+def _restart_helpers():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "restart.py")
+    spec = _importlib_util.spec_from_file_location("prompts_restart", path)
+    module = _importlib_util.module_from_spec(spec)
+    module.__dict__.update({k: v for k, v in globals().items() if not k.startswith("__")})
+    spec.loader.exec_module(module)
+    return module
+
+
+_restart = _restart_helpers()
+# Longer than the limit, with a word at its end that cannot fit.
+PASTED = ("Tell me what we agreed on. " * 160)[:4090] + "OVERFLOW"
+
+
+def check_prompts():
+    env = make_home("prompts", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    clipboard = None
+    try:
+        main_frame = ready_frame()
+        if not check(main_frame is not None, "prompts: the ready page"):
+            return
+        main_wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        press_keys(main_wid, "ctrl+comma")
+        frame = wait_until(settings_window, 10, 0.25)
+        if not check(frame is not None, "prompts: Ctrl+, opens Ostrel Settings"):
+            return
+        wid = _restart._settings_wid(app.pid)
+        check(_restart._open_tab(frame, "Prompts"), "prompts: the Prompts tab can be pressed")
+        new_prompt = showing_node(frame, "New Prompt", 10)
+        if not check(new_prompt is not None, "prompts: the Prompts tab offers \"New Prompt\""):
+            return
+        new_prompt.queryAction().doAction(0)
+        pump()
+        field = _restart._prompt_field(frame)
+        if not check(field is not None, "prompts: a new prompt's text field is on screen"):
+            return
+
+        # A paste past the limit: what fits goes in, the rest is refused, the count says so.
+        clipboard = subprocess.Popen(["xclip", "-selection", "clipboard"], stdin=subprocess.PIPE)
+        clipboard.communicate(PASTED.encode(), timeout=5)
+        field.queryComponent().grabFocus()
+        time.sleep(0.3)
+        press_keys(wid, "ctrl+v")
+        typed = wait_until(lambda: (lambda t: t if t and len(t) >= 4000 else None)(_restart._field_text(field)), 10)
+        check(typed is not None and len(typed) == 4000 and "OVERFLOW" not in typed,
+              f"prompts: a paste of {len(PASTED)} characters keeps the first 4,000 "
+              f"({len(typed or '')} characters)")
+        count = wait_until(lambda: nodes_named(frame, ("4000 of 4000 characters",), limit=20), 5)
+        check(bool(count), "prompts: the count reads \"4000 of 4000 characters\"")
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        saved = wait_until(lambda: [t for t in _restart.prompt_texts(env) if t and len(t) == 4000], 10)
+        check(bool(saved), f"prompts: MyPrompts.json holds the 4,000 characters "
+                           f"({[len(t or '') for t in _restart.prompt_texts(env)]})")
+
+        # Deleted, then back with Edit ▸ Undo Delete Prompt.
+        delete = showing_node(frame, "Delete this prompt", 5)
+        if not check(delete is not None, "prompts: the bar offers \"Delete this prompt\""):
+            return
+        delete.queryAction().doAction(0)
+        check(wait_until(lambda: not any(t and len(t) == 4000 for t in _restart.prompt_texts(env)), 10),
+              f"prompts: the deleted prompt leaves MyPrompts.json ({len(_restart.prompt_texts(env))} left)")
+        undo, _ = wait_until(lambda: (lambda t: t if t[0] == "Undo Delete Prompt" else None)(
+            _restart._undo_titles(main_frame)), 5) or _restart._undo_titles(main_frame)
+        check(undo == "Undo Delete Prompt", f"prompts: the Edit menu reads \"Undo Delete Prompt\" ({undo})")
+        press_keys(wid, "ctrl+z")
+        check(wait_until(lambda: any(t and len(t) == 4000 for t in _restart.prompt_texts(env)), 10),
+              "prompts: Undo brings the prompt back into MyPrompts.json")
+    finally:
+        if clipboard is not None and clipboard.poll() is None:
+            clipboard.kill()
+        stop(app)
+
+
+GROUPS = {"prompts": check_prompts}
