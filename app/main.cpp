@@ -101,6 +101,8 @@ int run(int argc, char** argv, Relaunch& relaunch)
     ShellApplication application(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const std::unique_ptr<StartupProbe> probe = StartupProbe::fromEnvironment();
+    if (probe)
+        application.setDeliveryLog(&probe->deliveries());
     // The benchmark's walk through the page; it answers the save panels itself.
     const std::unique_ptr<JourneyProbe> journey = JourneyProbe::fromEnvironment();
 
@@ -207,6 +209,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
     app->launch();
 
     const int status = QApplication::exec();
+    application.setDeliveryLog(nullptr);
     app.reset();
     IntentHost::setModel(nullptr);
     // The model stops its waits; they end before the clock they sleep on goes.

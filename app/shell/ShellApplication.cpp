@@ -1,6 +1,10 @@
 #include "app/shell/ShellApplication.h"
 
+#include "app/shell/DeliveryLog.h"
 #include "app/shell/EventContext.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace ostrel {
 
@@ -10,6 +14,23 @@ ShellApplication::ShellApplication(int& argc, char** argv) : QApplication(argc, 
 }
 
 bool ShellApplication::notify(QObject* receiver, QEvent* event)
+{
+    if (log_ == nullptr || QThread::currentThread() != thread())
+        return deliver(receiver, event);
+    // Taken first: a delivery may delete its receiver or its event.
+    const DeliveryLog::Receiver who = DeliveryLog::receiverOf(receiver);
+    const QEvent::Type type = event->type();
+    QElapsedTimer clock;
+    clock.start();
+    ++depth_;
+    const bool handled = deliver(receiver, event);
+    --depth_;
+    if (depth_ == 0)
+        log_->record(who, type, clock.nsecsElapsed());
+    return handled;
+}
+
+bool ShellApplication::deliver(QObject* receiver, QEvent* event)
 {
     // A key event is delivered again to each parent; the first delivery's scope covers them.
     if (EventContext::isKeyEvent(event->type()) || !EventContext::keyEventInDispatch()) {

@@ -7,12 +7,24 @@
 
 namespace ostrel {
 
+class DeliveryLog;
+
 class ShellApplication : public QApplication {
     Q_OBJECT
 public:
     ShellApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Times each delivery the GUI thread's event loop makes itself (not those sent from
+    // inside another) into `log`; none: nothing is timed.
+    void setDeliveryLog(DeliveryLog* log) { log_ = log; }
+
+private:
+    bool deliver(QObject* receiver, QEvent* event);
+
+    DeliveryLog* log_ = nullptr;
+    int depth_ = 0;
 };
 
 }  // namespace ostrel

@@ -12,6 +12,8 @@ namespace ostrel {
 namespace {
 
 constexpr int beatMs = 10;
+// A beat this late is reported with what held it up.
+constexpr qint64 reportedLateMs = 25;
 
 // VmHWM from /proc/self/status, in kB.
 qint64 peakResidentKB()
@@ -63,9 +65,14 @@ bool StartupProbe::eventFilter(QObject* watched, QEvent* event)
 void StartupProbe::beat()
 {
     const qint64 now = clock_.elapsed();
-    if (lastBeat_ != 0)
-        worstLate_ = std::max(worstLate_, now - lastBeat_ - beatMs);
+    if (lastBeat_ != 0) {
+        const qint64 late = now - lastBeat_ - beatMs;
+        worstLate_ = std::max(worstLate_, late);
+        if (late >= reportedLateMs)
+            lateBeats_.append(QStringLiteral("late at_ms=%1 late_ms=%2 held=%3").arg(now).arg(late).arg(deliveries_.describe(4)));
+    }
     lastBeat_ = now;
+    deliveries_.beat();
 }
 
 void StartupProbe::report()
@@ -80,7 +87,8 @@ void StartupProbe::report()
                       .arg(clock_.elapsed())
                       .arg(worstLate_)
                       .arg(peakResidentKB())
-                      .toUtf8());
+                      .toUtf8() +
+                  lateBeats_.join(QLatin1Char('\n')).toUtf8() + (lateBeats_.isEmpty() ? "" : "\n"));
     QCoreApplication::quit();
 }
 

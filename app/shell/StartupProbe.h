@@ -3,12 +3,16 @@
 // A measurement of start-up for the benchmark script, switched on by the environment
 // variable OSTREL_STARTUP_PROBE (a file name): a 10 ms heartbeat whose worst lateness is
 // kept, and, once the ready page has first been painted, one line in that file with the
-// time since the probe was made, that lateness and the peak resident memory; then the
+// time since the probe was made, that lateness and the peak resident memory, then one line
+// for each beat over 25 ms late naming the deliveries that held it up; then the
 // application quits.
+
+#include "app/shell/DeliveryLog.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -26,6 +30,8 @@ public:
 
     // Reports after the first paint of `page`.
     void watch(QWidget* page);
+    // Fed by the application with the GUI thread's deliveries.
+    DeliveryLog& deliveries() { return deliveries_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +45,8 @@ private:
     QTimer heartbeat_;
     qint64 lastBeat_ = 0;
     qint64 worstLate_ = 0;
+    DeliveryLog deliveries_;
+    QStringList lateBeats_;
     bool reported_ = false;
 };
 

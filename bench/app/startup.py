@@ -69,8 +69,12 @@ def app_run(runtime):
         time.sleep(0.002)
     wall = time.monotonic() - start
     child.wait(60)
-    figures = dict(field.split("=") for field in open(probe, encoding="ascii").read().split())
+    lines = open(probe, encoding="ascii").read().splitlines()
     os.remove(probe)
+    figures = dict(field.split("=", 1) for field in lines[0].split())
+    # The beats over 25 ms late, each with the deliveries that held it up.
+    for line in lines[1:]:
+        print(line, file=sys.stderr)
     return wall, int(figures["worst_late_ms"]), int(figures["peak_rss_kb"])
 
 

@@ -1,17 +1,31 @@
 #include "app/platform/linux/IniSettings.h"
 
 #include <QByteArray>
-#include <QString>
-#include <QVariant>
+#include <QSettings>
 
 #include <cstdlib>
 
 namespace ostrel {
 namespace {
 
+// The key as QSettings keeps it: slashes for backslashes, no empty sections, none at the
+// ends; so that a key reads back from memory as it would from the file.
 QString keyText(std::string_view key)
 {
-    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    QString text = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (text.contains(QLatin1String("//")))
+        text.replace(QLatin1String("//"), QLatin1String("/"));
+    while (text.startsWith(QLatin1Char('/')))
+        text.remove(0, 1);
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return text;
+}
+
+QString fileText(const std::filesystem::path& file)
+{
+    return QString::fromStdString(file.string());
 }
 
 }  // namespace
@@ -31,30 +45,45 @@ std::filesystem::path IniSettings::defaultFile()
 
 IniSettings::IniSettings() : IniSettings(defaultFile()) {}
 
-IniSettings::IniSettings(const std::filesystem::path& file)
-    : settings_(std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat))
+IniSettings::IniSettings(const std::filesystem::path& file) : file_(file)
 {
+    const QSettings stored(fileText(file_), QSettings::IniFormat);
+    for (const QString& key : stored.allKeys())
+        values_.emplace(key, stored.value(key));
+    writer_ = std::thread([this] { write(); });
 }
 
-std::filesystem::path IniSettings::file() const
+IniSettings::~IniSettings()
 {
-    return settings_->fileName().toStdString();
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+}
+
+std::optional<QVariant> IniSettings::value(std::string_view key) const
+{
+    const std::lock_guard lock(mutex_);
+    const auto found = values_.find(keyText(key));
+    if (found == values_.end())
+        return std::nullopt;
+    return found->second;
 }
 
 bool IniSettings::contains(std::string_view key) const
 {
-    const std::lock_guard lock(mutex_);
-    return settings_->contains(keyText(key));
+    return value(key).has_value();
 }
 
 std::optional<std::string> IniSettings::string(std::string_view key) const
 {
-    const std::lock_guard lock(mutex_);
-    const QVariant value = settings_->value(keyText(key));
+    const std::optional<QVariant> found = value(key);
     // The INI format keeps no types: a text is whatever reads back as one.
-    if (!value.isValid() || value.typeId() != QMetaType::QString)
+    if (!found || found->typeId() != QMetaType::QString)
         return std::nullopt;
-    return value.toString().toStdString();
+    return found->toString().toStdString();
 }
 
 std::optional<bool> IniSettings::boolean(std::string_view key) const
@@ -69,19 +98,16 @@ std::optional<bool> IniSettings::boolean(std::string_view key) const
 
 std::optional<Settings::Data> IniSettings::data(std::string_view key) const
 {
-    const std::lock_guard lock(mutex_);
-    const QVariant value = settings_->value(keyText(key));
-    if (!value.isValid() || value.typeId() != QMetaType::QByteArray)
+    const std::optional<QVariant> found = value(key);
+    if (!found || found->typeId() != QMetaType::QByteArray)
         return std::nullopt;
-    const QByteArray bytes = value.toByteArray();
+    const QByteArray bytes = found->toByteArray();
     return Data(bytes.begin(), bytes.end());
 }
 
 void IniSettings::setString(std::string_view key, std::string_view value)
 {
-    const std::lock_guard lock(mutex_);
-    settings_->setValue(keyText(key), QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
-    settings_->sync();
+    change(keyText(key), QVariant(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()))));
 }
 
 void IniSettings::setBoolean(std::string_view key, bool value)
@@ -91,17 +117,62 @@ void IniSettings::setBoolean(std::string_view key, bool value)
 
 void IniSettings::setData(std::string_view key, const Data& value)
 {
-    const std::lock_guard lock(mutex_);
-    settings_->setValue(keyText(key),
-                        QByteArray(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size())));
-    settings_->sync();
+    change(keyText(key),
+           QVariant(QByteArray(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size()))));
 }
 
 void IniSettings::remove(std::string_view key)
 {
-    const std::lock_guard lock(mutex_);
-    settings_->remove(keyText(key));
-    settings_->sync();
+    change(keyText(key), std::nullopt);
+}
+
+void IniSettings::change(QString key, std::optional<QVariant> value)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (value)
+            values_.insert_or_assign(key, *value);
+        else
+            values_.erase(key);
+        waiting_.push_back({std::move(key), std::move(value)});
+    }
+    changed_.notify_all();
+}
+
+void IniSettings::flush()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+}
+
+void IniSettings::write()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
+        // Stopping, the changes still waiting are written first.
+        if (waiting_.empty())
+            return;
+        std::vector<Change> changes;
+        changes.swap(waiting_);
+        writing_ = true;
+        lock.unlock();
+        {
+            // Made here and gone after the write: it belongs to this thread alone. sync()
+            // writes a new file beside the old one and renames it over.
+            QSettings file(fileText(file_), QSettings::IniFormat);
+            for (const Change& change : changes) {
+                if (change.value)
+                    file.setValue(change.key, *change.value);
+                else
+                    file.remove(change.key);
+            }
+            file.sync();
+        }
+        lock.lock();
+        writing_ = false;
+        changed_.notify_all();
+    }
 }
 
 }  // namespace ostrel

@@ -1,0 +1,52 @@
+#pragma once
+
+// What kept the GUI thread busy between two beats of a probe's heartbeat: the outermost
+// event deliveries since the last beat, so that a late beat can be put down to the
+// receivers that held it up. Fed by the application's notify(); used only by the
+// benchmark probes.
+
+#include <QEvent>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QObject;
+
+namespace ostrel {
+
+class DeliveryLog {
+public:
+    // Who received a delivery, taken before it (the receiver may be gone after): its
+    // class, and its owner's class when it is a timer or a bare object, which say little
+    // on their own.
+    struct Receiver {
+        const char* className = nullptr;
+        const char* ownerClassName = nullptr;
+    };
+    static Receiver receiverOf(const QObject* receiver);
+
+    // Deliveries shorter than this are only summed.
+    static constexpr std::int64_t keptNanoseconds = 2'000'000;
+
+    void record(Receiver receiver, QEvent::Type type, std::int64_t nanoseconds);
+    // The sum and number of every delivery since the last beat and the longest kept ones,
+    // longest first, at most `count`: "busy:MS/N,Receiver/Type:MS,…", one field without
+    // spaces.
+    QString describe(std::size_t count) const;
+    // A new beat: forgets what came before.
+    void beat();
+
+private:
+    struct Delivery {
+        Receiver receiver;
+        QEvent::Type type = QEvent::None;
+        std::int64_t nanoseconds = 0;
+    };
+
+    std::vector<Delivery> kept_;
+    std::int64_t totalNanoseconds_ = 0;
+    int deliveries_ = 0;
+};
+
+}  // namespace ostrel
