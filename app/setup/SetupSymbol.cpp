@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
 #include <map>
 
@@ -50,7 +49,14 @@ void DrawnSymbol::showEvent(QShowEvent* event)
     if (Motion::reduceMotion() || Motion::instant() || delay_ <= 0)
         reveal();
     else
-        QTimer::singleShot(static_cast<int>(delay_ * 1000), this, &DrawnSymbol::reveal);
+        Motion::after(this, delay_, [this] { reveal(); });
+}
+
+void DrawnSymbol::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Leaving the screen ends the wait, not the reveal.
+    reveal();
 }
 
 void DrawnSymbol::reveal()

@@ -1,10 +1,10 @@
 #include "app/style/EntranceEffect.h"
 
+#include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 
 #include <QPainter>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <algorithm>
@@ -106,16 +106,8 @@ void EntranceEffect::play(QWidget* widget, QPointF from, double delay, std::opti
         progress->moveTo(1.0, animation);
         return;
     }
-    // The wait runs on the animation clock, like the motion after it, so that a part that
-    // waits keeps its place among the others whatever clock drives them.
-    // Not a QPauseAnimation: Qt times a pause that runs alone with a timer of its own.
-    auto* wait = new QVariantAnimation(effect);
-    wait->setStartValue(0.0);
-    wait->setEndValue(1.0);
-    wait->setDuration(static_cast<int>(std::lround(delay * 1000)));
-    QObject::connect(wait, &QAbstractAnimation::finished, progress,
-                     [progress, animation] { progress->moveTo(1.0, animation); });
-    wait->start(QAbstractAnimation::DeleteWhenStopped);
+    // The wait keeps time with the motion after it, whatever clock drives them.
+    Motion::after(effect, delay, [progress, animation] { progress->moveTo(1.0, animation); });
 }
 
 void EntranceEffect::playLeaving(QWidget* widget, QWidget* host, QPointF to, std::optional<Animation> animation)

@@ -1,5 +1,9 @@
 #include "app/style/Motion.h"
 
+#include <QVariantAnimation>
+
+#include <cmath>
+
 namespace ostrel {
 
 namespace {
@@ -97,6 +101,17 @@ std::optional<Animation> Motion::forChange(const Animation& preset)
     if (reduceMotion())
         return reduced();
     return preset;
+}
+
+void Motion::after(QObject* owner, double seconds, std::function<void()> then)
+{
+    // Not a QPauseAnimation: Qt times a pause that runs alone with a timer of its own.
+    auto* wait = new QVariantAnimation(owner);
+    wait->setStartValue(0.0);
+    wait->setEndValue(1.0);
+    wait->setDuration(static_cast<int>(std::lround(std::max(0.0, seconds) * 1000)));
+    QObject::connect(wait, &QAbstractAnimation::finished, owner, std::move(then));
+    wait->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 }  // namespace ostrel

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QObject;
+
 namespace ostrel {
 
 struct Motion {
@@ -35,6 +37,10 @@ struct Motion {
     // The animation of a change that would use `preset`: none while instant or under a key
     // event, Motion::reduced() under Reduce Motion, else the preset.
     static std::optional<Animation> forChange(const Animation& preset);
+
+    // Runs `then` `seconds` from now on the clock that drives the animations, so that a wait
+    // before a motion keeps time with it; nothing runs once `owner` is gone.
+    static void after(QObject* owner, double seconds, std::function<void()> then);
 };
 
 }  // namespace ostrel

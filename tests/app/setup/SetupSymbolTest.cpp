@@ -1,0 +1,47 @@
+#include "app/setup/SetupSymbol.h"
+#include "app/style/Color.h"
+#include "app/style/Motion.h"
+#include "app/support/AnimationClock.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+TEST(DrawnSymbol, ComesInAfterItsDelayAtOnceUnderReduceMotionAndWhenItLeavesWhileWaiting)
+{
+    struct Case {
+        const char* what;
+        double delay;
+        bool reduceMotion;
+        bool hiddenAt200;
+        bool revealedAt200;
+        bool revealedAt400;
+    };
+    const Case cases[] = {
+        {"waits its 0.3 s", 0.3, false, false, false, true},
+        {"no delay", 0, false, false, true, true},
+        {"Reduce Motion takes no wait", 0.3, true, false, true, true},
+        {"leaving the screen ends the wait", 0.3, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        test::AnimationClock clock;
+        Motion::setInstant(false);
+        Motion::setReduceMotion(c.reduceMotion);
+        QWidget page;
+        auto* symbol = new DrawnSymbol(QStringLiteral("icloud"), c.delay, Color::brandAccent(), 16, &page);
+        page.show();
+        for (int at = 0; at < 200; at += 10)
+            clock.advance(10);
+        if (c.hiddenAt200)
+            symbol->hide();
+        EXPECT_EQ(symbol->revealed(), c.revealedAt200) << c.what;
+        for (int at = 200; at < 400; at += 10)
+            clock.advance(10);
+        EXPECT_EQ(symbol->revealed(), c.revealedAt400) << c.what;
+        Motion::setReduceMotion(false);
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
