@@ -23,8 +23,8 @@ constexpr double sideRoom = 24;
 
 }  // namespace
 
-SmallDistill::SmallDistill(Scheduler& scheduler, QWidget* button, double height)
-    : QWidget(button ? button->parentWidget() : nullptr), scheduler_(scheduler), button_(button),
+SmallDistill::SmallDistill(Scheduler& scheduler, QWidget* button, double height, QWidget* layer)
+    : QWidget(layer != nullptr ? layer : button ? button->parentWidget() : nullptr), scheduler_(scheduler), button_(button),
       height_(std::isfinite(height) ? height : 36)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -51,9 +51,9 @@ bool SmallDistill::eventFilter(QObject* watched, QEvent* event)
 
 void SmallDistill::follow()
 {
-    if (!button_)
+    if (!button_ || parentWidget() == nullptr)
         return;
-    const QRect b = button_->geometry();
+    const QRect b(button_->mapTo(parentWidget(), QPoint(0, 0)), button_->size());
     const double above = std::max(height_, 0.0) + 24;
     setGeometry(QRect(static_cast<int>(std::floor(b.center().x() + 0.5 - sideRoom)),
                       static_cast<int>(std::floor(b.top() - above)), static_cast<int>(2 * sideRoom),

@@ -21,7 +21,9 @@ class SmallDistill : public QWidget {
     Q_OBJECT
 public:
     // `height` is how far above the button's top edge the drop is born (36 for Quick Copy).
-    SmallDistill(Scheduler& scheduler, QWidget* button, double height = 36);
+    // It is drawn in `layer`, an ancestor of the button (the button's parent when none), so
+    // that a layer over the window can show it above what covers the button's surroundings.
+    SmallDistill(Scheduler& scheduler, QWidget* button, double height = 36, QWidget* layer = nullptr);
 
     // Plays from the beginning (a new play restarts a running one).
     void play();

@@ -324,7 +324,8 @@ void TourOverlay::stepChanged()
             if (copy == anchors.end())
                 return;
             if (!drop_)
-                drop_ = new SmallDistill(services_.scheduler, copy->second, 40);
+                // Drawn over the stage: the drop falls through the dimmed part onto the button.
+                drop_ = new SmallDistill(services_.scheduler, copy->second, 40, parentWidget());
             drop_->play();
         });
     }

@@ -2,6 +2,7 @@
 // match, with no conversations at all, with flagged items, just copied, still preparing, and
 // past what the plan can paste.
 
+#include "tools/shots/PictureClock.h"
 #include "tools/shots/Screen.h"
 #include "tools/shots/ShotModel.h"
 
@@ -11,6 +12,7 @@
 #include "app/quickcopy/QuickCopyFlow.h"
 #include "app/quickcopy/QuickCopyPanel.h"
 #include "app/quickcopy/QuickCopyView.h"
+#include "app/style/Motion.h"
 #include "app/style/PaperPanel.h"
 #include "tools/sampledb/Generator.h"
 
@@ -20,6 +22,7 @@
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/redaction/RedactionStore.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -52,10 +55,38 @@ struct QuickCopyModel : GeneratedHome<StillScheduler> {
     }
 };
 
+// The same home on a clock that moves only when a picture moves it, for pictures part of
+// the way through a change.
+struct MovingQuickCopyModel : GeneratedHome<PictureClock> {
+    MovingQuickCopyModel() : GeneratedHome(7, 14, 4, 4000)
+    {
+        pools.settle();
+        scheduler.advance(1);
+        pools.settle();
+        for (const Conversation& conversation : model->conversations()) {
+            model->select(conversation.id);
+            pools.settle();
+            scheduler.advance(1);
+            pools.settle();
+            if (model->detectedSecrets().empty())
+                return;
+        }
+    }
+
+    static MovingQuickCopyModel& shared()
+    {
+        static MovingQuickCopyModel instance;
+        return instance;
+    }
+};
+
 // The panel's content as the panel shows it, with the flow and chrome it runs on.
 class PanelShot final : public QWidget {
 public:
-    PanelShot(AppModel& model, const std::function<void(QuickCopyFlow&)>& state)
+    // `then`, when given, runs once the view shows `state`: a change the picture catches
+    // part of the way through.
+    PanelShot(AppModel& model, const std::function<void(QuickCopyFlow&)>& state,
+              const std::function<void(QuickCopyFlow&)>& then = {})
         : flow_(model, {}), chrome_()
     {
         auto* layout = new QVBoxLayout(this);
@@ -70,6 +101,11 @@ public:
         view->restart();
         paperLayout->addWidget(view);
         layout->addWidget(paper);
+        if (then) {
+            show();
+            QApplication::processEvents();
+            then(flow_);
+        }
     }
 
 private:
@@ -129,6 +165,25 @@ const Registration blocked{{"quickcopy-blocked", "Quick Copy on a conversation p
                                 return std::make_unique<PanelShot>(*shot.model, [name = longest->displayName](QuickCopyFlow& flow) {
                                     flow.begin(name);
                                 });
+                            }}};
+
+// Return pressed: the hero half-way from its Copy title to "Copied", its tint half-way to
+// the success colour, the status line fading in.
+const Registration copying{{"quickcopy-copying", "Quick Copy half-way through its change to copied",
+                            [](const ShotContext&) -> std::unique_ptr<QWidget> {
+                                MovingQuickCopyModel& shot = MovingQuickCopyModel::shared();
+                                shot.model->setPlan(shot.model->target().pasteTiers.back());
+                                return std::make_unique<PanelShot>(
+                                    *shot.model, [](QuickCopyFlow&) {},
+                                    [&shot](QuickCopyFlow& flow) {
+                                        const bool wasInstant = Motion::instant();
+                                        Motion::setInstant(false);
+                                        flow.show(OutputGate::Decision::proceed(), true);
+                                        QApplication::processEvents();
+                                        // The fade rises steeply: a fiftieth of a second in is half-way.
+                                        shot.scheduler.advance(0.02);
+                                        Motion::setInstant(wasInstant);
+                                    });
                             }}};
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 
 namespace ostrel::test {
@@ -395,11 +396,22 @@ TEST_F(TourOverlayTest, TheCopyStepDropsOntoTheCopyButtonOnceUnlessMotionIsReduc
             tour.next();
         ASSERT_EQ(tour.step(), TourStep::copy);
         home.scheduler.advance(TourOverlay::dropDelay - 1ms);
-        auto* drop = page->findChild<SmallDistill*>();
+        auto* drop = host.findChild<SmallDistill*>();
         const int before = drop ? drop->plays() : 0;
         home.scheduler.advance(1ms);
-        drop = page->findChild<SmallDistill*>();
+        drop = host.findChild<SmallDistill*>();
         EXPECT_EQ((drop ? drop->plays() : 0) - before, reduce ? 0 : 1) << reduce;
+        if (!reduce) {
+            // It falls through the dimmed part onto the button: drawn over the stage,
+            // above the button's middle.
+            ASSERT_NE(drop, nullptr);
+            const QWidgetList layers = host.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            EXPECT_GT(layers.indexOf(drop), layers.indexOf(overlay->stage()));
+            const QRect button(copyButton->mapTo(&host, QPoint(0, 0)), copyButton->size());
+            EXPECT_TRUE(drop->isVisible());
+            EXPECT_LE(std::abs(drop->geometry().center().x() - button.center().x()), 1);
+            EXPECT_LT(drop->geometry().top(), button.top() - 40);
+        }
         // Leaving the step before the drop's time plays nothing.
         tour.back();
         tour.next();
