@@ -67,9 +67,35 @@ def check_scene_images():
         lock = wait_until(lambda: _image_named(frame, (SHUT,)), 10)
         if not check(lock is not None, f"scenes: the access page shows \"{SHUT}\""):
             return
-        os.chown(chat_db, os.getuid(), os.getgid())
-        # The page says "You’re in" for a moment with the padlock open, then moves on.
-        opened = wait_until(lambda: _image_named(frame, (OPEN,)), 15, 0.05)
+        # The page says "You’re in" for a moment with the padlock open, then moves on: too
+        # short a time for a search of the whole tree on a busy machine, so the names the
+        # application announces are heard as they come, besides asking the padlock found above.
+        heard = []
+
+        def on_event(event):
+            try:
+                if event.source is not None and event.source.name == OPEN:
+                    heard.append(event.source)
+                child = event.any_data
+                if hasattr(child, "name") and child.name == OPEN:
+                    heard.append(child)
+            except Exception:  # gone while read
+                pass
+        kinds = ("object:property-change:accessible-name", "object:children-changed", "object:state-changed:showing")
+        pyatspi.Registry.registerEventListener(on_event, *kinds)
+
+        def opened_now():
+            pump()
+            try:
+                lock.clearCache()
+                return bool(heard) or lock.name == OPEN
+            except Exception:  # gone with its page
+                return bool(heard)
+        try:
+            os.chown(chat_db, os.getuid(), os.getgid())
+            opened = wait_until(lambda: opened_now() or _image_named(frame, (OPEN,)) is not None, 15, 0.02)
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_event, *kinds)
         check(bool(opened), f"scenes: the padlock's name turns to \"{OPEN}\" once chat.db can be read")
     finally:
         stop(app)
