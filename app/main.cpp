@@ -42,7 +42,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+
+#include <malloc.h>
 
 namespace {
 
@@ -63,6 +66,18 @@ InstanceRequest requestOf(int argc, char** argv)
         request.argv.append(QString::fromLocal8Bit(argv[i]));
     request.cwd = QDir::currentPath();
     return request;
+}
+
+// By default every thread that allocates gets an arena of its own (up to eight per core),
+// and memory freed in one arena is never handed to a thread of another. The pools read,
+// render and export in large pieces on many threads, so freed memory piled up in arenas
+// that the next task on another thread could not use: the resident size of a long session
+// grew far past what was live. A few arenas shared by all keep it close to what is live.
+// MALLOC_ARENA_MAX in the environment still decides.
+void limitMallocArenas()
+{
+    if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
+        mallopt(M_ARENA_MAX, 2);
 }
 
 }  // namespace
@@ -105,6 +120,8 @@ int run(int argc, char** argv, Relaunch& relaunch)
         application.setDeliveryLog(&probe->deliveries());
     // The benchmark's walk through the page; it answers the save panels itself.
     const std::unique_ptr<JourneyProbe> journey = JourneyProbe::fromEnvironment();
+    if (journey)
+        application.setDeliveryLog(&journey->deliveries());
 
     // The lock settles two starts at once: the loser hands over to the winner.
     std::unique_ptr<OstrelApp> app;
@@ -221,6 +238,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
 
 int main(int argc, char** argv)
 {
+    limitMallocArenas();
     // Read before the toolkit takes its options out of argv. The program starts again only
     // once everything of this run has gone: the settings written out, the instance lock
     // given up.

@@ -20,12 +20,14 @@ DeliveryLog::Receiver DeliveryLog::receiverOf(const QObject* receiver)
     return named;
 }
 
-void DeliveryLog::record(Receiver receiver, QEvent::Type type, std::int64_t nanoseconds)
+void DeliveryLog::record(Receiver receiver, QEvent::Type type, std::int64_t nanoseconds, bool inner)
 {
-    totalNanoseconds_ += nanoseconds;
-    ++deliveries_;
+    if (!inner) {
+        totalNanoseconds_ += nanoseconds;
+        ++deliveries_;
+    }
     if (nanoseconds >= keptNanoseconds)
-        kept_.push_back({receiver, type, nanoseconds});
+        kept_.push_back({receiver, type, nanoseconds, inner});
 }
 
 QString DeliveryLog::describe(std::size_t count) const
@@ -42,8 +44,8 @@ QString DeliveryLog::describe(std::size_t count) const
         if (delivery.receiver.ownerClassName != nullptr)
             receiver += QLatin1Char('<') + QString::fromLatin1(delivery.receiver.ownerClassName);
         const char* type = types.valueToKey(delivery.type);
-        text += QStringLiteral(",%1/%2:%3")
-                    .arg(receiver, type != nullptr ? QString::fromLatin1(type) : QString::number(int(delivery.type)))
+        text += QStringLiteral(",%1%2/%3:%4")
+                    .arg(delivery.inner ? QStringLiteral("in:") : QString(), receiver, type != nullptr ? QString::fromLatin1(type) : QString::number(int(delivery.type)))
                     .arg(delivery.nanoseconds / 1'000'000);
     }
     return text;

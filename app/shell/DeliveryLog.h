@@ -29,10 +29,12 @@ public:
     // Deliveries shorter than this are only summed.
     static constexpr std::int64_t keptNanoseconds = 2'000'000;
 
-    void record(Receiver receiver, QEvent::Type type, std::int64_t nanoseconds);
-    // The sum and number of every delivery since the last beat and the longest kept ones,
-    // longest first, at most `count`: "busy:MS/N,Receiver/Type:MS,…", one field without
-    // spaces.
+    // An outermost delivery; or, `inner`, one made inside another (a widget's paint inside
+    // its window's update), named but not summed again.
+    void record(Receiver receiver, QEvent::Type type, std::int64_t nanoseconds, bool inner = false);
+    // The sum and number of every outermost delivery since the last beat and the longest
+    // kept ones, longest first, at most `count`: "busy:MS/N,Receiver/Type:MS,…" (an inner
+    // one as "in:Receiver/Type:MS"), one field without spaces.
     QString describe(std::size_t count) const;
     // A new beat: forgets what came before.
     void beat();
@@ -42,6 +44,7 @@ private:
         Receiver receiver;
         QEvent::Type type = QEvent::None;
         std::int64_t nanoseconds = 0;
+        bool inner = false;
     };
 
     std::vector<Delivery> kept_;

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace ostrel {
 
 namespace {
@@ -21,18 +24,27 @@ constexpr int beatMs = 10;
 // A step whose answer needs no repaint ends this long after the model settled.
 constexpr qint64 unpaintedMs = 150;
 constexpr qint64 stepTimeoutMs = 120000;
+// A beat this late is noted with the deliveries that held it up.
+constexpr qint64 heldReportedMs = 25;
 
-// A field of /proc/self/status in kB: VmHWM (the peak resident memory) or VmRSS (now).
-qint64 residentKB(const char* field)
+// The resident memory now, in kB, from /proc/self/statm: /proc/self/status costs tens of
+// milliseconds in a process this large, which the heartbeat would count against the step.
+qint64 residentKB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
         return -1;
-    const QByteArray key(field);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').front().toLongLong();
-    return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2)
+        return -1;
+    return fields[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The peak resident memory, in kB.
+qint64 peakResidentKB()
+{
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : -1;
 }
 
 }  // namespace
@@ -100,9 +112,14 @@ void JourneyProbe::watch(AppModel& model, MainView* page)
 void JourneyProbe::beat()
 {
     const qint64 now = clock_.elapsed();
-    if (lastBeat_ != 0)
-        stepLate_ = std::max(stepLate_, now - lastBeat_ - beatMs);
+    if (lastBeat_ != 0) {
+        const qint64 late = now - lastBeat_ - beatMs;
+        if (late > stepLate_ && late >= heldReportedMs)
+            stepHeld_ = deliveries_.describe(6);
+        stepLate_ = std::max(stepLate_, late);
+    }
     lastBeat_ = now;
+    deliveries_.beat();
     check();
 }
 
@@ -193,8 +210,8 @@ void JourneyProbe::complete(qint64 at, const QString& how)
                        .arg(at - stepStart_)
                        .arg(at)
                        .arg(how, notes_)
-                       .arg(residentKB("VmRSS:"))
-                       .arg(residentKB("VmHWM:"))
+                       .arg(residentKB())
+                       .arg(peakResidentKB())
                        .arg(clock_.msecsSinceReference() + stepStart_);
     // A short pause between steps, as between a user's clicks.
     QTimer::singleShot(300, this, &JourneyProbe::next);
@@ -203,12 +220,15 @@ void JourneyProbe::complete(qint64 at, const QString& how)
 void JourneyProbe::next()
 {
     if (!pendingLine_.isEmpty()) {
-        write(pendingLine_ + QStringLiteral(" late_ms=%1").arg(stepLate_));
+        write(pendingLine_ + QStringLiteral(" late_ms=%1").arg(stepLate_) +
+              (stepHeld_.isEmpty() ? QString() : QStringLiteral(" held=") + stepHeld_));
         pendingLine_.clear();
     }
     // The first step's lateness covers the start before the page was made.
-    if (current_ >= 0)
+    if (current_ >= 0) {
         stepLate_ = 0;
+        stepHeld_.clear();
+    }
     ++current_;
     notes_.clear();
     settledAt_ = -1;
@@ -225,7 +245,7 @@ void JourneyProbe::next()
 void JourneyProbe::finish()
 {
     heartbeat_.stop();
-    write(QStringLiteral("end peak_rss_kb=%1").arg(residentKB("VmHWM:")));
+    write(QStringLiteral("end peak_rss_kb=%1").arg(peakResidentKB()));
     // Not quit(): that asks the windows first, and a main window may stay open.
     QCoreApplication::exit(0);
 }

@@ -6,10 +6,11 @@
 // redacts every flagged item, exports each format into OSTREL_JOURNEY_FOLDER, trims to fit
 // and copies a month, as the page's controls do; it writes one line per step (how long until
 // the screen showed the answer, the worst lateness of a 10 ms heartbeat on the GUI thread,
-// the resident memory), then the peak, and quits. Nothing of it exists unless the variable
+// the resident memory, what held up its latest beat), then the peak, and quits. Nothing of it exists unless the variable
 // is set.
 
 #include "app/platform/FileChooser.h"
+#include "app/shell/DeliveryLog.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -41,6 +42,9 @@ public:
     FileChooser* fileChooser() { return &chooser_; }
     // Starts the walk once the page has been made.
     void watch(AppModel& model, MainView* page);
+    // Fed by the application with the GUI thread's deliveries: each step's line names
+    // those that held up its latest beat.
+    DeliveryLog& deliveries() { return deliveries_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +93,9 @@ private:
     QTimer heartbeat_;
     qint64 lastBeat_ = 0;
     qint64 stepLate_ = 0;
+    DeliveryLog deliveries_;
+    // What held up the step's latest beat, once one was over 25 ms late.
+    QString stepHeld_;
     std::vector<Step> steps_;
     int current_ = -1;
     bool running_ = false;

@@ -25,8 +25,9 @@ bool ShellApplication::notify(QObject* receiver, QEvent* event)
     ++depth_;
     const bool handled = deliver(receiver, event);
     --depth_;
-    if (depth_ == 0)
-        log_->record(who, type, clock.nsecsElapsed());
+    // Inside a window's update, each widget's paint says where the time went.
+    if (depth_ == 0 || type == QEvent::Paint)
+        log_->record(who, type, clock.nsecsElapsed(), depth_ != 0);
     return handled;
 }
 

@@ -17,7 +17,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Times each delivery the GUI thread's event loop makes itself (not those sent from
-    // inside another) into `log`; none: nothing is timed.
+    // inside another), and each widget's paint, into `log`; none: nothing is timed.
     void setDeliveryLog(DeliveryLog* log) { log_ = log; }
 
 private:

@@ -69,7 +69,7 @@ void StartupProbe::beat()
         const qint64 late = now - lastBeat_ - beatMs;
         worstLate_ = std::max(worstLate_, late);
         if (late >= reportedLateMs)
-            lateBeats_.append(QStringLiteral("late at_ms=%1 late_ms=%2 held=%3").arg(now).arg(late).arg(deliveries_.describe(4)));
+            lateBeats_.append(QStringLiteral("late at_ms=%1 late_ms=%2 held=%3").arg(now).arg(late).arg(deliveries_.describe(6)));
     }
     lastBeat_ = now;
     deliveries_.beat();

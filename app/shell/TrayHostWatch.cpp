@@ -22,6 +22,23 @@ TrayHostWatch::TrayHostWatch(QDBusConnection bus, std::function<bool()> xembedTr
     watcher_.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
     watcher_.addWatchedService(QString::fromLatin1(watcherService));
     connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayHostWatch::changed);
+    if (xembedTray_) {
+        xembedSeen_ = xembedTray_();
+        xembedTimer_.setInterval(xembedRecheck);
+        connect(&xembedTimer_, &QTimer::timeout, this, &TrayHostWatch::recheckXembed);
+        xembedTimer_.start();
+    }
+}
+
+void TrayHostWatch::recheckXembed()
+{
+    if (!xembedTray_)
+        return;
+    const bool seen = xembedTray_();
+    if (seen == xembedSeen_)
+        return;
+    xembedSeen_ = seen;
+    emit changed();
 }
 
 std::unique_ptr<TrayHostWatch> TrayHostWatch::ofDesktop()

@@ -5,6 +5,9 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QObject>
+#include <QTimer>
+
+#include <chrono>
 
 #include <functional>
 #include <memory>
@@ -13,7 +16,9 @@ namespace ostrel {
 
 // Whether the desktop has a tray: a StatusNotifierWatcher on the session bus, or an X11
 // system tray (XEmbed). `changed` fires when the watcher comes or goes, so that a tray host
-// started after the application still gets its icon; an X11 tray is found when asked.
+// started after the application still gets its icon. An X11 tray tells of itself only to
+// clients that watch the root window's messages; instead its selection's owner is asked
+// again every few seconds, and `changed` fires when the answer turns.
 //
 // Asking here never asks the toolkit's own tray support: the toolkit settles once per
 // process, as it makes its first icon, whether icons go over D-Bus, and settles it wrongly
@@ -22,6 +27,7 @@ class TrayHostWatch : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* watcherService = "org.kde.StatusNotifierWatcher";
+    static constexpr std::chrono::seconds xembedRecheck{5};
 
     // `xembedTray` tells whether an X11 system tray is there; none: never.
     explicit TrayHostWatch(QDBusConnection bus, std::function<bool()> xembedTray = {}, QObject* parent = nullptr);
@@ -29,6 +35,8 @@ public:
     static std::unique_ptr<TrayHostWatch> ofDesktop();
 
     bool present() const;
+    // Asks again whether an X11 tray is there (the timer does every few seconds).
+    void recheckXembed();
 
 signals:
     void changed();
@@ -37,6 +45,8 @@ private:
     QDBusConnection bus_;
     QDBusServiceWatcher watcher_;
     std::function<bool()> xembedTray_;
+    bool xembedSeen_ = false;
+    QTimer xembedTimer_;
 };
 
 }  // namespace ostrel

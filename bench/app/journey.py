@@ -117,7 +117,9 @@ def journey_run(runtime, display):
         command = ["dbus-run-session", "--", "sh", "-c",
                    'echo -n bench | HOME="$1" XDG_DATA_HOME="$1" gnome-keyring-daemon --unlock --components=secrets '
                    '>/dev/null 2>&1; exec "$2"', "journey", keyring, startup.OSTREL]
-    child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # ostrel's own messages, shown when it fails.
+    errors = open(os.path.join(runtime, "ostrel-stderr.txt"), "w+", encoding="utf-8", errors="replace")
+    child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=errors)
     ready = None
     while ready is None:
         if child.poll() is not None:
@@ -128,7 +130,13 @@ def journey_run(runtime, display):
     status = child.wait(900)
     stop_keyring(os.path.join(runtime, "keyring-home"))
     if status != 0:
-        sys.exit("ostrel ended with an error during the journey")
+        errors.seek(0)
+        told = [line for line in errors.read().splitlines() if "OpenType support missing" not in line]
+        print("\n".join(told[-40:]), file=sys.stderr)
+        if os.path.exists(probe):
+            print(open(probe, encoding="utf-8").read(), file=sys.stderr)
+        sys.exit(f"ostrel ended with status {status} during the journey")
+    errors.close()
     steps = {}
     for line in open(probe, encoding="utf-8"):
         fields = dict(field.split("=", 1) for field in line.split() if "=" in field)

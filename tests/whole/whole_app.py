@@ -549,7 +549,10 @@ def check_settings():
         press_action(street)
         wait_until(lambda: street.getState().contains(pyatspi.STATE_CHECKED), 5)
         check(street.getState().contains(pyatspi.STATE_CHECKED), "settings: street addresses on after a press")
-        stored = wait_until(lambda: open(conf, encoding="utf-8").read(), 1)
+        # The file is written a moment after the change, off the GUI thread.
+        stored = wait_until(lambda: (lambda text: text if "sensitive.scrubber.postalAddress=true" in text
+                                     and "prefs.selectedTab=sensitiveData" in text else None)(
+                                         open(conf, encoding="utf-8").read()), 5) or open(conf, encoding="utf-8").read()
         check("sensitive.scrubber.postalAddress=true" in stored, "settings: the removal is stored in Ostrel.conf")
         check("prefs.selectedTab=sensitiveData" in stored, "settings: the tab is stored in Ostrel.conf")
     finally:

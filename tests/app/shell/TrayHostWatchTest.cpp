@@ -78,5 +78,31 @@ TEST_F(TrayHostWatchTest, ATrayThatStartsAfterTheApplicationGetsTheIcon)
     }
 }
 
+TEST(TrayHostWatchXembedTest, AnX11TrayThatComesOrGoesIsHeardOfOnTheNextCheck)
+{
+    ensureApplication();
+    bool trayOwned = false;
+    TrayHostWatch watch(QDBusConnection(QStringLiteral("no bus")), [&trayOwned] { return trayOwned; });
+    QSignalSpy changed(&watch, &TrayHostWatch::changed);
+    const struct {
+        const char* what;
+        bool owned;
+        int changes;
+    } steps[] = {
+        {"no tray yet", false, 0},
+        {"a panel takes the tray selection", true, 1},
+        {"still there", true, 1},
+        {"the panel quits", false, 2},
+        {"and comes back", true, 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        trayOwned = step.owned;
+        watch.recheckXembed();
+        EXPECT_EQ(changed.count(), step.changes);
+        EXPECT_EQ(watch.present(), step.owned);
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::test
