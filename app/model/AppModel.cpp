@@ -122,6 +122,7 @@ void AppModel::setFullRecords(SharedRecords records, std::shared_ptr<DetectionCa
         scopeRenderers_->cancel();
     // The cache and the renderer read the one list the page shows.
     discard(std::exchange(scopeRenderers_, std::make_shared<ScopeRendererSlot>(fullRecords_)));
+    discard(std::exchange(scopeMemo_, nullptr));
     if (changed)
         Q_EMIT fullRecordsChanged();
 }

@@ -800,6 +800,7 @@ private:
     struct ScopeRendered;
     // Runs off the main thread; none when the render was stopped before it had a result.
     static std::optional<ScopeRendered> renderScope(const ScopeSnapshot& snapshot);
+    static std::optional<ScopeRendered> renderScopeAfresh(const ScopeSnapshot& snapshot);
     void applyScopeRender(int generation, const std::optional<std::string>& id, ScopeRendered rendered);
     // Whether the Export All sheet has something to show, and its dismissal.
     bool bulkSheetOpen() const;
@@ -807,6 +808,9 @@ private:
     std::optional<Task> renderTask_;
     // The full renderer of the current record list; replaced and cancelled with the list.
     std::shared_ptr<ScopeRendererSlot> scopeRenderers_;
+    // The last scope renders of the current record list, dropped with the list.
+    struct ScopeMemo;
+    std::shared_ptr<ScopeMemo> scopeMemo_;
     // Lets the render tests queue an output the way a refused-while-rendering request does.
     friend class test::RenderTestAccess;
     // ---- The prompts layer

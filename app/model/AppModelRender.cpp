@@ -14,6 +14,9 @@
 #include "ostrelkit/transcript/Transcript.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace ostrel {
 
@@ -22,6 +25,7 @@ namespace ostrel {
 struct AppModel::ScopeSnapshot {
     std::shared_ptr<DetectionCache> detections;
     std::shared_ptr<ScopeRendererSlot> renderers;
+    std::shared_ptr<ScopeMemo> memo;
     ScopeRendererSlot::Facts facts;
     Export::Scope scope;
     std::string speakers;
@@ -36,6 +40,83 @@ struct AppModel::ScopeRendered {
     int64_t messageCount = 0;
     std::vector<SkippedMessage> skipped;
     std::optional<ConversationStats> stats;
+};
+
+// The finished scope renders of one record list, newest first. Going back to a range just
+// left (a year, then everything again) reuses its render instead of writing the whole
+// transcript again; everything a render reads besides the list is in the key.
+struct AppModel::ScopeMemo {
+    struct Key {
+        ScopeRendererSlot::Facts facts;
+        Export::Scope scope;
+        std::string speakers;
+        RedactionSet redactions;
+        bool operator==(const Key&) const = default;
+    };
+
+    // Two: the range shown and the one before it.
+    static constexpr size_t kept = 2;
+
+    std::shared_ptr<const ScopeRendered> find(const Key& key)
+    {
+        const std::lock_guard lock(mutex);
+        for (const auto& [known, rendered] : entries)
+            if (known == key)
+                return rendered;
+        return nullptr;
+    }
+
+    void keep(Key key, std::shared_ptr<const ScopeRendered> rendered)
+    {
+        std::vector<std::pair<Key, std::shared_ptr<const ScopeRendered>>> dropped;
+        {
+            const std::lock_guard lock(mutex);
+            std::erase_if(entries, [&](const auto& entry) { return entry.first == key; });
+            entries.insert(entries.begin(), {std::move(key), std::move(rendered)});
+            while (entries.size() > kept) {
+                dropped.push_back(std::move(entries.back()));
+                entries.pop_back();
+            }
+        }
+        // `dropped` goes here, on the render's thread, after the lock.
+    }
+
+    // The payload made from one of those renders with a prompt body. The render result is
+    // made once per render, so its address tells the transcript it was written with.
+    struct Payload {
+        std::shared_ptr<const Transcript::RenderResult> result;
+        std::optional<std::string> body;
+        std::shared_ptr<const RenderOutput> output;
+    };
+
+    std::shared_ptr<const RenderOutput> findPayload(const std::shared_ptr<const Transcript::RenderResult>& result,
+                                                    const std::optional<std::string>& body)
+    {
+        const std::lock_guard lock(mutex);
+        for (const Payload& payload : payloads)
+            if (payload.result == result && payload.body == body)
+                return payload.output;
+        return nullptr;
+    }
+
+    void keepPayload(std::shared_ptr<const Transcript::RenderResult> result, std::optional<std::string> body,
+                     std::shared_ptr<const RenderOutput> output)
+    {
+        std::vector<Payload> dropped;
+        {
+            const std::lock_guard lock(mutex);
+            std::erase_if(payloads, [&](const Payload& payload) { return payload.result == result && payload.body == body; });
+            payloads.insert(payloads.begin(), Payload{std::move(result), std::move(body), std::move(output)});
+            while (payloads.size() > kept) {
+                dropped.push_back(std::move(payloads.back()));
+                payloads.pop_back();
+            }
+        }
+    }
+
+    std::mutex mutex;
+    std::vector<std::pair<Key, std::shared_ptr<const ScopeRendered>>> entries;
+    std::vector<Payload> payloads;
 };
 
 namespace {
@@ -92,9 +173,12 @@ void AppModel::recompute()
         renderTask_->cancel();
     const Task task;
     renderTask_ = task;
+    if (!scopeMemo_)
+        scopeMemo_ = std::make_shared<ScopeMemo>();
     auto snapshot = std::make_shared<const ScopeSnapshot>(ScopeSnapshot{
         detections_,
         scopeRenderers_,
+        scopeMemo_,
         {selectedNumber_, selectedGroup_, selectedSystemEvents_, selectedSkipped_, selectedNoteToSelf_},
         exportScope(),
         ConversationStats::speakersLabel(selectedTitle_),
@@ -111,6 +195,17 @@ void AppModel::recompute()
 }
 
 std::optional<AppModel::ScopeRendered> AppModel::renderScope(const ScopeSnapshot& snapshot)
+{
+    ScopeMemo::Key key{snapshot.facts, snapshot.scope, snapshot.speakers, snapshot.redactions};
+    if (const std::shared_ptr<const ScopeRendered> known = snapshot.memo->find(key))
+        return *known;
+    std::optional<ScopeRendered> rendered = renderScopeAfresh(snapshot);
+    if (rendered && !snapshot.stop.stop_requested())
+        snapshot.memo->keep(std::move(key), std::make_shared<const ScopeRendered>(*rendered));
+    return rendered;
+}
+
+std::optional<AppModel::ScopeRendered> AppModel::renderScopeAfresh(const ScopeSnapshot& snapshot)
 {
     const Export::Scope& scope = snapshot.scope;
     const ScopeRendererSlot::Facts& facts = snapshot.facts;
@@ -190,7 +285,11 @@ void AppModel::startPayloadRender()
 
     inBackground(
         Pools::Priority::userInitiated,
-        [id = selectedID_, transcript = renderedTranscript_, body = renderedPromptBody(), result = renderedResult_] {
+        [id = selectedID_, transcript = renderedTranscript_, body = renderedPromptBody(), result = renderedResult_,
+         memo = scopeMemo_] {
+            if (memo && result)
+                if (const std::shared_ptr<const RenderOutput> known = memo->findPayload(result, body))
+                    return *known;
             RenderOutput output;
             output.payload = transcript;
             // An empty transcript has nothing for a prompt to be about.
@@ -199,6 +298,8 @@ void AppModel::startPayloadRender()
             output.tokens = tokenEstimate(static_cast<int64_t>(output.payload.size()));
             if (!output.payload.empty())
                 output.colored = colorPayload(output.payload, result, id);
+            if (memo && result)
+                memo->keepPayload(result, body, std::make_shared<const RenderOutput>(output));
             return output;
         },
         [this, generation, id = selectedID_, messageCount = lastMessageCount_](Outcome<RenderOutput> outcome) {

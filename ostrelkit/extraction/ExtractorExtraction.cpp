@@ -176,6 +176,21 @@ void indexReactionTargets(Extractor::ExtractionState& state)
             state.indexByGUID[*guid] = i;
 }
 
+// Makes room for every row the chats hold, which is at least as many records as the
+// extraction keeps. A large conversation's list otherwise grows by doubling, and each new
+// block is fresh memory touched page by page: about as long as building the records.
+void reserveRecords(SqliteConnection& db, const std::vector<SqliteArgument>& chats, Extractor::ExtractionState& state)
+{
+    SqliteStatement count = db.prepare(
+        "SELECT count(*) FROM chat_message_join WHERE chat_id IN (" + MessageRow::placeholders(chats.size()) + ")",
+        chats);
+    if (!count.step())
+        return;
+    const auto rows = static_cast<size_t>(std::max<int64_t>(0, count.integerColumn(0).value_or(0)));
+    state.records.reserve(rows);
+    state.incoming.reserve(rows);
+}
+
 }  // namespace
 
 const std::set<int64_t>& Extractor::systemItemTypes()
@@ -202,6 +217,7 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
     ExtractionState state;
     RowIDSet read;
     const std::vector<SqliteArgument> arguments(chats.begin(), chats.end());
+    reserveRecords(db, arguments, state);
     SqliteStatement statement = db.prepare(MessageRow::query(schema, chats.size()), arguments);
     // One batch is filled from the statement while the one before is built beside it; the
     // pending build ends before the batches go.

@@ -312,5 +312,73 @@ TEST_F(ModelRenderTest, AnotherConversationsLateRenderIsDropped)
     EXPECT_FALSE(model->meter());
 }
 
+// What a page shows of its render, to compare one model's page with another's.
+struct ShownRender {
+    std::string payload;
+    std::string colored;
+    std::vector<DetectedSecret> detected;
+    std::optional<ConversationStats> stats;
+    int64_t messageCount = 0;
+    bool operator==(const ShownRender&) const = default;
+};
+
+ShownRender shown(const AppModel& model)
+{
+    return {model.payloadText(), model.coloredTranscript() ? toUtf8(model.coloredTranscript()->text()) : "",
+            model.detectedSecrets(), model.stats(), model.lastMessageCount()};
+}
+
+// Going back to the whole history after a range reuses the whole history's render when
+// nothing it was written with has changed since, and renders again when something has;
+// either way the page equals what a model opened afresh with the same choices shows.
+TEST_F(ModelRenderTest, GoingBackToARangeReusesItsRenderOnlyWhileNothingItReadChanged)
+{
+    struct Case {
+        const char* change;
+        std::function<void(AppModel&)> make;
+        bool reused;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](AppModel&) {}, true},
+        {"a prompt chosen", [](AppModel& opened) { opened.setPrompt(promptOf("Summarize this.")); }, true},
+        {"every flagged item redacted", [](AppModel& opened) { opened.redactAllDetected(); }, false},
+        {"speakers anonymized", [](AppModel& opened) { opened.setAnonymizeSpeakers(true); }, false},
+        {"passwords no longer flagged", [](AppModel& opened) { opened.setDetector(SecretCategory::password, false); },
+         false},
+    };
+    for (const Case& change : cases) {
+        SCOPED_TRACE(change.change);
+        ModelHome caseHome;
+        const auto first = openHistory(caseHome);
+        const std::shared_ptr<const Transcript::RenderResult> whole = first->renderedResult();
+        ASSERT_TRUE(whole);
+        first->setCustomRange(utcDay(6, 1), utcDay(6, 2));
+        caseHome.settle();
+        ASSERT_EQ(first->lastMessageCount(), 2);
+        change.make(*first);
+        caseHome.settle();
+        first->setPreset(DatePreset::all);
+        first->recompute();
+        caseHome.settle();
+        EXPECT_EQ(first->renderedResult() == whole, change.reused);
+
+        // A second model over the same home and stores, never shown a range.
+        const auto fresh = caseHome.makeModel();
+        fresh->start();
+        caseHome.settle();
+        fresh->select(first->selectedID());
+        caseHome.settle();
+        fresh->setPrompt(first->selectedPrompt());
+        fresh->startPayloadRender();
+        caseHome.settle();
+        ASSERT_TRUE(fresh->detail().is(PageDetail::Kind::loaded)) << fresh->detail().text();
+        const ShownRender expected = shown(*fresh);
+        const ShownRender got = shown(*first);
+        EXPECT_EQ(got.payload, expected.payload);
+        EXPECT_EQ(got.colored, expected.colored);
+        EXPECT_TRUE(got == expected);
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::test
