@@ -1,6 +1,7 @@
 // The paper pictures and the distill effect: one frame of the welcome picture at a 300-point
 // hero on a 2× screen while it lands (target under 8 ms), the snapshot and copper silhouette
-// of a 1120 × 740 page (under 25 ms), one frame of the pinch at 1× and 2× (under 12 ms), and 100 whole runs
+// of a 1120 × 740 page (under 25 ms), one frame of the pinch at 1× and 2× (under 12 ms; at 2×
+// from a snapshot at 2×, as the application grabs it, and from one at 1×), and 100 whole runs
 // on real timers with the overlay painting them and a 10 ms heartbeat on the GUI thread: the
 // heartbeat's worst lateness (never over 50 ms), the resident memory after the 10th, 50th and
 // 100th run (no growth: a run's images are freed when it clears), the shadows cached, and the
@@ -152,6 +153,11 @@ void BM_SnapshotAndSilhouette(benchmark::State& state)
 }
 BENCHMARK(BM_SnapshotAndSilhouette)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// One frame of the pinch on a screen of `ratio`, from a snapshot of the page taken at
+// `snapshot`. The application's snapshot is grabbed at its screen's ratio; the offscreen
+// platform's screen is 1×, so a 2× snapshot is rendered here the way a grab on a 2× screen
+// makes it. A 1× snapshot drawn on a 2× screen is the case of a window moved to a sharper
+// screen in the middle of a run.
 void BM_PinchFrame(benchmark::State& state)
 {
     StillClock clock;
@@ -160,6 +166,16 @@ void BM_PinchFrame(benchmark::State& state)
     stage.setCopyPoint(QPointF(1000, 800));
     stage.distill(DistillStage::Target::copy, false, false);
     const int ratio = static_cast<int>(state.range(0));
+    const int snapshot = static_cast<int>(state.range(1));
+    DistillStage::Run run = *stage.run();
+    if (snapshot != 1) {
+        QImage ink(QSize(1120, 740) * snapshot, QImage::Format_ARGB32_Premultiplied);
+        ink.setDevicePixelRatio(snapshot);
+        ink.fill(Qt::transparent);
+        pageColumn().render(&ink);
+        run.ink = ink;
+        run.copper = DistillStage::copperSilhouette(ink, QColor(214, 133, 69));
+    }
     QImage frame(1120 * ratio, 800 * ratio, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);
     double progress = 0;
@@ -167,11 +183,17 @@ void BM_PinchFrame(benchmark::State& state)
         progress = progress >= 0.95 ? 0.05 : progress + 0.05;
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
-        DistillOverlay::drawPinch(painter, *stage.run(), progress);
+        DistillOverlay::drawPinch(painter, run, progress);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(BM_PinchFrame)->Unit(benchmark::kMillisecond)->ArgName("ratio")->Arg(1)->Arg(2)->MeasureProcessCPUTime();
+BENCHMARK(BM_PinchFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->ArgNames({"ratio", "snapshot"})
+        ->Args({1, 1})
+        ->Args({2, 1})
+        ->Args({2, 2})
+        ->MeasureProcessCPUTime();
 
 // The process's resident memory in kilobytes, from /proc.
 double residentKilobytes()

@@ -1,7 +1,9 @@
 """A copy's landing in the running application: pressing the hero with a conversation open
 lifts the page's text off its card and a copper drop falls onto the button (not the plain
 wash that stands in when the page could not be found), in light and in dark, and the window
-is back at rest afterwards. The looks with the most copper are kept as shots/landing-*.png."""
+is back at rest afterwards. The looks with the most copper are kept as shots/landing-*.png.
+The hero's Copied face is looked at too: the button turns to the success colour with a check
+mark in place of its copy glyph, kept as shots/landing-hero-<scheme>-rest.png and -copied.png."""
 
 import os
 import subprocess
@@ -93,6 +95,108 @@ def _watch_landing(frame, wid, name):
     return best_count - baseline, baseline, (fewest_text, _text_points(before))
 
 
+def _hero_crop(wid, hero):
+    """The hero button's pixels in the window now: (width, height, RGB bytes), or None."""
+    try:
+        box = hero.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except Exception:  # gone while read
+        return None
+    info = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True, text=True).stdout
+    origin = [int(line.split(":")[1]) for line in info.splitlines()
+              if line.strip().startswith(("Absolute upper-left X", "Absolute upper-left Y"))]
+    if len(origin) != 2 or box.width <= 0 or box.height <= 0:
+        return None
+    crop = f"{box.width}x{box.height}+{box.x - origin[0]}+{box.y - origin[1]}"
+    raw = subprocess.run(["import", "-window", str(wid), "-crop", crop, "-depth", "8", "rgb:-"],
+                         capture_output=True).stdout
+    return (box.width, box.height, raw) if len(raw) == box.width * box.height * 3 else None
+
+
+def _success_share(crop):
+    """The share of the button's pixels in the success green (its fill, either scheme): the
+    resting copper and the page around it have none."""
+    width, height, raw = crop
+    green = sum(1 for i in range(0, len(raw), 3) if raw[i + 1] - raw[i] > 40 and raw[i + 1] - raw[i + 2] > 25)
+    return green / (width * height)
+
+
+def _glyph(crop):
+    """The white glyph left of the button's title, as the set of its white pixels from its own
+    left edge: the first run of white columns, ended by the gap before the title. Only the
+    middle rows and the straight part of the capsule are read, clear of its rim."""
+    width, height, raw = crop
+    rows = range(height // 4, height - height // 4)
+    columns = range(height // 2, width - height // 2)
+
+    def white(x, y):
+        i = (y * width + x) * 3
+        return raw[i] > 215 and raw[i + 1] > 215 and raw[i + 2] > 215
+    lit = [x for x in columns if any(white(x, y) for y in rows)]
+    if not lit:
+        return frozenset()
+    first = end = lit[0]
+    for x in lit[1:]:
+        if x - end > 3:
+            break
+        end = x
+    return frozenset((x - first, y) for x in range(first, end + 1) for y in rows if white(x, y))
+
+
+def _keep_crop(crop, name):
+    os.makedirs(SHOTS, exist_ok=True)
+    width, height, raw = crop
+    subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-",
+                    os.path.join(SHOTS, f"{name}.png")], input=raw, capture_output=True)
+
+
+def check_copied_face(frame, wid, scheme):
+    """The hero at rest and in its Copied face, cropped from the window and kept: the face
+    is filled with the success colour and its glyph is no longer the resting one."""
+    hero = wait_until(lambda: _landing_hero(frame), 30, 0.3)
+    if not check(hero is not None, "landing: the hero button is on screen"):
+        return
+    crops = []
+
+    def still():
+        crops.append(_hero_crop(wid, hero))
+        return len(crops) > 1 and crops[-1] is not None and crops[-1] == crops[-2]
+    rest = crops[-1] if wait_until(still, 10, 0.2) else None
+    if not check(rest is not None, f"landing: the hero holds still before the copy ({scheme})"):
+        return
+    _keep_crop(rest, f"landing-hero-{scheme}-rest")
+    hero.queryAction().doAction(0)
+    copied = None
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        try:
+            name = hero.name
+        except Exception:  # gone while read
+            break
+        if name != "Copied":
+            # The warning, when the history holds flagged items: go ahead, as above.
+            go_ahead = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _landing_showing(n)
+                                     and " anyway (" in n.name, limit=20)
+            if go_ahead is not None:
+                go_ahead.queryAction().doAction(0)
+        crop = _hero_crop(wid, hero) if name == "Copied" else None
+        if crop is not None and _success_share(crop) > 0.3:
+            copied = crop
+            break
+        time.sleep(0.05)
+    if copied is not None:
+        _keep_crop(copied, f"landing-hero-{scheme}-copied")
+    check(copied is not None and _success_share(rest) < 0.02,
+          f"landing: the hero's Copied face is filled with the success colour in {scheme} (at rest "
+          f"{_success_share(rest):.2f} of it)")
+    if copied is None:
+        return
+    resting, mark = _glyph(rest), _glyph(copied)
+    check(len(mark) >= 8 and len(resting ^ mark) >= max(8, len(mark) // 3),
+          f"landing: the Copied face draws a check mark where the copy glyph was in {scheme} "
+          f"({len(mark)} white pixels, {len(resting ^ mark)} differing from the resting glyph's {len(resting)})")
+    time.sleep(2.5)  # the button back at rest
+
+
 def _copied_span(hero, press):
     """Presses through `press` and watches the hero's spoken name for 5 seconds: when it
     first and last read "Copied", in seconds from the press (None when it never did)."""
@@ -161,6 +265,7 @@ def check_landing():
             rest = _copper_points(after) if after is not None else None
             check(rest is not None and abs(rest - baseline) < 100,
                   f"landing: the window is back at rest after the copy ({scheme}: {rest} copper pixels, {baseline} before)")
+            check_copied_face(frame, wid, scheme)
         if found is not None:
             set_portal_scheme(found)
         check_check_mark(frame, wid)

@@ -1,6 +1,7 @@
 """The paper pictures as a screen reader finds them: one image named by its picture on the
-welcome, question and guidance pages of a first run, and on the access page a shut padlock
-whose name turns to "An open padlock" when chat.db becomes readable."""
+welcome, question and guidance pages of a first run, on the access page a shut padlock whose
+name turns to "An open padlock" when chat.db becomes readable, and on the Export All sheet
+the picture of the files going out, gone again with the sheet."""
 
 import os
 import shutil
@@ -23,6 +24,13 @@ ICLOUD = "A copper dot travels from an iPhone to a Mac"
 EMPTY = "An empty paper tray with a copper coin beside it"
 SHUT = "A closed padlock with a copper keyhole"
 OPEN = "An open padlock"
+EXPORT = "Message bubbles, a copper arrow, and a stack of pages"
+
+
+def _in_any_window(names):
+    """The showing image named one of `names` in any of the application's windows (the sheet
+    may come as a window of its own), or None."""
+    return next((image for image in (_image_named(f, names) for f in frames(ostrel_app())) if image), None)
 
 
 def check_scene_images():
@@ -97,6 +105,24 @@ def check_scene_images():
         finally:
             pyatspi.Registry.deregisterEventListener(on_event, *kinds)
         check(bool(opened), f"scenes: the padlock's name turns to \"{OPEN}\" once chat.db can be read")
+    finally:
+        stop(app)
+
+    env = make_home("scenes-export-all", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "scenes: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        check(_in_any_window((EXPORT,)) is None, f"scenes: no \"{EXPORT}\" before Export All is asked for")
+        press_keys(wid, "ctrl+shift+e")
+        shown = wait_until(lambda: _in_any_window((EXPORT,)), 20)
+        check(shown is not None, f"scenes: the Export All sheet shows the image \"{EXPORT}\"")
+        if shown is not None:
+            press_keys(wid, "Escape")
+            check(bool(wait_until(lambda: _in_any_window((EXPORT,)) is None, 10)),
+                  "scenes: the sheet's image goes with the sheet")
     finally:
         stop(app)
 
