@@ -2,9 +2,9 @@
 
 // A measurement of start-up for the benchmark script, switched on by the environment
 // variable OSTREL_STARTUP_PROBE (a file name): a 10 ms heartbeat whose worst lateness is
-// kept, and, once the ready page has first been painted, one line in that file with the
-// time since the probe was made, that lateness and the peak resident memory; then the
-// application quits.
+// kept, and, once the ready page (or, on a first run, the setup flow) has first been
+// painted, one line in that file naming which it was, the time since the probe was made,
+// that lateness and the peak resident memory; then the application quits.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -26,13 +26,15 @@ public:
 
     // Reports after the first paint of `page`.
     void watch(QWidget* page);
+    // Reports after the first paint of any setup flow, wherever it is made.
+    void watchSetup();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void beat();
-    void report();
+    void report(const char* shown);
 
     QString file_;
     QElapsedTimer clock_;
@@ -40,6 +42,8 @@ private:
     qint64 lastBeat_ = 0;
     qint64 worstLate_ = 0;
     bool reported_ = false;
+    bool watchingSetup_ = false;
+    QPointer<QWidget> watchedPage_;
 };
 
 }  // namespace ostrel
