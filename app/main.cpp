@@ -215,9 +215,11 @@ int run(int argc, char** argv, Relaunch& relaunch)
                              key == QLatin1String("color-scheme"))
                              app->desktopAppearanceChanged();
                      });
-    if (probe)
+    if (probe) {
         QObject::connect(app.get(), &OstrelApp::mainViewCreated, probe.get(),
                          [&probe](MainView* page) { probe->watch(page->splitter()->widget(1)); });
+        probe->watchSetup();
+    }
     if (journey)
         QObject::connect(app.get(), &OstrelApp::mainViewCreated, journey.get(),
                          [&journey, &model](MainView* page) { journey->watch(*model, page); });

@@ -27,6 +27,15 @@ qint64 peakResidentKB()
     return -1;
 }
 
+// Whether `object` is a setup flow or is drawn inside one.
+bool withinSetupFlow(const QObject* object)
+{
+    for (; object != nullptr && object->isWidgetType(); object = object->parent())
+        if (object->inherits("ostrel::SetupFlow"))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<StartupProbe> StartupProbe::fromEnvironment()
@@ -48,16 +57,34 @@ StartupProbe::StartupProbe(QString file) : file_(std::move(file))
 
 void StartupProbe::watch(QWidget* page)
 {
-    if (page != nullptr && !reported_)
+    if (page != nullptr && !reported_) {
+        watchedPage_ = page;
         page->installEventFilter(this);
+    }
+}
+
+void StartupProbe::watchSetup()
+{
+    // The flow is made deep inside the first-run gate, so its paint is caught on the way
+    // through the application rather than on the widget.
+    if (!reported_ && !watchingSetup_) {
+        watchingSetup_ = true;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 }
 
 bool StartupProbe::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && !reported_) {
-        watched->removeEventFilter(this);
+    if (event->type() != QEvent::Paint || reported_)
+        return QObject::eventFilter(watched, event);
+    if (watchingSetup_ && withinSetupFlow(watched)) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        watchingSetup_ = false;
         // Reported once the paint has been delivered.
-        QTimer::singleShot(0, this, &StartupProbe::report);
+        QTimer::singleShot(0, this, [this] { report("setup"); });
+    } else if (watched->isWidgetType() && watched == watchedPage_) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { report("ready"); });
     }
     return QObject::eventFilter(watched, event);
 }
@@ -75,15 +102,18 @@ void StartupProbe::beat()
     deliveries_.beat();
 }
 
-void StartupProbe::report()
+void StartupProbe::report(const char* shown)
 {
     if (reported_)
         return;
     reported_ = true;
     heartbeat_.stop();
+    if (watchingSetup_)
+        QCoreApplication::instance()->removeEventFilter(this);
     QFile out(file_);
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        out.write(QStringLiteral("ready_ms=%1 worst_late_ms=%2 peak_rss_kb=%3\n")
+        out.write(QStringLiteral("shown=%1 ready_ms=%2 worst_late_ms=%3 peak_rss_kb=%4\n")
+                      .arg(QLatin1String(shown))
                       .arg(clock_.elapsed())
                       .arg(worstLate_)
                       .arg(peakResidentKB())

@@ -2,10 +2,10 @@
 
 // A measurement of start-up for the benchmark script, switched on by the environment
 // variable OSTREL_STARTUP_PROBE (a file name): a 10 ms heartbeat whose worst lateness is
-// kept, and, once the ready page has first been painted, one line in that file with the
-// time since the probe was made, that lateness and the peak resident memory, then one line
-// for each beat over 25 ms late naming the deliveries that held it up; then the
-// application quits.
+// kept, and, once the ready page (or, on a first run, the setup flow) has first been
+// painted, one line in that file naming which it was, the time since the probe was made,
+// that lateness and the peak resident memory, then one line for each beat over 25 ms late
+// naming the deliveries that held it up; then the application quits.
 
 #include "app/shell/DeliveryLog.h"
 
@@ -30,6 +30,8 @@ public:
 
     // Reports after the first paint of `page`.
     void watch(QWidget* page);
+    // Reports after the first paint of any setup flow, wherever it is made.
+    void watchSetup();
     // Fed by the application with the GUI thread's deliveries.
     DeliveryLog& deliveries() { return deliveries_; }
 
@@ -38,7 +40,7 @@ protected:
 
 private:
     void beat();
-    void report();
+    void report(const char* shown);
 
     QString file_;
     QElapsedTimer clock_;
@@ -48,6 +50,8 @@ private:
     DeliveryLog deliveries_;
     QStringList lateBeats_;
     bool reported_ = false;
+    bool watchingSetup_ = false;
+    QPointer<QWidget> watchedPage_;
 };
 
 }  // namespace ostrel
