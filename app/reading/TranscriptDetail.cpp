@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -99,9 +100,12 @@ public:
             bottomFade->setGeometry(0, inner.height() - bottomFadeHeight, std::max(0, inner.width() - fadeTrailingGap),
                                     bottomFadeHeight);
         if (chrome != nullptr) {
-            const int width = inner.width() - 24;
+            // Clear of the text's scroll bar, whose every move would otherwise paint the
+            // header over it again.
+            const int trailing = std::max(12, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+            const int width = inner.width() - 12 - trailing;
             const int height = chrome->hasHeightForWidth() ? chrome->heightForWidth(width) : chrome->sizeHint().height();
-            chrome->setGeometry(12, 12, width, height);
+            chrome->setGeometry(12, headerTop, width, height);
             chrome->raise();
         }
         if (notices != nullptr) {
@@ -128,13 +132,15 @@ public:
         }
     }
 
+    static constexpr int headerTop = 12;
     static constexpr int barBottomGap = 16;
     static constexpr int bottomFadeHeight = 96;
     static constexpr int fadeTrailingGap = 16;
 
-    // The top fade reaches a little below the floating header, opaque under most of it, and
-    // follows a header that grows or shrinks on a spring (at once under Reduce Motion and for
-    // the first height). Only the fade moves: the header reports its height while it is placed.
+    // The top fade reaches a little below the floating header, opaque down to the header's
+    // bottom edge (so a scroll of the text under it never reaches the header), and follows a
+    // header that grows or shrinks on a spring (at once under Reduce Motion and for the first
+    // height). Only the fade moves: the header reports its height while it is placed.
     void setHeaderHeight(int height)
     {
         const bool still = Motion::instant() || Motion::reduceMotion();
@@ -144,9 +150,14 @@ public:
     void followHeader()
     {
         const double height = fadeHeader_->value().toDouble();
-        topFadeHeight = static_cast<int>(std::lround(height + 34));
-        if (topFade != nullptr)
-            topFade->setSolid(height + 8);
+        const double solid = height + headerTop;
+        topFadeHeight = static_cast<int>(std::lround(solid + 26));
+        if (topFade != nullptr) {
+            topFade->setSolid(solid);
+            // The rows the fade hides whole; the text view fills the card from its top.
+            if (auto* view = qobject_cast<TranscriptView*>(body))
+                view->setCoveredTop(static_cast<int>(std::floor(solid)));
+        }
         placeTopFade();
     }
 

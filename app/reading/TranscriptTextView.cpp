@@ -259,7 +259,9 @@ void TranscriptTextView::resizeEvent(QResizeEvent* event)
 
 void TranscriptTextView::scrollContentsBy(int, int)
 {
-    viewport()->update();
+    QRect shown = viewport()->rect();
+    shown.setTop(std::min(coveredTop_, shown.bottom()));
+    viewport()->update(shown);
     reportNearEnd();
     if (callbacks_.scrolled)
         callbacks_.scrolled(verticalScrollBar()->value());

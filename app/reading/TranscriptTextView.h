@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <memory>
@@ -96,6 +97,11 @@ public:
     // The heights at the top and at the bottom of the viewport that the page's chrome covers.
     int topInset() const { return topInset_; }
     int bottomInset() const { return bottomInset_; }
+    // The band at the viewport's top that the page hides under solid paper (the top fade's
+    // opaque part, with the floating header over it). A scroll paints only below it: what
+    // changes there cannot be seen, and painting it would paint the header over it again.
+    void setCoveredTop(int height) { coveredTop_ = std::max(0, height); }
+    int coveredTop() const { return coveredTop_; }
     // Lets screen readers read the surface's text (TranscriptTextViewAccessible.cpp).
     static void installAccessibility();
 
@@ -175,6 +181,7 @@ private:
     std::unique_ptr<ParagraphMeasurer> measurer_;
     int topInset_ = 0;
     int bottomInset_ = 0;
+    int coveredTop_ = 0;
     double laidWidth_ = -1;
     std::optional<bool> lastNearEnd_;
     std::optional<UnitRange> lastScrollTarget_;

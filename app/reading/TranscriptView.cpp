@@ -192,6 +192,11 @@ void TranscriptView::setInsets(int top, int bottom)
     surface_->setInsets(top, bottom);
 }
 
+void TranscriptView::setCoveredTop(int height)
+{
+    surface_->setCoveredTop(height);
+}
+
 void TranscriptView::setActions(TranscriptActions actions)
 {
     actions_ = std::move(actions);

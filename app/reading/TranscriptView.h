@@ -30,6 +30,7 @@ public:
 
     void setText(std::shared_ptr<const SurfaceText> text, const QString& scrollKey);
     void setInsets(int top, int bottom);
+    void setCoveredTop(int height);
     void setActions(TranscriptActions actions);
     TranscriptTextView* surface() const { return surface_; }
     FloatingControl shownControl() const { return shown_; }

@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -240,23 +242,101 @@ TEST_F(TranscriptDetailTest, TheTopFadeFollowsTheHeadersHeightOnASpringOrAtOnceU
         ASSERT_NE(top, nullptr);
         detail->setHeaderHeight(100, true, false);
         clock.advance(2000);
-        EXPECT_DOUBLE_EQ(top->solid(), 108);
-        EXPECT_EQ(top->height(), 134);
+        EXPECT_DOUBLE_EQ(top->solid(), 112) << "the header's bottom strip is over see-through paper";
+        EXPECT_EQ(top->height(), 138);
 
         detail->setHeaderHeight(200, true, false);
         if (reduceMotion) {
-            EXPECT_DOUBLE_EQ(top->solid(), 208) << "it jumps to the new height";
+            EXPECT_DOUBLE_EQ(top->solid(), 212) << "it jumps to the new height";
         } else {
-            EXPECT_DOUBLE_EQ(top->solid(), 108) << "it starts from the old height";
+            EXPECT_DOUBLE_EQ(top->solid(), 112) << "it starts from the old height";
             clock.advance(60);
-            EXPECT_GT(top->solid(), 110);
-            EXPECT_LT(top->solid(), 206);
+            EXPECT_GT(top->solid(), 114);
+            EXPECT_LT(top->solid(), 210);
             clock.advance(2000);
         }
-        EXPECT_NEAR(top->solid(), 208, 0.5);
-        EXPECT_EQ(top->height(), 234);
+        EXPECT_NEAR(top->solid(), 212, 0.5);
+        EXPECT_EQ(top->height(), 238);
     }
     Motion::setReduceMotion(false);
+}
+
+// A stand-in for the page header that counts the paints it gets.
+class PaintCountingHeader final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+    int tall = 72;
+    // As wide as the card lets it be, as the page header is.
+    QSize sizeHint() const override { return {4000, tall}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Gathers what a widget was asked to paint.
+class PaintedRegion final : public QObject {
+public:
+    explicit PaintedRegion(QWidget* watched) { watched->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(TranscriptDetailTest, ScrollingTheTranscriptPaintsTheTextButNotTheHeaderFloatingOverIt)
+{
+    test::AnimationClock clock;
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(mode == TranscriptMode::reading ? "reading page" : "raw text");
+        QPointer<PaintCountingHeader> header;
+        TranscriptDetail::Slots places;
+        places.header = [&header](QWidget* parent) {
+            header = new PaintCountingHeader(parent);
+            return header.data();
+        };
+        const auto detail = page(mode, std::move(places));
+        open();
+        ASSERT_TRUE(header);
+        ASSERT_NE(detail->transcriptView(), nullptr);
+        TranscriptTextView* text = detail->transcriptView()->surface();
+        QScrollBar* bar = text->verticalScrollBar();
+        constexpr int steps = 20;
+        constexpr int step = 30;
+        int at = 0;
+        // Folded, then unfolded to a taller header: the text under it follows each height.
+        for (const int tall : {72, 130}) {
+            SCOPED_TRACE(testing::Message() << "header " << tall << " tall");
+            header->tall = tall;
+            header->updateGeometry();
+            QCoreApplication::processEvents();
+            detail->setHeaderHeight(header->height(), true, false);  // as the window's header reports it
+            clock.advance(2000);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(header->height(), tall);
+            ASSERT_GE(bar->maximum(), at + steps * step) << "the conversation is too short to scroll";
+
+            // Everything that shows below the header is painted afresh at each step.
+            const int headerBottom =
+                text->viewport()->mapFromGlobal(header->mapToGlobal(QPoint(0, header->height()))).y();
+            const QRect seen(0, headerBottom, text->viewport()->width(), text->viewport()->height() - headerBottom);
+            PaintedRegion painted(text->viewport());
+            const int before = header->paints;
+            for (int i = 1; i <= steps; ++i) {
+                painted.region = {};
+                at += step;
+                bar->setValue(at);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(painted.region.intersected(seen), QRegion(seen)) << "step " << i << " left old text showing";
+            }
+            EXPECT_EQ(header->paints, before) << "the header was painted again while only the text under it moved";
+        }
+    }
 }
 
 TEST_F(TranscriptDetailTest, TheFocusRingFadesInWhenTheKeyboardBringsFocusToTheText)
