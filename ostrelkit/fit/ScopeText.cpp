@@ -6,7 +6,9 @@
 #include <unicode/numfmt.h>
 #include <unicode/timezone.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace ostrel::ScopeText {
 namespace {
@@ -27,11 +29,33 @@ std::string formatted(Date date, const char* skeleton, const icu::Locale& locale
     return dateBySkeleton(date, skeleton, locale, zone);
 }
 
+// The default locale's calendar (it may count years otherwise than the Gregorian one) in the
+// default zone, both read at each call; each thread keeps one calendar per locale, since
+// the timeline asks for years on every step of a drag.
+icu::Calendar* calendarNow()
+{
+    thread_local std::map<std::string, std::unique_ptr<icu::Calendar>> calendars;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    std::unique_ptr<icu::Calendar>& calendar = calendars[locale.getName()];
+    UErrorCode status = U_ZERO_ERROR;
+    if (!calendar) {
+        calendar.reset(icu::Calendar::createInstance(locale, status));
+        if (U_FAILURE(status)) {
+            calendar.reset();
+            return nullptr;
+        }
+    }
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    if (calendar->getTimeZone() != *zone)
+        calendar->setTimeZone(*zone);
+    return calendar.get();
+}
+
 std::optional<int> year(Date date)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
-    if (U_FAILURE(status))
+    icu::Calendar* calendar = calendarNow();
+    if (calendar == nullptr)
         return std::nullopt;
     calendar->setTime(date.unixSeconds * millisecondsPerSecond, status);
     const int value = calendar->get(UCAL_EXTENDED_YEAR, status);
@@ -87,9 +111,17 @@ std::optional<std::string> summary(const FitInputs& inputs)
 
 std::string groupedNumber(int64_t value)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(status));
-    if (U_FAILURE(status))
+    // A number format takes far longer to build than to use: each thread keeps one per locale.
+    thread_local std::map<std::string, std::unique_ptr<icu::NumberFormat>> formats;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    std::unique_ptr<icu::NumberFormat>& format = formats[locale.getName()];
+    if (!format) {
+        UErrorCode status = U_ZERO_ERROR;
+        format.reset(icu::NumberFormat::createInstance(locale, status));
+        if (U_FAILURE(status))
+            format.reset();
+    }
+    if (!format)
         return std::to_string(value);
     icu::UnicodeString text;
     format->format(static_cast<int64_t>(value), text);

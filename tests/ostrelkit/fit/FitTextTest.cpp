@@ -107,6 +107,37 @@ TEST_F(FitTextTest, ScopeDatesTitlesAndSummaries)
     EXPECT_EQ(ScopeText::groupedNumber(1'234'567), "1.234.567");
 }
 
+// Formats and calendars are built once and kept: a later change of the default zone or
+// locale must still show, in either direction, and a zone given outright must not stick.
+TEST_F(FitTextTest, KeptFormatsFollowTheDefaultZoneAndLocale)
+{
+    const Date newYear{1'704'078'000};          // 2024-01-01 03:00 UTC, still 2023 in New York
+    const Date nextDay{newYear.unixSeconds + 86'400};
+    const Date now{1'718'000'000};               // June 2024
+    const std::unique_ptr<icu::TimeZone> tokyo(icu::TimeZone::createTimeZone("Asia/Tokyo"));
+    struct Step {
+        const char* zone;
+        const char* locale;
+        const char* dates;
+        const char* tokyoDay;
+        const char* count;
+    };
+    const Step steps[] = {
+        {"UTC", "en_US", "Jan 1 to Jan 2", "Jan 1, 2024", "12,345"},
+        {"America/New_York", "en_US", "Dec 31, 2023 to Jan 1, 2024", "Jan 1, 2024", "12,345"},
+        {"UTC", "de_DE", "1. Jan. to 2. Jan.", "1. Jan. 2024", "12.345"},
+        {"UTC", "en_US", "Jan 1 to Jan 2", "Jan 1, 2024", "12,345"},
+        {"America/New_York", "de_DE", "31. Dez. 2023 to 1. Jan. 2024", "1. Jan. 2024", "12.345"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.zone) + " " + step.locale);
+        use(step.zone, step.locale);
+        EXPECT_EQ(ScopeText::dates({newYear, nextDay}, now), step.dates);
+        EXPECT_EQ(ScopeText::longDay(newYear, icu::Locale::getDefault(), *tokyo), step.tokyoDay);
+        EXPECT_EQ(ScopeText::groupedNumber(12'345), step.count);
+    }
+}
+
 TEST(FoundSentence, CountsTheThreeLargestCategories)
 {
     using C = SecretCategory;

@@ -1,9 +1,11 @@
 """The relationship timeline in the running application, over a conversation too long for
 ChatGPT's free plan: its button unfolds it, Ctrl+Alt+Shift+T trims the range to fit and the
 button leaves, a screen reader's increase moves the start one bin earlier, and a drag across
-the chart picks new dates."""
+the chart picks new dates and the transcript follows them."""
 
+import datetime
 import importlib.util
+import re
 
 
 def _journey():
@@ -20,6 +22,23 @@ def _journey():
 def _range_start(env):
     """The kept custom range's start, an ISO 8601 date and time (they sort as text)."""
     return conf_value(env, "restore.rangeStart") or None
+
+
+def _kept_day(env, key):
+    """The day of a kept range bound ("restore.rangeStart"/"restore.rangeEnd"); the whole
+    application runs in UTC, where the kept text is written."""
+    text = conf_value(env, key)
+    return datetime.date.fromisoformat(text[:10]) if text else None
+
+
+def _subtitle_days(journey, frame):
+    """The two days the reading view's subtitle names ("March 4, 2024 to June 7, 2024"), or
+    None while there is none."""
+    found = re.search(r"([A-Z][a-z]+ \d{1,2}, \d{4}) to ([A-Z][a-z]+ \d{1,2}, \d{4})",
+                      journey._transcript_text(frame)[:2000])
+    if not found:
+        return None
+    return tuple(datetime.datetime.strptime(day, "%B %d, %Y").date() for day in found.groups())
 
 
 def _act(node, name):
@@ -91,11 +110,20 @@ def check_timeline():
         node = chart()
         if node is not None:
             before = _range_start(env)
+            shown = _subtitle_days(journey, frame)
             _drag(node, 0.2, 0.5)
             moved = wait_until(lambda: _range_start(env) not in (None, before) and _range_start(env), 10, 0.25)
             check(bool(moved), f"timeline: a drag across the chart picks new dates ({before} → {_range_start(env)})")
             check(conf_value(env, "restore.preset") not in (None, "all"),
                   f"timeline: the dragged range is a custom one ({conf_value(env, 'restore.preset')})")
+            start_day, end_day = _kept_day(env, "restore.rangeStart"), _kept_day(env, "restore.rangeEnd")
+
+            def follows():
+                days = _subtitle_days(journey, frame)
+                return days if days and days != shown and start_day <= days[0] <= days[1] <= end_day else None
+            check(bool(start_day and end_day and wait_until(follows, 30, 0.5)),
+                  f"timeline: the transcript is written again for the dragged dates "
+                  f"({shown} → {_subtitle_days(journey, frame)}, kept {start_day} to {end_day})")
             keep_shots(wid, "timeline-dragged")
     finally:
         stop(app)
