@@ -357,6 +357,23 @@ void TranscriptDetail::setShowInspector(bool shown)
     followToolbar();
 }
 
+void TranscriptDetail::followSettings()
+{
+    const Settings& defaults = model_.defaults();
+    const std::optional<std::string> stored = defaults.string(transcriptModeKey);
+    const TranscriptMode mode =
+        stored ? transcriptModeFromRawValue(*stored).value_or(TranscriptMode::reading) : TranscriptMode::reading;
+    const bool shown = defaults.boolean(showInspectorKey).value_or(false);
+    if (!shown)
+        reviewOpenedInspector_ = false;
+    if (mode == mode_ && shown == showInspector_)
+        return;
+    mode_ = mode;
+    showInspector_ = shown;
+    rebuild();
+    followToolbar();
+}
+
 void TranscriptDetail::setHeaderHeight(int height, bool atRest, bool foldedByUser)
 {
     liveHeight_ = height;

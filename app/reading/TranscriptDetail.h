@@ -103,6 +103,9 @@ public:
     void setMode(TranscriptMode mode);
     bool showsInspector() const { return showInspector_; }
     void setShowInspector(bool shown);
+    // Takes up the mode and the inspector as the settings hold them now: the View menu writes
+    // them from outside the page.
+    void followSettings();
     // The header reports its height; the transcript's top inset follows it.
     void setHeaderHeight(int height, bool atRest, bool foldedByUser);
 

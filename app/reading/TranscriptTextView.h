@@ -75,8 +75,10 @@ public:
     // The selection in shown positions.
     UnitRange selection() const;
     void setSelection(UnitRange range);
-    void selectAll();
-    void copy();
+    // Invokable by name: the window's Edit menu (and its Ctrl+A and Ctrl+C, which it takes
+    // before the view sees them) calls the focus widget's own selectAll and copy.
+    Q_INVOKABLE void selectAll();
+    Q_INVOKABLE void copy();
     void redactSelection();
     // The text a copy of the selection writes; nothing when the selection is empty.
     std::optional<QString> copiedText() const;

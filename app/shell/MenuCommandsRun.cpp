@@ -212,8 +212,11 @@ void MenuCommands::runView(MenuCommand command)
     case C::rawText: {
         const auto mode = command == C::rawText ? MenuInputs::Mode::raw : MenuInputs::Mode::reading;
         // Choosing the marked one changes nothing; the group keeps its check mark.
-        if (MenuInputs::storedMode(settings_) != mode)
-            settings_.setString(MenuInputs::transcriptModeKey, MenuInputs::rawValue(mode));
+        if (MenuInputs::storedMode(settings_) == mode)
+            return;
+        settings_.setString(MenuInputs::transcriptModeKey, MenuInputs::rawValue(mode));
+        if (hooks_.viewSettingsChanged)
+            hooks_.viewSettingsChanged();
         return;
     }
     case C::inspector:

@@ -27,6 +27,7 @@
 #include "app/platform/hotkey/xcb/XcbHotKey.h"
 #include "app/quickcopy/QuickCopyController.h"
 #include "app/quickcopy/QuickCopyShortcut.h"
+#include "app/reading/TranscriptDetail.h"
 #include "app/paper/TrayScenes.h"
 #include "app/platform/Scheduler.h"
 #include "app/prompts/PromptsSettingsView.h"
@@ -251,6 +252,9 @@ void OstrelApp::viewSettingsChanged()
             applyScheme(window);
     if (main_) {
         main_->setShowInspector(ViewSettings::showInspector(services_.settings));
+        // The page shows the mode and the inspector the View menu chose.
+        for (TranscriptDetail* detail : main_->findChildren<TranscriptDetail*>())
+            detail->followSettings();
         iconController_.apply(ViewSettings::appIcon(services_.settings), ViewSettings::theme(services_.settings));
     }
     applyMenuBarItem();

@@ -494,7 +494,7 @@ TEST_F(TranscriptDetailTest, NavigatingSelectsTheRangeOnEitherPage)
     }
 }
 
-TEST_F(TranscriptDetailTest, ModeAndInspectorAreStoredSettings)
+TEST_F(TranscriptDetailTest, ModeAndInspectorAreStoredSettingsThePageFollows)
 {
     const auto detail = page(TranscriptMode::reading);
     open();
@@ -504,6 +504,14 @@ TEST_F(TranscriptDetailTest, ModeAndInspectorAreStoredSettings)
     EXPECT_EQ(detail->transcriptView()->surface()->mode(), TranscriptMode::raw);
     detail->setShowInspector(true);
     EXPECT_EQ(home.settings.boolean(showInspectorKey), true);
+
+    // Written from outside the page (the View menu), the settings show once the page follows.
+    home.settings.setString(transcriptModeKey, "reading");
+    home.settings.setBoolean(showInspectorKey, false);
+    detail->followSettings();
+    ASSERT_NE(detail->transcriptView(), nullptr);
+    EXPECT_EQ(detail->transcriptView()->surface()->mode(), TranscriptMode::reading);
+    EXPECT_FALSE(detail->showsInspector());
 }
 
 }  // namespace

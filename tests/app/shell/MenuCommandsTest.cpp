@@ -6,14 +6,19 @@
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/UndoMenuState.h"
 #include "app/shell/ViewSettings.h"
+#include "app/reading/TranscriptDetail.h"
+#include "app/reading/TranscriptTextView.h"
+#include "app/reading/TranscriptView.h"
 
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <fstream>
 #include <sstream>
@@ -158,26 +163,63 @@ TEST_F(MenuCommandsTest, AScreenWithTheKeyboardCanGo)
 TEST_F(MenuCommandsTest, TheViewItemsWriteTheirSettings)
 {
     launchReady();
+    // The page on screen follows each choice at once, not only the next window.
+    const TranscriptDetail* page = app->mainWindow()->findChild<TranscriptDetail*>();
+    ASSERT_NE(page, nullptr);
     menus().run(C::rawText);
     EXPECT_EQ(home.settings.string(MenuInputs::transcriptModeKey), "raw");
+    EXPECT_EQ(page->mode(), TranscriptMode::raw);
     EXPECT_TRUE(menus().action(C::rawText)->isChecked());
     EXPECT_FALSE(menus().action(C::readingView)->isChecked());
     menus().run(C::rawText);
     EXPECT_EQ(home.settings.string(MenuInputs::transcriptModeKey), "raw");
     menus().run(C::readingView);
     EXPECT_EQ(home.settings.string(MenuInputs::transcriptModeKey), "reading");
+    EXPECT_EQ(page->mode(), TranscriptMode::reading);
 
     menus().run(C::inspector);
     EXPECT_EQ(home.settings.boolean(ViewSettings::inspectorKey), true);
+    EXPECT_TRUE(page->showsInspector());
     EXPECT_EQ(menus().action(C::inspector)->text().toStdString(), "Hide Inspector");
     EXPECT_EQ(app->mainWindow()->minimumSize().width(), MainWindow::minimumWidthWithInspector);
     menus().run(C::inspector);
     EXPECT_EQ(home.settings.boolean(ViewSettings::inspectorKey), false);
+    EXPECT_FALSE(page->showsInspector());
 
     menus().run(C::sidebar);
     EXPECT_EQ(menus().action(C::sidebar)->text().toStdString(), "Show Sidebar");
     menus().run(C::sidebar);
     EXPECT_EQ(menus().action(C::sidebar)->text().toStdString(), "Hide Sidebar");
+}
+
+// The Edit menu holds Ctrl+A and Ctrl+C for the whole window, so the keys pressed in the
+// transcript reach it only through the menu's call on the focus widget.
+TEST_F(MenuCommandsTest, EditKeysPressedInTheTranscriptSelectAndCopyItsText)
+{
+    home.settings.setString(MenuInputs::transcriptModeKey, "raw");
+    launchReady();
+    MainWindow* window = app->mainWindow();
+    window->activateWindow();
+    model->select(model->conversations().front().id);
+    home.settle();
+    processEvents();
+    const TranscriptDetail* page = window->findChild<TranscriptDetail*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->transcriptView(), nullptr);
+    TranscriptTextView* view = page->transcriptView()->surface();
+    ASSERT_NE(view->text(), nullptr);
+    view->setFocus();
+    processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before the copy"));
+
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->selection().length, view->text()->styled().length());
+    view->setSelection({0, 40});
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const std::optional<QString> copied = view->copiedText();
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), copied->toStdString());
 }
 
 TEST_F(MenuCommandsTest, ExportWithTheMainWindowClosedSavesTheConversationThatWasOpen)
