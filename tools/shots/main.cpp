@@ -3,6 +3,7 @@
 
 #include "tools/shots/Screen.h"
 
+#include "app/shell/ShellPalette.h"
 #include "app/style/BrandFont.h"
 #include "app/style/Motion.h"
 
@@ -53,7 +54,9 @@ bool shoot(const Screen& screen, const QString& folder, const QDateTime& now)
             std::fprintf(stderr, "ostrel-shots: %s built nothing\n", screen.name.c_str());
             return false;
         }
-        setWindowColorScheme(widget.get(), scheme);
+        // The window's palette too, as the application gives each window: plain Qt controls
+        // (line edits, scroll bars) draw from it.
+        applyWindowScheme(widget.get(), scheme);
         if (!widget->testAttribute(Qt::WA_Resized))
             widget->resize(widget->sizeHint().expandedTo(widget->minimumSizeHint()));
         widget->show();
