@@ -837,20 +837,46 @@ def children_of(pid):
     return found
 
 
-def check_access_page():
-    """chat.db of another user, mode 0600, and Ostrel without the power to override file permissions
-    (setpriv; the checks run as root): the access page, Relaunch bringing the same process back
-    without a shell, and the list once chat.db is made Ostrel's."""
-    env = make_home("no-access")
+def help_frame(timeout=10):
+    """The Help window among the application's top-level windows (a window, not a frame)."""
+    def probe():
+        app = ostrel_app()
+        if app is None:
+            return None
+        children = [app.getChildAtIndex(i) for i in range(app.childCount)]
+        return next((child for child in children if child is not None and child.name == "Ostrel Help"), None)
+    return wait_until(probe, timeout, 0.25)
+
+
+def start_without_access(name):
+    """A home whose chat.db (the generated 3,000 messages) belongs to another user with mode
+    0600, and Ostrel started on it without the power to override file permissions (setpriv;
+    the checks run as root). Returns the database's path and the running application."""
+    env = make_home(name)
     chat_db = os.path.join(env["HOME"], "Library", "Messages", "chat.db")
     shutil.copy(generated(3000, "home-3000.db"), chat_db)
     os.chown(chat_db, 65534, 65534)
     os.chmod(chat_db, 0o600)
-    app = start(env, ("setpriv", "--bounding-set", "-dac_override,-dac_read_search"))
+    return chat_db, start(env, ("setpriv", "--bounding-set", "-dac_override,-dac_read_search"))
+
+
+def access_page(prefix):
+    """The window once it shows the access page (checked, the check named after `prefix`), or None."""
+    frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+    if not check(frame is not None and showing_node(frame, "Allow access to chat.db", 30) is not None,
+                 prefix + "an unreadable chat.db shows the access page"):
+        return None
+    return frame
+
+
+def check_access_page():
+    """chat.db of another user, mode 0600, and Ostrel without the power to override file permissions
+    (setpriv; the checks run as root): the access page, Relaunch bringing the same process back
+    without a shell, and the list once chat.db is made Ostrel's."""
+    chat_db, app = start_without_access("no-access")
     try:
-        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
-        if not check(frame is not None and showing_node(frame, "Allow access to chat.db", 30) is not None,
-                     "an unreadable chat.db shows the access page"):
+        frame = access_page("")
+        if frame is None:
             return
         check(showing_node(frame, "Waiting for access. This page moves on by itself.", 5) is not None,
               "the access page waits for access")
@@ -894,7 +920,9 @@ def find_matching(node, test, depth=0, limit=14):
     return None
 
 
-def list_rows(frame):
+def list_rows(frame, card=False):
+    """The names of the conversation list's rows; with `card`, the sparse-history card's row too
+    (a row of the list that reads as its title and message)."""
     conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
     if conversations is None:
         return []
@@ -902,7 +930,8 @@ def list_rows(frame):
         children = [conversations.getChildAtIndex(i) for i in range(conversations.childCount)]
     except Exception:  # the list was rebuilt while read
         return []
-    return [child.name for child in children if child is not None]
+    names = [child.name for child in children if child is not None]
+    return names if card else [name for name in names if not name.startswith("Only seeing")]
 
 
 def check_page_sidebar():
@@ -914,8 +943,8 @@ def check_page_sidebar():
             return
         wid = wait_until(lambda: main_windows(app.pid), 10)[0]
         # The sparse-history card, when shown, is a row of its own that reads as its title and message.
-        rows = wait_until(lambda: [row for row in list_rows(frame) if row and not row.startswith("Only seeing")], 30)
-        card = [row for row in list_rows(frame) if row.startswith("Only seeing")]
+        rows = wait_until(lambda: [row for row in list_rows(frame) if row], 30)
+        card = [row for row in list_rows(frame, card=True) if row.startswith("Only seeing")]
         check(bool(rows) and all(", " in row for row in rows[:5]), f"page: rows read as their labels ({rows[:3]})")
         field = find_matching(frame, lambda n: n.name == "Search names and messages")
         if not check(field is not None, "page: the search field is in the tree"):

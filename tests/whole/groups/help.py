@@ -1,17 +1,6 @@
 """The built-in help, What's New and the clipboard's marks, as a user meets them."""
 
 
-def help_frame(timeout=10):
-    """The Help window among the application's top-level windows (a window, not a frame)."""
-    def probe():
-        app = ostrel_app()
-        if app is None:
-            return None
-        children = [app.getChildAtIndex(i) for i in range(app.childCount)]
-        return next((child for child in children if child is not None and child.name == "Ostrel Help"), None)
-    return wait_until(probe, timeout, 0.25)
-
-
 def help_rows(frame):
     topics = find_matching(frame, lambda n: n.name == "Help Topics" and n.getRole() == pyatspi.ROLE_LIST)
     if topics is None:

@@ -348,7 +348,7 @@ def check_flow_tour_and_help():
 
         # Help by F1, searched for a word, an article opened from the hits.
         press_keys(wid, "F1")
-        help_window = _help.help_frame()
+        help_window = help_frame()
         if check(help_window is not None, "flow 9: F1 opens Ostrel Help"):
             field = find_matching(help_window, lambda n: n.name == "Search Help" and n.getRole() == pyatspi.ROLE_TEXT)
             if check(field is not None, "flow 9: Help has its search field"):

@@ -4,7 +4,6 @@ name turns to "An open padlock" when chat.db becomes readable, and on the Export
 the picture of the files going out, gone again with the sheet."""
 
 import os
-import shutil
 
 
 def _image_named(frame, names):
@@ -61,16 +60,10 @@ def check_scene_images():
     finally:
         stop(app)
 
-    env = make_home("scenes-access")
-    chat_db = os.path.join(env["HOME"], "Library", "Messages", "chat.db")
-    shutil.copy(generated(3000, "home-3000.db"), chat_db)
-    os.chown(chat_db, 65534, 65534)
-    os.chmod(chat_db, 0o600)
-    app = start(env, ("setpriv", "--bounding-set", "-dac_override,-dac_read_search"))
+    chat_db, app = start_without_access("scenes-access")
     try:
-        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
-        if not check(frame is not None and showing_node(frame, "Allow access to chat.db", 30) is not None,
-                     "scenes: an unreadable chat.db shows the access page"):
+        frame = access_page("scenes: ")
+        if frame is None:
             return
         lock = wait_until(lambda: _image_named(frame, (SHUT,)), 10)
         if not check(lock is not None, f"scenes: the access page shows \"{SHUT}\""):
