@@ -401,6 +401,16 @@ void TourOverlay::retireCard()
         picture->raise();
         leavingCard_ = picture;
     }
+    if (pageGoing_) {
+        // A closing window hides its children one by one from a list taken beforehand, and
+        // hiding the page is what ended the tour: the card, one of those children, must
+        // outlive that walk.
+        QWidget* going = card_;
+        card_ = nullptr;
+        going->hide();
+        going->deleteLater();
+        return;
+    }
     delete card_.data();
 }
 

@@ -14,12 +14,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace ostrel::test {
 namespace {
@@ -469,6 +471,40 @@ TEST_F(TourOverlayTest, ASheetEndsTheTourUnseenAndItIsNotOfferedAgain)
     model->setShowingWhatsNew(false);
     home.scheduler.advance(2s);
     EXPECT_FALSE(tour.step());
+}
+
+// Hiding a window hides its children from a list taken before the first of them hears of
+// it; the page's Hide ends the tour, and anything the tour frees on the spot is still on
+// that list. Under the sanitizer the walk reads the freed widget unnoticed (Qt itself is not
+// instrumented), so the test watches for the freeing itself.
+TEST_F(TourOverlayTest, TheWindowGoingAwayEndsTheTourUnseenWithoutFreeingWidgetsWhileItHides)
+{
+    const std::pair<const char*, std::function<void(QWidget&)>> ways[] = {
+        {"closed", [](QWidget& window) { window.close(); }},
+        {"hidden", [](QWidget& window) { window.hide(); }},
+    };
+    for (const auto& [way, goAway] : ways) {
+        SCOPED_TRACE(way);
+        startTour();
+        ASSERT_NE(overlay->card(), nullptr);
+        QPointer<QWidget> card = overlay->card();
+        QStringList freed;
+        std::vector<QMetaObject::Connection> watches;
+        for (QObject* child : host.findChildren<QObject*>()) {
+            const QString name = QString::fromUtf8(child->metaObject()->className());
+            watches.push_back(QObject::connect(child, &QObject::destroyed, [&freed, name] { freed.push_back(name); }));
+        }
+        goAway(host);
+        for (const QMetaObject::Connection& watch : watches)
+            QObject::disconnect(watch);
+        EXPECT_TRUE(freed.isEmpty()) << "freed while the window hid: " << freed.join(u' ').toStdString();
+        EXPECT_FALSE(tour.step());
+        EXPECT_FALSE(home.settings.contains("tour.seenVersion"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(card.isNull()) << "the card goes once the window has hidden";
+        host.show();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(TourOverlayTest, AReplayWaitsForTheWelcomeThenBeginsHalfASecondLater)
