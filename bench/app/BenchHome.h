@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -25,11 +26,16 @@
 namespace ostrel::bench {
 
 // Runs the event loop until `done` holds.
+// Runs the event loop until `done` holds, sleeping between events. (The overload of
+// processEvents with a time limit drops WaitForMoreEvents and spins, which takes a whole core
+// from the threads being measured.) The guard timer wakes the wait now and then.
 inline void runUntil(const std::function<bool()>& done)
 {
     QEventLoop loop;
+    QTimer guard;
+    guard.start(20);
     while (!done())
-        loop.processEvents(QEventLoop::WaitForMoreEvents, 20);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 struct BenchHome {

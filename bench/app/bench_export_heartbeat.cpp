@@ -56,11 +56,15 @@ public:
     int shown = 0;
 };
 
+// Runs the event loop until `done` holds, sleeping between events (the time-limited
+// processEvents spins and would take a core from the threads being measured).
 void runUntil(const std::function<bool()>& done)
 {
     QEventLoop loop;
+    QTimer guard;
+    guard.start(20);
     while (!done())
-        loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void exportsAndHeartbeat(const bench::SampleFiles& files)

@@ -49,8 +49,9 @@ double heartbeat(double seconds)
         last = now;
     });
     beat.start();
+    // The beat itself wakes each wait (the time-limited processEvents would spin instead).
     while (static_cast<double>(clock.elapsed()) < seconds * 1000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return worst;
 }
 

@@ -46,11 +46,15 @@ using namespace ostrel;
 
 namespace {
 
+// Runs the event loop until `done` holds, sleeping between events (the time-limited
+// processEvents spins and would take a core from the threads being measured).
 void runUntil(const std::function<bool()>& done)
 {
     QEventLoop loop;
+    QTimer guard;
+    guard.start(20);
     while (!done())
-        loop.processEvents(QEventLoop::WaitForMoreEvents, 20);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The time of the list's first paint after its rows last changed.
