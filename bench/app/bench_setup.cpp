@@ -159,7 +159,7 @@ void frame(Frames& frames, shots::StillClock& animations, Home& home, Change&& c
     const double cpu = threadMilliseconds();
     change();
     QCoreApplication::processEvents();
-    animations.moveOn(16);
+    animations.advance(16);
     home.sceneClock.advance(0.016);
     QCoreApplication::processEvents();
     frames.wall.push_back(wallMilliseconds() - wall);
@@ -189,7 +189,7 @@ void BM_PageChangeFrames(benchmark::State& state)
     Motion::setInstant(false);
     const auto settle = [&] {
         for (int i = 0; i < 90; ++i) {
-            animations->moveOn(16);
+            animations->advance(16);
             home.sceneClock.advance(0.016);
             QCoreApplication::processEvents();
         }
