@@ -43,9 +43,9 @@ SettingsPreviewLine::SettingsPreviewLine(SettingsPreview::Line line, QWidget* pa
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(line_.text);
-    connect(appear_, &MotionValue::changed, this, [this] {
-        update();
-        if (leaving_ && !appear_->running())
+    connect(appear_, &MotionValue::changed, this, qOverload<>(&QWidget::update));
+    connect(appear_, &MotionValue::settled, this, [this] {
+        if (leaving_)
             deleteLater();
     });
 }

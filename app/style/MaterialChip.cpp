@@ -15,6 +15,10 @@ MaterialChip::MaterialChip(QWidget* parent)
     opacity_->setEnabled(false);
     setGraphicsEffect(opacity_);
     connect(presence_, &MotionValue::changed, this, &MaterialChip::step);
+    connect(presence_, &MotionValue::settled, this, [this] {
+        if (!present_)
+            hide();
+    });
 }
 
 void MaterialChip::setPresent(bool present)
@@ -37,8 +41,6 @@ void MaterialChip::step()
     const double value = presence_->value().toDouble();
     opacity_->setEnabled(value < 1.0);
     opacity_->setOpacity(value);
-    if (!present_ && !presence_->running())
-        hide();
     update();
 }
 

@@ -1,6 +1,12 @@
 #include "app/shell/PromptPlacementPreview.h"
 #include "app/shell/SettingsPreview.h"
+#include "app/shell/SettingsPreviewLine.h"
 #include "app/shell/SettingsPreviewSample.h"
+#include "app/style/Motion.h"
+#include "app/support/AnimationClock.h"
+#include "app/support/AppTestSupport.h"
+
+#include <QCoreApplication>
 
 #include <QDateTime>
 #include <QFont>
@@ -250,4 +256,34 @@ TEST(PromptPlacementPreview, KeepsTheLastTwoWordedLinesAndTrimsThePrompt)
         EXPECT_EQ(prompt.text.toStdString(), c.shown) << '"' << c.typed << '"';
         EXPECT_EQ(prompt.placeholder, c.placeholder) << '"' << c.typed << '"';
     }
+}
+
+TEST(SettingsPreview, LinesThatFadeOutLeaveThePreviewWhenTheFadeEnds)
+{
+    const bool wasInstant = Motion::instant();
+    Motion::setInstant(false);
+    test::AnimationClock clock;
+    test::ModelHome home;
+    std::unique_ptr<AppModel> model = home.makeModel();
+    {
+        SettingsPreview preview(*model, SettingsPreview::Sample::group);
+        const auto lineWidgets = [&] { return preview.findChildren<SettingsPreviewLine*>().size(); };
+        const qsizetype shownAtFirst = lineWidgets();
+        ASSERT_EQ(shownAtFirst, static_cast<qsizetype>(preview.shownLines().size()));
+        // Turning system events off and on again twice: each time their line fades out.
+        for (int round = 0; round < 2; ++round) {
+            model->setShowSystemEvents(false);
+            clock.advance(2000);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(lineWidgets(), static_cast<qsizetype>(preview.shownLines().size()))
+                << "a faded line stays in the preview, keeping its height";
+            model->setShowSystemEvents(true);
+            clock.advance(2000);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(lineWidgets(), shownAtFirst);
+    }
+    home.settle();
+    model.reset();
+    Motion::setInstant(wasInstant);
 }

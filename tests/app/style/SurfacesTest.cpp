@@ -2,10 +2,13 @@
 #include "app/style/CopperLinkButton.h"
 #include "app/style/GlassPanel.h"
 #include "app/style/HeroButton.h"
+#include "app/style/MaterialChip.h"
+#include "app/style/Motion.h"
 #include "app/style/PaperGrain.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/SetupCard.h"
+#include "app/support/AnimationClock.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -101,4 +104,23 @@ TEST(Surfaces, ADisabledLinkButtonIsGreyAndLosesItsHand)
     EXPECT_EQ(link.cursor().shape(), Qt::ArrowCursor);
     link.setEnabled(true);
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(Surfaces, AMaterialChipThatFadesOutIsHiddenWhenTheFadeEnds)
+{
+    const bool wasInstant = Motion::instant();
+    Motion::setInstant(false);
+    test::AnimationClock clock;
+    QWidget window;
+    auto* chip = new MaterialChip(&window);
+    window.show();
+    chip->setPresent(false, Motion::fade());
+    clock.advance(40);
+    EXPECT_TRUE(chip->isVisible()) << "hidden before its fade ran";
+    clock.advance(2000);
+    EXPECT_FALSE(chip->isVisible()) << "faded out but still shown, taking clicks";
+    chip->setPresent(true, Motion::fade());
+    clock.advance(2000);
+    EXPECT_TRUE(chip->isVisible());
+    Motion::setInstant(wasInstant);
 }
