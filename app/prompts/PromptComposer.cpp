@@ -151,7 +151,9 @@ PromptComposer::PromptComposer(AppModel& model, QWidget* parent)
         const double value = nameShown_->value().toDouble();
         nameFade->setEnabled(value < 1.0);
         nameFade->setOpacity(value);
-        if (value <= 0.0 && !nameShown_->running() && !model_.composerDraft().save)
+    });
+    connect(nameShown_, &MotionValue::settled, this, [this] {
+        if (nameShown_->value().toDouble() <= 0.0 && !model_.composerDraft().save)
             nameRow_->hide();
     });
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -1,6 +1,8 @@
 #include "app/prompts/PromptComposer.h"
 
 #include "app/prompts/PromptField.h"
+#include "app/style/Motion.h"
+#include "app/support/AnimationClock.h"
 #include "app/style/HeroButton.h"
 #include "app/support/AppTestSupport.h"
 
@@ -99,6 +101,25 @@ TEST_F(PromptComposerTest, EscapeEmptiesTheDraftAndClosesAndUsePromptSaves)
     EXPECT_EQ(model->promptBank().prompts().front().name, "Meeting");
     EXPECT_EQ(model->promptBank().prompts().front().text, "Where do we meet?");
     EXPECT_FALSE(model->composerShown());
+}
+
+TEST_F(PromptComposerTest, TurningSaveOffFadesTheNameRowOutAndThenTakesItAway)
+{
+    const bool wasInstant = Motion::instant();
+    Motion::setInstant(false);
+    AnimationClock clock;
+    PromptComposer& shown = open(PromptDraft{"Who called?", true, std::nullopt, true});
+    ASSERT_TRUE(shown.nameField()->isVisibleTo(&shown));
+    shown.saveBox()->click();
+    EXPECT_FALSE(model->composerDraft().save);
+    clock.advance(20);
+    EXPECT_TRUE(shown.nameField()->isVisibleTo(&shown)) << "gone before its fade ran";
+    clock.advance(2000);
+    EXPECT_FALSE(shown.nameField()->isVisibleTo(&shown)) << "faded out but still there, taking space and focus";
+    shown.saveBox()->click();
+    clock.advance(2000);
+    EXPECT_TRUE(shown.nameField()->isVisibleTo(&shown));
+    Motion::setInstant(wasInstant);
 }
 
 }  // namespace
