@@ -9,7 +9,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace ostrel {
@@ -29,6 +32,32 @@ QString fromDocument(QString raw)
     // (a no-break space stays one).
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return raw;
+}
+
+// True when no paragraph of the document's raw text has a place to break a line between
+// two of its characters: no white space and no line-break opportunity. Wrapping at words
+// breaks such a paragraph anywhere, as it does any word longer than a line, so breaking
+// anywhere lays it out line for line the same, without looking ahead to the end of the
+// word for every line.
+bool breaksNowhere(QStringView raw)
+{
+    for (const QChar c : raw)
+        if (c.isSpace() && c != QChar::ParagraphSeparator)
+            return false;
+    for (qsizetype start = 0; start < raw.size();) {
+        qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
+        if (end < 0)
+            end = raw.size();
+        const QStringView paragraph = raw.sliced(start, end - start);
+        if (paragraph.size() > 1) {
+            QTextBoundaryFinder lines(QTextBoundaryFinder::Line, paragraph.data(), paragraph.size());
+            const qsizetype next = lines.toNextBoundary();
+            if (next >= 0 && next < paragraph.size())
+                return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -53,6 +82,7 @@ PromptField::PromptField(QString placeholder, QWidget* parent)
             onTextEdited(text());
         viewport()->update();
     });
+    connect(document(), &QTextDocument::contentsChanged, this, &PromptField::chooseWrapping);
 }
 
 QString PromptField::text() const
@@ -69,6 +99,24 @@ void PromptField::setText(const QString& text)
     settingText_ = false;
     document()->clearUndoRedoStacks();
     viewport()->update();
+}
+
+// ---- Wrapping
+
+void PromptField::chooseWrapping()
+{
+    // Lines wrap at words, or anywhere inside a word longer than the line. Qt finds the
+    // second case by laying the word out to its end for every line, so a paragraph of one
+    // long word costs the square of its length on every keystroke; while no paragraph has
+    // a place to break (and no input method is composing), breaking anywhere gives the same
+    // lines at once.
+    const QTextLayout* layout = textCursor().block().layout();
+    const bool composing = layout != nullptr && !layout->preeditAreaText().isEmpty();
+    const QTextOption::WrapMode mode = !composing && breaksNowhere(document()->toRawText())
+                                           ? QTextOption::WrapAnywhere
+                                           : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
 }
 
 // ---- The cap
@@ -159,9 +207,14 @@ void PromptField::keyPressEvent(QKeyEvent* event)
 
 void PromptField::inputMethodEvent(QInputMethodEvent* event)
 {
+    const auto pass = [this](QInputMethodEvent* passed) {
+        QPlainTextEdit::inputMethodEvent(passed);
+        // A composition starting or ending need not change the text.
+        chooseWrapping();
+    };
     const QString commit = event->commitString();
     if (commit.isEmpty() && event->replacementLength() == 0) {
-        QPlainTextEdit::inputMethodEvent(event);
+        pass(event);
         return;
     }
     QTextCursor replaced = textCursor();
@@ -174,7 +227,7 @@ void PromptField::inputMethodEvent(QInputMethodEvent* event)
     const qsizetype from = replaced.selectionStart();
     const PromptCap::Decision decision = PromptCap::decide(current, from, replaced.selectionEnd() - from, commit);
     if (decision.accepted) {
-        QPlainTextEdit::inputMethodEvent(event);
+        pass(event);
         return;
     }
     if (beep)
@@ -183,12 +236,12 @@ void PromptField::inputMethodEvent(QInputMethodEvent* event)
         // Nothing fits and the replaced range would shrink the text: keep the text, end
         // the composition.
         QInputMethodEvent ended(QString(), event->attributes());
-        QPlainTextEdit::inputMethodEvent(&ended);
+        pass(&ended);
         return;
     }
     QInputMethodEvent cut(event->preeditString(), event->attributes());
     cut.setCommitString(commit.left(decision.fitting), event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&cut);
+    pass(&cut);
 }
 
 void PromptField::insertFromMimeData(const QMimeData* source)

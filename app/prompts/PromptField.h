@@ -55,6 +55,8 @@ private:
     bool admits(const QTextCursor& cursor, const QString& inserted);
     bool admitsDeletion(QKeyEvent* event);
     void insertFitting(const QString& inserted);
+    // Picks how lines break after every change: always as wrapping at words would.
+    void chooseWrapping();
     void applyColors();
 
     QString placeholder_;

@@ -30,6 +30,7 @@ constexpr int itemGap = 8;
 constexpr int quickPadY = 6;
 constexpr int quickLineGap = 1;
 constexpr qreal panelRadius = 12;
+const char* const title = "Choose dates";
 
 std::optional<QString> summaryOf(const AppModel& model)
 {
@@ -135,11 +136,13 @@ ExactDatesPanel::ExactDatesPanel(AppModel& model, Date now, std::function<void()
     : QFrame(parent),
       model_(model),
       onDone_(std::move(onDone)),
-      heading_(new PanelHeading("Choose dates", summaryOf(model), this)),
+      heading_(new PanelHeading(title, summaryOf(model), this)),
       sixMonths_(new QuickPresetButton(ExactDates::quicks[0].name, this)),
       ninetyDays_(new QuickPresetButton(ExactDates::quicks[1].name, this)),
       use_(new HeroButton("Use These Dates", Color::brandAccent(), true, this))
 {
+    installTimelineAccessibility();
+    setAccessibleName(title);
     setFixedWidth(panelWidth);
     setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);

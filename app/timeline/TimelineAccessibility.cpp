@@ -97,6 +97,50 @@ private:
     QuickPresetButton* button_;
 };
 
+// The timeline panel, with its exact-dates popover as its last child while it is open. A
+// popup window is no child of the application in the tree, so without this its fields
+// could be met only by following the keyboard focus, never found by looking.
+class TimelinePanel : public QAccessibleWidget {
+public:
+    explicit TimelinePanel(RelationshipTimeline* timeline) : QAccessibleWidget(timeline) {}
+
+    int childCount() const override { return QAccessibleWidget::childCount() + (popover() != nullptr ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (ExactDatesPanel* dates = popover(); dates != nullptr && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(dates);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (ExactDatesPanel* dates = popover(); dates != nullptr && child != nullptr && child->object() == dates)
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    ExactDatesPanel* popover() const
+    {
+        const auto* timeline = qobject_cast<RelationshipTimeline*>(widget());
+        ExactDatesPanel* dates = timeline != nullptr ? timeline->datesPanel() : nullptr;
+        return dates != nullptr && dates->isVisible() ? dates : nullptr;
+    }
+};
+
+// The exact-dates popover: a dialog named by its heading, whose parent is the timeline that
+// opened it rather than the application, which does not list popups.
+class DatesPopover : public QAccessibleWidget {
+public:
+    explicit DatesPopover(ExactDatesPanel* panel) : QAccessibleWidget(panel, QAccessible::Dialog) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        if (QWidget* owner = widget()->parentWidget())
+            return QAccessible::queryAccessibleInterface(owner);
+        return QAccessibleWidget::parent();
+    }
+};
+
 // Present in the tree but nameless and invisible, which screen readers skip.
 class Hidden : public QAccessibleWidget {
 public:
@@ -119,6 +163,10 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new LimitLine(static_cast<QWidget*>(object));
     if (className == QLatin1String("ostrel::QuickPresetButton"))
         return new QuickPreset(static_cast<QuickPresetButton*>(object));
+    if (className == QLatin1String("ostrel::RelationshipTimeline"))
+        return new TimelinePanel(static_cast<RelationshipTimeline*>(object));
+    if (className == QLatin1String("ostrel::ExactDatesPanel"))
+        return new DatesPopover(static_cast<ExactDatesPanel*>(object));
     if (className == QLatin1String("ostrel::TimelineAxis"))
         return new Hidden(static_cast<QWidget*>(object));
     return nullptr;

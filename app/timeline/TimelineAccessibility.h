@@ -2,7 +2,8 @@
 
 // What screen readers see of the relationship timeline: the chart's pointer layer as one
 // button with its summary, hint and increase and decrease actions; the limit line as a
-// named element; the axis labels not at all.
+// named element; the exact-dates popover, while open, as a dialog inside the timeline; the
+// axis labels not at all.
 
 namespace ostrel {
 

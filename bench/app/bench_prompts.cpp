@@ -2,6 +2,8 @@
 //   - a keystroke and its Backspace in a field one character short of the 4,000 limit: the
 //     cap, the edit and the write-back of the text, for one unbreakable word (argument 0),
 //     prose in one paragraph (1) and prose in paragraphs (2). Target: under 2 ms each.
+//   - the same keystroke in the composer, where the change goes to the model's draft and
+//     comes back to the field, the count and the buttons.
 //   - the cap's decision on a paste of 4,000 characters and of 10 MB into a field of 3,990:
 //     the work is bounded by the allowance, so both cost the same.
 //   - a keystroke in the Prompts editor with 100 saved prompts of 4,000 characters, each
@@ -18,6 +20,7 @@
 #include "app/prompts/PromptsSettingsState.h"
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
+#include "ostrelkit/prompts/PromptDraft.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/redaction/RedactionStore.h"
 
@@ -82,31 +85,73 @@ void BM_CapOfAPaste(benchmark::State& state)
 }
 BENCHMARK(BM_CapOfAPaste)->Arg(4000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
 
-void BM_EditorKeystrokeWithAHundredSaved(benchmark::State& state)
-{
+// An application model over an empty home in a temporary folder, its saved prompts in
+// `bank`, with the Settings window's undo stack.
+struct PromptsHome {
+    explicit PromptsHome(PromptBank::Writing writing = PromptBank::Writing::onWriterThread)
+        : bank{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json"),
+               WallClock::system(), writing},
+          scheduler(&timers, pools), model(setup())
+    {
+    }
+
+    AppModel::Setup setup()
+    {
+        AppModel::Setup made{settings, redactions, scheduler, pools};
+        made.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
+        made.promptBank = &bank;
+        made.chatDB = std::filesystem::path(folder.path().toStdString()) / "chat.db";
+        made.contactsFile = std::filesystem::path(folder.path().toStdString()) / "contacts.vcf";
+        made.settingsUndoStack = &undo;
+        return made;
+    }
+
     QTemporaryDir folder;
     MemorySettings settings;
     RedactionStore redactions{settings, RedactionSecret{[] { return FingerprintKey::random(); }}};
-    PromptBank bank{PromptStore(std::filesystem::path(folder.path().toStdString()) / "MyPrompts.json"),
-                    WallClock::system(),
-                    state.range(0) == 0 ? PromptBank::Writing::inLine : PromptBank::Writing::onWriterThread};
+    PromptBank bank;
     Pools pools;
     QObject timers;
-    TimerScheduler scheduler(&timers, pools);
+    TimerScheduler scheduler;
     QUndoStack undo;
-    AppModel::Setup setup{settings, redactions, scheduler, pools};
-    setup.lastPlace = LastPlaceStore(settings, LastPlaceStore::Key{});
-    setup.promptBank = &bank;
-    setup.chatDB = std::filesystem::path(folder.path().toStdString()) / "chat.db";
-    setup.contactsFile = std::filesystem::path(folder.path().toStdString()) / "contacts.vcf";
-    setup.settingsUndoStack = &undo;
-    AppModel model(std::move(setup));
+    AppModel model;
+};
+
+// The same keystroke in the composer as the application shows it: the field's change goes
+// to the model's draft, and the composer shows the draft back (field, count, buttons).
+void BM_ComposerKeystrokeAtTheLimit(benchmark::State& state)
+{
+    PromptsHome home;
+    home.model.setComposerDraft(PromptDraft{fieldText(state.range(0)).toStdString()});
+    PromptComposer composer(home.model);
+    composer.show();
+    QApplication::processEvents();
+    PromptField& field = *composer.field();
+    field.beep = [] {};
+    field.moveCursor(QTextCursor::End);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    for (auto _ : state) {
+        QApplication::sendEvent(&field, &letter);
+        QApplication::sendEvent(&field, &back);
+        benchmark::DoNotOptimize(home.model.composerDraft().text.size());
+    }
+    state.counters["edits"] = benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ComposerKeystrokeAtTheLimit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorKeystrokeWithAHundredSaved(benchmark::State& state)
+{
+    PromptsHome home(state.range(0) == 0 ? PromptBank::Writing::inLine : PromptBank::Writing::onWriterThread);
+    AppModel& model = home.model;
+    PromptBank& bank = home.bank;
+    TimerScheduler& scheduler = home.scheduler;
     std::vector<SavedPrompt> prompts;
     for (int i = 0; i < 100; ++i)
         prompts.push_back(SavedPrompt::make("Prompt " + std::to_string(i), std::string(3999, 'a'),
                                             PromptKind::holistic, scheduler.currentDate()));
     bank.commit(prompts);
-    PromptsSettingsState pane(model, scheduler, &undo);
+    PromptsSettingsState pane(model, scheduler, &home.undo);
     pane.shown();
     const Uuid id = pane.savedPrompts().front().id;
     std::string text(3999, 'a');

@@ -8,7 +8,10 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,92 @@ TEST_F(PromptFieldTest, TheBoundTextIsTheFieldsExactCharacters)
     QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(field, QStringLiteral("x"));
     EXPECT_EQ(written.toStdString(), (text + QStringLiteral("\nx")).toStdString());
+}
+
+// Where each line of every paragraph starts, as the field has laid it out, and as wrapping
+// at words lays out the same paragraphs at the same width.
+using Lines = std::vector<std::vector<int>>;
+
+Lines shownLines(const PromptField& field)
+{
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(field.document()->documentLayout());
+    Lines lines;
+    for (QTextBlock block = field.document()->firstBlock(); block.isValid(); block = block.next()) {
+        layout->ensureBlockLayout(block);
+        std::vector<int>& starts = lines.emplace_back();
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            starts.push_back(block.layout()->lineAt(i).textStart());
+    }
+    return lines;
+}
+
+Lines wordWrappedLines(const PromptField& field)
+{
+    const QTextDocument& document = *field.document();
+    // The field's text is as wide as its viewport.
+    const qreal width = field.viewport()->width() - 2 * document.documentMargin();
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Lines lines;
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), document.defaultFont());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        std::vector<int>& starts = lines.emplace_back();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            EXPECT_LE(line.naturalTextWidth(), width) << "line " << starts.size() << " is wider than the field";
+            starts.push_back(line.textStart());
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+TEST_F(PromptFieldTest, LinesWrapAtWordsOrAnywhereInsideAWordLongerThanTheLine)
+{
+    window.resize(360, 400);
+    QApplication::processEvents();
+    const QString word(700, QLatin1Char('w'));
+    const QString prose = QStringLiteral("Summarise what we agreed on for dinner on Friday and who brings what. ").repeated(8);
+    struct Case {
+        const char* what;
+        QString text;
+    };
+    const Case cases[] = {
+        {"one word", word},
+        {"words, then a long word", QStringLiteral("Summarise ") + word},
+        {"prose", prose},
+        {"a word alone, then prose", word + QLatin1Char('\n') + prose},
+        {"a soft hyphen inside the word", word + QChar(0x00AD) + word},
+        {"two long words in paragraphs", word + QLatin1Char('\n') + word},
+    };
+    for (const Case& c : cases) {
+        field->setText(c.text);
+        const Lines shown = shownLines(*field);
+        EXPECT_EQ(shown, wordWrappedLines(*field)) << c.what;
+        EXPECT_GT(shown.front().size(), 1u) << c.what << ": the first paragraph wraps";
+    }
+
+    // Typing a space into the long word, and taking it out again: the lines follow at once,
+    // and the caret, the bound text and the field's history stay an ordinary edit's.
+    field->setText(word);
+    QTextCursor middle = field->textCursor();
+    middle.setPosition(315);
+    field->setTextCursor(middle);
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_EQ(field->textCursor().position(), 316);
+    EXPECT_EQ(written, word.left(315) + QLatin1Char(' ') + word.mid(315));
+    EXPECT_EQ(shownLines(*field), wordWrappedLines(*field)) << "a space typed into the word";
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(written, word);
+    EXPECT_EQ(shownLines(*field), wordWrappedLines(*field)) << "the space taken out";
+    field->undo();
+    EXPECT_EQ(field->text(), word.left(315) + QLatin1Char(' ') + word.mid(315));
+    EXPECT_EQ(shownLines(*field), wordWrappedLines(*field)) << "the space back by undo";
+    field->undo();
+    EXPECT_EQ(field->text(), word);
+    EXPECT_FALSE(field->document()->isUndoAvailable());
 }
 
 TEST_F(PromptFieldTest, KeysMoveFocusCancelAndLeaveCtrlReturnToTheWindow)

@@ -229,6 +229,55 @@ TEST_F(RelationshipTimelineTest, ExactDatesSeedFromTheScopeAndReturnUsesThem)
 
 
 
+// Every element under `node`, depth first.
+void collectElements(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& into)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface* child = node->child(i)) {
+            into.push_back(child);
+            collectElements(child, into);
+        }
+}
+
+TEST_F(RelationshipTimelineTest, TheOpenExactDatesAreFoundInsideTheTimelineWithNamedFields)
+{
+    QAccessibleInterface* timeline = QAccessible::queryAccessibleInterface(panel.get());
+    ASSERT_NE(timeline, nullptr);
+    const int closedChildren = timeline->childCount();
+    panel->setExpanded(true);
+    button()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_NE(panel->datesPanel(), nullptr);
+
+    std::vector<QAccessibleInterface*> elements;
+    collectElements(timeline, elements);
+    const auto popover = std::find_if(elements.begin(), elements.end(), [&](QAccessibleInterface* element) {
+        return element->object() == panel->datesPanel();
+    });
+    ASSERT_NE(popover, elements.end()) << "the open popover is looked for from the window down";
+    EXPECT_EQ((*popover)->role(), QAccessible::Dialog);
+    EXPECT_EQ((*popover)->text(QAccessible::Name), "Choose dates");
+    ASSERT_NE((*popover)->parent(), nullptr);
+    EXPECT_EQ((*popover)->parent()->object(), panel.get()) << "and leads back up to the timeline";
+    EXPECT_EQ(timeline->child(timeline->indexOfChild(*popover)), *popover);
+
+    std::vector<QAccessibleInterface*> inside;
+    collectElements(*popover, inside);
+    QStringList fields;
+    for (QAccessibleInterface* element : inside) {
+        if (element->state().focusable && !element->state().invisible) {
+            EXPECT_FALSE(element->text(QAccessible::Name).isEmpty())
+                << "a focusable " << element->object()->metaObject()->className() << " without a name";
+        }
+        if (element->role() == QAccessible::SpinBox)
+            fields << element->text(QAccessible::Name);
+    }
+    EXPECT_EQ(fields, (QStringList{"From", "To"}));
+
+    panel->setShowingDates(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(timeline->childCount(), closedChildren) << "closed, it leaves the tree";
+}
+
 TEST_F(RelationshipTimelineTest, TrimToFitFadesInAndOutAlsoUnderReduceMotionAndThenLeavesTheRow)
 {
     test::AnimationClock clock;

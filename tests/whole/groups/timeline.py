@@ -1,11 +1,13 @@
 """The relationship timeline in the running application, over a conversation too long for
 ChatGPT's free plan: its button unfolds it, Ctrl+Alt+Shift+T trims the range to fit and the
-button leaves, a screen reader's increase moves the start one bin earlier, and a drag across
-the chart picks new dates and the transcript follows them."""
+button leaves, a screen reader's increase moves the start one bin earlier, a drag across the
+chart picks new dates and the transcript follows them, and exact dates typed From after To
+keep both days."""
 
 import datetime
 import importlib.util
 import re
+import sqlite3
 
 
 def _journey():
@@ -49,6 +51,49 @@ def _act(node, name):
             actions.doAction(i)
             return True
     return False
+
+
+def _message_days(journey, index):
+    """The days (UTC) on which the long conversation has messages, oldest first."""
+    path = os.path.join(WORK, "timeline.db")
+    db = sqlite3.connect(path)
+    try:
+        rows = journey._chat_messages(db, journey._listing(path)[index]["chatIDs"])
+    finally:
+        db.close()
+    apple_epoch = 978307200
+    return sorted({datetime.datetime.fromtimestamp(date / 1e9 + apple_epoch, datetime.timezone.utc).date()
+                   for _, date in rows if date is not None})
+
+
+def _kept_moment(env, key):
+    """A kept range bound as a date and time, or None."""
+    text = conf_value(env, key)
+    return datetime.datetime.fromisoformat(text[:19]) if text else None
+
+
+def _short_day(day):
+    """A day as US English writes it short, as the date fields show it ("6/7/24")."""
+    return f"{day.month}/{day.day}/{day.year % 100:02d}"
+
+
+def _set_day(field, day):
+    """Writes `day` into a date field through its editable text, as assistive technology
+    does."""
+    field.queryEditableText().setTextContents(_short_day(day))
+    time.sleep(0.2)
+
+
+def _named_days(name):
+    """The month and day of the two days a range control's name gives ("Dates, Mar 3 to Mar
+    10, 2024", "Dates, Dec 30, 2023 to Jan 2, 2024"), or None."""
+    found = re.fullmatch(r"Dates, ([A-Z][a-z]{2}) (\d{1,2})(?:, \d{4})? to ([A-Z][a-z]{2}) (\d{1,2})(?:, \d{4})?", name)
+    return ((found[1], int(found[2])), (found[3], int(found[4]))) if found else None
+
+
+def _field_text(field):
+    text = field.queryText()
+    return text.getText(0, text.characterCount)
 
 
 def _drag(node, start, end):
@@ -125,6 +170,44 @@ def check_timeline():
                   f"timeline: the transcript is written again for the dragged dates "
                   f"({shown} → {_subtitle_days(journey, frame)}, kept {start_day} to {end_day})")
             keep_shots(wid, "timeline-dragged")
+
+        # Exact dates with From after To: both days are kept, the earlier one's start to the
+        # later one's end, and the transcript opens on the one and ends on the other.
+        days = _message_days(journey, index)
+        node = chart()
+        if check(len(days) > 10 and node is not None and _act(node, "Press"),
+                 "timeline: pressing the unfolded chart opens the exact dates"):
+            def field(name):
+                return journey._on_screen(frame, lambda n: n.name == name and n.getRole() == pyatspi.ROLE_SPIN_BUTTON, 10)
+            from_field, to_field = field("From"), field("To")
+            popover = journey._on_screen(frame, lambda n: n.name == "Choose dates" and n.getRole() == pyatspi.ROLE_DIALOG, 1)
+            check(popover is not None, "timeline: the exact dates are the dialog \"Choose dates\" inside the window")
+            if check(from_field is not None and to_field is not None,
+                     "timeline: the exact dates' From and To fields are found by name"):
+                earlier, later = days[len(days) // 2], days[len(days) // 2 + 5]
+                _set_day(from_field, later)
+                _set_day(to_field, earlier)
+                check((_field_text(from_field), _field_text(to_field)) == (_short_day(later), _short_day(earlier)),
+                      f"timeline: From reads {later}, after To {earlier} "
+                      f"({_field_text(from_field)!r}, {_field_text(to_field)!r})")
+                keep_shots(wid, "timeline-exact-dates")
+                to_field.queryComponent().grabFocus()
+                time.sleep(0.3)
+                subprocess.run(["xdotool", "key", "Return"], check=True)
+                wanted = (datetime.datetime.combine(earlier, datetime.time(0, 0, 0)),
+                          datetime.datetime.combine(later, datetime.time(23, 59, 59)))
+                kept = wait_until(lambda: (lambda k: k if k == wanted else None)(
+                    (_kept_moment(env, "restore.rangeStart"), _kept_moment(env, "restore.rangeEnd"))), 10, 0.25)
+                check(kept == wanted, f"timeline: From after To keeps {earlier} 00:00:00 to {later} 23:59:59 "
+                                      f"({conf_value(env, 'restore.rangeStart')} to {conf_value(env, 'restore.rangeEnd')})")
+                shown = wait_until(lambda: (lambda d: d if d == (earlier, later) else None)(
+                    _subtitle_days(journey, frame)), 30, 0.5)
+                check(shown == (earlier, later), f"timeline: the transcript names both days, {earlier} to {later} "
+                                                 f"({_subtitle_days(journey, frame)})")
+                dates = journey._on_screen(frame, lambda n: n.name.startswith("Dates, "), 5)
+                check(dates is not None and _named_days(dates.name) == ((earlier.strftime("%b"), earlier.day),
+                                                                         (later.strftime("%b"), later.day)),
+                      f"timeline: the range control names both days ({dates.name if dates else None!r})")
     finally:
         stop(app)
 
