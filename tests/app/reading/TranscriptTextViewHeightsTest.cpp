@@ -4,6 +4,7 @@
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
 
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -130,6 +131,70 @@ TEST(TranscriptTextViewHeights, TheTopPieceStaysWhereItIsWhileHeightsArrive)
         const QRectF now = *measured.view->rectOf(held);
         EXPECT_NEAR(now.top(), before.top(), 1.0) << slice;
         EXPECT_DOUBLE_EQ(now.left(), before.left()) << slice;
+    }
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(TranscriptTextViewHeights, HeightsArrivingRepaintTheScrollBarOnlyWhenItsThumbMoves)
+{
+    struct Case {
+        const char* name;
+        TranscriptMode mode;
+        double place;  // how far down the reader is, as a part of the range
+        bool thumbStill;
+    };
+    const Case cases[] = {
+        {"reading page, at the top", TranscriptMode::reading, 0, true},
+        {"raw text, at the top", TranscriptMode::raw, 0, true},
+        {"reading page, in the middle", TranscriptMode::reading, 0.5, false},
+        {"raw text, near the end", TranscriptMode::raw, 0.9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Measured measured(c.mode);
+        TranscriptTextView& view = *measured.view;
+        view.setText(shownText(c.mode, conversation(6000, u"")), "k");
+        QScrollBar* bar = view.verticalScrollBar();
+        bar->setValue(static_cast<int>(bar->maximum() * c.place));
+        // The bar comes with the range, shown by the next layout of the view, then painted.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(bar->isVisible());
+        PaintCounter counter(bar);
+        measured.runTasks();
+        int slices = 0;
+        for (size_t before = measured.exactCount();; before = measured.exactCount(), ++slices) {
+            view.takeMeasuredHeights();
+            QCoreApplication::processEvents();
+            if (measured.exactCount() == before)
+                break;
+        }
+        ASSERT_GE(slices, 4) << "the heights arrive in several slices";
+        if (c.thumbStill)
+            EXPECT_EQ(counter.paints, 0) << "at the top the shortest thumb stands still whatever the range";
+        else
+            EXPECT_GT(counter.paints, 0) << "the thumb moves as the page below grows or shrinks";
+        // What is on the screen is the scroll bar as it stands now, not a thumb left behind.
+        const QImage fresh = bar->grab().toImage();
+        const QPoint at = bar->mapTo(bar->window(), QPoint(0, 0));
+        const QImage shown = bar->screen()
+                                 ->grabWindow(bar->window()->winId(), at.x(), at.y(), bar->width(), bar->height())
+                                 .toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32));
     }
 }
 
