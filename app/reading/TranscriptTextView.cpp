@@ -246,6 +246,7 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
         }
         layout->draw(&painter, origin);
     }
+    queueLayOutAhead();
 }
 
 void TranscriptTextView::resizeEvent(QResizeEvent* event)

@@ -198,6 +198,43 @@ TEST(TranscriptTextViewHeights, HeightsArrivingRepaintTheScrollBarOnlyWhenItsThu
     }
 }
 
+TEST(TranscriptTextViewHeights, IdleTurnsLayOutTheTextAViewportAboveAndBelowWithoutMovingIt)
+{
+    struct Case {
+        const char* name;
+        TranscriptMode mode;
+        double place;  // how far down the reader is, as a part of the range
+    };
+    const Case cases[] = {
+        {"reading page, at the top", TranscriptMode::reading, 0},
+        {"reading page, in the middle", TranscriptMode::reading, 0.5},
+        {"raw text, in the middle", TranscriptMode::raw, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Measured measured(c.mode);
+        TranscriptTextView& view = *measured.view;
+        view.setText(shownText(c.mode, conversation(3000, u"")), "k");
+        view.verticalScrollBar()->setValue(static_cast<int>(view.verticalScrollBar()->maximum() * c.place));
+        view.viewport()->repaint();
+        const int64_t held = *view.positionAt(QPointF(300, 40));
+        const double heldTop = view.rectOf(held)->top();
+        const ParagraphIndex& pieces = view.paragraphs();
+        const double height = view.viewport()->height();
+        // Content heights of the viewport's top and bottom, as the index counts them.
+        const auto viewTop = [&] { return view.scrollOffset() - TranscriptTextView::verticalInset; };
+        const auto below = [&] { return pieces.paragraphAtHeight(viewTop() + 1.9 * height); };
+        const auto above = [&] { return pieces.paragraphAtHeight(std::max(0.0, viewTop() - 0.9 * height)); };
+        EXPECT_FALSE(view.isLaidOut(below())) << "a paint lays out only what it shows";
+        for (int turn = 0; turn < 5000 && !(view.isLaidOut(below()) && view.isLaidOut(above())); ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(view.isLaidOut(below())) << "the next viewport down is ready";
+        EXPECT_TRUE(view.isLaidOut(above())) << "and the one up";
+        EXPECT_NEAR(view.rectOf(held)->top(), heldTop, 1.0) << "what the reader sees stays where it is";
+        EXPECT_FALSE(view.layOutAhead()) << "nothing is left to lay out once the band is done";
+    }
+}
+
 TEST(TranscriptTextViewHeights, HeightsMeasuredForAnEarlierTextOrWidthAreDropped)
 {
     struct Case {
