@@ -4,8 +4,9 @@
 // heartbeat on the GUI thread while the view measures the rest, and the times of 240 scroll
 // frames (three lines a frame, a page every twentieth, down then up; each a scroll and a
 // synchronous repaint) taken while measuring goes on. Targets: on screen within 100 ms of
-// the document, no heartbeat late by 50 ms, every frame under 16 ms. With the heartbeat it
-// counts the scroll bar's paints while the heights arrive, and times one paint of it
+// the document, no heartbeat late by 50 ms, every frame under 16 ms. The heartbeat runs with
+// the view in the middle of the text; meanwhile it counts the scroll bar's paints while the
+// heights arrive, and afterwards times one paint of it
 // (BENCH_PLAIN_SCROLLBAR=1 gives the view Qt's own scroll bar, for comparison). A conversation
 // of emoji-dense messages is scrolled the same way: every piece that comes into view is laid
 // out in its frame, and each colour glyph is decoded for it.
@@ -110,6 +111,11 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
         frames.push_back(static_cast<double>(one.nsecsElapsed()) / 1e6);
         QApplication::processEvents();
     }
+    // The reader rests in the middle of the text while the remaining heights arrive, where
+    // they move the thumb (at the top the shortest thumb stands still whatever the range).
+    bar->setValue(bar->maximum() / 2);
+    view.viewport()->repaint();
+    QApplication::processEvents();
     PaintCounter barPaints(bar);
     const double late = heartbeat(window);
     const size_t paintsWhileMeasuring = barPaints.paints;
