@@ -167,7 +167,7 @@ TEST(TranscriptTextViewHeights, HeightsArrivingRepaintTheScrollBarOnlyWhenItsThu
         SCOPED_TRACE(c.name);
         Measured measured(c.mode);
         TranscriptTextView& view = *measured.view;
-        view.setText(shownText(c.mode, conversation(6000, u"")), "k");
+        view.setText(shownText(c.mode, conversation(4500, u"")), "k");
         QScrollBar* bar = view.verticalScrollBar();
         bar->setValue(static_cast<int>(bar->maximum() * c.place));
         // The bar comes with the range, shown by the next layout of the view, then painted.
