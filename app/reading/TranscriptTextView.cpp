@@ -2,6 +2,7 @@
 
 #include "app/reading/ParagraphMeasurer.h"
 #include "app/reading/ReadingStyle.h"
+#include "app/reading/TranscriptScrollBar.h"
 #include "app/reading/TranscriptSurface.h"
 #include "app/style/Palette.h"
 
@@ -25,6 +26,7 @@ TranscriptTextView::TranscriptTextView(TranscriptMode mode, Clipboard* clipboard
       measurer_(std::make_unique<ParagraphMeasurer>())
 {
     setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBar(new TranscriptScrollBar(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
@@ -244,6 +246,7 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
         }
         layout->draw(&painter, origin);
     }
+    queueLayOutAhead();
 }
 
 void TranscriptTextView::resizeEvent(QResizeEvent* event)

@@ -47,8 +47,10 @@ public:
         std::function<void()> consumeScrollTarget;
     };
 
-    // Paragraph layouts kept near the view.
+    // Paragraph layouts kept near the view, at most so many and so many units of text: a kept
+    // layout keeps its shaped glyphs, so that drawing it again does not shape it again.
     static constexpr size_t layoutCacheSize = 1200;
+    static constexpr int64_t layoutCacheUnits = 1'000'000;
     static constexpr double verticalInset = 20;
     static constexpr double minimumSideInset = 28;
     // Measured heights handed to the index in one slice of the GUI thread, and how often.
@@ -108,10 +110,12 @@ public:
     static void installAccessibility();
 
     // Lays out one piece of a shown text as the view draws it, on any thread, and gives
-    // its height with the room above and below it.
+    // its height with the room above and below it. A layout to be drawn keeps its shaped
+    // glyphs; without them every draw shapes the text again, and shaping a colour emoji
+    // decodes its bitmap.
     static std::unique_ptr<QTextLayout> layOutPiece(const StyledText& styled, const ParagraphPieces& index,
                                                     size_t piece, TranscriptMode mode, double width,
-                                                    ColorScheme scheme, double& height);
+                                                    ColorScheme scheme, double& height, bool forDrawing = false);
     // The pieces of the shown text with their heights so far.
     const ParagraphIndex& paragraphs() const { return index_; }
     // Where pieces are measured: the view's own thread unless given (tests run the tasks).
@@ -119,6 +123,12 @@ public:
     // Hands at most heightsPerSlice measured heights to the index, keeping the top piece
     // where it is; the view's timer calls it while measuring goes on.
     void takeMeasuredHeights();
+    // Lays out, for a few milliseconds, pieces within a viewport's height above and below
+    // the view that are not laid out yet, so that a scroll finds them ready; false once the
+    // whole band is laid out. A paint queues it for when the GUI thread is idle.
+    bool layOutAhead();
+    // Whether a piece's layout is kept.
+    bool isLaidOut(size_t piece) const { return layouts_.contains(piece); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -150,6 +160,7 @@ private:
     QTextLayout* laidOut(size_t paragraph);
     void forgetLayouts();
     void startMeasuring();
+    void queueLayOutAhead();
     void updateScrollRange();
     double contentHeight() const;
     double paragraphTop(size_t paragraph) const;  // in content coordinates
@@ -179,6 +190,10 @@ private:
     ParagraphIndex index_;
     std::unordered_map<size_t, Laid> layouts_;
     std::list<size_t> ages_;  // most recently used first
+    int64_t laidUnits_ = 0;   // the text units of the kept layouts
+    bool aheadQueued_ = false;
+    // The scroll position the top piece was last held at, and the offset it stood for.
+    std::optional<std::pair<int, double>> heldOffset_;
     QTimer* heightPass_;
     std::unique_ptr<ParagraphMeasurer> measurer_;
     int topInset_ = 0;

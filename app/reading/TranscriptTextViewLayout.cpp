@@ -81,7 +81,7 @@ std::vector<double> TranscriptTextView::estimates() const
 
 std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& styled, const ParagraphPieces& index,
                                                              size_t piece, TranscriptMode mode, double width,
-                                                             ColorScheme scheme, double& height)
+                                                             ColorScheme scheme, double& height, bool forDrawing)
 {
     const UnitRange range = index.range(piece);
     const bool opens = !index.continuesParagraph(piece);
@@ -101,6 +101,7 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& s
     layout->setTextOption(option);
 
     layout->setFormats(ReadingStyle::formats(styled, range, scheme));
+    layout->setCacheEnabled(forDrawing);
 
     const double after = closes ? paragraphStyle.after : 0;
     double y = opens ? paragraphStyle.before : 0;
@@ -134,24 +135,73 @@ QTextLayout* TranscriptTextView::laidOut(size_t paragraph)
         return found->second.layout.get();
     }
     double height = 0;
-    std::unique_ptr<QTextLayout> layout =
-        layOutPiece(text_->styled(), *index_.pieces(), paragraph, mode_, textWidth(), colorSchemeOf(this), height);
+    std::unique_ptr<QTextLayout> layout = layOutPiece(text_->styled(), *index_.pieces(), paragraph, mode_,
+                                                      textWidth(), colorSchemeOf(this), height, true);
     if (!index_.isExact(paragraph) || index_.height(paragraph) != height)
         holdTop([&] { index_.setHeight(paragraph, height, true); });
     ages_.push_front(paragraph);
     QTextLayout* shown = layout.get();
     layouts_[paragraph] = Laid{std::move(layout), ages_.begin()};
-    while (layouts_.size() > layoutCacheSize) {
+    laidUnits_ += index_.range(paragraph).length;
+    while (layouts_.size() > 1 && (layouts_.size() > layoutCacheSize || laidUnits_ > layoutCacheUnits)) {
+        laidUnits_ -= index_.range(ages_.back()).length;
         layouts_.erase(ages_.back());
         ages_.pop_back();
     }
     return shown;
 }
 
+void TranscriptTextView::queueLayOutAhead()
+{
+    if (aheadQueued_)
+        return;
+    aheadQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        aheadQueued_ = false;
+        if (layOutAhead())
+            queueLayOutAhead();
+    });
+}
+
+bool TranscriptTextView::layOutAhead()
+{
+    if (!text_ || index_.size() == 0 || !isVisible())
+        return false;
+    // Each turn is kept short, so that input waiting behind it is not held up: laying out a
+    // piece dense with colour emoji decodes every one of their bitmaps.
+    constexpr qint64 turnNs = 4'000'000;
+    QElapsedTimer turn;
+    turn.start();
+    const double height = viewport()->height();
+    const double top = std::max(0.0, scrollOffset() - topInset_ - verticalInset);
+    const size_t first = index_.paragraphAtHeight(top);
+    const size_t last = index_.paragraphAtHeight(top + height);
+    // Below the view first, the way a reader goes, then above it.
+    for (size_t piece = last + 1; piece < index_.size() && index_.top(piece) < top + 2 * height; ++piece) {
+        if (isLaidOut(piece))
+            continue;
+        if (turn.nsecsElapsed() > turnNs)
+            return true;
+        laidOut(piece);
+    }
+    // A piece above laid out moves the scroll position with it (the top piece is held), so
+    // the view's top is read again for each.
+    const auto viewTop = [this] { return std::max(0.0, scrollOffset() - topInset_ - verticalInset); };
+    for (size_t piece = first; piece-- > 0 && index_.top(piece) + index_.height(piece) > viewTop() - height;) {
+        if (isLaidOut(piece))
+            continue;
+        if (turn.nsecsElapsed() > turnNs)
+            return true;
+        laidOut(piece);
+    }
+    return false;
+}
+
 void TranscriptTextView::forgetLayouts()
 {
     layouts_.clear();
     ages_.clear();
+    laidUnits_ = 0;
 }
 
 void TranscriptTextView::holdTop(const std::function<void()>& change)
@@ -160,14 +210,19 @@ void TranscriptTextView::holdTop(const std::function<void()>& change)
         change();
         return;
     }
-    const double offset = verticalScrollBar()->value();
+    // While the position is still the one this set last, the offset it stood for before
+    // rounding is taken, so that many small changes in a row do not add up their roundings.
+    const int value = verticalScrollBar()->value();
+    const double offset = heldOffset_ && heldOffset_->first == value ? heldOffset_->second : value;
     const size_t top = index_.paragraphAtHeight(std::max(0.0, offset - verticalInset));
     const double within = offset - paragraphTop(top);
     change();
     updateScrollRange();
-    if (offset > 0) {
+    if (value > 0) {
+        const double exact = paragraphTop(top) + within;
         const QSignalBlocker quiet(verticalScrollBar());
-        verticalScrollBar()->setValue(static_cast<int>(std::lround(paragraphTop(top) + within)));
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(exact)));
+        heldOffset_ = std::make_pair(verticalScrollBar()->value(), exact);
     }
 }
 

@@ -4,22 +4,30 @@
 // heartbeat on the GUI thread while the view measures the rest, and the times of 240 scroll
 // frames (three lines a frame, a page every twentieth, down then up; each a scroll and a
 // synchronous repaint) taken while measuring goes on. Targets: on screen within 100 ms of
-// the document, no heartbeat late by 50 ms, every frame under 16 ms.
+// the document, no heartbeat late by 50 ms, every frame under 16 ms. The heartbeat runs with
+// the view in the middle of the text; meanwhile it counts the scroll bar's paints while the
+// heights arrive, and afterwards times one paint of it
+// (BENCH_PLAIN_SCROLLBAR=1 gives the view Qt's own scroll bar, for comparison). A conversation
+// of emoji-dense messages is scrolled the same way: every piece that comes into view is laid
+// out in its frame, and each colour glyph is decoded for it.
 
 #include "app/platform/MemoryClipboard.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/readingcore/ReadingDocument.h"
 #include "app/style/ColorScheme.h"
 #include "bench/ReadingPayload.h"
+#include "tools/sampledb/SampleText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -55,10 +63,32 @@ double heartbeat(double seconds)
     return worst;
 }
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    size_t paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The cases to run: those whose name contains the program's second argument, when given.
+const char* only = nullptr;
+
 void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const SurfaceText>& text, double window)
 {
+    if (only != nullptr && std::strstr(name, only) == nullptr)
+        return;
     MemoryClipboard clipboard;
     TranscriptTextView view(mode, &clipboard);
+    if (qEnvironmentVariableIntValue("BENCH_PLAIN_SCROLLBAR") == 1)
+        view.setVerticalScrollBar(new QScrollBar(Qt::Vertical));
     view.resize(1100, 800);
     view.show();
     QApplication::processEvents();
@@ -81,7 +111,21 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
         frames.push_back(static_cast<double>(one.nsecsElapsed()) / 1e6);
         QApplication::processEvents();
     }
+    // The reader rests in the middle of the text while the remaining heights arrive, where
+    // they move the thumb (at the top the shortest thumb stands still whatever the range).
+    bar->setValue(bar->maximum() / 2);
+    view.viewport()->repaint();
+    QApplication::processEvents();
+    PaintCounter barPaints(bar);
     const double late = heartbeat(window);
+    const size_t paintsWhileMeasuring = barPaints.paints;
+    std::vector<double> barFrames;
+    for (int paint = 0; paint < 200; ++paint) {
+        QElapsedTimer one;
+        one.start();
+        bar->repaint();
+        barFrames.push_back(static_cast<double>(one.nsecsElapsed()) / 1e6);
+    }
     // Heights not measured when the window closed.
     size_t pieces = 0;
     size_t inexact = 0;
@@ -91,10 +135,12 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
         inexact += view.paragraphs().isExact(i) ? 0 : 1;
 #endif
     std::printf("%-22s open %7.1f ms | frames median %5.2f p95 %5.2f worst %6.2f ms, %3zu of %zu >= 16 ms | "
-                "worst heartbeat lateness %6.1f ms over %.0f s | pieces %zu, unmeasured %zu\n",
+                "worst heartbeat lateness %6.1f ms over %.0f s | pieces %zu, unmeasured %zu | "
+                "scroll bar: %zu paints while measuring, one paint median %.3f worst %.3f ms\n",
                 name, opened, percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0),
                 static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [](double f) { return f >= 16; })),
-                frames.size(), late, window, pieces, inexact);
+                frames.size(), late, window, pieces, inexact, paintsWhileMeasuring, percentile(barFrames, 0.5),
+                percentile(barFrames, 1.0));
     std::fflush(stdout);
 }
 
@@ -106,6 +152,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     setSystemColorScheme(ColorScheme::light);
     const double window = argc > 1 ? std::atof(argv[1]) : 20;
+    only = argc > 2 ? argv[2] : nullptr;
 
     const bench::ReadingPayload& largest = bench::largestConversation();
     const auto colored = std::make_shared<const ColoredTranscript>(
@@ -125,5 +172,25 @@ int main(int argc, char** argv)
         ReadingBuilder::build(hugeColored, static_cast<int64_t>(line.size()), u"Ann Lee", u"", u"Ann", {}, 6);
     measure("5 MB line, reading", TranscriptMode::reading, hugeReading, window);
     measure("5 MB line, raw", TranscriptMode::raw, hugeColored, window);
+
+    // Emoji-dense messages from the sample generator's words: every other word a colour emoji
+    // (skin tones, joined sequences and flags among them), so a page shows many different ones.
+    sample::Rng rng(25);
+    U16String dense;
+    for (int line = 0; line < 30'000; ++line) {
+        if (line % 60 == 0)
+            dense += u"## 2024-06-01 (Sat)\n";
+        std::string body = line % 2 ? "9:41 Them:" : "9:42 Me:";
+        const int count = 4 + static_cast<int>(rng.next() % 24);
+        for (int w = 0; w < count; ++w)
+            body += " " + (w % 2 ? sample::emoji(rng) : sample::shortReply(rng));
+        dense += toUtf16(body) + u"\n";
+    }
+    const auto denseColored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(dense, {}, {}),
+                                                                        nullptr, std::nullopt);
+    const auto denseReading =
+        ReadingBuilder::build(denseColored, static_cast<int64_t>(dense.size()), u"Ann Lee", u"", u"Ann", {}, 6);
+    measure("emoji, reading", TranscriptMode::reading, denseReading, window);
+    measure("emoji, raw", TranscriptMode::raw, denseColored, window);
     return 0;
 }

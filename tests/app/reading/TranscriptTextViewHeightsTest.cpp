@@ -4,6 +4,7 @@
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
 
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -130,6 +131,107 @@ TEST(TranscriptTextViewHeights, TheTopPieceStaysWhereItIsWhileHeightsArrive)
         const QRectF now = *measured.view->rectOf(held);
         EXPECT_NEAR(now.top(), before.top(), 1.0) << slice;
         EXPECT_DOUBLE_EQ(now.left(), before.left()) << slice;
+    }
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(TranscriptTextViewHeights, HeightsArrivingRepaintTheScrollBarOnlyWhenItsThumbMoves)
+{
+    struct Case {
+        const char* name;
+        TranscriptMode mode;
+        double place;  // how far down the reader is, as a part of the range
+        bool thumbStill;
+    };
+    const Case cases[] = {
+        {"reading page, at the top", TranscriptMode::reading, 0, true},
+        {"raw text, at the top", TranscriptMode::raw, 0, true},
+        {"reading page, in the middle", TranscriptMode::reading, 0.5, false},
+        {"raw text, near the end", TranscriptMode::raw, 0.9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Measured measured(c.mode);
+        TranscriptTextView& view = *measured.view;
+        view.setText(shownText(c.mode, conversation(4500, u"")), "k");
+        QScrollBar* bar = view.verticalScrollBar();
+        bar->setValue(static_cast<int>(bar->maximum() * c.place));
+        // The bar comes with the range, shown by the next layout of the view, then painted.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(bar->isVisible());
+        PaintCounter counter(bar);
+        measured.runTasks();
+        int slices = 0;
+        for (size_t before = measured.exactCount();; before = measured.exactCount(), ++slices) {
+            view.takeMeasuredHeights();
+            QCoreApplication::processEvents();
+            if (measured.exactCount() == before)
+                break;
+        }
+        ASSERT_GE(slices, 4) << "the heights arrive in several slices";
+        if (c.thumbStill)
+            EXPECT_EQ(counter.paints, 0) << "at the top the shortest thumb stands still whatever the range";
+        else
+            EXPECT_GT(counter.paints, 0) << "the thumb moves as the page below grows or shrinks";
+        // What is on the screen is the scroll bar as it stands now, not a thumb left behind.
+        const QImage fresh = bar->grab().toImage();
+        const QPoint at = bar->mapTo(bar->window(), QPoint(0, 0));
+        const QImage shown = bar->screen()
+                                 ->grabWindow(bar->window()->winId(), at.x(), at.y(), bar->width(), bar->height())
+                                 .toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+TEST(TranscriptTextViewHeights, IdleTurnsLayOutTheTextAViewportAboveAndBelowWithoutMovingIt)
+{
+    struct Case {
+        const char* name;
+        TranscriptMode mode;
+        double place;  // how far down the reader is, as a part of the range
+    };
+    const Case cases[] = {
+        {"reading page, at the top", TranscriptMode::reading, 0},
+        {"reading page, in the middle", TranscriptMode::reading, 0.5},
+        {"raw text, in the middle", TranscriptMode::raw, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Measured measured(c.mode);
+        TranscriptTextView& view = *measured.view;
+        view.setText(shownText(c.mode, conversation(3000, u"")), "k");
+        view.verticalScrollBar()->setValue(static_cast<int>(view.verticalScrollBar()->maximum() * c.place));
+        view.viewport()->repaint();
+        const int64_t held = *view.positionAt(QPointF(300, 40));
+        const double heldTop = view.rectOf(held)->top();
+        const ParagraphIndex& pieces = view.paragraphs();
+        const double height = view.viewport()->height();
+        // Content heights of the viewport's top and bottom, as the index counts them.
+        const auto viewTop = [&] { return view.scrollOffset() - TranscriptTextView::verticalInset; };
+        const auto below = [&] { return pieces.paragraphAtHeight(viewTop() + 1.9 * height); };
+        const auto above = [&] { return pieces.paragraphAtHeight(std::max(0.0, viewTop() - 0.9 * height)); };
+        EXPECT_FALSE(view.isLaidOut(below())) << "a paint lays out only what it shows";
+        for (int turn = 0; turn < 5000 && !(view.isLaidOut(below()) && view.isLaidOut(above())); ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(view.isLaidOut(below())) << "the next viewport down is ready";
+        EXPECT_TRUE(view.isLaidOut(above())) << "and the one up";
+        EXPECT_NEAR(view.rectOf(held)->top(), heldTop, 1.0) << "what the reader sees stays where it is";
+        EXPECT_FALSE(view.layOutAhead()) << "nothing is left to lay out once the band is done";
     }
 }
 

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QScrollBar>
 
+#include <deque>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace ostrel {
@@ -136,21 +139,44 @@ TEST(TranscriptViewPlace, ANewVersionOfTheSamePageKeepsTheReadersPlace)
     const size_t at = second.find(u"number 200");
     second.replace(at, 10, u"[redacted]");
     TranscriptView view(TranscriptMode::reading, &clipboard);
+    TranscriptTextView& surface = *view.surface();
+    // The heights are measured when the test says so and handed over slice by slice, so
+    // nothing arrives between what the test reads before and after the new version.
+    std::deque<std::function<void()>> tasks;
+    surface.setMeasuringExecutor([&tasks](std::function<void()> task) { tasks.push_back(std::move(task)); });
+    const auto measureEverything = [&] {
+        QCoreApplication::processEvents();
+        while (!tasks.empty()) {
+            auto task = std::move(tasks.front());
+            tasks.pop_front();
+            task();
+        }
+        const auto exact = [&] {
+            size_t count = 0;
+            for (size_t i = 0; i < surface.paragraphs().size(); ++i)
+                count += surface.paragraphs().isExact(i) ? 1 : 0;
+            return count;
+        };
+        for (size_t had = exact();; had = exact()) {
+            surface.takeMeasuredHeights();
+            if (exact() == had)
+                break;
+        }
+        QCoreApplication::processEvents();
+    };
     view.resize(800, 600);
     view.show();
     view.setText(page(TranscriptMode::reading, first), "c1|all");
-    for (int turn = 0; turn < 50; ++turn)
-        QCoreApplication::processEvents();
-    view.surface()->verticalScrollBar()->setValue(view.surface()->verticalScrollBar()->maximum() / 2);
-    for (int turn = 0; turn < 50; ++turn)
-        QCoreApplication::processEvents();
-    const double offset = view.surface()->scrollOffset();
-    const std::optional<int64_t> topBefore = view.surface()->positionAt(QPointF(100, 100));
+    measureEverything();
+    surface.verticalScrollBar()->setValue(surface.verticalScrollBar()->maximum() / 2);
+    measureEverything();
+    const double offset = surface.scrollOffset();
+    const std::optional<int64_t> topBefore = surface.positionAt(QPointF(100, 100));
+    ASSERT_GT(offset, 1000) << "the reader is well into the page";
     view.setText(page(TranscriptMode::reading, second), "c1|all");
-    for (int turn = 0; turn < 50; ++turn)
-        QCoreApplication::processEvents();
-    EXPECT_NEAR(view.surface()->scrollOffset(), offset, 1);
-    EXPECT_EQ(view.surface()->positionAt(QPointF(100, 100)), topBefore);
+    measureEverything();
+    EXPECT_NEAR(surface.scrollOffset(), offset, 1);
+    EXPECT_EQ(surface.positionAt(QPointF(100, 100)), topBefore);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 # The transcript in both forms as a screen reader and the clipboard meet them: the reading
 # page and the raw text read through the accessibility tree, Ctrl+2 and Ctrl+1 switching
 # between them (the choice kept in the settings), and a copied selection giving the
-# transcript's own text.
+# transcript's own text; and the chips under the pointer and the redaction keys (`chips`).
 
 
 def _reading_clipboard(target=None):
@@ -87,4 +87,100 @@ def check_reading_forms():
         stop(app)
 
 
-GROUPS = {"reading": check_reading_forms}
+def _journey():
+    """The journey group's file, loaded with the same helpers, for its home with a password."""
+    import importlib.util
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "journey.py")
+    spec = importlib.util.spec_from_file_location("reading_journey", path)
+    module = importlib.util.module_from_spec(spec)
+    module.__dict__.update({k: v for k, v in globals().items() if not k.startswith("__")})
+    spec.loader.exec_module(module)
+    return module
+
+
+def _menu_item(frame, name):
+    """The menu bar's item called `name`, found through the menus under it."""
+    bar = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_MENU_BAR, limit=3)
+    return find_matching(bar, lambda n: n.name == name and n.getRole() == pyatspi.ROLE_MENU_ITEM, limit=6)
+
+
+def _click_at_unit(node, unit):
+    """A real pointer click on the character at `unit` of the node's text."""
+    x, y, width, height = node.queryText().getCharacterExtents(unit, pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + max(1, width // 2)), str(y + height // 2),
+                    "click", "1"], check=True)
+
+
+def check_reading_chips():
+    """The chips under the pointer and the keys: a flagged chip clicked is redacted and Edit ▸
+    "Undo Redact" brings it back; a copy across a redacted chip gives the transcript's
+    "[redacted]" with the clipboard's marks; a redacted chip clicked, then Ctrl+Shift+Backspace,
+    puts the text back."""
+    env = _journey()._redaction_home("reading-chips")
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "chips: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        reading = _transcript_showing(frame, "Transcript, reading view", 60)
+        if not check(reading is not None, "chips: the reading page is on screen"):
+            return
+        page = wait_until(lambda: (lambda t: t if "Blue42skyline" in t else None)(_all_text(reading)), 30, 0.5) or ""
+        if not check("Blue42skyline" in page, "chips: the page shows the flagged password"):
+            return
+
+        # A click on the flagged chip redacts it; the Edit menu's undo names the redaction.
+        _click_at_unit(reading, _units(page[:page.find("Blue42skyline") + 4]))
+        check(wait_until(lambda: "Blue42skyline" not in _all_text(reading), 20),
+              "chips: a click on the flagged chip redacts it")
+        undo = wait_until(lambda: _menu_item(frame, "Undo Redact"), 10)
+        if check(undo is not None, f"chips: the Edit menu offers \"Undo Redact\" "
+                                   f"({[n for n in menu_items(frame) if n.startswith('Undo')]})"):
+            press_action(undo)
+            check(wait_until(lambda: "Blue42skyline" in _all_text(reading), 20),
+                  "chips: Edit ▸ Undo Redact brings the password back")
+
+        # Selected and redacted with the keyboard, the street becomes a redacted chip; a copy
+        # across it gives the transcript's own words.
+        page = _all_text(reading)
+        at = page.find("Larkspur")
+        if not check(at >= 0, "chips: the page shows the street"):
+            return
+        reading.queryComponent().grabFocus()
+        wait_until(lambda: reading.getState().contains(pyatspi.STATE_FOCUSED), 5)
+        reading.queryText().setSelection(0, _units(page[:at]), _units(page[:at + len("Larkspur")]))
+        press_keys(wid, "ctrl+BackSpace")
+        page = wait_until(lambda: (lambda t: t if "Larkspur" not in t else None)(_all_text(reading)), 20) or ""
+        if not check(page != "", "chips: Ctrl+Backspace redacts the selected street"):
+            return
+        start_at = page.find("meet me on")
+        end_at = page.find("tomorrow", start_at) + len("tomorrow")
+        if not check(start_at >= 0 and end_at > start_at, f"chips: the message reads around its chip "
+                                                          f"({page[max(0, start_at):start_at + 40]!r})"):
+            return
+        copied = _copied_selection(wid, reading, _units(page[:start_at]), _units(page[:end_at]))
+        check(copied == "meet me on [redacted] tomorrow",
+              f"chips: a copy across the redacted chip gives the transcript's text ({copied!r})")
+        targets = _reading_clipboard("TARGETS").split()
+        check("org.nspasteboard.TransientType" in targets and "x-kde-passwordManagerHint" in targets,
+              f"chips: the copy carries both clipboard marks ({targets})")
+        check(_reading_clipboard("x-kde-passwordManagerHint") == "secret",
+              "chips: the password manager hint says \"secret\"")
+
+        # A click on the redacted chip arms it; Ctrl+Shift+Backspace puts the street back.
+        chip = page.find("[redacted]", start_at)
+        if not check(chip >= 0, f"chips: the redacted chip is on the page ({page[start_at:start_at + 40]!r})"):
+            return
+        _click_at_unit(reading, _units(page[:chip + 3]))
+        time.sleep(0.5)
+        check("Larkspur" not in _all_text(reading), "chips: the click alone leaves the chip redacted")
+        press_keys(wid, "ctrl+shift+BackSpace")
+        check(wait_until(lambda: "Larkspur" in _all_text(reading), 20),
+              "chips: Ctrl+Shift+Backspace after the click puts the street back")
+        keep_shots(wid, "reading-chips")
+    finally:
+        stop(app)
+
+
+GROUPS = {"reading": check_reading_forms, "chips": check_reading_chips}
