@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 
 # The programs. The project's own libraries are static, so nothing of ours needs a library path;
 # the one exception, the application that `ostrel` loads, goes where `ostrel` looks for it
-# (lib/ostrel, relative to bin). ostrel-kit comes along as the diagnostic tool: it reads a
+# (app/CMakeLists.txt's OSTREL_APP_LIBRARY_DIR, relative to bin). ostrel-kit comes along as the diagnostic tool: it reads a
 # database the way the application does (`ostrel-kit probe`, `schema`, `load`) when a user
 # asks why a history does not open.
 if(TARGET ostrel)

@@ -19,7 +19,8 @@ CPACK, BUILD, WORK = sys.argv[1:4]
 ROOT = os.path.join(WORK, "root")
 APP_ID = "org.ostrel.Ostrel"
 # The application that /usr/bin/ostrel loads when no running instance takes its command line.
-APP_LIBRARY = "/usr/lib/ostrel/libostrel-app.so"
+MULTIARCH = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True, text=True).stdout.strip()
+APP_LIBRARY = f"/usr/lib/{MULTIARCH}/ostrel/libostrel-app.so"
 failures = []
 
 
