@@ -22,16 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Runs `work` on a thread while this thread serves the instance's events.
-template <class Work>
-auto servedWhile(Work work)
-{
-    auto future = std::async(std::launch::async, std::move(work));
-    while (future.wait_for(0s) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.get();
-}
-
 struct Forwarded {
     std::optional<int> status;
     std::string out;
@@ -103,7 +93,7 @@ public:
         }));
         if (server.claim() != InstanceServer::Claim::serving)
             return {};
-        return servedWhile([&] { return forward(arguments); });
+        return test::serveEventsWhile([&] { return forward(arguments); });
     }
 
     test::TempDir runtime;
@@ -191,7 +181,7 @@ TEST_F(EntryForwardingTest, ASocketNotPrivateToThisUserIsNotUsed)
             }));
             ASSERT_EQ(server.claim(), InstanceServer::Claim::serving) << item.what;
             item.spoil(*this);
-            const Forwarded forwarded = servedWhile([&] { return forward({"copy", "chat1"}); });
+            const Forwarded forwarded = test::serveEventsWhile([&] { return forward({"copy", "chat1"}); });
             EXPECT_EQ(forwarded.status, std::nullopt) << item.what;
             EXPECT_EQ(forwarded.out, "") << item.what;
             EXPECT_TRUE(received.empty()) << item.what;
