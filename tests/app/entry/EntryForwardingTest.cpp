@@ -1,5 +1,6 @@
 #include "app/entry/EntryForwarding.h"
 #include "app/entry/InstanceForwarder.h"
+#include "app/intents/OstrelIntentError.h"
 #include "app/platform/linux/InstanceFolder.h"
 #include "app/platform/linux/InstanceServer.h"
 
@@ -257,7 +258,8 @@ TEST_F(EntryForwardingTest, AnInstanceThatDoesNotAnswer)
             const Forwarded forwarded = forward(action ? std::vector<std::string>{"copy", "chat1"} : std::vector<std::string>{});
             if (action) {
                 EXPECT_EQ(forwarded.status, 1);
-                EXPECT_EQ(forwarded.err, "Ostrel is still starting. Try again in a moment.\n");
+                // The application's own sentence for it.
+                EXPECT_EQ(forwarded.err, OstrelIntentError::of(OstrelIntentError::Kind::appNotReady).message() + "\n");
             } else {
                 EXPECT_EQ(forwarded.status, std::nullopt);
             }
