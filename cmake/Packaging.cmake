@@ -5,11 +5,14 @@
 
 include(GNUInstallDirs)
 
-# The programs. The project's own libraries are static, so nothing of ours needs a library path.
-# ostrel-kit comes along as the diagnostic tool: it reads a database the way the application
-# does (`ostrel-kit probe`, `schema`, `load`) when a user asks why a history does not open.
+# The programs. The project's own libraries are static, so nothing of ours needs a library path;
+# the one exception, the application that `ostrel` loads, goes where `ostrel` looks for it
+# (app/CMakeLists.txt's OSTREL_APP_LIBRARY_DIR, relative to bin). ostrel-kit comes along as the diagnostic tool: it reads a
+# database the way the application does (`ostrel-kit probe`, `schema`, `load`) when a user
+# asks why a history does not open.
 if(TARGET ostrel)
   install(TARGETS ostrel ostrel-kit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ostrel-app LIBRARY DESTINATION ${OSTREL_APP_LIBRARY_DIR})
 else()
   install(TARGETS ostrel-kit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

@@ -18,6 +18,9 @@ import time
 CPACK, BUILD, WORK = sys.argv[1:4]
 ROOT = os.path.join(WORK, "root")
 APP_ID = "org.ostrel.Ostrel"
+# The application that /usr/bin/ostrel loads when no running instance takes its command line.
+MULTIARCH = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True, text=True).stdout.strip()
+APP_LIBRARY = f"/usr/lib/{MULTIARCH}/ostrel/libostrel-app.so"
 failures = []
 
 
@@ -175,6 +178,14 @@ def check_linked_libraries(programs, names):
         check(not foreign, f"{os.path.basename(program)}: each linked library's package is a dependency ({foreign})")
 
 
+def check_program_needs_no_toolkit():
+    """/usr/bin/ostrel maps no toolkit library: a command line for the running instance costs
+    its start alone; the application comes from its own library when it runs."""
+    needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", run("readelf", "-d", installed("/usr/bin/ostrel")).stdout)
+    heavy = [library for library in needed if library.startswith(("libQt", "libicu"))]
+    check(needed and not heavy, f"/usr/bin/ostrel links no Qt or ICU library ({heavy})")
+
+
 def install_package(deb):
     for folder in ("var/lib/dpkg/info", "var/lib/dpkg/updates", "var/lib/dpkg/triggers"):
         os.makedirs(installed(folder))
@@ -193,7 +204,7 @@ def install_package(deb):
 
 
 def check_files(files):
-    expected = ["/usr/bin/ostrel", "/usr/bin/ostrel-kit",
+    expected = ["/usr/bin/ostrel", APP_LIBRARY, "/usr/bin/ostrel-kit",
                 f"/usr/share/applications/{APP_ID}.desktop",
                 f"/usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
                 f"/usr/share/icons/hicolor/symbolic/apps/{APP_ID}-symbolic.svg",
@@ -368,7 +379,9 @@ def main():
         files = install_package(deb)
         if files:
             check_files(files)
-            check_linked_libraries([installed("/usr/bin/ostrel"), installed("/usr/bin/ostrel-kit")], names)
+            check_linked_libraries([installed("/usr/bin/ostrel"), installed(APP_LIBRARY), installed("/usr/bin/ostrel-kit")],
+                                   names)
+            check_program_needs_no_toolkit()
             entry = check_desktop_integration(fields)
             check_resources_from_prefix()
             print(f"(installed and checked after {time.monotonic() - started:.0f} s)")

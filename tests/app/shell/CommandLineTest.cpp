@@ -2,6 +2,7 @@
 #include "app/platform/linux/InstanceServer.h"
 #include "app/shell/CommandLineClient.h"
 
+#include "app/support/AppTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -15,16 +16,6 @@ using namespace ostrel;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Runs `work` on a thread while this thread serves events.
-template <class Work>
-auto serveWhile(Work work)
-{
-    auto future = std::async(std::launch::async, std::move(work));
-    while (future.wait_for(0s) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.get();
-}
 
 InstanceRequest request(std::initializer_list<const char*> words)
 {
@@ -55,7 +46,7 @@ TEST(InstanceServerAnswersLater, ALongActionDoesNotHoldUpTheNextRequest)
     });
     while (held.empty())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const auto quick = serveWhile([&server] { return InstanceClient::send(server.socketPath(), request({"quick"}), 5s); });
+    const auto quick = test::serveEventsWhile([&server] { return InstanceClient::send(server.socketPath(), request({"quick"}), 5s); });
     ASSERT_TRUE(quick);
     EXPECT_EQ(quick->out.toStdString(), "quick\n");
     EXPECT_NE(slow.wait_for(0s), std::future_status::ready) << "the slow action is still running";
@@ -86,7 +77,7 @@ TEST(InstanceServerAnswersLater, NobodyListeningIsToldFromAnInstanceGoneMidway)
         }));
     ASSERT_EQ(server->claim(), InstanceServer::Claim::serving);
     const std::filesystem::path socket = server->socketPath();
-    const auto gone = serveWhile([&socket] {
+    const auto gone = test::serveEventsWhile([&socket] {
         bool got = false;
         auto reply = InstanceClient::send(socket, request({"copy", "x"}), 5s, &got);
         return std::pair{reply, got};

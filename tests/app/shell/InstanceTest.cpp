@@ -2,6 +2,7 @@
 #include "app/platform/linux/InstanceFolder.h"
 #include "app/platform/linux/InstanceServer.h"
 
+#include "app/support/AppTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -18,16 +19,6 @@ using namespace ostrel;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Runs `work` on a thread while this thread serves events, and gives its result.
-template <class Work>
-auto whileServing(Work work)
-{
-    auto future = std::async(std::launch::async, std::move(work));
-    while (future.wait_for(0s) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.get();
-}
 
 // Sends raw bytes as a client would and returns everything the server answers.
 QByteArray exchangeRaw(const std::filesystem::path& socketPath, const QByteArray& bytes)
@@ -101,11 +92,11 @@ TEST_F(InstanceServerTest, AnswersALaterProcessWithTheHandlersReply)
 {
     InstanceServer server(folder.path(), echo);
     ASSERT_EQ(server.claim(), InstanceServer::Claim::serving);
-    const auto shown = whileServing([&] { return InstanceClient::send(server.socketPath(), {{}, QStringLiteral("/tmp")}, 5s); });
+    const auto shown = test::serveEventsWhile([&] { return InstanceClient::send(server.socketPath(), {{}, QStringLiteral("/tmp")}, 5s); });
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->status, 0);
     const auto unknown =
-        whileServing([&] { return InstanceClient::send(server.socketPath(), {{QStringLiteral("frobnicate")}, {}}, 5s); });
+        test::serveEventsWhile([&] { return InstanceClient::send(server.socketPath(), {{QStringLiteral("frobnicate")}, {}}, 5s); });
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 2);
     EXPECT_EQ(unknown->err.toStdString(), "unknown frobnicate\n");
@@ -134,7 +125,7 @@ TEST_F(InstanceServerTest, ASocketLeftByADeadInstanceIsReplaced)
 
     InstanceServer server(folder.path(), echo);
     ASSERT_EQ(server.claim(), InstanceServer::Claim::serving);
-    const auto reply = whileServing([&] { return InstanceClient::send(server.socketPath(), {}, 5s); });
+    const auto reply = test::serveEventsWhile([&] { return InstanceClient::send(server.socketPath(), {}, 5s); });
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 0);
 }
@@ -154,7 +145,7 @@ TEST_F(InstanceServerTest, MalformedAndOversizeRequestsGetAFailureReply)
         oversize,
     };
     for (const QByteArray& input : inputs) {
-        const QByteArray answer = whileServing([&] { return exchangeRaw(server.socketPath(), input); });
+        const QByteArray answer = test::serveEventsWhile([&] { return exchangeRaw(server.socketPath(), input); });
         const auto reply = replyIn(answer);
         ASSERT_TRUE(reply) << input.left(40).toStdString();
         EXPECT_EQ(reply->status, 1);
@@ -168,7 +159,7 @@ TEST_F(InstanceServerTest, AProcessOfAnotherUserIsNotAnswered)
     InstanceServer server(folder.path(), echo);
     server.setPeerCheck([](qintptr) { return false; });
     ASSERT_EQ(server.claim(), InstanceServer::Claim::serving);
-    const auto reply = whileServing([&] { return InstanceClient::send(server.socketPath(), {}, 2s); });
+    const auto reply = test::serveEventsWhile([&] { return InstanceClient::send(server.socketPath(), {}, 2s); });
     EXPECT_EQ(reply, std::nullopt);
     EXPECT_TRUE(received.empty());
 }

@@ -17,6 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
+#include <future>
+
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -42,6 +47,17 @@ private:
 
 // Makes the application object once per test program.
 void ensureApplication();
+
+// Runs `work` on a thread while this thread serves the application's events (a server under
+// test answering a client on that thread, say), and gives its result.
+template <class Work>
+auto serveEventsWhile(Work work)
+{
+    auto future = std::async(std::launch::async, std::move(work));
+    while (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return future.get();
+}
 
 // A scratch home: the database and contacts paths a model reads, and its services.
 class ModelHome {

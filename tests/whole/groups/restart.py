@@ -104,7 +104,9 @@ def check_flow_quick_copy():
         text = wait_until(lambda: (lambda t: t if t and t != "before the command" else None)(
             _quickcopy.clipboard_text()), 10)
         check(bool(text) and len(text) > 40, f"flow 7: the clipboard holds the copy ({(text or '')[:60]!r})")
-        check(frame.name == title and conf_value(env, "scope.targetID") == "chatgpt",
+        # The answer comes once the model has its conversation and AI back; the window's title
+        # and the settings file follow on the instance's next turns.
+        check(wait_until(lambda: frame.name == title and conf_value(env, "scope.targetID") == "chatgpt", 5),
               f"flow 7: the window's conversation and AI are unchanged ({frame.name!r}, "
               f"{conf_value(env, 'scope.targetID')})")
 

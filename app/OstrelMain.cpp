@@ -1,5 +1,6 @@
-// ostrel [COMMAND ARGUMENTS…]: the application. A second start hands its arguments to the
-// running instance and exits with its answer; the first one opens the windows.
+// The application, as the `ostrel` program loads it: ostrelMain is its one entry point. A
+// second start hands its arguments to the running instance and exits with its answer; the
+// first one opens the windows.
 
 #include "app/intents/IntentCommandLine.h"
 #include "app/intents/IntentHost.h"
@@ -79,8 +80,6 @@ void limitMallocArenas()
     if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
         mallopt(M_ARENA_MAX, 2);
 }
-
-}  // namespace
 
 // The application from start to quit; `relaunch` is arranged by the access page's Relaunch.
 int run(int argc, char** argv, Relaunch& relaunch)
@@ -238,7 +237,9 @@ int run(int argc, char** argv, Relaunch& relaunch)
     return status;
 }
 
-int main(int argc, char** argv)
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int ostrelMain(int argc, char** argv)
 {
     limitMallocArenas();
     // Read before the toolkit takes its options out of argv. The program starts again only

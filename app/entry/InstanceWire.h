@@ -1,0 +1,44 @@
+#pragma once
+
+// The single-instance socket's messages as plain bytes, for the `ostrel` executable that
+// forwards a command line without the toolkit: the request {"argv": [...], "cwd": ...} and
+// the reply {"status": N, "stdout": ..., "stderr": ...}, each framed by a 4-byte big-endian
+// length. The instance reads and writes the same messages with Qt's JSON classes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+// What the instance answered: the exit status and what to print on each stream.
+struct ForwardedReply {
+    int status = 0;
+    std::string out;
+    std::string err;
+    bool operator==(const ForwardedReply&) const = default;
+};
+
+struct InstanceWire {
+    InstanceWire() = delete;
+
+    // The largest message the instance sends or accepts.
+    static constexpr uint32_t maxLength = 1024 * 1024;
+
+    // The request's JSON; nothing when an argument or the folder is not UTF-8 (the
+    // application then sends it, with its own replacement of the bad bytes).
+    static std::optional<std::string> request(const std::vector<std::string>& argv, const std::string& cwd);
+    // The reply in `json`; nothing unless it is an object whose status is a whole number
+    // from 0 to 255 and whose stdout and stderr are strings.
+    static std::optional<ForwardedReply> reply(std::string_view json);
+
+    static std::string frame(std::string_view payload);
+    // The length announced by the first four bytes of `header`.
+    static uint32_t length(std::string_view header);
+
+    static bool isUtf8(std::string_view text);
+};
+
+}  // namespace ostrel
