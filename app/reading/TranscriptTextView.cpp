@@ -43,17 +43,15 @@ TranscriptTextView::TranscriptTextView(TranscriptMode mode, Clipboard* clipboard
     reindex(nullptr, false);
 }
 
-TranscriptTextView::~TranscriptTextView()
-{
-    if (handle_ != nullptr && handle_->scrollView == this)
-        handle_->scrollView = nullptr;
-}
+TranscriptTextView::~TranscriptTextView() = default;
 
 void TranscriptTextView::setSurfaceHandle(TranscriptSurface* handle)
 {
-    handle_ = handle;
-    if (handle_ != nullptr)
-        handle_->scrollView = this;
+    // The handle's guarded pointer lets go of this view by itself when it goes; the handle
+    // is never touched again from here, for it may go first (a member of the window, whose
+    // children go after it).
+    if (handle != nullptr)
+        handle->scrollView = this;
 }
 
 void TranscriptTextView::setText(std::shared_ptr<const SurfaceText> text, const QString& scrollKey)

@@ -183,7 +183,6 @@ private:
 
     TranscriptMode mode_;
     Clipboard* clipboard_;
-    TranscriptSurface* handle_ = nullptr;
     Callbacks callbacks_;
     std::shared_ptr<const SurfaceText> text_;
     QString scrollKey_;

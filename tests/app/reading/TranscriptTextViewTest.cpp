@@ -1,4 +1,5 @@
 #include "app/reading/TranscriptTextView.h"
+#include "app/reading/TranscriptSurface.h"
 
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
@@ -230,6 +231,22 @@ TEST(TranscriptTextView, NamesItsForm)
 {
     EXPECT_EQ(Surface(TranscriptMode::reading).view->accessibleName(), QStringLiteral("Transcript, reading view"));
     EXPECT_EQ(Surface(TranscriptMode::raw).view->accessibleName(), QStringLiteral("Transcript, raw text"));
+}
+
+TEST(TranscriptTextView, AWindowWhoseHandleGoesBeforeItsViewIsTakenDownCleanly)
+{
+    // As in the main window: the handle is a member of the widget the view is a child of, so
+    // it is gone by the time the view is.
+    struct Window : QWidget {
+        TranscriptSurface handle;
+    };
+    auto* window = new Window;
+    auto* view = new TranscriptTextView(TranscriptMode::reading, nullptr, window);
+    view->setSurfaceHandle(&window->handle);
+    ASSERT_EQ(window->handle.scrollView.data(), view);
+    const QPointer<TranscriptTextView> watcher(view);
+    delete window;
+    EXPECT_TRUE(watcher.isNull());
 }
 
 }  // namespace
