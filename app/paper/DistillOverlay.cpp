@@ -233,6 +233,24 @@ void DistillOverlay::drawPinch(QPainter& painter, const DistillStage::Run& run, 
         return;
     }
     const double soft = std::clamp(progress, 0.0, 1.0);
+    if (ratio >= 2) {
+        // On a sharp screen the softened pinch is made at half the screen's resolution, where
+        // each of its pixels is the mean of four of the screen's, and stretched back smoothly
+        // once: the same softening as below, a quarter of the pixels drawn. Its sharp part
+        // and its softened copy are then one image; drawn at this opacity, an opaque pixel
+        // lets through as much of what lies behind as the two drawn in turn.
+        const double layerRatio = ratio / 2;
+        const QImage layer = cellLayer(QSize(static_cast<int>(std::ceil(bounds.width() * layerRatio)) + 1,
+                                             static_cast<int>(std::ceil(bounds.height() * layerRatio)) + 1),
+                                       layerRatio);
+        const QRectF stretched(bounds.topLeft(), QSizeF(layer.size()) / layerRatio);
+        banded(painter, stretched, bounds.top(), ratio, [&] {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setOpacity(painter.opacity() * (1 - soft + soft * soft));
+            painter.drawImage(stretched, layer);
+        });
+        return;
+    }
     const QImage layer = cellLayer((bounds.size() * ratio).toSize(), ratio);
     // A light blur of the whole layer: each pixel averaged with its neighbours, by way of
     // a copy at half the size (each of its pixels the mean of four) stretched back smoothly.

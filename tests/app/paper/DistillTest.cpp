@@ -525,6 +525,39 @@ TEST(DistillOverlay, APinchDrawnForAnAreaMatchesTheWholeFrameThereAndNothingElse
     }
 }
 
+TEST(DistillOverlay, ASoftenedPageLetsTheSameShareOfWhatIsBehindThroughAtEveryPixelRatio)
+{
+    // Softened, the pinch is its sharp layer over a blurred copy, each at its share: an
+    // opaque page lets s × (1 − s) of what lies behind through, on a sharp screen too.
+    const QColor page(250, 248, 240);
+    const QColor screen(20, 90, 160);
+    for (const double progress : {0.35, 0.5}) {
+        for (const double ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << "progress " << progress << " at " << ratio << "x");
+            QImage ink((QSizeF(280, 200) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            ink.setDevicePixelRatio(ratio);
+            ink.fill(page);
+            const DistillStage::Run run{QUuid::createUuid(), Target::copy, ink,
+                                        DistillStage::copperSilhouette(ink, QColor(198, 125, 61)),
+                                        QRectF(10, 10, 280, 200), QPointF(250, 260)};
+            QImage frame((QSizeF(300, 280) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            frame.setDevicePixelRatio(ratio);
+            frame.fill(screen);
+            {
+                QPainter painter(&frame);
+                DistillOverlay::drawPinch(painter, run, progress);
+            }
+            // Far from the drop, where the page has not moved yet.
+            const QRgb shown = frame.pixel((QPointF(30, 30) * ratio).toPoint());
+            const double through = progress * (1 - progress);
+            const auto expected = [&](int front, int behind) { return (1 - through) * front + through * behind; };
+            EXPECT_NEAR(qRed(shown), expected(page.red(), screen.red()), 2);
+            EXPECT_NEAR(qGreen(shown), expected(page.green(), screen.green()), 2);
+            EXPECT_NEAR(qBlue(shown), expected(page.blue(), screen.blue()), 2);
+        }
+    }
+}
+
 TEST(SmallDistill, PlaysAboveTheButtonAndNothingUnderReducedMotion)
 {
     FakeScheduler clock;
