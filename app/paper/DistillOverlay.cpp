@@ -143,6 +143,40 @@ QRectF pinchBounds(const std::vector<PinchGrid::Cell>& cells)
     return bounds.adjusted(-pinchMargin, -pinchMargin, pinchMargin, pinchMargin);
 }
 
+// The cells of the page where they land now, within `within`, drawn on `target` at its
+// opacity: each cell's own part of the page scaled onto its place, ink turning to copper
+// as it is absorbed.
+void drawCells(QPainter& target, const DistillStage::Run& run, const std::vector<PinchGrid::Cell>& cells,
+               const QRectF& within, double originY, double ratio)
+{
+    const double opacity = target.opacity();
+    for (const PinchGrid::Cell& cell : cells) {
+        const QRectF visible = cell.target.intersected(within);
+        if (visible.isEmpty())
+            continue;
+        const double sx = cell.target.width() / cell.source.width();
+        const double sy = cell.target.height() / cell.source.height();
+        const double mix = PinchGrid::copperMix(cell.weight);
+        inBands(visible, originY, ratio, [&](const QRectF& band) {
+            target.save();
+            target.setRenderHint(QPainter::SmoothPixmapTransform);
+            target.setRenderHint(QPainter::Antialiasing, false);
+            target.setClipRect(band, Qt::IntersectClip);
+            target.translate(cell.target.left() - sx * cell.source.left(), cell.target.top() - sy * cell.source.top());
+            target.scale(sx, sy);
+            if (mix < 1) {
+                target.setOpacity(opacity * (1 - mix));
+                target.drawImage(run.paper, run.ink);
+            }
+            if (mix > 0) {
+                target.setOpacity(opacity * mix);
+                target.drawImage(run.paper, run.copper);
+            }
+            target.restore();
+        });
+    }
+}
+
 }  // namespace
 
 void DistillOverlay::drawPinch(QPainter& painter, const DistillStage::Run& run, double progress, const QRectF& area)
@@ -153,8 +187,8 @@ void DistillOverlay::drawPinch(QPainter& painter, const DistillStage::Run& run, 
     const std::vector<PinchGrid::Cell> cells = grid.cells(std::max(progress, 0.0));
     if (cells.empty())
         return;
-    // Drawn into one layer that holds only the cells (within the area asked for, with room
-    // for the softening to read its neighbours), then softened as a whole.
+    // Where the cells are drawn: only the area asked for, with room for the softening to
+    // read its neighbours.
     QRectF bounds = pinchBounds(cells);
     if (!area.isNull())
         bounds = bounds.intersected(area.adjusted(-pinchMargin, -pinchMargin, pinchMargin, pinchMargin));
@@ -164,36 +198,13 @@ void DistillOverlay::drawPinch(QPainter& painter, const DistillStage::Run& run, 
                     QPointF(std::ceil(bounds.right() * ratio), std::ceil(bounds.bottom() * ratio)) / ratio);
     if (bounds.width() * ratio < 1 || bounds.height() * ratio < 1)
         return;
-    QImage layer((bounds.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(-bounds.topLeft());
-        for (const PinchGrid::Cell& cell : cells) {
-            const QRectF visible = cell.target.intersected(bounds);
-            if (visible.isEmpty())
-                continue;
-            const double sx = cell.target.width() / cell.source.width();
-            const double sy = cell.target.height() / cell.source.height();
-            const double mix = PinchGrid::copperMix(cell.weight);
-            inBands(visible, bounds.top(), ratio, [&](const QRectF& band) {
-                p.save();
-                p.setClipRect(band);
-                p.translate(cell.target.left() - sx * cell.source.left(), cell.target.top() - sy * cell.source.top());
-                p.scale(sx, sy);
-                if (mix < 1) {
-                    p.setOpacity(1 - mix);
-                    p.drawImage(run.paper, run.ink);
-                }
-                if (mix > 0) {
-                    p.setOpacity(mix);
-                    p.drawImage(run.paper, run.copper);
-                }
-                p.restore();
-            });
-        }
+    // Nothing softens the cells yet: each goes straight onto the page, as it would have gone
+    // onto a layer drawn whole. A page clipped to a region of many parts (what a tick
+    // repaints) would cut every cell's draw out of that region anew; the layer then goes
+    // through the region once instead.
+    if (!softened(progress) && (!painter.hasClipping() || painter.clipRegion().rectCount() <= 1)) {
+        drawCells(painter, run, cells, bounds, 0, ratio);
+        return;
     }
     // Every draw below is made band by band (see `bandLines`), each clipped to its band.
     const auto banded = [&](QPainter& target, const QRectF& rect, double originY, double bandRatio, auto&& draw) {
@@ -204,33 +215,64 @@ void DistillOverlay::drawPinch(QPainter& painter, const DistillStage::Run& run, 
             target.restore();
         });
     };
-    const double blur = 1.6 * progress;
-    if (blur >= 0.5) {
-        // A light blur of the whole layer: each pixel averaged with its neighbours, by way of
-        // a copy at half the size (each of its pixels the mean of four) stretched back smoothly.
-        QImage half(layer.size() / 2 + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-        half.fill(Qt::transparent);
+    // One layer of `size` pixels at `layerRatio` holding the cells, softened as a whole.
+    const auto cellLayer = [&](QSize size, double layerRatio) {
+        QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(layerRatio);
+        layer.fill(Qt::transparent);
         {
-            QPainter p(&half);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            const QRectF target(QPointF(0, 0), QSizeF(layer.size()) / 2);
-            banded(p, target, 0, 1, [&] { p.drawImage(target, layer); });
+            QPainter p(&layer);
+            p.translate(-bounds.topLeft());
+            drawCells(p, run, cells, bounds, bounds.top(), layerRatio);
         }
-        const double soft = std::clamp(blur / 1.6, 0.0, 1.0);
-        const QRectF stretched(bounds.topLeft(), QSizeF(half.size()) * 2 / ratio);
+        return layer;
+    };
+    if (!softened(progress)) {
+        const QImage layer = cellLayer((bounds.size() * ratio).toSize(), ratio);
+        banded(painter, bounds, bounds.top(), ratio, [&] { painter.drawImage(bounds.topLeft(), layer); });
+        return;
+    }
+    const double soft = std::clamp(progress, 0.0, 1.0);
+    if (ratio >= 2) {
+        // On a sharp screen the softened pinch is made at half the screen's resolution, where
+        // each of its pixels is the mean of four of the screen's, and stretched back smoothly
+        // once: the same softening as below, a quarter of the pixels drawn. Its sharp part
+        // and its softened copy are then one image; drawn at this opacity, an opaque pixel
+        // lets through as much of what lies behind as the two drawn in turn.
+        const double layerRatio = ratio / 2;
+        const QImage layer = cellLayer(QSize(static_cast<int>(std::ceil(bounds.width() * layerRatio)) + 1,
+                                             static_cast<int>(std::ceil(bounds.height() * layerRatio)) + 1),
+                                       layerRatio);
+        const QRectF stretched(bounds.topLeft(), QSizeF(layer.size()) / layerRatio);
         banded(painter, stretched, bounds.top(), ratio, [&] {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.setOpacity(painter.opacity() * soft);
-            painter.drawImage(stretched, half);
+            painter.setOpacity(painter.opacity() * (1 - soft + soft * soft));
+            painter.drawImage(stretched, layer);
         });
-        banded(painter, bounds, bounds.top(), ratio, [&] {
-            painter.setOpacity(painter.opacity() * (1 - soft));
-            painter.drawImage(bounds.topLeft(), layer);
-        });
-    } else {
-        banded(painter, bounds, bounds.top(), ratio, [&] { painter.drawImage(bounds.topLeft(), layer); });
+        return;
     }
+    const QImage layer = cellLayer((bounds.size() * ratio).toSize(), ratio);
+    // A light blur of the whole layer: each pixel averaged with its neighbours, by way of
+    // a copy at half the size (each of its pixels the mean of four) stretched back smoothly.
+    QImage half(layer.size() / 2 + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    half.fill(Qt::transparent);
+    {
+        QPainter p(&half);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRectF target(QPointF(0, 0), QSizeF(layer.size()) / 2);
+        banded(p, target, 0, 1, [&] { p.drawImage(target, layer); });
+    }
+    const QRectF stretched(bounds.topLeft(), QSizeF(half.size()) * 2 / ratio);
+    banded(painter, stretched, bounds.top(), ratio, [&] {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(painter.opacity() * soft);
+        painter.drawImage(stretched, half);
+    });
+    banded(painter, bounds, bounds.top(), ratio, [&] {
+        painter.setOpacity(painter.opacity() * (1 - soft));
+        painter.drawImage(bounds.topLeft(), layer);
+    });
 }
 
 void DistillOverlay::drawDrop(QPainter& painter, const DistillStage::Run& run, const DistillFrame& f,

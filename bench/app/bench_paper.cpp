@@ -1,11 +1,12 @@
 // The paper pictures and the distill effect: one frame of the welcome picture at a 300-point
 // hero on a 2× screen while it lands (target under 8 ms), the snapshot and copper silhouette
 // of a 1120 × 740 page (under 25 ms), one frame of the pinch at 1× and 2× (under 12 ms; at 2×
-// from a snapshot at 2×, as the application grabs it, and from one at 1×), and 100 whole runs
-// on real timers with the overlay painting them and a 10 ms heartbeat on the GUI thread: the
-// heartbeat's worst lateness (never over 50 ms), the resident memory after the 10th, 50th and
-// 100th run (no growth: a run's images are freed when it clears), the shadows cached, and the
-// GUI thread's longest event and its time in events per run.
+// from a snapshot at 2×, as the application grabs it, and from one at 1×; drawn whole, and
+// as the overlay repaints it tick by tick), and 100 whole runs on real timers with the
+// overlay painting them and a 10 ms heartbeat on the GUI thread: the heartbeat's worst
+// lateness (never over 50 ms), the resident memory after the 10th, 50th and 100th run (no
+// growth: a run's images are freed when it clears), the shadows cached, and the GUI
+// thread's longest event and its time in events per run.
 
 #include "app/paper/DistillOverlay.h"
 #include "app/paper/DistillStage.h"
@@ -24,8 +25,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -153,20 +156,26 @@ void BM_SnapshotAndSilhouette(benchmark::State& state)
 }
 BENCHMARK(BM_SnapshotAndSilhouette)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The processor time of every thread of the process so far, in seconds.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // One frame of the pinch on a screen of `ratio`, from a snapshot of the page taken at
 // `snapshot`. The application's snapshot is grabbed at its screen's ratio; the offscreen
 // platform's screen is 1×, so a 2× snapshot is rendered here the way a grab on a 2× screen
 // makes it. A 1× snapshot drawn on a 2× screen is the case of a window moved to a sharper
 // screen in the middle of a run.
-void BM_PinchFrame(benchmark::State& state)
+DistillStage::Run pinchRun(int snapshot)
 {
     StillClock clock;
     DistillStage stage(clock, &pageColumn());
     stage.setPaperFrame(QRectF(0, 0, 1120, 740));
     stage.setCopyPoint(QPointF(1000, 800));
     stage.distill(DistillStage::Target::copy, false, false);
-    const int ratio = static_cast<int>(state.range(0));
-    const int snapshot = static_cast<int>(state.range(1));
     DistillStage::Run run = *stage.run();
     if (snapshot != 1) {
         QImage ink(QSize(1120, 740) * snapshot, QImage::Format_ARGB32_Premultiplied);
@@ -176,22 +185,93 @@ void BM_PinchFrame(benchmark::State& state)
         run.ink = ink;
         run.copper = DistillStage::copperSilhouette(ink, QColor(214, 133, 69));
     }
+    return run;
+}
+
+void BM_PinchFrame(benchmark::State& state)
+{
+    const int ratio = static_cast<int>(state.range(0));
+    const DistillStage::Run run = pinchRun(static_cast<int>(state.range(1)));
     QImage frame(1120 * ratio, 800 * ratio, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);
-    double progress = 0;
+    // The mean hides the dearest moments of the pinch: each step's own processor time too.
+    constexpr int steps = 19;
+    std::array<double, steps> stepSeconds{};
+    std::array<int, steps> stepFrames{};
+    int step = steps - 1;
     for (auto _ : state) {
-        progress = progress >= 0.95 ? 0.05 : progress + 0.05;
+        step = (step + 1) % steps;
+        const double progress = 0.05 * (step + 1);
+        const double started = processSeconds();
         frame.fill(Qt::transparent);
-        QPainter painter(&frame);
-        DistillOverlay::drawPinch(painter, run, progress);
+        {
+            QPainter painter(&frame);
+            DistillOverlay::drawPinch(painter, run, progress);
+        }
         benchmark::DoNotOptimize(frame.constBits());
+        stepSeconds[step] += processSeconds() - started;
+        ++stepFrames[step];
     }
+    int slowest = 0;
+    for (int i = 0; i < steps; ++i)
+        if (stepFrames[i] > 0 && stepSeconds[i] / stepFrames[i] > stepSeconds[slowest] / std::max(stepFrames[slowest], 1))
+            slowest = i;
+    state.counters["slowest_step_ms"] = stepFrames[slowest] > 0 ? 1000 * stepSeconds[slowest] / stepFrames[slowest] : 0;
+    state.counters["slowest_step_progress"] = 0.05 * (slowest + 1);
 }
 BENCHMARK(BM_PinchFrame)
         ->Unit(benchmark::kMillisecond)
         ->ArgNames({"ratio", "snapshot"})
         ->Args({1, 1})
         ->Args({2, 1})
+        ->Args({2, 2})
+        ->MeasureProcessCPUTime();
+
+// What the overlay repaints on each 16 ms tick of the pinch, as its paint event does: the
+// region that changed since the frame on screen and up to the next, cleared as the window
+// clears it, then the frame drawn within it (pinch, drop and ring).
+void BM_PinchTick(benchmark::State& state)
+{
+    const int ratio = static_cast<int>(state.range(0));
+    const DistillStage::Run run = pinchRun(static_cast<int>(state.range(1)));
+    QImage frame(1120 * ratio, 800 * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    const QColor accent(214, 133, 69);
+    // The ticks of the pinch, to the moment it ends.
+    constexpr int ticks = 29;
+    std::array<double, ticks> tickSeconds{};
+    std::array<int, ticks> tickFrames{};
+    int tick = ticks - 1;
+    for (auto _ : state) {
+        tick = (tick + 1) % ticks;
+        const double seconds = 0.016 * (tick + 1);
+        const double started = processSeconds();
+        const QRegion dirty = DistillOverlay::changedBetween(run, seconds - 0.016, seconds, false) +
+                              DistillOverlay::changedBetween(run, seconds, seconds + 0.016, false);
+        {
+            QPainter painter(&frame);
+            painter.setClipRegion(dirty);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(dirty.boundingRect(), Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            DistillOverlay::drawRun(painter, run, seconds, false, accent, dirty.boundingRect());
+        }
+        benchmark::DoNotOptimize(frame.constBits());
+        tickSeconds[tick] += processSeconds() - started;
+        ++tickFrames[tick];
+    }
+    int slowest = 0;
+    for (int i = 0; i < ticks; ++i)
+        if (tickFrames[i] > 0 && tickSeconds[i] / tickFrames[i] > tickSeconds[slowest] / std::max(tickFrames[slowest], 1))
+            slowest = i;
+    state.counters["slowest_tick_ms"] = tickFrames[slowest] > 0 ? 1000 * tickSeconds[slowest] / tickFrames[slowest] : 0;
+    state.counters["slowest_tick_s"] = 0.016 * (slowest + 1);
+}
+BENCHMARK(BM_PinchTick)
+        ->Unit(benchmark::kMillisecond)
+        ->ArgNames({"ratio", "snapshot"})
+        ->Args({1, 1})
         ->Args({2, 2})
         ->MeasureProcessCPUTime();
 

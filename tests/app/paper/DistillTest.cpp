@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -440,6 +441,121 @@ TEST(DistillOverlay, EachTickRepaintsWhatChangedAndLittleElse)
         }
     }
     Motion::setReduceMotion(false);
+}
+
+// A run over a striped page of 280 × 200 at `ratio`, its drop landing below the page.
+DistillStage::Run stripedRun(double ratio)
+{
+    QImage ink((QSizeF(280, 200) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    ink.setDevicePixelRatio(ratio);
+    ink.fill(QColor(250, 248, 240));
+    {
+        QPainter painter(&ink);
+        for (int y = 6; y < 200; y += 9)
+            painter.fillRect(QRectF(10 + y % 17, y, 240 - y % 31, 3), QColor(40, 40, 60));
+    }
+    return {QUuid::createUuid(), Target::copy, ink, DistillStage::copperSilhouette(ink, QColor(198, 125, 61)),
+            QRectF(10, 10, 280, 200), QPointF(250, 260)};
+}
+
+// The largest difference of two colours in any channel.
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                     std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+TEST(DistillOverlay, APinchDrawnForAnAreaMatchesTheWholeFrameThereAndNothingElse)
+{
+    // Before and after the softening, at 1× and at 2×, for one rectangle and for a region of
+    // two (as a tick repaints): what is repainted is the frame itself within the region (to
+    // the rounding of a layer blended at once rather than cell by cell), and the pixels
+    // outside it keep what was on screen.
+    const QRectF area(150, 90, 120, 80);
+    const QRegion block(area.toRect());
+    const QRegion twoParts = QRegion(QRect(150, 90, 50, 80)) + QRegion(QRect(220, 120, 50, 50));
+    struct Case {
+        double progress;
+        double ratio;
+        QRegion region;
+    };
+    const Case cases[] = {{0.15, 1, block},    {0.15, 2, block},    {0.5, 1, block},    {0.5, 2, block},
+                          {0.15, 1, twoParts}, {0.15, 2, twoParts}, {0.5, 1, twoParts}, {0.5, 2, twoParts}};
+    const QColor screen(20, 90, 160);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "progress " << c.progress << " at " << c.ratio << "x, "
+                                        << c.region.rectCount() << " part(s)");
+        const DistillStage::Run run = stripedRun(c.ratio);
+        const auto frame = [&](bool withinRegion) {
+            QImage image((QSizeF(300, 280) * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(screen);
+            QPainter painter(&image);
+            if (withinRegion)
+                painter.setClipRegion(c.region);
+            DistillOverlay::drawPinch(painter, run, c.progress, withinRegion ? area : QRectF());
+            return image;
+        };
+        const QImage whole = frame(false);
+        const QImage part = frame(true);
+        QRegion inside;
+        for (const QRect& rect : c.region)
+            inside += QRectF(QPointF(rect.topLeft()) * c.ratio, QSizeF(rect.size()) * c.ratio).toRect();
+        int drawnInside = 0;
+        int differentInside = 0;
+        int changedOutside = 0;
+        for (int y = 0; y < part.height(); ++y) {
+            for (int x = 0; x < part.width(); ++x) {
+                if (!inside.contains(QPoint(x, y))) {
+                    changedOutside += part.pixel(x, y) != screen.rgba();
+                    continue;
+                }
+                drawnInside += whole.pixel(x, y) != screen.rgba();
+                differentInside += channelDistance(part.pixel(x, y), whole.pixel(x, y)) > 2;
+            }
+        }
+        EXPECT_GT(drawnInside, 0);
+        EXPECT_EQ(differentInside, 0);
+        EXPECT_EQ(changedOutside, 0);
+        // Before the softening, the page shows as it was where the pinch has not reached it yet.
+        if (c.progress < 0.3) {
+            const QPoint farCorner((QPointF(14, 14) * c.ratio).toPoint());
+            EXPECT_EQ(whole.pixel(farCorner), run.ink.pixel((QPointF(4, 4) * c.ratio).toPoint()));
+        }
+    }
+}
+
+TEST(DistillOverlay, ASoftenedPageLetsTheSameShareOfWhatIsBehindThroughAtEveryPixelRatio)
+{
+    // Softened, the pinch is its sharp layer over a blurred copy, each at its share: an
+    // opaque page lets s × (1 − s) of what lies behind through, on a sharp screen too.
+    const QColor page(250, 248, 240);
+    const QColor screen(20, 90, 160);
+    for (const double progress : {0.35, 0.5}) {
+        for (const double ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << "progress " << progress << " at " << ratio << "x");
+            QImage ink((QSizeF(280, 200) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            ink.setDevicePixelRatio(ratio);
+            ink.fill(page);
+            const DistillStage::Run run{QUuid::createUuid(), Target::copy, ink,
+                                        DistillStage::copperSilhouette(ink, QColor(198, 125, 61)),
+                                        QRectF(10, 10, 280, 200), QPointF(250, 260)};
+            QImage frame((QSizeF(300, 280) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            frame.setDevicePixelRatio(ratio);
+            frame.fill(screen);
+            {
+                QPainter painter(&frame);
+                DistillOverlay::drawPinch(painter, run, progress);
+            }
+            // Far from the drop, where the page has not moved yet.
+            const QRgb shown = frame.pixel((QPointF(30, 30) * ratio).toPoint());
+            const double through = progress * (1 - progress);
+            const auto expected = [&](int front, int behind) { return (1 - through) * front + through * behind; };
+            EXPECT_NEAR(qRed(shown), expected(page.red(), screen.red()), 2);
+            EXPECT_NEAR(qGreen(shown), expected(page.green(), screen.green()), 2);
+            EXPECT_NEAR(qBlue(shown), expected(page.blue(), screen.blue()), 2);
+        }
+    }
 }
 
 TEST(SmallDistill, PlaysAboveTheButtonAndNothingUnderReducedMotion)
