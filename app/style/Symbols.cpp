@@ -6,7 +6,11 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 
+#include <atomic>
 #include <cmath>
+#include <list>
+#include <mutex>
+#include <unordered_map>
 
 namespace ostrel::Symbols {
 
@@ -68,7 +72,78 @@ QImage tinted(QImage image, const QColor& color)
     return image;
 }
 
+// The symbol drawn at `pixels` a side in `color`: a theme icon looked up or an SVG parsed,
+// then rendered and tinted. Done at every paint, this took a repaint of the page header's
+// segments several milliseconds.
+QImage rendered(const Entry& found, int pixels, const QColor& color)
+{
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (found.themeIcon != nullptr) {
+        image = icon(QLatin1String(found.name))
+                    .pixmap(QSize(pixels, pixels))
+                    .toImage()
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        QSvgRenderer renderer(QByteArray(found.svg));
+        QPainter svgPainter(&image);
+        svgPainter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&svgPainter, QRectF(0, 0, pixels, pixels));
+    }
+    return tinted(std::move(image), color);
+}
+
+std::atomic<std::size_t> renders{0};
+
+// The symbols drawn lately, by name, size, colour and icon theme, so that a repaint draws
+// a kept image. Views paint from more than one thread (pictures, documents), hence the lock.
+class Kept {
+public:
+    QImage find(const QString& key)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = index_.find(key);
+        if (found == index_.end())
+            return {};
+        order_.splice(order_.begin(), order_, found->second);
+        return found->second->second;
+    }
+
+    void keep(const QString& key, const QImage& image)
+    {
+        const std::lock_guard lock(mutex_);
+        if (index_.contains(key))
+            return;
+        order_.emplace_front(key, image);
+        index_.emplace(key, order_.begin());
+        bytes_ += image.sizeInBytes();
+        while (bytes_ > budget && order_.size() > 1) {
+            bytes_ -= order_.back().second.sizeInBytes();
+            index_.erase(order_.back().first);
+            order_.pop_back();
+        }
+    }
+
+private:
+    static constexpr qsizetype budget = 4 * 1024 * 1024;
+    std::mutex mutex_;
+    std::list<std::pair<QString, QImage>> order_;
+    std::unordered_map<QString, std::list<std::pair<QString, QImage>>::iterator> index_;
+    qsizetype bytes_ = 0;
+};
+
+Kept& kept()
+{
+    static Kept symbols;
+    return symbols;
+}
+
 }  // namespace
+
+std::size_t renderCount()
+{
+    return renders.load();
+}
 
 const std::vector<Entry>& table()
 {
@@ -195,19 +270,23 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
     const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
     const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     const int pixels = std::max(1, static_cast<int>(std::ceil(side * ratio)));
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (found->themeIcon != nullptr) {
-        image = icon(name).pixmap(QSize(pixels, pixels)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    } else {
-        QSvgRenderer renderer(QByteArray(found->svg));
-        QPainter svgPainter(&image);
-        svgPainter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&svgPainter, QRectF(0, 0, pixels, pixels));
+    // Before the theme's name goes into the key: the first use may set it.
+    if (found->themeIcon != nullptr)
+        ensureIconTheme();
+    const QString key = QStringLiteral("%1:%2:%3:%4")
+                            .arg(QLatin1String(found->name))
+                            .arg(pixels)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(found->themeIcon != nullptr ? QIcon::themeName() : QString());
+    QImage image = kept().find(key);
+    if (image.isNull()) {
+        image = rendered(*found, pixels, color);
+        ++renders;
+        kept().keep(key, image);
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(square, tinted(std::move(image), color));
+    painter.drawImage(square, image);
     painter.restore();
 }
 

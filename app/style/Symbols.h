@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,9 @@ std::optional<Entry> entry(const QString& name);
 // The symbol as an icon (theme icon or our SVG); a null icon for an unknown name.
 QIcon icon(const QString& name);
 // The symbol fitted into `rect` (aspect kept, centred) in `color`; nothing for an unknown name.
+// The drawing is kept by name, size in device pixels and colour, so a repaint is a blit.
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
+// How many drawings paint() has made rather than taken from those it keeps.
+std::size_t renderCount();
 
 }  // namespace ostrel::Symbols

@@ -41,9 +41,13 @@ def load_average():
 
 
 def fresh_settings():
-    """The settings as a first start after onboarding: no redactions, place or choices kept."""
+    """The settings of a user past onboarding who has read What's New and taken or skipped the
+    tour: no redactions, place or choices kept. Without the last two, What's New (and after it
+    the tour) stays open over the page for the whole walk, dimming it, and every repaint of the
+    page repaints the sheet and its backdrop too, which no user working in the page sees."""
     with open(CONF, "w", encoding="utf-8") as conf:
-        conf.write("[General]\nonboarding.welcomeCompleted=true\nlegal.acceptedVersion=2026-06-16\n")
+        conf.write("[General]\nonboarding.welcomeCompleted=true\nlegal.acceptedVersion=2026-06-16\n"
+                   "whatsNew.seenVersion=999\ntour.seenVersion=999\n")
 
 
 class Display:
