@@ -7,10 +7,23 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace ostrel {
 
 unsigned defaultThreadCount()
 {
+#ifdef __linux__
+    // The processors this process may run on (a container's CPU set or `taskset` narrows
+    // them), not all the machine has: more threads than that only take turns.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        if (const int count = CPU_COUNT(&allowed); count > 0)
+            return static_cast<unsigned>(count);
+#endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -13,7 +13,8 @@ namespace ostrel {
 // are done; the first exception a task throws is thrown here once all threads stopped.
 void runTasks(size_t count, unsigned threads, const std::function<void(size_t index)>& task);
 
-// The number of threads `runTasks` uses for 0: one per processor, at least one.
+// The number of threads `runTasks` uses for 0: one per processor the process may run on,
+// at least one.
 unsigned defaultThreadCount();
 
 }  // namespace ostrel
