@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 #include "support/TextChecks.h"
 #include "tools/sampledb/Fixture.h"
+#include "support/DatabaseDates.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,8 +23,8 @@ using ostrel::test::TempDir;
 
 namespace {
 
-constexpr int64_t second = 1'000'000'000;
-constexpr int64_t base = 700'000'000 * second;
+using ostrel::test::base;
+using ostrel::test::second;
 
 Conversation conversation(bool isGroup, std::set<int64_t> chats, std::set<int64_t> targets,
                           std::vector<Participant> participants = {})

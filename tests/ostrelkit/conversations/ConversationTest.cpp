@@ -9,7 +9,7 @@ using namespace ostrel;
 
 namespace {
 
-Conversation group(std::vector<Participant> participants, TextSet chatGUIDs)
+Conversation groupOf(std::vector<Participant> participants, TextSet chatGUIDs)
 {
     std::string id = Conversations::conversationID(chatGUIDs);
     return {.id = std::move(id),
@@ -58,10 +58,10 @@ TEST(Conversation, EqualityComparesSetsAsSetsAndParticipantsInOrder)
 {
     const Participant a = Participant::member({.handleID = 1, .identifier = "a", .label = "A"});
     const Participant b = Participant::member({.handleID = 2, .identifier = "b", .label = "B", .isFormer = true});
-    EXPECT_EQ(group({a, b}, {"g1", "g2"}), group({a, b}, {"g2", "g1"}));
-    EXPECT_NE(group({a, b}, {"g1"}), group({b, a}, {"g1"}));
+    EXPECT_EQ(groupOf({a, b}, {"g1", "g2"}), groupOf({a, b}, {"g2", "g1"}));
+    EXPECT_NE(groupOf({a, b}, {"g1"}), groupOf({b, a}, {"g1"}));
     // Canonically equal texts are the same member of a text set.
-    EXPECT_EQ(group({a}, {"cafe\xCC\x81"}), group({a}, {"caf\xC3\xA9"}));
+    EXPECT_EQ(groupOf({a}, {"cafe\xCC\x81"}), groupOf({a}, {"caf\xC3\xA9"}));
     EXPECT_NE(GroupStitch::exact, GroupStitch::fuzzy);
 }
 

@@ -12,6 +12,7 @@
 #include "tools/sampledb/Generator.h"
 #include "tools/sampledb/KeyedArchiveWriter.h"
 #include "tools/sampledb/TypedStreamWriter.h"
+#include "support/DatabaseDates.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -26,8 +27,8 @@ using Reason = SkippedMessage::Reason;
 
 namespace {
 
-constexpr int64_t second = 1'000'000'000;
-constexpr int64_t base = 700'000'000 * second;  // a nanosecond date in 2023
+using ostrel::test::base;
+using ostrel::test::second;
 
 Extraction extract(const std::filesystem::path& path, const Extractor& extractor, const std::set<int64_t>& chats,
                    std::stop_token stop = {})

@@ -60,18 +60,17 @@ TEST(MessageRecord, InitializerOrderAndMutableParts)
 
 TEST(SkippedMessage, ReasonsAndEquality)
 {
-    using Reason = SkippedMessage::Reason;
-    for (const auto reason :
-         {Reason::emptyBody, Reason::unknownType, Reason::unknownReaction, Reason::invalidDate, Reason::echo})
+    using Skip = SkippedMessage::Reason;
+    for (const auto reason : {Skip::emptyBody, Skip::unknownType, Skip::unknownReaction, Skip::invalidDate, Skip::echo})
         EXPECT_EQ(SkippedMessage::reasonFromRawValue(SkippedMessage::rawValue(reason)), reason);
-    EXPECT_EQ(SkippedMessage::rawValue(Reason::unknownReaction), "unknownReaction");
-    EXPECT_EQ(SkippedMessage::reasonFromRawValue("echo"), Reason::echo);
+    EXPECT_EQ(SkippedMessage::rawValue(Skip::unknownReaction), "unknownReaction");
+    EXPECT_EQ(SkippedMessage::reasonFromRawValue("echo"), Skip::echo);
     EXPECT_EQ(SkippedMessage::reasonFromRawValue("Echo"), std::nullopt);
     EXPECT_EQ(SkippedMessage::reasonFromRawValue(""), std::nullopt);
 
-    EXPECT_EQ((SkippedMessage{std::nullopt, Reason::echo}), (SkippedMessage{std::nullopt, Reason::echo}));
-    EXPECT_NE((SkippedMessage{std::nullopt, Reason::echo}), (SkippedMessage{Date{5}, Reason::echo}));
-    EXPECT_NE((SkippedMessage{Date{5}, Reason::echo}), (SkippedMessage{Date{5}, Reason::emptyBody}));
+    EXPECT_EQ((SkippedMessage{std::nullopt, Skip::echo}), (SkippedMessage{std::nullopt, Skip::echo}));
+    EXPECT_NE((SkippedMessage{std::nullopt, Skip::echo}), (SkippedMessage{Date{5}, Skip::echo}));
+    EXPECT_NE((SkippedMessage{Date{5}, Skip::echo}), (SkippedMessage{Date{5}, Skip::emptyBody}));
 }
 
 TEST(MessageRow, KnownDateIsFlooredToWholeSeconds)

@@ -7,6 +7,7 @@
 #include "ostrelkit/sqlite/SqliteConnection.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
+#include "support/DatabaseDates.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ using ostrel::test::TempDir;
 
 namespace {
 
-constexpr int64_t second = 1'000'000'000;
-constexpr int64_t base = 700'000'000 * second;  // a nanosecond date in 2023
+using ostrel::test::base;
+using ostrel::test::second;
 
 // Handle 1 is a current member; 2, 3 and 4 are labelled but outside the roster (former
 // members); 9 has no label at all.
