@@ -1,6 +1,7 @@
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace ostrel::Transcript {
@@ -172,6 +173,51 @@ void RenderResultBuilder::addPlainSpan(RenderSpan span)
     result_.spans_.push_back(std::move(span));
 }
 
+void RenderResultBuilder::append(std::span<RenderResultBuilder> parts)
+{
+    RenderResult& r = result_;
+    size_t text = r.text_.size();
+    size_t spans = r.spans_.size();
+    size_t redacted = r.redactedMarks_.size();
+    size_t highlighted = r.highlightMarks_.size();
+    size_t maps = r.storedMaps_.size();
+    for (const RenderResultBuilder& part : parts) {
+        text += part.result_.text_.size();
+        spans += part.result_.spans_.size();
+        redacted += part.result_.redactedMarks_.size();
+        highlighted += part.result_.highlightMarks_.size();
+        maps += part.result_.storedMaps_.size();
+    }
+    r.text_.reserve(text);
+    r.spans_.reserve(spans);
+    mapOfSpan_.reserve(spans);
+    r.redactedMarks_.reserve(redacted);
+    r.highlightMarks_.reserve(highlighted);
+    r.storedMaps_.reserve(maps);
+    for (RenderResultBuilder& part : parts) {
+        RenderResult& p = part.result_;
+        const auto shift = static_cast<int64_t>(r.text_.size());
+        const auto mapShift = static_cast<int32_t>(r.storedMaps_.size());
+        r.text_.append(p.text_);
+        for (RenderSpan& span : p.spans_) {
+            span.outputBody.location += shift;
+            r.spans_.push_back(std::move(span));
+        }
+        for (const int32_t map : part.mapOfSpan_)
+            mapOfSpan_.push_back(map >= 0 ? map + mapShift : map);
+        for (RedactedMark& mark : p.redactedMarks_) {
+            mark.outputRange.location += shift;
+            r.redactedMarks_.push_back(std::move(mark));
+        }
+        for (HighlightMark& mark : p.highlightMarks_) {
+            mark.outputRange.location += shift;
+            r.highlightMarks_.push_back(mark);
+        }
+        std::move(p.storedMaps_.begin(), p.storedMaps_.end(), std::back_inserter(r.storedMaps_));
+        part = RenderResultBuilder();
+    }
+}
+
 RenderResult RenderResultBuilder::finish()
 {
     RenderResult& r = result_;
@@ -208,7 +254,10 @@ RenderResult RenderResultBuilder::finish()
             continue;
         r.slots_.push_back({span, mapOfSpan_[span]});
     }
-    r.text_.shrink_to_fit();
+    // A text written into a generous reserve keeps it: copying megabytes to give back a
+    // fraction of them costs more than it saves.
+    if (r.text_.capacity() - r.text_.size() > r.text_.size() / 4)
+        r.text_.shrink_to_fit();
     r.spans_.shrink_to_fit();
     r.redactedMarks_.shrink_to_fit();
     r.highlightMarks_.shrink_to_fit();
