@@ -235,7 +235,7 @@ std::optional<AppModel::ScopeRendered> AppModel::renderScopeAfresh(const ScopeSn
         arguments.pieces = std::max<size_t>(1, inScope.size() / Transcript::messagesPerPiece);
         arguments.threads = 0;
         auto result = std::make_shared<const Transcript::RenderResult>(Transcript::compactText(arguments));
-        rendered.text = toUtf8(result->text());
+        rendered.text = Transcript::utf8Text(result->text(), Transcript::utf8PieceUnits, 0);
         rendered.result = std::move(result);
         rendered.detected = std::move(*flagged);
         rendered.messageCount = static_cast<int64_t>(inScope.size());

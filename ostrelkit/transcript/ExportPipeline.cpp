@@ -265,7 +265,7 @@ void Export::writeText(Rendered& rendered, std::span<const MessageRecord> writte
         .pieces = threads == 1 ? 1 : std::max<size_t>(1, written.size() / Transcript::messagesPerPiece),
         .threads = threads,
     });
-    rendered.txt = toUtf8(result.text());
+    rendered.txt = Transcript::utf8Text(result.text(), Transcript::utf8PieceUnits, threads);
     rendered.result = std::move(result);
 }
 

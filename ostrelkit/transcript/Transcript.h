@@ -45,6 +45,11 @@ std::string formatReactions(std::span<const Reaction> reactions, const AliasMap&
 
 Stats stats(std::span<const MessageRecord> records);
 
+// A transcript's text in UTF-8, as toUtf8 writes it, converted in pieces of about
+// `pieceUnits` units (a surrogate pair never split) on `threads` (0: one per processor).
+std::string utf8Text(U16View text, size_t pieceUnits, unsigned threads);
+inline constexpr size_t utf8PieceUnits = size_t{1} << 20;
+
 // ---- Placeholders (TranscriptPlaceholders.cpp)
 
 // The attachment-placeholder tokens present in any of the bodies, in the legend's order.

@@ -108,5 +108,25 @@ TEST_F(TranscriptTextParts, EveryNumberOfPartsWritesTheOnePassTranscript)
     EXPECT_TRUE(highlighted) << "the sample holds flagged items";
 }
 
+// The UTF-8 of a text converted in pieces is its UTF-8 converted whole, wherever the
+// pieces end: between the halves of a pair, beside a lone half, after one unit.
+TEST(TranscriptUtf8Text, PiecesConvertAsTheWholeText)
+{
+    const U16String pairs = toUtf16("\xF0\x9F\x98\x80\xF0\x9F\x91\x8D a\xF0\x9F\x8E\x89\xC3\xA9\xE2\x86\x92\xF0\x9F\x98\x80");
+    U16String lone = u"ab";
+    lone += char16_t{0xD83D};  // a lead without its trail
+    lone += u"c";
+    lone += char16_t{0xDE00};  // a trail without its lead
+    lone += char16_t{0xD83D};  // a lead at the very end
+    const U16String texts[] = {u"", u"plain ASCII text\nover two lines", pairs, lone, pairs + lone + pairs};
+    for (const U16String& text : texts) {
+        SCOPED_TRACE(toUtf8(text));
+        for (const size_t pieceUnits : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{64}}) {
+            SCOPED_TRACE(pieceUnits);
+            EXPECT_EQ(Transcript::utf8Text(text, pieceUnits, 3), toUtf8(text));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ostrel
