@@ -156,8 +156,19 @@ bool RenderResult::operator==(const RenderResult& other) const
            highlightMarks_ == other.highlightMarks_ && bodyMaps() == other.bodyMaps();
 }
 
+// A guid's first eight bytes as a big-endian number (a short guid padded with zeros),
+// which orders as the bytes do.
+uint64_t RenderResultBuilder::prefixOf(const std::string& guid)
+{
+    uint64_t prefix = 0;
+    for (size_t b = 0; b < 8; ++b)
+        prefix = (prefix << 8) | (b < guid.size() ? static_cast<unsigned char>(guid[b]) : 0u);
+    return prefix;
+}
+
 void RenderResultBuilder::addSpan(RenderSpan span, OffsetMap map)
 {
+    prefixOfSpan_.push_back(prefixOf(span.guid));
     if (map.isPlainCopy() && map.sourceLength() == span.outputBody.length) {
         mapOfSpan_.push_back(RenderResult::plainCopy);
     } else {
@@ -169,6 +180,7 @@ void RenderResultBuilder::addSpan(RenderSpan span, OffsetMap map)
 
 void RenderResultBuilder::addPlainSpan(RenderSpan span)
 {
+    prefixOfSpan_.push_back(prefixOf(span.guid));
     mapOfSpan_.push_back(RenderResult::plainCopy);
     result_.spans_.push_back(std::move(span));
 }
@@ -191,6 +203,7 @@ void RenderResultBuilder::append(std::span<RenderResultBuilder> parts)
     r.text_.reserve(text);
     r.spans_.reserve(spans);
     mapOfSpan_.reserve(spans);
+    prefixOfSpan_.reserve(spans);
     r.redactedMarks_.reserve(redacted);
     r.highlightMarks_.reserve(highlighted);
     r.storedMaps_.reserve(maps);
@@ -205,6 +218,7 @@ void RenderResultBuilder::append(std::span<RenderResultBuilder> parts)
         }
         for (const int32_t map : part.mapOfSpan_)
             mapOfSpan_.push_back(map >= 0 ? map + mapShift : map);
+        prefixOfSpan_.insert(prefixOfSpan_.end(), part.prefixOfSpan_.begin(), part.prefixOfSpan_.end());
         for (RedactedMark& mark : p.redactedMarks_) {
             mark.outputRange.location += shift;
             r.redactedMarks_.push_back(std::move(mark));
@@ -226,31 +240,25 @@ RenderResult RenderResultBuilder::finish()
     // Sorting a few hundred thousand guids by their text is most of the work: each is
     // keyed by its first eight bytes as a big-endian number (short guids padded with
     // zeros), which orders as the bytes do, and only equal keys compare the whole guids.
+    // The keys were taken as the spans were added, while their guids were at hand.
     struct Keyed {
         uint64_t prefix;
         uint32_t span;
     };
     std::vector<Keyed> keyed(r.spans_.size());
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        const std::string& guid = r.spans_[i].guid;
-        uint64_t prefix = 0;
-        for (size_t b = 0; b < 8; ++b)
-            prefix = (prefix << 8) | (b < guid.size() ? static_cast<unsigned char>(guid[b]) : 0u);
-        keyed[i] = {prefix, static_cast<uint32_t>(i)};
-    }
+    for (size_t i = 0; i < keyed.size(); ++i)
+        keyed[i] = {prefixOfSpan_[i], static_cast<uint32_t>(i)};
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
         const int order = r.spans_[a.span].guid.compare(r.spans_[b.span].guid);
         return order != 0 ? order < 0 : a.span < b.span;  // later spans after earlier ones
     });
-    std::vector<uint32_t> order(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        order[i] = keyed[i].span;
-    r.slots_.reserve(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        const uint32_t span = order[i];
-        if (i + 1 < order.size() && r.spans_[order[i + 1]].guid == r.spans_[span].guid)
+    r.slots_.reserve(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        const uint32_t span = keyed[i].span;
+        if (i + 1 < keyed.size() && keyed[i + 1].prefix == keyed[i].prefix &&
+            r.spans_[keyed[i + 1].span].guid == r.spans_[span].guid)
             continue;
         r.slots_.push_back({span, mapOfSpan_[span]});
     }
@@ -264,6 +272,7 @@ RenderResult RenderResultBuilder::finish()
     r.slots_.shrink_to_fit();
     r.storedMaps_.shrink_to_fit();
     mapOfSpan_.clear();
+    prefixOfSpan_.clear();
     return std::move(result_);
 }
 

@@ -122,8 +122,11 @@ public:
     RenderResult finish();
 
 private:
+    static uint64_t prefixOf(const std::string& guid);
+
     RenderResult result_;
     std::vector<int32_t> mapOfSpan_;
+    std::vector<uint64_t> prefixOfSpan_;  // each span's guid keyed for the sort of finish()
 };
 
 }  // namespace ostrel::Transcript
