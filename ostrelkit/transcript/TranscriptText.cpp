@@ -545,8 +545,7 @@ RenderResult TextPlan::write()
     });
     appendUtf8(builder.text(), headerText);
     builder.append(parts);
-    auto r = builder.finish();
-    return r;
+    return builder.finish();
 }
 
 }  // namespace
