@@ -232,8 +232,10 @@ std::optional<AppModel::ScopeRendered> AppModel::renderScopeAfresh(const ScopeSn
         arguments.systemEvents = events;
         arguments.knownNames = &scope.knownNames;
         arguments.noteToSelf = facts.noteToSelf;
+        arguments.pieces = std::max<size_t>(1, inScope.size() / Transcript::messagesPerPiece);
+        arguments.threads = 0;
         auto result = std::make_shared<const Transcript::RenderResult>(Transcript::compactText(arguments));
-        rendered.text = toUtf8(result->text());
+        rendered.text = Transcript::utf8Text(result->text(), Transcript::utf8PieceUnits, 0);
         rendered.result = std::move(result);
         rendered.detected = std::move(*flagged);
         rendered.messageCount = static_cast<int64_t>(inScope.size());
@@ -286,18 +288,35 @@ void AppModel::startPayloadRender()
     inBackground(
         Pools::Priority::userInitiated,
         [id = selectedID_, transcript = renderedTranscript_, body = renderedPromptBody(), result = renderedResult_,
-         memo = scopeMemo_] {
+         memo = scopeMemo_]() mutable {
             if (memo && result)
                 if (const std::shared_ptr<const RenderOutput> known = memo->findPayload(result, body))
                     return *known;
             RenderOutput output;
-            output.payload = transcript;
             // An empty transcript has nothing for a prompt to be about.
-            if (!transcript.empty() && body)
-                output.payload.append("\n\n").append(*body);
+            if (!transcript.empty() && body) {
+                output.payload.reserve(transcript.size() + 2 + body->size());
+                output.payload.append(transcript).append("\n\n").append(*body);
+            } else {
+                output.payload = std::move(transcript);
+            }
             output.tokens = tokenEstimate(static_cast<int64_t>(output.payload.size()));
-            if (!output.payload.empty())
-                output.colored = colorPayload(output.payload, result, id);
+            if (!output.payload.empty()) {
+                // The render holds the transcript in UTF-16 already: only the prompt is
+                // converted.
+                U16String units;
+                if (result) {
+                    const U16String prompt = body ? toUtf16(*body) : U16String();
+                    units.reserve(result->text().size() + 2 + prompt.size());
+                    units.append(result->text());
+                    if (body)
+                        units.append(u"\n\n").append(prompt);
+                } else {
+                    units = toUtf16(output.payload);
+                }
+                const size_t pieces = std::max<size_t>(1, units.size() / unitsPerColoredPiece);
+                output.colored = colorPayload(std::move(units), result, id, pieces, 0);
+            }
             if (memo && result)
                 memo->keepPayload(result, body, std::make_shared<const RenderOutput>(output));
             return output;

@@ -207,12 +207,14 @@ private:
     static std::vector<Transcript::SystemEvent> eventsInScope(std::span<const Transcript::SystemEvent> events,
                                                               const Scope& scope);
     // Writes the text transcript of `written` into `rendered`, with the header identifier,
-    // group and events passed through the identity scrub.
+    // group and events passed through the identity scrub; a long one in parts on `threads`
+    // (0: one per processor).
     static void writeText(Rendered& rendered, std::span<const MessageRecord> written, const Scope& scope,
                           const IdentityScrub& identity, const std::string& number,
                           const std::optional<Transcript::GroupRenderInfo>& group,
                           std::span<const Transcript::SystemEvent> events, const RedactionSet& effective,
-                          const Transcript::KnownNames& knownNames, const icu::TimeZone& zone, bool noteToSelf);
+                          const Transcript::KnownNames& knownNames, const icu::TimeZone& zone, bool noteToSelf,
+                          unsigned threads);
 
     std::unique_ptr<ChatDatabase> owned_;
     ChatDatabase& database_;

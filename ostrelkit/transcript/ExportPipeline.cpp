@@ -213,7 +213,7 @@ Export::Rendered Export::render(const RecordRender& request)
     runTasks(3, threads, [&](size_t task) {
         if (task == 0 && wantsText)
             writeText(rendered, written, scope, identity, request.number, request.group, events, effective,
-                      knownNames, *zone, request.noteToSelf);
+                      knownNames, *zone, request.noteToSelf, threads);
         if (task == 1 && wantsLines)
             rendered.jsonl = Transcript::jsonLines(written, effective, scope.anonymizeSpeakers, knownNames, *zone);
         if (task == 2 && !relabel && !scope.dateRange)
@@ -239,7 +239,8 @@ void Export::writeText(Rendered& rendered, std::span<const MessageRecord> writte
                        const IdentityScrub& identity, const std::string& number,
                        const std::optional<Transcript::GroupRenderInfo>& group,
                        std::span<const Transcript::SystemEvent> events, const RedactionSet& effective,
-                       const Transcript::KnownNames& knownNames, const icu::TimeZone& zone, bool noteToSelf)
+                       const Transcript::KnownNames& knownNames, const icu::TimeZone& zone, bool noteToSelf,
+                       unsigned threads)
 {
     std::string header = number;
     if (!identity.isInactive()) {
@@ -261,8 +262,10 @@ void Export::writeText(Rendered& rendered, std::span<const MessageRecord> writte
         .knownNames = &knownNames,
         .timeZone = &zone,
         .noteToSelf = noteToSelf,
+        .pieces = threads == 1 ? 1 : std::max<size_t>(1, written.size() / Transcript::messagesPerPiece),
+        .threads = threads,
     });
-    rendered.txt = toUtf8(result.text());
+    rendered.txt = Transcript::utf8Text(result.text(), Transcript::utf8PieceUnits, threads);
     rendered.result = std::move(result);
 }
 

@@ -198,7 +198,7 @@ Export::Rendered Export::ScopeRenderer::render(const Formats& formats, const Sco
         const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
         if (wantsText)
             Export::writeText(rendered, written, scope, identity, number_, group_, events, effective, knownNames,
-                              *zone, noteToSelf_);
+                              *zone, noteToSelf_, threads_);
         if (wantsLines)
             rendered.jsonl = Transcript::jsonLines(written, effective, scope.anonymizeSpeakers, knownNames, *zone);
     } else {

@@ -45,6 +45,11 @@ std::string formatReactions(std::span<const Reaction> reactions, const AliasMap&
 
 Stats stats(std::span<const MessageRecord> records);
 
+// A transcript's text in UTF-8, as toUtf8 writes it, converted in pieces of about
+// `pieceUnits` units (a surrogate pair never split) on `threads` (0: one per processor).
+std::string utf8Text(U16View text, size_t pieceUnits, unsigned threads);
+inline constexpr size_t utf8PieceUnits = size_t{1} << 20;
+
 // ---- Placeholders (TranscriptPlaceholders.cpp)
 
 // The attachment-placeholder tokens present in any of the bodies, in the legend's order.
@@ -70,7 +75,15 @@ struct TextArguments {
     const KnownNames* knownNames = nullptr;
     const icu::TimeZone* timeZone = nullptr;              // none: the process default
     bool noteToSelf = false;
+    // The messages can be written in parts, each beginning a calendar day, that are joined
+    // in order; the text and the result are the same for any number of parts. A list out
+    // of date order is written in one. `threads` write the parts (0: one per processor).
+    size_t pieces = 1;
+    unsigned threads = 1;
 };
+
+// Parts of about this many messages make a long transcript worth writing in parallel.
+inline constexpr size_t messagesPerPiece = 4096;
 
 // The text transcript and the output position of every body, redaction token and
 // flagged item in it. Never fails.

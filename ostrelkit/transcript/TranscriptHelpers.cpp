@@ -1,5 +1,9 @@
 #include "ostrelkit/transcript/Transcript.h"
 
+#include "ostrelkit/base/ParallelTasks.h"
+
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <set>
 
@@ -71,6 +75,35 @@ Stats stats(std::span<const MessageRecord> records)
             ++result.withAttachments;
     }
     return result;
+}
+
+std::string utf8Text(U16View text, size_t pieceUnits, unsigned threads)
+{
+    if (threads == 1)
+        return toUtf8(text);
+    std::vector<size_t> starts{0};
+    for (size_t at = std::max<size_t>(pieceUnits, 1); at < text.size(); at += std::max<size_t>(pieceUnits, 1)) {
+        size_t start = at;
+        if (U16_IS_LEAD(text[start - 1]) && U16_IS_TRAIL(text[start]))
+            ++start;  // the pair stays whole
+        if (start > starts.back() && start < text.size())
+            starts.push_back(start);
+    }
+    if (starts.size() == 1)
+        return toUtf8(text);
+    std::vector<std::string> pieces(starts.size());
+    runTasks(starts.size(), threads, [&](size_t i) {
+        const size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+        pieces[i] = toUtf8(text.substr(starts[i], end - starts[i]));
+    });
+    size_t bytes = 0;
+    for (const std::string& piece : pieces)
+        bytes += piece.size();
+    std::string joined;
+    joined.reserve(bytes);
+    for (const std::string& piece : pieces)
+        joined += piece;
+    return joined;
 }
 
 }  // namespace ostrel::Transcript

@@ -1,6 +1,7 @@
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace ostrel::Transcript {
@@ -155,8 +156,19 @@ bool RenderResult::operator==(const RenderResult& other) const
            highlightMarks_ == other.highlightMarks_ && bodyMaps() == other.bodyMaps();
 }
 
+// A guid's first eight bytes as a big-endian number (a short guid padded with zeros),
+// which orders as the bytes do.
+uint64_t RenderResultBuilder::prefixOf(const std::string& guid)
+{
+    uint64_t prefix = 0;
+    for (size_t b = 0; b < 8; ++b)
+        prefix = (prefix << 8) | (b < guid.size() ? static_cast<unsigned char>(guid[b]) : 0u);
+    return prefix;
+}
+
 void RenderResultBuilder::addSpan(RenderSpan span, OffsetMap map)
 {
+    prefixOfSpan_.push_back(prefixOf(span.guid));
     if (map.isPlainCopy() && map.sourceLength() == span.outputBody.length) {
         mapOfSpan_.push_back(RenderResult::plainCopy);
     } else {
@@ -168,8 +180,56 @@ void RenderResultBuilder::addSpan(RenderSpan span, OffsetMap map)
 
 void RenderResultBuilder::addPlainSpan(RenderSpan span)
 {
+    prefixOfSpan_.push_back(prefixOf(span.guid));
     mapOfSpan_.push_back(RenderResult::plainCopy);
     result_.spans_.push_back(std::move(span));
+}
+
+void RenderResultBuilder::append(std::span<RenderResultBuilder> parts)
+{
+    RenderResult& r = result_;
+    size_t text = r.text_.size();
+    size_t spans = r.spans_.size();
+    size_t redacted = r.redactedMarks_.size();
+    size_t highlighted = r.highlightMarks_.size();
+    size_t maps = r.storedMaps_.size();
+    for (const RenderResultBuilder& part : parts) {
+        text += part.result_.text_.size();
+        spans += part.result_.spans_.size();
+        redacted += part.result_.redactedMarks_.size();
+        highlighted += part.result_.highlightMarks_.size();
+        maps += part.result_.storedMaps_.size();
+    }
+    r.text_.reserve(text);
+    r.spans_.reserve(spans);
+    mapOfSpan_.reserve(spans);
+    prefixOfSpan_.reserve(spans);
+    r.redactedMarks_.reserve(redacted);
+    r.highlightMarks_.reserve(highlighted);
+    r.storedMaps_.reserve(maps);
+    for (RenderResultBuilder& part : parts) {
+        RenderResult& p = part.result_;
+        const auto shift = static_cast<int64_t>(r.text_.size());
+        const auto mapShift = static_cast<int32_t>(r.storedMaps_.size());
+        r.text_.append(p.text_);
+        for (RenderSpan& span : p.spans_) {
+            span.outputBody.location += shift;
+            r.spans_.push_back(std::move(span));
+        }
+        for (const int32_t map : part.mapOfSpan_)
+            mapOfSpan_.push_back(map >= 0 ? map + mapShift : map);
+        prefixOfSpan_.insert(prefixOfSpan_.end(), part.prefixOfSpan_.begin(), part.prefixOfSpan_.end());
+        for (RedactedMark& mark : p.redactedMarks_) {
+            mark.outputRange.location += shift;
+            r.redactedMarks_.push_back(std::move(mark));
+        }
+        for (HighlightMark& mark : p.highlightMarks_) {
+            mark.outputRange.location += shift;
+            r.highlightMarks_.push_back(mark);
+        }
+        std::move(p.storedMaps_.begin(), p.storedMaps_.end(), std::back_inserter(r.storedMaps_));
+        part = RenderResultBuilder();
+    }
 }
 
 RenderResult RenderResultBuilder::finish()
@@ -180,41 +240,39 @@ RenderResult RenderResultBuilder::finish()
     // Sorting a few hundred thousand guids by their text is most of the work: each is
     // keyed by its first eight bytes as a big-endian number (short guids padded with
     // zeros), which orders as the bytes do, and only equal keys compare the whole guids.
+    // The keys were taken as the spans were added, while their guids were at hand.
     struct Keyed {
         uint64_t prefix;
         uint32_t span;
     };
     std::vector<Keyed> keyed(r.spans_.size());
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        const std::string& guid = r.spans_[i].guid;
-        uint64_t prefix = 0;
-        for (size_t b = 0; b < 8; ++b)
-            prefix = (prefix << 8) | (b < guid.size() ? static_cast<unsigned char>(guid[b]) : 0u);
-        keyed[i] = {prefix, static_cast<uint32_t>(i)};
-    }
+    for (size_t i = 0; i < keyed.size(); ++i)
+        keyed[i] = {prefixOfSpan_[i], static_cast<uint32_t>(i)};
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
         const int order = r.spans_[a.span].guid.compare(r.spans_[b.span].guid);
         return order != 0 ? order < 0 : a.span < b.span;  // later spans after earlier ones
     });
-    std::vector<uint32_t> order(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        order[i] = keyed[i].span;
-    r.slots_.reserve(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        const uint32_t span = order[i];
-        if (i + 1 < order.size() && r.spans_[order[i + 1]].guid == r.spans_[span].guid)
+    r.slots_.reserve(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        const uint32_t span = keyed[i].span;
+        if (i + 1 < keyed.size() && keyed[i + 1].prefix == keyed[i].prefix &&
+            r.spans_[keyed[i + 1].span].guid == r.spans_[span].guid)
             continue;
         r.slots_.push_back({span, mapOfSpan_[span]});
     }
-    r.text_.shrink_to_fit();
+    // A text written into a generous reserve keeps it: copying megabytes to give back a
+    // fraction of them costs more than it saves.
+    if (r.text_.capacity() - r.text_.size() > r.text_.size() / 4)
+        r.text_.shrink_to_fit();
     r.spans_.shrink_to_fit();
     r.redactedMarks_.shrink_to_fit();
     r.highlightMarks_.shrink_to_fit();
     r.slots_.shrink_to_fit();
     r.storedMaps_.shrink_to_fit();
     mapOfSpan_.clear();
+    prefixOfSpan_.clear();
     return std::move(result_);
 }
 

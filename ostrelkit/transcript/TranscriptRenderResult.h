@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,11 +116,17 @@ public:
     void addPlainSpan(RenderSpan span);
     void addRedactedMark(RedactedMark mark) { result_.redactedMarks_.push_back(std::move(mark)); }
     void addHighlightMark(HighlightMark mark) { result_.highlightMarks_.push_back(std::move(mark)); }
+    // Appends what each builder assembled, in order, as if it had been written here: its
+    // positions move by the text already here. The builders are left empty.
+    void append(std::span<RenderResultBuilder> parts);
     RenderResult finish();
 
 private:
+    static uint64_t prefixOf(const std::string& guid);
+
     RenderResult result_;
     std::vector<int32_t> mapOfSpan_;
+    std::vector<uint64_t> prefixOfSpan_;  // each span's guid keyed for the sort of finish()
 };
 
 }  // namespace ostrel::Transcript

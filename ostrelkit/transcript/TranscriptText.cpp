@@ -1,7 +1,10 @@
 #include "ostrelkit/transcript/NameMatcher.h"
 #include "ostrelkit/transcript/Transcript.h"
 
+#include "ostrelkit/base/ParallelTasks.h"
+
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -30,28 +33,29 @@ struct Emit {
     bool whole;              // wholly redacted: a note takes its place
 };
 
-class TextWriter {
+class PieceWriter;
+
+// What every part of one transcript shares, made once before any part is written: the
+// messages to write, the aliases and the flagged items by guid, the events in date order
+// and the hours that repeat.
+class TextPlan {
 public:
-    explicit TextWriter(const TextArguments& arguments);
+    explicit TextPlan(const TextArguments& arguments);
     RenderResult write();
 
 private:
+    friend class PieceWriter;
+
     void prepare();
-    std::string header();
-    std::string timeLabel(Date date);
-    void openDaySection(Date date);
-    void writeEvent(const SystemEvent& event);
-    void writeMessage(const Emit& entry);
-    size_t writeRemovedRun(size_t first);
-    const U16String& speakerText(const std::string& speaker);
-    U16View source(const Emit& entry);
+    std::string header(LocalClock& clock);
+    std::vector<size_t> pieceStarts(LocalClock& clock) const;
+    size_t estimate(size_t first, size_t last) const;
 
     const TextArguments& args_;
     const RedactionSet& redactions_;
     const KnownNames& knownNames_;
     std::unique_ptr<icu::TimeZone> defaultZone_;
     const icu::TimeZone& zone_;
-    LocalClock clock_;
     AliasMap aliases_;
     std::optional<NameMatcher> matcher_;
     std::unordered_map<std::string_view, std::vector<const DetectedSecret*>> detectedByGuid_;
@@ -59,9 +63,33 @@ private:
     bool groupHeader_ = false;
     std::vector<SystemEvent> events_;
     std::vector<DateInterval> repeated_;
+};
+
+// Writes the messages [first, last) of a plan, with the events that fall before each of
+// them, into one builder. A part that does not start the transcript starts as the writer
+// of everything before it would stand there: in the day of the message before, with the
+// events up to that message written.
+class PieceWriter {
+public:
+    PieceWriter(const TextPlan& plan, RenderResultBuilder& builder);
+    void write(size_t first, size_t last, bool lastPiece);
+
+private:
+    std::string timeLabel(Date date);
+    void openDaySection(Date date);
+    void writeEvent(const SystemEvent& event);
+    void writeMessage(const Emit& entry);
+    size_t writeRemovedRun(size_t first, size_t last);
+    const U16String& speakerText(const std::string& speaker);
+    U16View source(const Emit& entry);
+
+    const TextPlan& plan_;
+    const TextArguments& args_;
+    const RedactionSet& redactions_;
+    RenderResultBuilder& builder_;
+    LocalClock clock_;
     std::unique_ptr<icu::SimpleDateFormat> repeatedHourFormatter_;
     std::optional<std::string> currentDay_;
-    RenderResultBuilder builder_;
     const std::string* lastSpeaker_ = nullptr;
     U16String lastSpeakerText_;
     U16String widened_;  // the ASCII text of the message being written, as UTF-16
@@ -79,17 +107,21 @@ const KnownNames& noKnownNames()
     return empty;
 }
 
-TextWriter::TextWriter(const TextArguments& arguments)
+TextPlan::TextPlan(const TextArguments& arguments)
     : args_(arguments),
       redactions_(arguments.redactions != nullptr ? *arguments.redactions : noRedactions()),
       knownNames_(arguments.knownNames != nullptr ? *arguments.knownNames : noKnownNames()),
       defaultZone_(arguments.timeZone != nullptr ? nullptr : icu::TimeZone::createDefault()),
-      zone_(arguments.timeZone != nullptr ? *arguments.timeZone : *defaultZone_),
-      clock_(zone_)
+      zone_(arguments.timeZone != nullptr ? *arguments.timeZone : *defaultZone_)
 {
 }
 
-void TextWriter::prepare()
+PieceWriter::PieceWriter(const TextPlan& plan, RenderResultBuilder& builder)
+    : plan_(plan), args_(plan.args_), redactions_(plan.redactions_), builder_(builder), clock_(plan.zone_)
+{
+}
+
+void TextPlan::prepare()
 {
     if (args_.anonymize) {
         aliases_ = anonymizationMap(args_.records, knownNames_);
@@ -98,35 +130,53 @@ void TextWriter::prepare()
     for (const DetectedSecret& item : args_.detected)
         detectedByGuid_[item.guid].push_back(&item);
 
-    entries_.reserve(args_.records.size());
     // The guids the set names, hashed: each record looks its guid up here, not in the set's tree.
     std::unordered_set<std::string_view> redactedGuids;
     redactedGuids.reserve(redactions_.byGuid().size());
     for (const auto& [guid, redactions] : redactions_.byGuid())
         redactedGuids.insert(guid);
-    for (const MessageRecord& record : args_.records) {
-        // ASCII text is one code unit a byte: it is widened only when written.
-        const bool ascii = isAscii(record.text);
-        U16String text = ascii ? U16String() : toUtf16(record.text);
-        const auto length = ascii ? static_cast<int64_t>(record.text.size()) : static_cast<int64_t>(text.size());
-        bool strip = false;
-        if (args_.trim.dropAttachmentPlaceholders && record.hadAttachment) {
-            if (ascii)
-                text.assign(record.text.begin(), record.text.end());
-            if (BodySplice::apply(text, placeholderStripSubstitutions(text)).empty())
-                continue;  // nothing but placeholders: no line, no note, no count
-            if (ascii)
-                text.clear();
-            strip = true;
+    const auto entriesOf = [&](size_t first, size_t last, std::vector<Emit>& into) {
+        for (const MessageRecord& record : args_.records.subspan(first, last - first)) {
+            // ASCII text is one code unit a byte: it is widened only when written.
+            const bool ascii = isAscii(record.text);
+            U16String text = ascii ? U16String() : toUtf16(record.text);
+            const auto length = ascii ? static_cast<int64_t>(record.text.size()) : static_cast<int64_t>(text.size());
+            bool strip = false;
+            if (args_.trim.dropAttachmentPlaceholders && record.hadAttachment) {
+                if (ascii)
+                    text.assign(record.text.begin(), record.text.end());
+                if (BodySplice::apply(text, placeholderStripSubstitutions(text)).empty())
+                    continue;  // nothing but placeholders: no line, no note, no count
+                if (ascii)
+                    text.clear();
+                strip = true;
+            }
+            const bool redacted = record.guid && redactedGuids.contains(*record.guid);
+            const bool whole = redacted && BodySplice::coversWholeMessage(record.guid, length, redactions_);
+            into.push_back({&record, std::move(text), length, strip, redacted, whole});
         }
-        const bool redacted = record.guid && redactedGuids.contains(*record.guid);
-        const bool whole = redacted && BodySplice::coversWholeMessage(record.guid, length, redactions_);
-        entries_.push_back({&record, std::move(text), length, strip, redacted, whole});
+    };
+    const size_t count = args_.records.size();
+    const size_t blocks = args_.pieces <= 1 ? 1 : (count + messagesPerPiece - 1) / messagesPerPiece;
+    if (blocks <= 1) {
+        entries_.reserve(count);
+        entriesOf(0, count, entries_);
+    } else {
+        std::vector<std::vector<Emit>> parts(blocks);
+        runTasks(blocks, args_.threads, [&](size_t block) {
+            const size_t first = block * messagesPerPiece;
+            const size_t last = std::min(count, first + messagesPerPiece);
+            parts[block].reserve(last - first);
+            entriesOf(first, last, parts[block]);
+        });
+        entries_.reserve(count);
+        for (std::vector<Emit>& part : parts)
+            std::move(part.begin(), part.end(), std::back_inserter(entries_));
     }
     groupHeader_ = args_.group.has_value() && !args_.anonymize;
 }
 
-std::string TextWriter::header()
+std::string TextPlan::header(LocalClock& clock)
 {
     const bool dropReactions = args_.trim.dropReactions;
     const bool dropAttachments = args_.trim.dropAttachmentPlaceholders;
@@ -150,9 +200,9 @@ std::string TextWriter::header()
                 ++attachments;
         }
         text += "# ";
-        text += clock_.day(entries_.front().record->date);
+        text += clock.day(entries_.front().record->date);
         text += " \u2192 ";
-        text += clock_.day(entries_.back().record->date);
+        text += clock.day(entries_.back().record->date);
         text += " \u00B7 ";
         text += comma(static_cast<int64_t>(entries_.size()));
         text += " messages";
@@ -237,21 +287,21 @@ std::string TextWriter::header()
     return text;
 }
 
-std::string TextWriter::timeLabel(Date date)
+std::string PieceWriter::timeLabel(Date date)
 {
     // Ranges are in time order and do not overlap: only the last that starts at or before
     // the date can hold it.
-    const auto after = std::upper_bound(repeated_.begin(), repeated_.end(), date,
+    const auto after = std::upper_bound(plan_.repeated_.begin(), plan_.repeated_.end(), date,
                                         [](Date d, const DateInterval& range) { return d < range.start; });
-    if (after != repeated_.begin() && std::prev(after)->contains(date)) {
+    if (after != plan_.repeated_.begin() && std::prev(after)->contains(date)) {
         if (!repeatedHourFormatter_)
-            repeatedHourFormatter_ = formatter("HH:mm zz", zone_);
+            repeatedHourFormatter_ = formatter("HH:mm zz", plan_.zone_);
         return format(*repeatedHourFormatter_, date);
     }
     return clock_.time(date);
 }
 
-void TextWriter::openDaySection(Date date)
+void PieceWriter::openDaySection(Date date)
 {
     std::string day = clock_.day(date);
     if (currentDay_ && *currentDay_ == day)
@@ -265,7 +315,7 @@ void TextWriter::openDaySection(Date date)
     currentDay_ = std::move(day);
 }
 
-void TextWriter::writeEvent(const SystemEvent& event)
+void PieceWriter::writeEvent(const SystemEvent& event)
 {
     openDaySection(event.date);
     U16String& out = builder_.text();
@@ -275,18 +325,18 @@ void TextWriter::writeEvent(const SystemEvent& event)
     out += u'\n';
 }
 
-const U16String& TextWriter::speakerText(const std::string& speaker)
+const U16String& PieceWriter::speakerText(const std::string& speaker)
 {
     // Consecutive lines mostly share a speaker; keep its written form.
     if (lastSpeaker_ == nullptr || *lastSpeaker_ != speaker) {
-        const auto alias = aliases_.find(speaker);
-        lastSpeakerText_ = toUtf16(alias != aliases_.end() ? alias->second : speaker);
+        const auto alias = plan_.aliases_.find(speaker);
+        lastSpeakerText_ = toUtf16(alias != plan_.aliases_.end() ? alias->second : speaker);
         lastSpeaker_ = &speaker;
     }
     return lastSpeakerText_;
 }
 
-U16View TextWriter::source(const Emit& entry)
+U16View PieceWriter::source(const Emit& entry)
 {
     if (entry.length == 0 || !entry.text.empty())
         return entry.text;
@@ -295,14 +345,14 @@ U16View TextWriter::source(const Emit& entry)
     return widened_;
 }
 
-void TextWriter::writeMessage(const Emit& entry)
+void PieceWriter::writeMessage(const Emit& entry)
 {
     const MessageRecord& record = *entry.record;
     const U16View text = source(entry);
     // Without a redaction, names or a strip there is nothing to splice: the body is copied.
     std::vector<BodySplice::Substitution> subs;
-    if (entry.redacted || matcher_ || entry.stripPlaceholders)
-        subs = BodySplice::substitutions(text, record.guid, redactions_, matcher_ ? &*matcher_ : nullptr,
+    if (entry.redacted || plan_.matcher_ || entry.stripPlaceholders)
+        subs = BodySplice::substitutions(text, record.guid, redactions_, plan_.matcher_ ? &*plan_.matcher_ : nullptr,
                                          entry.stripPlaceholders);
     U16String splicedText;
     if (!subs.empty())
@@ -326,14 +376,14 @@ void TextWriter::writeMessage(const Emit& entry)
     out.append(spliced.substr(from));
     const int64_t bodyLength = static_cast<int64_t>(out.size()) - bodyStart;
     if (!args_.trim.dropReactions && !record.reactions.empty())
-        appendUtf8(out, formatReactions(record.reactions, aliases_));
+        appendUtf8(out, formatReactions(record.reactions, plan_.aliases_));
     out += u'\n';
 
     if (!record.guid)
         return;
     const std::string& guid = *record.guid;
-    const auto items = detectedByGuid_.find(guid);
-    if (subs.empty() && !lineFeeds && items == detectedByGuid_.end()) {
+    const auto items = plan_.detectedByGuid_.find(guid);
+    if (subs.empty() && !lineFeeds && items == plan_.detectedByGuid_.end()) {
         // Copied as it is: every position maps to itself and the result keeps no map.
         builder_.addPlainSpan({guid, OutputRange{bodyStart, bodyLength}});
         return;
@@ -347,7 +397,7 @@ void TextWriter::writeMessage(const Emit& entry)
                          static_cast<int64_t>(BodySplice::redactedToken.size())},
              Redaction{guid, sub.range}});
     }
-    if (items != detectedByGuid_.end()) {
+    if (items != plan_.detectedByGuid_.end()) {
         const auto length = entry.length;
         for (const DetectedSecret* item : items->second) {
             const bool hidden = std::any_of(subs.begin(), subs.end(), [&](const BodySplice::Substitution& sub) {
@@ -364,10 +414,11 @@ void TextWriter::writeMessage(const Emit& entry)
     builder_.addSpan({guid, OutputRange{bodyStart, bodyLength}}, std::move(map));
 }
 
-size_t TextWriter::writeRemovedRun(size_t first)
+size_t PieceWriter::writeRemovedRun(size_t first, size_t last)
 {
+    const std::vector<Emit>& entries = plan_.entries_;
     size_t next = first + 1;
-    while (next < entries_.size() && entries_[next].whole && clock_.day(entries_[next].record->date) == *currentDay_)
+    while (next < last && entries[next].whole && clock_.day(entries[next].record->date) == *currentDay_)
         ++next;
     const size_t count = next - first;
     const std::string note =
@@ -377,19 +428,78 @@ size_t TextWriter::writeRemovedRun(size_t first)
     appendUtf8(out, note);
     out += u'\n';
     builder_.addRedactedMark({OutputRange{noteStart, static_cast<int64_t>(note.size())},
-                              Redaction{*entries_[first].record->guid, std::nullopt}});
+                              Redaction{*entries[first].record->guid, std::nullopt}});
     return next;
 }
 
-RenderResult TextWriter::write()
+void PieceWriter::write(size_t first, size_t last, bool lastPiece)
+{
+    const std::vector<Emit>& entries = plan_.entries_;
+    const std::vector<SystemEvent>& events = plan_.events_;
+    size_t event = 0;
+    if (first > 0) {
+        const Date before = entries[first - 1].record->date;
+        currentDay_ = clock_.day(before);
+        event = static_cast<size_t>(std::upper_bound(events.begin(), events.end(), before,
+                                                     [](Date d, const SystemEvent& e) { return d < e.date; }) -
+                                    events.begin());
+    }
+    size_t index = first;
+    while (index < last) {
+        const Emit& entry = entries[index];
+        while (event < events.size() && events[event].date <= entry.record->date)
+            writeEvent(events[event++]);
+        openDaySection(entry.record->date);
+        if (entry.whole) {
+            index = writeRemovedRun(index, last);
+        } else {
+            writeMessage(entry);
+            ++index;
+        }
+    }
+    if (lastPiece)
+        while (event < events.size())
+            writeEvent(events[event++]);
+}
+
+size_t TextPlan::estimate(size_t first, size_t last) const
+{
+    size_t units = 0;
+    for (size_t i = first; i < last; ++i)
+        units += static_cast<size_t>(entries_[i].length) + 24;
+    return units;
+}
+
+std::vector<size_t> TextPlan::pieceStarts(LocalClock& clock) const
+{
+    std::vector<size_t> starts{0};
+    const size_t count = entries_.size();
+    const bool inOrder = std::is_sorted(entries_.begin(), entries_.end(), [](const Emit& a, const Emit& b) {
+        return a.record->date < b.record->date;
+    });
+    if (args_.pieces <= 1 || count < 2 || !inOrder)
+        return starts;
+    // Each part begins a day: a run of removed messages never crosses a day, and the day
+    // header of a part's first message is written whatever came before.
+    for (size_t k = 1; k < args_.pieces; ++k) {
+        size_t at = std::max(starts.back() + 1, k * count / args_.pieces);
+        if (at >= count)
+            break;
+        const std::string day = clock.day(entries_[at - 1].record->date);
+        while (at < count && clock.day(entries_[at].record->date) == day)
+            ++at;
+        if (at >= count)
+            break;
+        starts.push_back(at);
+    }
+    return starts;
+}
+
+RenderResult TextPlan::write()
 {
     prepare();
-    U16String& out = builder_.text();
-    size_t estimate = 1024;
-    for (const Emit& entry : entries_)
-        estimate += static_cast<size_t>(entry.length) + 24;
-    out.reserve(estimate);
-    appendUtf8(out, header());
+    LocalClock clock(zone_);
+    RenderResultBuilder builder;
 
     if (groupHeader_) {
         events_.assign(args_.systemEvents.begin(), args_.systemEvents.end());
@@ -410,30 +520,39 @@ RenderResult TextWriter::write()
         repeated_ = repeatedHours(*earliest, *latest, zone_);
     }
 
-    size_t event = 0;
-    size_t index = 0;
-    while (index < entries_.size()) {
-        const Emit& entry = entries_[index];
-        while (event < events_.size() && events_[event].date <= entry.record->date)
-            writeEvent(events_[event++]);
-        openDaySection(entry.record->date);
-        if (entry.whole) {
-            index = writeRemovedRun(index);
-        } else {
-            writeMessage(entry);
-            ++index;
-        }
+    const std::vector<size_t> starts = pieceStarts(clock);
+    if (starts.size() == 1) {
+        builder.text().reserve(1024 + estimate(0, entries_.size()));
+        appendUtf8(builder.text(), header(clock));
+        PieceWriter(*this, builder).write(0, entries_.size(), true);
+        return builder.finish();
     }
-    while (event < events_.size())
-        writeEvent(events_[event++]);
-    return builder_.finish();
+    // The parts and the header, which reads every message, are written at once and then
+    // appended in order.
+    std::vector<RenderResultBuilder> parts(starts.size());
+    std::string headerText;
+    runTasks(starts.size() + 1, args_.threads, [&](size_t task) {
+        if (task == 0) {
+            headerText = header(clock);
+            return;
+        }
+        const size_t piece = task - 1;
+        const size_t first = starts[piece];
+        const bool lastPiece = piece + 1 == starts.size();
+        const size_t last = lastPiece ? entries_.size() : starts[piece + 1];
+        parts[piece].text().reserve(estimate(first, last));
+        PieceWriter(*this, parts[piece]).write(first, last, lastPiece);
+    });
+    appendUtf8(builder.text(), headerText);
+    builder.append(parts);
+    return builder.finish();
 }
 
 }  // namespace
 
 RenderResult compactText(const TextArguments& arguments)
 {
-    return TextWriter(arguments).write();
+    return TextPlan(arguments).write();
 }
 
 }  // namespace ostrel::Transcript
