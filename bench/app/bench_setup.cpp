@@ -167,6 +167,8 @@ void frame(Frames& frames, shots::StillClock& animations, Home& home, Change&& c
     QCoreApplication::processEvents();
     frames.wall.push_back(wallMilliseconds() - wall);
     frames.cpu.push_back(threadMilliseconds() - cpu);
+    // What the application's event loop deletes between frames.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 double percentile(std::vector<double> values, double share)
@@ -249,6 +251,8 @@ void BM_PageChangeFrames(benchmark::State& state)
     state.counters["median_ms"] = percentile(frames.wall, 0.5);
     state.counters["p95_ms"] = percentile(frames.wall, 0.95);
     state.counters["worst_ms"] = percentile(frames.wall, 1.0);
+    state.counters["median_cpu_ms"] = percentile(frames.cpu, 0.5);
+    state.counters["p95_cpu_ms"] = percentile(frames.cpu, 0.95);
     state.counters["worst_cpu_ms"] = percentile(frames.cpu, 1.0);
     state.counters["over_16ms"] = static_cast<double>(
         std::count_if(frames.wall.begin(), frames.wall.end(), [](double ms) { return ms > 16; }));
