@@ -108,10 +108,13 @@ SetupFlow::Inputs SetupFlow::inputsFor(SetupStep step) const
     const auto found = std::find(steps.begin(), steps.end(), step);
     Inputs inputs;
     inputs.step = step;
-    inputs.granted = services_.access.granted();
-    inputs.notYet = services_.access.notYet();
-    inputs.page = SetupNavigation::pageOf(step, navigation_->mode(), !steps.empty() && steps.front() == step,
-                                          inputs.granted, navigation_->canAgree());
+    const bool granted = services_.access.granted();
+    if (step == SetupStep::access) {
+        inputs.granted = granted;
+        inputs.notYet = services_.access.notYet();
+    }
+    inputs.page = SetupNavigation::pageOf(step, navigation_->mode(), !steps.empty() && steps.front() == step, granted,
+                                          navigation_->canAgree());
     inputs.dots = static_cast<int>(steps.size());
     inputs.current = found == steps.end() ? 0 : static_cast<int>(found - steps.begin());
     if (shown_.page) {
@@ -119,10 +122,15 @@ SetupFlow::Inputs SetupFlow::inputsFor(SetupStep step) const
         inputs.currentBefore = shown_.inputs.current;
         inputs.size = shown_.page->size();
     }
-    inputs.intent = model_.intentPromptID();
-    inputs.agreedToDocs = navigation_->agreedToDocs();
-    inputs.acknowledgedPlatform = navigation_->acknowledgedPlatform();
+    // What only one step's detail shows; the other pages stay as they are when it changes.
+    if (step == SetupStep::ask)
+        inputs.intent = model_.intentPromptID();
+    if (step == SetupStep::terms) {
+        inputs.agreedToDocs = navigation_->agreedToDocs();
+        inputs.acknowledgedPlatform = navigation_->acknowledgedPlatform();
+    }
     inputs.reduceMotion = Motion::reduceMotion();
+    inputs.instant = Motion::instant();
     inputs.scheme = colorSchemeOf(this);
     return inputs;
 }

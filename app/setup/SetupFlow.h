@@ -69,6 +69,7 @@ private:
         bool notYet = false;
         QSize size;
         bool reduceMotion = false;
+        bool instant = false;  // pictures made at rest at once (the picture tool, tests)
         ColorScheme scheme = ColorScheme::light;
         bool operator==(const Inputs&) const = default;
     };
