@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST_F(SetupFlowTest, ThePagesOneClickAwayAreBuiltOnceThePageOnScreenStandsStill
 {
     EXPECT_EQ(flow->pageBuiltAhead(SetupStep::ask), nullptr) << "built while the welcome page was still landing";
     rest();
-    OnboardingScaffold* ask = flow->pageBuiltAhead(SetupStep::ask);
+    const QPointer<OnboardingScaffold> ask = flow->pageBuiltAhead(SetupStep::ask);
     ASSERT_NE(ask, nullptr);
     EXPECT_FALSE(ask->isVisible());
     EXPECT_EQ(ask->title().toStdString(), "What do you want to ask first?");
@@ -126,16 +127,16 @@ TEST_F(SetupFlowTest, AClickShowsThePageBuiltAheadAndBuildsNone)
             terms()->platformBox()->click();
             rest();
         }
-        OnboardingScaffold* before = flow->scaffold();
-        OnboardingScaffold* ahead = flow->pageBuiltAhead(click.to);
+        const QPointer<OnboardingScaffold> before = flow->scaffold();
+        const QPointer<OnboardingScaffold> ahead = flow->pageBuiltAhead(click.to);
         ASSERT_NE(ahead, nullptr) << click.press;
         const int built = flow->pagesBuilt();
         press(QString::fromUtf8(click.press));
         EXPECT_EQ(flow->navigation().step(), click.to) << click.press;
         EXPECT_EQ(flow->pagesBuilt(), built) << click.press;
-        EXPECT_EQ(flow->scaffold(), ahead) << click.press;
+        ASSERT_EQ(flow->scaffold(), ahead) << click.press;
         EXPECT_TRUE(ahead->isVisible()) << click.press;
-        EXPECT_FALSE(before->isVisible()) << click.press;
+        EXPECT_TRUE(!before || !before->isVisible()) << click.press;
         EXPECT_EQ(flow->scaffold()->title().toStdString(), click.title);
         EXPECT_EQ(flow->scaffold()->dots()->current(), flow->navigation().current()) << click.press;
     }
