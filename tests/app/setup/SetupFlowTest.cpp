@@ -71,6 +71,18 @@ protected:
         ADD_FAILURE() << "no button \"" << text.toStdString() << "\" on the page";
     }
 
+    // A new flow on screen, moved on by `clicks`, each once the page before stood still.
+    void openAfter(const std::vector<const char*>& clicks)
+    {
+        flow = std::make_unique<SetupFlow>(SetupMode::firstRun, *model, services);
+        flow->resize(1120, 740);
+        flow->show();
+        for (const char* click : clicks) {
+            rest();
+            press(QString::fromUtf8(click));
+        }
+    }
+
     TermsGateView* terms() const { return flow->scaffold()->findChild<TermsGateView*>(); }
 
     test::AnimationClock clock;
@@ -177,14 +189,8 @@ TEST_F(SetupFlowTest, AChangeBeforeTheClickShowsOnTheNextPage)
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
-        flow = std::make_unique<SetupFlow>(SetupMode::firstRun, *model, services);
-        flow->resize(1120, 740);
-        flow->show();
         model->setIntentPrompt(std::nullopt);
-        for (const char* click : change.before) {
-            rest();
-            press(QString::fromUtf8(click));
-        }
+        openAfter(change.before);
         rest();
         change.change(*flow, *model);
         rest();
@@ -217,13 +223,7 @@ TEST_F(SetupFlowTest, APageThatChangesIsPicturedAgainBeforeItSlidesOut)
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
-        flow = std::make_unique<SetupFlow>(SetupMode::firstRun, *model, services);
-        flow->resize(1120, 740);
-        flow->show();
-        for (const char* click : change.before) {
-            rest();
-            press(QString::fromUtf8(click));
-        }
+        openAfter(change.before);
         rest();
         ASSERT_TRUE(flow->scaffold()->partsPictured());
         change.change(*flow, *model);
