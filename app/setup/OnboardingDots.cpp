@@ -44,6 +44,11 @@ void OnboardingDots::setState(int count, int current)
     update();
 }
 
+bool OnboardingDots::gliding() const
+{
+    return position_->running();
+}
+
 QString OnboardingDots::spoken(int count, int current)
 {
     return QStringLiteral("Step %1 of %2").arg(current + 1).arg(count);

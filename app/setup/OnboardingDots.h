@@ -23,6 +23,8 @@ public:
     int count() const { return count_; }
     int current() const { return current_; }
     QSize sizeHint() const override;
+    // Whether the highlight is on its way to the current step.
+    bool gliding() const;
 
     static QString spoken(int count, int current);
 

@@ -130,12 +130,44 @@ std::vector<std::pair<QWidget*, OnboardingScaffold::Slide>> OnboardingScaffold::
     return {{heroRoom_, {48, 0}}, {title_, {20, 0.05}}, {message_, {20, 0.05}}, {detailRoom_, {12, 0.09}}};
 }
 
-void OnboardingScaffold::slideOut(bool forward)
+void OnboardingScaffold::slideOut(QWidget* host, bool forward)
 {
     const bool reduced = Motion::reduceMotion();
     const std::optional<Animation> leaving = Motion::forChange(reduced ? Motion::reduced() : Motion::fade());
+    if (pictured_) {
+        const QPoint origin = mapTo(host, QPoint(0, 0));
+        for (const Picture& picture : pictures_)
+            EntranceEffect::playLeaving(picture.pixmap, picture.place.translated(origin), host,
+                                        slideOffset(picture.distance, forward, false, reduced), leaving);
+        return;
+    }
     for (const auto& [part, slide] : slidingParts())
-        EntranceEffect::playLeaving(part, this, slideOffset(slide.distance, forward, false, reduced), leaving);
+        EntranceEffect::playLeaving(part, host, slideOffset(slide.distance, forward, false, reduced), leaving);
+}
+
+void OnboardingScaffold::pictureParts()
+{
+    forgetPictures();
+    picturing_ = true;
+    for (const auto& [part, slide] : slidingParts()) {
+        // Anything that changes how a part looks shows in an event to the part or inside it.
+        part->installEventFilter(this);
+        for (QWidget* inside : part->findChildren<QWidget*>())
+            inside->installEventFilter(this);
+        if (part->isVisible() && !part->size().isEmpty())
+            pictures_.push_back({part->grab(), QRect(part->mapTo(this, QPoint(0, 0)), part->size()), slide.distance});
+    }
+    picturing_ = false;
+    pictured_ = true;
+}
+
+void OnboardingScaffold::forgetPictures()
+{
+    if (!pictured_)
+        return;
+    pictures_.clear();
+    pictured_ = false;
+    emit picturesForgotten();
 }
 
 void OnboardingScaffold::slideIn(bool forward)
@@ -152,7 +184,8 @@ void OnboardingScaffold::setContent(Content content)
     // Only a new page slides; new texts or a new detail on the same page just replace.
     const bool slides = content.page != content_.page && isVisible();
     if (slides)
-        slideOut(content.forward);
+        slideOut(this, content.forward);
+    forgetPictures();
     delete hero_.data();
     clear(detailLayout_);
     content_ = std::move(content);
@@ -170,8 +203,26 @@ void OnboardingScaffold::setContent(Content content)
         slideIn(content_.forward);
 }
 
+void OnboardingScaffold::takeOver(OnboardingScaffold& leaving, QWidget* host)
+{
+    if (!leaving.isVisible())
+        return;
+    leaving.slideOut(host, content_.forward);
+    slideIn(content_.forward);
+}
+
+bool OnboardingScaffold::atRest() const
+{
+    if (dots_->gliding())
+        return false;
+    const QList<QWidget*> inside = findChildren<QWidget*>();
+    return std::none_of(inside.begin(), inside.end(),
+                        [](const QWidget* widget) { return qobject_cast<EntranceEffect*>(widget->graphicsEffect()); });
+}
+
 void OnboardingScaffold::setTexts(const QString& title, const QString& message)
 {
+    forgetPictures();
     content_.title = title;
     content_.message = message;
     title_->setMarkedText(title);
@@ -182,6 +233,7 @@ void OnboardingScaffold::setTexts(const QString& title, const QString& message)
 
 void OnboardingScaffold::setHero(Hero hero)
 {
+    forgetPictures();
     delete hero_.data();
     content_.hero = std::move(hero);
     placeHero();
@@ -274,6 +326,34 @@ void OnboardingScaffold::resizeEvent(QResizeEvent* event)
 
 bool OnboardingScaffold::eventFilter(QObject* watched, QEvent* event)
 {
+    if (pictured_ && !picturing_) {
+        // Whatever changes how a part looks, before it paints: input, focus, a new look.
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::EnabledChange:
+        case QEvent::PaletteChange:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            forgetPictures();
+            break;
+        default:
+            break;
+        }
+    }
     // A detail that grew or shrank (a note opened, a status line changed) is measured again.
     if (watched == detailRoom_ && event->type() == QEvent::LayoutRequest && !placing_) {
         placing_ = true;

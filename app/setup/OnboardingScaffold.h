@@ -4,6 +4,7 @@
 // room the text leaves, a title and a message, a detail, and an actions bar at the foot
 // with the page dots between its left-hand and right-hand buttons.
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -53,6 +54,19 @@ public:
     void setActions(QList<QWidget*> leading, QList<QWidget*> trailing, QAbstractButton* defaultButton, int actionsWidth);
     void setDots(int dots, int current);
 
+    // This page comes on screen in the place of `leaving`, a page of the same size: pictures
+    // of the old page's parts, laid over `host` (a widget holding both), slide out while this
+    // page's parts slide in.
+    void takeOver(OnboardingScaffold& leaving, QWidget* host);
+    // Whether the page stands still: no part sliding in, the dots' highlight in place.
+    bool atRest() const;
+    // Takes the pictures a page taking over slides out, ahead of the change. They are kept
+    // until anything in a part paints again, moves, resizes, shows, hides or takes input, or
+    // until they are forgotten.
+    void pictureParts();
+    bool partsPictured() const { return pictured_; }
+    void forgetPictures();
+
     // Where a part of the page starts (inserting) or ends (leaving) its slide, for a part
     // that slides `distance` pixels; under Reduce Motion parts only fade.
     static QPointF slideOffset(double distance, bool forward, bool inserting, bool reduceMotion);
@@ -64,6 +78,11 @@ public:
     QString message() const;
     OnboardingDots* dots() const { return dots_; }
     QWidget* detail() const { return content_.detail; }
+    QWidget* hero() const { return hero_; }
+
+signals:
+    // The pictures taken ahead no longer show the page as it is.
+    void picturesForgotten();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,10 +100,16 @@ private:
     };
     std::vector<std::pair<QWidget*, Slide>> slidingParts() const;
     // A new page's parts slide in while pictures of the old ones slide out.
-    void slideOut(bool forward);
+    void slideOut(QWidget* host, bool forward);
     void slideIn(bool forward);
     void placeHero();
     int restHeight() const;
+
+    struct Picture {
+        QPixmap pixmap;
+        QRect place;  // in the page
+        double distance;  // of its slide
+    };
 
     Content content_;
     QWidget* heroRoom_;
@@ -96,6 +121,9 @@ private:
     ActionsBar* actions_;
     OnboardingDots* dots_;
     bool placing_ = false;
+    std::vector<Picture> pictures_;
+    bool pictured_ = false;
+    bool picturing_ = false;
 };
 
 }  // namespace ostrel

@@ -2,12 +2,12 @@
 #include "app/setup/SetupString.h"
 
 #include "app/model/AppModel.h"
+#include "app/paper/QuietStage.h"
 #include "app/setup/AccessDetail.h"
 #include "app/setup/AskFirstDetail.h"
 #include "app/setup/FullDiskAccess.h"
 #include "app/setup/OnboardingRows.h"
 #include "app/setup/OnboardingScaffold.h"
-#include "app/setup/SetupNavigation.h"
 #include "app/setup/SetupServices.h"
 #include "app/setup/SetupTexts.h"
 #include "app/setup/TermsGateView.h"
@@ -17,9 +17,13 @@
 #include "app/style/Motion.h"
 #include "app/style/SecondaryGlassButton.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ostrel {
 
@@ -30,47 +34,58 @@ QString qs(const std::string& text)
     return QString::fromStdString(text);
 }
 
+// How often, on the animations' clock, a page still moving is asked again whether it rests.
+constexpr double restCheck = 0.25;
+
 }  // namespace
 
 SetupFlow::SetupFlow(Mode mode, AppModel& model, SetupServices& services, QWidget* parent)
     : QWidget(parent), model_(model), services_(services),
       navigation_(new SetupNavigation(mode, model, services.access, services.scheduler, [] { return Motion::reduceMotion(); },
-                                      this)),
-      scaffold_(new OnboardingScaffold)
+                                      this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold_);
     auto* backKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), this);
     connect(backKey, &QShortcut::activated, this, [this] {
-        if (back_ && back_->isVisible())
+        if (shown_.back && shown_.back->isVisible())
             navigation_->go(-1);
     });
-    connect(navigation_, &SetupNavigation::stepChanged, this, &SetupFlow::rebuild);
+    connect(navigation_, &SetupNavigation::stepChanged, this, &SetupFlow::changeStep);
     connect(navigation_, &SetupNavigation::changed, this, &SetupFlow::refreshState);
-    rebuild();
+    connect(&model_, &AppModel::intentPromptIDChanged, this, &SetupFlow::refreshState);
+    // The first page is laid out with the flow, before it has its size.
+    auto* first = new OnboardingScaffold;
+    layout->addWidget(first);
+    Inputs inputs = inputsFor(navigation_->step());
+    inputs.dotsBefore = inputs.dots;
+    inputs.currentBefore = inputs.current;
+    shown_ = build(inputs, first);
 }
 
 SetupFlow::~SetupFlow()
 {
+    // The pages go after the flow's own members; they no longer reach back into it.
+    for (OnboardingScaffold* page : findChildren<OnboardingScaffold*>(Qt::FindDirectChildrenOnly))
+        page->disconnect(this);
     // The poll follows the access page: it stops when the page goes.
-    if (accessDetail_)
+    if (shown_.access)
         navigation_->accessDisappeared();
 }
 
 QAbstractButton* SetupFlow::primary() const
 {
-    return primary_;
+    return shown_.primary;
 }
 
 QAbstractButton* SetupFlow::back() const
 {
-    return back_;
+    return shown_.back;
 }
 
 AccessDetail* SetupFlow::accessDetail() const
 {
-    return accessDetail_;
+    return shown_.access;
 }
 
 SetupFlow::Mode SetupFlow::mode() const
@@ -78,42 +93,78 @@ SetupFlow::Mode SetupFlow::mode() const
     return navigation_->mode();
 }
 
-QWidget* SetupFlow::makeDetail(SetupStep step)
+OnboardingScaffold* SetupFlow::pageBuiltAhead(SetupStep step) const
 {
-    switch (step) {
+    const auto found =
+        std::find_if(ahead_.begin(), ahead_.end(), [&](const Page& page) { return page.inputs.step == step; });
+    if (found == ahead_.end() || !(found->inputs == inputsFor(step)))
+        return nullptr;
+    return found->page;
+}
+
+SetupFlow::Inputs SetupFlow::inputsFor(SetupStep step) const
+{
+    const std::vector<SetupStep> steps = navigation_->steps();
+    const auto found = std::find(steps.begin(), steps.end(), step);
+    Inputs inputs;
+    inputs.step = step;
+    const bool granted = services_.access.granted();
+    if (step == SetupStep::access) {
+        inputs.granted = granted;
+        inputs.notYet = services_.access.notYet();
+    }
+    inputs.page = SetupNavigation::pageOf(step, navigation_->mode(), !steps.empty() && steps.front() == step, granted,
+                                          navigation_->canAgree());
+    inputs.dots = static_cast<int>(steps.size());
+    inputs.current = found == steps.end() ? 0 : static_cast<int>(found - steps.begin());
+    if (shown_.page) {
+        inputs.dotsBefore = shown_.inputs.dots;
+        inputs.currentBefore = shown_.inputs.current;
+        inputs.size = shown_.page->size();
+    }
+    // What only one step's detail shows; the other pages stay as they are when it changes.
+    if (step == SetupStep::ask)
+        inputs.intent = model_.intentPromptID();
+    if (step == SetupStep::terms) {
+        inputs.agreedToDocs = navigation_->agreedToDocs();
+        inputs.acknowledgedPlatform = navigation_->acknowledgedPlatform();
+    }
+    inputs.reduceMotion = Motion::reduceMotion();
+    inputs.instant = Motion::instant();
+    inputs.scheme = colorSchemeOf(this);
+    return inputs;
+}
+
+QWidget* SetupFlow::makeDetail(const Inputs& inputs)
+{
+    switch (inputs.step) {
     case SetupStep::welcome:
         return new WelcomeDetail;
     case SetupStep::ask:
-        return new AskFirstDetail(model_.intentPromptID(),
+        return new AskFirstDetail(inputs.intent,
                                   [this](const std::optional<std::string>& id) { model_.setIntentPrompt(id); });
     case SetupStep::terms:
         return new TermsGateView(*navigation_);
-    case SetupStep::access: {
-        auto* detail = new AccessDetail(services_.access.granted(), services_.access.notYet(), services_.learnMore);
-        accessDetail_ = detail;
-        connect(detail, &AccessDetail::appeared, navigation_, &SetupNavigation::accessAppeared);
-        connect(detail, &AccessDetail::disappeared, navigation_, &SetupNavigation::accessDisappeared);
-        connect(detail, &QObject::destroyed, navigation_, &SetupNavigation::accessDisappeared);
-        return detail;
-    }
+    case SetupStep::access:
+        return new AccessDetail(inputs.granted, inputs.notYet, services_.learnMore);
     case SetupStep::tip:
         return new ICloudRows(setupString("Already synced? You are all set."));
     }
     return nullptr;
 }
 
-void SetupFlow::rebuild()
+SetupFlow::Page SetupFlow::build(const Inputs& inputs, OnboardingScaffold* scaffold)
 {
-    const SetupStep step = navigation_->step();
+    ++pagesBuilt_;
     const SetupScenes& scenes = services_.scenes;
     OnboardingScaffold::Hero hero;
-    switch (step) {
+    switch (inputs.step) {
     case SetupStep::welcome:
         hero = scenes.welcome;
         break;
     case SetupStep::ask:
         if (scenes.ask)
-            hero = [this, make = scenes.ask](int height) { return make(height, model_.intentPromptID()); };
+            hero = [make = scenes.ask, intent = inputs.intent](int height) { return make(height, intent); };
         break;
     case SetupStep::terms:
     case SetupStep::tip:
@@ -121,38 +172,47 @@ void SetupFlow::rebuild()
         break;
     case SetupStep::access:
         if (scenes.lock)
-            hero = [this, make = scenes.lock](int height) { return make(height, services_.access.granted(), true); };
+            hero = [make = scenes.lock, granted = inputs.granted](int height) { return make(height, granted, true); };
         break;
     }
-    const SetupNavigation::Page page = navigation_->shown();
     OnboardingScaffold::Content content;
-    content.page = navigation_->page();
+    content.page = ostrel::page(inputs.step);
     content.forward = navigation_->forward();
-    content.dots = navigation_->dots();
-    content.current = navigation_->current();
-    content.actionsWidth = page.actionsWidth;
-    content.title = qs(page.title);
-    content.message = qs(page.message);
+    content.dots = inputs.dotsBefore;
+    content.current = inputs.currentBefore;
+    content.actionsWidth = inputs.page.actionsWidth;
+    content.title = qs(inputs.page.title);
+    content.message = qs(inputs.page.message);
     content.hero = std::move(hero);
-    content.detail = makeDetail(step);
-    built_ = step;
-    builtGranted_ = services_.access.granted();
-    scaffold_->setContent(std::move(content));
-    refreshActions();
+    content.detail = makeDetail(inputs);
+    Page page{.inputs = inputs, .page = scaffold};
+    connect(scaffold, &OnboardingScaffold::picturesForgotten, this, [this, scaffold] {
+        if (scaffold == shown_.page)
+            buildAheadWhenAtRest();
+    });
+    page.access = qobject_cast<AccessDetail*>(content.detail);
+    scaffold->setContent(std::move(content));
+    makeActions(page);
+    if (page.access) {
+        connect(page.access, &AccessDetail::appeared, navigation_, &SetupNavigation::accessAppeared);
+        connect(page.access, &AccessDetail::disappeared, navigation_, &SetupNavigation::accessDisappeared);
+        connect(page.access, &QObject::destroyed, navigation_, &SetupNavigation::accessDisappeared);
+    }
+    return page;
 }
 
-void SetupFlow::refreshActions()
+void SetupFlow::makeActions(Page& built)
 {
-    const SetupNavigation::Page page = navigation_->shown();
+    const SetupNavigation::Page& page = built.inputs.page;
     QList<QWidget*> leading;
     QList<QWidget*> trailing;
-    back_ = nullptr;
-    primary_ = nullptr;
+    built.back = nullptr;
+    built.primary = nullptr;
     if (page.showsBack) {
         auto* back = new SecondaryGlassButton(QStringLiteral("Back"));
         back->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft).toString(QKeySequence::NativeText));
         connect(back, &QAbstractButton::clicked, navigation_, [this] { navigation_->go(-1); });
-        back_ = back;
+        built.back = back;
         leading.append(back);
     }
     if (page.showsAccessActions) {
@@ -176,50 +236,209 @@ void SetupFlow::refreshActions()
             else
                 navigation_->advance();
         });
-        primary_ = primary;
+        built.primary = primary;
         defaultButton = primary;
         trailing.append(primary);
-    } else if (navigation_->step() == SetupStep::access) {
+    } else if (built.inputs.step == SetupStep::access) {
         // The granted page's label in the shape of the main action, which takes no clicks.
         auto* opening = new HeroButton(QStringLiteral("Opening Ostrel"), Color::success());
         opening->setAttribute(Qt::WA_TransparentForMouseEvents);
         opening->setFocusPolicy(Qt::NoFocus);
         trailing.append(opening);
     }
-    scaffold_->setActions(leading, trailing, defaultButton, page.actionsWidth);
-    refreshState();
+    built.page->setActions(leading, trailing, defaultButton, page.actionsWidth);
+    applyState(built);
+}
+
+void SetupFlow::applyState(Page& built)
+{
+    const SetupNavigation::Page& page = built.inputs.page;
+    if (built.access)
+        built.access->setStatus(built.inputs.granted, built.inputs.notYet);
+    if (!built.primary)
+        return;
+    built.primary->setEnabled(page.primaryEnabled);
+    built.primary->setToolTip(qs(page.primaryTooltip));
+    // A disabled agreement stays in sight, faded.
+    if (!page.primaryEnabled) {
+        auto* faded = new QGraphicsOpacityEffect(built.primary);
+        faded->setOpacity(0.45);
+        built.primary->setGraphicsEffect(faded);
+    } else {
+        built.primary->setGraphicsEffect(nullptr);
+    }
+}
+
+void SetupFlow::changeStep()
+{
+    const Inputs inputs = inputsFor(navigation_->step());
+    const auto ready =
+        std::find_if(ahead_.begin(), ahead_.end(), [&](const Page& page) { return page.inputs == inputs; });
+    Page next;
+    if (ready != ahead_.end()) {
+        next = *ready;
+        ahead_.erase(ready);
+    } else {
+        auto* fresh = new OnboardingScaffold(this);
+        fresh->hide();
+        fresh->setGeometry(shown_.page->geometry());
+        next = build(inputs, fresh);
+    }
+    OnboardingScaffold* leaving = shown_.page;
+    delete layout()->replaceWidget(leaving, next.page);
+    next.page->setGeometry(leaving->geometry());
+    const bool hadAccess = shown_.access != nullptr;
+    shown_ = next;
+    // The dots glide on from where the page before left them.
+    next.page->setDots(inputs.dots, inputs.current);
+    if (leaving->isVisible())
+        next.page->takeOver(*leaving, this);
+    // A focused button of the old page goes with it, and no other takes its focus.
+    if (QWidget* focused = QApplication::focusWidget(); focused && leaving->isAncestorOf(focused))
+        focused->clearFocus();
+    next.page->show();
+    leaving->hide();
+    if (hadAccess) {
+        // The old card goes later; the poll stops now, as the page is gone.
+        navigation_->accessDisappeared();
+    }
+    leaving->deleteLater();
+    dropStalePages();
+    buildAheadWhenAtRest();
 }
 
 void SetupFlow::refreshState()
 {
-    if (navigation_->step() != built_)
-        return;  // the step change rebuilds everything
-    const bool granted = services_.access.granted();
-    const SetupNavigation::Page page = navigation_->shown();
-    if (built_ == SetupStep::access && granted != builtGranted_) {
-        // Title, message, lock and buttons follow the grant; the card stays and updates.
-        builtGranted_ = granted;
-        scaffold_->setTexts(qs(page.title), qs(page.message));
-        if (services_.scenes.lock)
-            scaffold_->setHero([make = services_.scenes.lock, granted](int height) { return make(height, granted, true); });
-        refreshActions();
+    if (navigation_->step() != shown_.inputs.step)
+        return;  // the step change builds a new page
+    Inputs now = inputsFor(shown_.inputs.step);
+    now.dotsBefore = shown_.inputs.dotsBefore;
+    now.currentBefore = shown_.inputs.currentBefore;
+    if (now == shown_.inputs) {
+        dropStalePages();
         return;
     }
-    if (accessDetail_)
-        accessDetail_->setStatus(granted, services_.access.notYet());
-    scaffold_->setDots(navigation_->dots(), navigation_->current());
-    if (primary_) {
-        primary_->setEnabled(page.primaryEnabled);
-        primary_->setToolTip(qs(page.primaryTooltip));
-        // A disabled agreement stays in sight, faded.
-        if (!page.primaryEnabled) {
-            auto* faded = new QGraphicsOpacityEffect(primary_);
-            faded->setOpacity(0.45);
-            primary_->setGraphicsEffect(faded);
-        } else {
-            primary_->setGraphicsEffect(nullptr);
+    const Inputs was = shown_.inputs;
+    shown_.inputs = now;
+    // The page changes before it paints again.
+    shown_.page->forgetPictures();
+    OnboardingScaffold* page = shown_.page;
+    if (was.step == SetupStep::access && now.granted != was.granted) {
+        // Title, message, lock and buttons follow the grant; the card stays and updates.
+        page->setTexts(qs(now.page.title), qs(now.page.message));
+        if (services_.scenes.lock)
+            page->setHero([make = services_.scenes.lock, granted = now.granted](int height) {
+                return make(height, granted, true);
+            });
+        makeActions(shown_);
+    } else {
+        if (now.intent != was.intent) {
+            if (auto* ask = qobject_cast<AskFirstDetail*>(page->detail()))
+                ask->setSelected(now.intent);
+            if (services_.scenes.askChoice && page->hero())
+                services_.scenes.askChoice(page->hero(), now.intent);
         }
+        page->setDots(now.dots, now.current);
+        applyState(shown_);
     }
+    dropStalePages();
+    buildAheadWhenAtRest();
+}
+
+std::vector<SetupStep> SetupFlow::neighbours() const
+{
+    const std::vector<SetupStep> steps = navigation_->steps();
+    const auto found = std::find(steps.begin(), steps.end(), shown_.inputs.step);
+    std::vector<SetupStep> near;
+    if (found == steps.end())
+        return near;
+    // Forward first: it is the likelier click. The step after terms is the access step, which
+    // the agreement brings in a first run.
+    if (found + 1 != steps.end())
+        near.push_back(*(found + 1));
+    if (found != steps.begin() && shown_.inputs.page.showsBack)
+        near.push_back(*(found - 1));
+    return near;
+}
+
+void SetupFlow::dropStalePages()
+{
+    const std::vector<SetupStep> near = neighbours();
+    for (auto page = ahead_.begin(); page != ahead_.end();) {
+        const bool wanted = std::find(near.begin(), near.end(), page->inputs.step) != near.end();
+        if (wanted && page->inputs == inputsFor(page->inputs.step)) {
+            ++page;
+            continue;
+        }
+        delete page->page;
+        page = ahead_.erase(page);
+    }
+}
+
+bool SetupFlow::atRest() const
+{
+    // The pictures of the page before fade out faster than this page's parts come in.
+    if (!isVisible() || !shown_.page->atRest())
+        return false;
+    auto* stage = qobject_cast<QuietStage*>(shown_.page->hero());
+    return !stage || !stage->animating();
+}
+
+void SetupFlow::buildAheadWhenAtRest()
+{
+    if (waiting_ || !isVisible())
+        return;
+    waiting_ = true;
+    // Asked on the animations' clock, so that pages are built in the first pause after the
+    // motion, whatever drives the motion.
+    Motion::after(this, restCheck, [this] {
+        waiting_ = false;
+        if (atRest())
+            QTimer::singleShot(0, this, &SetupFlow::buildOneAhead);
+        else
+            buildAheadWhenAtRest();
+    });
+}
+
+void SetupFlow::buildOneAhead()
+{
+    if (!atRest())
+        return buildAheadWhenAtRest();
+    dropStalePages();
+    for (const SetupStep step : neighbours()) {
+        if (pageBuiltAhead(step))
+            continue;
+        auto* scaffold = new OnboardingScaffold(this);
+        scaffold->hide();
+        scaffold->setGeometry(shown_.page->geometry());
+        Page page = build(inputsFor(step), scaffold);
+        // Laid out and polished now, so that showing it costs no more than its paint.
+        scaffold->ensurePolished();
+        scaffold->layout()->activate();
+        ahead_.push_back(page);
+        // One page per pass: a click waits at most for one.
+        QTimer::singleShot(0, this, &SetupFlow::buildOneAhead);
+        return;
+    }
+    // Last, the pictures of this page that the next one slides out. A page no click leaves
+    // (the access page) may keep moving (its spinner), so it is not pictured.
+    if (!shown_.page->partsPictured() && !neighbours().empty())
+        shown_.page->pictureParts();
+}
+
+void SetupFlow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    buildAheadWhenAtRest();
+}
+
+void SetupFlow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Pages built ahead were made for the old size.
+    dropStalePages();
+    if (isVisible())
+        buildAheadWhenAtRest();
 }
 
 OnboardingView::OnboardingView(AppModel& model, SetupServices& services, QWidget* parent)

@@ -4,10 +4,16 @@
 // modes, with each step's illustration, texts, detail and buttons. Everything it persists
 // goes through the model; its own state is the navigation.
 
+#include "app/setup/SetupNavigation.h"
 #include "app/setup/SetupRoute.h"
+#include "app/style/ColorScheme.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 class QAbstractButton;
 
@@ -16,7 +22,6 @@ namespace ostrel {
 class AccessDetail;
 class AppModel;
 class OnboardingScaffold;
-class SetupNavigation;
 struct SetupServices;
 
 class SetupFlow : public QWidget {
@@ -29,27 +34,79 @@ public:
 
     Mode mode() const;
     SetupNavigation& navigation() const { return *navigation_; }
-    OnboardingScaffold* scaffold() const { return scaffold_; }
+    // The page on screen.
+    OnboardingScaffold* scaffold() const { return shown_.page; }
     // The right-hand button of the step ("Get Started", "Agree and Continue"…).
     QAbstractButton* primary() const;
     QAbstractButton* back() const;
     AccessDetail* accessDetail() const;
 
+    // The page built ahead for `step`, hidden until the step comes on screen; none when it is
+    // not built yet or what it shows has changed since.
+    OnboardingScaffold* pageBuiltAhead(SetupStep step) const;
+    // How many pages the flow has built in its life, the one it opened with included.
+    int pagesBuilt() const { return pagesBuilt_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    void rebuild();
-    void refreshActions();
+    // Everything a page's widgets are made from: a page built ahead is shown only while
+    // these are still what a page built now would be made from.
+    struct Inputs {
+        SetupStep step = SetupStep::welcome;
+        SetupNavigation::Page page;
+        int dots = 0;
+        int current = 0;
+        // The dots as the page before shows them: a new page's dots glide on from there.
+        int dotsBefore = 0;
+        int currentBefore = 0;
+        std::optional<std::string> intent;
+        bool agreedToDocs = false;
+        bool acknowledgedPlatform = false;
+        bool granted = false;
+        bool notYet = false;
+        QSize size;
+        bool reduceMotion = false;
+        bool instant = false;  // pictures made at rest at once (the picture tool, tests)
+        ColorScheme scheme = ColorScheme::light;
+        bool operator==(const Inputs&) const = default;
+    };
+    struct Page {
+        Inputs inputs;
+        OnboardingScaffold* page = nullptr;
+        QPointer<QAbstractButton> primary;
+        QPointer<QAbstractButton> back;
+        QPointer<AccessDetail> access;
+    };
+
+    Inputs inputsFor(SetupStep step) const;
+    // Fills `page` with everything `inputs` make.
+    Page build(const Inputs& inputs, OnboardingScaffold* page);
+    void makeActions(Page& page);
+    void applyState(Page& page);
+    QWidget* makeDetail(const Inputs& inputs);
+
+    // The step on screen changed: shows its page, the one built ahead when it still fits.
+    void changeStep();
     void refreshState();
-    QWidget* makeDetail(SetupStep step);
+    // The steps one click away from the one on screen.
+    std::vector<SetupStep> neighbours() const;
+    void dropStalePages();
+    // Builds the pages one click away once the page on screen is at rest, one per pass of
+    // the event loop, so that a click only swaps pages.
+    void buildAheadWhenAtRest();
+    bool atRest() const;
+    void buildOneAhead();
 
     AppModel& model_;
     SetupServices& services_;
     SetupNavigation* navigation_;
-    OnboardingScaffold* scaffold_;
-    QPointer<QAbstractButton> primary_;
-    QPointer<QAbstractButton> back_;
-    QPointer<AccessDetail> accessDetail_;
-    SetupStep built_ = SetupStep::welcome;
-    bool builtGranted_ = false;
+    Page shown_;
+    std::vector<Page> ahead_;
+    bool waiting_ = false;
+    int pagesBuilt_ = 0;
 };
 
 // The access page the main window shows while access to chat.db is missing: the setup

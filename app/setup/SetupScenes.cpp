@@ -21,6 +21,10 @@ SetupScenes SetupScenes::paper(Scheduler& scheduler, std::function<void()> drip)
         .empty = [&scheduler](int height, bool parallax) -> QWidget* {
             return new EmptyScene(scheduler, height, parallax);
         },
+        .askChoice = [](QWidget* scene, const std::optional<std::string>& choice) {
+            if (auto* ask = qobject_cast<AskScene*>(scene))
+                ask->setChoice(choice ? std::optional<QString>(QString::fromStdString(*choice)) : std::nullopt);
+        },
     };
 }
 

@@ -26,6 +26,8 @@ struct SetupScenes {
     std::function<QWidget*(int height)> icloud;
     std::function<QWidget*(int height, bool open, bool parallax)> lock;
     std::function<QWidget*(int height, bool parallax)> empty;
+    // Shows a new answer on a picture `ask` made; none: the picture keeps its first answer.
+    std::function<void(QWidget* scene, const std::optional<std::string>& choice)> askChoice;
 
     // The paper scenes, moving on `scheduler`'s clock; `drip` sounds when the lock opens.
     static SetupScenes paper(Scheduler& scheduler, std::function<void()> drip = {});

@@ -32,6 +32,9 @@ QRectF EntranceEffect::boundingRectFor(const QRectF& rect) const
 
 void EntranceEffect::draw(QPainter* painter)
 {
+    // Not yet on its way in: fully transparent, so the widget is not rendered at all.
+    if (progress_ <= 0)
+        return;
     // Always through a picture of the widget, even in place: drawn straight into the window's
     // painter, a part that holds another part with an effect of its own (a sliding detail and
     // its rising blocks) loses that inner part for the frame.
@@ -114,8 +117,15 @@ void EntranceEffect::playLeaving(QWidget* widget, QWidget* host, QPointF to, std
 {
     if (!animation || !widget->isVisible() || widget->size().isEmpty())
         return;
-    const QRect place(widget->mapTo(host, QPoint(0, 0)), widget->size());
-    auto* picture = new LeavingPicture(widget->grab(), host);
+    playLeaving(widget->grab(), QRect(widget->mapTo(host, QPoint(0, 0)), widget->size()), host, to, animation);
+}
+
+void EntranceEffect::playLeaving(const QPixmap& pixmap, QRect place, QWidget* host, QPointF to,
+                                 std::optional<Animation> animation)
+{
+    if (!animation)
+        return;
+    auto* picture = new LeavingPicture(pixmap, host);
     picture->setProgress(place, to, 0);
     picture->show();
     picture->raise();

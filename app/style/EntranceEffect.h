@@ -33,6 +33,9 @@ public:
     // Lays a picture of `widget` as it is now over its place in `host` and sends it to `to`
     // while it fades out along `animation`; the picture then goes away.
     static void playLeaving(QWidget* widget, QWidget* host, QPointF to, std::optional<Animation> animation);
+    // The same with a picture taken earlier, laid over `place` in `host`.
+    static void playLeaving(const QPixmap& picture, QRect place, QWidget* host, QPointF to,
+                            std::optional<Animation> animation);
 
 protected:
     void draw(QPainter* painter) override;

@@ -4,8 +4,10 @@
 //     1 ms of GUI time;
 //   - every frame of the page changes of a first run at 1120 × 740 (welcome → ask → terms
 //     and back), each frame the animations and illustrations moved 16 ms on and the window
-//     painted; the frame of the click (the new page built, the old one pictured) is counted
-//     apart from the frames that follow it: target no frame over 16 ms;
+//     painted; the frame of the click (the new page shown, the old one sliding out) is
+//     counted apart from the 75 frames that follow it, and so are the frames of a reader's
+//     pause before the next click and the frames in which the flow worked ahead (built the
+//     next pages, pictured the page on screen): target no frame over 16 ms;
 //   - the first paint of a window showing the setup flow through the gate, against an empty
 //     window of the same size and against the gate over an empty screen: target within 1.1×
 //     of the empty window's.
@@ -41,6 +43,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <set>
 #include <vector>
 
 namespace {
@@ -164,6 +167,8 @@ void frame(Frames& frames, shots::StillClock& animations, Home& home, Change&& c
     QCoreApplication::processEvents();
     frames.wall.push_back(wallMilliseconds() - wall);
     frames.cpu.push_back(threadMilliseconds() - cpu);
+    // What the application's event loop deletes between frames.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 double percentile(std::vector<double> values, double share)
@@ -180,6 +185,8 @@ void BM_PageChangeFrames(benchmark::State& state)
     // Without the illustrations: what the pages' own widgets cost.
     if (state.range(0) == 0)
         home.services.scenes = {};
+    // With a pause: after the frames measured, a reader's pause of 2 s before the next click.
+    const int pause = state.range(1) != 0 ? 125 : 0;
     auto* flow = new SetupFlow(SetupMode::firstRun, *home.model, home.services);
     std::unique_ptr<QWidget> window = windowOf(std::unique_ptr<QWidget>(flow));
     window->show();
@@ -197,34 +204,72 @@ void BM_PageChangeFrames(benchmark::State& state)
     settle();
     SetupNavigation& nav = flow->navigation();
     const std::vector<int> moves{+1, +1, -1, -1};  // welcome → ask → terms, and back
+    // Work the flow does ahead of the next click while the page on screen stands still (a
+    // page built and kept hidden, pictures of the page on screen taken) is counted apart.
+    std::set<QObject*> pages;
+    bool pictured = false;
+    const auto workedAhead = [&] {
+        bool worked = false;
+        for (auto* page : flow->findChildren<OnboardingScaffold*>(Qt::FindDirectChildrenOnly))
+            worked |= pages.insert(page).second && !page->isVisible();
+        const bool now = flow->scaffold()->partsPictured();
+        worked |= now && !pictured;
+        pictured = now;
+        return worked;
+    };
+    workedAhead();
     Frames clicks;
     Frames frames;
+    Frames paused;
+    Frames ahead;
     int heroHeight = 0;
     for (auto _ : state) {
         for (const int move : moves) {
             frame(clicks, *animations, home, [&] { nav.go(move); });
+            workedAhead();
             // Long enough for the scene spring and the illustration's landing to come to rest.
-            for (int i = 0; i < 75; ++i)
-                frame(frames, *animations, home, [] {});
-            if (auto* scaffold = flow->findChild<OnboardingScaffold*>())
-                heroHeight = std::max(heroHeight, scaffold->heroHeight());
+            for (int i = 0; i < 75 + pause; ++i) {
+                Frames& into = i < 75 ? frames : paused;
+                frame(into, *animations, home, [] {});
+                if (workedAhead()) {
+                    ahead.wall.push_back(into.wall.back());
+                    ahead.cpu.push_back(into.cpu.back());
+                    into.wall.pop_back();
+                    into.cpu.pop_back();
+                }
+            }
+            heroHeight = std::max(heroHeight, flow->scaffold()->heroHeight());
         }
     }
     Motion::setInstant(true);
     state.counters["clicks"] = static_cast<double>(clicks.wall.size());
     state.counters["click_median_ms"] = percentile(clicks.wall, 0.5);
     state.counters["click_worst_ms"] = percentile(clicks.wall, 1.0);
+    state.counters["click_median_cpu_ms"] = percentile(clicks.cpu, 0.5);
     state.counters["click_worst_cpu_ms"] = percentile(clicks.cpu, 1.0);
     state.counters["frames"] = static_cast<double>(frames.wall.size());
     state.counters["median_ms"] = percentile(frames.wall, 0.5);
     state.counters["p95_ms"] = percentile(frames.wall, 0.95);
     state.counters["worst_ms"] = percentile(frames.wall, 1.0);
+    state.counters["median_cpu_ms"] = percentile(frames.cpu, 0.5);
+    state.counters["p95_cpu_ms"] = percentile(frames.cpu, 0.95);
     state.counters["worst_cpu_ms"] = percentile(frames.cpu, 1.0);
     state.counters["over_16ms"] = static_cast<double>(
         std::count_if(frames.wall.begin(), frames.wall.end(), [](double ms) { return ms > 16; }));
+    state.counters["paused_worst_ms"] = percentile(paused.wall, 1.0);
+    state.counters["ahead"] = static_cast<double>(ahead.wall.size());
+    state.counters["ahead_median_ms"] = percentile(ahead.wall, 0.5);
+    state.counters["ahead_worst_ms"] = percentile(ahead.wall, 1.0);
+    state.counters["ahead_worst_cpu_ms"] = percentile(ahead.cpu, 1.0);
     state.counters["hero_pt"] = heroHeight;
 }
-BENCHMARK(BM_PageChangeFrames)->ArgName("scenes")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PageChangeFrames)
+    ->ArgNames({"scenes", "pause"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 enum class Shown { emptyWindow, gateOverEmptyScreen, setupFlow };
 
