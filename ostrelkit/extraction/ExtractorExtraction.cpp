@@ -8,8 +8,15 @@
 
 #include "ostrelkit/base/ParallelTasks.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
-#include <future>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -100,18 +107,25 @@ private:
 };
 
 // Sorts one row as `classify` does, without entering the record's guid in the index.
-// `attached`, when given, holds the row ids that have attachments: most rows have none,
-// which it tells without the map's hashing and chain walk. `built`, when given, is the
-// row's record already built.
 void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence,
-             const Extractor::Attachments& attachments, const RowIDSet* attached, Extractor::ExtractionState& state,
-             Extractor::Built* built = nullptr);
+             const Extractor::Attachments& attachments, Extractor::ExtractionState& state);
+// Adds a message row's built record (or its skip) to the extraction.
+void placeRecord(Extractor::Built&& built, bool incoming, Extractor::ExtractionState& state);
+// Routes a row that is neither a message nor a dropped system row to the reactions.
+void routeRow(const Extractor& extractor, const MessageRow& row, int64_t sequence, Extractor::ExtractionState& state);
 
 // Whether a row becomes a record (or a skip) rather than a reaction or nothing.
 bool isMessageRow(const MessageRow& row)
 {
     const int64_t a = row.associatedType;
     return (a == 0 || a == 2 || a == 3) && !Extractor::systemItemTypes().contains(row.itemType);
+}
+
+// Whether a row is a group event or another system row, which leaves no trace here.
+bool isDroppedRow(const MessageRow& row)
+{
+    const int64_t a = row.associatedType;
+    return (a == 0 || a == 2 || a == 3) && Extractor::systemItemTypes().contains(row.itemType);
 }
 
 const std::vector<AttachmentInfo>& attachmentsOf(const MessageRow& row, const Extractor::Attachments& attachments,
@@ -124,41 +138,255 @@ const std::vector<AttachmentInfo>& attachmentsOf(const MessageRow& row, const Ex
     return none;
 }
 
-// Rows in the order read, with their sequence numbers, and the record of each message row
-// once built. Building a record (decoding its body) depends on nothing but its row, so the
-// rows of a batch are built on several threads while the next batch is read; they are then
-// sorted one by one in the order read, as if each had been built in turn.
+// Where a row falls in the reading order, and what became of it. Rows go by sortable date,
+// undated ones (a NULL date) first, then by row id. A message's repeats are dropped before
+// a row gets its place, so row ids are distinct and no two places tie.
+struct RowPlace {
+    enum class Kind : uint8_t { record, reaction, dropped };
+
+    int64_t date = 0;     // the sortable date, when `dated`
+    int64_t rowid = 0;
+    size_t slot = 0;      // a record's index in ReadRows::built, a reaction's in ReadRows::reactions
+    Kind kind = Kind::dropped;
+    bool dated = false;
+    bool incoming = false;  // a record's: not from the owner
+
+    bool operator<(const RowPlace& other) const
+    {
+        if (dated != other.dated)
+            return other.dated;
+        if (date != other.date)
+            return date < other.date;
+        return rowid < other.rowid;
+    }
+};
+
+// The distinct rows of one read, in the order read: the place of every row, the records
+// built from the message rows, and the reaction rows as they were read.
+struct ReadRows {
+    std::vector<RowPlace> places;
+    std::vector<Extractor::Built> built;
+    std::vector<MessageRow> reactions;
+};
+
+// Rows in the order read, each with its sortable date, and the record of each message row
+// once built.
 struct RowBatch {
-    // Rows per batch, and rows per task within a batch.
     static constexpr size_t capacity = 1024;
-    static constexpr size_t perTask = 128;
 
     std::vector<MessageRow> rows = std::vector<MessageRow>(capacity);  // the first `size` are in use
-    std::vector<int64_t> sequences = std::vector<int64_t>(capacity);
+    std::vector<std::optional<int64_t>> dates = std::vector<std::optional<int64_t>>(capacity);  // NULL as nothing
     std::vector<std::optional<Extractor::Built>> built = std::vector<std::optional<Extractor::Built>>(capacity);
     size_t size = 0;
 
     void build(const Extractor& extractor, const Extractor::Attachments& attachments, const RowIDSet& attached)
     {
-        const size_t tasks = (size + perTask - 1) / perTask;
-        runTasks(tasks, 0, [&](size_t task) {
-            const size_t end = std::min(size, (task + 1) * perTask);
-            for (size_t i = task * perTask; i < end; ++i)
-                if (isMessageRow(rows[i]))
-                    built[i] = extractor.buildRecord(rows[i], attachmentsOf(rows[i], attachments, &attached));
-        });
+        for (size_t i = 0; i < size; ++i)
+            if (isMessageRow(rows[i]))
+                built[i] = extractor.buildRecord(rows[i], attachmentsOf(rows[i], attachments, &attached));
     }
 
-    void sort(const Extractor& extractor, const Extractor::Attachments& attachments, const RowIDSet& attached,
-              Extractor::ExtractionState& state)
+    // Hands the built batch over to `read` and empties it. The rows' storage stays for the
+    // next batch, but for the reaction rows, which are kept.
+    void collect(ReadRows& read)
     {
         for (size_t i = 0; i < size; ++i) {
-            sortRow(extractor, rows[i], sequences[i], attachments, &attached, state, built[i] ? &*built[i] : nullptr);
-            built[i].reset();
+            MessageRow& row = rows[i];
+            RowPlace place{.date = dates[i].value_or(0), .rowid = row.rowid, .dated = dates[i].has_value()};
+            if (built[i]) {
+                place.kind = RowPlace::Kind::record;
+                place.slot = read.built.size();
+                place.incoming = !row.isFromMe;
+                read.built.push_back(std::move(*built[i]));
+                built[i].reset();
+            } else if (!isDroppedRow(row)) {
+                place.kind = RowPlace::Kind::reaction;
+                place.slot = read.reactions.size();
+                read.reactions.push_back(std::move(row));
+            }
+            read.places.push_back(place);
         }
         size = 0;
     }
 };
+
+// Builds the records of full batches on worker threads of its own while the reading thread
+// fills the next batches. Building a record (decoding its body) depends on nothing but its
+// row, and every row carries its place, so built batches are collected in whatever order
+// they are done. The workers start with the first full batch (a conversation that fits in
+// one batch is built on the reading thread) and are stopped and joined when this goes.
+class BatchBuilders {
+public:
+    BatchBuilders(const Extractor& extractor, const Extractor::Attachments& attachments, const RowIDSet& attached)
+        : extractor_(extractor),
+          attachments_(attachments),
+          attached_(attached),
+          // The reading thread fills one batch while the workers build one each and one waits.
+          workerCount_(std::clamp(defaultThreadCount() - 1, 1u, 4u)),
+          batchLimit_(workerCount_ + 2)
+    {
+    }
+
+    ~BatchBuilders()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        toWorkers_.notify_all();
+        workers_.clear();  // joins
+    }
+
+    BatchBuilders(const BatchBuilders&) = delete;
+    BatchBuilders& operator=(const BatchBuilders&) = delete;
+
+    // An empty batch to fill: a new one while there are fewer than the limit, else a built
+    // one, collected into `read` first, waiting for a build to end when none is done.
+    RowBatch& empty(ReadRows& read)
+    {
+        std::unique_lock lock(mutex_);
+        if (batches_.size() < batchLimit_) {
+            batches_.push_back(std::make_unique<RowBatch>());
+            return *batches_.back();
+        }
+        RowBatch& batch = takeBuilt(lock);
+        lock.unlock();
+        batch.collect(read);
+        return batch;
+    }
+
+    // Hands a full batch to the workers.
+    void submit(RowBatch& batch)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            queued_.push_back(&batch);
+            ++outstanding_;
+        }
+        if (workers_.empty())
+            for (unsigned i = 0; i < workerCount_; ++i)
+                workers_.emplace_back([this] { work(); });
+        toWorkers_.notify_one();
+    }
+
+    // Builds the last batch, waits for every batch handed over, and collects them all.
+    void finish(RowBatch& last, ReadRows& read)
+    {
+        last.build(extractor_, attachments_, attached_);
+        last.collect(read);
+        std::unique_lock lock(mutex_);
+        while (outstanding_ > 0) {
+            RowBatch& batch = takeBuilt(lock);
+            lock.unlock();
+            batch.collect(read);
+            lock.lock();
+        }
+    }
+
+private:
+    RowBatch& takeBuilt(std::unique_lock<std::mutex>& lock)
+    {
+        toReader_.wait(lock, [&] { return !built_.empty() || error_; });
+        if (error_)
+            std::rethrow_exception(error_);
+        RowBatch* batch = built_.back();
+        built_.pop_back();
+        --outstanding_;
+        return *batch;
+    }
+
+    void work()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            toWorkers_.wait(lock, [&] { return stopping_ || !queued_.empty(); });
+            if (stopping_)
+                return;
+            RowBatch* batch = queued_.front();
+            queued_.pop_front();
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                batch->build(extractor_, attachments_, attached_);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            if (error && !error_)
+                error_ = error;
+            built_.push_back(batch);
+            toReader_.notify_one();
+        }
+    }
+
+    const Extractor& extractor_;
+    const Extractor::Attachments& attachments_;
+    const RowIDSet& attached_;
+    const unsigned workerCount_;
+    const size_t batchLimit_;
+    std::mutex mutex_;
+    std::condition_variable toWorkers_;
+    std::condition_variable toReader_;
+    std::vector<std::unique_ptr<RowBatch>> batches_;
+    std::deque<RowBatch*> queued_;
+    std::vector<RowBatch*> built_;
+    size_t outstanding_ = 0;  // handed over, not yet taken back
+    bool stopping_ = false;
+    std::exception_ptr error_;
+    std::vector<std::jthread> workers_;  // last: joined before the rest goes
+};
+
+// Reads the distinct rows of `statement` (a message in several of the chats comes once per
+// chat; its first row counts) a batch at a time, each full batch built beside the reading
+// of the next. With `sortDates` each row's sortable date is taken from its column
+// `MessageRow::sortDateColumn`; a date SQLite holds as a real number, a text or a blob ends
+// the reading with nothing, as only SQLite's own comparison orders those as its statement
+// would. Without it the statement's order is kept: each row's place is its position.
+std::optional<ReadRows> readRows(SqliteStatement& statement, bool sortDates, const Extractor& extractor,
+                                 const Extractor::Attachments& attachments, const RowIDSet& attached,
+                                 size_t expected, const std::stop_token& stop)
+{
+    ReadRows read;
+    read.places.reserve(expected);
+    read.built.reserve(expected);
+    RowIDSet seen;
+    BatchBuilders builders(extractor, attachments, attached);
+    RowBatch* filling = &builders.empty(read);
+    int64_t position = 0;
+    int64_t stepped = 0;
+    while (statement.step()) {
+        if (++stepped % cancellationInterval == 0 && stop.stop_requested())
+            throw ExtractionCancelled();
+        // A repeat costs one integer read.
+        const auto rowid = statement.integerColumn(0);
+        if (rowid && seen.contains(*rowid))
+            continue;
+        std::optional<int64_t> date = position++;
+        if (sortDates) {
+            const SqliteStatement::Column column = statement.column(MessageRow::sortDateColumn);
+            switch (column.type()) {
+            case SQLITE_INTEGER:
+                date = column.integer();
+                break;
+            case SQLITE_NULL:
+                date.reset();
+                break;
+            default:
+                return std::nullopt;
+            }
+        }
+        MessageRow& row = filling->rows[filling->size];  // its storage reused from batch to batch
+        row.assign(statement);
+        seen.insert(row.rowid);
+        filling->dates[filling->size++] = date;
+        if (filling->size == RowBatch::capacity) {
+            builders.submit(*filling);
+            filling = &builders.empty(read);
+        }
+    }
+    builders.finish(*filling, read);
+    return read;
+}
 
 // The guid index of the records, for the guids that reactions name: the same positions as
 // entering every record's guid in turn (a later record with a repeated guid wins), for
@@ -176,19 +404,17 @@ void indexReactionTargets(Extractor::ExtractionState& state)
             state.indexByGUID[*guid] = i;
 }
 
-// Makes room for every row the chats hold, which is at least as many records as the
-// extraction keeps. A large conversation's list otherwise grows by doubling, and each new
-// block is fresh memory touched page by page: about as long as building the records.
-void reserveRecords(SqliteConnection& db, const std::vector<SqliteArgument>& chats, Extractor::ExtractionState& state)
+// How many rows the chats hold: at least as many as the records and rows the extraction
+// keeps. A large conversation's lists are reserved from it; they would otherwise grow by
+// doubling, each new block fresh memory touched page by page.
+size_t countRows(SqliteConnection& db, const std::vector<SqliteArgument>& chats)
 {
     SqliteStatement count = db.prepare(
         "SELECT count(*) FROM chat_message_join WHERE chat_id IN (" + MessageRow::placeholders(chats.size()) + ")",
         chats);
     if (!count.step())
-        return;
-    const auto rows = static_cast<size_t>(std::max<int64_t>(0, count.integerColumn(0).value_or(0)));
-    state.records.reserve(rows);
-    state.incoming.reserve(rows);
+        return 0;
+    return static_cast<size_t>(std::max<int64_t>(0, count.integerColumn(0).value_or(0)));
 }
 
 }  // namespace
@@ -215,45 +441,38 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
         attached.insert(messageID);
 
     ExtractionState state;
-    RowIDSet read;
     const std::vector<SqliteArgument> arguments(chats.begin(), chats.end());
-    reserveRecords(db, arguments, state);
-    SqliteStatement statement = db.prepare(MessageRow::query(schema, chats.size()), arguments);
-    // One batch is filled from the statement while the one before is built beside it; the
-    // pending build ends before the batches go.
-    RowBatch filling;
-    RowBatch building;
-    std::future<void> pending;
-    const auto finishPending = [&] {
-        if (!pending.valid())
-            return;
-        pending.get();
-        building.sort(*this, attachments, attached, state);
-    };
-    int64_t sequence = 0;
-    int64_t stepped = 0;
-    while (statement.step()) {
-        if (++stepped % cancellationInterval == 0 && stop.stop_requested())
-            throw ExtractionCancelled();
-        // A message in several of the chats comes once per chat; its first row counts,
-        // and a repeat costs one integer read.
-        const auto rowid = statement.integerColumn(0);
-        if (rowid && read.contains(*rowid))
-            continue;
-        MessageRow& row = filling.rows[filling.size];  // its storage reused from batch to batch
-        row.assign(statement);
-        read.insert(row.rowid);
-        filling.sequences[filling.size++] = sequence++;
-        if (filling.size == RowBatch::capacity) {
-            finishPending();
-            std::swap(filling, building);
-            pending = std::async(std::launch::async,
-                                 [this, &building, &attachments, &attached] { building.build(*this, attachments, attached); });
+    const size_t expected = countRows(db, arguments);
+    state.records.reserve(expected);
+    state.incoming.reserve(expected);
+    // The rows as SQLite finds them, put in order here; dates SQLite holds as other than
+    // integers take its ordered statement instead.
+    std::optional<ReadRows> read;
+    {
+        SqliteStatement statement = db.prepare(MessageRow::unorderedQuery(schema, chats.size()), arguments);
+        read = readRows(statement, true, *this, attachments, attached, expected, stop);
+    }
+    if (!read) {
+        SqliteStatement statement = db.prepare(MessageRow::query(schema, chats.size()), arguments);
+        read = readRows(statement, false, *this, attachments, attached, expected, stop);
+    }
+    std::vector<RowPlace>& places = read->places;
+    if (!std::is_sorted(places.begin(), places.end()))
+        std::sort(places.begin(), places.end());
+    for (size_t sequence = 0; sequence < places.size(); ++sequence) {
+        const RowPlace& place = places[sequence];
+        switch (place.kind) {
+        case RowPlace::Kind::record:
+            placeRecord(std::move(read->built[place.slot]), place.incoming, state);
+            break;
+        case RowPlace::Kind::reaction:
+            routeRow(*this, read->reactions[place.slot], static_cast<int64_t>(sequence), state);
+            break;
+        case RowPlace::Kind::dropped:
+            break;
         }
     }
-    finishPending();
-    filling.build(*this, attachments, attached);
-    filling.sort(*this, attachments, attached, state);
+    read.reset();
     if (stop.stop_requested())
         throw ExtractionCancelled();
     // Only reactions look records up by guid (the note-to-self step moves the entries it
@@ -280,7 +499,7 @@ void Extractor::classify(const MessageRow& row, int64_t sequence, const Attachme
                          ExtractionState& state) const
 {
     const size_t before = state.records.size();
-    sortRow(*this, row, sequence, attachments, nullptr, state);
+    sortRow(*this, row, sequence, attachments, state);
     if (state.records.size() > before)
         if (const auto& guid = state.records.back().guid)
             state.indexByGUID[*guid] = before;
@@ -289,34 +508,36 @@ void Extractor::classify(const MessageRow& row, int64_t sequence, const Attachme
 namespace {
 
 void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence,
-             const Extractor::Attachments& attachments, const RowIDSet* attached, Extractor::ExtractionState& state,
-             Extractor::Built* prebuilt)
+             const Extractor::Attachments& attachments, Extractor::ExtractionState& state)
 {
-    using Built = Extractor::Built;
-    using BuiltRecord = Extractor::BuiltRecord;
-    const int64_t a = row.associatedType;
-    if (a == 0 || a == 2 || a == 3) {
-        // Group events have their own reader; here they leave no trace.
-        if (Extractor::systemItemTypes().contains(row.itemType))
-            return;
-        Built built = prebuilt ? std::move(*prebuilt) : extractor.buildRecord(row, attachmentsOf(row, attachments, attached));
-        if (auto* skipped = std::get_if<SkippedMessage>(&built)) {
-            state.skipped.push_back(*skipped);
-            return;
-        }
-        auto& [record, payload] = std::get<BuiltRecord>(built);
-        if (record.guid && payload) {
-            if (const auto poll = AppMessage::poll(*payload)) {
-                std::map<std::string, std::string> options;
-                for (const AppMessage::PollOption& option : poll->options)
-                    options.emplace(option.id, option.text);  // the first of a repeated id wins
-                state.pollOptions[*record.guid] = std::move(options);
-            }
-        }
-        state.records.push_back(std::move(record));
-        state.incoming.push_back(!row.isFromMe);
+    if (isMessageRow(row))
+        placeRecord(extractor.buildRecord(row, attachmentsOf(row, attachments, nullptr)), !row.isFromMe, state);
+    else if (!isDroppedRow(row))
+        routeRow(extractor, row, sequence, state);
+}
+
+void placeRecord(Extractor::Built&& built, bool incoming, Extractor::ExtractionState& state)
+{
+    if (auto* skipped = std::get_if<SkippedMessage>(&built)) {
+        state.skipped.push_back(std::move(*skipped));
         return;
     }
+    auto& [record, payload] = std::get<Extractor::BuiltRecord>(built);
+    if (record.guid && payload) {
+        if (const auto poll = AppMessage::poll(*payload)) {
+            std::map<std::string, std::string> options;
+            for (const AppMessage::PollOption& option : poll->options)
+                options.emplace(option.id, option.text);  // the first of a repeated id wins
+            state.pollOptions[*record.guid] = std::move(options);
+        }
+    }
+    state.records.push_back(std::move(record));
+    state.incoming.push_back(incoming);
+}
+
+void routeRow(const Extractor& extractor, const MessageRow& row, int64_t sequence, Extractor::ExtractionState& state)
+{
+    const int64_t a = row.associatedType;
     if (a == 1000)
         extractor.routeReaction(row, Reactions::Kind::sticker(), sequence, state);
     else if (a >= 2000 && a <= 2999)

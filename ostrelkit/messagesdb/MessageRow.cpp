@@ -20,6 +20,7 @@ bool flagAt(const SqliteRow& row, size_t index)
 
 // The columns of `query` by how they are decoded.
 constexpr int columnCount = 20;
+static_assert(MessageRow::sortDateColumn == columnCount, "the sortable date follows the decoded columns");
 constexpr int integerColumns[] = {0, 2, 3, 4, 8, 9, 13, 15, 16, 17};
 constexpr int textColumns[] = {1, 5, 10, 11, 12, 19};
 constexpr int blobColumns[] = {6, 7, 14, 18};
@@ -114,7 +115,11 @@ std::string MessageRow::placeholders(size_t count)
     return list;
 }
 
-std::string MessageRow::query(const SchemaSnapshot& schema, size_t chatCount)
+namespace {
+
+// The message statement without its order: the select list, then `extra` (more columns, or
+// nothing), then the tables and the chat condition.
+std::string messageRows(const SchemaSnapshot& schema, size_t chatCount, std::string_view extra)
 {
     const auto ref = [&](std::string_view column) { return schema.ref(MessagesTable::message, column, "m"); };
     // The row id and the four columns the schema check requires are always present.
@@ -127,10 +132,23 @@ std::string MessageRow::query(const SchemaSnapshot& schema, size_t chatCount)
     sql += ref("error") + " error, " + ref("is_sent") + " is_sent,\n       ";
     sql += ref("schedule_type") + " schedule_type,\n       ";
     sql += ref("message_summary_info") + " msi,\n       ";
-    sql += ref("expressive_send_style_id") +
-           " effect\nFROM chat_message_join cmj JOIN message m ON m.ROWID = cmj.message_id\nWHERE cmj.chat_id IN (";
-    sql += placeholders(chatCount) + ")\nORDER BY " + Extractor::sortableDate() + ", m.ROWID";
+    sql += ref("expressive_send_style_id") + " effect";
+    sql += extra;
+    sql += "\nFROM chat_message_join cmj JOIN message m ON m.ROWID = cmj.message_id\nWHERE cmj.chat_id IN (";
+    sql += MessageRow::placeholders(chatCount) + ")";
     return sql;
+}
+
+}  // namespace
+
+std::string MessageRow::query(const SchemaSnapshot& schema, size_t chatCount)
+{
+    return messageRows(schema, chatCount, {}) + "\nORDER BY " + Extractor::sortableDate() + ", m.ROWID";
+}
+
+std::string MessageRow::unorderedQuery(const SchemaSnapshot& schema, size_t chatCount)
+{
+    return messageRows(schema, chatCount, ",\n       " + Extractor::sortableDate() + " sort_date");
 }
 
 MessageRow::MessageRow(SqliteRow&& row)
@@ -159,7 +177,7 @@ MessageRow::MessageRow(SqliteRow&& row)
 
 void MessageRow::assign(const SqliteStatement& statement)
 {
-    if (statement.columnCount() != columnCount) {
+    if (statement.columnCount() < columnCount) {
         *this = MessageRow(statement.row());
         return;
     }

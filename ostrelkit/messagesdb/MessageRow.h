@@ -28,12 +28,17 @@ struct MessageRow {
 
     // Decodes the statement's current row of `query` into this row, giving the values the
     // constructors give, but reusing this row's texts and blobs as buffers and copying
-    // nothing else out of the statement.
+    // nothing else out of the statement. Columns after the query's are left alone.
     void assign(const SqliteStatement& statement);
 
     // The message statement for `chatCount` chats: one row per message of each chat, in
     // ascending sortable date, then row id. Takes the chat ids as positional arguments.
     static std::string query(const SchemaSnapshot& schema, size_t chatCount);
+    // The same rows in no particular order (SQLite's choice), each with its sortable date
+    // (Extractor::sortableDate) as one more column, `sortDateColumn`. Ordering them in
+    // memory spares SQLite a sort that copies every row with its bodies.
+    static std::string unorderedQuery(const SchemaSnapshot& schema, size_t chatCount);
+    static constexpr int sortDateColumn = 20;
     // "?,?,?": the positional arguments of an IN list.
     static std::string placeholders(size_t count);
 

@@ -19,6 +19,7 @@
 #include "tools/sampledb/KeyedArchiveWriter.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -303,6 +304,69 @@ TEST_F(GeneratedSample, ExtractionEqualsTheRowByRowSteps)
         // extraction of every chat spans several such batches and a partial last one.
         EXPECT_GT(largest, 3000u);
     });
+}
+
+TEST_F(GeneratedSample, ExtractionOrdersRowsAsTheOrderedStatementDoesWhateverTheirDates)
+{
+    // The extraction reads the rows unordered and orders them itself. The stored dates are
+    // rewritten so that order by date is far from order by row id and from the order of
+    // any index: many equal dates across interleaved chats, falling dates, every band of
+    // stored date, and dates whose sortable form SQLite holds as a real number.
+    const struct {
+        const char* name;
+        const char* dates;
+    } cases[] = {
+        {"thirteen dates shared by every chat", "700000000000000000 + (ROWID * 7919 % 13) * 1000000000"},
+        {"dates falling as row ids rise", "800000000000000000 - ROWID * 1000000000"},
+        {"every band of stored date",
+         "CASE ROWID % 7 WHEN 0 THEN NULL WHEN 1 THEN 500000000000 + ROWID WHEN 2 THEN 700000000 - ROWID"
+         " WHEN 3 THEN 0 WHEN 4 THEN -ROWID WHEN 5 THEN 9223372036 ELSE 700000000000000000 + ROWID % 5 END"},
+        // Seconds before about 1709 overflow when scaled to nanoseconds, and SQLite holds
+        // the product as a real number. Such dates are invalid, so only the rows that need
+        // no date show their order: the reactions, netted in reading order.
+        {"reactions whose sortable dates are real numbers",
+         "CASE WHEN associated_message_type >= 1000 THEN -20000000000 - ROWID * 7919 % 1000"
+         " ELSE 700000000 + ROWID % 11 END"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::filesystem::copy_file(path(), dir / "chat.db");
+        {
+            sqlite3* handle = nullptr;
+            ASSERT_EQ(sqlite3_open((dir / "chat.db").c_str(), &handle), SQLITE_OK);
+            const std::string sql = std::string("UPDATE message SET date = ") + c.dates;
+            EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << c.name;
+            sqlite3_close(handle);
+        }
+        ChatDatabase db(dir / "chat.db");
+        db.read([&](SqliteConnection& conn) {
+            const std::vector<int64_t> chats = chatIDs(conn);
+            const Extractor group{{}, {{1, "Ann"}, {2, "Bo"}, {3, "Cy"}}, {1, 2, 3}, false};
+            // Every chat at once (their rows interleave) with each kind of extractor, and
+            // each chat alone.
+            std::vector<std::pair<std::set<int64_t>, Extractor>> reads{
+                {{chats.begin(), chats.end()}, group},
+                {{chats.begin(), chats.end()}, Extractor{{1, 2}, {}, {}, false}},
+                {{chats.begin(), chats.end()}, Extractor{{}, {}, {}, true}},
+            };
+            for (const int64_t chat : chats)
+                reads.push_back({{chat}, group});
+            size_t reactions = 0;
+            for (const auto& [chatSet, extractor] : reads) {
+                const Extraction expected = stepByStep(conn, extractor, chatSet);
+                const Extraction actual = extractor.extract(conn, chatSet);
+                ASSERT_EQ(actual.records.size(), expected.records.size()) << c.name << ", " << chatSet.size() << " chats";
+                for (size_t r = 0; r < expected.records.size(); ++r)
+                    ASSERT_EQ(actual.records[r], expected.records[r])
+                        << c.name << ", " << chatSet.size() << " chats, record " << r;
+                EXPECT_EQ(actual.skipped, expected.skipped) << c.name << ", " << chatSet.size() << " chats";
+                for (const auto& record : expected.records)
+                    reactions += record.reactions.size();
+            }
+            // Reactions are netted in reading order: the comparison covers that order too.
+            EXPECT_GT(reactions, 100u) << c.name;
+        });
+    }
 }
 
 TEST(ExtractionShortcuts, WordAtATimeScansFindEveryByteAtEveryPosition)

@@ -319,16 +319,18 @@ TEST(Extraction, StaleExtractionStops)
         Fixture f(dir / "chat.db");
         f.begin();
         chat = f.addChat({});
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < 3000; ++i)
             f.addMessage({.text = "m", .date = base + i}, {chat});
         f.commit();
     }
-    // The stop is looked at once before the query, then every 256 rows.
+    // The stop is looked at once before the query, then every 256 rows. Rows are handed to
+    // the builders a thousand at a time: a stop at row 2500 comes after two such batches.
     const struct {
         int64_t stopAt;  // 0: never
         int64_t rowsRead;
         bool stops;
-    } cases[] = {{-1, 0, true}, {1, 256, true}, {300, 512, true}, {512, 512, true}, {0, 1000, false}};
+    } cases[] = {{-1, 0, true}, {1, 256, true}, {300, 512, true}, {512, 512, true}, {2500, 2560, true},
+                 {0, 3000, false}};
     ChatDatabase db(dir / "chat.db");
     for (const auto& c : cases) {
         SCOPED_TRACE("stop at row " + std::to_string(c.stopAt));
@@ -340,7 +342,7 @@ TEST(Extraction, StaleExtractionStops)
             if (c.stops)
                 EXPECT_THROW(extractor.extract(connection, {chat}, stop.stop.get_token()), ExtractionCancelled);
             else
-                EXPECT_EQ(extractor.extract(connection, {chat}, stop.stop.get_token()).records.size(), 1000u);
+                EXPECT_EQ(extractor.extract(connection, {chat}, stop.stop.get_token()).records.size(), 3000u);
             EXPECT_EQ(stop.rows, c.rowsRead);
             return 0;
         });
