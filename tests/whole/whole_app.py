@@ -970,18 +970,30 @@ def check_page_sidebar():
         stop(app)
 
 
+GROUPS_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "groups")
+
+
+def load_group_file(path, module_name):
+    """A file of groups/ as a module that sees this file's helpers as its own globals."""
+    import importlib.util
+    spec = importlib.util.spec_from_file_location(module_name, path)
+    module = importlib.util.module_from_spec(spec)
+    module.__dict__.update({k: v for k, v in globals().items() if not k.startswith("__")})
+    spec.loader.exec_module(module)
+    return module
+
+
+def group_file(name):
+    """Another feature's file of groups/ (NAME.py), for the functions it defines."""
+    return load_group_file(os.path.join(GROUPS_FOLDER, name + ".py"), "group_" + name)
+
+
 def feature_groups():
     """The groups of each feature's own file in groups/: a file sees this file's helpers as its
     own globals and names its groups in GROUPS (name → function), run after the ones above."""
-    import importlib.util
     found = {}
-    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "groups")
-    for path in sorted(glob.glob(os.path.join(folder, "*.py"))):
-        spec = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
-        module = importlib.util.module_from_spec(spec)
-        module.__dict__.update({k: v for k, v in globals().items() if not k.startswith("__")})
-        spec.loader.exec_module(module)
-        found.update(module.GROUPS)
+    for path in sorted(glob.glob(os.path.join(GROUPS_FOLDER, "*.py"))):
+        found.update(load_group_file(path, os.path.basename(path)[:-3]).GROUPS)
     return found
 
 

@@ -4,22 +4,11 @@ fitting and the copy once more with the keyboard alone; and a name on every cont
 focus."""
 
 import csv as _csv
-import importlib.util
 import json as _json
 import sqlite3
 
 LONG_WORDS = ("we walked along the river after dinner and talked about the garden the weather the new "
               "kitchen table and whether the train would be late again on monday morning ")
-
-
-def _sibling(name):
-    """Another group file of this folder, loaded with the same helpers, for its functions."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name + ".py")
-    spec = importlib.util.spec_from_file_location("journey_" + name, path)
-    module = importlib.util.module_from_spec(spec)
-    module.__dict__.update({k: v for k, v in globals().items() if not k.startswith("__")})
-    spec.loader.exec_module(module)
-    return module
 
 
 def _clipboard(target=None):
@@ -334,7 +323,7 @@ def _copy_by_pointer(frame):
 
 
 def check_copy():
-    actions = _sibling("actions")
+    actions = group_file("actions")
     env = make_home("journey-copy", database=actions._flagged_copy("journey-copy-flagged"),
                     settings={"onboarding.intentPromptID": "tone"})
     app = start(env)
@@ -622,7 +611,7 @@ def _names_check(node, where):
 
 
 def check_names():
-    actions = _sibling("actions")
+    actions = group_file("actions")
     env = make_home("journey-names", database=actions._flagged_copy("journey-names-flagged"),
                     settings={"page.showInspector": "true", "onboarding.intentPromptID": "tone"})
     app = start(env)
@@ -779,7 +768,7 @@ def check_keys_fit():
 
 
 def check_keys_copy():
-    actions = _sibling("actions")
+    actions = group_file("actions")
     env = make_home("journey-keys-copy", database=actions._flagged_copy("journey-keys-copy-flagged"),
                     settings={"onboarding.intentPromptID": "tone"})
     app = start(env)

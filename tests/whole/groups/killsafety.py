@@ -5,22 +5,11 @@ file, the saved prompts and the redaction anchors read back whole, Ostrel starts
 them, and no half-written file carries a final name."""
 
 import configparser as _configparser
-import importlib.util as _importlib_util
 import json as _json
 import sqlite3 as _sqlite3
 
 
-def _load_restart():
-    """restart.py's helpers (conf_values), loaded as whole_app.py loads a group file."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "restart.py")
-    spec = _importlib_util.spec_from_file_location("killsafety_restart", path)
-    module = _importlib_util.module_from_spec(spec)
-    module.__dict__.update({k: v for k, v in globals().items() if not k.startswith("__")})
-    spec.loader.exec_module(module)
-    return module
-
-
-_restart = _load_restart()
+_restart = group_file("restart")
 conf_values = _restart.conf_values
 named_window = _restart.named_window
 

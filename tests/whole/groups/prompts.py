@@ -2,19 +2,8 @@
 limit is cut to fit and the count says so, and a deleted prompt comes back with Edit ▸
 "Undo Delete Prompt"; MyPrompts.json follows each step."""
 
-import importlib.util as _importlib_util
 
-
-def _restart_helpers():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "restart.py")
-    spec = _importlib_util.spec_from_file_location("prompts_restart", path)
-    module = _importlib_util.module_from_spec(spec)
-    module.__dict__.update({k: v for k, v in globals().items() if not k.startswith("__")})
-    spec.loader.exec_module(module)
-    return module
-
-
-_restart = _restart_helpers()
+_restart = group_file("restart")
 # Longer than the limit, with a word at its end that cannot fit.
 PASTED = ("Tell me what we agreed on. " * 160)[:4090] + "OVERFLOW"
 

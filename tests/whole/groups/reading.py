@@ -87,17 +87,6 @@ def check_reading_forms():
         stop(app)
 
 
-def _journey():
-    """The journey group's file, loaded with the same helpers, for its home with a password."""
-    import importlib.util
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "journey.py")
-    spec = importlib.util.spec_from_file_location("reading_journey", path)
-    module = importlib.util.module_from_spec(spec)
-    module.__dict__.update({k: v for k, v in globals().items() if not k.startswith("__")})
-    spec.loader.exec_module(module)
-    return module
-
-
 def _menu_item(frame, name):
     """The menu bar's item called `name`, found through the menus under it."""
     bar = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_MENU_BAR, limit=3)
@@ -116,7 +105,7 @@ def check_reading_chips():
     "Undo Redact" brings it back; a copy across a redacted chip gives the transcript's
     "[redacted]" with the clipboard's marks; a redacted chip clicked, then Ctrl+Shift+Backspace,
     puts the text back."""
-    env = _journey()._redaction_home("reading-chips")
+    env = group_file("journey")._redaction_home("reading-chips")
     app = start(env)
     try:
         frame = ready_frame()

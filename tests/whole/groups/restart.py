@@ -3,23 +3,12 @@ the command line against a running Ostrel; Settings, every tab changed and read 
 restart, with undo and redo of a prompt edit; and the guided tour from its first step to its
 finish, a tip, Help searched and What's New opened from the Help menu."""
 
-import importlib.util as _importlib_util
 import json as _json
 
 
-def _group(name):
-    """Another group file's helpers, loaded as whole_app.py loads it (its globals are ours)."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name + ".py")
-    spec = _importlib_util.spec_from_file_location("restart_" + name, path)
-    module = _importlib_util.module_from_spec(spec)
-    module.__dict__.update({k: v for k, v in globals().items() if not k.startswith("__")})
-    spec.loader.exec_module(module)
-    return module
-
-
-_intents = _group("intents")
-_quickcopy = _group("quickcopy")
-_help = _group("help")
+_intents = group_file("intents")
+_quickcopy = group_file("quickcopy")
+_help = group_file("help")
 
 
 def _showing(node):

@@ -5,20 +5,8 @@ chart picks new dates and the transcript follows them, and exact dates typed Fro
 keep both days."""
 
 import datetime
-import importlib.util
 import re
 import sqlite3
-
-
-def _journey():
-    """The journey group's functions (the long home, rows, the fit sentence), loaded with the
-    same helpers."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "journey.py")
-    spec = importlib.util.spec_from_file_location("timeline_journey", path)
-    module = importlib.util.module_from_spec(spec)
-    module.__dict__.update({k: v for k, v in globals().items() if not k.startswith("__")})
-    spec.loader.exec_module(module)
-    return module
 
 
 def _range_start(env):
@@ -110,7 +98,7 @@ def _drag(node, start, end):
 
 
 def check_timeline():
-    journey = _journey()
+    journey = group_file("journey")
     env, index = journey._long_home("timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
     app = start(env)
     try:
