@@ -758,6 +758,20 @@ def check_menus():
     check_menus_ready()
 
 
+def is_showing(node):
+    """Whether an accessible node is on screen (False for one gone while read)."""
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:  # gone while read
+        return False
+
+
+def hero_button(frame):
+    """The page's main button on screen ("Copy for …" or "Save for Upload"), or None."""
+    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
+                         and (n.name.startswith("Copy for ") or n.name == "Save for Upload"), limit=20)
+
+
 def showing_node(frame, name, timeout=20):
     def probe():
         return next((n for n in nodes_named(frame, (name,), limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)),

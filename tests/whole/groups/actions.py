@@ -12,26 +12,14 @@ def _clipboard(target=None):
     return subprocess.run(command, capture_output=True, text=True).stdout
 
 
-def _showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:  # gone while read
-        return False
-
-
-def _hero(frame):
-    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _showing(n)
-                         and (n.name.startswith("Copy for ") or n.name == "Save for Upload"), limit=20)
-
-
 def _warning(frame):
     """The go-ahead button of the warning on screen, or None."""
-    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _showing(n)
+    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
                          and " anyway (" in n.name, limit=20)
 
 
 def _press_hero(frame):
-    hero = wait_until(lambda: _hero(frame), 30, 0.3)
+    hero = wait_until(lambda: hero_button(frame), 30, 0.3)
     if not check(hero is not None, "actions: the hero button is on screen"):
         return False
     hero.queryAction().doAction(0)
@@ -45,7 +33,7 @@ def _copy_through_warning(env, frame, wid):
     if go_ahead is None:
         return False
     check(go_ahead.name.startswith("Copy anyway ("), f"actions: the go-ahead names the copy ({go_ahead.name})")
-    heading = find_matching(frame, lambda n: n.name.startswith("We found ") and _showing(n), limit=20)
+    heading = find_matching(frame, lambda n: n.name.startswith("We found ") and is_showing(n), limit=20)
     check(heading is not None and heading.name.endswith("Review before this leaves your computer."),
           f"actions: the warning's heading ({heading.name if heading else None})")
     press_keys(wid, "Escape")
@@ -107,12 +95,12 @@ def check_actions():
         check("org.nspasteboard.TransientType" in targets and "x-kde-passwordManagerHint" in targets,
               f"actions: the copy carries the transient and secret markers ({targets.split()})")
         hint = wait_until(lambda: find_matching(frame, lambda n: n.name.startswith("Copied. Paste it into ")
-                                                and _showing(n), limit=20), 5, 0.2)
+                                                and is_showing(n), limit=20), 5, 0.2)
         check(hint is not None, "actions: the hint line says where to paste")
 
         # Export ▸ PDF, into a path typed into the save panel.
         export = find_matching(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON
-                               and _showing(n), limit=20)
+                               and is_showing(n), limit=20)
         if not check(export is not None, "actions: the export menu is on screen"):
             return
         export.queryAction().doAction(0)

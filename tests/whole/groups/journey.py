@@ -21,16 +21,9 @@ def _set_clipboard(text):
     subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), check=True, timeout=10)
 
 
-def _showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:  # gone while read
-        return False
-
-
 def _on_screen(frame, test, timeout=20, limit=24):
     def probe():
-        return find_matching(frame, lambda n: _showing(n) and test(n), limit=limit)
+        return find_matching(frame, lambda n: is_showing(n) and test(n), limit=limit)
     return wait_until(probe, timeout, 0.25)
 
 
@@ -87,7 +80,7 @@ def _long_home(name, settings=None, flagged=False):
 
 def _fit_sentence(frame):
     """The fit sentence's words as spoken: its text label under the node named "Fit"."""
-    fit = find_matching(frame, lambda n: n.name == "Fit" and _showing(n), limit=24)
+    fit = find_matching(frame, lambda n: n.name == "Fit" and is_showing(n), limit=24)
     if fit is None:
         return ""
     return next((n for n in names_under(fit) if n.endswith(".") and n != "Fit"), "")
@@ -151,7 +144,7 @@ def _popup_item(name, opener):
         menu = focus.node.parent
         _LAST_MENU.append(menu)
         return next((menu.getChildAtIndex(i) for i in range(menu.childCount)
-                     if menu.getChildAtIndex(i).name == name and _showing(menu.getChildAtIndex(i))), None)
+                     if menu.getChildAtIndex(i).name == name and is_showing(menu.getChildAtIndex(i))), None)
     finally:
         focus.close()
 

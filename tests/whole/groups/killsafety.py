@@ -134,15 +134,8 @@ def _redact(env, frame, redact):
     return {}
 
 
-def _showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:  # gone while read
-        return False
-
-
 def _showing_button(frame, test, timeout=30):
-    return wait_until(lambda: find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _showing(n)
+    return wait_until(lambda: find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
                                             and test(n.name or ""), limit=22), timeout, 0.25)
 
 
@@ -288,7 +281,7 @@ def _export_all(app, frame, wid, folder):
     """Ctrl+Shift+E, the text format, a new folder typed into the panel; True once it runs."""
     press_keys(wid, "ctrl+shift+e")
     row = _showing_button(frame, lambda name: name.startswith("Export as "), 20) or wait_until(
-        lambda: find_matching(frame, lambda n: (n.name or "").startswith("Export as ") and _showing(n), limit=22), 20, 0.25)
+        lambda: find_matching(frame, lambda n: (n.name or "").startswith("Export as ") and is_showing(n), limit=22), 20, 0.25)
     if not check(row is not None, "killsafety: the Export All sheet offers its formats"):
         return False
     known = set(main_windows(app.pid))
@@ -301,7 +294,7 @@ def _export_all(app, frame, wid, folder):
     def step():
         if os.path.isdir(folder):
             return True
-        button = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _showing(n) and (
+        button = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n) and (
             (n.name or "") == "Export Anyway" or ((n.name or "").startswith("Export ") and "conversation" in n.name)),
             limit=22)
         if button is not None:
@@ -348,7 +341,7 @@ def check_kill_during_settings():
         new_prompt.queryAction().doAction(0)
         pump()
         field = wait_until(lambda: next((n for n in nodes_named(settings, (PROMPT_FIELD,), limit=20)
-                                         if n.getRole() == pyatspi.ROLE_TEXT and _showing(n)), None), 10, 0.25)
+                                         if n.getRole() == pyatspi.ROLE_TEXT and is_showing(n)), None), 10, 0.25)
         if not check(field is not None, "killsettings: the new prompt's field is on screen"):
             return
         settings_wid = named_window(app.pid, "Ostrel Settings")
@@ -420,7 +413,7 @@ def check_kill_during_settings():
         if settings is not None:
             press_action(find_node(settings, pyatspi.ROLE_PAGE_TAB, "Prompts"))
         field = settings and wait_until(
-            lambda: next((n for n in nodes_named(settings, (PROMPT_FIELD,), limit=20) if _showing(n)), None), 10, 0.25)
+            lambda: next((n for n in nodes_named(settings, (PROMPT_FIELD,), limit=20) if is_showing(n)), None), 10, 0.25)
         if check(field is not None, "killsettings: Settings shows a saved prompt"):
             text = field.queryText()
             check(text.getText(0, text.characterCount) == "Keep this prompt",

@@ -10,18 +10,6 @@ import subprocess
 import time
 
 
-def _landing_showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:  # gone while read
-        return False
-
-
-def _landing_hero(frame):
-    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _landing_showing(n)
-                         and (n.name.startswith("Copy for ") or n.name == "Save for Upload"), limit=20)
-
-
 def _copper_points(picture):
     """How many pixels over the page, above the action bar, are strong copper: the pinched
     page and the drop turn to the accent colour, where the wash only tints the paper."""
@@ -56,7 +44,7 @@ def _watch_landing(frame, wid, name):
     before = settled_picture(wid)
     if not check(before is not None, f"landing: the window holds still before the copy ({name})"):
         return 0, 0, (0, 0)
-    hero = wait_until(lambda: _landing_hero(frame), 30, 0.3)
+    hero = wait_until(lambda: hero_button(frame), 30, 0.3)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return 0, 0, (0, 0)
     baseline = _copper_points(before)
@@ -76,7 +64,7 @@ def _watch_landing(frame, wid, name):
     # The copy is made before its landing starts, and takes a while on a busy machine.
     pictures = look(3.0)
     # The warning, when the history holds flagged items: go ahead (the landing is the point here).
-    go_ahead = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _landing_showing(n)
+    go_ahead = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
                              and " anyway (" in n.name, limit=20)
     if go_ahead is not None:
         go_ahead.queryAction().doAction(0)
@@ -152,7 +140,7 @@ def _keep_crop(crop, name):
 def check_copied_face(frame, wid, scheme):
     """The hero at rest and in its Copied face, cropped from the window and kept: the face
     is filled with the success colour and its glyph is no longer the resting one."""
-    hero = wait_until(lambda: _landing_hero(frame), 30, 0.3)
+    hero = wait_until(lambda: hero_button(frame), 30, 0.3)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return
     crops = []
@@ -174,7 +162,7 @@ def check_copied_face(frame, wid, scheme):
             break
         if name != "Copied":
             # The warning, when the history holds flagged items: go ahead, as above.
-            go_ahead = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and _landing_showing(n)
+            go_ahead = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
                                      and " anyway (" in n.name, limit=20)
             if go_ahead is not None:
                 go_ahead.queryAction().doAction(0)
@@ -219,7 +207,7 @@ def _copied_span(hero, press):
 def check_check_mark(frame, wid):
     """The check mark comes with the drop after a copy by pointer (0.66 s, back at 2.21 s),
     and at once after one by keyboard (back at 1.55 s)."""
-    hero = wait_until(lambda: _landing_hero(frame), 30, 0.3)
+    hero = wait_until(lambda: hero_button(frame), 30, 0.3)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return
     pointer = _copied_span(hero, lambda: hero.queryAction().doAction(0))

@@ -11,13 +11,6 @@ _quickcopy = group_file("quickcopy")
 _help = group_file("help")
 
 
-def _showing(node):
-    try:
-        return node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:  # gone while read
-        return False
-
-
 def conf_values(env):
     """Every key=value line of the settings file, as a dict."""
     path = os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf")
@@ -155,7 +148,7 @@ def _undo_titles(main_frame):
 
 def _prompt_field(frame):
     return wait_until(lambda: next((n for n in nodes_named(frame, (PROMPT_FIELD,), limit=20)
-                                    if n.getRole() == pyatspi.ROLE_TEXT and _showing(n)), None), 10, 0.25)
+                                    if n.getRole() == pyatspi.ROLE_TEXT and is_showing(n)), None), 10, 0.25)
 
 
 def _field_text(node):
@@ -278,7 +271,7 @@ def _tour_text(frame, number):
     marker = f", step {number} of 7."
 
     def probe():
-        return find_matching(frame, lambda n: marker in (n.name or "") and _showing(n) and _on_screen(n), limit=22)
+        return find_matching(frame, lambda n: marker in (n.name or "") and is_showing(n) and _on_screen(n), limit=22)
     return wait_until(probe, 10, 0.25)
 
 
@@ -321,12 +314,12 @@ def check_flow_tour_and_help():
         check(conf_value(env, "tour.seenVersion") != "1", "flow 9: the tour is not marked seen before its finish")
         press_named(frame, "Done")
         check(wait_until(lambda: conf_value(env, "tour.seenVersion") == "1", 10), "flow 9: Done finishes the tour, seen")
-        check(wait_until(lambda: find_matching(frame, lambda n: ", step 7 of 7." in (n.name or "") and _showing(n)
+        check(wait_until(lambda: find_matching(frame, lambda n: ", step 7 of 7." in (n.name or "") and is_showing(n)
                                                and _on_screen(n), limit=22) is None, 10),
               "flow 9: and the last card goes")
 
         # The Quick Copy tip, now that no tour step covers the window.
-        close = wait_until(lambda: find_matching(frame, lambda n: n.name == "Close" and _showing(n)
+        close = wait_until(lambda: find_matching(frame, lambda n: n.name == "Close" and is_showing(n)
                                                  and n.parent is not None and n.parent.name == "Quick Copy", limit=22),
                            20, 0.5)
         if not check(close is not None, "flow 9: the Quick Copy tip shows once the tour is over"):
@@ -335,7 +328,7 @@ def check_flow_tour_and_help():
             keep_shots(wid, "flow9-tip")
             close.queryAction().doAction(0)
             pump()
-            check(wait_until(lambda: not _showing(close), 5), "flow 9: its Close button puts the tip away")
+            check(wait_until(lambda: not is_showing(close), 5), "flow 9: its Close button puts the tip away")
 
         # Help by F1, searched for a word, an article opened from the hits.
         press_keys(wid, "F1")
