@@ -15,12 +15,12 @@
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "bench/BenchSupport.h"
+#include "bench/Heartbeat.h"
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -125,18 +125,8 @@ void largestAndHeartbeat(const bench::SampleFiles& files)
 {
     Harness harness(files);
     // A heartbeat every 10 ms; its worst lateness is the longest the main thread was busy.
-    QElapsedTimer since;
-    since.start();
-    qint64 last = 0;
-    qint64 worst = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = since.elapsed();
-        worst = std::max(worst, now - last - 10);
-        last = now;
-    });
-    heartbeat.start(10);
+    bench::Heartbeat heartbeat;
+    heartbeat.start();
 
     harness.model->start();
     harness.runUntil([&] { return harness.model->phase().is(ModelPhase::Kind::ready); });
@@ -154,7 +144,7 @@ void largestAndHeartbeat(const bench::SampleFiles& files)
     std::printf("largest conversation (%zu records) installed: %.3f s (processor %.3f s)\n",
                 harness.model->fullRecords().size(), took, processor);
     std::printf("heartbeat worst lateness over start, index build and selection: %lld ms\n",
-                static_cast<long long>(worst));
+                static_cast<long long>(heartbeat.worst()));
     std::printf("peak memory with the largest conversation open and the index built:%s\n",
                 bench::peakMemory().c_str());
 }

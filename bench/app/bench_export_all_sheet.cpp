@@ -13,17 +13,16 @@
 #include "app/shell/ExportAllSheet.h"
 #include "app/style/Motion.h"
 #include "bench/BenchSupport.h"
+#include "bench/Heartbeat.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -100,31 +99,13 @@ void exportAll(const bench::SampleFiles& files)
     sheet.show();
     PaintCounter counter;
 
-    QElapsedTimer since;
-    since.start();
-    qint64 last = since.elapsed();
-    qint64 worst = 0;
-    qint64 worstAt = 0;
-    int lateBeats = 0;  // beats more than 50 ms late
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = since.elapsed();
-        const qint64 late = now - last - 10;
-        if (late > worst) {
-            worst = late;
-            worstAt = now;
-        }
-        lateBeats += late > 50 ? 1 : 0;
-        last = now;
-    });
-    heartbeat.start(10);
-    last = since.elapsed();
+    bench::Heartbeat heartbeat;
+    heartbeat.start();
 
     model->beginExportAll();
     static_cast<PickFormatView*>(sheet.screen())->choose(ExportFormat::txt);
     runUntil([&] { return driver.phase() && driver.phase()->confirmation(); });
-    const qint64 counted = since.elapsed();
+    const double counted = heartbeat.now();
     sheet.accept();
     QPointer<ProgressSheet> watched;
     runUntil([&] {
@@ -136,16 +117,16 @@ void exportAll(const bench::SampleFiles& files)
         }
         return driver.phase() && driver.phase()->summaryValue();
     });
-    const qint64 written = since.elapsed();
+    const double written = heartbeat.now();
     heartbeat.stop();
     const auto& summary = *driver.phase()->summaryValue();
-    const double frames = static_cast<double>(written - counted) / 16.7;
+    const double frames = (written - counted) / 16.7;
     std::printf("counted in %.2f s, written in %.2f s: %lld files, %lld skipped, %zu failures\n", counted / 1000.0,
                 (written - counted) / 1000.0, static_cast<long long>(summary.written),
                 static_cast<long long>(summary.skipped), summary.failures.size());
     std::printf("heartbeat worst lateness: %lld ms (target under 50 ms), %.2f s in, while %s; %d beats over 50 ms late\n",
-                static_cast<long long>(worst), worstAt / 1000.0, worstAt <= counted ? "counting" : "writing",
-                lateBeats);
+                static_cast<long long>(heartbeat.worst()), heartbeat.worstAt() / 1000.0,
+                heartbeat.worstAt() <= counted ? "counting" : "writing", heartbeat.overBudget());
     std::printf("progress bar paints: %d over %.0f frames (target at most one a frame)\n", counter.paints, frames);
     driver.dismiss();
     model.reset();

@@ -10,11 +10,11 @@
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "bench/BenchSupport.h"
+#include "bench/Heartbeat.h"
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
@@ -106,25 +106,12 @@ void exportsAndHeartbeat(const bench::SampleFiles& files)
         model->setMeter(TokenMeter{.tokens = 1, .window = 1, .messageCount = static_cast<int64_t>(largest.messageCount)});
     std::printf("largest conversation: %zu records\n", model->fullRecords().size());
 
-    QElapsedTimer since;
-    since.start();
-    qint64 last = since.elapsed();
-    qint64 worst = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = since.elapsed();
-        worst = std::max(worst, now - last - 10);
-        last = now;
-    });
-
-    qint64 worstOfAll = 0;
+    bench::Heartbeat heartbeat;
+    double worstOfAll = 0;
     for (const ExportFormat format : allExportFormats) {
         const int alerts = alert.shown;
         model->setLastDownload(std::nullopt);
-        heartbeat.start(10);
-        last = since.elapsed();
-        worst = 0;
+        heartbeat.start();
         const auto start = Clock::now();
         // The conversation holds flagged items, so the request is made as the warning's
         // go-ahead makes it; unacknowledged it would wait on the warning for ever.
@@ -132,13 +119,13 @@ void exportsAndHeartbeat(const bench::SampleFiles& files)
         runUntil([&] { return model->lastDownload().has_value() || alert.shown != alerts; });
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         heartbeat.stop();
-        worstOfAll = std::max(worstOfAll, worst);
+        worstOfAll = std::max(worstOfAll, heartbeat.worst());
         std::printf("%-5s saved in %.3f s (%s), heartbeat worst lateness %lld ms\n", std::string(rawValue(format)).c_str(),
                     took,
                     model->lastDownload()
                         ? (std::to_string(std::filesystem::file_size(model->lastDownload()->url)) + " bytes").c_str()
                         : "not saved",
-                    static_cast<long long>(worst));
+                    static_cast<long long>(heartbeat.worst()));
     }
     std::printf("heartbeat worst lateness over every export: %lld ms (target under 50 ms)\n",
                 static_cast<long long>(worstOfAll));

@@ -19,6 +19,7 @@
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "bench/BenchSupport.h"
+#include "bench/Heartbeat.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
@@ -31,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -166,18 +166,8 @@ void findBarBlocking()
     session.open();
     runFor(100);
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.elapsed();
-    qint64 worst = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last - 10);
-        last = now;
-    });
-    heartbeat.start(10);
+    bench::Heartbeat heartbeat;
+    heartbeat.start();
 
     const QString query = QStringLiteral("dinner");
     {
@@ -187,21 +177,21 @@ void findBarBlocking()
         std::printf("find bar: the scan of \"dinner\" alone: %zu matches in %.1f ms\n", count,
                     static_cast<double>(alone.nsecsElapsed()) / 1e6);
     }
-    qint64 lastKey = 0;
+    double lastKey = 0;
     for (const QChar key : query) {
         QKeyEvent press(QEvent::KeyPress, key.toUpper().unicode(), Qt::NoModifier, QString(key));
         QApplication::sendEvent(bar.field(), &press);
-        lastKey = clock.elapsed();
+        lastKey = heartbeat.now();
         runFor(120);
     }
     runFor(0, [&] { return !bar.scan().scanning() && !bar.scan().matches().empty(); });
-    const qint64 shown = clock.elapsed() - lastKey;
+    const double shown = heartbeat.now() - lastKey;
     runFor(300);
     std::printf("find bar: \"dinner\" typed a key every 120 ms: %zu matches shown %lld ms after the last key; "
                 "heartbeat worst lateness %lld ms (target under 50 ms)\n",
-                bar.scan().matches().size(), static_cast<long long>(shown), static_cast<long long>(worst));
+                bar.scan().matches().size(), static_cast<long long>(shown), static_cast<long long>(heartbeat.worst()));
 
-    worst = 0;
+    heartbeat.reset();
     const size_t first = bar.scan().matchIndex().value_or(0);
     for (int step = 0; step < 40; ++step) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -213,7 +203,7 @@ void findBarBlocking()
     std::printf("find bar: 40 steps to the next match 50 ms apart (match %zu to %zu, \"%s\"): heartbeat worst "
                 "lateness %lld ms (target under 50 ms)\n",
                 first + 1, bar.scan().matchIndex().value_or(0) + 1, bar.counter()->text().toUtf8().constData(),
-                static_cast<long long>(worst));
+                static_cast<long long>(heartbeat.worst()));
     pools.waitForJobs();
 }
 

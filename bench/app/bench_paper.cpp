@@ -15,6 +15,7 @@
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "app/style/Motion.h"
+#include "bench/Heartbeat.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -297,14 +298,7 @@ void BM_HundredRunsOnTimers(benchmark::State& state)
     DistillOverlay overlay(stage);
     traceStage = &stage;
 
-    qint64 worst = 0;
-    QElapsedTimer beat;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        worst = std::max(worst, beat.elapsed() - 10);
-        beat.restart();
-    });
+    bench::Heartbeat heartbeat;
     std::vector<double> runWorsts;
     double afterTenth = 0;
     double afterFiftieth = 0;
@@ -313,15 +307,13 @@ void BM_HundredRunsOnTimers(benchmark::State& state)
     // load alone makes of it.
     std::vector<double> idleWorsts;
     for (auto _ : state) {
-        worst = 0;
-        beat.start();
-        heartbeat.start(10);
+        heartbeat.start();
         for (int window = 0; window < 10; ++window) {
             QEventLoop idle;
             QTimer::singleShot(900, &idle, &QEventLoop::quit);
             idle.exec();
-            idleWorsts.push_back(static_cast<double>(worst));
-            worst = 0;
+            idleWorsts.push_back(heartbeat.worst());
+            heartbeat.reset();
         }
         timing->recording = true;
         for (int run = 1; run <= 100; ++run) {
@@ -334,8 +326,8 @@ void BM_HundredRunsOnTimers(benchmark::State& state)
             if (stage.run())
                 loop.exec();
             QObject::disconnect(done);
-            runWorsts.push_back(static_cast<double>(worst));
-            worst = 0;
+            runWorsts.push_back(heartbeat.worst());
+            heartbeat.reset();
             if (run == 10)
                 afterTenth = residentKilobytes();
             if (run == 50)

@@ -18,6 +18,7 @@
 #include "app/style/ColorScheme.h"
 
 #include "ostrelkit/fit/DatePreset.h"
+#include "bench/Heartbeat.h"
 #include "bench/app/BenchHome.h"
 
 #include <QApplication>
@@ -106,16 +107,8 @@ void quickCopy(const bench::SampleFiles& files)
 
     QElapsedTimer clock;
     clock.start();
-    double last = now(clock);
-    double worst = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const double at = now(clock);
-        worst = std::max(worst, at - last - 10);
-        last = at;
-    });
-    heartbeat.start(10);
+    bench::Heartbeat heartbeat;
+    heartbeat.start();
 
     // Showings.
     std::vector<double> shown;
@@ -136,7 +129,7 @@ void quickCopy(const bench::SampleFiles& files)
                 "(target under 100 ms)\n",
                 shown.front(), median({shown.begin() + 1, shown.end()}),
                 *std::max_element(shown.begin() + 1, shown.end()));
-    const double worstShowing = worst;
+    const double worstShowing = heartbeat.worst();
 
     // A conversation's name typed, then Return: what the panel does with it and when.
     QuickCopyFlow& flow = *controller.flow();
@@ -147,8 +140,7 @@ void quickCopy(const bench::SampleFiles& files)
         bench::runUntil([&] { return controller.isShown(); });
         flow.choosePreset(preset);
         pause(200);
-        worst = 0;
-        last = now(clock);
+        heartbeat.reset();
         SearchTextField& field = *controller.view()->searchField();
         field.setFocus();
         const QString name = QString::fromStdString(conversation.displayName);
@@ -166,8 +158,8 @@ void quickCopy(const bench::SampleFiles& files)
         std::printf("\"%s\" typed: a key's handling median %.2f ms, worst %.2f ms (target under 16 ms); hits "
                     "listed median %.1f ms, worst %.1f ms after the key; heartbeat worst %.1f ms\n",
                     name.toUtf8().constData(), median(keys), *std::max_element(keys.begin(), keys.end()),
-                    median(listed), *std::max_element(listed.begin(), listed.end()), worst);
-        worstTyping = std::max(worstTyping, worst);
+                    median(listed), *std::max_element(listed.begin(), listed.end()), heartbeat.worst());
+        worstTyping = std::max(worstTyping, heartbeat.worst());
         if (flow.hits().empty() || flow.hits().front().id != conversation.id)
             std::printf("  (the first hit is %s)\n",
                         flow.hits().empty() ? "nothing" : flow.hits().front().conversation.displayName.c_str());
@@ -177,8 +169,7 @@ void quickCopy(const bench::SampleFiles& files)
         // and copies.
         home.clipboard.writeText("");
         handedOff = false;
-        worst = 0;
-        last = now(clock);
+        heartbeat.reset();
         const double returned = now(clock);
         sendKey(field, Qt::Key_Return, QStringLiteral("\r"));
         const auto copiedText = [&] {
@@ -208,8 +199,8 @@ void quickCopy(const bench::SampleFiles& files)
                         static_cast<double>(home.clipboard.readText()->size()) / 1e3, now(clock) - returned);
         }
         pause(500);
-        std::printf("  heartbeat worst from Return on: %.1f ms\n", worst);
-        worstCopy = std::max(worstCopy, worst);
+        std::printf("  heartbeat worst from Return on: %.1f ms\n", heartbeat.worst());
+        worstCopy = std::max(worstCopy, heartbeat.worst());
         if (controller.isShown())
             controller.panel()->hide();
         pause(300);

@@ -15,6 +15,7 @@
 #include "app/reading/TranscriptTextView.h"
 #include "app/readingcore/ReadingDocument.h"
 #include "app/style/ColorScheme.h"
+#include "bench/Heartbeat.h"
 #include "bench/ReadingPayload.h"
 #include "tools/sampledb/SampleText.h"
 
@@ -22,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,23 +44,12 @@ double percentile(std::vector<double> values, double fraction)
 // Runs the event loop for `seconds` with a heartbeat; the worst lateness of its beats.
 double heartbeat(double seconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    double last = 0;
-    double worst = 0;
-    QTimer beat;
-    beat.setInterval(5);
-    beat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        worst = std::max(worst, now - last - 5);
-        last = now;
-    });
+    bench::Heartbeat beat(5);
     beat.start();
     // The beat itself wakes each wait (the time-limited processEvents would spin instead).
-    while (static_cast<double>(clock.elapsed()) < seconds * 1000)
+    while (beat.now() < seconds * 1000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return worst;
+    return beat.worst();
 }
 
 // Counts the paints a widget receives.

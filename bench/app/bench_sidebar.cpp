@@ -20,6 +20,7 @@
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "bench/BenchSupport.h"
+#include "bench/Heartbeat.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
@@ -131,15 +132,7 @@ void sidebar(const bench::SampleFiles& files)
 
     QElapsedTimer clock;
     clock.start();
-    qint64 last = clock.elapsed();
-    qint64 worst = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last - 10);
-        last = now;
-    });
+    bench::Heartbeat heartbeat;
 
     // Scroll frames.
     QScrollBar& scroll = *list.verticalScrollBar();
@@ -169,7 +162,7 @@ void sidebar(const bench::SampleFiles& files)
 
     ListWatch watch(list, rows, clock);
     QLineEdit& field = *bar->searchField();
-    qint64 worstTyping = 0;
+    double worstTyping = 0;
     for (const QString query : {QStringLiteral("Anna"), QStringLiteral("dinner")}) {
         field.setFocus();
         if (!field.text().isEmpty()) {
@@ -177,9 +170,7 @@ void sidebar(const bench::SampleFiles& files)
             runUntil([&] { return bar->query().empty() && watch.paintedAt >= 0; });
         }
         QCoreApplication::processEvents();
-        last = clock.elapsed();
-        worst = 0;
-        heartbeat.start(10);
+        heartbeat.start();
         qint64 lastKey = 0;
         for (const QChar key : query) {
             typeKey(field, key);
@@ -197,10 +188,10 @@ void sidebar(const bench::SampleFiles& files)
         QTimer::singleShot(300, &after, &QEventLoop::quit);
         after.exec();
         heartbeat.stop();
-        worstTyping = std::max(worstTyping, worst);
+        worstTyping = std::max(worstTyping, heartbeat.worst());
         std::printf("\"%s\": %d rows painted %lld ms after the typing pause ended; heartbeat worst lateness %lld ms\n",
                     query.toUtf8().constData(), rows.rowCount(), static_cast<long long>(watch.paintedAt - pauseEnd),
-                    static_cast<long long>(worst));
+                    static_cast<long long>(heartbeat.worst()));
     }
     std::printf("heartbeat worst lateness while typing: %lld ms (target under 50 ms)\n",
                 static_cast<long long>(worstTyping));
