@@ -665,15 +665,118 @@ def conf_value(env, key):
     return None
 
 
-def press_keys(wid, keys):
-    """Focuses the window (no window manager: Qt follows the X focus) and presses the keys."""
+# ---- the keyboard
+# The X server keeps a key down until it hears its release. An xdotool stopped between a
+# key's press and its release leaves that key down for the rest of the run; the server then
+# swallows the key's next press, wherever it is typed, and that letter is lost.
+_X = {}
+
+
+def _xlib():
+    """libX11 and libXtst on a connection of their own to the run's display."""
+    if not _X:
+        import ctypes
+        import ctypes.util
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char * 32]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XkbKeycodeToKeysym.restype = ctypes.c_ulong
+        x11.XkbKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.c_int]
+        x11.XKeysymToString.restype = ctypes.c_char_p
+        x11.XKeysymToString.argtypes = [ctypes.c_ulong]
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        _X.update(x11=x11, xtst=xtst, display=x11.XOpenDisplay(None), keymap=ctypes.c_char * 32)
+    return _X
+
+
+def _held_codes():
+    """The keycodes the X server holds down now."""
+    x = _xlib()
+    x["x11"].XSync(x["display"], 0)
+    keymap = x["keymap"]()
+    x["x11"].XQueryKeymap(x["display"], keymap)
+    return [i * 8 + bit for i, byte in enumerate(keymap.raw) for bit in range(8) if byte & (1 << bit)]
+
+
+def held_keys():
+    """The names of the keys the X server holds down now ("t", "Shift_L")."""
+    x = _xlib()
+    names = []
+    for code in _held_codes():
+        name = x["x11"].XKeysymToString(x["x11"].XkbKeycodeToKeysym(x["display"], code, 0, 0))
+        names.append(name.decode() if name else f"keycode {code}")
+    return names
+
+
+def release_keys():
+    """Lets go of every key the X server holds down; the names of those it let go."""
+    x = _xlib()
+    held = held_keys()
+    for code in _held_codes():
+        x["xtst"].XTestFakeKeyEvent(x["display"], code, 0, 0)
+    x["x11"].XSync(x["display"], 0)
+    return held
+
+
+def stop_typing(process):
+    """Stops an xdotool that may still be typing (or the session of a loop that runs xdotool,
+    started with start_new_session), and lets go of the key it may have held."""
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:  # not a session of its own
+            process.kill()
+    process.wait()
+    # What it wrote before it died reaches the server after this connection's last look.
+    time.sleep(0.2)
+    released = release_keys()
+    if released:
+        print(f"      let go of {released}, held down by the stopped xdotool", flush=True)
+    return released
+
+
+def focus_window(wid):
+    """Gives the window the keyboard (no window manager: Qt follows the X focus)."""
     def focused():
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, capture_output=True, timeout=10)
         now = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
         return now == wid
     wait_until(focused, 5, 0.3)
     time.sleep(0.2)
+
+
+def press_keys(wid, keys):
+    """Focuses the window and presses the keys."""
+    focus_window(wid)
     subprocess.run(["xdotool", "key", keys], check=True)
+
+
+def field_text(node):
+    """The whole text of an accessible text node; None once it has gone."""
+    try:
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+    except Exception:  # gone while read
+        return None
+
+
+def type_into(wid, field, text, delay=30):
+    """Types `text` with real key presses into the accessible text `field` of window `wid`, as
+    a user types it: the window and then the field have the keyboard before the first key, and
+    no key is held down. The field's text once it reads `text`, else as it reads after 5 s;
+    the caller checks it."""
+    focus_window(wid)
+    field.queryComponent().grabFocus()
+    focused = wait_until(lambda: is_focused(field), 5)
+    check(focused, f"the field \"{field.name}\" has the keyboard before {text!r} is typed")
+    held = release_keys()
+    if held:
+        check(False, f"no key is held down before {text!r} is typed ({held}, let go)")
+    subprocess.run(["xdotool", "type", "--delay", str(delay), text], check=True)
+    return wait_until(lambda: (lambda now: now if now == text else None)(field_text(field)), 5) or field_text(field)
 
 
 def visible_named(pid, name):
@@ -762,6 +865,14 @@ def is_showing(node):
     """Whether an accessible node is on screen (False for one gone while read)."""
     try:
         return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:  # gone while read
+        return False
+
+
+def is_focused(node):
+    """Whether an accessible node has the keyboard (False for one gone while read)."""
+    try:
+        return node.getState().contains(pyatspi.STATE_FOCUSED)
     except Exception:  # gone while read
         return False
 
@@ -963,10 +1074,8 @@ def check_page_sidebar():
         field = find_matching(frame, lambda n: n.name == "Search names and messages")
         if not check(field is not None, "page: the search field is in the tree"):
             return
-        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True)
-        field.queryComponent().grabFocus()
-        time.sleep(0.3)
-        subprocess.run(["xdotool", "type", "--delay", "40", "dinner"], check=True)
+        typed = type_into(wid, field, "dinner", delay=40)
+        check(typed == "dinner", f"page: the search field reads the typed word ({typed!r})")
         hits = wait_until(lambda: [r for r in list_rows(frame) if "dinner" in r.lower()], 20)
         check(bool(hits), f"page: typing a word lists its message hits with excerpts ({hits[:2]})")
         dismiss = find_matching(frame, lambda n: n.name == "Dismiss" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
@@ -1044,6 +1153,10 @@ def main():
                     import traceback
                     traceback.print_exc()
                     check(False, f"{name}: stopped by {type(error).__name__}: {error}")
+                # A key left down would swallow its next press in a later group.
+                left = release_keys()
+                if left:
+                    check(False, f"{name}: leaves no key held down ({left}, let go)")
     finally:
         tray.terminate()
         tray.wait()

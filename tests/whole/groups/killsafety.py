@@ -345,9 +345,8 @@ def check_kill_during_settings():
         if not check(field is not None, "killsettings: the new prompt's field is on screen"):
             return
         settings_wid = named_window(app.pid, "Ostrel Settings")
-        press_keys(settings_wid, "ctrl+a")
-        field.queryComponent().grabFocus()
-        subprocess.run(["xdotool", "type", "--delay", "20", "Keep this prompt"], check=True)
+        typed = type_into(settings_wid, field, "Keep this prompt", delay=20)
+        check(typed == "Keep this prompt", f"killsettings: the prompt is typed ({typed!r})")
         subprocess.run(["xdotool", "key", "Tab"], check=True)
         check(wait_until(lambda: "Keep this prompt" in open(os.path.join(prompts_folder, "MyPrompts.json"),
                                                             encoding="utf-8").read(), 10),
@@ -363,8 +362,7 @@ def check_kill_during_settings():
         check(seen is not None, f"killsettings: SIGKILL lands while a prompt is saved ({seen})")
     finally:
         if typing is not None:
-            typing.kill()
-            typing.wait()
+            stop_typing(typing)
         stop(app)
     values = _settings_read_back(env, "a killed prompt save")
     check(_anchor_keys(values) == anchors, "killsettings: the redaction anchors read back unchanged")
@@ -389,13 +387,13 @@ def check_kill_during_settings():
         press_keys(settings_wid, "ctrl+a")
         switch.queryComponent().grabFocus()
         time.sleep(0.3)
-        toggling = subprocess.Popen(["sh", "-c", "for i in $(seq 400); do xdotool key space; done"])
+        toggling = subprocess.Popen(["sh", "-c", "for i in $(seq 400); do xdotool key space; done"],
+                                    start_new_session=True)
         seen = _kill_while_writing(app, config_folder, 60)
         check(seen is not None, f"killsettings: SIGKILL lands while Ostrel.conf is written ({seen})")
     finally:
         if toggling is not None:
-            toggling.kill()
-            toggling.wait()
+            stop_typing(toggling)
         stop(app)
     values = _settings_read_back(env, "a killed settings write")
     check(_anchor_keys(values) == anchors, "killsettings: the redaction anchors read back unchanged")

@@ -38,7 +38,7 @@ def check_prompts():
         field.queryComponent().grabFocus()
         time.sleep(0.3)
         press_keys(wid, "ctrl+v")
-        typed = wait_until(lambda: (lambda t: t if t and len(t) >= 4000 else None)(_restart._field_text(field)), 10)
+        typed = wait_until(lambda: (lambda t: t if t and len(t) >= 4000 else None)(field_text(field)), 10)
         check(typed is not None and len(typed) == 4000 and "OVERFLOW" not in typed,
               f"prompts: a paste of {len(PASTED)} characters keeps the first 4,000 "
               f"({len(typed or '')} characters)")

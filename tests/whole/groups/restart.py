@@ -151,14 +151,6 @@ def _prompt_field(frame):
                                     if n.getRole() == pyatspi.ROLE_TEXT and is_showing(n)), None), 10, 0.25)
 
 
-def _field_text(node):
-    try:
-        text = node.queryText()
-        return text.getText(0, text.characterCount)
-    except Exception:  # gone while read
-        return None
-
-
 def check_flow_settings():
     env = make_home("flow8", database=generated(3000, "home-3000.db"))
     app = start(env)
@@ -207,11 +199,8 @@ def check_flow_settings():
         field = _prompt_field(frame)
         if not check(field is not None, "flow 8: a new prompt's text field is on screen"):
             return
-        press_keys(wid, "ctrl+a")
-        field.queryComponent().grabFocus()
-        time.sleep(0.3)
-        subprocess.run(["xdotool", "type", "--delay", "30", PROMPT_TEXT], check=True)
-        check(wait_until(lambda: _field_text(field) == PROMPT_TEXT, 5), f"flow 8: the text is typed ({_field_text(field)!r})")
+        typed = type_into(wid, field, PROMPT_TEXT)
+        check(typed == PROMPT_TEXT, f"flow 8: the text is typed ({typed!r})")
         # Leaving the field ends the edit: one step on the Settings window's stack.
         subprocess.run(["xdotool", "key", "Tab"], check=True)
         check(wait_until(lambda: PROMPT_TEXT in prompt_texts(env), 5),
@@ -221,15 +210,15 @@ def check_flow_settings():
         check(undo == "Undo Edit Prompt", f"flow 8: the Edit menu names the step ({undo})")
         keep_shots(wid, "flow8-prompt")
         subprocess.run(["xdotool", "key", "ctrl+z"], check=True)
-        check(wait_until(lambda: _field_text(field) == "", 5), f"flow 8: Undo empties the text ({_field_text(field)!r})")
+        check(wait_until(lambda: field_text(field) == "", 5), f"flow 8: Undo empties the text ({field_text(field)!r})")
         check(wait_until(lambda: PROMPT_TEXT not in prompt_texts(env), 5),
               f"flow 8: and the saved prompts follow ({prompt_texts(env)})")
         _, redo = _undo_titles(main_frame)
         check(redo == "Redo Edit Prompt", f"flow 8: the Edit menu offers \"Redo Edit Prompt\" ({redo})")
         subprocess.run(["xdotool", "key", "ctrl+shift+z"], check=True)
         field = _prompt_field(frame) or field
-        check(wait_until(lambda: _field_text(field) == PROMPT_TEXT, 5),
-              f"flow 8: Redo brings the text back ({_field_text(field)!r})")
+        check(wait_until(lambda: field_text(field) == PROMPT_TEXT, 5),
+              f"flow 8: Redo brings the text back ({field_text(field)!r})")
         check(wait_until(lambda: PROMPT_TEXT in prompt_texts(env), 5), "flow 8: and saves it again")
     finally:
         stop(app)
@@ -250,8 +239,8 @@ def check_flow_settings():
         check(showing_node(frame, "New Prompt", 5) is None and _prompt_field(frame) is not None,
               "flow 8: Settings reopens on the Prompts tab it was left on")
         field = _prompt_field(frame)
-        check(field is not None and _field_text(field) == PROMPT_TEXT,
-              f"flow 8: the saved prompt is back ({field and _field_text(field)!r})")
+        check(field is not None and field_text(field) == PROMPT_TEXT,
+              f"flow 8: the saved prompt is back ({field and field_text(field)!r})")
         for name, switch in SETTINGS_SWITCHES.items():
             _open_tab(frame, name)
             wait_until(lambda: selected_tab(frame) == name, 5)

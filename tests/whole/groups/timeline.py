@@ -79,11 +79,6 @@ def _named_days(name):
     return ((found[1], int(found[2])), (found[3], int(found[4]))) if found else None
 
 
-def _field_text(field):
-    text = field.queryText()
-    return text.getText(0, text.characterCount)
-
-
 def _drag(node, start, end):
     extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     y = extents.y + extents.height * 3 // 4
@@ -175,9 +170,9 @@ def check_timeline():
                 earlier, later = days[len(days) // 2], days[len(days) // 2 + 5]
                 _set_day(from_field, later)
                 _set_day(to_field, earlier)
-                check((_field_text(from_field), _field_text(to_field)) == (_short_day(later), _short_day(earlier)),
+                check((field_text(from_field), field_text(to_field)) == (_short_day(later), _short_day(earlier)),
                       f"timeline: From reads {later}, after To {earlier} "
-                      f"({_field_text(from_field)!r}, {_field_text(to_field)!r})")
+                      f"({field_text(from_field)!r}, {field_text(to_field)!r})")
                 keep_shots(wid, "timeline-exact-dates")
                 to_field.queryComponent().grabFocus()
                 time.sleep(0.3)
