@@ -6,6 +6,7 @@
 #include "app/style/HeroButton.h"
 #include "app/style/PanelHeading.h"
 #include "app/style/PressScaleEffect.h"
+#include "app/timeline/DateTyping.h"
 #include "app/timeline/ExactDates.h"
 #include "app/timeline/TimelineAccessibility.h"
 #include "app/timeline/TimelineScene.h"
@@ -139,6 +140,7 @@ ExactDatesPanel::ExactDatesPanel(AppModel& model, Date now, std::function<void()
       heading_(new PanelHeading(title, summaryOf(model), this)),
       sixMonths_(new QuickPresetButton(ExactDates::quicks[0].name, this)),
       ninetyDays_(new QuickPresetButton(ExactDates::quicks[1].name, this)),
+      typing_(new DateTyping(this)),
       use_(new HeroButton("Use These Dates", Color::brandAccent(), true, this))
 {
     installTimelineAccessibility();
@@ -170,6 +172,7 @@ ExactDatesPanel::ExactDatesPanel(AppModel& model, Date now, std::function<void()
             edit->setAccessibleName(name);
             edit->setDateRange(qdateOf(span->lower), qdateOf(span->upper));
             edit->setDate(qdateOf(value));
+            typing_->watch(edit);
             return edit;
         };
         from_ = field("From", seed.lower);
@@ -226,6 +229,7 @@ void ExactDatesPanel::quick(DatePreset preset)
 void ExactDatesPanel::useTheseDates()
 {
     // Without date fields the seeded range is what applies.
+    typing_->finish();
     Date from = seed_.lower;
     Date to = seed_.upper;
     if (from_ != nullptr && to_ != nullptr) {

@@ -20,6 +20,7 @@ class QDateEdit;
 namespace ostrel {
 
 class AppModel;
+class DateTyping;
 class HeroButton;
 class PanelHeading;
 class PressScaleEffect;
@@ -75,6 +76,7 @@ private:
     QuickPresetButton* ninetyDays_;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
+    DateTyping* typing_;
     HeroButton* use_;
     DateRange seed_;
     bool done_ = false;

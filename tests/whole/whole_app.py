@@ -763,11 +763,11 @@ def field_text(node):
         return None
 
 
-def type_into(wid, field, text, delay=30):
+def type_into(wid, field, text, delay=30, select_all=False):
     """Types `text` with real key presses into the accessible text `field` of window `wid`, as
     a user types it: the window and then the field have the keyboard before the first key, and
-    no key is held down. The field's text once it reads `text`, else as it reads after 5 s;
-    the caller checks it."""
+    no key is held down; with `select_all`, over the field's whole text selected with Ctrl+A.
+    The field's text once it reads `text`, else as it reads after 5 s; the caller checks it."""
     focus_window(wid)
     field.queryComponent().grabFocus()
     focused = wait_until(lambda: is_focused(field), 5)
@@ -775,6 +775,8 @@ def type_into(wid, field, text, delay=30):
     held = release_keys()
     if held:
         check(False, f"no key is held down before {text!r} is typed ({held}, let go)")
+    if select_all:
+        subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
     subprocess.run(["xdotool", "type", "--delay", str(delay), text], check=True)
     return wait_until(lambda: (lambda now: now if now == text else None)(field_text(field)), 5) or field_text(field)
 

@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QDateEdit>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -227,7 +228,48 @@ TEST_F(RelationshipTimelineTest, ExactDatesSeedFromTheScopeAndReturnUsesThem)
     EXPECT_EQ(model->renderCount(), renders) << "the current preset changes nothing";
 }
 
-
+TEST_F(RelationshipTimelineTest, ADateTypedOverTheWholeFieldLandsWhole)
+{
+    // Ctrl+A, then a whole date typed as the field shows dates, then Return: every section
+    // takes its digits, whichever comes first and wherever the field's date stood in the
+    // conversation's span; a date typed before the span is taken as its first day.
+    struct Case {
+        const char* field;
+        bool from;
+        QLocale locale;
+        bool beforeSpan;
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale saved;
+    for (const Case& c : {Case{"From", true, us, false}, Case{"To", false, us, false},
+                          Case{"From", true, QLocale(QLocale::German, QLocale::Germany), false},
+                          Case{"To", false, us, true}}) {
+        QLocale::setDefault(c.locale);
+        ExactDatesPanel dates(*model, home.scheduler.currentDate(), [] {});
+        dates.show();
+        QDateEdit* edit = c.from ? dates.fromField() : dates.toField();
+        const QDate before = edit->date();
+        const QDate first = edit->minimumDate();
+        // A day whose day and month both differ from the field's: inside the span, or in the
+        // span's first year before its first day.
+        QDate typed;
+        for (QDate day = c.beforeSpan ? QDate(first.year(), 1, 1) : first;
+             day <= (c.beforeSpan ? first.addDays(-1) : edit->maximumDate()) && !typed.isValid(); day = day.addDays(1))
+            if (day.month() != before.month() && day.day() != before.day())
+                typed = day;
+        ASSERT_TRUE(typed.isValid()) << c.field << ": the generated conversation suits the case";
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        const QString text = edit->locale().toString(typed, edit->displayFormat());
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->date(), c.beforeSpan ? first : typed)
+            << c.field << " in " << c.locale.name().toStdString() << ": typed " << text.toStdString() << " over "
+            << before.toString().toStdString() << ", reads " << edit->text().toStdString();
+        EXPECT_EQ(edit->minimumDate(), first) << "the field's own range again once the date is in";
+    }
+    QLocale::setDefault(saved);
+}
 
 // Every element under `node`, depth first.
 void collectElements(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& into)

@@ -2,7 +2,7 @@
 ChatGPT's free plan: its button unfolds it, Ctrl+Alt+Shift+T trims the range to fit and the
 button leaves, a screen reader's increase moves the start one bin earlier, a drag across the
 chart picks new dates and the transcript follows them, and exact dates typed From after To
-keep both days."""
+(over each field's whole text) keep both days."""
 
 import datetime
 import re
@@ -65,11 +65,9 @@ def _short_day(day):
     return f"{day.month}/{day.day}/{day.year % 100:02d}"
 
 
-def _set_day(field, day):
-    """Writes `day` into a date field through its editable text, as assistive technology
-    does."""
-    field.queryEditableText().setTextContents(_short_day(day))
-    time.sleep(0.2)
+def _type_day(wid, field, day):
+    """Types `day` over a date field's whole text (Ctrl+A first), as a user does."""
+    type_into(wid, field, _short_day(day), select_all=True)
 
 
 def _named_days(name):
@@ -168,8 +166,8 @@ def check_timeline():
             if check(from_field is not None and to_field is not None,
                      "timeline: the exact dates' From and To fields are found by name"):
                 earlier, later = days[len(days) // 2], days[len(days) // 2 + 5]
-                _set_day(from_field, later)
-                _set_day(to_field, earlier)
+                _type_day(wid, from_field, later)
+                _type_day(wid, to_field, earlier)
                 check((field_text(from_field), field_text(to_field)) == (_short_day(later), _short_day(earlier)),
                       f"timeline: From reads {later}, after To {earlier} "
                       f"({field_text(from_field)!r}, {field_text(to_field)!r})")
