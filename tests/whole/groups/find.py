@@ -56,7 +56,8 @@ def check_find():
         check(wait_until(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), 5),
               "find: its field has keyboard focus")
 
-        subprocess.run(["xdotool", "type", "--delay", "40", word], check=True)
+        typed = type_into(wid, field, word, delay=40)
+        check(typed == word, f"find: the field reads the typed word ({typed!r})")
         first = counter_reads(frame, r"1 of (\d+)", 15)
         if not check(first is not None, f"find: typing \"{word}\" shows the first match's position ({find_counter(frame, 1)})"):
             return
@@ -96,8 +97,8 @@ def check_find():
         check(len([n for n in spoken if n.getRole() == pyatspi.ROLE_LABEL]) >= 2,
               f"find: the position is also spoken through the live label ({len(spoken)} labels)")
 
-        press_keys(wid, "ctrl+a")
-        subprocess.run(["xdotool", "type", "--delay", "40", "zqxjzqxj"], check=True)
+        typed = type_into(wid, field, "zqxjzqxj", delay=40, select_all=True)
+        check(typed == "zqxjzqxj", f"find: the word typed over the last one replaces it ({typed!r})")
         check(counter_reads(frame, r"No matches") is not None, f"find: a word found nowhere ({find_counter(frame, 1)})")
 
         press_keys(wid, "Escape")
@@ -116,9 +117,8 @@ def check_find():
         search = find_matching(frame, lambda n: n.name == "Search names and messages")
         if not check(search is not None, "find: the sidebar's search field is in the tree"):
             return
-        search.queryComponent().grabFocus()
-        wait_until(lambda: search.getState().contains(pyatspi.STATE_FOCUSED), 5)
-        subprocess.run(["xdotool", "type", "--delay", "40", "dinner"], check=True)
+        typed = type_into(wid, search, "dinner", delay=40)
+        check(typed == "dinner", f"find: the sidebar's search field reads the typed word ({typed!r})")
         conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
 
         def settled_hit():
