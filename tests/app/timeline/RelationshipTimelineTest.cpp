@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QDateEdit>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -240,7 +241,8 @@ TEST_F(RelationshipTimelineTest, ADateTypedOverTheWholeFieldLandsWhole)
         bool beforeSpan;
     };
     const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QLocale saved;
+    // The default locale comes back however the test ends.
+    const auto restore = qScopeGuard([saved = QLocale()] { QLocale::setDefault(saved); });
     for (const Case& c : {Case{"From", true, us, false}, Case{"To", false, us, false},
                           Case{"From", true, QLocale(QLocale::German, QLocale::Germany), false},
                           Case{"To", false, us, true}}) {
@@ -268,7 +270,6 @@ TEST_F(RelationshipTimelineTest, ADateTypedOverTheWholeFieldLandsWhole)
             << before.toString().toStdString() << ", reads " << edit->text().toStdString();
         EXPECT_EQ(edit->minimumDate(), first) << "the field's own range again once the date is in";
     }
-    QLocale::setDefault(saved);
 }
 
 // Every element under `node`, depth first.
