@@ -627,7 +627,8 @@ def check_names():
             _warning_gone(frame)
         for opener in (lambda n: " plan, " in (n.name or ""), lambda n: n.name == "Export"):
             button = _on_screen(frame, lambda n: opener(n) and n.getRole() == pyatspi.ROLE_PUSH_BUTTON, 10)
-            item = button and _popup_item("", lambda: _click(button))
+            if button:
+                _popup_item("", lambda: _click(button))
             focus_menu = _focused_menu()
             if focus_menu is not None:
                 _names_check(focus_menu, f"of the menu of {button.name!r}")
