@@ -43,7 +43,11 @@ TranscriptTextView::TranscriptTextView(TranscriptMode mode, Clipboard* clipboard
     reindex();
 }
 
-TranscriptTextView::~TranscriptTextView() = default;
+TranscriptTextView::~TranscriptTextView()
+{
+    // An indexing task not yet started for this view does nothing.
+    latest_->store(0);
+}
 
 void TranscriptTextView::setSurfaceHandle(TranscriptSurface* handle)
 {

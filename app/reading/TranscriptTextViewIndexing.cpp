@@ -248,6 +248,7 @@ void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceT
     std::vector<std::pair<size_t, size_t>> aligned = std::move(indexed.aligned);
     text_ = std::move(text);
     scrollKey_ = scrollKey;
+    heldOffset_.reset();
     takeIndex(std::move(indexed));
 
     const int64_t length = text_ ? text_->styled().length() : 0;
