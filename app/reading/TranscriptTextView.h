@@ -187,8 +187,9 @@ private:
         double width = 0;
         std::vector<RoleGuess> guesses;
     };
-    // A text's pieces with estimated heights, and the pieces of the text on screen that the
-    // change leaves whole (new piece, old piece), whose exact heights carry over.
+    // A text's pieces with estimated heights and, for an edit in place, the change and the
+    // piece of the text on screen each new piece stands for (new piece, old piece); a pair
+    // with the same units and place in its paragraph carries its exact height over.
     struct Indexed {
         ParagraphIndex index;
         double width = 0;
