@@ -40,10 +40,14 @@ TranscriptTextView::TranscriptTextView(TranscriptMode mode, Clipboard* clipboard
                                                       : QStringLiteral("Transcript, raw text"));
     heightPass_->setInterval(heightSliceInterval);
     connect(heightPass_, &QTimer::timeout, this, &TranscriptTextView::takeMeasuredHeights);
-    reindex(nullptr, false);
+    reindex();
 }
 
-TranscriptTextView::~TranscriptTextView() = default;
+TranscriptTextView::~TranscriptTextView()
+{
+    // An indexing task not yet started for this view does nothing.
+    latest_->store(0);
+}
 
 void TranscriptTextView::setSurfaceHandle(TranscriptSurface* handle)
 {
@@ -52,31 +56,6 @@ void TranscriptTextView::setSurfaceHandle(TranscriptSurface* handle)
     // children go after it).
     if (handle != nullptr)
         handle->scrollView = this;
-}
-
-void TranscriptTextView::setText(std::shared_ptr<const SurfaceText> text, const QString& scrollKey)
-{
-    if (text.get() == text_.get() && scrollKey == scrollKey_)
-        return;
-    const bool sameKey = scrollKey == scrollKey_ && text_ != nullptr;
-    std::shared_ptr<const SurfaceText> previous = std::move(text_);
-    const int kept = verticalScrollBar()->value();
-    text_ = std::move(text);
-    scrollKey_ = scrollKey;
-    // The reading page of the same conversation and range is edited where it changed, so
-    // the reader keeps their place; the raw text of the same key keeps its scroll position.
-    reindex(previous, sameKey && mode_ == TranscriptMode::reading);
-    const int64_t length = text_ ? text_->styled().length() : 0;
-    if (sameKey) {
-        anchor_ = caret_ = std::min(caret_, length);
-        verticalScrollBar()->setValue(std::min(kept, verticalScrollBar()->maximum()));
-    } else {
-        anchor_ = caret_ = 0;
-        verticalScrollBar()->setValue(0);
-    }
-    lastNearEnd_.reset();
-    QTimer::singleShot(0, this, [this] { reportNearEnd(); });
-    viewport()->update();
 }
 
 void TranscriptTextView::setInsets(int top, int bottom)
@@ -97,10 +76,16 @@ void TranscriptTextView::setScrollTarget(std::optional<UnitRange> target)
     if (!target) {
         lastScrollTarget_.reset();
         hiddenTarget_.reset();
+        waitingTarget_.reset();
         return;
     }
     if (lastScrollTarget_ == target)
         return;
+    if (pending_) {
+        // The target is in the text being indexed: it lands once that is on screen.
+        waitingTarget_ = target;
+        return;
+    }
     if (!isVisible()) {
         // Positions measured before the view has its width would be wrong.
         hiddenTarget_ = target;
@@ -126,11 +111,19 @@ void TranscriptTextView::setScrollTarget(std::optional<UnitRange> target)
 
 void TranscriptTextView::scrollToEnd()
 {
+    // Asked for while a new text is being indexed: the end of that one, once it is on screen.
+    waitingEnd_ = pending_.has_value();
     if (!text_ || text_->styled().length() < 1)
         return;
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    // The last paragraphs' exact heights may lengthen the page once laid out.
-    viewport()->repaint();
+    // The last paragraphs' exact heights may lengthen the page once laid out, and bring
+    // more of them into view; a few passes settle it.
+    for (int pass = 0; pass < 4; ++pass) {
+        const int maximum = verticalScrollBar()->maximum();
+        verticalScrollBar()->setValue(maximum);
+        viewport()->repaint();
+        if (verticalScrollBar()->maximum() == maximum)
+            break;
+    }
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     reportNearEnd();
 }
@@ -169,7 +162,7 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
     if (!text_ || index_.size() == 0)
         return;
     if (std::abs(laidWidth_ - textWidth()) > 0.5)
-        reindex(text_, false);
+        reindex();
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = colorSchemeOf(this);
@@ -252,7 +245,7 @@ void TranscriptTextView::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     if (std::abs(laidWidth_ - textWidth()) > 0.5) {
         // Only the visible paragraphs are laid out now; the pass measures the rest later.
-        holdTop([this] { reindex(text_, false); });
+        holdTop([this] { reindex(); });
     }
     updateScrollRange();
     reportNearEnd();

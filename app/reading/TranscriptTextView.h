@@ -6,6 +6,7 @@
 
 #include "app/reading/TranscriptMode.h"
 #include "app/readingcore/ParagraphIndex.h"
+#include "app/readingcore/ReadingEdit.h"
 #include "app/readingcore/SurfaceText.h"
 #include "app/style/ColorScheme.h"
 
@@ -16,6 +17,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
@@ -45,6 +47,8 @@ public:
         std::function<void(double)> scrolled;
         std::function<void(bool)> keyboardFocus;
         std::function<void()> consumeScrollTarget;
+        // A new version of the page on screen is about to take its place, edited in place.
+        std::function<void()> replacing;
     };
 
     // Paragraph layouts kept near the view, at most so many and so many units of text: a kept
@@ -56,6 +60,9 @@ public:
     // Measured heights handed to the index in one slice of the GUI thread, and how often.
     static constexpr size_t heightsPerSlice = 1024;
     static constexpr int heightSliceInterval = 15;
+    // Texts up to so many units are indexed at once when given; a longer one is indexed on
+    // another thread and swapped in when its index is ready.
+    static constexpr int64_t indexInlineUnits = 131'072;
 
     TranscriptTextView(TranscriptMode mode, Clipboard* clipboard, QWidget* parent = nullptr);
     ~TranscriptTextView() override;
@@ -66,9 +73,15 @@ public:
     void setSurfaceHandle(TranscriptSurface* handle);
 
     // Installs a text. The same scroll key as before edits the page in place (keeping the
-    // caret and the scroll position); another key starts at the top.
+    // caret and the paragraph at the top of the view); another key starts at the top. A long
+    // text is indexed away from the GUI thread first: until it is swapped in, the text before
+    // it stays on screen and everything the view does (selection, copy, screen readers) acts
+    // on that one, while a target or a jump to the end asked for meanwhile waits for the new one.
     void setText(std::shared_ptr<const SurfaceText> text, const QString& scrollKey);
+    // The text on screen.
     const std::shared_ptr<const SurfaceText>& text() const { return text_; }
+    // Whether a text given is still being indexed.
+    bool isIndexing() const { return pending_.has_value(); }
     void setInsets(int top, int bottom);
     // A transcript range to bring into view and select; consumed whether or not it could be shown.
     void setScrollTarget(std::optional<UnitRange> target);
@@ -120,6 +133,10 @@ public:
     const ParagraphIndex& paragraphs() const { return index_; }
     // Where pieces are measured: the view's own thread unless given (tests run the tasks).
     void setMeasuringExecutor(std::function<void(std::function<void()>)> executor);
+    // Where long texts are indexed: Qt's thread pool unless given (tests run the tasks), for
+    // texts longer than `inlineUnits`. The finished index comes back through the event loop.
+    void setIndexingExecutor(std::function<void(std::function<void()>)> executor,
+                             int64_t inlineUnits = indexInlineUnits);
     // Hands at most heightsPerSlice measured heights to the index, keeping the top piece
     // where it is; the view's timer calls it while measuring goes on.
     void takeMeasuredHeights();
@@ -152,11 +169,59 @@ private:
         std::list<size_t>::iterator age;
     };
 
+    // Indexing (TranscriptTextViewIndexing.cpp). What a text's index is made from, read on
+    // the GUI thread so that the making touches no font or style.
+    struct RoleGuess {
+        double lineHeight = 0;
+        double charWidth = 1;
+        double before = 0;
+        double after = 0;
+        double headIndent = 0;
+    };
+    struct IndexJob {
+        std::shared_ptr<const SurfaceText> text;
+        std::shared_ptr<const SurfaceText> previous;  // the text on screen, for an edit in place
+        std::shared_ptr<const ParagraphPieces> previousPieces;
+        bool inPlace = false;
+        TranscriptMode mode = TranscriptMode::reading;
+        double width = 0;
+        std::vector<RoleGuess> guesses;
+    };
+    // A text's pieces with estimated heights and, for an edit in place, the change and the
+    // piece of the text on screen each new piece stands for (new piece, old piece); a pair
+    // with the same units and place in its paragraph carries its exact height over.
+    struct Indexed {
+        ParagraphIndex index;
+        double width = 0;
+        std::shared_ptr<const SurfaceText> previous;
+        std::shared_ptr<const ParagraphPieces> previousPieces;
+        std::optional<ReadingEdit::Change> change;
+        std::vector<std::pair<size_t, size_t>> aligned;  // every pair, in order
+        std::vector<std::pair<size_t, size_t>> kept;     // the pairs whose height carries over
+    };
+    struct Pending {
+        uint64_t generation = 0;
+        std::shared_ptr<const SurfaceText> text;
+        QString scrollKey;
+    };
+    IndexJob indexJob(const std::shared_ptr<const SurfaceText>& text, bool inPlace);
+    static Indexed makeIndex(const IndexJob& job);
+    static std::vector<double> estimates(const StyledText& styled, const ParagraphIndex& index, double width,
+                                         const std::vector<RoleGuess>& guesses);
+    const std::vector<RoleGuess>& guesses();
+    // Puts a finished index and its text on screen in one step.
+    void install(Indexed indexed, std::shared_ptr<const SurfaceText> text, const QString& scrollKey);
+    // Takes an index for the text on screen (a new width), or for a new text when the index
+    // is made at once.
+    void takeIndex(Indexed indexed);
+    // Indexes the text on screen again at once, at the view's width now.
+    void reindex();
+    // Takes a target or a jump to the end asked for while a text was being indexed.
+    void landWaiting();
+
     // Layout (TranscriptTextViewLayout.cpp).
-    void reindex(const std::shared_ptr<const SurfaceText>& previous, bool inPlace);
     double textWidth() const;
     double sideInset() const;
-    std::vector<double> estimates() const;
     QTextLayout* laidOut(size_t paragraph);
     void forgetLayouts();
     void startMeasuring();
@@ -195,6 +260,16 @@ private:
     std::optional<std::pair<int, double>> heldOffset_;
     QTimer* heightPass_;
     std::unique_ptr<ParagraphMeasurer> measurer_;
+    std::function<void(std::function<void()>)> indexingExecutor_;
+    int64_t indexInline_ = indexInlineUnits;
+    std::vector<RoleGuess> guesses_;
+    // The text being indexed; a newer one supersedes it, and a task whose generation is no
+    // longer the latest does nothing.
+    std::optional<Pending> pending_;
+    uint64_t generation_ = 0;
+    std::shared_ptr<std::atomic<uint64_t>> latest_ = std::make_shared<std::atomic<uint64_t>>(0);
+    std::optional<UnitRange> waitingTarget_;  // asked for while a text was being indexed
+    bool waitingEnd_ = false;
     int topInset_ = 0;
     int bottomInset_ = 0;
     int coveredTop_ = 0;

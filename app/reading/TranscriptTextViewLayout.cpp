@@ -41,44 +41,6 @@ double TranscriptTextView::scrollOffset() const
     return verticalScrollBar()->value();
 }
 
-std::vector<double> TranscriptTextView::estimates() const
-{
-    std::vector<double> heights(index_.size(), 0.0);
-    if (!text_)
-        return heights;
-    // One font metrics per role: asking for them per piece costs more than the estimate.
-    struct Guess {
-        double lineHeight = 0;
-        double charWidth = 1;
-        bool known = false;
-    };
-    std::vector<Guess> guesses(static_cast<size_t>(TextRole::media) + 1);
-    const StyledText& styled = text_->styled();
-    const double width = textWidth();
-    // Pieces come in text order, so one walk along the role runs finds each piece's role.
-    const std::vector<Run<TextRole>>& roles = styled.roles.all();
-    size_t r = 0;
-    for (size_t i = 0; i < index_.size(); ++i) {
-        const UnitRange range = index_.range(i);
-        while (r < roles.size() && roles[r].end() <= range.location)
-            ++r;
-        const bool covered = r < roles.size() && roles[r].location <= range.location;
-        const TextRole which = covered ? roles[r].value : TextRole::body;
-        const RoleStyle& style = ReadingStyle::style(which);
-        Guess& guess = guesses[static_cast<size_t>(which)];
-        if (!guess.known) {
-            const QFontMetricsF metrics(style.font);
-            guess = {metrics.height() * style.lineHeight, std::max(1.0, metrics.averageCharWidth()), true};
-        }
-        const double perLine = std::max(1.0, std::floor((width - style.headIndent) / guess.charWidth));
-        const double lines = std::max(1.0, std::ceil(static_cast<double>(range.length) / perLine));
-        const double before = index_.continuesParagraph(i) ? 0 : style.before;
-        const double after = index_.paragraphGoesOn(i) ? 0 : style.after;
-        heights[i] = before + after + lines * guess.lineHeight;
-    }
-    return heights;
-}
-
 std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& styled, const ParagraphPieces& index,
                                                              size_t piece, TranscriptMode mode, double width,
                                                              ColorScheme scheme, double& height, bool forDrawing)
@@ -283,53 +245,6 @@ void TranscriptTextView::takeMeasuredHeights()
     }
     if (!measurer_->busy())
         heightPass_->stop();
-}
-
-void TranscriptTextView::reindex(const std::shared_ptr<const SurfaceText>& previous, bool inPlace)
-{
-    forgetLayouts();
-    measurer_->stop();
-    const ParagraphIndex::Breaks breaks =
-        mode_ == TranscriptMode::reading ? ParagraphIndex::Breaks::lineFeeds : ParagraphIndex::Breaks::allTerminators;
-    ParagraphIndex fresh = text_ ? ParagraphIndex(text_->styled().text, breaks) : ParagraphIndex();
-    std::optional<ReadingEdit::Change> change;
-    if (inPlace && previous && text_)
-        change = ReadingEdit::change(previous->styled(), text_->styled());
-    const ParagraphIndex old = std::move(index_);
-    index_ = std::move(fresh);
-    index_.assignEstimates(estimates());
-    // Paragraphs wholly before or after the change keep their measured heights.
-    if (change && old.size() > 0) {
-        const int64_t oldTail = previous->styled().length() - change->suffix;
-        const int64_t shift = change->inserted - change->removed;
-        for (size_t i = 0; i < old.size(); ++i) {
-            if (!old.isExact(i))
-                continue;
-            const UnitRange range = old.range(i);
-            int64_t at = -1;
-            if (range.end() < change->start)
-                at = range.location;
-            else if (range.location > oldTail)
-                at = range.location + shift;
-            if (at < 0)
-                continue;
-            const size_t moved = index_.paragraphAt(at);
-            if (index_.range(moved) == UnitRange{at, range.length})
-                index_.setHeight(moved, old.height(i), true);
-        }
-    }
-    laidWidth_ = textWidth();
-    updateScrollRange();
-    if (std::abs(laidWidth_ - textWidth()) > 0.5) {
-        // The scroll bar came or went and the column with it: estimate again at once rather
-        // than at the first paint.
-        index_.assignEstimates(estimates());
-        laidWidth_ = textWidth();
-        updateScrollRange();
-    }
-    // The pieces on screen are laid out exactly by the next paint; the others are measured
-    // away from the GUI thread and their heights handed over in small slices.
-    startMeasuring();
 }
 
 void TranscriptTextView::reportNearEnd()

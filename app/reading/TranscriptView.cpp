@@ -112,6 +112,12 @@ TranscriptView::TranscriptView(TranscriptMode mode, Clipboard* clipboard, QWidge
             actions_.unredactArmed();
     });
     connect(jump_, &QPushButton::clicked, this, [this] { surface_->scrollToEnd(); });
+    // A new version of the reading page shown before (a redaction, say) cross-fades at the
+    // same scroll position when the surface swaps it in; another conversation or range, or
+    // the raw text, is swapped.
+    TranscriptTextView::Callbacks callbacks;
+    callbacks.replacing = [this] { crossFade(); };
+    surface_->setCallbacks(std::move(callbacks));
     // Each control fades in and out; at rest it is drawn without the effect.
     for (const FloatingControl which : controls) {
         QWidget* shown = control(which);
@@ -160,14 +166,6 @@ std::optional<double> TranscriptView::crossFadeOpacity() const
 
 void TranscriptView::setText(std::shared_ptr<const SurfaceText> text, const QString& scrollKey)
 {
-    // A new version of the reading page shown before (a redaction, say) cross-fades at the
-    // same scroll position; another conversation or range, or the raw text, is swapped.
-    const bool inPlace = mode_ == TranscriptMode::reading && text_ != nullptr && text != text_ &&
-                         scrollKey == scrollKey_;
-    if (inPlace)
-        crossFade();
-    text_ = text;
-    scrollKey_ = scrollKey;
     surface_->setText(std::move(text), scrollKey);
 }
 
@@ -205,11 +203,11 @@ void TranscriptView::setActions(TranscriptActions actions)
     // was made in.
     callbacks.redactOutput = [this](UnitRange range) {
         if (actions_.redact)
-            actions_.redact(range, text_ ? text_->source() : nullptr);
+            actions_.redact(range, surface_->text() ? surface_->text()->source() : nullptr);
     };
     callbacks.selectionChanged = [this](UnitRange range) {
         if (actions_.updateSelection)
-            actions_.updateSelection(range, text_ ? text_->source() : nullptr);
+            actions_.updateSelection(range, surface_->text() ? surface_->text()->source() : nullptr);
     };
     callbacks.unredactArm = [this](const Redaction& redaction) {
         if (actions_.armUnredact)
@@ -235,6 +233,7 @@ void TranscriptView::setActions(TranscriptActions actions)
         if (actions_.consumeScrollTarget)
             actions_.consumeScrollTarget();
     };
+    callbacks.replacing = [this] { crossFade(); };
     surface_->setCallbacks(std::move(callbacks));
     surface_->setScrollTarget(actions_.scrollTarget);
     showControl();

@@ -69,8 +69,6 @@ private:
     QLabel* note_;
     QPushButton* jump_;
     TranscriptActions actions_;
-    std::shared_ptr<const SurfaceText> text_;
-    QString scrollKey_;
     QPointer<Snapshot> snapshot_;
     std::array<MotionValue*, 4> fades_{};  // the controls' opacities, in FloatingControl order
     bool showJumpToBottom_ = false;

@@ -82,6 +82,13 @@ ParagraphIndex::ParagraphIndex(U16View text, Breaks breaks, int64_t longestPiece
     tree_.assign(size() + 1, 0.0);
 }
 
+ParagraphIndex::ParagraphIndex(std::shared_ptr<const ParagraphPieces> pieces) : pieces_(std::move(pieces))
+{
+    heights_.assign(size(), 0.0);
+    exact_.assign(size(), 0);
+    tree_.assign(size() + 1, 0.0);
+}
+
 UnitRange ParagraphPieces::paragraphRange(size_t index) const
 {
     size_t first = index;
@@ -119,6 +126,25 @@ void ParagraphIndex::assignEstimates(std::vector<double> heights)
     heights.resize(size(), 0.0);
     heights_ = std::move(heights);
     exact_.assign(size(), 0);
+    sumHeights();
+}
+
+void ParagraphIndex::takeExactHeights(const ParagraphIndex& from,
+                                      const std::vector<std::pair<size_t, size_t>>& pairs)
+{
+    // One pass over the pairs and one over the sums: a height at a time would walk the
+    // sums once for each.
+    for (const auto& [here, there] : pairs) {
+        if (here >= size() || there >= from.size() || !from.isExact(there))
+            continue;
+        heights_[here] = from.height(there);
+        exact_[here] = 1;
+    }
+    sumHeights();
+}
+
+void ParagraphIndex::sumHeights()
+{
     // Each node takes its own height, then hands its sum on to its parent.
     tree_.assign(size() + 1, 0.0);
     for (size_t i = 1; i < tree_.size(); ++i) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -54,6 +55,8 @@ public:
 
     ParagraphIndex() = default;
     ParagraphIndex(U16View text, Breaks breaks, int64_t longestPiece = defaultLongestPiece);
+    // An index of pieces already made (another width's heights for the same text), no heights yet.
+    explicit ParagraphIndex(std::shared_ptr<const ParagraphPieces> pieces);
 
     // The entries are the pieces; for all but huge paragraphs a piece is the whole paragraph.
     size_t size() const { return pieces_->size(); }
@@ -76,6 +79,9 @@ public:
     void setHeight(size_t index, double height, bool exact);
     // Sets every height at once, none of them exact (one height per piece).
     void assignEstimates(std::vector<double> heights);
+    // Takes the exact heights of another index's pieces, each pair naming a piece here and
+    // the piece there whose height it has; pieces not exact there keep their heights here.
+    void takeExactHeights(const ParagraphIndex& from, const std::vector<std::pair<size_t, size_t>>& pairs);
     // The top of a paragraph, and the height of all of them.
     double top(size_t index) const;
     double totalHeight() const { return top(size()); }
@@ -86,6 +92,7 @@ public:
 
 private:
     void add(size_t index, double delta);
+    void sumHeights();
 
     std::shared_ptr<const ParagraphPieces> pieces_ = std::make_shared<const ParagraphPieces>();
     std::vector<double> heights_;

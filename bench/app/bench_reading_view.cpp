@@ -1,6 +1,7 @@
 // The reading view opening and scrolling the largest conversation (bench/ReadingPayload.h,
 // 9.5 million units) and a single 5 MB message without line breaks, offscreen. It prints,
-// for each: the open (the text installed and the first paint), the worst lateness of a 5 ms
+// for each: the open (from the text given to it installed and painted, and the longest the
+// GUI thread was held meanwhile), the worst lateness of a 5 ms
 // heartbeat on the GUI thread while the view measures the rest, and the times of 240 scroll
 // frames (three lines a frame, a page every twentieth, down then up; each a scroll and a
 // synchronous repaint) taken while measuring goes on. Targets: on screen within 100 ms of
@@ -9,7 +10,11 @@
 // heights arrive, and afterwards times one paint of it
 // (BENCH_PLAIN_SCROLLBAR=1 gives the view Qt's own scroll bar, for comparison). A conversation
 // of emoji-dense messages is scrolled the same way: every piece that comes into view is laid
-// out in its frame, and each colour glyph is decoded for it.
+// out in its frame, and each colour glyph is decoded for it. The swap cases give the view in
+// the middle of the largest conversation its next version (every flagged item redacted, as
+// Redact All does) and print how long setText held the GUI thread, when the new text was
+// first painted, and the worst heartbeat lateness from the new text given until a second later.
+// The resize cases narrow the view in the middle of the largest conversation ten times.
 
 #include "app/platform/MemoryClipboard.h"
 #include "app/reading/TranscriptTextView.h"
@@ -23,11 +28,13 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -82,11 +89,20 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
     view.show();
     QApplication::processEvents();
 
+    bench::Heartbeat openBeat(5);
+    openBeat.start();
     QElapsedTimer open;
     open.start();
     view.setText(text, "bench");
+    // A long text is indexed on another thread and comes in through the event loop.
+    while (view.text() != text)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     view.viewport()->repaint();
     const double opened = static_cast<double>(open.nsecsElapsed()) / 1e6;
+    // The next beat tells how long the open held the GUI thread at most.
+    while (static_cast<double>(open.elapsed()) < opened + 10)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    openBeat.stop();
 
     // Scrolling right away, while the heights are still being measured.
     std::vector<double> frames;
@@ -123,14 +139,156 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
     for (size_t i = 0; i < pieces; ++i)
         inexact += view.paragraphs().isExact(i) ? 0 : 1;
 #endif
-    std::printf("%-22s open %7.1f ms | frames median %5.2f p95 %5.2f worst %6.2f ms, %3zu of %zu >= 16 ms | "
+    std::printf("%-22s open %7.1f ms (GUI thread held %5.1f ms at most) | frames median %5.2f p95 %5.2f worst %6.2f ms, %3zu of %zu >= 16 ms | "
                 "worst heartbeat lateness %6.1f ms over %.0f s | pieces %zu, unmeasured %zu | "
                 "scroll bar: %zu paints while measuring, one paint median %.3f worst %.3f ms\n",
-                name, opened, percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0),
+                name, opened, openBeat.worst(), percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0),
                 static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [](double f) { return f >= 16; })),
                 frames.size(), late, window, pieces, inexact, paintsWhileMeasuring, percentile(barFrames, 0.5),
                 percentile(barFrames, 1.0));
     std::fflush(stdout);
+}
+
+// Gives the view, resting in the middle of `first`, the next version `second` of the same page.
+void swap(const char* name, TranscriptMode mode, const std::shared_ptr<const SurfaceText>& first,
+          const std::shared_ptr<const SurfaceText>& second, double window)
+{
+    if (only != nullptr && std::strstr(name, only) == nullptr)
+        return;
+    MemoryClipboard clipboard;
+    TranscriptTextView view(mode, &clipboard);
+    view.resize(1100, 800);
+    view.show();
+    QApplication::processEvents();
+    view.setText(first, "bench");
+    while (view.text() != first)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    view.viewport()->repaint();
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    view.viewport()->repaint();
+    // The heights measured meanwhile are what an edit in place carries over.
+    heartbeat(window);
+
+    // The new version comes from the event loop, as the model's publication does.
+    bench::Heartbeat beat(5);
+    QElapsedTimer clock;
+    double given = -1;
+    double call = 0;
+    double painted = -1;
+    struct FirstPaint : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && onPaint)
+                onPaint();
+            return false;
+        }
+    } paints;
+    paints.onPaint = [&] {
+        if (painted < 0 && given >= 0 && view.text() == second)
+            painted = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    };
+    view.viewport()->installEventFilter(&paints);
+    beat.start();
+    clock.start();
+    QTimer::singleShot(20, [&] {
+        given = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        view.setText(second, "bench");
+        call = static_cast<double>(clock.nsecsElapsed()) / 1e6 - given;
+    });
+    while (clock.elapsed() < 1020 || painted < 0) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (clock.elapsed() > 20'000)
+            break;
+    }
+    std::printf("%-22s setText %6.1f ms | new text painted %6.1f ms after it was given | "
+                "worst heartbeat lateness %6.1f ms over 1 s\n",
+                name, call, painted - given, beat.worst());
+    std::fflush(stdout);
+}
+
+// Narrows the view resting in the middle of `text` (a window being resized) and prints how
+// long the resize and the paint after it held the GUI thread.
+void narrow(const char* name, TranscriptMode mode, const std::shared_ptr<const SurfaceText>& text, double window)
+{
+    if (only != nullptr && std::strstr(name, only) == nullptr)
+        return;
+    MemoryClipboard clipboard;
+    TranscriptTextView view(mode, &clipboard);
+    view.resize(1100, 800);
+    view.show();
+    QApplication::processEvents();
+    view.setText(text, "bench");
+    while (view.text() != text)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    view.viewport()->repaint();
+    heartbeat(window);
+    std::vector<double> steps;
+    bench::Heartbeat beat(5);
+    beat.start();
+    for (int step = 1; step <= 10; ++step) {
+        QElapsedTimer one;
+        one.start();
+        view.resize(760 - 20 * step, 800);
+        QApplication::sendPostedEvents();
+        view.viewport()->repaint();
+        steps.push_back(static_cast<double>(one.nsecsElapsed()) / 1e6);
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 50)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    std::printf("%-22s a resize and its paint median %6.1f worst %6.1f ms | worst heartbeat lateness %6.1f ms\n",
+                name, percentile(steps, 0.5), percentile(steps, 1.0), beat.worst());
+    std::fflush(stdout);
+}
+
+// The payload with every flagged item redacted, its units replaced by a token.
+bench::ReadingPayload redactedAll(const bench::ReadingPayload& payload)
+{
+    bench::ReadingPayload out;
+    const U16String token = u"[redacted]";
+    int64_t from = 0;
+    int64_t shift = 0;
+    std::vector<Transcript::RedactedMark> added;
+    // Items in text already redacted stay as they are.
+    std::vector<Transcript::HighlightMark> flaggedAlone;
+    for (const Transcript::HighlightMark& flagged : payload.flagged) {
+        const bool inside = std::any_of(payload.redacted.begin(), payload.redacted.end(), [&](const auto& mark) {
+            return mark.outputRange.location <= flagged.outputRange.location &&
+                   flagged.outputRange.location < mark.outputRange.end();
+        });
+        if (!inside)
+            flaggedAlone.push_back(flagged);
+    }
+    for (const Transcript::HighlightMark& flagged : flaggedAlone) {
+        const int64_t at = flagged.outputRange.location;
+        out.text.append(payload.text, static_cast<size_t>(from), static_cast<size_t>(at - from));
+        out.text += token;
+        added.push_back({{at + shift, static_cast<int64_t>(token.size())}, Redaction{"all", std::nullopt}});
+        shift += static_cast<int64_t>(token.size()) - flagged.outputRange.length;
+        from = at + flagged.outputRange.length;
+    }
+    out.text.append(payload.text, static_cast<size_t>(from), U16String::npos);
+    // The marks already there move with the text before them.
+    size_t next = 0;
+    int64_t moved = 0;
+    for (const Transcript::RedactedMark& mark : payload.redacted) {
+        while (next < flaggedAlone.size() && flaggedAlone[next].outputRange.location < mark.outputRange.location) {
+            moved += static_cast<int64_t>(token.size()) - flaggedAlone[next].outputRange.length;
+            ++next;
+        }
+        Transcript::RedactedMark shifted = mark;
+        shifted.outputRange.location += moved;
+        out.redacted.push_back(shifted);
+    }
+    out.redacted.insert(out.redacted.end(), added.begin(), added.end());
+    std::sort(out.redacted.begin(), out.redacted.end(),
+              [](const auto& a, const auto& b) { return a.outputRange.location < b.outputRange.location; });
+    return out;
 }
 
 }  // namespace
@@ -150,6 +308,16 @@ int main(int argc, char** argv)
         ReadingBuilder::build(colored, static_cast<int64_t>(largest.text.size()), u"Ann Lee", u"", u"Ann", {}, 6);
     measure("largest, reading", TranscriptMode::reading, reading, window);
     measure("largest, raw", TranscriptMode::raw, colored, window);
+
+    const bench::ReadingPayload all = redactedAll(largest);
+    const auto allColored = std::make_shared<const ColoredTranscript>(
+        TranscriptColorizer::colorize(all.text, all.redacted, {}), nullptr, std::nullopt);
+    const auto allReading =
+        ReadingBuilder::build(allColored, static_cast<int64_t>(all.text.size()), u"Ann Lee", u"", u"Ann", {}, 6);
+    swap("largest, reading, swap", TranscriptMode::reading, reading, allReading, window);
+    swap("largest, raw, swap", TranscriptMode::raw, colored, allColored, window);
+    narrow("largest, reading, resize", TranscriptMode::reading, reading, window);
+    narrow("largest, raw, resize", TranscriptMode::raw, colored, window);
 
     U16String line = u"## 2024-06-01 (Sat)\n9:41 Them: ";
     while (line.size() < 5'000'000)

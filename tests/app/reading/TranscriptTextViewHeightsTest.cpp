@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 
 namespace ostrel {
 namespace {
@@ -41,7 +42,8 @@ std::shared_ptr<const SurfaceText> shownText(TranscriptMode mode, const U16Strin
     return ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"", std::nullopt, {}, 1);
 }
 
-// A view whose measuring tasks wait until the test runs them.
+// A view whose measuring tasks wait until the test runs them; it indexes every text as it
+// is given, however long.
 struct Measured {
     MemoryClipboard clipboard;
     std::deque<std::function<void()>> tasks;
@@ -51,6 +53,7 @@ struct Measured {
     {
         view = std::make_unique<TranscriptTextView>(mode, &clipboard);
         view->setMeasuringExecutor([this](std::function<void()> task) { tasks.push_back(std::move(task)); });
+        view->setIndexingExecutor({}, std::numeric_limits<int64_t>::max());
         view->resize(width, 600);
         view->show();
         QCoreApplication::processEvents();

@@ -85,6 +85,22 @@ TEST_F(TranscriptViewMotion, ANewVersionOfTheSameReadingPageCrossFadesOverTheOld
     }
 }
 
+TEST_F(TranscriptViewMotion, ANewVersionIndexedOnAnotherThreadCrossFadesWhenItIsSwappedIn)
+{
+    const auto view = shown(TranscriptMode::reading);
+    std::deque<std::function<void()>> tasks;
+    view->surface()->setIndexingExecutor([&tasks](std::function<void()> task) { tasks.push_back(std::move(task)); },
+                                         0);
+    view->setText(page(TranscriptMode::reading, after), "c1|all");
+    ASSERT_EQ(tasks.size(), 1U);
+    EXPECT_FALSE(view->crossFadeOpacity()) << "nothing fades while the page on screen is still the old one";
+    tasks.front()();
+    QCoreApplication::processEvents();
+    EXPECT_NE(view->surface()->text()->styled().text.find(u"[redacted]"), U16String::npos);
+    ASSERT_TRUE(view->crossFadeOpacity());
+    EXPECT_DOUBLE_EQ(*view->crossFadeOpacity(), 1) << "the old page covers the new one as it comes in";
+}
+
 TEST_F(TranscriptViewMotion, TheFloatingControlsFadeInAndOut)
 {
     struct Case {

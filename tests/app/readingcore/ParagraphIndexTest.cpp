@@ -98,5 +98,35 @@ TEST(ParagraphIndex, EstimatesSetAtOncePlaceLikeOneByOne)
     EXPECT_EQ(all.paragraphAtHeight(1234.5), one.paragraphAtHeight(1234.5));
 }
 
+TEST(ParagraphIndex, ExactHeightsTakenFromAnotherIndexPlaceLikeOneByOne)
+{
+    U16String text;
+    for (int i = 0; i < 300; ++i)
+        text += u"line " + toUtf16(std::to_string(i)) + u"\n";
+    ParagraphIndex from(text, ParagraphIndex::Breaks::lineFeeds);
+    for (size_t i = 0; i < from.size(); i += 3)
+        from.setHeight(i, 10.0 + static_cast<double>(i), true);
+    from.setHeight(1, 7, false);
+    // The same pieces here, one further along: a paragraph was put in at the start.
+    ParagraphIndex taken(u"new\n" + text, ParagraphIndex::Breaks::lineFeeds);
+    ParagraphIndex one(u"new\n" + text, ParagraphIndex::Breaks::lineFeeds);
+    taken.assignEstimates(std::vector<double>(taken.size(), 5.0));
+    one.assignEstimates(std::vector<double>(one.size(), 5.0));
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t i = 0; i < from.size(); ++i)
+        pairs.emplace_back(i + 1, i);
+    pairs.emplace_back(taken.size() + 5, 0);  // out of range: ignored
+    taken.takeExactHeights(from, pairs);
+    for (size_t i = 0; i < from.size(); i += 3)
+        one.setHeight(i + 1, 10.0 + static_cast<double>(i), true);
+    for (size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_EQ(taken.isExact(i), one.isExact(i)) << i;
+        EXPECT_DOUBLE_EQ(taken.height(i), one.height(i)) << i;
+        EXPECT_DOUBLE_EQ(taken.top(i), one.top(i)) << i;
+    }
+    EXPECT_DOUBLE_EQ(taken.height(2), 5) << "an estimate there is not taken";
+    EXPECT_EQ(taken.paragraphAtHeight(1234.5), one.paragraphAtHeight(1234.5));
+}
+
 }  // namespace
 }  // namespace ostrel
