@@ -160,6 +160,12 @@ std::optional<double> TranscriptView::crossFadeOpacity() const
 
 void TranscriptView::setText(std::shared_ptr<const SurfaceText> text, const QString& scrollKey)
 {
+    // The text on screen given again stays as it is, under the key it was installed with: the
+    // previous page kept on screen while another conversation is read comes back under the new
+    // conversation's key, and taking that as a new page would scroll it to its top and lay it
+    // out and measure it all again, only to be replaced moments later.
+    if (text == text_)
+        return;
     // A new version of the reading page shown before (a redaction, say) cross-fades at the
     // same scroll position; another conversation or range, or the raw text, is swapped.
     const bool inPlace = mode_ == TranscriptMode::reading && text_ != nullptr && text != text_ &&
