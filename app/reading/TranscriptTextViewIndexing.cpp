@@ -35,12 +35,16 @@ void TranscriptTextView::setText(std::shared_ptr<const SurfaceText> text, const 
     // What the view shows once the text being indexed, if any, is in.
     const std::shared_ptr<const SurfaceText>& coming = pending_ ? pending_->text : text_;
     const QString& comingKey = pending_ ? pending_->scrollKey : scrollKey_;
-    if (text.get() == coming.get() && scrollKey == comingKey)
+    // The text on screen given again stays as it is, under the key it was installed with: the
+    // previous page kept on screen while another conversation is read comes back under the new
+    // conversation's key, and taking that as a new page would scroll it to its top and lay it
+    // out and measure it all again, only to be replaced moments later.
+    if (text.get() == coming.get() && (scrollKey == comingKey || !pending_))
         return;
     // Whatever is being indexed is superseded; its task drops its work.
     pending_.reset();
     latest_->store(++generation_);
-    if (text.get() == text_.get() && scrollKey == scrollKey_) {
+    if (text.get() == text_.get()) {
         // Back to the text on screen before the newer one came in.
         landWaiting();
         return;

@@ -145,41 +145,104 @@ TEST_F(TranscriptViewMotion, TheFloatingControlsFadeInAndOut)
 namespace ostrel {
 namespace {
 
+U16String longPage(const char16_t* who)
+{
+    U16String text = u"## 2024-06-01\n";
+    for (int line = 0; line < 400; ++line)
+        text += u"9:41 " + U16String(who) + u": message number " + toUtf16(std::to_string(line)) +
+                u" with a few more words\n";
+    return text;
+}
+
+// Measures the pieces of a view's text when the test says so and hands the heights over slice
+// by slice, so that nothing arrives between what a test reads before and after a change.
+class ManualMeasuring {
+public:
+    explicit ManualMeasuring(TranscriptTextView& surface) : surface_(surface)
+    {
+        surface.setMeasuringExecutor([this](std::function<void()> task) { tasks_.push_back(std::move(task)); });
+    }
+
+    bool idle() const { return tasks_.empty(); }
+
+    size_t exactHeights() const
+    {
+        size_t count = 0;
+        for (size_t i = 0; i < surface_.paragraphs().size(); ++i)
+            count += surface_.paragraphs().isExact(i) ? 1 : 0;
+        return count;
+    }
+
+    void measureEverything()
+    {
+        QCoreApplication::processEvents();
+        while (!tasks_.empty()) {
+            auto task = std::move(tasks_.front());
+            tasks_.pop_front();
+            task();
+        }
+        for (size_t had = exactHeights();; had = exactHeights()) {
+            surface_.takeMeasuredHeights();
+            if (exactHeights() == had)
+                break;
+        }
+        QCoreApplication::processEvents();
+    }
+
+private:
+    TranscriptTextView& surface_;
+    std::deque<std::function<void()>> tasks_;
+};
+
+TEST(TranscriptViewPlace, ThePageOnScreenGivenAgainUnderAnotherKeyStaysUntilItsSuccessorComes)
+{
+    // While another conversation is read, the page before stays on screen and comes back
+    // under the new conversation's key: it keeps its place and its measured heights, and the
+    // next conversation's page then replaces it whole, at its top.
+    Motion::setReduceMotion(false);
+    MemoryClipboard clipboard;
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(mode == TranscriptMode::reading ? "reading" : "raw");
+        TranscriptView view(mode, &clipboard);
+        TranscriptTextView& surface = *view.surface();
+        ManualMeasuring measuring(surface);
+        view.resize(800, 600);
+        view.show();
+        const std::shared_ptr<const SurfaceText> previous = page(mode, longPage(u"Ann"));
+        view.setText(previous, "c1|all");
+        measuring.measureEverything();
+        surface.verticalScrollBar()->setValue(surface.verticalScrollBar()->maximum() / 2);
+        measuring.measureEverything();
+        const double offset = surface.scrollOffset();
+        ASSERT_GT(offset, 1000) << "the reader is well into the page";
+        ASSERT_EQ(measuring.exactHeights(), surface.paragraphs().size());
+
+        view.setText(previous, "c2|all");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(surface.scrollOffset(), offset) << "the page before keeps its place";
+        EXPECT_TRUE(measuring.idle()) << "nothing of the page before is measured again";
+        EXPECT_EQ(measuring.exactHeights(), surface.paragraphs().size());
+
+        const std::shared_ptr<const SurfaceText> next = page(mode, longPage(u"Bo"));
+        view.setText(next, "c2|all");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(surface.text(), next) << "the next page is installed";
+        EXPECT_EQ(surface.scrollOffset(), 0) << "another conversation opens at its top";
+        EXPECT_FALSE(view.crossFadeOpacity()) << "another conversation is swapped, not cross-faded";
+    }
+}
+
 TEST(TranscriptViewPlace, ANewVersionOfTheSamePageKeepsTheReadersPlace)
 {
     MemoryClipboard clipboard;
-    U16String first = u"## 2024-06-01\n";
-    for (int line = 0; line < 400; ++line)
-        first += u"9:41 Ann: message number " + toUtf16(std::to_string(line)) + u" with a few more words\n";
+    const U16String first = longPage(u"Ann");
     U16String second = first;
     const size_t at = second.find(u"number 200");
     second.replace(at, 10, u"[redacted]");
     TranscriptView view(TranscriptMode::reading, &clipboard);
     TranscriptTextView& surface = *view.surface();
-    // The heights are measured when the test says so and handed over slice by slice, so
-    // nothing arrives between what the test reads before and after the new version.
-    std::deque<std::function<void()>> tasks;
-    surface.setMeasuringExecutor([&tasks](std::function<void()> task) { tasks.push_back(std::move(task)); });
-    const auto measureEverything = [&] {
-        QCoreApplication::processEvents();
-        while (!tasks.empty()) {
-            auto task = std::move(tasks.front());
-            tasks.pop_front();
-            task();
-        }
-        const auto exact = [&] {
-            size_t count = 0;
-            for (size_t i = 0; i < surface.paragraphs().size(); ++i)
-                count += surface.paragraphs().isExact(i) ? 1 : 0;
-            return count;
-        };
-        for (size_t had = exact();; had = exact()) {
-            surface.takeMeasuredHeights();
-            if (exact() == had)
-                break;
-        }
-        QCoreApplication::processEvents();
-    };
+    ManualMeasuring measuring(surface);
+    const auto measureEverything = [&] { measuring.measureEverything(); };
     view.resize(800, 600);
     view.show();
     view.setText(page(TranscriptMode::reading, first), "c1|all");
