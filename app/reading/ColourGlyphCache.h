@@ -1,0 +1,71 @@
+#pragma once
+
+// Keeps, per font, how each emoji cluster drawn from a colour bitmap font is shaped, so that a
+// layout can stand an ordinary glyph of the same advance in for it and the view draws the
+// kept glyphs on top: Qt's FreeType engine keeps nothing of a colour bitmap glyph and would
+// decode its image again for every layout that holds it.
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QString>
+#include <QTextLayout>
+
+#include <list>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace ostrel {
+
+class ColourGlyphCache {
+public:
+    // A cluster as a layout holds it in place of its colour glyphs.
+    struct Shape {
+        QString standIn;          // as long as the cluster, drawn in nothing
+        QFont standInFont;        // the cluster's font with the spacing that gives its advance
+        QGlyphRun glyphs;         // the cluster's own glyphs, from the pen at the baseline
+    };
+    // One stood-in cluster of a laid-out text: where its pen stands at the baseline.
+    struct Placed {
+        QPointF pen;
+        QGlyphRun glyphs;
+    };
+
+    // Shapes kept at most, across fonts; the least recently asked for goes first.
+    static constexpr size_t capacity = 4096;
+
+    // How `cluster` (one grapheme) is stood in for in `font` after `anchor`, the character whose
+    // script it takes (none for the common script); nothing when its glyphs do not come from a
+    // colour bitmap font, or no stand-in takes its exact place. Kept per font, script and cluster.
+    std::shared_ptr<const Shape> shape(const QFont& font, const QString& cluster, const QString& anchor = {});
+    size_t size() const { return entries_.size(); }
+
+    // A layout's text with the colour clusters of `text` stood in for: the text to lay out,
+    // the formats with those of the stand-ins laid over `formats`, and each stand-in's range.
+    struct StoodIn {
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+        std::vector<std::pair<int, std::shared_ptr<const Shape>>> clusters;  // start in the text, shape
+    };
+    // Nothing when no cluster of the text is stood in for.
+    std::optional<StoodIn> standIn(const QString& text, const QList<QTextLayout::FormatRange>& formats);
+    // Where each stood-in cluster of `stood` ended up in `layout`, laid out from its text.
+    static std::vector<Placed> place(const StoodIn& stood, const QTextLayout& layout);
+
+private:
+    struct Entry {
+        std::shared_ptr<const Shape> shape;  // none for a cluster left to Qt
+        std::list<QString>::iterator age;
+    };
+    std::shared_ptr<const Shape> make(const QFont& font, const QString& anchor, const QString& cluster);
+    bool isColourFont(const QRawFont& font);
+
+    std::unordered_map<QString, Entry> entries_;
+    std::list<QString> ages_;  // most recently used first
+    QHash<QRawFont, bool> colourFonts_;
+};
+
+}  // namespace ostrel
