@@ -2,11 +2,14 @@
 #include "app/reading/ReadingStyle.h"
 #include "app/reading/TranscriptTextView.h"
 
+#include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
 #include "app/style/ColorScheme.h"
 #include "tools/sampledb/SampleText.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextLine>
 
 #include <gtest/gtest.h>
@@ -132,6 +135,53 @@ TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
             }
         }
         EXPECT_GT(stoodIn, 100U);
+    }
+}
+
+// The view draws a page of emoji-dense text, in the middle and at the end, pixel for pixel as
+// Qt draws its pieces laid out by Qt alone at the same places.
+TEST(ColourGlyphCache, TheViewDrawsThePageAsQtDrawsItsText)
+{
+    if (!hasColourEmoji())
+        GTEST_SKIP() << "no colour bitmap emoji font";
+    const U16String payload = emojiConversation(300);
+    const QColor paper(250, 248, 244);
+    for (const TranscriptMode mode : {TranscriptMode::raw, TranscriptMode::reading}) {
+        MemoryClipboard clipboard;
+        TranscriptTextView view(mode, &clipboard);
+        view.resize(700, 500);
+        view.show();
+        view.setText(emojiShownText(mode, payload), "k");
+        QCoreApplication::processEvents();
+        for (const double at : {0.4, 1.0}) {
+            SCOPED_TRACE(testing::Message() << (mode == TranscriptMode::raw ? "raw" : "reading") << " at " << at);
+            view.verticalScrollBar()->setValue(static_cast<int>(view.verticalScrollBar()->maximum() * at));
+            QCoreApplication::processEvents();
+            QImage shown(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(paper);
+            view.viewport()->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+
+            QImage expected(shown.size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(paper);
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const ParagraphIndex& index = view.paragraphs();
+            size_t pieces = 0;
+            view.eachShownParagraph(0, view.viewport()->height(),
+                                    [&](UnitRange range, const QTextLayout& layout, QPointF origin) {
+                                        const QTextLine first = layout.lineAt(0);
+                                        double height = 0;
+                                        const auto plain = TranscriptTextView::layOutPiece(
+                                            view.text()->styled(), *index.pieces(), index.paragraphAt(range.location),
+                                            mode, first.x() + first.width(), colorSchemeOf(&view), height, true);
+                                        plain->draw(&painter, origin);
+                                        ++pieces;
+                                        return true;
+                                    });
+            painter.end();
+            EXPECT_GT(pieces, 10U);
+            EXPECT_TRUE(shown == expected);
+        }
     }
 }
 
