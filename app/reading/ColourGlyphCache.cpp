@@ -266,10 +266,9 @@ std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString
     return stood;
 }
 
-std::vector<ColourGlyphCache::Placed> ColourGlyphCache::place(const StoodIn& stood, const QTextLayout& layout)
+std::vector<QGlyphRun> ColourGlyphCache::place(const StoodIn& stood, const QTextLayout& layout)
 {
-    std::vector<Placed> placed;
-    placed.reserve(stood.clusters.size());
+    std::vector<QGlyphRun> runs;
     for (const auto& [start, shape] : stood.clusters) {
         // The pen stands at the left of the stand-in's glyphs, whichever way the text runs.
         std::optional<QPointF> pen;
@@ -277,10 +276,24 @@ std::vector<ColourGlyphCache::Placed> ColourGlyphCache::place(const StoodIn& sto
             for (const QPointF& position : run.positions())
                 if (!pen || position.x() < pen->x())
                     pen = position;
-        if (pen)
-            placed.push_back({*pen, shape->glyphs});
+        if (!pen)
+            continue;
+        auto run = std::find_if(runs.begin(), runs.end(),
+                                [&](const QGlyphRun& kept) { return kept.rawFont() == shape->glyphs.rawFont(); });
+        if (run == runs.end()) {
+            runs.emplace_back();
+            run = std::prev(runs.end());
+            run->setRawFont(shape->glyphs.rawFont());
+        }
+        QList<quint32> indexes = run->glyphIndexes();
+        QList<QPointF> positions = run->positions();
+        indexes.append(shape->glyphs.glyphIndexes());
+        for (const QPointF& position : shape->glyphs.positions())
+            positions.append(*pen + position);
+        run->setGlyphIndexes(indexes);
+        run->setPositions(positions);
     }
-    return placed;
+    return runs;
 }
 
 }  // namespace ostrel

@@ -28,11 +28,6 @@ public:
         QFont standInFont;        // the cluster's font with the spacing that gives its advance
         QGlyphRun glyphs;         // the cluster's own glyphs, from the pen at the baseline
     };
-    // One stood-in cluster of a laid-out text: where its pen stands at the baseline.
-    struct Placed {
-        QPointF pen;
-        QGlyphRun glyphs;
-    };
 
     // Shapes kept at most, across fonts; the least recently asked for goes first.
     static constexpr size_t capacity = 4096;
@@ -52,8 +47,9 @@ public:
     };
     // Nothing when no cluster of the text is stood in for.
     std::optional<StoodIn> standIn(const QString& text, const QList<QTextLayout::FormatRange>& formats);
-    // Where each stood-in cluster of `stood` ended up in `layout`, laid out from its text.
-    static std::vector<Placed> place(const StoodIn& stood, const QTextLayout& layout);
+    // The glyphs of the stood-in clusters of `stood` where they stand in `layout`, laid out from
+    // its text: one run for each font, drawn at the layout's origin.
+    static std::vector<QGlyphRun> place(const StoodIn& stood, const QTextLayout& layout);
 
 private:
     struct Entry {

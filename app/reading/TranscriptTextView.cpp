@@ -243,8 +243,8 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
             }
         }
         layout->draw(&painter, origin);
-        for (const ColourGlyphCache::Placed& emoji : layouts_.at(paragraph).colour)
-            painter.drawGlyphRun(origin + emoji.pen, emoji.glyphs);
+        for (const QGlyphRun& emoji : layouts_.at(paragraph).colour)
+            painter.drawGlyphRun(origin, emoji);
     }
     queueLayOutAhead();
 }

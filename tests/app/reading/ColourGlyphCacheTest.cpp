@@ -60,7 +60,7 @@ bool hasColourEmoji()
     return ColourGlyphCache().shape(raw12(), QString::fromUtf8("🤣")) != nullptr;
 }
 
-QImage drawn(const QTextLayout& layout, const std::vector<ColourGlyphCache::Placed>& placed, QPointF origin,
+QImage drawn(const QTextLayout& layout, const std::vector<QGlyphRun>& placed, QPointF origin,
              QSize size, double pixelRatio)
 {
     QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
@@ -69,8 +69,8 @@ QImage drawn(const QTextLayout& layout, const std::vector<ColourGlyphCache::Plac
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     layout.draw(&painter, origin);
-    for (const ColourGlyphCache::Placed& emoji : placed)
-        painter.drawGlyphRun(origin + emoji.pen, emoji.glyphs);
+    for (const QGlyphRun& emoji : placed)
+        painter.drawGlyphRun(origin, emoji);
     return image;
 }
 
@@ -106,10 +106,11 @@ TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
             double height = 0;
             const auto plain = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, c.mode, c.width,
                                                                c.scheme, plainHeight, true);
-            std::vector<ColourGlyphCache::Placed> placed;
+            std::vector<QGlyphRun> placed;
             const auto laid = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, c.mode, c.width,
                                                               c.scheme, height, true, &cache, &placed);
-            stoodIn += placed.size();
+            for (const QGlyphRun& run : placed)
+                stoodIn += static_cast<size_t>(run.glyphIndexes().size());
             ASSERT_EQ(height, plainHeight);
             ASSERT_EQ(laid->lineCount(), plain->lineCount());
             for (int i = 0; i < plain->lineCount(); ++i) {
