@@ -268,30 +268,31 @@ std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString
 
 std::vector<QGlyphRun> ColourGlyphCache::place(const StoodIn& stood, const QTextLayout& layout)
 {
-    std::vector<QGlyphRun> runs;
+    struct Glyphs {
+        QRawFont font;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    std::vector<Glyphs> byFont;
     for (const auto& [start, shape] : stood.clusters) {
-        // The pen stands at the left of the stand-in's glyphs, whichever way the text runs.
-        std::optional<QPointF> pen;
-        for (const QGlyphRun& run : layout.glyphRuns(start, static_cast<int>(shape->standIn.size())))
-            for (const QPointF& position : run.positions())
-                if (!pen || position.x() < pen->x())
-                    pen = position;
-        if (!pen)
+        // Text with stand-ins runs left to right, so the pen stands where the cursor does.
+        const QTextLine line = layout.lineForTextPosition(start);
+        if (!line.isValid())
             continue;
-        auto run = std::find_if(runs.begin(), runs.end(),
-                                [&](const QGlyphRun& kept) { return kept.rawFont() == shape->glyphs.rawFont(); });
-        if (run == runs.end()) {
-            runs.emplace_back();
-            run = std::prev(runs.end());
-            run->setRawFont(shape->glyphs.rawFont());
-        }
-        QList<quint32> indexes = run->glyphIndexes();
-        QList<QPointF> positions = run->positions();
-        indexes.append(shape->glyphs.glyphIndexes());
+        const QPointF pen(line.cursorToX(start), line.y() + line.ascent());
+        const QRawFont font = shape->glyphs.rawFont();
+        auto glyphs = std::find_if(byFont.begin(), byFont.end(), [&](const Glyphs& kept) { return kept.font == font; });
+        if (glyphs == byFont.end())
+            glyphs = byFont.insert(byFont.end(), Glyphs{font, {}, {}});
+        glyphs->indexes.append(shape->glyphs.glyphIndexes());
         for (const QPointF& position : shape->glyphs.positions())
-            positions.append(*pen + position);
-        run->setGlyphIndexes(indexes);
-        run->setPositions(positions);
+            glyphs->positions.append(pen + position);
+    }
+    std::vector<QGlyphRun> runs(byFont.size());
+    for (size_t i = 0; i < byFont.size(); ++i) {
+        runs[i].setRawFont(byFont[i].font);
+        runs[i].setGlyphIndexes(byFont[i].indexes);
+        runs[i].setPositions(byFont[i].positions);
     }
     return runs;
 }

@@ -25,6 +25,13 @@ TranscriptTextView::TranscriptTextView(TranscriptMode mode, Clipboard* clipboard
       heightPass_(new QTimer(this)),
       measurer_(std::make_unique<ParagraphMeasurer>())
 {
+    // Widgets live on the GUI thread only, so one cache serves them all.
+    static std::weak_ptr<ColourGlyphCache> shared;
+    colourGlyphs_ = shared.lock();
+    if (!colourGlyphs_) {
+        colourGlyphs_ = std::make_shared<ColourGlyphCache>();
+        shared = colourGlyphs_;
+    }
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBar(new TranscriptScrollBar(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

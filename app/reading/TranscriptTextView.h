@@ -193,7 +193,8 @@ private:
     QString scrollKey_;
     ParagraphIndex index_;
     std::unordered_map<size_t, Laid> layouts_;
-    ColourGlyphCache colourGlyphs_;
+    // The GUI thread's emoji shapes, shared by the views there while any is open.
+    std::shared_ptr<ColourGlyphCache> colourGlyphs_;
     std::list<size_t> ages_;  // most recently used first
     int64_t laidUnits_ = 0;   // the text units of the kept layouts
     bool aheadQueued_ = false;

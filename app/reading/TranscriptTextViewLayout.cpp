@@ -145,7 +145,7 @@ QTextLayout* TranscriptTextView::laidOut(size_t paragraph)
     double height = 0;
     std::vector<QGlyphRun> placed;
     std::unique_ptr<QTextLayout> layout = layOutPiece(text_->styled(), *index_.pieces(), paragraph, mode_, textWidth(),
-                                                      colorSchemeOf(this), height, true, &colourGlyphs_, &placed);
+                                                      colorSchemeOf(this), height, true, colourGlyphs_.get(), &placed);
     if (!index_.isExact(paragraph) || index_.height(paragraph) != height)
         holdTop([&] { index_.setHeight(paragraph, height, true); });
     ages_.push_front(paragraph);
