@@ -120,14 +120,19 @@ std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::make(const QFon
                                                                       const QString& cluster)
 {
     const OneLine alone = layOutAfter(anchor, cluster, font);
-    if (alone.runs.size() != 1 || !isColourFont(alone.runs.front().rawFont()))
+    // A cluster is worth standing in for when any of its glyphs is in colour; the others (a
+    // sequence partly drawn from an ordinary font) are drawn from the kept glyphs too.
+    if (std::none_of(alone.runs.begin(), alone.runs.end(),
+                     [this](const QGlyphRun& run) { return isColourFont(run.rawFont()); }))
         return nullptr;
     auto shape = std::make_shared<Shape>();
-    shape->glyphs = alone.runs.front();
-    QList<QPointF> positions = shape->glyphs.positions();
-    for (QPointF& position : positions)
-        position -= QPointF(alone.pen, alone.ascent);
-    shape->glyphs.setPositions(positions);
+    for (QGlyphRun run : alone.runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position -= QPointF(alone.pen, alone.ascent);
+        run.setPositions(positions);
+        shape->glyphs.append(run);
+    }
 
     // An ordinary character that breaks lines as an emoji does, then a variation selector (which
     // draws nothing and holds to it) for each other unit of the cluster; letter spacing makes up
@@ -198,6 +203,7 @@ std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString
         int from;
         int to;
         std::shared_ptr<const Shape> shape;
+        QColor pen;
     };
     std::vector<Candidate> candidates;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
@@ -207,14 +213,16 @@ std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString
         const auto last = text.cbegin() + to;
         if (std::none_of(first, last, [](QChar c) { return mayBeEmoji(c.unicode()); }))
             continue;
-        Candidate candidate{static_cast<int>(from), static_cast<int>(to), nullptr};
+        Candidate candidate{static_cast<int>(from), static_cast<int>(to), nullptr, {}};
         // Only a cluster within one format, and not one a line is drawn through or under
         // (the line would take the stand-in's colour).
         const auto format = std::find_if(formats.begin(), formats.end(), [&](const QTextLayout::FormatRange& range) {
             return range.start <= from && range.start + range.length >= to;
         });
-        if (format != formats.end() && !format->format.fontStrikeOut() && !format->format.fontUnderline())
+        if (format != formats.end() && !format->format.fontStrikeOut() && !format->format.fontUnderline()) {
             candidate.shape = shape(format->format.font(), text.mid(from, to - from), scriptAnchor(text, from));
+            candidate.pen = format->format.foreground().color();
+        }
         candidates.push_back(std::move(candidate));
     }
     // Qt picks the font of a character after an emoji or a variation selector by what stands
@@ -237,25 +245,25 @@ std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString
     StoodIn stood;
     for (Candidate& candidate : candidates)
         if (candidate.shape)
-            stood.clusters.emplace_back(candidate.from, std::move(candidate.shape));
+            stood.clusters.push_back({candidate.from, std::move(candidate.shape), candidate.pen});
     if (stood.clusters.empty())
         return std::nullopt;
 
     stood.text = text;
-    for (const auto& [start, found] : stood.clusters)
-        stood.text.replace(start, found->standIn.size(), found->standIn);
+    for (const StoodIn::Cluster& cluster : stood.clusters)
+        stood.text.replace(cluster.start, cluster.shape->standIn.size(), cluster.shape->standIn);
     // Each format cut around the stand-ins within it.
     auto cluster = stood.clusters.begin();
     for (const QTextLayout::FormatRange& range : formats) {
         int at = range.start;
         const int end = range.start + range.length;
-        for (; cluster != stood.clusters.end() && cluster->first < end; ++cluster) {
-            const int start = cluster->first;
-            const int length = static_cast<int>(cluster->second->standIn.size());
+        for (; cluster != stood.clusters.end() && cluster->start < end; ++cluster) {
+            const int start = cluster->start;
+            const int length = static_cast<int>(cluster->shape->standIn.size());
             if (start > at)
                 stood.formats.append({at, start - at, range.format});
             QTextLayout::FormatRange hidden{start, length, range.format};
-            hidden.format.setFont(cluster->second->standInFont);
+            hidden.format.setFont(cluster->shape->standInFont);
             hidden.format.setForeground(Qt::transparent);
             stood.formats.append(hidden);
             at = start + length;
@@ -266,35 +274,41 @@ std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString
     return stood;
 }
 
-std::vector<QGlyphRun> ColourGlyphCache::place(const StoodIn& stood, const QTextLayout& layout)
+std::vector<ColourGlyphCache::Drawn> ColourGlyphCache::place(const StoodIn& stood, const QTextLayout& layout)
 {
     struct Glyphs {
         QRawFont font;
+        QColor pen;
         QList<quint32> indexes;
         QList<QPointF> positions;
     };
     std::vector<Glyphs> byFont;
-    for (const auto& [start, shape] : stood.clusters) {
+    for (const StoodIn::Cluster& cluster : stood.clusters) {
         // Text with stand-ins runs left to right, so the pen stands where the cursor does.
-        const QTextLine line = layout.lineForTextPosition(start);
+        const QTextLine line = layout.lineForTextPosition(cluster.start);
         if (!line.isValid())
             continue;
-        const QPointF pen(line.cursorToX(start), line.y() + line.ascent());
-        const QRawFont font = shape->glyphs.rawFont();
-        auto glyphs = std::find_if(byFont.begin(), byFont.end(), [&](const Glyphs& kept) { return kept.font == font; });
-        if (glyphs == byFont.end())
-            glyphs = byFont.insert(byFont.end(), Glyphs{font, {}, {}});
-        glyphs->indexes.append(shape->glyphs.glyphIndexes());
-        for (const QPointF& position : shape->glyphs.positions())
-            glyphs->positions.append(pen + position);
+        const QPointF pen(line.cursorToX(cluster.start), line.y() + line.ascent());
+        for (const QGlyphRun& run : cluster.shape->glyphs) {
+            const QRawFont font = run.rawFont();
+            auto glyphs = std::find_if(byFont.begin(), byFont.end(), [&](const Glyphs& kept) {
+                return kept.font == font && kept.pen == cluster.pen;
+            });
+            if (glyphs == byFont.end())
+                glyphs = byFont.insert(byFont.end(), Glyphs{font, cluster.pen, {}, {}});
+            glyphs->indexes.append(run.glyphIndexes());
+            for (const QPointF& position : run.positions())
+                glyphs->positions.append(pen + position);
+        }
     }
-    std::vector<QGlyphRun> runs(byFont.size());
+    std::vector<Drawn> drawn(byFont.size());
     for (size_t i = 0; i < byFont.size(); ++i) {
-        runs[i].setRawFont(byFont[i].font);
-        runs[i].setGlyphIndexes(byFont[i].indexes);
-        runs[i].setPositions(byFont[i].positions);
+        drawn[i].glyphs.setRawFont(byFont[i].font);
+        drawn[i].glyphs.setGlyphIndexes(byFont[i].indexes);
+        drawn[i].glyphs.setPositions(byFont[i].positions);
+        drawn[i].pen = byFont[i].pen;
     }
-    return runs;
+    return drawn;
 }
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 // kept glyphs on top: Qt's FreeType engine keeps nothing of a colour bitmap glyph and would
 // decode its image again for every layout that holds it.
 
+#include <QColor>
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -26,7 +27,7 @@ public:
     struct Shape {
         QString standIn;          // as long as the cluster, drawn in nothing
         QFont standInFont;        // the cluster's font with the spacing that gives its advance
-        QGlyphRun glyphs;         // the cluster's own glyphs, from the pen at the baseline
+        QList<QGlyphRun> glyphs;  // the cluster's own glyphs, from the pen at the baseline
     };
 
     // Shapes kept at most, across fonts; the least recently asked for goes first.
@@ -43,13 +44,23 @@ public:
     struct StoodIn {
         QString text;
         QList<QTextLayout::FormatRange> formats;
-        std::vector<std::pair<int, std::shared_ptr<const Shape>>> clusters;  // start in the text, shape
+        struct Cluster {
+            int start;
+            std::shared_ptr<const Shape> shape;
+            QColor pen;  // the text's colour there, for glyphs of the cluster that are not in colour
+        };
+        std::vector<Cluster> clusters;
     };
     // Nothing when no cluster of the text is stood in for.
     std::optional<StoodIn> standIn(const QString& text, const QList<QTextLayout::FormatRange>& formats);
+    // Glyphs to draw at a layout's origin, with the pen to draw them in.
+    struct Drawn {
+        QGlyphRun glyphs;
+        QColor pen;
+    };
     // The glyphs of the stood-in clusters of `stood` where they stand in `layout`, laid out from
-    // its text: one run for each font, drawn at the layout's origin.
-    static std::vector<QGlyphRun> place(const StoodIn& stood, const QTextLayout& layout);
+    // its text: one run for each font and pen.
+    static std::vector<Drawn> place(const StoodIn& stood, const QTextLayout& layout);
 
 private:
     struct Entry {

@@ -250,8 +250,10 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
             }
         }
         layout->draw(&painter, origin);
-        for (const QGlyphRun& emoji : layouts_.at(paragraph).colour)
-            painter.drawGlyphRun(origin, emoji);
+        for (const ColourGlyphCache::Drawn& emoji : layouts_.at(paragraph).colour) {
+            painter.setPen(emoji.pen);
+            painter.drawGlyphRun(origin, emoji.glyphs);
+        }
     }
     queueLayOutAhead();
 }

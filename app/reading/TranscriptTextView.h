@@ -119,7 +119,7 @@ public:
                                                     size_t piece, TranscriptMode mode, double width,
                                                     ColorScheme scheme, double& height, bool forDrawing = false,
                                                     ColourGlyphCache* colour = nullptr,
-                                                    std::vector<QGlyphRun>* placed = nullptr);
+                                                    std::vector<ColourGlyphCache::Drawn>* placed = nullptr);
     // The pieces of the shown text with their heights so far.
     const ParagraphIndex& paragraphs() const { return index_; }
     // Where pieces are measured: the view's own thread unless given (tests run the tasks).
@@ -153,7 +153,7 @@ protected:
 private:
     struct Laid {
         std::unique_ptr<QTextLayout> layout;
-        std::vector<QGlyphRun> colour;  // the colour emoji drawn over its stand-ins
+        std::vector<ColourGlyphCache::Drawn> colour;  // the colour emoji drawn over its stand-ins
         std::list<size_t>::iterator age;
     };
 

@@ -83,7 +83,7 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& s
                                                              size_t piece, TranscriptMode mode, double width,
                                                              ColorScheme scheme, double& height, bool forDrawing,
                                                              ColourGlyphCache* colour,
-                                                             std::vector<QGlyphRun>* placed)
+                                                             std::vector<ColourGlyphCache::Drawn>* placed)
 {
     const UnitRange range = index.range(piece);
     const bool opens = !index.continuesParagraph(piece);
@@ -132,7 +132,7 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& s
         height = y + QFontMetricsF(paragraphStyle.font).height() + after;
     }
     if (placed != nullptr)
-        *placed = stood ? ColourGlyphCache::place(*stood, *layout) : std::vector<QGlyphRun>{};
+        *placed = stood ? ColourGlyphCache::place(*stood, *layout) : std::vector<ColourGlyphCache::Drawn>{};
     return layout;
 }
 
@@ -143,7 +143,7 @@ QTextLayout* TranscriptTextView::laidOut(size_t paragraph)
         return found->second.layout.get();
     }
     double height = 0;
-    std::vector<QGlyphRun> placed;
+    std::vector<ColourGlyphCache::Drawn> placed;
     std::unique_ptr<QTextLayout> layout = layOutPiece(text_->styled(), *index_.pieces(), paragraph, mode_, textWidth(),
                                                       colorSchemeOf(this), height, true, colourGlyphs_.get(), &placed);
     if (!index_.isExact(paragraph) || index_.height(paragraph) != height)

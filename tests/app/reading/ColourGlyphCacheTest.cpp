@@ -60,7 +60,7 @@ bool hasColourEmoji()
     return ColourGlyphCache().shape(raw12(), QString::fromUtf8("🤣")) != nullptr;
 }
 
-QImage drawn(const QTextLayout& layout, const std::vector<QGlyphRun>& placed, QPointF origin,
+QImage drawn(const QTextLayout& layout, const std::vector<ColourGlyphCache::Drawn>& placed, QPointF origin,
              QSize size, double pixelRatio)
 {
     QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
@@ -69,8 +69,10 @@ QImage drawn(const QTextLayout& layout, const std::vector<QGlyphRun>& placed, QP
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     layout.draw(&painter, origin);
-    for (const QGlyphRun& emoji : placed)
-        painter.drawGlyphRun(origin, emoji);
+    for (const ColourGlyphCache::Drawn& emoji : placed) {
+        painter.setPen(emoji.pen);
+        painter.drawGlyphRun(origin, emoji.glyphs);
+    }
     return image;
 }
 
@@ -106,11 +108,11 @@ TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
             double height = 0;
             const auto plain = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, c.mode, c.width,
                                                                c.scheme, plainHeight, true);
-            std::vector<QGlyphRun> placed;
+            std::vector<ColourGlyphCache::Drawn> placed;
             const auto laid = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, c.mode, c.width,
                                                               c.scheme, height, true, &cache, &placed);
-            for (const QGlyphRun& run : placed)
-                stoodIn += static_cast<size_t>(run.glyphIndexes().size());
+            for (const ColourGlyphCache::Drawn& run : placed)
+                stoodIn += static_cast<size_t>(run.glyphs.glyphIndexes().size());
             ASSERT_EQ(height, plainHeight);
             ASSERT_EQ(laid->lineCount(), plain->lineCount());
             for (int i = 0; i < plain->lineCount(); ++i) {
@@ -204,7 +206,8 @@ TEST(ColourGlyphCache, ShapesAreKeptPerFontAndOnlyForColourGlyphs)
         const std::shared_ptr<const ColourGlyphCache::Shape> shape = cache.shape(font, rofl);
         ASSERT_NE(shape, nullptr);
         EXPECT_EQ(cache.shape(font, rofl), shape) << "kept";
-        EXPECT_EQ(shape->glyphs.rawFont().pixelSize(), font.pixelSize());
+        ASSERT_EQ(shape->glyphs.size(), 1);
+        EXPECT_EQ(shape->glyphs.front().rawFont().pixelSize(), font.pixelSize());
         // The stand-in takes the emoji's exact advance in this font.
         QTextLayout alone(rofl, font);
         QTextLayout standIn(shape->standIn, shape->standInFont);
