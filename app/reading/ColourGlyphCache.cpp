@@ -1,5 +1,7 @@
 #include "app/reading/ColourGlyphCache.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLine>
@@ -307,8 +309,59 @@ std::vector<ColourGlyphCache::Drawn> ColourGlyphCache::place(const StoodIn& stoo
         drawn[i].glyphs.setGlyphIndexes(byFont[i].indexes);
         drawn[i].glyphs.setPositions(byFont[i].positions);
         drawn[i].pen = byFont[i].pen;
+        drawn[i].bitmaps = isColourFont(byFont[i].font);
     }
     return drawn;
+}
+
+bool ColourGlyphCache::drawsAlikeWithinAPixel(const QGlyphRun& glyphs, double scale)
+{
+    const QRawFont font = glyphs.rawFont();
+    for (const auto& [seen, at, alike] : alikeWithinAPixel_)
+        if (seen == font && at == scale)
+            return alike;
+    // One of the glyphs drawn at each quarter of a device pixel.
+    QGlyphRun one;
+    one.setRawFont(font);
+    one.setGlyphIndexes({glyphs.glyphIndexes().value(0)});
+    const QRectF box = font.boundingRect(one.glyphIndexes().front());
+    const QSize size(static_cast<int>(std::ceil((box.width() + 4) * scale)),
+                     static_cast<int>(std::ceil((box.height() + 4) * scale)));
+    std::optional<QImage> first;
+    bool alike = !size.isEmpty();
+    for (int quarter = 0; quarter < 4 && alike; ++quarter) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        one.setPositions({QPointF(1 + quarter * 0.25 / scale - box.left(), 1 - box.top())});
+        painter.drawGlyphRun(QPointF(), one);
+        painter.end();
+        if (!first)
+            first = image;
+        else
+            alike = image == *first;
+    }
+    alikeWithinAPixel_.emplace_back(font, scale, alike);
+    return alike;
+}
+
+QGlyphRun ColourGlyphCache::onPixels(const Drawn& drawn, QPointF origin, const QTransform& device,
+                                     const QTransform& back)
+{
+    if (!drawn.bitmaps || device.type() > QTransform::TxScale || device.m11() != device.m22() ||
+        !drawsAlikeWithinAPixel(drawn.glyphs, device.m11()))
+        return drawn.glyphs;
+    QGlyphRun moved = drawn.glyphs;
+    QList<QPointF> positions = moved.positions();
+    for (QPointF& position : positions) {
+        const QPointF at = device.map(origin + position);
+        // Qt places glyphs in 64ths of a device pixel.
+        const double left = std::floor(std::round(at.x() * 64) / 64);
+        position.setX(back.map(QPointF(left, at.y())).x() - origin.x());
+    }
+    moved.setPositions(positions);
+    return moved;
 }
 
 }  // namespace ostrel

@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -57,10 +58,17 @@ public:
     struct Drawn {
         QGlyphRun glyphs;
         QColor pen;
+        bool bitmaps = false;  // from a colour bitmap font
     };
     // The glyphs of the stood-in clusters of `stood` where they stand in `layout`, laid out from
     // its text: one run for each font and pen.
-    static std::vector<Drawn> place(const StoodIn& stood, const QTextLayout& layout);
+    std::vector<Drawn> place(const StoodIn& stood, const QTextLayout& layout);
+    // `drawn` to draw at `origin` through `device` (a painter's device transform, `back` its
+    // inverse). Qt renders and keeps a glyph again for each quarter of a device pixel it starts
+    // at; a scaled bitmap glyph mostly looks the same wherever it starts within the pixel, and
+    // where it is seen to (per font and scale), the glyphs are moved to the pixel's left edge,
+    // so that each is rendered once.
+    QGlyphRun onPixels(const Drawn& drawn, QPointF origin, const QTransform& device, const QTransform& back);
 
 private:
     struct Entry {
@@ -69,10 +77,12 @@ private:
     };
     std::shared_ptr<const Shape> make(const QFont& font, const QString& anchor, const QString& cluster);
     bool isColourFont(const QRawFont& font);
+    bool drawsAlikeWithinAPixel(const QGlyphRun& glyphs, double scale);
 
     std::unordered_map<QString, Entry> entries_;
     std::list<QString> ages_;  // most recently used first
     QHash<QRawFont, bool> colourFonts_;
+    std::vector<std::tuple<QRawFont, double, bool>> alikeWithinAPixel_;
 };
 
 }  // namespace ostrel

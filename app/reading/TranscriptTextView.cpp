@@ -189,6 +189,8 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
     const double clipBottom = event->rect().bottom();
 
     const double firstY = std::max(0.0, verticalScrollBar()->value() - topInset_ + clipTop - verticalInset);
+    const QTransform device = painter.deviceTransform();
+    const QTransform back = device.inverted();
     for (size_t paragraph = index_.paragraphAtHeight(firstY); paragraph < index_.size(); ++paragraph) {
         QTextLayout* layout = laidOut(paragraph);
         const double top = paragraphTop(paragraph) - verticalScrollBar()->value() + topInset_;
@@ -252,7 +254,7 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
         layout->draw(&painter, origin);
         for (const ColourGlyphCache::Drawn& emoji : layouts_.at(paragraph).colour) {
             painter.setPen(emoji.pen);
-            painter.drawGlyphRun(origin, emoji.glyphs);
+            painter.drawGlyphRun(origin, colourGlyphs_->onPixels(emoji, origin, device, back));
         }
     }
     queueLayOutAhead();

@@ -132,7 +132,7 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& s
         height = y + QFontMetricsF(paragraphStyle.font).height() + after;
     }
     if (placed != nullptr)
-        *placed = stood ? ColourGlyphCache::place(*stood, *layout) : std::vector<ColourGlyphCache::Drawn>{};
+        *placed = stood ? colour->place(*stood, *layout) : std::vector<ColourGlyphCache::Drawn>{};
     return layout;
 }
 

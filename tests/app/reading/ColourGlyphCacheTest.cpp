@@ -60,8 +60,8 @@ bool hasColourEmoji()
     return ColourGlyphCache().shape(raw12(), QString::fromUtf8("🤣")) != nullptr;
 }
 
-QImage drawn(const QTextLayout& layout, const std::vector<ColourGlyphCache::Drawn>& placed, QPointF origin,
-             QSize size, double pixelRatio)
+QImage drawn(ColourGlyphCache& cache, const QTextLayout& layout, const std::vector<ColourGlyphCache::Drawn>& placed,
+             QPointF origin, QSize size, double pixelRatio)
 {
     QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
@@ -71,7 +71,8 @@ QImage drawn(const QTextLayout& layout, const std::vector<ColourGlyphCache::Draw
     layout.draw(&painter, origin);
     for (const ColourGlyphCache::Drawn& emoji : placed) {
         painter.setPen(emoji.pen);
-        painter.drawGlyphRun(origin, emoji.glyphs);
+        painter.drawGlyphRun(origin, cache.onPixels(emoji, origin, painter.deviceTransform(),
+                                                    painter.deviceTransform().inverted()));
     }
     return image;
 }
@@ -83,8 +84,9 @@ struct LayoutCase {
 };
 
 // Every piece laid out with its colour emoji stood in for breaks into the same lines, at the
-// same heights, with every position at the same place, and draws the same pixels (at one and
-// at two device pixels a point, from a point between pixels) as the piece laid out by Qt alone.
+// same heights, with every position at the same place, and draws the same pixels (at one, one
+// and a half and two device pixels a point, from a point between pixels) as the piece laid out
+// by Qt alone.
 TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
 {
     ColourGlyphCache cache;
@@ -131,9 +133,9 @@ TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
             if (placed.empty() || piece % 3 != 0)
                 continue;
             const QSize size(static_cast<int>(c.width) + 40, static_cast<int>(std::ceil(height)) + 8);
-            for (const double ratio : {1.0, 2.0}) {
+            for (const double ratio : {1.0, 1.5, 2.0}) {
                 const QPointF origin(4.25, 3.5);
-                ASSERT_EQ(drawn(*laid, placed, origin, size, ratio), drawn(*plain, {}, origin, size, ratio))
+                ASSERT_EQ(drawn(cache, *laid, placed, origin, size, ratio), drawn(cache, *plain, {}, origin, size, ratio))
                     << "at " << ratio << " device pixels a point";
             }
         }
