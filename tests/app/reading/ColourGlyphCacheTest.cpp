@@ -135,7 +135,8 @@ TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
             const QSize size(static_cast<int>(c.width) + 40, static_cast<int>(std::ceil(height)) + 8);
             for (const double ratio : {1.0, 1.5, 2.0}) {
                 const QPointF origin(4.25, 3.5);
-                ASSERT_EQ(drawn(cache, *laid, placed, origin, size, ratio), drawn(cache, *plain, {}, origin, size, ratio))
+                ASSERT_EQ(drawn(cache, *laid, placed, origin, size, ratio),
+                          drawn(cache, *plain, {}, origin, size, ratio))
                     << "at " << ratio << " device pixels a point";
             }
         }
