@@ -3,7 +3,8 @@
 // Keeps, per font, how each emoji cluster drawn from a colour bitmap font is shaped, so that a
 // layout can stand an ordinary glyph of the same advance in for it and the view draws the
 // kept glyphs on top: Qt's FreeType engine keeps nothing of a colour bitmap glyph and would
-// decode its image again for every layout that holds it.
+// decode its image again for every layout that holds it. Font engines are per thread, and so
+// is a cache: each thread that lays out keeps its own.
 
 #include <QColor>
 #include <QFont>
