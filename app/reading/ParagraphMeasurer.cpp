@@ -103,6 +103,8 @@ void ParagraphMeasurer::measure(const std::shared_ptr<Shared>& shared, uint64_t 
     constexpr size_t batch = 64;
     std::vector<std::pair<size_t, double>> ready;
     bool stale = false;
+    // Font engines are the thread's own, and so are the emoji shapes kept for them.
+    ColourGlyphCache colour;
     for (const size_t piece : job.order) {
         if (ready.size() >= batch) {
             const std::lock_guard lock(shared->mutex);
@@ -114,7 +116,8 @@ void ParagraphMeasurer::measure(const std::shared_ptr<Shared>& shared, uint64_t 
             ready.clear();
         }
         double height = 0;
-        TranscriptTextView::layOutPiece(job.text->styled(), *job.pieces, piece, job.mode, job.width, job.scheme, height);
+        TranscriptTextView::layOutPiece(job.text->styled(), *job.pieces, piece, job.mode, job.width, job.scheme, height,
+                                        false, &colour);
         ready.emplace_back(piece, height);
     }
     if (stale || !current())

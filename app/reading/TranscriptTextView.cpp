@@ -25,6 +25,13 @@ TranscriptTextView::TranscriptTextView(TranscriptMode mode, Clipboard* clipboard
       heightPass_(new QTimer(this)),
       measurer_(std::make_unique<ParagraphMeasurer>())
 {
+    // Widgets live on the GUI thread only, so one cache serves them all.
+    static std::weak_ptr<ColourGlyphCache> shared;
+    colourGlyphs_ = shared.lock();
+    if (!colourGlyphs_) {
+        colourGlyphs_ = std::make_shared<ColourGlyphCache>();
+        shared = colourGlyphs_;
+    }
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBar(new TranscriptScrollBar(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -175,6 +182,8 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
     const double clipBottom = event->rect().bottom();
 
     const double firstY = std::max(0.0, verticalScrollBar()->value() - topInset_ + clipTop - verticalInset);
+    const QTransform device = painter.deviceTransform();
+    const QTransform back = device.inverted();
     for (size_t paragraph = index_.paragraphAtHeight(firstY); paragraph < index_.size(); ++paragraph) {
         QTextLayout* layout = laidOut(paragraph);
         const double top = paragraphTop(paragraph) - verticalScrollBar()->value() + topInset_;
@@ -236,6 +245,10 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
             }
         }
         layout->draw(&painter, origin);
+        for (const ColourGlyphCache::Drawn& emoji : layouts_.at(paragraph).colour) {
+            painter.setPen(emoji.pen);
+            painter.drawGlyphRun(origin, colourGlyphs_->onPixels(emoji, origin, device, back));
+        }
     }
     queueLayOutAhead();
 }

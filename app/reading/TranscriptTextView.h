@@ -4,6 +4,7 @@
 // virtualised view that lays out only the paragraphs near the viewport and reports every
 // selection, click and key in transcript positions.
 
+#include "app/reading/ColourGlyphCache.h"
 #include "app/reading/TranscriptMode.h"
 #include "app/readingcore/ParagraphIndex.h"
 #include "app/readingcore/ReadingEdit.h"
@@ -125,10 +126,13 @@ public:
     // Lays out one piece of a shown text as the view draws it, on any thread, and gives
     // its height with the room above and below it. A layout to be drawn keeps its shaped
     // glyphs; without them every draw shapes the text again, and shaping a colour emoji
-    // decodes its bitmap.
+    // decodes its bitmap. With a colour glyph cache (one per thread), colour emoji are laid
+    // out as invisible stand-ins of the same advance, and `placed` gets where to draw them.
     static std::unique_ptr<QTextLayout> layOutPiece(const StyledText& styled, const ParagraphPieces& index,
                                                     size_t piece, TranscriptMode mode, double width,
-                                                    ColorScheme scheme, double& height, bool forDrawing = false);
+                                                    ColorScheme scheme, double& height, bool forDrawing = false,
+                                                    ColourGlyphCache* colour = nullptr,
+                                                    std::vector<ColourGlyphCache::Drawn>* placed = nullptr);
     // The pieces of the shown text with their heights so far.
     const ParagraphIndex& paragraphs() const { return index_; }
     // Where pieces are measured: the view's own thread unless given (tests run the tasks).
@@ -166,6 +170,7 @@ protected:
 private:
     struct Laid {
         std::unique_ptr<QTextLayout> layout;
+        std::vector<ColourGlyphCache::Drawn> colour;  // the colour emoji drawn over its stand-ins
         std::list<size_t>::iterator age;
     };
 
@@ -253,6 +258,8 @@ private:
     QString scrollKey_;
     ParagraphIndex index_;
     std::unordered_map<size_t, Laid> layouts_;
+    // The GUI thread's emoji shapes, shared by the views there while any is open.
+    std::shared_ptr<ColourGlyphCache> colourGlyphs_;
     std::list<size_t> ages_;  // most recently used first
     int64_t laidUnits_ = 0;   // the text units of the kept layouts
     bool aheadQueued_ = false;

@@ -43,7 +43,9 @@ double TranscriptTextView::scrollOffset() const
 
 std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& styled, const ParagraphPieces& index,
                                                              size_t piece, TranscriptMode mode, double width,
-                                                             ColorScheme scheme, double& height, bool forDrawing)
+                                                             ColorScheme scheme, double& height, bool forDrawing,
+                                                             ColourGlyphCache* colour,
+                                                             std::vector<ColourGlyphCache::Drawn>* placed)
 {
     const UnitRange range = index.range(piece);
     const bool opens = !index.continuesParagraph(piece);
@@ -54,7 +56,11 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& s
     const Run<TextRole>* first = styled.roles.at(styleAt);
     const RoleStyle& paragraphStyle = ReadingStyle::style(first ? first->value : TextRole::body);
 
-    auto layout = std::make_unique<QTextLayout>(shown, paragraphStyle.font);
+    QList<QTextLayout::FormatRange> formats = ReadingStyle::formats(styled, range, scheme);
+    // Colour emoji are laid out as ordinary stand-ins of their advance and drawn from the
+    // glyphs kept for them.
+    const std::optional<ColourGlyphCache::StoodIn> stood = colour ? colour->standIn(shown, formats) : std::nullopt;
+    auto layout = std::make_unique<QTextLayout>(stood ? stood->text : shown, paragraphStyle.font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     if (mode == TranscriptMode::reading)
@@ -62,7 +68,7 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& s
     option.setTabStopDistance(ReadingStyle::tabStop);
     layout->setTextOption(option);
 
-    layout->setFormats(ReadingStyle::formats(styled, range, scheme));
+    layout->setFormats(stood ? stood->formats : formats);
     layout->setCacheEnabled(forDrawing);
 
     const double after = closes ? paragraphStyle.after : 0;
@@ -87,6 +93,8 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& s
     } else {
         height = y + QFontMetricsF(paragraphStyle.font).height() + after;
     }
+    if (placed != nullptr)
+        *placed = stood ? colour->place(*stood, *layout) : std::vector<ColourGlyphCache::Drawn>{};
     return layout;
 }
 
@@ -97,13 +105,14 @@ QTextLayout* TranscriptTextView::laidOut(size_t paragraph)
         return found->second.layout.get();
     }
     double height = 0;
-    std::unique_ptr<QTextLayout> layout = layOutPiece(text_->styled(), *index_.pieces(), paragraph, mode_,
-                                                      textWidth(), colorSchemeOf(this), height, true);
+    std::vector<ColourGlyphCache::Drawn> placed;
+    std::unique_ptr<QTextLayout> layout = layOutPiece(text_->styled(), *index_.pieces(), paragraph, mode_, textWidth(),
+                                                      colorSchemeOf(this), height, true, colourGlyphs_.get(), &placed);
     if (!index_.isExact(paragraph) || index_.height(paragraph) != height)
         holdTop([&] { index_.setHeight(paragraph, height, true); });
     ages_.push_front(paragraph);
     QTextLayout* shown = layout.get();
-    layouts_[paragraph] = Laid{std::move(layout), ages_.begin()};
+    layouts_[paragraph] = Laid{std::move(layout), std::move(placed), ages_.begin()};
     laidUnits_ += index_.range(paragraph).length;
     while (layouts_.size() > 1 && (layouts_.size() > layoutCacheSize || laidUnits_ > layoutCacheUnits)) {
         laidUnits_ -= index_.range(ages_.back()).length;

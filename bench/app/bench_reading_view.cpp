@@ -97,6 +97,7 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
     // A long text is indexed on another thread and comes in through the event loop.
     while (view.text() != text)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double installed = static_cast<double>(open.nsecsElapsed()) / 1e6;
     view.viewport()->repaint();
     const double opened = static_cast<double>(open.nsecsElapsed()) / 1e6;
     // The next beat tells how long the open held the GUI thread at most.
@@ -139,10 +140,10 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
     for (size_t i = 0; i < pieces; ++i)
         inexact += view.paragraphs().isExact(i) ? 0 : 1;
 #endif
-    std::printf("%-22s open %7.1f ms (GUI thread held %5.1f ms at most) | frames median %5.2f p95 %5.2f worst %6.2f ms, %3zu of %zu >= 16 ms | "
+    std::printf("%-22s open %7.1f ms (text installed %5.1f, GUI thread held %5.1f ms at most) | frames median %5.2f p95 %5.2f worst %6.2f ms, %3zu of %zu >= 16 ms | "
                 "worst heartbeat lateness %6.1f ms over %.0f s | pieces %zu, unmeasured %zu | "
                 "scroll bar: %zu paints while measuring, one paint median %.3f worst %.3f ms\n",
-                name, opened, openBeat.worst(), percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0),
+                name, opened, installed, openBeat.worst(), percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0),
                 static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [](double f) { return f >= 16; })),
                 frames.size(), late, window, pieces, inexact, paintsWhileMeasuring, percentile(barFrames, 0.5),
                 percentile(barFrames, 1.0));

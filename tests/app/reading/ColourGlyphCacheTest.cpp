@@ -1,0 +1,252 @@
+#include "app/reading/ColourGlyphCache.h"
+#include "app/reading/ReadingStyle.h"
+#include "app/reading/TranscriptTextView.h"
+
+#include "app/platform/MemoryClipboard.h"
+#include "app/readingcore/ReadingDocument.h"
+#include "app/style/ColorScheme.h"
+#include "tools/sampledb/SampleText.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLine>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+// Messages from the sample generator's words, every other word one of its emoji (colour and
+// outline ones, skin tones, joined sequences, flags), with some in other languages and scripts.
+U16String emojiConversation(int lines)
+{
+    sample::Rng rng(25);
+    U16String text;
+    for (int line = 0; line < lines; ++line) {
+        if (line % 40 == 0)
+            text += u"## 2024-06-01 (Sat)\n";
+        std::string body = line % 2 ? "9:41 Them:" : "9:42 Me:";
+        if (line % 7 == 3)
+            body += " " + sample::foreignText(rng) + " " + sample::emoji(rng);
+        const int count = 4 + static_cast<int>(rng.next() % 24);
+        for (int w = 0; w < count; ++w)
+            body += " " + (w % 2 ? sample::emoji(rng) : sample::shortReply(rng));
+        if (line % 5 == 0)
+            body += " " + sample::emoji(rng) + sample::emoji(rng) + sample::emoji(rng);
+        text += toUtf16(body) + u"\n";
+    }
+    return text;
+}
+
+std::shared_ptr<const SurfaceText> emojiShownText(TranscriptMode mode, const U16String& payload)
+{
+    auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}), nullptr,
+                                                             std::string("c1"));
+    if (mode == TranscriptMode::raw)
+        return colored;
+    return ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"", std::nullopt, {}, 1);
+}
+
+// The raw text's 12-pixel monospace.
+QFont raw12()
+{
+    return ReadingStyle::style(TextRole::syntaxBody).font;
+}
+
+// Whether a colour emoji font is installed: without one nothing is stood in for.
+bool hasColourEmoji()
+{
+    return ColourGlyphCache().shape(raw12(), QString::fromUtf8("🤣")) != nullptr;
+}
+
+QImage drawn(ColourGlyphCache& cache, const QTextLayout& layout, const std::vector<ColourGlyphCache::Drawn>& placed,
+             QPointF origin, QSize size, double pixelRatio)
+{
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(QColor(250, 248, 244));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    layout.draw(&painter, origin);
+    for (const ColourGlyphCache::Drawn& emoji : placed) {
+        painter.setPen(emoji.pen);
+        painter.drawGlyphRun(origin, cache.onPixels(emoji, origin, painter.deviceTransform(),
+                                                    painter.deviceTransform().inverted()));
+    }
+    return image;
+}
+
+struct LayoutCase {
+    TranscriptMode mode;
+    double width;
+    ColorScheme scheme;
+};
+
+// Every piece laid out with its colour emoji stood in for breaks into the same lines, at the
+// same heights, with every position at the same place, and draws the same pixels (at one, one
+// and a half and two device pixels a point, from a point between pixels) as the piece laid out
+// by Qt alone.
+TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
+{
+    ColourGlyphCache cache;
+    if (!hasColourEmoji())
+        GTEST_SKIP() << "no colour bitmap emoji font";
+    const U16String payload = emojiConversation(120);
+    const LayoutCase cases[] = {{TranscriptMode::raw, 640, ColorScheme::light},
+                                {TranscriptMode::raw, 233, ColorScheme::dark},
+                                {TranscriptMode::reading, 560, ColorScheme::light},
+                                {TranscriptMode::reading, 301, ColorScheme::dark}};
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mode == TranscriptMode::raw ? "raw" : "reading") << " at " << c.width);
+        const std::shared_ptr<const SurfaceText> text = emojiShownText(c.mode, payload);
+        const ParagraphIndex index(text->styled().text, c.mode == TranscriptMode::reading
+                                                            ? ParagraphIndex::Breaks::lineFeeds
+                                                            : ParagraphIndex::Breaks::allTerminators);
+        size_t stoodIn = 0;
+        for (size_t piece = 0; piece < index.size(); ++piece) {
+            SCOPED_TRACE(testing::Message() << "piece " << piece);
+            double plainHeight = 0;
+            double height = 0;
+            const auto plain = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, c.mode, c.width,
+                                                               c.scheme, plainHeight, true);
+            std::vector<ColourGlyphCache::Drawn> placed;
+            const auto laid = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, c.mode, c.width,
+                                                              c.scheme, height, true, &cache, &placed);
+            for (const ColourGlyphCache::Drawn& run : placed)
+                stoodIn += static_cast<size_t>(run.glyphs.glyphIndexes().size());
+            ASSERT_EQ(height, plainHeight);
+            ASSERT_EQ(laid->lineCount(), plain->lineCount());
+            for (int i = 0; i < plain->lineCount(); ++i) {
+                const QTextLine a = plain->lineAt(i);
+                const QTextLine b = laid->lineAt(i);
+                ASSERT_EQ(b.textStart(), a.textStart());
+                ASSERT_EQ(b.textLength(), a.textLength());
+                ASSERT_EQ(b.y(), a.y());
+                ASSERT_EQ(b.height(), a.height());
+                ASSERT_EQ(b.ascent(), a.ascent());
+                for (int at = a.textStart(); at <= a.textStart() + a.textLength(); ++at) {
+                    ASSERT_EQ(b.cursorToX(at), a.cursorToX(at)) << "at " << at;
+                    ASSERT_EQ(laid->isValidCursorPosition(at), plain->isValidCursorPosition(at)) << "at " << at;
+                }
+            }
+            if (placed.empty() || piece % 3 != 0)
+                continue;
+            const QSize size(static_cast<int>(c.width) + 40, static_cast<int>(std::ceil(height)) + 8);
+            for (const double ratio : {1.0, 1.5, 2.0}) {
+                const QPointF origin(4.25, 3.5);
+                ASSERT_EQ(drawn(cache, *laid, placed, origin, size, ratio),
+                          drawn(cache, *plain, {}, origin, size, ratio))
+                    << "at " << ratio << " device pixels a point";
+            }
+        }
+        EXPECT_GT(stoodIn, 100U);
+    }
+}
+
+// The view draws a page of emoji-dense text, in the middle and at the end, pixel for pixel as
+// Qt draws its pieces laid out by Qt alone at the same places.
+TEST(ColourGlyphCache, TheViewDrawsThePageAsQtDrawsItsText)
+{
+    if (!hasColourEmoji())
+        GTEST_SKIP() << "no colour bitmap emoji font";
+    const U16String payload = emojiConversation(300);
+    const QColor paper(250, 248, 244);
+    for (const TranscriptMode mode : {TranscriptMode::raw, TranscriptMode::reading}) {
+        MemoryClipboard clipboard;
+        TranscriptTextView view(mode, &clipboard);
+        view.resize(700, 500);
+        view.show();
+        view.setText(emojiShownText(mode, payload), "k");
+        QCoreApplication::processEvents();
+        for (const double at : {0.4, 1.0}) {
+            SCOPED_TRACE(testing::Message() << (mode == TranscriptMode::raw ? "raw" : "reading") << " at " << at);
+            view.verticalScrollBar()->setValue(static_cast<int>(view.verticalScrollBar()->maximum() * at));
+            QCoreApplication::processEvents();
+            QImage shown(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(paper);
+            view.viewport()->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+
+            QImage expected(shown.size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(paper);
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const ParagraphIndex& index = view.paragraphs();
+            size_t pieces = 0;
+            view.eachShownParagraph(0, view.viewport()->height(),
+                                    [&](UnitRange range, const QTextLayout& layout, QPointF origin) {
+                                        const QTextLine first = layout.lineAt(0);
+                                        double height = 0;
+                                        const auto plain = TranscriptTextView::layOutPiece(
+                                            view.text()->styled(), *index.pieces(), index.paragraphAt(range.location),
+                                            mode, first.x() + first.width(), colorSchemeOf(&view), height, true);
+                                        plain->draw(&painter, origin);
+                                        ++pieces;
+                                        return true;
+                                    });
+            painter.end();
+            EXPECT_GT(pieces, 10U);
+            EXPECT_TRUE(shown == expected);
+        }
+    }
+}
+
+// A shape is kept for a cluster in one font: another size, family or spacing gets its own,
+// fitted to that font; a cluster Qt draws from an ordinary font gets none.
+TEST(ColourGlyphCache, ShapesAreKeptPerFontAndOnlyForColourGlyphs)
+{
+    ColourGlyphCache cache;
+    if (!hasColourEmoji())
+        GTEST_SKIP() << "no colour bitmap emoji font";
+    const QString rofl = QString::fromUtf8("🤣");
+    QFont larger = raw12();
+    larger.setPixelSize(20);
+    QFont spaced = raw12();
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    const QFont serif = ReadingStyle::style(TextRole::body).font;
+    for (const QFont& font : {raw12(), larger, spaced, serif, ReadingStyle::style(TextRole::day).font}) {
+        SCOPED_TRACE(font.key().toStdString());
+        const std::shared_ptr<const ColourGlyphCache::Shape> shape = cache.shape(font, rofl);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(cache.shape(font, rofl), shape) << "kept";
+        ASSERT_EQ(shape->glyphs.size(), 1);
+        EXPECT_EQ(shape->glyphs.front().rawFont().pixelSize(), font.pixelSize());
+        // The stand-in takes the emoji's exact advance in this font.
+        QTextLayout alone(rofl, font);
+        QTextLayout standIn(shape->standIn, shape->standInFont);
+        for (QTextLayout* layout : {&alone, &standIn}) {
+            layout->beginLayout();
+            layout->createLine().setLineWidth(1000);
+            layout->endLayout();
+        }
+        EXPECT_EQ(standIn.lineAt(0).naturalTextWidth(), alone.lineAt(0).naturalTextWidth());
+        EXPECT_EQ(shape->standIn.size(), rofl.size());
+    }
+    EXPECT_EQ(cache.shape(raw12(), QStringLiteral("a")), nullptr);
+    EXPECT_EQ(cache.shape(raw12(), QStringLiteral("ü")), nullptr);
+}
+
+// The cache holds at most its capacity, dropping what was asked for longest ago.
+TEST(ColourGlyphCache, TheCacheIsBoundedAndDropsTheLeastRecentlyUsed)
+{
+    ColourGlyphCache cache;
+    if (!hasColourEmoji())
+        GTEST_SKIP() << "no colour bitmap emoji font";
+    const QString rofl = QString::fromUtf8("🤣");
+    const std::shared_ptr<const ColourGlyphCache::Shape> first = cache.shape(raw12(), rofl);
+    const QString thinking = QString::fromUtf8("🤔");
+    const std::shared_ptr<const ColourGlyphCache::Shape> second = cache.shape(raw12(), thinking);
+    for (size_t i = 0; i < ColourGlyphCache::capacity + 50; ++i) {
+        cache.shape(raw12(), QString::number(i));
+        if (i % 100 == 0) {
+            EXPECT_EQ(cache.shape(raw12(), rofl), first) << "kept while in use";
+        }
+        EXPECT_LE(cache.size(), ColourGlyphCache::capacity);
+    }
+    EXPECT_EQ(cache.size(), ColourGlyphCache::capacity);
+    EXPECT_EQ(cache.shape(raw12(), rofl), first);
+    EXPECT_NE(cache.shape(raw12(), thinking), second) << "made again after it was dropped";
+}
+
+}  // namespace
+}  // namespace ostrel
