@@ -2,6 +2,7 @@
 
 #include "app/paper/PaperShadow.h"
 #include "app/paper/PaperShapes.h"
+#include "app/paper/PinchCopper.h"
 #include "app/paper/PinchGrid.h"
 #include "app/style/Color.h"
 #include "app/paper/QuietStage.h"
@@ -150,6 +151,32 @@ void drawCells(QPainter& target, const DistillStage::Run& run, const std::vector
                const QRectF& within, double originY, double ratio)
 {
     const double opacity = target.opacity();
+    const PinchCopper& copper = PinchCopper::of(run);
+    // Rows of the snapshot per point of the page.
+    const double inkRows = run.ink.height() / run.paper.height();
+    // Where the silhouette is one flat colour over all the rows a cell's draw reads (its own,
+    // and as far past them as half a device pixel beyond its place and the smoothing reach),
+    // the cell's copper is that colour, filled; the colours are worked out together.
+    // For each cell, the index of its colour among `fills` plus one; 0 where it is drawn.
+    std::vector<size_t> flats(cells.size(), 0);
+    std::vector<double> fillOpacities;
+    if (copper.flat()) {
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const PinchGrid::Cell& cell = cells[i];
+            const double mix = PinchGrid::copperMix(cell.weight);
+            if (!(mix > 0) || cell.target.intersected(within).isEmpty())
+                continue;
+            const double sy = cell.target.height() / cell.source.height();
+            const double reach = 2 / (sy * ratio) + 2 / inkRows;
+            const auto row = [&](double rows) { return static_cast<int>(std::clamp(rows, -1e9, 1e9)); };
+            if (copper.opaqueRows(row(std::floor((cell.source.top() - run.paper.top() - reach) * inkRows)),
+                                  row(std::ceil((cell.source.bottom() - run.paper.top() + reach) * inkRows)))) {
+                fillOpacities.push_back(opacity * mix);
+                flats[i] = fillOpacities.size();
+            }
+        }
+    }
+    const std::vector<QColor> fills = copper.fillsAt(fillOpacities);
     for (const PinchGrid::Cell& cell : cells) {
         const QRectF visible = cell.target.intersected(within);
         if (visible.isEmpty())
@@ -157,6 +184,7 @@ void drawCells(QPainter& target, const DistillStage::Run& run, const std::vector
         const double sx = cell.target.width() / cell.source.width();
         const double sy = cell.target.height() / cell.source.height();
         const double mix = PinchGrid::copperMix(cell.weight);
+        const size_t flat = flats[static_cast<size_t>(&cell - cells.data())];
         inBands(visible, originY, ratio, [&](const QRectF& band) {
             target.save();
             target.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -169,8 +197,13 @@ void drawCells(QPainter& target, const DistillStage::Run& run, const std::vector
                 target.drawImage(run.paper, run.ink);
             }
             if (mix > 0) {
-                target.setOpacity(opacity * mix);
-                target.drawImage(run.paper, run.copper);
+                if (flat) {
+                    target.setOpacity(1);
+                    target.fillRect(run.paper, fills[flat - 1]);
+                } else {
+                    target.setOpacity(opacity * mix);
+                    target.drawImage(run.paper, run.copper);
+                }
             }
             target.restore();
         });

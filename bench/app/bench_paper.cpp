@@ -219,6 +219,13 @@ void BM_PinchFrame(benchmark::State& state)
             slowest = i;
     state.counters["slowest_step_ms"] = stepFrames[slowest] > 0 ? 1000 * stepSeconds[slowest] / stepFrames[slowest] : 0;
     state.counters["slowest_step_progress"] = 0.05 * (slowest + 1);
+    // The dearest stretch of the pinch, step by step: most of the page moving, many cells
+    // turning copper, the softening beginning.
+    for (int i = 5; i <= 9; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "p%02d_ms", 5 * (i + 1));
+        state.counters[name] = stepFrames[i] > 0 ? 1000 * stepSeconds[i] / stepFrames[i] : 0;
+    }
 }
 BENCHMARK(BM_PinchFrame)
         ->Unit(benchmark::kMillisecond)

@@ -6,6 +6,7 @@
 #include "app/paper/DistillStage.h"
 #include "app/paper/DistillTimeline.h"
 #include "app/paper/DrainVeil.h"
+#include "app/paper/PinchCopper.h"
 #include "app/paper/PinchGrid.h"
 #include "app/paper/SmallDistill.h"
 #include "app/style/Motion.h"
@@ -13,6 +14,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -24,7 +26,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -443,19 +447,19 @@ TEST(DistillOverlay, EachTickRepaintsWhatChangedAndLittleElse)
     Motion::setReduceMotion(false);
 }
 
-// A run over a striped page of 280 × 200 at `ratio`, its drop landing below the page.
-DistillStage::Run stripedRun(double ratio)
+// A run over a striped page of 280 × `height` at `ratio`, its drop landing below the page.
+DistillStage::Run stripedRun(double ratio, int height = 200)
 {
-    QImage ink((QSizeF(280, 200) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage ink((QSizeF(280, height) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     ink.setDevicePixelRatio(ratio);
     ink.fill(QColor(250, 248, 240));
     {
         QPainter painter(&ink);
-        for (int y = 6; y < 200; y += 9)
+        for (int y = 6; y < height; y += 9)
             painter.fillRect(QRectF(10 + y % 17, y, 240 - y % 31, 3), QColor(40, 40, 60));
     }
     return {QUuid::createUuid(), Target::copy, ink, DistillStage::copperSilhouette(ink, QColor(198, 125, 61)),
-            QRectF(10, 10, 280, 200), QPointF(250, 260)};
+            QRectF(10, 10, 280, height), QPointF(250, 260)};
 }
 
 // The largest difference of two colours in any channel.
@@ -554,6 +558,95 @@ TEST(DistillOverlay, ASoftenedPageLetsTheSameShareOfWhatIsBehindThroughAtEveryPi
             EXPECT_NEAR(qRed(shown), expected(page.red(), screen.red()), 2);
             EXPECT_NEAR(qGreen(shown), expected(page.green(), screen.green()), 2);
             EXPECT_NEAR(qBlue(shown), expected(page.blue(), screen.blue()), 2);
+        }
+    }
+}
+
+// A striped page of 280 × 196 at `ratio` (cells exactly 20 × 14) whose top two rows of cells
+// are half clear and whose bottom two fade out, as the page's snapshot does while text is
+// hidden under the header and the action bar. The first opaque row of pixels starts a row of
+// cells, so a cell there reads the clear row above it as it is smoothed.
+DistillStage::Run fadingRun(double ratio)
+{
+    DistillStage::Run run = stripedRun(ratio, 196);
+    {
+        QPainter painter(&run.ink);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.fillRect(QRectF(0, 0, 280, 28), QColor(0, 0, 0, 128));
+        QLinearGradient bottom(0, 168, 0, 196);
+        bottom.setColorAt(0, QColor(0, 0, 0, 0));
+        bottom.setColorAt(1, QColor(0, 0, 0, 200));
+        painter.fillRect(QRectF(0, 168, 280, 28), bottom);
+    }
+    run.copper = DistillStage::copperSilhouette(run.ink, QColor(198, 125, 61));
+    return run;
+}
+
+TEST(PinchCopper, FindsTheFlatColourAndTheRowsOpaqueThroughout)
+{
+    struct Case {
+        const char* name;
+        DistillStage::Run run;
+        std::optional<QColor> flat;
+        // Rows of the snapshot, in points, and whether they are all opaque.
+        std::vector<std::tuple<double, double, bool>> rows;
+    };
+    DistillStage::Run translucent = stripedRun(1);
+    translucent.copper = DistillStage::copperSilhouette(translucent.ink, QColor(198, 125, 61, 128));
+    const Case cases[] = {
+        {"opaque page", stripedRun(1), QColor(198, 125, 61), {{0, 200, true}}},
+        {"opaque page at 2x", stripedRun(2), QColor(198, 125, 61), {{0, 200, true}}},
+        {"fading edges",
+         fadingRun(1),
+         QColor(198, 125, 61),
+         {{0, 10, false}, {27, 40, false}, {28, 168, true}, {160, 169, false}, {190, 196, false}}},
+        {"fading edges at 2x", fadingRun(2), QColor(198, 125, 61), {{28, 168, true}, {27.5, 40, false}}},
+        {"a silhouette that lets the page through", translucent, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PinchCopper& copper = PinchCopper::of(c.run);
+        EXPECT_EQ(copper.flat(), c.flat);
+        const double ratio = c.run.ink.devicePixelRatio();
+        for (const auto& [first, last, opaque] : c.rows) {
+            SCOPED_TRACE(testing::Message() << "rows " << first << " to " << last);
+            EXPECT_EQ(copper.opaqueRows(static_cast<int>(first * ratio), static_cast<int>(last * ratio) - 1), opaque);
+        }
+    }
+}
+
+TEST(DistillOverlay, CellsTurningCopperShowTheSamePixelsWhetherTheirCopperIsFilledOrDrawn)
+{
+    // Filled where the silhouette is one flat colour, drawn everywhere: the frame must come
+    // out the same to the last bit, over a coloured screen, through the fading edges, before
+    // and after the softening.
+    for (const bool fading : {false, true}) {
+        for (const double ratio : {1.0, 2.0}) {
+            const DistillStage::Run run = fading ? fadingRun(ratio) : stripedRun(ratio);
+            ASSERT_TRUE(PinchCopper::of(run).flat());
+            for (const double progress : {0.1, 0.2, 0.28, 0.34, 0.45, 0.7}) {
+                SCOPED_TRACE(testing::Message() << (fading ? "fading page" : "page") << ", progress " << progress
+                                                << " at " << ratio << "x");
+                QImage filled((QSizeF(300, 280) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                filled.setDevicePixelRatio(ratio);
+                filled.fill(QColor(20, 90, 160));
+                QImage drawn = filled.copy();
+                for (auto [target, fill] : {std::pair{&filled, true}, std::pair{&drawn, false}}) {
+                    PinchCopper::setFilling(fill);
+                    QPainter painter(target);
+                    DistillOverlay::drawPinch(painter, run, progress);
+                }
+                PinchCopper::setFilling(true);
+                int differing = 0;
+                int most = 0;
+                for (int y = 0; y < filled.height(); ++y)
+                    for (int x = 0; x < filled.width(); ++x)
+                        if (const int d = channelDistance(filled.pixel(x, y), drawn.pixel(x, y)); d > 0) {
+                            ++differing;
+                            most = std::max(most, d);
+                        }
+                EXPECT_EQ(differing, 0) << "by up to " << most;
+            }
         }
     }
 }
