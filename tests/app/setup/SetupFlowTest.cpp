@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace ostrel {
 namespace {
@@ -50,14 +51,7 @@ protected:
     }
 
     // Frames of the animations and the pictures until everything on the page has come to rest.
-    void rest()
-    {
-        for (int frame = 0; frame < 220; ++frame) {
-            clock.advance(16);
-            home.scheduler.advance(16ms);
-            QCoreApplication::processEvents();
-        }
-    }
+    void rest() { frames(220); }
 
     // Presses the button of the page on screen that reads `text`.
     void press(const QString& text)
@@ -69,6 +63,16 @@ protected:
             }
         }
         ADD_FAILURE() << "no button \"" << text.toStdString() << "\" on the page";
+    }
+
+    // `count` frames of the animations and the pictures.
+    void frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame) {
+            clock.advance(16);
+            home.scheduler.advance(16ms);
+            QCoreApplication::processEvents();
+        }
     }
 
     // A new flow on screen, moved on by `clicks`, each once the page before stood still.
@@ -93,26 +97,99 @@ protected:
     std::unique_ptr<SetupFlow> flow;
 };
 
-TEST_F(SetupFlowTest, ThePagesOneClickAwayAreBuiltOnceThePageOnScreenStandsStill)
+// The terms page's illustration moves longest (its dot travels from the phone to the laptop):
+// the pages one click away are built, and the page's still parts pictured, while it moves.
+TEST_F(SetupFlowTest, ThePagesOneClickAwayAreBuiltWhileTheIllustrationStillMoves)
 {
-    EXPECT_EQ(flow->pageBuiltAhead(SetupStep::ask), nullptr) << "built while the welcome page was still landing";
+    openAfter({"Get Started", "Continue"});
+    auto* stage = qobject_cast<ICloudScene*>(flow->scaffold()->hero());
+    ASSERT_NE(stage, nullptr);
+    int frame = 0;
+    while (!flow->scaffold()->partsPicturedButHero() && frame++ < 200)
+        frames(1);
+    EXPECT_TRUE(stage->animating()) << "the pages waited for the illustration to land";
+    EXPECT_NE(flow->pageBuiltAhead(SetupStep::access), nullptr);
+    EXPECT_NE(flow->pageBuiltAhead(SetupStep::ask), nullptr);
+    EXPECT_FALSE(flow->scaffold()->partsPictured()) << "the moving illustration was pictured";
     rest();
-    const QPointer<OnboardingScaffold> ask = flow->pageBuiltAhead(SetupStep::ask);
-    ASSERT_NE(ask, nullptr);
-    EXPECT_FALSE(ask->isVisible());
-    EXPECT_EQ(ask->title().toStdString(), "What do you want to ask first?");
+    EXPECT_FALSE(stage->animating());
+    EXPECT_TRUE(flow->scaffold()->partsPictured()) << "the illustration is pictured once it has landed";
+}
 
-    press(QStringLiteral("Get Started"));
-    EXPECT_EQ(flow->scaffold(), ask);
-    for (int frame = 0; frame < 6; ++frame) {
-        clock.advance(16);
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(flow->pageBuiltAhead(SetupStep::terms), nullptr) << "built while the page slid in";
-    EXPECT_EQ(flow->pageBuiltAhead(SetupStep::welcome), nullptr) << "built while the page slid in";
+// Clicks at every moment of a page's life: before any work ahead, while the next page is half
+// built, once it is built and the still parts pictured, with the illustration still moving,
+// and at rest. Each shows the step's page whole, and a page begun ahead is finished, not
+// built again.
+TEST_F(SetupFlowTest, AnEarlyClickShowsThePageWholeAndBuildsNoneTwice)
+{
+    struct Click {
+        int after;  // frames since the click before
+        const char* press;
+        SetupStep to;
+        const char* title;
+    };
+    const Click clicks[] = {
+        {2, "Get Started", SetupStep::ask, "What do you want to ask first?"},
+        {16, "Continue", SetupStep::terms, "Before you start"},
+        {17, "Back", SetupStep::ask, "What do you want to ask first?"},
+        {18, "Back", SetupStep::welcome, "Give your AI the whole conversation"},
+        {24, "Get Started", SetupStep::ask, "What do you want to ask first?"},
+        {45, "Continue", SetupStep::terms, "Before you start"},
+        {80, "Back", SetupStep::ask, "What do you want to ask first?"},
+        {1, "Continue", SetupStep::terms, "Before you start"},
+        {220, "Back", SetupStep::ask, "What do you want to ask first?"},
+    };
+    // A choice made before the clicks shows on every ask page, however early it is clicked to.
+    model->setIntentPrompt(std::string("tone"));
+    openAfter({});
     rest();
-    EXPECT_NE(flow->pageBuiltAhead(SetupStep::terms), nullptr);
-    EXPECT_NE(flow->pageBuiltAhead(SetupStep::welcome), nullptr);
+    bool sawNone = false;
+    bool sawHalf = false;
+    bool sawWhole = false;
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.press + std::string(" after ") + std::to_string(click.after) + " frames");
+        const int atChange = flow->pagesBuilt();
+        frames(click.after);
+        const bool begun = flow->pagesBuilt() > atChange;
+        const bool whole = flow->pageBuiltAhead(click.to) != nullptr;
+        // Work ahead begins with the page forward; back is begun after it.
+        const bool forward = click.to != SetupStep::welcome && std::string(click.press) != "Back";
+        if (forward) {
+            sawNone |= !begun;
+            sawHalf |= begun && !whole;
+            sawWhole |= whole;
+        }
+        const QPointer<OnboardingScaffold> before = flow->scaffold();
+        const int built = flow->pagesBuilt();
+        press(QString::fromUtf8(click.press));
+        ASSERT_EQ(flow->navigation().step(), click.to);
+        if (forward && begun) {
+            EXPECT_EQ(flow->pagesBuilt(), built) << "the page begun ahead was built again";
+        }
+        EXPECT_LE(flow->pagesBuilt(), built + 1);
+        OnboardingScaffold* page = flow->scaffold();
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_TRUE(!before || !before->isVisible());
+        EXPECT_EQ(page->title().toStdString(), click.title);
+        EXPECT_EQ(page->dots()->current(), flow->navigation().current());
+        ASSERT_NE(page->hero(), nullptr) << "shown without its illustration";
+        EXPECT_EQ(page->hero()->maximumHeight(), page->heroHeight());
+        ASSERT_NE(flow->primary(), nullptr);
+        EXPECT_TRUE(flow->primary()->isVisibleTo(page));
+        if (click.to == SetupStep::ask) {
+            auto* scene = qobject_cast<AskScene*>(page->hero());
+            auto* detail = qobject_cast<AskFirstDetail*>(page->detail());
+            ASSERT_TRUE(scene && detail);
+            EXPECT_EQ(scene->choice(), QStringLiteral("tone"));
+            EXPECT_EQ(detail->cards().at(1)->accessibleDescription(), QStringLiteral("Selected"));
+        }
+        if (click.to == SetupStep::terms) {
+            EXPECT_NE(qobject_cast<ICloudScene*>(page->hero()), nullptr);
+            EXPECT_NE(terms(), nullptr);
+            EXPECT_FALSE(flow->primary()->isEnabled()) << "Agree and Continue before both boxes";
+        }
+    }
+    EXPECT_TRUE(sawNone && sawHalf && sawWhole) << "the clicks no longer fall before, during and after the work ahead";
 }
 
 // Each click of a first run, forward and back, up to the agreement bringing the access page.
