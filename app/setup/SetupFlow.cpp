@@ -39,6 +39,8 @@ constexpr double frame = 0.016;
 // How many frames after a change the flow starts working ahead (the first frames of a change
 // paint the most), and how often it asks again whether a part still moving has come to rest.
 constexpr int restCheck = 15;
+// How often it asks whether the page's own parts have landed.
+constexpr int landingCheck = 4;
 
 }  // namespace
 
@@ -171,7 +173,13 @@ void SetupFlow::buildStage(Page& page)
     const Inputs& inputs = page.inputs;
     OnboardingScaffold* scaffold = page.page;
     switch (page.stage) {
-    case Stage::begun: {
+    case Stage::begun:
+        page.detail = makeDetail(inputs);
+        if (page.detail)
+            page.detail->setParent(scaffold);
+        page.stage = Stage::detailed;
+        break;
+    case Stage::detailed: {
         // Texts, detail, dots and buttons; the illustration comes next.
         OnboardingScaffold::Content content;
         content.page = ostrel::page(inputs.step);
@@ -181,7 +189,7 @@ void SetupFlow::buildStage(Page& page)
         content.actionsWidth = inputs.page.actionsWidth;
         content.title = qs(inputs.page.title);
         content.message = qs(inputs.page.message);
-        content.detail = makeDetail(inputs);
+        content.detail = page.detail;
         page.access = qobject_cast<AccessDetail*>(content.detail);
         scaffold->setContent(std::move(content));
         makeActions(page);
@@ -468,8 +476,12 @@ void SetupFlow::workAhead()
     scheduled_ = false;
     if (!isVisible())
         return;
+    // Not while the page's own parts slide in: their frames paint the most.
+    if (!shown_.page->atRest())
+        return workAheadIn(landingCheck);
     dropStalePages();
-    // The pages first, forward before back: they do not depend on anything still moving.
+    // The pages first, forward before back: they do not depend on the illustration, which
+    // may still be moving.
     for (const SetupStep step : neighbours()) {
         auto found = std::find_if(ahead_.begin(), ahead_.end(), [&](const Page& page) { return page.inputs.step == step; });
         if (found == ahead_.end()) {

@@ -75,11 +75,12 @@ private:
     };
     // How far a page's build has come: each stage is a small piece of work, so that pages
     // built ahead take one stage per frame while the page on screen moves.
-    enum class Stage { begun, content, hero, laidOut };
+    enum class Stage { begun, detailed, content, hero, laidOut };
     struct Page {
         Inputs inputs;
         OnboardingScaffold* page = nullptr;
         Stage stage = Stage::begun;
+        QPointer<QWidget> detail;  // made, not yet placed
         QPointer<QAbstractButton> primary;
         QPointer<QAbstractButton> back;
         QPointer<AccessDetail> access;

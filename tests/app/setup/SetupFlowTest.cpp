@@ -8,6 +8,7 @@
 #include "app/setup/SetupNavigation.h"
 #include "app/setup/SetupServices.h"
 #include "app/setup/TermsGateView.h"
+#include "app/paper/QuietStage.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
@@ -117,54 +118,81 @@ TEST_F(SetupFlowTest, ThePagesOneClickAwayAreBuiltWhileTheIllustrationStillMoves
 }
 
 // Clicks at every moment of a page's life: before any work ahead, while the next page is half
-// built, once it is built and the still parts pictured, with the illustration still moving,
-// and at rest. Each shows the step's page whole, and a page begun ahead is finished, not
-// built again.
+// built, once it is built with the illustration still moving, and at rest. Each shows the
+// step's page whole, and a page begun ahead is finished, not built again.
 TEST_F(SetupFlowTest, AnEarlyClickShowsThePageWholeAndBuildsNoneTwice)
 {
+    enum class Moment {
+        twoFrames,  // before any work ahead
+        halfBuilt,  // the page forward begun, not finished
+        built,      // the page forward finished, the illustration still moving
+        atRest,
+    };
     struct Click {
-        int after;  // frames since the click before
+        Moment when;
         const char* press;
         SetupStep to;
         const char* title;
     };
     const Click clicks[] = {
-        {2, "Get Started", SetupStep::ask, "What do you want to ask first?"},
-        {16, "Continue", SetupStep::terms, "Before you start"},
-        {17, "Back", SetupStep::ask, "What do you want to ask first?"},
-        {18, "Back", SetupStep::welcome, "Give your AI the whole conversation"},
-        {24, "Get Started", SetupStep::ask, "What do you want to ask first?"},
-        {45, "Continue", SetupStep::terms, "Before you start"},
-        {80, "Back", SetupStep::ask, "What do you want to ask first?"},
-        {1, "Continue", SetupStep::terms, "Before you start"},
-        {220, "Back", SetupStep::ask, "What do you want to ask first?"},
+        {Moment::twoFrames, "Get Started", SetupStep::ask, "What do you want to ask first?"},
+        {Moment::halfBuilt, "Continue", SetupStep::terms, "Before you start"},
+        {Moment::built, "Back", SetupStep::ask, "What do you want to ask first?"},
+        {Moment::twoFrames, "Back", SetupStep::welcome, "Give your AI the whole conversation"},
+        {Moment::halfBuilt, "Get Started", SetupStep::ask, "What do you want to ask first?"},
+        {Moment::built, "Continue", SetupStep::terms, "Before you start"},
+        {Moment::halfBuilt, "Back", SetupStep::ask, "What do you want to ask first?"},
+        {Moment::twoFrames, "Continue", SetupStep::terms, "Before you start"},
+        {Moment::atRest, "Back", SetupStep::ask, "What do you want to ask first?"},
     };
     // A choice made before the clicks shows on every ask page, however early it is clicked to.
     model->setIntentPrompt(std::string("tone"));
     openAfter({});
     rest();
-    bool sawNone = false;
-    bool sawHalf = false;
-    bool sawWhole = false;
     for (const Click& click : clicks) {
-        SCOPED_TRACE(click.press + std::string(" after ") + std::to_string(click.after) + " frames");
+        SCOPED_TRACE(click.press + std::string(" at moment ") + std::to_string(static_cast<int>(click.when)));
         const int atChange = flow->pagesBuilt();
-        frames(click.after);
-        const bool begun = flow->pagesBuilt() > atChange;
-        const bool whole = flow->pageBuiltAhead(click.to) != nullptr;
+        const auto moving = [&] {
+            auto* stage = qobject_cast<QuietStage*>(flow->scaffold()->hero());
+            return stage && stage->animating();
+        };
+        switch (click.when) {
+        case Moment::twoFrames:
+            frames(2);
+            break;
+        case Moment::halfBuilt:
+            for (int frame = 0; frame < 300 && flow->pagesBuilt() == atChange; ++frame)
+                frames(1);
+            break;
+        case Moment::built:
+            for (int frame = 0; frame < 300 && !flow->pageBuiltAhead(click.to); ++frame)
+                frames(1);
+            // The terms page's illustration outlasts the work ahead.
+            if (flow->navigation().step() == SetupStep::terms) {
+                EXPECT_TRUE(moving()) << "the page was built only once the illustration had landed";
+            }
+            break;
+        case Moment::atRest:
+            rest();
+            break;
+        }
         // Work ahead begins with the page forward; back is begun after it.
-        const bool forward = click.to != SetupStep::welcome && std::string(click.press) != "Back";
-        if (forward) {
-            sawNone |= !begun;
-            sawHalf |= begun && !whole;
-            sawWhole |= whole;
+        const bool back = std::string(click.press) == "Back";
+        if (click.when == Moment::halfBuilt) {
+            ASSERT_GT(flow->pagesBuilt(), atChange);
+            if (!back) {
+                EXPECT_EQ(flow->pageBuiltAhead(click.to), nullptr) << "not half built";
+            }
         }
         const QPointer<OnboardingScaffold> before = flow->scaffold();
         const int built = flow->pagesBuilt();
         press(QString::fromUtf8(click.press));
         ASSERT_EQ(flow->navigation().step(), click.to);
-        if (forward && begun) {
+        if (click.when == Moment::halfBuilt && !back) {
             EXPECT_EQ(flow->pagesBuilt(), built) << "the page begun ahead was built again";
+        }
+        if (click.when == Moment::built || click.when == Moment::atRest) {
+            EXPECT_EQ(flow->pagesBuilt(), built) << "the page built ahead was built again";
         }
         EXPECT_LE(flow->pagesBuilt(), built + 1);
         OnboardingScaffold* page = flow->scaffold();
@@ -189,7 +217,6 @@ TEST_F(SetupFlowTest, AnEarlyClickShowsThePageWholeAndBuildsNoneTwice)
             EXPECT_FALSE(flow->primary()->isEnabled()) << "Agree and Continue before both boxes";
         }
     }
-    EXPECT_TRUE(sawNone && sawHalf && sawWhole) << "the clicks no longer fall before, during and after the work ahead";
 }
 
 // Each click of a first run, forward and back, up to the agreement bringing the access page.
