@@ -426,8 +426,9 @@ void SetupFlow::dropStalePages()
             ++page;
             continue;
         }
-        // Never shown, it goes with the event loop's next pass, not in the frame of a click;
-        // a hidden access card never started a poll, so its going stops none.
+        // Never shown, it goes with the event loop's next pass, not in the frame of a click.
+        // Its access card never started a poll; cut from the navigation, its late going
+        // cannot stop the poll of an access page on screen by then.
         if (page->access)
             page->access->disconnect(navigation_);
         page->page->disconnect(this);
