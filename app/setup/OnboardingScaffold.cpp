@@ -78,6 +78,7 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
       message_(new SetupLabel({}, 15, QFont::Normal, Color::textSecondary())), detailRoom_(new QWidget),
       detailLayout_(new QVBoxLayout(detailRoom_)), dots_(new OnboardingDots)
 {
+    pictures_.resize(slidingParts().size());
     actions_ = new ActionsBar(dots_);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(side, 0, side, 32);
@@ -134,40 +135,118 @@ void OnboardingScaffold::slideOut(QWidget* host, bool forward)
 {
     const bool reduced = Motion::reduceMotion();
     const std::optional<Animation> leaving = Motion::forChange(reduced ? Motion::reduced() : Motion::fade());
-    if (pictured_) {
-        const QPoint origin = mapTo(host, QPoint(0, 0));
-        for (const Picture& picture : pictures_)
-            EntranceEffect::playLeaving(picture.pixmap, picture.place.translated(origin), host,
-                                        slideOffset(picture.distance, forward, false, reduced), leaving);
-        return;
+    const QPoint origin = mapTo(host, QPoint(0, 0));
+    const auto parts = slidingParts();
+    for (size_t index = 0; index < parts.size(); ++index) {
+        const auto& [part, slide] = parts[index];
+        const QPointF to = slideOffset(slide.distance, forward, false, reduced);
+        if (const std::optional<Picture>& picture = pictures_[index]) {
+            if (!picture->pixmap.isNull())
+                EntranceEffect::playLeaving(picture->pixmap, picture->place.translated(origin), host, to, leaving);
+        } else {
+            EntranceEffect::playLeaving(part, host, to, leaving);
+        }
     }
-    for (const auto& [part, slide] : slidingParts())
-        EntranceEffect::playLeaving(part, host, slideOffset(slide.distance, forward, false, reduced), leaving);
+}
+
+void OnboardingScaffold::watchParts()
+{
+    // Anything that changes how a part looks shows in an event to the part or inside it.
+    for (const auto& [part, slide] : slidingParts()) {
+        part->installEventFilter(this);
+        for (QWidget* inside : part->findChildren<QWidget*>())
+            inside->installEventFilter(this);
+    }
+}
+
+bool OnboardingScaffold::pictureable(int part, bool withHero) const
+{
+    QWidget* widget = slidingParts()[static_cast<size_t>(part)].first;
+    if (widget == heroRoom_ && !withHero)
+        return false;
+    // A part still on its way in would be pictured where it is not going to stay.
+    if (qobject_cast<EntranceEffect*>(widget->graphicsEffect()))
+        return false;
+    const QList<QWidget*> inside = widget->findChildren<QWidget*>();
+    return std::none_of(inside.begin(), inside.end(),
+                        [](const QWidget* child) { return qobject_cast<EntranceEffect*>(child->graphicsEffect()); });
+}
+
+void OnboardingScaffold::picture(int part)
+{
+    QWidget* widget = slidingParts()[static_cast<size_t>(part)].first;
+    Picture shot;
+    if (widget->isVisible() && !widget->size().isEmpty()) {
+        picturing_ = true;
+        shot = {widget->grab(), QRect(widget->mapTo(this, QPoint(0, 0)), widget->size())};
+        picturing_ = false;
+    }
+    pictures_[static_cast<size_t>(part)] = std::move(shot);
+}
+
+bool OnboardingScaffold::pictureNextPart(bool withHero)
+{
+    watchParts();
+    for (int part = 0; part < static_cast<int>(pictures_.size()); ++part) {
+        if (pictures_[static_cast<size_t>(part)] || !pictureable(part, withHero))
+            continue;
+        picture(part);
+        // A hidden part costs nothing: go on to the next.
+        if (!pictures_[static_cast<size_t>(part)]->pixmap.isNull())
+            return true;
+    }
+    return false;
 }
 
 void OnboardingScaffold::pictureParts()
 {
-    forgetPictures();
-    picturing_ = true;
-    for (const auto& [part, slide] : slidingParts()) {
-        // Anything that changes how a part looks shows in an event to the part or inside it.
-        part->installEventFilter(this);
-        for (QWidget* inside : part->findChildren<QWidget*>())
-            inside->installEventFilter(this);
-        if (part->isVisible() && !part->size().isEmpty())
-            pictures_.push_back({part->grab(), QRect(part->mapTo(this, QPoint(0, 0)), part->size()), slide.distance});
+    watchParts();
+    for (int part = 0; part < static_cast<int>(pictures_.size()); ++part) {
+        if (!pictures_[static_cast<size_t>(part)])
+            picture(part);
     }
-    picturing_ = false;
-    pictured_ = true;
+}
+
+bool OnboardingScaffold::partsPictured() const
+{
+    return std::all_of(pictures_.begin(), pictures_.end(), [](const auto& picture) { return picture.has_value(); });
+}
+
+bool OnboardingScaffold::partsPicturedButHero() const
+{
+    return std::all_of(pictures_.begin() + 1, pictures_.end(), [](const auto& picture) { return picture.has_value(); });
+}
+
+void OnboardingScaffold::forgetPicture(int part)
+{
+    std::optional<Picture>& picture = pictures_[static_cast<size_t>(part)];
+    if (!picture)
+        return;
+    picture.reset();
+    emit picturesForgotten();
 }
 
 void OnboardingScaffold::forgetPictures()
 {
-    if (!pictured_)
-        return;
-    pictures_.clear();
-    pictured_ = false;
-    emit picturesForgotten();
+    bool forgot = false;
+    for (std::optional<Picture>& picture : pictures_) {
+        forgot |= picture.has_value();
+        picture.reset();
+    }
+    if (forgot)
+        emit picturesForgotten();
+}
+
+int OnboardingScaffold::partOf(QObject* watched) const
+{
+    const auto parts = slidingParts();
+    for (QObject* object = watched; object != nullptr && object != this; object = object->parent()) {
+        for (size_t index = 0; index < parts.size(); ++index) {
+            if (parts[index].first == object)
+                return static_cast<int>(index);
+        }
+    }
+    return -1;
 }
 
 void OnboardingScaffold::slideIn(bool forward)
@@ -326,7 +405,9 @@ void OnboardingScaffold::resizeEvent(QResizeEvent* event)
 
 bool OnboardingScaffold::eventFilter(QObject* watched, QEvent* event)
 {
-    if (pictured_ && !picturing_) {
+    const bool pictured =
+        std::any_of(pictures_.begin(), pictures_.end(), [](const auto& picture) { return picture.has_value(); });
+    if (pictured && !picturing_) {
         // Whatever changes how a part looks, before it paints: input, focus, a new look.
         switch (event->type()) {
         case QEvent::Paint:
@@ -348,7 +429,8 @@ bool OnboardingScaffold::eventFilter(QObject* watched, QEvent* event)
         case QEvent::PaletteChange:
         case QEvent::FontChange:
         case QEvent::StyleChange:
-            forgetPictures();
+            if (const int part = partOf(watched); part >= 0)
+                forgetPicture(part);
             break;
         default:
             break;

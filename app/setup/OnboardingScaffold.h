@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,11 +61,18 @@ public:
     void takeOver(OnboardingScaffold& leaving, QWidget* host);
     // Whether the page stands still: no part sliding in, the dots' highlight in place.
     bool atRest() const;
-    // Takes the pictures a page taking over slides out, ahead of the change. They are kept
-    // until anything in a part paints again, moves, resizes, shows, hides or takes input, or
-    // until they are forgotten.
+    // Takes the pictures a page taking over slides out, ahead of the change, one part at a
+    // time: the next part not yet pictured that has come to its place, the illustration only
+    // when `withHero` (it may still be moving). Returns whether it took one. A part's picture
+    // is kept until anything in that part paints again, moves, resizes, shows, hides or takes
+    // input, or until the pictures are forgotten; a part without one is pictured as it
+    // leaves.
+    bool pictureNextPart(bool withHero);
+    // All the parts at once, the illustration included.
     void pictureParts();
-    bool partsPictured() const { return pictured_; }
+    bool partsPictured() const;
+    // Whether the parts other than the illustration are pictured.
+    bool partsPicturedButHero() const;
     void forgetPictures();
 
     // Where a part of the page starts (inserting) or ends (leaving) its slide, for a part
@@ -106,10 +114,15 @@ private:
     int restHeight() const;
 
     struct Picture {
-        QPixmap pixmap;
+        QPixmap pixmap;  // none: the part was hidden, nothing slides out
         QRect place;  // in the page
-        double distance;  // of its slide
     };
+    // The part `watched` belongs to, as its place among the sliding parts; -1 for none.
+    int partOf(QObject* watched) const;
+    bool pictureable(int part, bool withHero) const;
+    void picture(int part);
+    void forgetPicture(int part);
+    void watchParts();
 
     Content content_;
     QWidget* heroRoom_;
@@ -121,8 +134,9 @@ private:
     ActionsBar* actions_;
     OnboardingDots* dots_;
     bool placing_ = false;
-    std::vector<Picture> pictures_;
-    bool pictured_ = false;
+    // One for each sliding part, in their order.
+    std::vector<std::optional<Picture>> pictures_;
+    bool watching_ = false;
     bool picturing_ = false;
 };
 

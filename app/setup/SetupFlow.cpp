@@ -34,8 +34,13 @@ QString qs(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// How often, on the animations' clock, a page still moving is asked again whether it rests.
-constexpr double restCheck = 0.25;
+// One piece of work ahead per frame (of the animations' clock).
+constexpr double frame = 0.016;
+// How many frames after a change the flow starts working ahead (the first frames of a change
+// paint the most), and how often it asks again whether a part still moving has come to rest.
+constexpr int restCheck = 15;
+// How often it asks whether the page's own parts have landed.
+constexpr int landingCheck = 4;
 
 }  // namespace
 
@@ -97,7 +102,7 @@ OnboardingScaffold* SetupFlow::pageBuiltAhead(SetupStep step) const
 {
     const auto found =
         std::find_if(ahead_.begin(), ahead_.end(), [&](const Page& page) { return page.inputs.step == step; });
-    if (found == ahead_.end() || !(found->inputs == inputsFor(step)))
+    if (found == ahead_.end() || found->stage != Stage::laidOut || !(found->inputs == inputsFor(step)))
         return nullptr;
     return found->page;
 }
@@ -153,51 +158,95 @@ QWidget* SetupFlow::makeDetail(const Inputs& inputs)
     return nullptr;
 }
 
-SetupFlow::Page SetupFlow::build(const Inputs& inputs, OnboardingScaffold* scaffold)
+SetupFlow::Page SetupFlow::begin(const Inputs& inputs, OnboardingScaffold* scaffold)
 {
     ++pagesBuilt_;
-    const SetupScenes& scenes = services_.scenes;
-    OnboardingScaffold::Hero hero;
-    switch (inputs.step) {
-    case SetupStep::welcome:
-        hero = scenes.welcome;
-        break;
-    case SetupStep::ask:
-        if (scenes.ask)
-            hero = [make = scenes.ask, intent = inputs.intent](int height) { return make(height, intent); };
-        break;
-    case SetupStep::terms:
-    case SetupStep::tip:
-        hero = scenes.icloud;
-        break;
-    case SetupStep::access:
-        if (scenes.lock)
-            hero = [make = scenes.lock, granted = inputs.granted](int height) { return make(height, granted, true); };
-        break;
-    }
-    OnboardingScaffold::Content content;
-    content.page = ostrel::page(inputs.step);
-    content.forward = navigation_->forward();
-    content.dots = inputs.dotsBefore;
-    content.current = inputs.currentBefore;
-    content.actionsWidth = inputs.page.actionsWidth;
-    content.title = qs(inputs.page.title);
-    content.message = qs(inputs.page.message);
-    content.hero = std::move(hero);
-    content.detail = makeDetail(inputs);
-    Page page{.inputs = inputs, .page = scaffold};
     connect(scaffold, &OnboardingScaffold::picturesForgotten, this, [this, scaffold] {
         if (scaffold == shown_.page)
-            buildAheadWhenAtRest();
+            workAheadIn(restCheck);
     });
-    page.access = qobject_cast<AccessDetail*>(content.detail);
-    scaffold->setContent(std::move(content));
-    makeActions(page);
-    if (page.access) {
-        connect(page.access, &AccessDetail::appeared, navigation_, &SetupNavigation::accessAppeared);
-        connect(page.access, &AccessDetail::disappeared, navigation_, &SetupNavigation::accessDisappeared);
-        connect(page.access, &QObject::destroyed, navigation_, &SetupNavigation::accessDisappeared);
+    return Page{.inputs = inputs, .page = scaffold};
+}
+
+void SetupFlow::buildStage(Page& page)
+{
+    const Inputs& inputs = page.inputs;
+    OnboardingScaffold* scaffold = page.page;
+    switch (page.stage) {
+    case Stage::begun:
+        page.detail = makeDetail(inputs);
+        if (page.detail)
+            page.detail->setParent(scaffold);
+        page.stage = Stage::detailed;
+        break;
+    case Stage::detailed: {
+        // Texts, detail, dots and buttons; the illustration comes next.
+        OnboardingScaffold::Content content;
+        content.page = ostrel::page(inputs.step);
+        content.forward = navigation_->forward();
+        content.dots = inputs.dotsBefore;
+        content.current = inputs.currentBefore;
+        content.actionsWidth = inputs.page.actionsWidth;
+        content.title = qs(inputs.page.title);
+        content.message = qs(inputs.page.message);
+        content.detail = page.detail;
+        page.access = qobject_cast<AccessDetail*>(content.detail);
+        scaffold->setContent(std::move(content));
+        makeActions(page);
+        if (page.access) {
+            connect(page.access, &AccessDetail::appeared, navigation_, &SetupNavigation::accessAppeared);
+            connect(page.access, &AccessDetail::disappeared, navigation_, &SetupNavigation::accessDisappeared);
+            connect(page.access, &QObject::destroyed, navigation_, &SetupNavigation::accessDisappeared);
+        }
+        page.stage = Stage::content;
+        break;
     }
+    case Stage::content: {
+        const SetupScenes& scenes = services_.scenes;
+        OnboardingScaffold::Hero hero;
+        switch (inputs.step) {
+        case SetupStep::welcome:
+            hero = scenes.welcome;
+            break;
+        case SetupStep::ask:
+            if (scenes.ask)
+                hero = [make = scenes.ask, intent = inputs.intent](int height) { return make(height, intent); };
+            break;
+        case SetupStep::terms:
+        case SetupStep::tip:
+            hero = scenes.icloud;
+            break;
+        case SetupStep::access:
+            if (scenes.lock)
+                hero = [make = scenes.lock, granted = inputs.granted](int height) { return make(height, granted, true); };
+            break;
+        }
+        if (hero)
+            scaffold->setHero(std::move(hero));
+        page.stage = Stage::hero;
+        break;
+    }
+    case Stage::hero:
+        // Laid out and polished now, so that showing it costs no more than its paint.
+        scaffold->ensurePolished();
+        scaffold->layout()->activate();
+        page.stage = Stage::laidOut;
+        break;
+    case Stage::laidOut:
+        break;
+    }
+}
+
+void SetupFlow::finish(Page& page)
+{
+    while (page.stage != Stage::laidOut)
+        buildStage(page);
+}
+
+SetupFlow::Page SetupFlow::build(const Inputs& inputs, OnboardingScaffold* scaffold)
+{
+    Page page = begin(inputs, scaffold);
+    finish(page);
     return page;
 }
 
@@ -276,8 +325,10 @@ void SetupFlow::changeStep()
         std::find_if(ahead_.begin(), ahead_.end(), [&](const Page& page) { return page.inputs == inputs; });
     Page next;
     if (ready != ahead_.end()) {
+        // A page clicked to while it was being built is finished now.
         next = *ready;
         ahead_.erase(ready);
+        finish(next);
     } else {
         auto* fresh = new OnboardingScaffold(this);
         fresh->hide();
@@ -304,7 +355,10 @@ void SetupFlow::changeStep()
     }
     leaving->deleteLater();
     dropStalePages();
-    buildAheadWhenAtRest();
+    // Work ahead waits out the first frames of the change, which paint the most.
+    ++generation_;
+    scheduled_ = false;
+    workAheadIn(restCheck);
 }
 
 void SetupFlow::refreshState()
@@ -315,7 +369,9 @@ void SetupFlow::refreshState()
     now.dotsBefore = shown_.inputs.dotsBefore;
     now.currentBefore = shown_.inputs.currentBefore;
     if (now == shown_.inputs) {
+        // A change to another step's page: that page is built again.
         dropStalePages();
+        workAheadIn(restCheck);
         return;
     }
     const Inputs was = shown_.inputs;
@@ -342,7 +398,7 @@ void SetupFlow::refreshState()
         applyState(shown_);
     }
     dropStalePages();
-    buildAheadWhenAtRest();
+    workAheadIn(restCheck);
 }
 
 std::vector<SetupStep> SetupFlow::neighbours() const
@@ -370,66 +426,92 @@ void SetupFlow::dropStalePages()
             ++page;
             continue;
         }
-        delete page->page;
+        // Never shown, it goes with the event loop's next pass, not in the frame of a click.
+        // Its access card never started a poll; cut from the navigation, its late going
+        // cannot stop the poll of an access page on screen by then.
+        if (page->access)
+            page->access->disconnect(navigation_);
+        page->page->disconnect(this);
+        page->page->deleteLater();
         page = ahead_.erase(page);
     }
 }
 
-bool SetupFlow::atRest() const
+bool SetupFlow::heroAtRest() const
 {
-    // The pictures of the page before fade out faster than this page's parts come in.
-    if (!isVisible() || !shown_.page->atRest())
-        return false;
     auto* stage = qobject_cast<QuietStage*>(shown_.page->hero());
     return !stage || !stage->animating();
 }
 
-void SetupFlow::buildAheadWhenAtRest()
+void SetupFlow::workAheadIn(int frames)
 {
-    if (waiting_ || !isVisible())
+    if (!isVisible())
         return;
-    waiting_ = true;
-    // Asked on the animations' clock, so that pages are built in the first pause after the
-    // motion, whatever drives the motion.
-    Motion::after(this, restCheck, [this] {
-        waiting_ = false;
-        if (atRest())
-            QTimer::singleShot(0, this, &SetupFlow::buildOneAhead);
-        else
-            buildAheadWhenAtRest();
+    if (scheduled_) {
+        waitFrames_ = std::min(waitFrames_, frames);
+        return;
+    }
+    scheduled_ = true;
+    waitFrames_ = frames;
+    nextFrame();
+}
+
+void SetupFlow::nextFrame()
+{
+    // Counted on the animations' clock, whatever drives the motion; the work then runs from
+    // the event loop, after the frame the clock's step painted.
+    Motion::after(this, frame, [this, generation = generation_] {
+        if (generation != generation_)
+            return;
+        if (--waitFrames_ > 0)
+            return nextFrame();
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == generation_)
+                workAhead();
+        });
     });
 }
 
-void SetupFlow::buildOneAhead()
+void SetupFlow::workAhead()
 {
-    if (!atRest())
-        return buildAheadWhenAtRest();
-    dropStalePages();
-    for (const SetupStep step : neighbours()) {
-        if (pageBuiltAhead(step))
-            continue;
-        auto* scaffold = new OnboardingScaffold(this);
-        scaffold->hide();
-        scaffold->setGeometry(shown_.page->geometry());
-        Page page = build(inputsFor(step), scaffold);
-        // Laid out and polished now, so that showing it costs no more than its paint.
-        scaffold->ensurePolished();
-        scaffold->layout()->activate();
-        ahead_.push_back(page);
-        // One page per pass: a click waits at most for one.
-        QTimer::singleShot(0, this, &SetupFlow::buildOneAhead);
+    scheduled_ = false;
+    if (!isVisible())
         return;
+    // Not while the page's own parts slide in: their frames paint the most.
+    if (!shown_.page->atRest())
+        return workAheadIn(landingCheck);
+    dropStalePages();
+    // The pages first, forward before back: they do not depend on the illustration, which
+    // may still be moving.
+    for (const SetupStep step : neighbours()) {
+        auto found = std::find_if(ahead_.begin(), ahead_.end(), [&](const Page& page) { return page.inputs.step == step; });
+        if (found == ahead_.end()) {
+            auto* scaffold = new OnboardingScaffold(this);
+            scaffold->hide();
+            scaffold->setGeometry(shown_.page->geometry());
+            ahead_.push_back(begin(inputsFor(step), scaffold));
+            found = ahead_.end() - 1;
+        }
+        if (found->stage != Stage::laidOut) {
+            buildStage(*found);
+            return workAheadIn(1);
+        }
     }
-    // Last, the pictures of this page that the next one slides out. A page no click leaves
-    // (the access page) may keep moving (its spinner), so it is not pictured.
-    if (!shown_.page->partsPictured() && !neighbours().empty())
-        shown_.page->pictureParts();
+    // Then the pictures of this page that the next one slides out, each part once it has come
+    // to its place, the illustration once it has landed. A page no click leaves (the access
+    // page) may keep moving (its spinner), so it is not pictured.
+    if (neighbours().empty())
+        return;
+    if (shown_.page->pictureNextPart(heroAtRest()))
+        return workAheadIn(1);
+    if (!shown_.page->partsPictured())
+        workAheadIn(restCheck);
 }
 
 void SetupFlow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    buildAheadWhenAtRest();
+    workAheadIn(restCheck);
 }
 
 void SetupFlow::resizeEvent(QResizeEvent* event)
@@ -437,8 +519,7 @@ void SetupFlow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // Pages built ahead were made for the old size.
     dropStalePages();
-    if (isVisible())
-        buildAheadWhenAtRest();
+    workAheadIn(restCheck);
 }
 
 OnboardingView::OnboardingView(AppModel& model, SetupServices& services, QWidget* parent)

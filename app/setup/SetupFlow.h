@@ -42,9 +42,9 @@ public:
     AccessDetail* accessDetail() const;
 
     // The page built ahead for `step`, hidden until the step comes on screen; none when it is
-    // not built yet or what it shows has changed since.
+    // not (wholly) built yet or what it shows has changed since.
     OnboardingScaffold* pageBuiltAhead(SetupStep step) const;
-    // How many pages the flow has built in its life, the one it opened with included.
+    // How many pages the flow has begun to build in its life, the one it opened with included.
     int pagesBuilt() const { return pagesBuilt_; }
 
 protected:
@@ -73,17 +73,26 @@ private:
         ColorScheme scheme = ColorScheme::light;
         bool operator==(const Inputs&) const = default;
     };
+    // How far a page's build has come: each stage is a small piece of work, so that pages
+    // built ahead take one stage per frame while the page on screen moves.
+    enum class Stage { begun, detailed, content, hero, laidOut };
     struct Page {
         Inputs inputs;
         OnboardingScaffold* page = nullptr;
+        Stage stage = Stage::begun;
+        QPointer<QWidget> detail;  // made, not yet placed
         QPointer<QAbstractButton> primary;
         QPointer<QAbstractButton> back;
         QPointer<AccessDetail> access;
     };
 
     Inputs inputsFor(SetupStep step) const;
-    // Fills `page` with everything `inputs` make.
+    Page begin(const Inputs& inputs, OnboardingScaffold* scaffold);
+    // Takes `page` one stage further.
+    void buildStage(Page& page);
+    // Fills `page` with everything `inputs` make, at once.
     Page build(const Inputs& inputs, OnboardingScaffold* page);
+    void finish(Page& page);
     void makeActions(Page& page);
     void applyState(Page& page);
     QWidget* makeDetail(const Inputs& inputs);
@@ -94,18 +103,23 @@ private:
     // The steps one click away from the one on screen.
     std::vector<SetupStep> neighbours() const;
     void dropStalePages();
-    // Builds the pages one click away once the page on screen is at rest, one per pass of
-    // the event loop, so that a click only swaps pages.
-    void buildAheadWhenAtRest();
-    bool atRest() const;
-    void buildOneAhead();
+    // Works ahead of the next click `frames` frames from now: builds the pages one click
+    // away, then pictures the page on screen, one small piece per frame, so that a click
+    // only swaps pages.
+    void workAheadIn(int frames);
+    void nextFrame();
+    void workAhead();
+    bool heroAtRest() const;
 
     AppModel& model_;
     SetupServices& services_;
     SetupNavigation* navigation_;
     Page shown_;
     std::vector<Page> ahead_;
-    bool waiting_ = false;
+    bool scheduled_ = false;
+    int waitFrames_ = 0;
+    // Counts the step changes: work asked for before the last one is not done.
+    int generation_ = 0;
     int pagesBuilt_ = 0;
 };
 

@@ -7,7 +7,9 @@
 //     painted; the frame of the click (the new page shown, the old one sliding out) is
 //     counted apart from the 75 frames that follow it, and so are the frames of a reader's
 //     pause before the next click and the frames in which the flow worked ahead (built the
-//     next pages, pictured the page on screen): target no frame over 16 ms;
+//     next pages, pictured the page on screen); the clicks come after a reader's pause
+//     (3.2 s) or early, while the new page's illustration still moves (0.7 to 1.8 s after
+//     the click before): target no frame over 16 ms;
 //   - the first paint of a window showing the setup flow through the gate, against an empty
 //     window of the same size and against the gate over an empty screen: target within 1.1×
 //     of the empty window's.
@@ -185,8 +187,8 @@ void BM_PageChangeFrames(benchmark::State& state)
     // Without the illustrations: what the pages' own widgets cost.
     if (state.range(0) == 0)
         home.services.scenes = {};
-    // With a pause: after the frames measured, a reader's pause of 2 s before the next click.
-    const int pause = state.range(1) != 0 ? 125 : 0;
+    // Frames from one click to the next.
+    const int gap = static_cast<int>(state.range(1));
     auto* flow = new SetupFlow(SetupMode::firstRun, *home.model, home.services);
     std::unique_ptr<QWidget> window = windowOf(std::unique_ptr<QWidget>(flow));
     window->show();
@@ -222,13 +224,19 @@ void BM_PageChangeFrames(benchmark::State& state)
     Frames frames;
     Frames paused;
     Frames ahead;
+    // Frames from a click until the flow has done all its work ahead (pictured the page).
+    std::vector<double> ready;
     int heroHeight = 0;
     for (auto _ : state) {
         for (const int move : moves) {
             frame(clicks, *animations, home, [&] { nav.go(move); });
             workedAhead();
-            // Long enough for the scene spring and the illustration's landing to come to rest.
-            for (int i = 0; i < 75 + pause; ++i) {
+            bool readyYet = false;
+            for (int i = 0; i < gap; ++i) {
+                if (!readyYet && flow->scaffold()->partsPictured()) {
+                    readyYet = true;
+                    ready.push_back(16.0 * i);
+                }
                 Frames& into = i < 75 ? frames : paused;
                 frame(into, *animations, home, [] {});
                 if (workedAhead()) {
@@ -262,12 +270,17 @@ void BM_PageChangeFrames(benchmark::State& state)
     state.counters["ahead_worst_ms"] = percentile(ahead.wall, 1.0);
     state.counters["ahead_worst_cpu_ms"] = percentile(ahead.cpu, 1.0);
     state.counters["hero_pt"] = heroHeight;
+    state.counters["ready"] = static_cast<double>(ready.size());
+    state.counters["ready_median_ms"] = percentile(ready, 0.5);
+    state.counters["ready_worst_ms"] = percentile(ready, 1.0);
 }
 BENCHMARK(BM_PageChangeFrames)
-    ->ArgNames({"scenes", "pause"})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({0, 1})
+    ->ArgNames({"scenes", "gap"})
+    ->Args({1, 200})
+    ->Args({1, 110})
+    ->Args({1, 75})
+    ->Args({1, 45})
+    ->Args({0, 200})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

@@ -8,6 +8,7 @@
 #include "app/setup/SetupNavigation.h"
 #include "app/setup/SetupServices.h"
 #include "app/setup/TermsGateView.h"
+#include "app/paper/QuietStage.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace ostrel {
 namespace {
@@ -50,14 +52,7 @@ protected:
     }
 
     // Frames of the animations and the pictures until everything on the page has come to rest.
-    void rest()
-    {
-        for (int frame = 0; frame < 220; ++frame) {
-            clock.advance(16);
-            home.scheduler.advance(16ms);
-            QCoreApplication::processEvents();
-        }
-    }
+    void rest() { frames(220); }
 
     // Presses the button of the page on screen that reads `text`.
     void press(const QString& text)
@@ -69,6 +64,16 @@ protected:
             }
         }
         ADD_FAILURE() << "no button \"" << text.toStdString() << "\" on the page";
+    }
+
+    // `count` frames of the animations and the pictures.
+    void frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame) {
+            clock.advance(16);
+            home.scheduler.advance(16ms);
+            QCoreApplication::processEvents();
+        }
     }
 
     // A new flow on screen, moved on by `clicks`, each once the page before stood still.
@@ -93,26 +98,125 @@ protected:
     std::unique_ptr<SetupFlow> flow;
 };
 
-TEST_F(SetupFlowTest, ThePagesOneClickAwayAreBuiltOnceThePageOnScreenStandsStill)
+// The terms page's illustration moves longest (its dot travels from the phone to the laptop):
+// the pages one click away are built, and the page's still parts pictured, while it moves.
+TEST_F(SetupFlowTest, ThePagesOneClickAwayAreBuiltWhileTheIllustrationStillMoves)
 {
-    EXPECT_EQ(flow->pageBuiltAhead(SetupStep::ask), nullptr) << "built while the welcome page was still landing";
+    openAfter({"Get Started", "Continue"});
+    auto* stage = qobject_cast<ICloudScene*>(flow->scaffold()->hero());
+    ASSERT_NE(stage, nullptr);
+    int frame = 0;
+    while (!flow->scaffold()->partsPicturedButHero() && frame++ < 200)
+        frames(1);
+    EXPECT_TRUE(stage->animating()) << "the pages waited for the illustration to land";
+    EXPECT_NE(flow->pageBuiltAhead(SetupStep::access), nullptr);
+    EXPECT_NE(flow->pageBuiltAhead(SetupStep::ask), nullptr);
+    EXPECT_FALSE(flow->scaffold()->partsPictured()) << "the moving illustration was pictured";
     rest();
-    const QPointer<OnboardingScaffold> ask = flow->pageBuiltAhead(SetupStep::ask);
-    ASSERT_NE(ask, nullptr);
-    EXPECT_FALSE(ask->isVisible());
-    EXPECT_EQ(ask->title().toStdString(), "What do you want to ask first?");
+    EXPECT_FALSE(stage->animating());
+    EXPECT_TRUE(flow->scaffold()->partsPictured()) << "the illustration is pictured once it has landed";
+}
 
-    press(QStringLiteral("Get Started"));
-    EXPECT_EQ(flow->scaffold(), ask);
-    for (int frame = 0; frame < 6; ++frame) {
-        clock.advance(16);
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(flow->pageBuiltAhead(SetupStep::terms), nullptr) << "built while the page slid in";
-    EXPECT_EQ(flow->pageBuiltAhead(SetupStep::welcome), nullptr) << "built while the page slid in";
+// Clicks at every moment of a page's life: before any work ahead, while the next page is half
+// built, once it is built with the illustration still moving, and at rest. Each shows the
+// step's page whole, and a page begun ahead is finished, not built again.
+TEST_F(SetupFlowTest, AnEarlyClickShowsThePageWholeAndBuildsNoneTwice)
+{
+    enum class Moment {
+        twoFrames,  // before any work ahead
+        halfBuilt,  // the page forward begun, not finished
+        built,      // the page forward finished, the illustration still moving
+        atRest,
+    };
+    struct Click {
+        Moment when;
+        const char* press;
+        SetupStep to;
+        const char* title;
+    };
+    const Click clicks[] = {
+        {Moment::twoFrames, "Get Started", SetupStep::ask, "What do you want to ask first?"},
+        {Moment::halfBuilt, "Continue", SetupStep::terms, "Before you start"},
+        {Moment::built, "Back", SetupStep::ask, "What do you want to ask first?"},
+        {Moment::twoFrames, "Back", SetupStep::welcome, "Give your AI the whole conversation"},
+        {Moment::halfBuilt, "Get Started", SetupStep::ask, "What do you want to ask first?"},
+        {Moment::built, "Continue", SetupStep::terms, "Before you start"},
+        {Moment::halfBuilt, "Back", SetupStep::ask, "What do you want to ask first?"},
+        {Moment::twoFrames, "Continue", SetupStep::terms, "Before you start"},
+        {Moment::atRest, "Back", SetupStep::ask, "What do you want to ask first?"},
+    };
+    // A choice made before the clicks shows on every ask page, however early it is clicked to.
+    model->setIntentPrompt(std::string("tone"));
+    openAfter({});
     rest();
-    EXPECT_NE(flow->pageBuiltAhead(SetupStep::terms), nullptr);
-    EXPECT_NE(flow->pageBuiltAhead(SetupStep::welcome), nullptr);
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.press + std::string(" at moment ") + std::to_string(static_cast<int>(click.when)));
+        const int atChange = flow->pagesBuilt();
+        const auto moving = [&] {
+            auto* stage = qobject_cast<QuietStage*>(flow->scaffold()->hero());
+            return stage && stage->animating();
+        };
+        switch (click.when) {
+        case Moment::twoFrames:
+            frames(2);
+            break;
+        case Moment::halfBuilt:
+            for (int frame = 0; frame < 300 && flow->pagesBuilt() == atChange; ++frame)
+                frames(1);
+            break;
+        case Moment::built:
+            for (int frame = 0; frame < 300 && !flow->pageBuiltAhead(click.to); ++frame)
+                frames(1);
+            // The terms page's illustration outlasts the work ahead.
+            if (flow->navigation().step() == SetupStep::terms) {
+                EXPECT_TRUE(moving()) << "the page was built only once the illustration had landed";
+            }
+            break;
+        case Moment::atRest:
+            rest();
+            break;
+        }
+        // Work ahead begins with the page forward; back is begun after it.
+        const bool back = std::string(click.press) == "Back";
+        if (click.when == Moment::halfBuilt) {
+            ASSERT_GT(flow->pagesBuilt(), atChange);
+            if (!back) {
+                EXPECT_EQ(flow->pageBuiltAhead(click.to), nullptr) << "not half built";
+            }
+        }
+        const QPointer<OnboardingScaffold> before = flow->scaffold();
+        const int built = flow->pagesBuilt();
+        press(QString::fromUtf8(click.press));
+        ASSERT_EQ(flow->navigation().step(), click.to);
+        if (click.when == Moment::halfBuilt && !back) {
+            EXPECT_EQ(flow->pagesBuilt(), built) << "the page begun ahead was built again";
+        }
+        if (click.when == Moment::built || click.when == Moment::atRest) {
+            EXPECT_EQ(flow->pagesBuilt(), built) << "the page built ahead was built again";
+        }
+        EXPECT_LE(flow->pagesBuilt(), built + 1);
+        OnboardingScaffold* page = flow->scaffold();
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_TRUE(!before || !before->isVisible());
+        EXPECT_EQ(page->title().toStdString(), click.title);
+        EXPECT_EQ(page->dots()->current(), flow->navigation().current());
+        ASSERT_NE(page->hero(), nullptr) << "shown without its illustration";
+        EXPECT_EQ(page->hero()->maximumHeight(), page->heroHeight());
+        ASSERT_NE(flow->primary(), nullptr);
+        EXPECT_TRUE(flow->primary()->isVisibleTo(page));
+        if (click.to == SetupStep::ask) {
+            auto* scene = qobject_cast<AskScene*>(page->hero());
+            auto* detail = qobject_cast<AskFirstDetail*>(page->detail());
+            ASSERT_TRUE(scene && detail);
+            EXPECT_EQ(scene->choice(), QStringLiteral("tone"));
+            EXPECT_EQ(detail->cards().at(1)->accessibleDescription(), QStringLiteral("Selected"));
+        }
+        if (click.to == SetupStep::terms) {
+            EXPECT_NE(qobject_cast<ICloudScene*>(page->hero()), nullptr);
+            EXPECT_NE(terms(), nullptr);
+            EXPECT_FALSE(flow->primary()->isEnabled()) << "Agree and Continue before both boxes";
+        }
+    }
 }
 
 // Each click of a first run, forward and back, up to the agreement bringing the access page.
