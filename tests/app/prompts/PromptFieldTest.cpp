@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -312,6 +313,26 @@ TEST_F(PromptFieldTest, AWordLongerThanTheLineAfterWordsWrapsLikeWordsWhileTypin
     field->moveCursor(QTextCursor::Down, QTextCursor::KeepAnchor);
     EXPECT_EQ(field->textCursor().block().layout()->lineForTextPosition(field->textCursor().position()).lineNumber(), 1);
     EXPECT_EQ(field->textCursor().selectionStart(), 0);
+
+    // In a field too short for the text, the caret typed at the end stays in view: the
+    // scroll range follows the lines as they are laid out.
+    field->setFixedHeight(128);
+    QApplication::processEvents();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral(" and more"));
+    QApplication::processEvents();
+    EXPECT_EQ(field->verticalScrollBar()->maximum() + field->verticalScrollBar()->pageStep(),
+              field->document()->lineCount());
+    EXPECT_TRUE(field->viewport()->rect().contains(field->cursorRect().center()));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, QStringLiteral("next"));
+    QApplication::processEvents();
+    EXPECT_EQ(field->verticalScrollBar()->maximum() + field->verticalScrollBar()->pageStep(),
+              field->document()->lineCount());
+    EXPECT_TRUE(field->viewport()->rect().contains(field->cursorRect().center())) << "a new paragraph at the end";
+    for (int i = 0; i < 14; ++i)
+        QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(written, opening + run);
 
     // An input method composing inside the run: the composition is laid out with the text,
     // and the committed text is what the field holds afterwards.
