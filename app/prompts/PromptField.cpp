@@ -1,6 +1,7 @@
 #include "app/prompts/PromptField.h"
 
 #include "app/prompts/PromptCap.h"
+#include "app/prompts/PromptFieldLayout.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 
@@ -10,9 +11,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QTimer>
 
 namespace ostrel {
@@ -34,43 +33,26 @@ QString fromDocument(QString raw)
     return raw;
 }
 
-// True when no paragraph of the document's raw text has a place to break a line between
-// two of its characters: no white space and no line-break opportunity. Wrapping at words
-// breaks such a paragraph anywhere, as it does any word longer than a line, so breaking
-// anywhere lays it out line for line the same, without looking ahead to the end of the
-// word for every line.
-bool breaksNowhere(QStringView raw)
-{
-    for (const QChar c : raw)
-        if (c.isSpace() && c != QChar::ParagraphSeparator)
-            return false;
-    for (qsizetype start = 0; start < raw.size();) {
-        qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
-        if (end < 0)
-            end = raw.size();
-        const QStringView paragraph = raw.sliced(start, end - start);
-        if (paragraph.size() > 1) {
-            QTextBoundaryFinder lines(QTextBoundaryFinder::Line, paragraph.data(), paragraph.size());
-            const qsizetype next = lines.toNextBoundary();
-            if (next >= 0 && next < paragraph.size())
-                return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 PromptField::PromptField(QString placeholder, QWidget* parent)
     : QPlainTextEdit(parent), beep([] { QApplication::beep(); }), placeholder_(std::move(placeholder))
 {
+    // A document of the field's own, laid out by the field's layout, on the viewport as the
+    // document the editor makes for itself is.
+    auto* paragraphs = new QTextDocument(this);
+    auto* lines = new PromptFieldLayout(paragraphs);
+    paragraphs->setDocumentLayout(lines);
+    setDocument(paragraphs);
+    lines->setPaintDevice(viewport());
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFont(ostrel::font(FontRole::body));
+    document()->setDefaultFont(font());
     setViewportMargins(insetX, insetY, insetX, insetY);
     document()->setDocumentMargin(0);
     setAccessibleName(placeholder_);
@@ -82,7 +64,6 @@ PromptField::PromptField(QString placeholder, QWidget* parent)
             onTextEdited(text());
         viewport()->update();
     });
-    connect(document(), &QTextDocument::contentsChanged, this, &PromptField::chooseWrapping);
 }
 
 QString PromptField::text() const
@@ -99,24 +80,6 @@ void PromptField::setText(const QString& text)
     settingText_ = false;
     document()->clearUndoRedoStacks();
     viewport()->update();
-}
-
-// ---- Wrapping
-
-void PromptField::chooseWrapping()
-{
-    // Lines wrap at words, or anywhere inside a word longer than the line. Qt finds the
-    // second case by laying the word out to its end for every line, so a paragraph of one
-    // long word costs the square of its length on every keystroke; while no paragraph has
-    // a place to break (and no input method is composing), breaking anywhere gives the same
-    // lines at once.
-    const QTextLayout* layout = textCursor().block().layout();
-    const bool composing = layout != nullptr && !layout->preeditAreaText().isEmpty();
-    const QTextOption::WrapMode mode = !composing && breaksNowhere(document()->toRawText())
-                                           ? QTextOption::WrapAnywhere
-                                           : QTextOption::WrapAtWordBoundaryOrAnywhere;
-    if (wordWrapMode() != mode)
-        setWordWrapMode(mode);
 }
 
 // ---- The cap
@@ -207,11 +170,7 @@ void PromptField::keyPressEvent(QKeyEvent* event)
 
 void PromptField::inputMethodEvent(QInputMethodEvent* event)
 {
-    const auto pass = [this](QInputMethodEvent* passed) {
-        QPlainTextEdit::inputMethodEvent(passed);
-        // A composition starting or ending need not change the text.
-        chooseWrapping();
-    };
+    const auto pass = [this](QInputMethodEvent* passed) { QPlainTextEdit::inputMethodEvent(passed); };
     const QString commit = event->commitString();
     if (commit.isEmpty() && event->replacementLength() == 0) {
         pass(event);

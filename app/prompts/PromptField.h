@@ -15,7 +15,8 @@ namespace ostrel {
 // of the field's own undo history. That history is the field's alone: the window's undo
 // stack never sees it, and the Edit menu reaches it through undo() and redo() while the
 // field has focus. Tab and Shift+Tab move focus; Return and Shift+Return start a new line;
-// Escape calls `onCancel` when there is one; Ctrl+Return is left to the window.
+// Escape calls `onCancel` when there is one; Ctrl+Return is left to the window. Lines wrap
+// at words, and anywhere inside a word longer than a line (`PromptFieldLayout`).
 class PromptField : public QPlainTextEdit {
     Q_OBJECT
 
@@ -55,8 +56,6 @@ private:
     bool admits(const QTextCursor& cursor, const QString& inserted);
     bool admitsDeletion(QKeyEvent* event);
     void insertFitting(const QString& inserted);
-    // Picks how lines break after every change: always as wrapping at words would.
-    void chooseWrapping();
     void applyColors();
 
     QString placeholder_;

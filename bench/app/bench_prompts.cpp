@@ -1,7 +1,9 @@
 // Prompt editing on the offscreen platform:
 //   - a keystroke and its Backspace in a field one character short of the 4,000 limit: the
 //     cap, the edit and the write-back of the text, for one unbreakable word (argument 0),
-//     prose in one paragraph (1) and prose in paragraphs (2). Target: under 2 ms each.
+//     prose in one paragraph (1), prose in paragraphs (2), paragraphs that mix words with
+//     long unbreakable runs (3 to 6) and other scripts (7 to 10, see `fieldText`). Target:
+//     under 2 ms each.
 //   - the same keystroke in the composer, where the change goes to the model's draft and
 //     comes back to the field, the count and the buttons.
 //   - the cap's decision on a paste of 4,000 characters and of 10 MB into a field of 3,990:
@@ -35,23 +37,68 @@ namespace {
 
 using namespace ostrel;
 
-// The field's text one short of the limit: one word with no place to break a line (the
-// field's worst case: Qt lays out a paragraph whole), prose in one paragraph, and the same
-// prose in paragraphs of about 400 characters.
+// The field's text one character (grapheme cluster) short of the limit, in one paragraph
+// unless said otherwise:
+//   0  one word with no place to break a line
+//   1  prose
+//   2  the same prose in paragraphs of about 400 characters
+//   3  "Explain: " and one unbreakable run to the end
+//   4  prose, an unbreakable run of 2,000 letters, prose again
+//   5  prose and runs of 600 letters in turn
+//   6  a sentence, then a long web address with no place to break
+//   7  ideographs without spaces (a place to break between any two)
+//   8  "Explain: " and one unbreakable run of letters with a combining accent
+//   9  words, then a run of emoji families (each several code points joined)
+//   10 Arabic words, then one unbreakable Arabic run
 QString fieldText(int64_t kind)
 {
-    if (kind == 0)
-        return QString(3999, QLatin1Char('a'));
-    static const char* const words[] = {"summarise", "the", "conversation", "and", "list", "what",
-                                        "we", "agreed", "on", "for", "dinner", "on", "Friday"};
+    const auto prose = [](qsizetype size) {
+        static const char* const words[] = {"summarise", "the", "conversation", "and", "list", "what",
+                                            "we", "agreed", "on", "for", "dinner", "on", "Friday"};
+        QString text;
+        for (size_t i = 0; text.size() < size; ++i)
+            text += QLatin1String(words[i % std::size(words)]) + QLatin1Char(' ');
+        text.truncate(size);
+        return text;
+    };
+    const auto run = [](qsizetype size) { return QString(size, QLatin1Char('a')); };
     QString text;
-    for (size_t i = 0; text.size() < 3999; ++i)
-        text += QLatin1String(words[i % std::size(words)]) + QLatin1Char(' ');
-    text.truncate(3999);
-    if (kind == 2)
-        for (qsizetype at = 400; at < text.size(); at += 400)
-            text[at] = QLatin1Char('\n');
-    return text;
+    switch (kind) {
+    case 0:
+        return run(3999);
+    case 1:
+    case 2:
+        text = prose(3999);
+        if (kind == 2)
+            for (qsizetype at = 400; at < text.size(); at += 400)
+                text[at] = QLatin1Char('\n');
+        return text;
+    case 3:
+        text = QStringLiteral("Explain: ");
+        return text + run(3999 - text.size());
+    case 4:
+        text = prose(1000) + QLatin1Char(' ') + run(2000) + QLatin1Char(' ');
+        return text + prose(3999 - text.size());
+    case 5:
+        while (text.size() < 3999)
+            text += prose(300) + QLatin1Char(' ') + run(600) + QLatin1Char(' ');
+        text.truncate(3999);
+        return text;
+    case 6:
+        text = QStringLiteral("Can you tell me what this page says? https://example.org/");
+        return text + run(3999 - text.size());
+    case 7:
+        return QStringLiteral("我们周五晚上一起吃饭，谁带什么菜？请把大家说好的事情总结一下。").repeated(200).left(3999);
+    case 8:
+        text = QStringLiteral("Explain: ");
+        return text + QStringLiteral("a\u0301").repeated(3999 - text.size());
+    case 9:
+        text = QStringLiteral("Summarise these: ");
+        return text + QStringLiteral("👨‍👩‍👧").repeated(3999 - text.size());
+    default:
+        text = QStringLiteral("لخص ما اتفقنا عليه لعشاء يوم الجمعة ").repeated(30);
+        return text + QString(3999 - text.size(), QChar(0x0628));
+    }
 }
 
 void BM_FieldKeystrokeAtTheLimit(benchmark::State& state)
@@ -74,7 +121,7 @@ void BM_FieldKeystrokeAtTheLimit(benchmark::State& state)
     }
     state.counters["edits"] = benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_FieldKeystrokeAtTheLimit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldKeystrokeAtTheLimit)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
 void BM_CapOfAPaste(benchmark::State& state)
 {
@@ -138,7 +185,7 @@ void BM_ComposerKeystrokeAtTheLimit(benchmark::State& state)
     }
     state.counters["edits"] = benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ComposerKeystrokeAtTheLimit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposerKeystrokeAtTheLimit)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorKeystrokeWithAHundredSaved(benchmark::State& state)
 {

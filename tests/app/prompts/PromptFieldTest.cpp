@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -193,7 +195,10 @@ Lines wordWrappedLines(const PromptField& field)
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Lines lines;
     for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
-        QTextLayout layout(block.text(), document.defaultFont());
+        // What an input method is composing is laid out inside the paragraph.
+        QString text = block.text();
+        text.insert(block.layout()->preeditAreaPosition(), block.layout()->preeditAreaText());
+        QTextLayout layout(text, document.defaultFont());
         layout.setTextOption(option);
         layout.beginLayout();
         std::vector<int>& starts = lines.emplace_back();
@@ -213,6 +218,14 @@ TEST_F(PromptFieldTest, LinesWrapAtWordsOrAnywhereInsideAWordLongerThanTheLine)
     QApplication::processEvents();
     const QString word(700, QLatin1Char('w'));
     const QString prose = QStringLiteral("Summarise what we agreed on for dinner on Friday and who brings what. ").repeated(8);
+    const QString run(3990, QLatin1Char('x'));
+    // A word of narrow letters, longer than most words, that takes four fifths of a line.
+    const qreal lineWidth = field->viewport()->width() - 2 * field->document()->documentMargin();
+    const auto fitting = static_cast<qsizetype>(lineWidth / QFontMetricsF(field->document()->defaultFont()).horizontalAdvance(QLatin1Char('i')));
+    const QString narrow(fitting * 4 / 5, QLatin1Char('i'));
+    const QString ideographs = QStringLiteral("我们周五晚上一起吃饭，谁带什么菜？请把大家说好的事情总结一下。").repeated(40);
+    const QString family = QStringLiteral("👨‍👩‍👧");
+    const QString arabicWords = QStringLiteral("لخص ما اتفقنا عليه لعشاء يوم الجمعة ");
     struct Case {
         const char* what;
         QString text;
@@ -224,6 +237,17 @@ TEST_F(PromptFieldTest, LinesWrapAtWordsOrAnywhereInsideAWordLongerThanTheLine)
         {"a word alone, then prose", word + QLatin1Char('\n') + prose},
         {"a soft hyphen inside the word", word + QChar(0x00AD) + word},
         {"two long words in paragraphs", word + QLatin1Char('\n') + word},
+        {"words, then a run to the limit", QStringLiteral("Explain: ") + run},
+        {"words, a run, words again", prose + run.left(1500) + QLatin1Char(' ') + prose},
+        {"several runs", (prose.left(150) + word + QLatin1Char(' ')).repeated(4) + prose.left(150)},
+        {"a run that ends a little into a line", (QStringLiteral("Explain ") + QString(79, QLatin1Char('y')) + QLatin1Char(' ')).repeated(12)},
+        {"a long narrow word that fits on a line", (prose.left(100) + narrow + QLatin1Char(' ')).repeated(8)},
+        {"a sentence, then a long web address",
+         QStringLiteral("What does this page say? https://example.org/") + run.left(900) + QStringLiteral("/index.html?q=") + word},
+        {"ideographs", ideographs},
+        {"ideographs after a run", word + ideographs.left(300)},
+        {"emoji between words and runs", (family.repeated(30) + QLatin1Char(' ') + word + QLatin1Char(' ') + family.repeated(60)).repeated(2)},
+        {"right to left: words, then a run", arabicWords.repeated(3) + QString(1500, QChar(0x0628)) + QLatin1Char(' ') + arabicWords.repeated(3)},
     };
     for (const Case& c : cases) {
         field->setText(c.text);
@@ -231,6 +255,14 @@ TEST_F(PromptFieldTest, LinesWrapAtWordsOrAnywhereInsideAWordLongerThanTheLine)
         EXPECT_EQ(shown, wordWrappedLines(*field)) << c.what;
         EXPECT_GT(shown.front().size(), 1u) << c.what << ": the first paragraph wraps";
     }
+
+    // A narrower field lays every paragraph out again.
+    field->setText(QStringLiteral("Explain: ") + run.left(1000) + QLatin1Char(' ') + prose);
+    window.resize(250, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(shownLines(*field), wordWrappedLines(*field)) << "after the field narrowed";
+    window.resize(360, 400);
+    QApplication::processEvents();
 
     // Typing a space into the long word, and taking it out again: the lines follow at once,
     // and the caret, the bound text and the field's history stay an ordinary edit's.
@@ -251,6 +283,69 @@ TEST_F(PromptFieldTest, LinesWrapAtWordsOrAnywhereInsideAWordLongerThanTheLine)
     field->undo();
     EXPECT_EQ(field->text(), word);
     EXPECT_FALSE(field->document()->isUndoAvailable());
+}
+
+TEST_F(PromptFieldTest, AWordLongerThanTheLineAfterWordsWrapsLikeWordsWhileTypingAndComposing)
+{
+    window.resize(360, 400);
+    QApplication::processEvents();
+    const QString opening = QStringLiteral("Explain this for me: ");
+    const QString run(1200, QLatin1Char('x'));
+    field->setText(opening + run);
+    const Lines unchanged = shownLines(*field);
+    ASSERT_GT(unchanged.front().size(), 3u);
+    EXPECT_EQ(unchanged.front()[1], opening.size()) << "the run starts the second line";
+
+    // Typed inside the run and taken out again, as one edit each of the field's history.
+    QTextCursor inside = field->textCursor();
+    inside.setPosition(opening.size() + 600);
+    field->setTextCursor(inside);
+    QTest::keyClicks(field, QStringLiteral("b c"));
+    EXPECT_EQ(written, opening + run.left(600) + QStringLiteral("b c") + run.mid(600));
+    EXPECT_EQ(shownLines(*field), wordWrappedLines(*field)) << "words typed into the run";
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(written, opening + run);
+    EXPECT_EQ(shownLines(*field), unchanged);
+
+    // Selecting down a line keeps the caret on the line below, as the lines are drawn.
+    field->moveCursor(QTextCursor::Start);
+    field->moveCursor(QTextCursor::Down, QTextCursor::KeepAnchor);
+    EXPECT_EQ(field->textCursor().block().layout()->lineForTextPosition(field->textCursor().position()).lineNumber(), 1);
+    EXPECT_EQ(field->textCursor().selectionStart(), 0);
+
+    // In a field too short for the text, the caret typed at the end stays in view: the
+    // scroll range follows the lines as they are laid out.
+    field->setFixedHeight(128);
+    QApplication::processEvents();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral(" and more"));
+    QApplication::processEvents();
+    EXPECT_EQ(field->verticalScrollBar()->maximum() + field->verticalScrollBar()->pageStep(),
+              field->document()->lineCount());
+    EXPECT_TRUE(field->viewport()->rect().contains(field->cursorRect().center()));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, QStringLiteral("next"));
+    QApplication::processEvents();
+    EXPECT_EQ(field->verticalScrollBar()->maximum() + field->verticalScrollBar()->pageStep(),
+              field->document()->lineCount());
+    EXPECT_TRUE(field->viewport()->rect().contains(field->cursorRect().center())) << "a new paragraph at the end";
+    for (int i = 0; i < 14; ++i)
+        QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(written, opening + run);
+
+    // An input method composing inside the run: the composition is laid out with the text,
+    // and the committed text is what the field holds afterwards.
+    field->setTextCursor(inside);
+    QInputMethodEvent composing(QStringLiteral("きょう"), {});
+    QApplication::sendEvent(field, &composing);
+    EXPECT_EQ(field->text(), opening + run) << "a composition is not the field's text";
+    EXPECT_EQ(shownLines(*field), wordWrappedLines(*field)) << "while composing";
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("今日"));
+    QApplication::sendEvent(field, &committed);
+    EXPECT_EQ(written, opening + run.left(600) + QStringLiteral("今日") + run.mid(600));
+    EXPECT_EQ(shownLines(*field), wordWrappedLines(*field)) << "after the commit";
 }
 
 TEST_F(PromptFieldTest, KeysMoveFocusCancelAndLeaveCtrlReturnToTheWindow)
