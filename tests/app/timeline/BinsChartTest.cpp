@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace ostrel::test {
 namespace {
@@ -90,6 +91,42 @@ TEST_F(BinsChartTest, ALayerLooksExactlyAsItsBarsFilledAsOnePath)
             EXPECT_GT(painted, 0) << c.what;
             EXPECT_EQ(differing, 0) << c.what << ", colour " << std::hex << color;
         }
+    }
+}
+
+QImage imageOf(const QPixmap& pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+TEST_F(BinsChartTest, AKeptLayerIsDrawnAgainWhenAnythingItShowsChanges)
+{
+    const ConversationTimeline timeline = unevenTimeline(30);
+    const BinsChart::Key base{timeline.bins, timeline.peak, timeline.domain(), {300, 60}, 1, qRgb(0, 122, 255)};
+    struct Case {
+        const char* what;
+        std::function<void(BinsChart::Key&)> change;
+        bool drawnAgain;
+    };
+    const Case cases[] = {
+        {"nothing", [](BinsChart::Key&) {}, false},
+        {"a bin's count", [](BinsChart::Key& key) { key.bins[4].messages += 150; }, true},
+        {"the peak", [](BinsChart::Key& key) { key.peak *= 2; }, true},
+        {"the domain", [](BinsChart::Key& key) { key.domain.upper = at(60); }, true},
+        {"the width", [](BinsChart::Key& key) { key.size.rwidth() += 1; }, true},
+        {"the height", [](BinsChart::Key& key) { key.size.rheight() -= 10; }, true},
+        {"the pixel ratio", [](BinsChart::Key& key) { key.pixelRatio = 2; }, true},
+        {"the colour, as with another scheme", [](BinsChart::Key& key) { key.color = qRgb(10, 132, 255); }, true},
+    };
+    for (const Case& c : cases) {
+        BinsChart chart;
+        chart.layer(base);
+        BinsChart::Key changed = base;
+        c.change(changed);
+        const QImage drawn = imageOf(chart.layer(changed));
+        EXPECT_EQ(chart.draws(), c.drawnAgain ? 2 : 1) << c.what;
+        BinsChart fresh;
+        EXPECT_EQ(drawn, imageOf(fresh.layer(changed))) << c.what << ": the kept layer shows the old key";
     }
 }
 
