@@ -10,6 +10,7 @@
 #include "ostrelkit/platform/PlatformTexts.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -23,7 +24,9 @@ SidebarFooter::SidebarFooter(AppModel& model, QWidget* parent)
     turn_->setEndValue(360.0);
     turn_->setDuration(900);
     turn_->setLoopCount(-1);
-    connect(turn_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    // Only the mark turns: the line beside it stays as it is.
+    connect(turn_, &QVariantAnimation::valueChanged, this,
+            [this] { update(markRect().toAlignedRect().adjusted(-1, -1, 1, 1)); });
     connect(&model_, &AppModel::isIndexingContentChanged, this, &SidebarFooter::follow);
     follow();
 }
@@ -51,12 +54,17 @@ void SidebarFooter::follow()
     update();
 }
 
-void SidebarFooter::paintEvent(QPaintEvent*)
+QRectF SidebarFooter::markRect() const
+{
+    return QRectF(16, (height() - 12) / 2.0, 12, 12);
+}
+
+void SidebarFooter::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor secondary = Color::textSecondary().resolved(this);
-    const QRectF mark(16, (height() - 12) / 2.0, 12, 12);
+    const QRectF mark = markRect();
     if (model_.isIndexingContent()) {
         QPen pen(secondary, 1.6);
         pen.setCapStyle(Qt::RoundCap);
@@ -66,9 +74,11 @@ void SidebarFooter::paintEvent(QPaintEvent*)
     } else {
         PageSymbols::paint(painter, mark, QStringLiteral("lock"), secondary);
     }
+    const QRectF textRect(mark.right() + 6, 0, width() - mark.right() - 6 - 16, height());
+    if (!event->rect().intersects(textRect.toAlignedRect()))
+        return;
     painter.setFont(ostrel::font(FontRole::caption));
     painter.setPen(secondary);
-    const QRectF textRect(mark.right() + 6, 0, width() - mark.right() - 6 - 16, height());
     const QString shown = QFontMetricsF(painter.font()).elidedText(text(), Qt::ElideRight, textRect.width());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
 }

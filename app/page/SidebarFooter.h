@@ -24,6 +24,8 @@ protected:
 
 private:
     void follow();
+    // Where the turning mark or the lock is drawn.
+    QRectF markRect() const;
 
     AppModel& model_;
     QVariantAnimation* turn_;

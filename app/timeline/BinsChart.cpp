@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ostrel {
 
 namespace {
@@ -21,7 +24,18 @@ void BinsChart::paint(QPainter& painter, const Key& key)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(key.color));
-    QPainterPath bars;
+    // Every pixel is filled at most once over a transparent device, where copying the colour
+    // at each pixel's coverage is the same as blending it, and Qt copies spans in place
+    // instead of handing them to its helper threads and waiting for them.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Filling every bar as one path costs time that grows with the square of the bars on a
+    // row (tens of milliseconds for a few hundred), so the bars are filled a run at a time.
+    // A run ends only where the next bar starts in a later column of device pixels than the
+    // last one touched, so no pixel gets coverage from two fills and the picture is the same
+    // as one path's.
+    const qreal ratio = key.pixelRatio > 0 ? key.pixelRatio : 1;
+    QPainterPath run;
+    qreal runEnd = 0;  // the device column after the run's last touched one
     for (const TimelineBin& bin : key.bins) {
         const double h = TimelineGeometry::barHeight(bin.messages, key.peak);
         if (h <= 0)
@@ -31,9 +45,15 @@ void BinsChart::paint(QPainter& painter, const Key& key)
         const qreal barHeight = height * h / top;
         const QRectF rect(x.lo, height - barHeight, x.hi - x.lo, barHeight);
         const qreal radius = std::min({barRadius, rect.width() / 2, rect.height() / 2});
-        bars.addRoundedRect(rect, radius, radius);
+        if (!run.isEmpty() && std::floor(x.lo * ratio) >= runEnd) {
+            painter.drawPath(run);
+            run.clear();
+        }
+        run.addRoundedRect(rect, radius, radius);
+        runEnd = std::max(runEnd, std::ceil(x.hi * ratio));
     }
-    painter.drawPath(bars);
+    if (!run.isEmpty())
+        painter.drawPath(run);
 }
 
 const QPixmap& BinsChart::layer(Key key)

@@ -34,7 +34,7 @@ public:
     // How often this layer has been drawn.
     int draws() const { return draws_; }
 
-    // Paints the bars of `key` into `painter` over its size (tests and benchmarks).
+    // Paints the bars of `key` into `painter`, over its size on a transparent device.
     static void paint(QPainter& painter, const Key& key);
 
 private:

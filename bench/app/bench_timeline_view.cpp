@@ -5,7 +5,10 @@
 //     synchronous repaint of the chart (target: under 2 ms);
 //   - a full-width drag, one step every 2 points: the slowest step (target: every one under
 //     16 ms) and how often the bar layers were drawn during it (target: never);
-//   - the commit at the drag's end, as long as it keeps the GUI thread (target: under 50 ms).
+//   - the commit at the drag's end, as long as it keeps the GUI thread (target: under 50 ms);
+//   - a repaint of the chart that draws its bar layers anew, as the first paint of a newly
+//     opened conversation or of a new width does (part of one delivery on the GUI thread,
+//     which is to keep it under 50 ms).
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
@@ -137,6 +140,19 @@ void measure(const bench::SampleFiles& files, int argc, char** argv)
             x = x + 3 > width ? width * 0.3 : x + 3;
             harness.step(x);
         }
+    })->Unit(benchmark::kMicrosecond);
+    // The chart one point wider or narrower each time, so that every repaint draws both bar
+    // layers for a new size, as the first paint of new bins does.
+    TimelineChart& chart = *harness.panel->chart();
+    const QSize chartSize = chart.size();
+    benchmark::RegisterBenchmark("TimelineBarLayersPaint", [&](benchmark::State& state) {
+        int wider = 0;
+        for (auto _ : state) {
+            wider = 1 - wider;
+            chart.resize(chartSize.width() + wider, chartSize.height());
+            chart.repaint();
+        }
+        chart.resize(chartSize);
     })->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
