@@ -5,6 +5,7 @@
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
 #include "app/style/ColorScheme.h"
+#include "app/support/ShownText.h"
 #include "tools/sampledb/SampleText.h"
 
 #include <QCoreApplication>
@@ -37,15 +38,6 @@ U16String emojiConversation(int lines)
         text += toUtf16(body) + u"\n";
     }
     return text;
-}
-
-std::shared_ptr<const SurfaceText> emojiShownText(TranscriptMode mode, const U16String& payload)
-{
-    auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}), nullptr,
-                                                             std::string("c1"));
-    if (mode == TranscriptMode::raw)
-        return colored;
-    return ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"", std::nullopt, {}, 1);
 }
 
 // The raw text's 12-pixel monospace.
@@ -99,7 +91,7 @@ TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
                                 {TranscriptMode::reading, 301, ColorScheme::dark}};
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.mode == TranscriptMode::raw ? "raw" : "reading") << " at " << c.width);
-        const std::shared_ptr<const SurfaceText> text = emojiShownText(c.mode, payload);
+        const std::shared_ptr<const SurfaceText> text = test::shownText(c.mode, payload);
         const ParagraphIndex index(text->styled().text, c.mode == TranscriptMode::reading
                                                             ? ParagraphIndex::Breaks::lineFeeds
                                                             : ParagraphIndex::Breaks::allTerminators);
@@ -157,7 +149,7 @@ TEST(ColourGlyphCache, TheViewDrawsThePageAsQtDrawsItsText)
         TranscriptTextView view(mode, &clipboard);
         view.resize(700, 500);
         view.show();
-        view.setText(emojiShownText(mode, payload), "k");
+        view.setText(test::shownText(mode, payload), "k");
         QCoreApplication::processEvents();
         for (const double at : {0.4, 1.0}) {
             SCOPED_TRACE(testing::Message() << (mode == TranscriptMode::raw ? "raw" : "reading") << " at " << at);

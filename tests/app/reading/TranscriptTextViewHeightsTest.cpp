@@ -3,6 +3,7 @@
 
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
+#include "app/support/ShownText.h"
 
 #include <QScreen>
 #include <QScrollBar>
@@ -31,15 +32,6 @@ U16String conversation(int lines, const U16String& tag)
         text += u"\n";
     }
     return text;
-}
-
-std::shared_ptr<const SurfaceText> shownText(TranscriptMode mode, const U16String& payload)
-{
-    auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}), nullptr,
-                                                             std::string("c1"));
-    if (mode == TranscriptMode::raw)
-        return colored;
-    return ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"", std::nullopt, {}, 1);
 }
 
 // A view whose measuring tasks wait until the test runs them; it indexes every text as it
@@ -107,7 +99,7 @@ TEST(TranscriptTextViewHeights, MeasuredHeightsAreTheLaidOutOnesHandedOverInBoun
 {
     for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
         SCOPED_TRACE(mode == TranscriptMode::reading ? "reading" : "raw");
-        const auto text = shownText(mode, conversation(2600, u""));
+        const auto text = test::shownText(mode, conversation(2600, u""));
         Measured measured(mode);
         measured.view->setText(text, "k");
         measured.view->viewport()->repaint();
@@ -121,7 +113,7 @@ TEST(TranscriptTextViewHeights, MeasuredHeightsAreTheLaidOutOnesHandedOverInBoun
 
 TEST(TranscriptTextViewHeights, TheTopPieceStaysWhereItIsWhileHeightsArrive)
 {
-    const auto text = shownText(TranscriptMode::reading, conversation(2600, u""));
+    const auto text = test::shownText(TranscriptMode::reading, conversation(2600, u""));
     Measured measured(TranscriptMode::reading);
     measured.view->setText(text, "k");
     measured.view->verticalScrollBar()->setValue(measured.view->verticalScrollBar()->maximum() / 2);
@@ -170,7 +162,7 @@ TEST(TranscriptTextViewHeights, HeightsArrivingRepaintTheScrollBarOnlyWhenItsThu
         SCOPED_TRACE(c.name);
         Measured measured(c.mode);
         TranscriptTextView& view = *measured.view;
-        view.setText(shownText(c.mode, conversation(4500, u"")), "k");
+        view.setText(test::shownText(c.mode, conversation(4500, u"")), "k");
         QScrollBar* bar = view.verticalScrollBar();
         bar->setValue(static_cast<int>(bar->maximum() * c.place));
         // The bar comes with the range, shown by the next layout of the view, then painted.
@@ -217,7 +209,7 @@ TEST(TranscriptTextViewHeights, IdleTurnsLayOutTheTextAViewportAboveAndBelowWith
         SCOPED_TRACE(c.name);
         Measured measured(c.mode);
         TranscriptTextView& view = *measured.view;
-        view.setText(shownText(c.mode, conversation(3000, u"")), "k");
+        view.setText(test::shownText(c.mode, conversation(3000, u"")), "k");
         view.verticalScrollBar()->setValue(static_cast<int>(view.verticalScrollBar()->maximum() * c.place));
         view.viewport()->repaint();
         const int64_t held = *view.positionAt(QPointF(300, 40));
@@ -245,7 +237,7 @@ TEST(TranscriptTextViewHeights, HeightsMeasuredForAnEarlierTextOrWidthAreDropped
         std::function<void(Measured&, const std::shared_ptr<const SurfaceText>&)> change;
         int width;
     };
-    const auto next = shownText(TranscriptMode::reading, conversation(1500, u"again "));
+    const auto next = test::shownText(TranscriptMode::reading, conversation(1500, u"again "));
     const std::vector<Case> cases = {
         {"another text", [](Measured& m, const auto& text) { m.view->setText(text, "other"); }, 900},
         {"another width",
@@ -259,7 +251,7 @@ TEST(TranscriptTextViewHeights, HeightsMeasuredForAnEarlierTextOrWidthAreDropped
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Measured measured(TranscriptMode::reading);
-        measured.view->setText(shownText(TranscriptMode::reading, conversation(2600, u"")), "k");
+        measured.view->setText(test::shownText(TranscriptMode::reading, conversation(2600, u"")), "k");
         measured.view->viewport()->repaint();
         // The first text's task is still waiting when the change comes; it runs after it.
         c.change(measured, next);
@@ -274,7 +266,7 @@ TEST(TranscriptTextViewHeights, HeightsMeasuredForAnEarlierTextOrWidthAreDropped
 
 TEST(TranscriptTextViewHeights, TheMeasuringThreadFindsTheHeightsOfThisThread)
 {
-    const auto text = shownText(TranscriptMode::reading, conversation(800, u""));
+    const auto text = test::shownText(TranscriptMode::reading, conversation(800, u""));
     const ParagraphIndex index(text->styled().text, ParagraphIndex::Breaks::lineFeeds);
     ParagraphMeasurer measurer;
     ParagraphMeasurer::Job job{text, index.pieces(), {}, TranscriptMode::reading, 640, ColorScheme::light};
@@ -301,7 +293,7 @@ TEST(TranscriptTextViewHeights, AHugeLineIsLaidOutPieceByPieceAndStillReadsAsOne
         while (line.size() < 2'000'000)
             line += u" lorem ipsum 😂 dolor";
         const U16String payload = u"## 2024-06-01\n" + line + u"\n9:42 Me: ok\n";
-        const auto text = shownText(mode, payload);
+        const auto text = test::shownText(mode, payload);
         Measured measured(mode);
         measured.view->setText(text, "k");
         measured.view->viewport()->repaint();

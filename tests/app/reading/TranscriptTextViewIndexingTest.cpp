@@ -2,6 +2,7 @@
 
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
+#include "app/support/ShownText.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
@@ -30,15 +31,6 @@ U16String messages(int lines, const std::vector<int>& redacted = {})
         text += u"\n";
     }
     return text;
-}
-
-std::shared_ptr<const SurfaceText> surfaceOf(TranscriptMode mode, const U16String& payload)
-{
-    auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}), nullptr,
-                                                             std::string("c1"));
-    if (mode == TranscriptMode::raw)
-        return colored;
-    return ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"", std::nullopt, {}, 1);
 }
 
 // A view that indexes every text on a task the test runs, and measures heights only when
@@ -122,8 +114,8 @@ TEST(TranscriptTextViewIndexing, ANewTextIsIndexedOffTheGuiThreadAndSwappedInWit
         for (const QString key : {"c1|all", "c2|all"}) {
             SCOPED_TRACE((mode == TranscriptMode::reading ? "reading, " : "raw, ") + key.toStdString());
             Indexing indexing(mode);
-            const auto first = surfaceOf(mode, messages(300));
-            const auto second = surfaceOf(mode, messages(500, {3}));
+            const auto first = test::shownText(mode, messages(300));
+            const auto second = test::shownText(mode, messages(500, {3}));
             indexing.show(first, "c1|all");
             const size_t firstPieces = indexing.view->paragraphs().size();
             indexing.view->setSelection({0, 40});
@@ -177,7 +169,7 @@ TEST(TranscriptTextViewIndexing, AnEditInPlaceKeepsTheCaretAndHoldsTheParagraphA
         Indexing indexing(TranscriptMode::reading);
         const U16String before = messages(1000);
         const U16String after = messages(1000, c.redacted);
-        indexing.show(surfaceOf(TranscriptMode::reading, before), "c1|all");
+        indexing.show(test::shownText(TranscriptMode::reading, before), "c1|all");
         const auto topMessage = static_cast<int64_t>(before.find(u"message 500 "));
         const std::optional<QRectF> placed = indexing.view->rectOf(indexing.shownAt(topMessage));
         ASSERT_TRUE(placed);
@@ -188,7 +180,7 @@ TEST(TranscriptTextViewIndexing, AnEditInPlaceKeepsTheCaretAndHoldsTheParagraphA
         const int64_t caret = indexing.shownAt(static_cast<int64_t>(before.find(u"message 100 ")));
         indexing.view->setSelection({caret, 0});
 
-        indexing.view->setText(surfaceOf(TranscriptMode::reading, after), "c1|all");
+        indexing.view->setText(test::shownText(TranscriptMode::reading, after), "c1|all");
         indexing.index();
         EXPECT_GE(indexing.exact(), indexing.view->paragraphs().size() - c.redacted.size())
             << "every message the change left as it was keeps its measured height";
@@ -204,9 +196,9 @@ TEST(TranscriptTextViewIndexing, AnEditInPlaceKeepsTheCaretAndHoldsTheParagraphA
 
 TEST(TranscriptTextViewIndexing, TheNewestTextWinsOverOnesStillBeingIndexed)
 {
-    const auto first = surfaceOf(TranscriptMode::reading, messages(200));
-    const auto second = surfaceOf(TranscriptMode::reading, messages(300));
-    const auto third = surfaceOf(TranscriptMode::reading, messages(400));
+    const auto first = test::shownText(TranscriptMode::reading, messages(200));
+    const auto second = test::shownText(TranscriptMode::reading, messages(300));
+    const auto third = test::shownText(TranscriptMode::reading, messages(400));
     struct Case {
         const char* name;
         std::vector<std::shared_ptr<const SurfaceText>> given;  // after the first, in order
@@ -247,9 +239,9 @@ TEST(TranscriptTextViewIndexing, ATargetOrAJumpAskedForWhileIndexingLandsInTheNe
     for (const bool jump : {false, true}) {
         SCOPED_TRACE(jump ? "jump to the end" : "a scroll target");
         Indexing indexing(TranscriptMode::reading);
-        indexing.show(surfaceOf(TranscriptMode::reading, messages(100)), "c1|all");
+        indexing.show(test::shownText(TranscriptMode::reading, messages(100)), "c1|all");
         const U16String payload = messages(1000);
-        const auto second = surfaceOf(TranscriptMode::reading, payload);
+        const auto second = test::shownText(TranscriptMode::reading, payload);
         indexing.view->setText(second, "c2|all");
         const auto wanted = static_cast<int64_t>(payload.find(u"message 700 "));
         if (jump)

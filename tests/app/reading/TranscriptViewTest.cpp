@@ -5,6 +5,7 @@
 #include "app/readingcore/ReadingDocument.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
+#include "app/support/ShownText.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
@@ -16,15 +17,6 @@
 
 namespace ostrel {
 namespace {
-
-std::shared_ptr<const SurfaceText> page(TranscriptMode mode, const U16String& payload)
-{
-    auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}), nullptr,
-                                                             std::string("c1"));
-    if (mode == TranscriptMode::raw)
-        return colored;
-    return ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"", std::nullopt, {}, 1);
-}
 
 const U16String before = u"## 2024-06-01\n9:41 Ann: my code is 12-34 56\n9:42 Me: ok\n";
 const U16String after = u"## 2024-06-01\n9:41 Ann: my code is [redacted]\n9:42 Me: ok\n";
@@ -39,7 +31,7 @@ protected:
         auto view = std::make_unique<TranscriptView>(mode, &clipboard);
         view->resize(800, 600);
         view->show();
-        view->setText(page(mode, before), "c1|all");
+        view->setText(test::shownText(mode, before), "c1|all");
         return view;
     }
 
@@ -66,7 +58,7 @@ TEST_F(TranscriptViewMotion, ANewVersionOfTheSameReadingPageCrossFadesOverTheOld
         SCOPED_TRACE(c.name);
         const auto view = shown(c.mode);
         Motion::setReduceMotion(c.reduceMotion);
-        view->setText(page(c.mode, after), c.key);
+        view->setText(test::shownText(c.mode, after), c.key);
         EXPECT_EQ(view->surface()->text()->styled().text.find(u"[redacted]") != U16String::npos, true)
             << "the new text is installed at once";
         if (!c.fades) {
@@ -91,7 +83,7 @@ TEST_F(TranscriptViewMotion, ANewVersionIndexedOnAnotherThreadCrossFadesWhenItIs
     std::deque<std::function<void()>> tasks;
     view->surface()->setIndexingExecutor([&tasks](std::function<void()> task) { tasks.push_back(std::move(task)); },
                                          0);
-    view->setText(page(TranscriptMode::reading, after), "c1|all");
+    view->setText(test::shownText(TranscriptMode::reading, after), "c1|all");
     ASSERT_EQ(tasks.size(), 1U);
     EXPECT_FALSE(view->crossFadeOpacity()) << "nothing fades while the page on screen is still the old one";
     tasks.front()();
@@ -208,7 +200,7 @@ TEST(TranscriptViewPlace, ThePageOnScreenGivenAgainUnderAnotherKeyStaysUntilItsS
         ManualMeasuring measuring(surface);
         view.resize(800, 600);
         view.show();
-        const std::shared_ptr<const SurfaceText> previous = page(mode, longPage(u"Ann"));
+        const std::shared_ptr<const SurfaceText> previous = test::shownText(mode, longPage(u"Ann"));
         view.setText(previous, "c1|all");
         measuring.measureEverything();
         surface.verticalScrollBar()->setValue(surface.verticalScrollBar()->maximum() / 2);
@@ -223,7 +215,7 @@ TEST(TranscriptViewPlace, ThePageOnScreenGivenAgainUnderAnotherKeyStaysUntilItsS
         EXPECT_TRUE(measuring.idle()) << "nothing of the page before is measured again";
         EXPECT_EQ(measuring.exactHeights(), surface.paragraphs().size());
 
-        const std::shared_ptr<const SurfaceText> next = page(mode, longPage(u"Bo"));
+        const std::shared_ptr<const SurfaceText> next = test::shownText(mode, longPage(u"Bo"));
         view.setText(next, "c2|all");
         QCoreApplication::processEvents();
         EXPECT_EQ(surface.text(), next) << "the next page is installed";
@@ -245,14 +237,14 @@ TEST(TranscriptViewPlace, ANewVersionOfTheSamePageKeepsTheReadersPlace)
     const auto measureEverything = [&] { measuring.measureEverything(); };
     view.resize(800, 600);
     view.show();
-    view.setText(page(TranscriptMode::reading, first), "c1|all");
+    view.setText(test::shownText(TranscriptMode::reading, first), "c1|all");
     measureEverything();
     surface.verticalScrollBar()->setValue(surface.verticalScrollBar()->maximum() / 2);
     measureEverything();
     const double offset = surface.scrollOffset();
     const std::optional<int64_t> topBefore = surface.positionAt(QPointF(100, 100));
     ASSERT_GT(offset, 1000) << "the reader is well into the page";
-    view.setText(page(TranscriptMode::reading, second), "c1|all");
+    view.setText(test::shownText(TranscriptMode::reading, second), "c1|all");
     measureEverything();
     EXPECT_NEAR(surface.scrollOffset(), offset, 1);
     EXPECT_EQ(surface.positionAt(QPointF(100, 100)), topBefore);
