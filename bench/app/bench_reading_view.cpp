@@ -150,6 +150,24 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
     std::fflush(stdout);
 }
 
+// Shows `text` in the view, scrolled to its middle, and lets its heights be measured for
+// `window` seconds, as a reader who has settled in the middle of a page.
+void restInTheMiddle(TranscriptTextView& view, const std::shared_ptr<const SurfaceText>& text, double window)
+{
+    view.resize(1100, 800);
+    view.show();
+    QApplication::processEvents();
+    view.setText(text, "bench");
+    // A long text is indexed on another thread and comes in through the event loop.
+    while (view.text() != text)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    view.viewport()->repaint();
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    view.viewport()->repaint();
+    heartbeat(window);
+}
+
 // Gives the view, resting in the middle of `first`, the next version `second` of the same page.
 void swap(const char* name, TranscriptMode mode, const std::shared_ptr<const SurfaceText>& first,
           const std::shared_ptr<const SurfaceText>& second, double window)
@@ -158,18 +176,8 @@ void swap(const char* name, TranscriptMode mode, const std::shared_ptr<const Sur
         return;
     MemoryClipboard clipboard;
     TranscriptTextView view(mode, &clipboard);
-    view.resize(1100, 800);
-    view.show();
-    QApplication::processEvents();
-    view.setText(first, "bench");
-    while (view.text() != first)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    view.viewport()->repaint();
-    QScrollBar* bar = view.verticalScrollBar();
-    bar->setValue(bar->maximum() / 2);
-    view.viewport()->repaint();
     // The heights measured meanwhile are what an edit in place carries over.
-    heartbeat(window);
+    restInTheMiddle(view, first, window);
 
     // The new version comes from the event loop, as the model's publication does.
     bench::Heartbeat beat(5);
@@ -217,16 +225,7 @@ void narrow(const char* name, TranscriptMode mode, const std::shared_ptr<const S
         return;
     MemoryClipboard clipboard;
     TranscriptTextView view(mode, &clipboard);
-    view.resize(1100, 800);
-    view.show();
-    QApplication::processEvents();
-    view.setText(text, "bench");
-    while (view.text() != text)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QScrollBar* bar = view.verticalScrollBar();
-    bar->setValue(bar->maximum() / 2);
-    view.viewport()->repaint();
-    heartbeat(window);
+    restInTheMiddle(view, text, window);
     std::vector<double> steps;
     bench::Heartbeat beat(5);
     beat.start();
