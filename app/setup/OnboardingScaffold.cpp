@@ -198,15 +198,6 @@ bool OnboardingScaffold::pictureNextPart(bool withHero)
     return false;
 }
 
-void OnboardingScaffold::pictureParts()
-{
-    watchParts();
-    for (int part = 0; part < static_cast<int>(pictures_.size()); ++part) {
-        if (!pictures_[static_cast<size_t>(part)])
-            picture(part);
-    }
-}
-
 bool OnboardingScaffold::partsPictured() const
 {
     return std::all_of(pictures_.begin(), pictures_.end(), [](const auto& picture) { return picture.has_value(); });

@@ -68,8 +68,6 @@ public:
     // input, or until the pictures are forgotten; a part without one is pictured as it
     // leaves.
     bool pictureNextPart(bool withHero);
-    // All the parts at once, the illustration included.
-    void pictureParts();
     bool partsPictured() const;
     // Whether the parts other than the illustration are pictured.
     bool partsPicturedButHero() const;
