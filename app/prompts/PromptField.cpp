@@ -170,10 +170,9 @@ void PromptField::keyPressEvent(QKeyEvent* event)
 
 void PromptField::inputMethodEvent(QInputMethodEvent* event)
 {
-    const auto pass = [this](QInputMethodEvent* passed) { QPlainTextEdit::inputMethodEvent(passed); };
     const QString commit = event->commitString();
     if (commit.isEmpty() && event->replacementLength() == 0) {
-        pass(event);
+        QPlainTextEdit::inputMethodEvent(event);
         return;
     }
     QTextCursor replaced = textCursor();
@@ -186,7 +185,7 @@ void PromptField::inputMethodEvent(QInputMethodEvent* event)
     const qsizetype from = replaced.selectionStart();
     const PromptCap::Decision decision = PromptCap::decide(current, from, replaced.selectionEnd() - from, commit);
     if (decision.accepted) {
-        pass(event);
+        QPlainTextEdit::inputMethodEvent(event);
         return;
     }
     if (beep)
@@ -195,12 +194,12 @@ void PromptField::inputMethodEvent(QInputMethodEvent* event)
         // Nothing fits and the replaced range would shrink the text: keep the text, end
         // the composition.
         QInputMethodEvent ended(QString(), event->attributes());
-        pass(&ended);
+        QPlainTextEdit::inputMethodEvent(&ended);
         return;
     }
     QInputMethodEvent cut(event->preeditString(), event->attributes());
     cut.setCommitString(commit.left(decision.fitting), event->replacementStart(), event->replacementLength());
-    pass(&cut);
+    QPlainTextEdit::inputMethodEvent(&cut);
 }
 
 void PromptField::insertFromMimeData(const QMimeData* source)
