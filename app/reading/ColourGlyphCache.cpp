@@ -33,10 +33,13 @@ struct OneLine {
 };
 
 // Lays `text` out on one line after `anchor`, the character whose script it takes: the fonts
-// Qt falls back to for a character depend on the script it is written in.
+// Qt falls back to for a character depend on the script it is written in. A letter follows it,
+// so that the line ends on that letter: Qt looks up the right bearing of a line's last glyph,
+// and for a colour emoji that decodes its bitmap once more (the letter's font is the line's
+// first font, whose height any line already has).
 OneLine layOutAfter(const QString& anchor, const QString& text, const QFont& font)
 {
-    QTextLayout layout(anchor + text, font);
+    QTextLayout layout(anchor + text + QLatin1Char('a'), font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
