@@ -33,13 +33,19 @@ struct OneLine {
 };
 
 // Lays `text` out on one line after `anchor`, the character whose script it takes: the fonts
-// Qt falls back to for a character depend on the script it is written in.
+// Qt falls back to for a character depend on the script it is written in. A letter follows it,
+// so that the line ends on that letter: Qt looks up the right bearing of a line's last glyph,
+// and for a colour emoji that decodes its bitmap once more (the letter's font is the line's
+// first font, whose height any line already has).
 OneLine layOutAfter(const QString& anchor, const QString& text, const QFont& font)
 {
-    QTextLayout layout(anchor + text, font);
+    QTextLayout layout(anchor + text + QLatin1Char('a'), font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
+    // The shaping is kept for the positions and glyphs read after the layout: without it each
+    // read shapes the text again, and shaping a colour emoji decodes its bitmap.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid())
@@ -87,22 +93,27 @@ std::vector<int> breaks(const QString& text)
     return at;
 }
 
-// Whether the stand-in breaks lines and holds together as one character exactly as the cluster
-// does, next to letters, spaces, brackets, figures and itself.
-bool behavesAlike(const QString& cluster, const QString& standIn)
+// Whether the stand-in holds together as one character as the cluster does.
+bool holdsTogether(const QString& standIn)
 {
-    static const std::array<QString, 6> contexts{QStringLiteral("a%1a"), QStringLiteral(" %1 "),
-                                                 QStringLiteral("(%1)"), QStringLiteral("%1%1"),
-                                                 QStringLiteral("1%1,"), QStringLiteral("\"%1\"")};
-    for (const QString& context : contexts)
-        if (breaks(context.arg(cluster)) != breaks(context.arg(standIn)))
-            return false;
     const QString inWord = QStringLiteral("a") + standIn + QStringLiteral("a");
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, inWord);
     std::vector<qsizetype> at;
     for (qsizetype p = graphemes.toNextBoundary(); p >= 0; p = graphemes.toNextBoundary())
         at.push_back(p);
     return at == std::vector<qsizetype>{1, 1 + standIn.size(), inWord.size()};
+}
+
+// Whether the stand-in breaks lines exactly as the cluster does, next to letters, spaces,
+// brackets, figures, quotes and itself.
+bool breaksAlike(const QString& cluster, const QString& standIn)
+{
+    static const std::array<QString, 6> contexts{QStringLiteral("a%1a"), QStringLiteral(" %1 "),
+                                                 QStringLiteral("(%1)"), QStringLiteral("%1%1"),
+                                                 QStringLiteral("1%1,"), QStringLiteral("\"%1\"")};
+    return std::all_of(contexts.begin(), contexts.end(), [&](const QString& context) {
+        return breaks(context.arg(cluster)) == breaks(context.arg(standIn));
+    });
 }
 
 }  // namespace
@@ -139,30 +150,36 @@ std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::make(const QFon
     // An ordinary character that breaks lines as an emoji does, then a variation selector (which
     // draws nothing and holds to it) for each other unit of the cluster; letter spacing makes up
     // the advance, a whole number of 64ths of a pixel on both sides.
+    // One that breaks lines as the cluster does wherever it stands is taken first; failing that
+    // (a flag breaks lines before a quote, which no ordinary symbol does), one that may break
+    // differently in some text, which is then checked in each text it stands in.
     static constexpr std::array<char16_t, 4> bases{0x2600, 0x263A, 0x2302, 0x25A0};
-    for (const char16_t base : bases) {
-        QString standIn(cluster.size(), QChar(0xFE00));
-        standIn[0] = QChar(base);
-        if (!behavesAlike(cluster, standIn))
-            continue;
-        QFont spaced = font;
-        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-        const OneLine bare = layOutAfter(anchor, standIn, spaced);
-        // The spacing follows each glyph cluster of the stand-in, which may be more than one
-        // when its characters come from different fonts.
-        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-        const double spacings = std::round(layOutAfter(anchor, standIn, spaced).width - bare.width);
-        if (spacings < 1)
-            continue;
-        spaced.setLetterSpacing(QFont::AbsoluteSpacing, (alone.width - bare.width) / spacings);
-        const OneLine fitted = layOutAfter(anchor, standIn, spaced);
-        const bool ordinary = std::none_of(fitted.runs.begin(), fitted.runs.end(),
-                                           [this](const QGlyphRun& run) { return isColourFont(run.rawFont()); });
-        if (ordinary && fitted.width == alone.width && fitted.ascent == alone.ascent &&
-            fitted.descent == alone.descent && fitted.leading == alone.leading) {
-            shape->standIn = standIn;
-            shape->standInFont = spaced;
-            return shape;
+    for (const bool everywhere : {true, false}) {
+        for (const char16_t base : bases) {
+            QString standIn(cluster.size(), QChar(0xFE00));
+            standIn[0] = QChar(base);
+            if (!holdsTogether(standIn) || breaksAlike(cluster, standIn) != everywhere)
+                continue;
+            QFont spaced = font;
+            spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+            const OneLine bare = layOutAfter(anchor, standIn, spaced);
+            // The spacing follows each glyph cluster of the stand-in, which may be more than one
+            // when its characters come from different fonts.
+            spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+            const double spacings = std::round(layOutAfter(anchor, standIn, spaced).width - bare.width);
+            if (spacings < 1)
+                continue;
+            spaced.setLetterSpacing(QFont::AbsoluteSpacing, (alone.width - bare.width) / spacings);
+            const OneLine fitted = layOutAfter(anchor, standIn, spaced);
+            const bool ordinary = std::none_of(fitted.runs.begin(), fitted.runs.end(),
+                                               [this](const QGlyphRun& run) { return isColourFont(run.rawFont()); });
+            if (ordinary && fitted.width == alone.width && fitted.ascent == alone.ascent &&
+                fitted.descent == alone.descent && fitted.leading == alone.leading) {
+                shape->standIn = standIn;
+                shape->standInFont = spaced;
+                shape->breaksAlike = everywhere;
+                return shape;
+            }
         }
     }
     return nullptr;
@@ -230,18 +247,37 @@ std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString
     // Qt picks the font of a character after an emoji or a variation selector by what stands
     // before it, so a cluster right next to an emoji left to Qt is left to Qt as well (and so
     // on along a run of them).
-    for (bool dropped = true; dropped;) {
-        dropped = false;
-        for (size_t i = 0; i < candidates.size(); ++i) {
-            if (!candidates[i].shape)
-                continue;
-            const bool leftBefore = i > 0 && candidates[i - 1].to == candidates[i].from && !candidates[i - 1].shape;
-            const bool leftAfter = i + 1 < candidates.size() && candidates[i + 1].from == candidates[i].to &&
-                                   !candidates[i + 1].shape;
-            if (leftBefore || leftAfter) {
-                candidates[i].shape = nullptr;
-                dropped = true;
+    const auto dropNeighbours = [&] {
+        for (bool dropped = true; dropped;) {
+            dropped = false;
+            for (size_t i = 0; i < candidates.size(); ++i) {
+                if (!candidates[i].shape)
+                    continue;
+                const bool leftBefore =
+                    i > 0 && candidates[i - 1].to == candidates[i].from && !candidates[i - 1].shape;
+                const bool leftAfter = i + 1 < candidates.size() && candidates[i + 1].from == candidates[i].to &&
+                                       !candidates[i + 1].shape;
+                if (leftBefore || leftAfter) {
+                    candidates[i].shape = nullptr;
+                    dropped = true;
+                }
             }
+        }
+    };
+    dropNeighbours();
+    // A stand-in that breaks lines as its cluster does only in some texts stays only where the
+    // whole text breaks as it would with the clusters themselves.
+    if (std::any_of(candidates.begin(), candidates.end(),
+                    [](const Candidate& candidate) { return candidate.shape && !candidate.shape->breaksAlike; })) {
+        QString replaced = text;
+        for (const Candidate& candidate : candidates)
+            if (candidate.shape)
+                replaced.replace(candidate.from, candidate.to - candidate.from, candidate.shape->standIn);
+        if (breaks(replaced) != breaks(text)) {
+            for (Candidate& candidate : candidates)
+                if (candidate.shape && !candidate.shape->breaksAlike)
+                    candidate.shape = nullptr;
+            dropNeighbours();
         }
     }
     StoodIn stood;

@@ -30,6 +30,7 @@ public:
         QString standIn;          // as long as the cluster, drawn in nothing
         QFont standInFont;        // the cluster's font with the spacing that gives its advance
         QList<QGlyphRun> glyphs;  // the cluster's own glyphs, from the pen at the baseline
+        bool breaksAlike = true;  // lines break around the stand-in as around the cluster in any text
     };
 
     // Shapes kept at most, across fonts; the least recently asked for goes first.

@@ -29,6 +29,7 @@
 #include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,11 +83,16 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
     if (only != nullptr && std::strstr(name, only) == nullptr)
         return;
     MemoryClipboard clipboard;
-    TranscriptTextView view(mode, &clipboard);
+    // The view stands on a page that fills its background, as in the application: the window
+    // has been painted before a transcript opens in it.
+    QWidget page;
+    page.setAutoFillBackground(true);
+    TranscriptTextView view(mode, &clipboard, &page);
     if (qEnvironmentVariableIntValue("BENCH_PLAIN_SCROLLBAR") == 1)
         view.setVerticalScrollBar(new QScrollBar(Qt::Vertical));
+    page.resize(1100, 800);
     view.resize(1100, 800);
-    view.show();
+    page.show();
     QApplication::processEvents();
 
     bench::Heartbeat openBeat(5);
@@ -104,6 +110,13 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
     while (static_cast<double>(open.elapsed()) < opened + 10)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     openBeat.stop();
+    if (qEnvironmentVariableIntValue("BENCH_OPEN_ONLY") == 1) {
+        // Only the open, for a profile of it.
+        std::printf("%-22s open %7.1f ms (text installed %5.1f, GUI thread held %5.1f ms at most)\n", name, opened,
+                    installed, openBeat.worst());
+        std::fflush(stdout);
+        return;
+    }
 
     // Scrolling right away, while the heights are still being measured.
     std::vector<double> frames;

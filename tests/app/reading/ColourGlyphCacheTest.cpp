@@ -69,6 +69,28 @@ QImage drawn(ColourGlyphCache& cache, const QTextLayout& layout, const std::vect
     return image;
 }
 
+// Whether `laid` breaks into the lines of `plain`, at the same heights, with every position at
+// the same place.
+testing::AssertionResult sameLines(const QTextLayout& laid, const QTextLayout& plain)
+{
+    if (laid.lineCount() != plain.lineCount())
+        return testing::AssertionFailure() << laid.lineCount() << " lines, not " << plain.lineCount();
+    for (int i = 0; i < plain.lineCount(); ++i) {
+        const QTextLine a = plain.lineAt(i);
+        const QTextLine b = laid.lineAt(i);
+        if (b.textStart() != a.textStart() || b.textLength() != a.textLength())
+            return testing::AssertionFailure() << "line " << i << " holds " << b.textStart() << "+" << b.textLength()
+                                               << ", not " << a.textStart() << "+" << a.textLength();
+        if (b.y() != a.y() || b.height() != a.height() || b.ascent() != a.ascent())
+            return testing::AssertionFailure() << "line " << i << " stands elsewhere";
+        for (int at = a.textStart(); at <= a.textStart() + a.textLength(); ++at) {
+            if (b.cursorToX(at) != a.cursorToX(at) || laid.isValidCursorPosition(at) != plain.isValidCursorPosition(at))
+                return testing::AssertionFailure() << "position " << at << " of line " << i << " differs";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 struct LayoutCase {
     TranscriptMode mode;
     double width;
@@ -108,20 +130,7 @@ TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
             for (const ColourGlyphCache::Drawn& run : placed)
                 stoodIn += static_cast<size_t>(run.glyphs.glyphIndexes().size());
             ASSERT_EQ(height, plainHeight);
-            ASSERT_EQ(laid->lineCount(), plain->lineCount());
-            for (int i = 0; i < plain->lineCount(); ++i) {
-                const QTextLine a = plain->lineAt(i);
-                const QTextLine b = laid->lineAt(i);
-                ASSERT_EQ(b.textStart(), a.textStart());
-                ASSERT_EQ(b.textLength(), a.textLength());
-                ASSERT_EQ(b.y(), a.y());
-                ASSERT_EQ(b.height(), a.height());
-                ASSERT_EQ(b.ascent(), a.ascent());
-                for (int at = a.textStart(); at <= a.textStart() + a.textLength(); ++at) {
-                    ASSERT_EQ(b.cursorToX(at), a.cursorToX(at)) << "at " << at;
-                    ASSERT_EQ(laid->isValidCursorPosition(at), plain->isValidCursorPosition(at)) << "at " << at;
-                }
-            }
+            ASSERT_TRUE(sameLines(*laid, *plain));
             if (placed.empty() || piece % 3 != 0)
                 continue;
             const QSize size(static_cast<int>(c.width) + 40, static_cast<int>(std::ceil(height)) + 8);
@@ -133,6 +142,48 @@ TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
             }
         }
         EXPECT_GT(stoodIn, 100U);
+    }
+}
+
+// A flag allows a line break before a quote where an ordinary symbol does not: its stand-in is
+// taken only in texts whose lines break alike with it, and every piece, at every width, still
+// breaks into Qt's own lines.
+TEST(ColourGlyphCache, FlagsStandInOnlyWhereLinesBreakAroundThemAsAroundTheFlag)
+{
+    ColourGlyphCache cache;
+    if (!hasColourEmoji())
+        GTEST_SKIP() << "no colour bitmap emoji font";
+    struct FlagCase {
+        const char* line;
+        bool stoodIn;  // whether its flags are drawn over stand-ins
+    };
+    const FlagCase cases[] = {
+        {"9:41 Them: landed in 🇯🇵 at last, then 🇬🇧 (🇺🇸) and 1🇭🇺, 🇩🇪a", true},
+        {"9:41 Them: 🇺🇸🇬🇧🇭🇺🇩🇪🇯🇵🇺🇸🇬🇧 all of them", true},
+        {"9:42 Me: she wrote \"🇺🇸\" and \"🇬🇧\"", false},
+        {"9:42 Me: 🇩🇪\"quoted\" then 🏳️‍⚧️\" and 🐻‍❄️\"", false},
+    };
+    for (const FlagCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::shared_ptr<const SurfaceText> text =
+            test::shownText(TranscriptMode::raw, toUtf16(std::string(c.line) + "\n"));
+        const ParagraphIndex index(text->styled().text, ParagraphIndex::Breaks::allTerminators);
+        ASSERT_GE(index.size(), 1U);
+        bool placedAny = false;
+        for (double width = 24; width < 420; width += 5) {
+            SCOPED_TRACE(testing::Message() << "at " << width);
+            double plainHeight = 0;
+            double height = 0;
+            const auto plain = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), 0, TranscriptMode::raw,
+                                                               width, ColorScheme::light, plainHeight, true);
+            std::vector<ColourGlyphCache::Drawn> placed;
+            const auto laid = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), 0, TranscriptMode::raw,
+                                                              width, ColorScheme::light, height, true, &cache, &placed);
+            ASSERT_EQ(height, plainHeight);
+            ASSERT_TRUE(sameLines(*laid, *plain));
+            placedAny = placedAny || !placed.empty();
+        }
+        EXPECT_EQ(placedAny, c.stoodIn);
     }
 }
 
