@@ -147,16 +147,30 @@ void drawDoubled(QPainter& painter, const QImage& image, const QRectF& bounds, d
     if (band.isNull())
         return;
     band.setDevicePixelRatio(ratio);
-    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+    // A page clipped to a region of several parts (what a tick repaints) would make every
+    // copy go through the region line by line; each copy is made within one rectangle of it
+    // at a time instead, which the engine copies directly.
+    const QRegion clip = painter.hasClipping() ? painter.clipRegion() : QRegion();
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     for (int top = 0; top < rows; top += bandLines) {
         const QRectF place(bounds.left(), bounds.top() + top / ratio, band.width() / ratio,
                            std::min(bandLines, rows - top) / ratio);
-        if (!clip.isNull() && !clip.intersects(place))
+        const QRegion parts = clip.isEmpty() ? QRegion() : clip.intersected(place.toAlignedRect());
+        if (painter.hasClipping() && parts.isEmpty())
             continue;
         const int written = SmoothDouble::rowsInto(image, top, band);
-        painter.drawImage(place, band, QRectF(0, 0, band.width(), written));
+        const QRectF source(0, 0, band.width(), written);
+        if (clip.rectCount() <= 1) {
+            painter.drawImage(place, band, source);
+            continue;
+        }
+        for (const QRect& part : parts) {
+            painter.save();
+            painter.setClipRect(part, Qt::IntersectClip);
+            painter.drawImage(place, band, source);
+            painter.restore();
+        }
     }
     painter.restore();
 }

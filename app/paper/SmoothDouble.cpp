@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define OSTREL_EIGHT_LANES 1
+#endif
 
 namespace ostrel::SmoothDouble {
 
@@ -48,13 +52,70 @@ inline __m128i mix4(__m128i far, __m128i near)
 }
 #endif
 
+#if defined(OSTREL_EIGHT_LANES)
+// Eight pixels at a time, on processors that have the instructions for it.
+template <quint32 farWeight>
+__attribute__((target("avx2"))) inline __m256i mix8(__m256i far, __m256i near)
+{
+    const __m256i pairs = _mm256_set1_epi32(static_cast<int>(channelPairs));
+    const __m256i farPart = _mm256_set1_epi16(static_cast<short>(farWeight));
+    const __m256i nearPart = _mm256_set1_epi16(static_cast<short>(256 - farWeight));
+    const __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(far, pairs), farPart),
+                                        _mm256_mullo_epi16(_mm256_and_si256(near, pairs), nearPart));
+    const __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(far, 8), farPart),
+                                        _mm256_mullo_epi16(_mm256_srli_epi16(near, 8), nearPart));
+    return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_andnot_si256(pairs, ag));
+}
+
+// mixRow's and doubleAcross's pixels in groups of eight; each returns how many it did.
+template <quint32 farWeight>
+__attribute__((target("avx2"))) int mixRow8(const quint32* far, const quint32* near, quint32* out, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(far + i));
+        const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(near + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), mix8<farWeight>(f, n));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int doubleAcross8(const quint32* row, quint32* out, int width)
+{
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        const __m256i centre = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i + 1));
+        const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i + 2));
+        const __m256i leftward = mix8<backWeight>(left, centre);
+        const __m256i rightward = mix8<aheadWeight>(right, centre);
+        // Interleaved within each half of the register, then the halves put in order.
+        const __m256i low = _mm256_unpacklo_epi32(leftward, rightward);
+        const __m256i high = _mm256_unpackhi_epi32(leftward, rightward);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i + 8), _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    return i;
+}
+
+bool eightLanes()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
 // `out[i]` = mix<farWeight>(far[i], near[i]) for `count` pixels.
 template <quint32 farWeight>
 void mixRow(const quint32* far, const quint32* near, quint32* out, int count, Lanes lanes)
 {
     int i = 0;
+#if defined(OSTREL_EIGHT_LANES)
+    if (lanes == Lanes::widest && eightLanes())
+        i = mixRow8<farWeight>(far, near, out, count);
+#endif
 #if defined(__SSE2__)
-    if (lanes == Lanes::widest) {
+    if (lanes != Lanes::one) {
         for (; i + 4 <= count; i += 4) {
             const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(far + i));
             const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(near + i));
@@ -72,8 +133,12 @@ void mixRow(const quint32* far, const quint32* near, quint32* out, int count, La
 void doubleAcross(const quint32* row, quint32* out, int width, Lanes lanes)
 {
     int i = 0;
+#if defined(OSTREL_EIGHT_LANES)
+    if (lanes == Lanes::widest && eightLanes())
+        i = doubleAcross8(row, out, width);
+#endif
 #if defined(__SSE2__)
-    if (lanes == Lanes::widest) {
+    if (lanes != Lanes::one) {
         for (; i + 4 <= width; i += 4) {
             const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
             const __m128i centre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 1));

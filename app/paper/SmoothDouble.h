@@ -7,8 +7,9 @@
 
 namespace ostrel::SmoothDouble {
 
-// How the pixels are worked out: four at a time where the processor can, or one at a time.
-enum class Lanes { widest, single };
+// How many pixels are worked out at once: as many as the processor allows (eight or four),
+// four, or one.
+enum class Lanes { widest, four, one };
 
 // Rows of `image` (premultiplied ARGB32) at twice its size, from row `top` of the doubled
 // image on, written into `out` (twice as wide as `image`, premultiplied ARGB32) from its first

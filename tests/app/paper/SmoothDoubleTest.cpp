@@ -80,11 +80,13 @@ struct Source {
 
 std::vector<Source> sources()
 {
-    // Widths on either side of the four pixels done at once, and single rows and columns.
+    // Widths on either side of the four and eight pixels done at once, and single rows and
+    // columns.
     return {{"one pixel", speckled({1, 1}, 1)},        {"a row", speckled({9, 1}, 2)},
             {"a column", speckled({1, 7}, 3)},          {"four by four", speckled({4, 4}, 4)},
             {"five by three", speckled({5, 3}, 5)},     {"speckled 37 x 29", speckled({37, 29}, 6)},
-            {"stripes 8 x 8", striped({8, 8})},         {"stripes 23 x 11", striped({23, 11})}};
+            {"stripes 8 x 8", striped({8, 8})},         {"stripes 23 x 11", striped({23, 11})},
+            {"speckled 16 x 3", speckled({16, 3}, 10)}};
 }
 
 TEST(SmoothDouble, MakesThePixelsOfTheEnginesSmoothStretch)
@@ -93,8 +95,10 @@ TEST(SmoothDouble, MakesThePixelsOfTheEnginesSmoothStretch)
     // too, four pixels at a time and one at a time.
     for (const Source& source : sources()) {
         const QImage expected = drawnDoubled(source.image);
-        for (const SmoothDouble::Lanes lanes : {SmoothDouble::Lanes::widest, SmoothDouble::Lanes::single}) {
-            SCOPED_TRACE(testing::Message() << source.name << (lanes == SmoothDouble::Lanes::single ? ", one at a time" : ""));
+        for (const auto& [lanes, how] : {std::pair{SmoothDouble::Lanes::widest, "as many at a time as can be"},
+                                         std::pair{SmoothDouble::Lanes::four, "four at a time"},
+                                         std::pair{SmoothDouble::Lanes::one, "one at a time"}}) {
+            SCOPED_TRACE(testing::Message() << source.name << ", " << how);
             const QImage doubled = SmoothDouble::of(source.image, lanes);
             ASSERT_EQ(doubled.size(), source.image.size() * 2);
             const auto [difference, where] = largestDifference(doubled, expected);
