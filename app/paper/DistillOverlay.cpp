@@ -4,6 +4,7 @@
 #include "app/paper/PaperShapes.h"
 #include "app/paper/PinchCopper.h"
 #include "app/paper/PinchGrid.h"
+#include "app/paper/SmoothDouble.h"
 #include "app/style/Color.h"
 #include "app/paper/QuietStage.h"
 #include "app/style/Motion.h"
@@ -133,6 +134,45 @@ void inBands(const QRectF& rect, double originY, double ratio, Draw&& draw)
 bool softened(double progress)
 {
     return 1.6 * progress >= 0.5;
+}
+
+// `image` stretched smoothly to twice its size on the page from the top left of `bounds`
+// (on whole device pixels) at `opacity`. Each band is stretched beforehand into an image
+// small enough to stay in the processor's cache and copied from there: blended the way an
+// unscaled image is, which costs a fraction of resampling it on the page.
+void drawDoubled(QPainter& painter, const QImage& image, const QRectF& bounds, double ratio, double opacity)
+{
+    const int rows = 2 * image.height();
+    QImage band(2 * image.width(), std::min(bandLines, rows), QImage::Format_ARGB32_Premultiplied);
+    if (band.isNull())
+        return;
+    band.setDevicePixelRatio(ratio);
+    // A page clipped to a region of several parts (what a tick repaints) would make every
+    // copy go through the region line by line; each copy is made within one rectangle of it
+    // at a time instead, which the engine copies directly.
+    const QRegion clip = painter.hasClipping() ? painter.clipRegion() : QRegion();
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    for (int top = 0; top < rows; top += bandLines) {
+        const QRectF place(bounds.left(), bounds.top() + top / ratio, band.width() / ratio,
+                           std::min(bandLines, rows - top) / ratio);
+        const QRegion parts = clip.isEmpty() ? QRegion() : clip.intersected(place.toAlignedRect());
+        if (painter.hasClipping() && parts.isEmpty())
+            continue;
+        const int written = SmoothDouble::rowsInto(image, top, band);
+        const QRectF source(0, 0, band.width(), written);
+        if (clip.rectCount() <= 1) {
+            painter.drawImage(place, band, source);
+            continue;
+        }
+        for (const QRect& part : parts) {
+            painter.save();
+            painter.setClipRect(part, Qt::IntersectClip);
+            painter.drawImage(place, band, source);
+            painter.restore();
+        }
+    }
+    painter.restore();
 }
 
 // The cells' bounds with the layer's margin.
@@ -276,12 +316,7 @@ void DistillOverlay::drawPinch(QPainter& painter, const DistillStage::Run& run, 
         const QImage layer = cellLayer(QSize(static_cast<int>(std::ceil(bounds.width() * layerRatio)) + 1,
                                              static_cast<int>(std::ceil(bounds.height() * layerRatio)) + 1),
                                        layerRatio);
-        const QRectF stretched(bounds.topLeft(), QSizeF(layer.size()) / layerRatio);
-        banded(painter, stretched, bounds.top(), ratio, [&] {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.setOpacity(painter.opacity() * (1 - soft + soft * soft));
-            painter.drawImage(stretched, layer);
-        });
+        drawDoubled(painter, layer, bounds, ratio, 1 - soft + soft * soft);
         return;
     }
     const QImage layer = cellLayer((bounds.size() * ratio).toSize(), ratio);
@@ -296,12 +331,7 @@ void DistillOverlay::drawPinch(QPainter& painter, const DistillStage::Run& run, 
         const QRectF target(QPointF(0, 0), QSizeF(layer.size()) / 2);
         banded(p, target, 0, 1, [&] { p.drawImage(target, layer); });
     }
-    const QRectF stretched(bounds.topLeft(), QSizeF(half.size()) * 2 / ratio);
-    banded(painter, stretched, bounds.top(), ratio, [&] {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setOpacity(painter.opacity() * soft);
-        painter.drawImage(stretched, half);
-    });
+    drawDoubled(painter, half, bounds, ratio, soft);
     banded(painter, bounds, bounds.top(), ratio, [&] {
         painter.setOpacity(painter.opacity() * (1 - soft));
         painter.drawImage(bounds.topLeft(), layer);
