@@ -6,6 +6,7 @@
 // benchmark probes.
 
 #include <QEvent>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -30,11 +31,12 @@ public:
     static constexpr std::int64_t keptNanoseconds = 2'000'000;
 
     // An outermost delivery; or, `inner`, one made inside another (a widget's paint inside
-    // its window's update), named but not summed again.
-    void record(Receiver receiver, QEvent::Type type, std::int64_t nanoseconds, bool inner = false);
+    // its window's update), named but not summed again. `area`: the size of the rectangle
+    // a paint covered, which tells a widget painted whole from one that painted a corner.
+    void record(Receiver receiver, QEvent::Type type, std::int64_t nanoseconds, bool inner = false, QSize area = {});
     // The sum and number of every outermost delivery since the last beat and the longest
     // kept ones, longest first, at most `count`: "busy:MS/N,Receiver/Type:MS,…" (an inner
-    // one as "in:Receiver/Type:MS"), one field without spaces.
+    // one as "in:Receiver/Type:MS", a paint's area as ":MS@WxH"), one field without spaces.
     QString describe(std::size_t count) const;
     // A new beat: forgets what came before.
     void beat();
@@ -45,6 +47,7 @@ private:
         QEvent::Type type = QEvent::None;
         std::int64_t nanoseconds = 0;
         bool inner = false;
+        QSize area;
     };
 
     std::vector<Delivery> kept_;

@@ -4,6 +4,7 @@
 #include "app/shell/EventContext.h"
 
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QThread>
 
 namespace ostrel {
@@ -20,6 +21,7 @@ bool ShellApplication::notify(QObject* receiver, QEvent* event)
     // Taken first: a delivery may delete its receiver or its event.
     const DeliveryLog::Receiver who = DeliveryLog::receiverOf(receiver);
     const QEvent::Type type = event->type();
+    const QSize area = type == QEvent::Paint ? static_cast<QPaintEvent*>(event)->rect().size() : QSize();
     QElapsedTimer clock;
     clock.start();
     ++depth_;
@@ -27,7 +29,7 @@ bool ShellApplication::notify(QObject* receiver, QEvent* event)
     --depth_;
     // Inside a window's update, each widget's paint says where the time went.
     if (depth_ == 0 || type == QEvent::Paint)
-        log_->record(who, type, clock.nsecsElapsed(), depth_ != 0);
+        log_->record(who, type, clock.nsecsElapsed(), depth_ != 0, area);
     return handled;
 }
 
