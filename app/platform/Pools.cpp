@@ -1,5 +1,7 @@
 #include "app/platform/Pools.h"
 
+#include "app/platform/ThreadPriority.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -9,6 +11,7 @@ namespace ostrel {
 
 Pools::Pools()
 {
+    keepPaintingHelpersAtOwnPriority();
     // The utility pool also carries the long waits of the message watch, so it never has
     // fewer than two threads.
     utility_.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
@@ -43,6 +46,8 @@ void Pools::run(Priority priority, std::function<void()> job)
     started();
     QThreadPool& pool = priority == Priority::userInitiated ? userInitiated_ : utility_;
     pool.start([this, job = std::move(job)] {
+        // Both pools do background work only; the threads' own helpers inherit the value.
+        runInBackground();
         job();
         finished();
     });

@@ -3,7 +3,8 @@
 // The application's background work: a pool for work the user waits on, a low-priority
 // pool for utility work, and the hand-back of results to the main thread. It counts the
 // work in flight (jobs, and results not yet delivered) so that a caller can wait until
-// everything started has settled.
+// everything started has settled. Its threads run at a lower scheduling priority than the
+// main thread (app/platform/ThreadPriority.h).
 
 #include <QObject>
 #include <QPointer>

@@ -1,5 +1,6 @@
 #include "app/reading/ParagraphMeasurer.h"
 
+#include "app/platform/ThreadPriority.h"
 #include "app/reading/TranscriptTextView.h"
 
 namespace ostrel {
@@ -34,6 +35,8 @@ public:
 private:
     void run()
     {
+        // Measuring ahead of the reader must not hold up the view's own paints.
+        runInBackground();
         while (true) {
             std::function<void()> task;
             {

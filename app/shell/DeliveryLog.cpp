@@ -20,14 +20,14 @@ DeliveryLog::Receiver DeliveryLog::receiverOf(const QObject* receiver)
     return named;
 }
 
-void DeliveryLog::record(Receiver receiver, QEvent::Type type, std::int64_t nanoseconds, bool inner)
+void DeliveryLog::record(Receiver receiver, QEvent::Type type, std::int64_t nanoseconds, bool inner, Extra extra)
 {
     if (!inner) {
         totalNanoseconds_ += nanoseconds;
         ++deliveries_;
     }
     if (nanoseconds >= keptNanoseconds)
-        kept_.push_back({receiver, type, nanoseconds, inner});
+        kept_.push_back({receiver, type, nanoseconds, inner, extra});
 }
 
 QString DeliveryLog::describe(std::size_t count) const
@@ -47,6 +47,10 @@ QString DeliveryLog::describe(std::size_t count) const
         text += QStringLiteral(",%1%2/%3:%4")
                     .arg(delivery.inner ? QStringLiteral("in:") : QString(), receiver, type != nullptr ? QString::fromLatin1(type) : QString::number(int(delivery.type)))
                     .arg(delivery.nanoseconds / 1'000'000);
+        if (delivery.extra.cpuNanoseconds >= 0)
+            text += QStringLiteral("(cpu%1)").arg(delivery.extra.cpuNanoseconds / 1'000'000);
+        if (delivery.extra.area.isValid())
+            text += QStringLiteral("@%1x%2").arg(delivery.extra.area.width()).arg(delivery.extra.area.height());
     }
     return text;
 }

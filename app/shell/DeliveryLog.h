@@ -6,6 +6,7 @@
 // benchmark probes.
 
 #include <QEvent>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +15,12 @@
 class QObject;
 
 namespace ostrel {
+
+// What a delivery's log entry may say besides its time (see DeliveryLog::record).
+struct DeliveryExtra {
+    QSize area;
+    std::int64_t cpuNanoseconds = -1;
+};
 
 class DeliveryLog {
 public:
@@ -30,11 +37,16 @@ public:
     static constexpr std::int64_t keptNanoseconds = 2'000'000;
 
     // An outermost delivery; or, `inner`, one made inside another (a widget's paint inside
-    // its window's update), named but not summed again.
-    void record(Receiver receiver, QEvent::Type type, std::int64_t nanoseconds, bool inner = false);
+    // its window's update), named but not summed again. `area`: the size of the rectangle
+    // a paint covered, which tells a widget painted whole from one that painted a corner.
+    // `cpuNanoseconds`, when known: the thread's processor time in it, so that a delivery
+    // that waited (for a processor, or for helper threads) shows apart from one that worked.
+    using Extra = DeliveryExtra;
+    void record(Receiver receiver, QEvent::Type type, std::int64_t nanoseconds, bool inner = false, Extra extra = {});
     // The sum and number of every outermost delivery since the last beat and the longest
     // kept ones, longest first, at most `count`: "busy:MS/N,Receiver/Type:MS,…" (an inner
-    // one as "in:Receiver/Type:MS"), one field without spaces.
+    // one as "in:Receiver/Type:MS", a paint's area as ":MS@WxH", the processor time as
+    // ":MS(cpuMS)"), one field without spaces.
     QString describe(std::size_t count) const;
     // A new beat: forgets what came before.
     void beat();
@@ -45,6 +57,7 @@ private:
         QEvent::Type type = QEvent::None;
         std::int64_t nanoseconds = 0;
         bool inner = false;
+        Extra extra;
     };
 
     std::vector<Delivery> kept_;

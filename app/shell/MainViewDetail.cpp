@@ -219,9 +219,11 @@ TranscriptDetail* MainView::makeDetail()
     hooks.tourShowsStep = [] { return TourController::shared().step().has_value(); };
 
     static SystemClipboard detailClipboard;
-    auto* detail = new TranscriptDetail(
-        model_, TranscriptDetail::Services{scheduler_, ReadingDocumentStore::globalPool(), &detailClipboard, &surface_},
-        std::move(places), std::move(hooks));
+    // The page's documents are built on the application's pools: Qt's global pool carries the
+    // painting's own helpers, which a long build there would keep waiting.
+    TranscriptDetail::Services services{scheduler_, ReadingDocumentStore::pooled(model_.pools()),
+                                        &detailClipboard, &surface_};
+    auto* detail = new TranscriptDetail(model_, std::move(services), std::move(places), std::move(hooks));
     *detailHolder = detail;
     new CommandsPublisher(detail, model_, chrome);
     return detail;

@@ -4,9 +4,24 @@
 #include "app/shell/EventContext.h"
 
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QThread>
 
+#include <cstdint>
+#include <ctime>
+
 namespace ostrel {
+
+namespace {
+
+std::int64_t threadCpuNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
 
 ShellApplication::ShellApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -20,14 +35,19 @@ bool ShellApplication::notify(QObject* receiver, QEvent* event)
     // Taken first: a delivery may delete its receiver or its event.
     const DeliveryLog::Receiver who = DeliveryLog::receiverOf(receiver);
     const QEvent::Type type = event->type();
+    const QSize area = type == QEvent::Paint ? static_cast<QPaintEvent*>(event)->rect().size() : QSize();
+    const bool outermost = depth_ == 0;
+    const std::int64_t cpuBefore = outermost ? threadCpuNanoseconds() : 0;
     QElapsedTimer clock;
     clock.start();
     ++depth_;
     const bool handled = deliver(receiver, event);
     --depth_;
     // Inside a window's update, each widget's paint says where the time went.
-    if (depth_ == 0 || type == QEvent::Paint)
-        log_->record(who, type, clock.nsecsElapsed(), depth_ != 0);
+    if (outermost)
+        log_->record(who, type, clock.nsecsElapsed(), false, {area, threadCpuNanoseconds() - cpuBefore});
+    else if (type == QEvent::Paint)
+        log_->record(who, type, clock.nsecsElapsed(), true, {area});
     return handled;
 }
 
