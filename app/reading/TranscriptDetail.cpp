@@ -520,6 +520,9 @@ QWidget* TranscriptDetail::makeBody()
     transcript_ = new TranscriptView(mode_, services_.clipboard);
     transcript_->setObjectName(QStringLiteral("transcript"));
     transcript_->surface()->setSurfaceHandle(services_.surface);
+    // Long texts are indexed where the page's documents are built, never on Qt's own pool,
+    // whose threads the painting waits on.
+    transcript_->surface()->setIndexingExecutor(services_.runner.background);
     applyInsets();
     return transcript_;
 }

@@ -8,6 +8,7 @@
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/ShownText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,12 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace ostrel {
 namespace {
 
 class TranscriptDetailTest : public test::ReadyModelTest {
 protected:
-    std::unique_ptr<TranscriptDetail> page(TranscriptMode mode, TranscriptDetail::Slots places = {})
+    std::unique_ptr<TranscriptDetail> page(TranscriptMode mode, TranscriptDetail::Slots places = {},
+                                           std::optional<ReadingDocumentStore::Runner> runner = std::nullopt)
     {
         home.settings.setString(transcriptModeKey, rawValue(mode));
         TranscriptDetail::Hooks hooks;
@@ -39,7 +43,9 @@ protected:
             pageBody = body;
         };
         auto detail = std::make_unique<TranscriptDetail>(
-            *model, TranscriptDetail::Services{home.scheduler, ReadingDocumentStore::pooled(home.pools), &home.clipboard},
+            *model,
+            TranscriptDetail::Services{home.scheduler, runner ? *runner : ReadingDocumentStore::pooled(home.pools),
+                                       &home.clipboard},
             std::move(places), std::move(hooks));
         detail->resize(900, 700);
         detail->show();
@@ -70,6 +76,32 @@ TEST_F(TranscriptDetailTest, ShowsTheRawTextAtOnceAndTheReadingPageOnceBuilt)
     ASSERT_TRUE(reading->reading().document());
     EXPECT_EQ(reading->transcriptView()->surface()->text(), reading->reading().document());
     EXPECT_EQ(reading->reading().document()->source(), model->coloredTranscript());
+}
+
+TEST_F(TranscriptDetailTest, ALongTextIsIndexedWhereThePageBuildsItsDocumentsNotOnQtsPool)
+{
+    // Qt's own pool carries the painting's helper threads: a long index there keeps a paint
+    // waiting, so the page hands its view the runner its documents are built on.
+    int jobs = 0;
+    ReadingDocumentStore::Runner counting = ReadingDocumentStore::pooled(home.pools);
+    counting.background = [&jobs, inner = counting.background](std::function<void()> job) {
+        ++jobs;
+        inner(std::move(job));
+    };
+    const auto detail = page(TranscriptMode::raw, {}, counting);
+    open();
+    ASSERT_NE(detail->transcriptView(), nullptr);
+    TranscriptTextView* view = detail->transcriptView()->surface();
+    U16String lines;
+    while (static_cast<int64_t>(lines.size()) <= TranscriptTextView::indexInlineUnits)
+        lines += u"9:41 Ann: a line of a long conversation\n";
+    const auto text = test::shownText(TranscriptMode::raw, lines);
+    const int before = jobs;
+    view->setText(text, QStringLiteral("long|all"));
+    EXPECT_TRUE(view->isIndexing());
+    EXPECT_EQ(jobs, before + 1);
+    home.settle();
+    EXPECT_EQ(view->text(), text);
 }
 
 TEST_F(TranscriptDetailTest, TheTranscriptCardFillsTheColumnUpToItsWidth)
