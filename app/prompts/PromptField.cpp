@@ -295,7 +295,8 @@ void PromptField::paintEvent(QPaintEvent* event)
         const QRectF line(contentOffset(), QSizeF(viewport()->width(), fontMetrics().height()));
         painter.drawText(line, Qt::AlignLeft | Qt::AlignTop, placeholder_);
     }
-    QPlainTextEdit::paintEvent(event);
+    if (!drawsStandIns(event->rect()))
+        QPlainTextEdit::paintEvent(event);
 }
 
 }  // namespace ostrel

@@ -61,6 +61,9 @@ private:
     bool admitsDeletion(QKeyEvent* event);
     void insertFitting(const QString& inserted);
     void applyColors();
+    // Draws the paragraphs in view when colour emoji among them are stood in for (the editor
+    // would draw the stand-ins); false, drawing nothing, when none are.
+    bool drawsStandIns(const QRect& exposed);
 
     QString placeholder_;
     bool wantsInitialFocus_ = false;
