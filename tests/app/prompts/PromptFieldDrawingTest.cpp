@@ -113,10 +113,10 @@ struct FieldAndEditor {
     QPlainTextEdit editor;
 };
 
-// The field stands colour emoji in for while it lays out, and draws them over the stand-ins:
-// the caret stands and the text, the selection and a composition are drawn exactly as Qt lays
-// out and draws the emoji themselves, after every kind of change.
-TEST(PromptFieldEmoji, StoodInEmojiAreDrawnAndPlacedAsQtDrawsThemselves)
+// The field stands colour emoji in for while it lays out, and draws them over the stand-ins: the
+// caret stands and the text, the selection and a composition are drawn exactly as Qt lays out
+// and draws the text itself, after every kind of change.
+TEST(PromptFieldDrawing, StoodInEmojiAreDrawnAndPlacedAsQtDrawsThem)
 {
     ensureApplication();
     if (!hasColourEmoji())
@@ -124,17 +124,25 @@ TEST(PromptFieldEmoji, StoodInEmojiAreDrawnAndPlacedAsQtDrawsThemselves)
     struct Case {
         const char* what;
         QString text;
+        bool standsIn = true;  // some of its emoji are stood in for
     };
     const Case cases[] = {
         {"words and emoji", emojiText(1, false, false)},
         {"runs of emoji", emojiText(2, true, false)},
         {"other scripts before the emoji", emojiText(3, false, true)},
         {"families only", QStringLiteral("👨‍👩‍👧").repeated(60)},
+        {"ideographs, kana and emoji",
+            QStringLiteral("我们周五晚上一起吃饭，谁带什么菜？🍣を食べよう😀 ok ").repeated(12)},
+        {"scripts a fallback font draws", QStringLiteral("Καλημέρα Привет ⅓ ∑ ☺ 你好 😀 ").repeated(8), false},
+        {"emoji after words, then after ideographs",
+         emojiText(1, false, false) + QStringLiteral("\n你好 😀 我们 👨‍👩‍👧 ").repeated(3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FieldAndEditor both(c.text);
-        EXPECT_GT(both.paragraphsStoodIn(), 0);
+        if (c.standsIn) {
+            EXPECT_GT(both.paragraphsStoodIn(), 0);
+        }
         both.expectAlike("as set");
 
         const auto select = [&](int from, int to) {
