@@ -49,6 +49,9 @@ public:
     // The shape of one cluster after `anchor`, the character that gives it its script; nothing
     // when the cluster is not drawn from a colour bitmap font or no stand-in takes its place.
     std::shared_ptr<const Shape> shape(const QFont& font, const QString& cluster, const QString& anchor);
+    // Drops every shape, to be made and checked again: after the fonts changed, Qt may resolve
+    // a stand-in's font otherwise than when it was checked.
+    void forget() { shapes_.clear(); }
 
 private:
     std::shared_ptr<const Shape> kept(

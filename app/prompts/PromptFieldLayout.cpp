@@ -1,6 +1,7 @@
 #include "app/prompts/PromptFieldLayout.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -100,6 +101,7 @@ PromptFieldLayout::PromptFieldLayout(QTextDocument* document)
     // A new text width (the field resized) drops every paragraph's layout and asks for a
     // repaint; the paragraphs are laid out again here before anything else asks for them.
     connect(this, &QAbstractTextDocumentLayout::update, this, &PromptFieldLayout::layOutDropped);
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &PromptFieldLayout::fontsChanged);
 }
 
 QRectF PromptFieldLayout::blockBoundingRect(const QTextBlock& block) const
@@ -153,6 +155,20 @@ void PromptFieldLayout::layOutDropped()
     }
     if (laidOut && doc->lineCount() != linesBefore)
         emit documentSizeChanged(documentSize());
+}
+
+void PromptFieldLayout::fontsChanged()
+{
+    // A font added or taken away empties Qt's font cache. A font without fallback, as the
+    // stand-ins' is, is then resolved again by the first text that asks for it, and for every
+    // script at once: asked first for ideographs that no installed font draws, it settles on
+    // some other font, with other metrics, for the stand-ins of words too. The stand-ins are
+    // made and checked again, and no paragraph keeps a layout from before.
+    emoji_->forget();
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
+        block.layout()->clearLayout();
+    layOutDropped();
+    emit update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
 }
 
 void PromptFieldLayout::layOut(const QTextBlock& block)

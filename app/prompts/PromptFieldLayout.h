@@ -41,6 +41,8 @@ private:
     // Lays out every paragraph whose layout was dropped (as a new text width does) and
     // reports a changed number of lines.
     void layOutDropped();
+    // Makes the stand-ins again and lays every paragraph out again once the fonts changed.
+    void fontsChanged();
 
     // Keeps `block`'s colour emoji stood in for among the formats of its layout, laid out from `text`.
     void standIn(const QTextBlock& block, const QString& text);

@@ -6,6 +6,8 @@
 #include "tools/sampledb/SampleText.h"
 
 #include <QInputMethodEvent>
+#include <QFile>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -180,6 +182,42 @@ TEST(PromptFieldDrawing, StoodInEmojiAreDrawnAndPlacedAsQtDrawsThem)
         QApplication::sendEvent(&both.editor, &committed);
         both.expectAlike("an emoji committed");
     }
+}
+
+// Adding a font (the PDF pages add theirs) empties Qt's font cache, and the font the
+// stand-ins are shaped in, which has no fallback, is resolved again by the first text that asks
+// for it, for every script at once. Asked first for ideographs that no installed font draws, it
+// settles on another font with other metrics, for the stand-ins of words too. The stand-ins
+// made before must not be laid out or drawn in it, and emoji are still stood in for after.
+TEST(PromptFieldDrawing, StandInsStayExactWhenAFontIsAdded)
+{
+    ensureApplication();
+    if (!hasColourEmoji())
+        GTEST_SKIP() << "no colour bitmap emoji font";
+    const QString added = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!QFile::exists(added))
+        GTEST_SKIP() << "no font to add";
+    // Words and emoji first, so that the stand-ins are checked in the field's own font.
+    FieldAndEditor both(emojiText(4, false, false) + emojiText(5, false, false));
+    const auto typeAt = [&](int position, const QString& typed) {
+        for (QPlainTextEdit* edit : {static_cast<QPlainTextEdit*>(&both.field), &both.editor}) {
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(position);
+            cursor.insertText(typed);
+        }
+    };
+    const auto end = [&] { return both.field.document()->characterCount() - 1; };
+    typeAt(end(), QStringLiteral("\n你好 😀 我们 👨‍👩‍👧 かな 🍣 한국어 🎉 ").repeated(2));
+    both.expectAlike("ideographs and emoji after the words");
+    const int stoodIn = both.paragraphsStoodIn();
+    ASSERT_GT(stoodIn, 0);
+
+    // Nothing is laid out or drawn before the ideographs' paragraph, then one of words.
+    QFontDatabase::addApplicationFont(added);
+    typeAt(end(), QStringLiteral("好"));
+    typeAt(3, QStringLiteral("a"));
+    both.expectAlike("typed after a font was added");
+    EXPECT_EQ(both.paragraphsStoodIn(), stoodIn);
 }
 
 }  // namespace
