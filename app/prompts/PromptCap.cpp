@@ -24,8 +24,13 @@ PromptCap::Decision PromptCap::decide(QStringView current, qsizetype from, qsize
 {
     from = std::clamp<qsizetype>(from, 0, current.size());
     length = std::clamp<qsizetype>(length, 0, current.size() - from);
-    const auto allowance = static_cast<long long>(limit) - static_cast<long long>(count(current)) +
-                           static_cast<long long>(count(current.mid(from, length)));
+    return decide(count(current), current.mid(from, length), inserted, limit);
+}
+
+PromptCap::Decision PromptCap::decide(size_t currentCount, QStringView replaced, QStringView inserted, size_t limit)
+{
+    const auto allowance = static_cast<long long>(limit) - static_cast<long long>(currentCount) +
+                           static_cast<long long>(count(replaced));
     if (allowance < 0)
         return Decision{false, true, 0};
     const size_t fitting = graphemePrefixLength(view(inserted), static_cast<size_t>(allowance));

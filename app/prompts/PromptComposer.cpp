@@ -202,7 +202,7 @@ void PromptComposer::showDraft()
     const PromptDraft& draft = model_.composerDraft();
     const QString text = QString::fromStdString(draft.text);
     field_->setText(text);
-    count_->setCounted(text);
+    count_->setCharacters(field_->characters());
     {
         const QSignalBlocker quiet(save_);
         save_->setChecked(draft.save);

@@ -17,7 +17,12 @@ PromptCount::PromptCount(size_t limit, QWidget* parent) : QLabel(parent), limit_
 
 void PromptCount::setCounted(const QString& text)
 {
-    const std::optional<PromptCountCaption> caption = PromptCountCaption::of(PromptCap::count(text), limit_);
+    setCharacters(PromptCap::count(text));
+}
+
+void PromptCount::setCharacters(size_t characters)
+{
+    const std::optional<PromptCountCaption> caption = PromptCountCaption::of(characters, limit_);
     over_ = caption && caption->over;
     QLabel::setText(caption ? caption->text : QString());
     setAccessibleName(caption ? caption->spoken : QString());

@@ -16,6 +16,8 @@ public:
     explicit PromptCount(size_t limit = 4000, QWidget* parent = nullptr);
     // The text whose characters are counted.
     void setCounted(const QString& text);
+    // The same for a text already counted (a field's own `characters()`).
+    void setCharacters(size_t characters);
     bool over() const { return over_; }
 
 protected:

@@ -153,7 +153,7 @@ void PromptEditor::refresh()
         PromptNaming::firstWords(saved->text, PromptNaming::nameLimit).value_or("New Prompt")));
     const QString text = QString::fromStdString(saved->text);
     text_->setText(text);
-    count_->setCounted(text);
+    count_->setCharacters(text_->characters());
     if (QAbstractButton* chosen = kinds_->button(static_cast<int>(saved->kind)); chosen && !chosen->isChecked())
         chosen->setChecked(true);
     kindSection_->setFooter(footer(saved->kind));

@@ -59,6 +59,7 @@ PromptField::PromptField(QString placeholder, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     applyColors();
+    connect(paragraphs, &QTextDocument::contentsChange, this, [this] { characters_.reset(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!settingText_ && onTextEdited)
             onTextEdited(text());
@@ -69,6 +70,13 @@ PromptField::PromptField(QString placeholder, QWidget* parent)
 QString PromptField::text() const
 {
     return fromDocument(document()->toRawText());
+}
+
+size_t PromptField::characters() const
+{
+    if (!characters_)
+        characters_ = PromptCap::count(text());
+    return *characters_;
 }
 
 void PromptField::setText(const QString& text)
@@ -86,10 +94,7 @@ void PromptField::setText(const QString& text)
 
 bool PromptField::admits(const QTextCursor& cursor, const QString& inserted)
 {
-    const QString current = text();
-    const qsizetype from = cursor.selectionStart();
-    const PromptCap::Decision decision =
-        PromptCap::decide(current, from, cursor.selectionEnd() - from, inserted);
+    const PromptCap::Decision decision = PromptCap::decide(characters(), fromDocument(cursor.selectedText()), inserted);
     if (decision.accepted)
         return true;
     if (beep)
@@ -181,9 +186,8 @@ void PromptField::inputMethodEvent(QInputMethodEvent* event)
         replaced.setPosition(start);
         replaced.setPosition(start + event->replacementLength(), QTextCursor::KeepAnchor);
     }
-    const QString current = text();
-    const qsizetype from = replaced.selectionStart();
-    const PromptCap::Decision decision = PromptCap::decide(current, from, replaced.selectionEnd() - from, commit);
+    const PromptCap::Decision decision =
+        PromptCap::decide(characters(), fromDocument(replaced.selectedText()), commit);
     if (decision.accepted) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
@@ -291,7 +295,8 @@ void PromptField::paintEvent(QPaintEvent* event)
         const QRectF line(contentOffset(), QSizeF(viewport()->width(), fontMetrics().height()));
         painter.drawText(line, Qt::AlignLeft | Qt::AlignTop, placeholder_);
     }
-    QPlainTextEdit::paintEvent(event);
+    if (!drawsStandIns(event->rect()))
+        QPlainTextEdit::paintEvent(event);
 }
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <optional>
 
 namespace ostrel {
 
@@ -29,6 +30,9 @@ public:
     // emptied. Setting the text the field already holds touches nothing.
     void setText(const QString& text);
     const QString& placeholder() const { return placeholder_; }
+    // The characters (grapheme clusters) of the text, as the cap and a count see them:
+    // counted once after each change, however often asked.
+    size_t characters() const;
 
     // Take the keyboard once, on the first show.
     void setFocusOnAppear(bool focus) { wantsInitialFocus_ = focus; }
@@ -57,10 +61,14 @@ private:
     bool admitsDeletion(QKeyEvent* event);
     void insertFitting(const QString& inserted);
     void applyColors();
+    // Draws the paragraphs in view when colour emoji among them are stood in for (the editor
+    // would draw the stand-ins); false, drawing nothing, when none are.
+    bool drawsStandIns(const QRect& exposed);
 
     QString placeholder_;
     bool wantsInitialFocus_ = false;
     bool settingText_ = false;
+    mutable std::optional<size_t> characters_;
 };
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #include "app/prompts/PromptFieldLayout.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -73,14 +74,34 @@ private:
     std::vector<qsizetype> places_;
 };
 
+// The clusters a paragraph's layout stands in for, kept with the paragraph.
+class StandIns : public QTextBlockUserData {
+public:
+    std::vector<PromptFieldEmoji::Cluster> clusters;
+    qsizetype ranges = 0;  // of the layout's formats that stand in for them
+};
+
+bool isStandIn(const QTextLayout::FormatRange& range)
+{
+    return range.format.hasProperty(PromptFieldEmoji::standInProperty);
+}
+
 }  // namespace
 
 PromptFieldLayout::PromptFieldLayout(QTextDocument* document)
     : QPlainTextDocumentLayout(document), blockCount_(document->blockCount())
 {
+    // Fields live on the GUI thread, so they share one set of shapes.
+    static std::weak_ptr<PromptFieldEmoji> shared;
+    emoji_ = shared.lock();
+    if (!emoji_) {
+        emoji_ = std::make_shared<PromptFieldEmoji>();
+        shared = emoji_;
+    }
     // A new text width (the field resized) drops every paragraph's layout and asks for a
     // repaint; the paragraphs are laid out again here before anything else asks for them.
     connect(this, &QAbstractTextDocumentLayout::update, this, &PromptFieldLayout::layOutDropped);
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, &PromptFieldLayout::fontsChanged);
 }
 
 QRectF PromptFieldLayout::blockBoundingRect(const QTextBlock& block) const
@@ -136,6 +157,20 @@ void PromptFieldLayout::layOutDropped()
         emit documentSizeChanged(documentSize());
 }
 
+void PromptFieldLayout::fontsChanged()
+{
+    // A font added or taken away empties Qt's font cache. A font without fallback, as the
+    // stand-ins' is, is then resolved again by the first text that asks for it, and for every
+    // script at once: asked first for ideographs that no installed font draws, it settles on
+    // some other font, with other metrics, for the stand-ins of words too. The stand-ins are
+    // made and checked again, and no paragraph keeps a layout from before.
+    emoji_->forget();
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
+        block.layout()->clearLayout();
+    layOutDropped();
+    emit update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
+}
+
 void PromptFieldLayout::layOut(const QTextBlock& block)
 {
     const QTextDocument* doc = document();
@@ -156,6 +191,7 @@ void PromptFieldLayout::layOut(const QTextBlock& block)
     QString text = block.text();
     if (!layout->preeditAreaText().isEmpty())
         text.insert(layout->preeditAreaPosition(), layout->preeditAreaText());
+    standIn(block, text);
     const bool atWordsOrAnywhere =
         option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere &&
         !(option.flags() & (QTextOption::ShowLineAndParagraphSeparators | QTextOption::ShowDocumentTerminator));
@@ -188,6 +224,58 @@ void PromptFieldLayout::layOut(const QTextBlock& block)
     }
     layout->endLayout();
     const_cast<QTextBlock&>(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
+}
+
+void PromptFieldLayout::standIn(const QTextBlock& block, const QString& text)
+{
+    QTextLayout* layout = block.layout();
+    const QList<QTextLayout::FormatRange> before = layout->formats();
+    // An input method's formats stay; a cluster under one of them is left to Qt.
+    QList<QTextLayout::FormatRange> formats = before;
+    formats.removeIf(isStandIn);
+    std::vector<PromptFieldEmoji::Cluster> clusters = emoji_->clusters(text, document()->defaultFont());
+    std::erase_if(clusters, [&](const PromptFieldEmoji::Cluster& cluster) {
+        return std::any_of(formats.begin(), formats.end(), [&](const QTextLayout::FormatRange& range) {
+            return range.start < cluster.start + cluster.length && cluster.start < range.start + range.length;
+        });
+    });
+    // A run of the same emoji is one range: Qt resolves each range's format on every layout.
+    qsizetype ranges = 0;
+    const PromptFieldEmoji::Shape* last = nullptr;
+    for (const PromptFieldEmoji::Cluster& cluster : clusters) {
+        if (cluster.shape.get() == last && formats.back().start + formats.back().length == cluster.start) {
+            formats.back().length += cluster.length;
+            continue;
+        }
+        formats.append({cluster.start, cluster.length, cluster.shape->standIn});
+        last = cluster.shape.get();
+        ++ranges;
+    }
+    if (formats != before)
+        layout->setFormats(formats);
+    auto* kept = dynamic_cast<StandIns*>(block.userData());
+    if (clusters.empty()) {
+        if (kept != nullptr)
+            kept->clusters.clear();
+        return;
+    }
+    if (kept == nullptr) {
+        kept = new StandIns;
+        const_cast<QTextBlock&>(block).setUserData(kept);
+    }
+    kept->clusters = std::move(clusters);
+    kept->ranges = ranges;
+}
+
+const std::vector<PromptFieldEmoji::Cluster>* PromptFieldLayout::standIns(const QTextBlock& block)
+{
+    const auto* kept = dynamic_cast<const StandIns*>(block.userData());
+    if (kept == nullptr || kept->clusters.empty())
+        return nullptr;
+    const QList<QTextLayout::FormatRange> formats = block.layout()->formats();
+    if (std::count_if(formats.begin(), formats.end(), isStandIn) != kept->ranges)
+        return nullptr;
+    return &kept->clusters;
 }
 
 }  // namespace ostrel

@@ -2,7 +2,12 @@
 
 // The prompt field's document layout: Qt's plain-text layout with lines broken in linear time.
 
+#include "app/prompts/PromptFieldEmoji.h"
+
 #include <QPlainTextDocumentLayout>
+
+#include <memory>
+#include <vector>
 
 namespace ostrel {
 
@@ -13,7 +18,8 @@ namespace ostrel {
 // a paragraph holding a long unbreakable run costs the square of the run's length, on every
 // keystroke. Here a line that starts with a word longer than a line is first laid out
 // breaking anywhere; only when a place to break turns up within that line is it laid out
-// again at words. Both give the lines Qt's wrapping gives.
+// again at words. Both give the lines Qt's wrapping gives. Colour emoji are stood in for
+// (`PromptFieldEmoji`): the field draws their kept glyphs over the stand-ins.
 class PromptFieldLayout : public QPlainTextDocumentLayout {
     Q_OBJECT
 
@@ -21,6 +27,10 @@ public:
     explicit PromptFieldLayout(QTextDocument* document);
 
     QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+    // The clusters of `block` stood in for in its layout as it stands; none when there are none
+    // or the layout's formats were replaced since.
+    static const std::vector<PromptFieldEmoji::Cluster>* standIns(const QTextBlock& block);
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -31,8 +41,14 @@ private:
     // Lays out every paragraph whose layout was dropped (as a new text width does) and
     // reports a changed number of lines.
     void layOutDropped();
+    // Makes the stand-ins again and lays every paragraph out again once the fonts changed.
+    void fontsChanged();
+
+    // Keeps `block`'s colour emoji stood in for among the formats of its layout, laid out from `text`.
+    void standIn(const QTextBlock& block, const QString& text);
 
     int blockCount_ = 1;
+    std::shared_ptr<PromptFieldEmoji> emoji_;
 };
 
 }  // namespace ostrel

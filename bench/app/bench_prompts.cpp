@@ -4,8 +4,13 @@
 //     prose in one paragraph (1), prose in paragraphs (2), paragraphs that mix words with
 //     long unbreakable runs (3 to 6) and other scripts (7 to 10, see `fieldText`). Target:
 //     under 2 ms each.
+//   - the same keystroke with the field drawn after each edit, as the user sees it: the
+//     cap, the edit, the layout, the write-back and the paint.
 //   - the same keystroke in the composer, where the change goes to the model's draft and
-//     comes back to the field, the count and the buttons.
+//     comes back to the field, the count and the buttons; the counter `write_back_us` is the
+//     part of a keystroke spent from the field handing its text over to the composer shown
+//     again.
+//   - the cap's decision on a keystroke at the end of each text (`BM_CapOfAKeystroke`).
 //   - the cap's decision on a paste of 4,000 characters and of 10 MB into a field of 3,990:
 //     the work is bounded by the allowance, so both cost the same.
 //   - a keystroke in the Prompts editor with 100 saved prompts of 4,000 characters, each
@@ -32,6 +37,9 @@
 #include <QUndoStack>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
 
 namespace {
 
@@ -123,6 +131,41 @@ void BM_FieldKeystrokeAtTheLimit(benchmark::State& state)
 }
 BENCHMARK(BM_FieldKeystrokeAtTheLimit)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
+// The keystroke and its Backspace as the user sees them: the field's viewport is drawn after
+// each, onto the offscreen platform's backing store.
+void BM_FieldKeystrokeDrawnAtTheLimit(benchmark::State& state)
+{
+    PromptField field(QStringLiteral("Prompt"));
+    field.resize(PromptComposer::width - 2 * 16, 128);
+    field.beep = [] {};
+    QString bound;
+    field.onTextEdited = [&](const QString& text) { bound = text; };
+    field.setText(fieldText(state.range(0)));
+    field.moveCursor(QTextCursor::End);
+    field.show();
+    field.viewport()->repaint();
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    for (auto _ : state) {
+        QApplication::sendEvent(&field, &letter);
+        field.viewport()->repaint();
+        QApplication::sendEvent(&field, &back);
+        field.viewport()->repaint();
+        benchmark::DoNotOptimize(bound.size());
+    }
+    state.counters["edits"] = benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FieldKeystrokeDrawnAtTheLimit)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
+
+// The cap's decision on a keystroke at the end of the field's text, counting the text.
+void BM_CapOfAKeystroke(benchmark::State& state)
+{
+    const QString current = fieldText(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PromptCap::decide(current, current.size(), 0, u"b"));
+}
+BENCHMARK(BM_CapOfAKeystroke)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
+
 void BM_CapOfAPaste(benchmark::State& state)
 {
     const QString current(3990, QLatin1Char('a'));
@@ -176,6 +219,14 @@ void BM_ComposerKeystrokeAtTheLimit(benchmark::State& state)
     PromptField& field = *composer.field();
     field.beep = [] {};
     field.moveCursor(QTextCursor::End);
+    // The write-back timed from the field's hand-over to the composer shown again.
+    const std::function<void(const QString&)> handOver = field.onTextEdited;
+    std::chrono::steady_clock::duration writingBack{};
+    field.onTextEdited = [&](const QString& text) {
+        const auto started = std::chrono::steady_clock::now();
+        handOver(text);
+        writingBack += std::chrono::steady_clock::now() - started;
+    };
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
     QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     for (auto _ : state) {
@@ -184,6 +235,8 @@ void BM_ComposerKeystrokeAtTheLimit(benchmark::State& state)
         benchmark::DoNotOptimize(home.model.composerDraft().text.size());
     }
     state.counters["edits"] = benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["write_back_us"] =
+        std::chrono::duration<double, std::micro>(writingBack).count() / (2.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ComposerKeystrokeAtTheLimit)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 

@@ -125,6 +125,71 @@ TEST_F(PromptFieldTest, EveryWayOfInsertingPassesTheCap)
     EXPECT_TRUE(field->text().endsWith(QStringLiteral("12345"))) << field->text().right(10).toStdString();
 }
 
+// The field counts its text once per change and the cap works from that count, so a count
+// left from before any kind of change would let too much in or refuse what fits.
+TEST_F(PromptFieldTest, TheCapCountsTheTextAsItIsAfterEveryKindOfChange)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Field&)> change;
+    };
+    const auto keys = [](QString text) { return [text](Field& f) { QTest::keyClicks(&f, text); }; };
+    const auto key = [](Qt::Key pressed, int times = 1) {
+        return [pressed, times](Field& f) {
+            for (int i = 0; i < times; ++i)
+                QTest::keyClick(&f, pressed);
+        };
+    };
+    const Case cases[] = {
+        {"typing", keys(QStringLiteral("xyz"))},
+        {"Backspace", key(Qt::Key_Backspace, 3)},
+        {"Return", key(Qt::Key_Return, 2)},
+        {"undo of typing",
+         [](Field& f) {
+             QTest::keyClicks(&f, QStringLiteral("xyz"));
+             f.undo();
+         }},
+        {"redo",
+         [](Field& f) {
+             QTest::keyClicks(&f, QStringLiteral("xyz"));
+             f.undo();
+             f.redo();
+         }},
+        {"cut of a selection",
+         [](Field& f) {
+             QTextCursor cursor = f.textCursor();
+             cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 5);
+             f.setTextCursor(cursor);
+             f.cut();
+         }},
+        {"text from outside", [](Field& f) { f.setText(QString(3980, QLatin1Char('c'))); }},
+        {"an input method's commit",
+         [](Field& f) {
+             QInputMethodEvent event;
+             event.setCommitString(QStringLiteral("xyz"));
+             QApplication::sendEvent(&f, &event);
+         }},
+        {"a combining accent joining the last letter",
+         [](Field& f) {
+             QKeyEvent accent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0301"));
+             QApplication::sendEvent(&f, &accent);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(3990);
+        ASSERT_EQ(field->characters(), 3990u);
+        c.change(*field);
+        field->moveCursor(QTextCursor::End);
+        EXPECT_EQ(field->characters(), characters());
+        beeps = 0;
+        QApplication::clipboard()->setText(QString(25, QLatin1Char('b')));
+        field->paste();
+        EXPECT_EQ(characters(), 4000u);
+        EXPECT_EQ(beeps, 1);
+    }
+}
+
 TEST_F(PromptFieldTest, ThePartThatFitsIsOneOrdinaryEditOfTheFieldsOwnHistory)
 {
     start(3990);
