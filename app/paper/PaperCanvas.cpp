@@ -1,8 +1,11 @@
 #include "app/paper/PaperCanvas.h"
 
+#include "app/paper/DevicePixels.h"
+#include "app/paper/DrawingKey.h"
 #include "app/paper/PaperLook.h"
 #include "app/paper/PaperShadow.h"
 #include "app/paper/PaperShapes.h"
+#include "app/paper/PaperSheets.h"
 #include "app/style/PaperGrain.h"
 
 #include <QLinearGradient>
@@ -105,6 +108,68 @@ double PaperCanvas::fadeIn(double beat) const
         return Motion::reduced().progress(since);
     const double t = since - std::max(beat, 0.0);
     return t <= 0 ? 0 : std::clamp(Motion::fade().progress(t), 0.0, 1.0);
+}
+
+bool PaperCanvas::landingMoves(const PaperPiece& piece) const
+{
+    if (!clock_.landedAt || clock_.reduceMotion)
+        return false;
+    const double since = clock_.now - *clock_.landedAt;
+    if (!std::isfinite(since))
+        return false;
+    return since < std::max(piece.beat, 0.0) + std::max(piece.spring.duration(), Motion::fade().duration());
+}
+
+bool PaperCanvas::copySheet(const PaperPiece& piece, const QRectF& rect, double edgeDepth, double shown)
+{
+    const std::optional<double> scale = DevicePixels::scale(painter_);
+    if (!scale)
+        return false;
+    // The paper is drawn from its own corner, so that wherever it lies it draws the same.
+    const QRectF local(QPointF(0, 0), rect.size());
+    const QPainterPath shape = piece.shape(local);
+    if (shape.isEmpty())
+        return false;
+    const QRectF area = turnAbout(local.center(), piece.angle).mapRect(local).adjusted(-2, -2, 2, 2 + edgeDepth);
+    const QSize pixels(static_cast<int>(std::ceil(area.width() * *scale)) + 1,
+                       static_cast<int>(std::ceil(area.height() * *scale)) + 1);
+    if (!(pixels.width() > 0 && pixels.height() > 0 && pixels.width() < 8000 && pixels.height() < 8000))
+        return false;
+    const auto drawInto = [&](QPainter& inner) {
+        inner.setRenderHints(painter_.renderHints());
+        inner.translate(-area.topLeft());
+        PaperCanvas nested(inner, state_, QRectF(), scheme_, clock_);
+        nested.drawPaper(piece, shape, local, edgeDepth);
+    };
+    // What the drawing draws is its key: a print that changes (a flap still landing on its
+    // page) makes another.
+    DrawingKey recorder(pixels, *scale);
+    {
+        QPainter inner(&recorder);
+        drawInto(inner);
+    }
+    const QByteArray& key = recorder.record();
+    const QImage* sheet = sheets_->find(key);
+    if (!sheet) {
+        if (!sheets_->seenBefore(key))
+            return false;
+        QImage made(pixels, QImage::Format_ARGB32_Premultiplied);
+        made.setDevicePixelRatio(*scale);
+        made.fill(Qt::transparent);
+        {
+            QPainter inner(&made);
+            drawInto(inner);
+        }
+        sheets_->keep(key, made);
+        sheet = sheets_->find(key);
+        if (!sheet)
+            return false;
+    }
+    painter_.save();
+    painter_.setOpacity(painter_.opacity() * shown);
+    const bool copied = DevicePixels::copy(painter_, rect.topLeft() + area.topLeft(), *sheet);
+    painter_.restore();
+    return copied;
 }
 
 void PaperCanvas::grain(const QPainterPath& shape, double opacity)
@@ -212,6 +277,10 @@ void PaperCanvas::piece(const PaperPiece& piece, const QRectF& canvasRect)
     if (!clock_.reduceMotion)
         shift += QPointF(piece.from.width(), piece.from.height()) * (1 - landed);
 
+    // While it moves, a piece goes onto whole device pixels: its paper copied from an image
+    // drawn once, its shadows copied; at rest everything is drawn where it lies.
+    const bool moving = sheets_ && !clock_.reduceMotion && (clock_.moving || landingMoves(piece));
+
     painter_.save();
     if (piece.scale != 1 && std::isfinite(piece.scale) && piece.scale > 0) {
         const QPointF c = rect.center() + piece.offset;
@@ -223,12 +292,15 @@ void PaperCanvas::piece(const PaperPiece& piece, const QRectF& canvasRect)
         const QPainterPath turned = turnAbout(rect.center(), piece.angle).map(shape);
         const QColor color = PaperLook::shadowColor(scheme_);
         const QPointF at = look.shadowDrift + piece.offset;
-        PaperShadow::draw(painter_, turned, look.soft.blur, color, at + look.soft.offset, look.soft.opacity * shown);
+        PaperShadow::draw(painter_, turned, look.soft.blur, color, at + look.soft.offset, look.soft.opacity * shown,
+                          moving);
         PaperShadow::draw(painter_, turned, look.contact.blur, color, at + look.contact.offset,
-                          look.contact.opacity * shown);
+                          look.contact.opacity * shown, moving);
     }
     painter_.translate(shift);
-    if (shown < 0.999) {
+    if (moving && copySheet(piece, rect, look.edgeDepth, shown)) {
+        // Copied.
+    } else if (shown < 0.999) {
         // A fading piece fades as one sheet: its edge must not show through its face.
         const QRectF area = turnAbout(rect.center(), piece.angle)
                                 .mapRect(rect)

@@ -1,5 +1,6 @@
 #include "app/paper/PaperShadow.h"
 
+#include "app/paper/DevicePixels.h"
 #include "app/style/SurfacePainter.h"
 
 #include <QCache>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace ostrel::PaperShadow {
@@ -107,17 +109,20 @@ Image of(const QPainterPath& outline, double blur, const QColor& color, double p
 }
 
 void draw(QPainter& painter, const QPainterPath& outline, double blur, const QColor& color, const QPointF& offset,
-          double opacity)
+          double opacity, bool onWholePixels)
 {
     if (!(opacity > 0))
         return;
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const std::optional<double> deviceScale = onWholePixels ? DevicePixels::scale(painter) : std::nullopt;
+    const double ratio = deviceScale ? *deviceScale
+                                     : painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const Image shadow = of(outline, blur, color, ratio);
     if (shadow.image.isNull())
         return;
     painter.save();
     painter.setOpacity(painter.opacity() * std::min(opacity, 1.0));
-    painter.drawImage(shadow.topLeft + offset, shadow.image);
+    if (!deviceScale || !DevicePixels::copy(painter, shadow.topLeft + offset, shadow.image))
+        painter.drawImage(shadow.topLeft + offset, shadow.image);
     painter.restore();
 }
 

@@ -218,11 +218,15 @@ void QuietStage::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     const QRectF frame = canvasFrame();
-    PaperCanvas canvas(painter, s, frame, colorSchemeOf(this),
-                       PaperCanvas::Clock{now(), landedAt_, reduceMotion()});
+    const double t = now();
+    const bool drifting = pointerX_.moving(t) || pointerY_.moving(t) || sceneMoving(t);
+    PaperCanvas canvas(painter, s, frame, colorSchemeOf(this), PaperCanvas::Clock{t, landedAt_, reduceMotion(), drifting});
+    canvas.setSheets(&sheets_);
     paintPieces(canvas);
     if (landedAt_)
         settlesAt_ = std::max(canvas.settlesAt(), std::isfinite(*landedAt_) ? *landedAt_ : 0.0);
+    if (!moving(t))
+        sheets_.clear();
 }
 
 void QuietStage::showEvent(QShowEvent* event)
