@@ -79,6 +79,13 @@ PaperCanvas::PaperCanvas(QPainter& painter, const QuietStageState& state, const 
     painter_.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
+void PaperCanvas::setSheets(PaperSheets* sheets)
+{
+    sheets_ = sheets;
+    if (sheets_)
+        sheets_->beginFrame();
+}
+
 QRectF PaperCanvas::place(const QRectF& canvasRect) const
 {
     return state_.cut(canvasRect).translated(base_);
@@ -149,9 +156,10 @@ bool PaperCanvas::copySheet(const PaperPiece& piece, const QRectF& rect, double 
         drawInto(inner);
     }
     const QByteArray& key = recorder.record();
+    const bool worth = sheets_->worthKeeping(key);
     const QImage* sheet = sheets_->find(key);
     if (!sheet) {
-        if (!sheets_->seenBefore(key))
+        if (!worth)
             return false;
         QImage made(pixels, QImage::Format_ARGB32_Premultiplied);
         made.setDevicePixelRatio(*scale);

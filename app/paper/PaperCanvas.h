@@ -22,8 +22,8 @@ public:
         // When the stage landed (seconds on the same clock); nothing before it has.
         std::optional<double> landedAt;
         bool reduceMotion = false;
-        // Something besides the landing moves the pieces this frame (the pointer's drift,
-        // the scene's own values).
+        // Something on the stage moves this frame (a piece landing, the pointer's drift, the
+        // scene's own values): every piece then goes onto whole device pixels.
         bool moving = false;
     };
 
@@ -32,7 +32,7 @@ public:
 
     // Where moving pieces are kept drawn, to be copied onto whole device pixels while they
     // move; without it every piece is drawn in full every frame.
-    void setSheets(PaperSheets* sheets) { sheets_ = sheets; }
+    void setSheets(PaperSheets* sheets);
 
     QPainter& painter() { return painter_; }
     const QuietStageState& state() const { return state_; }

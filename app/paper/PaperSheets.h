@@ -7,7 +7,8 @@
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
-#include <QSet>
+
+#include <vector>
 
 namespace ostrel {
 
@@ -16,11 +17,14 @@ public:
     // At most `kilobytes` of images are kept; the least recently used go first.
     explicit PaperSheets(int kilobytes = 32 * 1024);
 
+    // A new frame: its pieces are asked for in the order they are drawn.
+    void beginFrame() { slot_ = 0; }
     // The image kept for this drawing, or null.
     const QImage* find(const QByteArray& key);
-    // Whether this drawing was asked for before and not kept: a drawing that changes every
-    // frame is drawn directly, not kept frame after frame.
-    bool seenBefore(const QByteArray& key);
+    // Whether the next piece of the frame is worth keeping drawn: not when the piece drawn in
+    // its place in the last frame drew something else, for a piece that changes every frame
+    // (a flap landing on its page) would be drawn into a new image frame after frame.
+    bool worthKeeping(const QByteArray& key);
     void keep(const QByteArray& key, const QImage& image);
 
     int count() const { return static_cast<int>(images_.count()); }
@@ -28,7 +32,9 @@ public:
 
 private:
     QCache<QByteArray, QImage> images_;
-    QSet<size_t> seen_;
+    // What each place in the frame's order drew last.
+    std::vector<size_t> lastDrawn_;
+    size_t slot_ = 0;
 };
 
 }  // namespace ostrel

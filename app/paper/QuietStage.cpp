@@ -219,8 +219,9 @@ void QuietStage::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF frame = canvasFrame();
     const double t = now();
-    const bool drifting = pointerX_.moving(t) || pointerY_.moving(t) || sceneMoving(t);
-    PaperCanvas canvas(painter, s, frame, colorSchemeOf(this), PaperCanvas::Clock{t, landedAt_, reduceMotion(), drifting});
+    // While anything moves, every piece is copied, the still ones too: one piece drawn in full
+    // costs a frame as much as all of them copied.
+    PaperCanvas canvas(painter, s, frame, colorSchemeOf(this), PaperCanvas::Clock{t, landedAt_, reduceMotion(), moving(t)});
     canvas.setSheets(&sheets_);
     paintPieces(canvas);
     if (landedAt_)

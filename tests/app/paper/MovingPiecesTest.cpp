@@ -135,7 +135,6 @@ TEST(MovingPieces, ACopiedPieceShowsTheDirectDrawingWithinHalfADevicePixel)
                 piece.opacity = c.opacity;
                 const Frame f{ratio, scheme, PaperCanvas::Clock{100 + c.since, 100.0, false, c.drifting}};
                 PaperSheets sheets;
-                // The first sight of a drawing is drawn directly; from the second it is copied.
                 draw(f, piece, c.place, {}, &sheets);
                 const QImage copied = draw(f, piece, c.place, {}, &sheets);
                 ASSERT_EQ(sheets.count(), 1);
@@ -148,6 +147,33 @@ TEST(MovingPieces, ACopiedPieceShowsTheDirectDrawingWithinHalfADevicePixel)
                 EXPECT_EQ(direct.outside(copied, c.slack), 0);
             }
         }
+    }
+}
+
+TEST(MovingPieces, OneImageServesAPieceThatSlidesAndNoneIsMadeFrameAfterFrameForOneThatChanges)
+{
+    Motion::setInstant(false);
+    struct Case {
+        const char* name;
+        PaperPiece piece;
+        QRectF place;
+        int keptAtMost;
+    };
+    const Case cases[] = {
+        {"card sliding in and fading", turnedCard(), {20.3, 30.7, 275, 124}, 1},
+        // Its flap lands on it a little behind, so the drawing differs from frame to frame:
+        // kept when first seen and again once the flap has come to rest, not in between.
+        {"folded page whose flap lands on it", SceneParts::FoldedPage{}.piece(0.55), {40.7, 8.1, 220, 310}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaperSheets sheets;
+        for (int frame = 0; frame < 20; ++frame) {
+            const Frame f{2, ColorScheme::light, PaperCanvas::Clock{100.15 + frame * 0.016, 100.0, false, true}};
+            draw(f, c.piece, c.place, {}, &sheets);
+        }
+        EXPECT_GE(sheets.count(), 1);
+        EXPECT_LE(sheets.count(), c.keptAtMost);
     }
 }
 
