@@ -140,7 +140,8 @@ bool PaperCanvas::copySheet(const PaperPiece& piece, const QRectF& rect, double 
     const QRectF area = turnAbout(local.center(), piece.angle).mapRect(local).adjusted(-2, -2, 2, 2 + edgeDepth);
     const QSize pixels(static_cast<int>(std::ceil(area.width() * *scale)) + 1,
                        static_cast<int>(std::ceil(area.height() * *scale)) + 1);
-    if (!(pixels.width() > 0 && pixels.height() > 0 && pixels.width() < 8000 && pixels.height() < 8000))
+    // A piece too large to keep (on a huge stage) is drawn directly.
+    if (!sheets_->fits(pixels))
         return false;
     const auto drawInto = [&](QPainter& inner) {
         inner.setRenderHints(painter_.renderHints());

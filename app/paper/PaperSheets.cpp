@@ -35,6 +35,12 @@ void PaperSheets::keep(const QByteArray& key, const QImage& image)
     images_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
 }
 
+bool PaperSheets::fits(QSize pixels) const
+{
+    const qint64 kilobytes = static_cast<qint64>(pixels.width()) * pixels.height() * 4 / 1024;
+    return pixels.width() > 0 && pixels.height() > 0 && kilobytes <= images_.maxCost() / 4;
+}
+
 void PaperSheets::clear()
 {
     images_.clear();

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
+#include <QSize>
 
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     // (a flap landing on its page) would be drawn into a new image frame after frame.
     bool worthKeeping(const QByteArray& key);
     void keep(const QByteArray& key, const QImage& image);
+    // Whether an image of this many pixels is small enough to keep beside a few others.
+    bool fits(QSize pixels) const;
 
     int count() const { return static_cast<int>(images_.count()); }
     void clear();
