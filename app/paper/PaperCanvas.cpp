@@ -127,7 +127,7 @@ bool PaperCanvas::landingMoves(const PaperPiece& piece) const
     return since < std::max(piece.beat, 0.0) + std::max(piece.spring.duration(), Motion::fade().duration());
 }
 
-bool PaperCanvas::copySheet(const PaperPiece& piece, const QRectF& rect, double edgeDepth, double shown)
+bool PaperCanvas::copySheet(const PaperPiece& piece, const QRectF& rect, double edgeDepth, double shown, bool ahead)
 {
     const std::optional<double> scale = DevicePixels::scale(painter_);
     if (!scale)
@@ -157,8 +157,10 @@ bool PaperCanvas::copySheet(const PaperPiece& piece, const QRectF& rect, double 
         drawInto(inner);
     }
     const QByteArray& key = recorder.record();
-    const bool worth = sheets_->worthKeeping(key);
+    const bool worth = ahead || sheets_->worthKeeping(key);
     const QImage* sheet = sheets_->find(key);
+    if (ahead && sheet)
+        return false;
     if (!sheet) {
         if (!worth)
             return false;
@@ -171,7 +173,7 @@ bool PaperCanvas::copySheet(const PaperPiece& piece, const QRectF& rect, double 
         }
         sheets_->keep(key, made);
         sheet = sheets_->find(key);
-        if (!sheet)
+        if (!sheet || ahead)
             return false;
     }
     painter_.save();
@@ -179,6 +181,29 @@ bool PaperCanvas::copySheet(const PaperPiece& piece, const QRectF& rect, double 
     const bool copied = DevicePixels::copy(painter_, rect.topLeft() + area.topLeft(), *sheet);
     painter_.restore();
     return copied;
+}
+
+void PaperCanvas::makeSheetAhead(const PaperPiece& piece, const QRectF& rect)
+{
+    // Two frames at sixty a second: a piece's sheet is made one or two frames before it shows.
+    constexpr double ahead = 0.034;
+    if (!sheets_ || sheets_->madeInFrame() || clock_.reduceMotion || !clock_.landedAt || !(piece.opacity > 0))
+        return;
+    const double until = std::max(piece.beat, 0.0) - (clock_.now - *clock_.landedAt);
+    if (!(until > 0 && until <= ahead))
+        return;
+    // The sheet as the piece's first frames will ask for it: its depth at the landing's start,
+    // drawn at the piece's scale.
+    const PaperLook look = PaperLook::of(piece.lift, piece.aloft, state_, scheme_, clock_.reduceMotion, 0);
+    painter_.save();
+    if (piece.scale != 1 && std::isfinite(piece.scale) && piece.scale > 0) {
+        const QPointF c = rect.center() + piece.offset;
+        painter_.translate(c);
+        painter_.scale(piece.scale, piece.scale);
+        painter_.translate(-c);
+    }
+    copySheet(piece, rect, look.edgeDepth, 0, true);
+    painter_.restore();
 }
 
 void PaperCanvas::grain(const QPainterPath& shape, double opacity)
@@ -276,8 +301,10 @@ void PaperCanvas::piece(const PaperPiece& piece, const QRectF& canvasRect)
                                                           std::max(piece.spring.duration(), Motion::fade().duration());
         settlesAt_ = std::max(settlesAt_, *clock_.landedAt + duration);
     }
-    if (!(shown > 0.001))
+    if (!(shown > 0.001)) {
+        makeSheetAhead(piece, rect);
         return;
+    }
     const QPainterPath shape = piece.shape(rect);
     if (shape.isEmpty())
         return;

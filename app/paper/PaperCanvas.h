@@ -65,8 +65,14 @@ private:
     // Whether the piece's own landing or fade is still under way.
     bool landingMoves(const PaperPiece& piece) const;
     // The piece's paper copied from its sheet onto whole device pixels at `shown`; false when
-    // it is to be drawn directly instead.
-    bool copySheet(const PaperPiece& piece, const QRectF& rect, double edgeDepth, double shown);
+    // it is to be drawn directly instead. With `ahead` the sheet is only made (for a piece
+    // about to show), nothing is drawn and the frame's order of pieces is left alone.
+    bool copySheet(const PaperPiece& piece, const QRectF& rect, double edgeDepth, double shown,
+                   bool ahead = false);
+    // A piece not showing yet whose fade-in starts within the next frames gets its sheet now,
+    // when no other sheet was made this frame: the frames where pieces first show, dear with
+    // their shadows to make, are spared making their paper too.
+    void makeSheetAhead(const PaperPiece& piece, const QRectF& rect);
     void drawPaper(const PaperPiece& piece, const QPainterPath& shape, const QRectF& rect, double edgeDepth);
 
     QPainter& painter_;

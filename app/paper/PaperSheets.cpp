@@ -33,6 +33,7 @@ bool PaperSheets::worthKeeping(const QByteArray& key)
 void PaperSheets::keep(const QByteArray& key, const QImage& image)
 {
     images_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    madeInFrame_ = true;
 }
 
 bool PaperSheets::fits(QSize pixels) const

@@ -19,7 +19,11 @@ public:
     explicit PaperSheets(int kilobytes = 32 * 1024);
 
     // A new frame: its pieces are asked for in the order they are drawn.
-    void beginFrame() { slot_ = 0; }
+    void beginFrame()
+    {
+        slot_ = 0;
+        madeInFrame_ = false;
+    }
     // The image kept for this drawing, or null.
     const QImage* find(const QByteArray& key);
     // Whether the next piece of the frame is worth keeping drawn: not when the piece drawn in
@@ -27,6 +31,8 @@ public:
     // (a flap landing on its page) would be drawn into a new image frame after frame.
     bool worthKeeping(const QByteArray& key);
     void keep(const QByteArray& key, const QImage& image);
+    // Whether an image was kept since the frame began.
+    bool madeInFrame() const { return madeInFrame_; }
     // Whether an image of this many pixels is small enough to keep beside a few others.
     bool fits(QSize pixels) const;
 
@@ -38,6 +44,7 @@ private:
     // What each place in the frame's order drew last.
     std::vector<size_t> lastDrawn_;
     size_t slot_ = 0;
+    bool madeInFrame_ = false;
 };
 
 }  // namespace ostrel

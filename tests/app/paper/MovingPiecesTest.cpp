@@ -177,6 +177,67 @@ TEST(MovingPieces, OneImageServesAPieceThatSlidesAndNoneIsMadeFrameAfterFrameFor
     }
 }
 
+TEST(MovingPieces, APieceAboutToShowHasItsImageMadeAFrameAheadAndOneAtMostAFrame)
+{
+    Motion::setInstant(false);
+    // The card's fade-in starts 0.14 s after the landing; the dot's at once.
+    const PaperPiece card = turnedCard();
+    PaperPiece dot = flatDot();
+    const QRectF cardPlace(20.3, 30.7, 275, 124);
+    const QRectF dotPlace(150.4, 60.2, 40, 40);
+    struct Case {
+        const char* name;
+        double since;  // seconds since the landing
+        bool reduceMotion;
+        bool withDotFirst;  // the dot shows first in the same frame, its image made there
+        int madeAhead;
+    };
+    const Case cases[] = {
+        {"a frame before it shows", 0.124, false, false, 1},
+        {"two frames before", 0.108, false, false, 1},
+        {"long before", 0.02, false, false, 0},
+        {"under reduced motion", 0.124, true, false, 0},
+        {"in a frame that already made an image", 0.124, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PaperCanvas::Clock clock{100 + c.since, 100.0, c.reduceMotion, false};
+        PaperSheets sheets;
+        // Nothing of the card shows while its image is made.
+        QImage ahead;
+        QImage direct;
+        for (PaperSheets* kept : {&sheets, static_cast<PaperSheets*>(nullptr)}) {
+            QImage image(QSize(600, 480), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(screenColour);
+            QPainter painter(&image);
+            QuietStageState state;
+            state.unit = 0.55;
+            PaperCanvas canvas(painter, state, QRectF(QPointF(9.3, 11.65), QSizeF()), ColorScheme::light, clock);
+            canvas.setSheets(kept);
+            if (c.withDotFirst)
+                canvas.piece(dot, dotPlace);
+            canvas.piece(card, cardPlace);
+            painter.end();
+            (kept ? ahead : direct) = image;
+        }
+        EXPECT_TRUE(ahead == direct);
+        EXPECT_EQ(sheets.count(), c.madeAhead + (c.withDotFirst ? 1 : 0));
+        if (c.madeAhead == 0 || c.withDotFirst)
+            continue;
+        // The frames where the card shows copy the image made ahead and make none.
+        const int before = sheets.count();
+        for (const double since : {0.156, 0.172}) {
+            const Frame f{2, ColorScheme::light, PaperCanvas::Clock{100 + since, 100.0, false, false}};
+            QImage empty(QSize(600, 480), QImage::Format_ARGB32_Premultiplied);
+            empty.setDevicePixelRatio(2);
+            empty.fill(screenColour);
+            EXPECT_FALSE(draw(f, card, cardPlace, {}, &sheets) == empty) << "the card shows at " << since;
+        }
+        EXPECT_EQ(sheets.count(), before);
+    }
+}
+
 TEST(MovingPieces, AtRestAndUnderReducedMotionNothingIsCopied)
 {
     Motion::setInstant(false);
