@@ -1,8 +1,11 @@
 #include "app/paper/PaperCanvas.h"
 
+#include "app/paper/DevicePixels.h"
+#include "app/paper/DrawingKey.h"
 #include "app/paper/PaperLook.h"
 #include "app/paper/PaperShadow.h"
 #include "app/paper/PaperShapes.h"
+#include "app/paper/PaperSheets.h"
 #include "app/style/PaperGrain.h"
 
 #include <QLinearGradient>
@@ -76,6 +79,13 @@ PaperCanvas::PaperCanvas(QPainter& painter, const QuietStageState& state, const 
     painter_.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
+void PaperCanvas::setSheets(PaperSheets* sheets)
+{
+    sheets_ = sheets;
+    if (sheets_)
+        sheets_->beginFrame();
+}
+
 QRectF PaperCanvas::place(const QRectF& canvasRect) const
 {
     return state_.cut(canvasRect).translated(base_);
@@ -105,6 +115,95 @@ double PaperCanvas::fadeIn(double beat) const
         return Motion::reduced().progress(since);
     const double t = since - std::max(beat, 0.0);
     return t <= 0 ? 0 : std::clamp(Motion::fade().progress(t), 0.0, 1.0);
+}
+
+bool PaperCanvas::landingMoves(const PaperPiece& piece) const
+{
+    if (!clock_.landedAt || clock_.reduceMotion)
+        return false;
+    const double since = clock_.now - *clock_.landedAt;
+    if (!std::isfinite(since))
+        return false;
+    return since < std::max(piece.beat, 0.0) + std::max(piece.spring.duration(), Motion::fade().duration());
+}
+
+bool PaperCanvas::copySheet(const PaperPiece& piece, const QRectF& rect, double edgeDepth, double shown, bool ahead)
+{
+    const std::optional<double> scale = DevicePixels::scale(painter_);
+    if (!scale)
+        return false;
+    // The paper is drawn from its own corner, so that wherever it lies it draws the same.
+    const QRectF local(QPointF(0, 0), rect.size());
+    const QPainterPath shape = piece.shape(local);
+    if (shape.isEmpty())
+        return false;
+    const QRectF area = turnAbout(local.center(), piece.angle).mapRect(local).adjusted(-2, -2, 2, 2 + edgeDepth);
+    const QSize pixels(static_cast<int>(std::ceil(area.width() * *scale)) + 1,
+                       static_cast<int>(std::ceil(area.height() * *scale)) + 1);
+    // A piece too large to keep (on a huge stage) is drawn directly.
+    if (!sheets_->fits(pixels))
+        return false;
+    const auto drawInto = [&](QPainter& inner) {
+        inner.setRenderHints(painter_.renderHints());
+        inner.translate(-area.topLeft());
+        PaperCanvas nested(inner, state_, QRectF(), scheme_, clock_);
+        nested.drawPaper(piece, shape, local, edgeDepth);
+    };
+    // What the drawing draws is its key: a print that changes (a flap still landing on its
+    // page) makes another.
+    DrawingKey recorder(pixels, *scale);
+    {
+        QPainter inner(&recorder);
+        drawInto(inner);
+    }
+    const QByteArray& key = recorder.record();
+    const bool worth = ahead || sheets_->worthKeeping(key);
+    const QImage* sheet = sheets_->find(key);
+    if (ahead && sheet)
+        return false;
+    if (!sheet) {
+        if (!worth)
+            return false;
+        QImage made(pixels, QImage::Format_ARGB32_Premultiplied);
+        made.setDevicePixelRatio(*scale);
+        made.fill(Qt::transparent);
+        {
+            QPainter inner(&made);
+            drawInto(inner);
+        }
+        sheets_->keep(key, made);
+        sheet = sheets_->find(key);
+        if (!sheet || ahead)
+            return false;
+    }
+    painter_.save();
+    painter_.setOpacity(painter_.opacity() * shown);
+    const bool copied = DevicePixels::copy(painter_, rect.topLeft() + area.topLeft(), *sheet);
+    painter_.restore();
+    return copied;
+}
+
+void PaperCanvas::makeSheetAhead(const PaperPiece& piece, const QRectF& rect)
+{
+    // Two frames at sixty a second: a piece's sheet is made one or two frames before it shows.
+    constexpr double ahead = 0.034;
+    if (!sheets_ || sheets_->madeInFrame() || clock_.reduceMotion || !clock_.landedAt || !(piece.opacity > 0))
+        return;
+    const double until = std::max(piece.beat, 0.0) - (clock_.now - *clock_.landedAt);
+    if (!(until > 0 && until <= ahead))
+        return;
+    // The sheet as the piece's first frames will ask for it: its depth at the landing's start,
+    // drawn at the piece's scale.
+    const PaperLook look = PaperLook::of(piece.lift, piece.aloft, state_, scheme_, clock_.reduceMotion, 0);
+    painter_.save();
+    if (piece.scale != 1 && std::isfinite(piece.scale) && piece.scale > 0) {
+        const QPointF c = rect.center() + piece.offset;
+        painter_.translate(c);
+        painter_.scale(piece.scale, piece.scale);
+        painter_.translate(-c);
+    }
+    copySheet(piece, rect, look.edgeDepth, 0, true);
+    painter_.restore();
 }
 
 void PaperCanvas::grain(const QPainterPath& shape, double opacity)
@@ -202,8 +301,10 @@ void PaperCanvas::piece(const PaperPiece& piece, const QRectF& canvasRect)
                                                           std::max(piece.spring.duration(), Motion::fade().duration());
         settlesAt_ = std::max(settlesAt_, *clock_.landedAt + duration);
     }
-    if (!(shown > 0.001))
+    if (!(shown > 0.001)) {
+        makeSheetAhead(piece, rect);
         return;
+    }
     const QPainterPath shape = piece.shape(rect);
     if (shape.isEmpty())
         return;
@@ -211,6 +312,10 @@ void PaperCanvas::piece(const PaperPiece& piece, const QRectF& canvasRect)
     QPointF shift = look.drift - QPointF(0, look.floatUp) + piece.offset;
     if (!clock_.reduceMotion)
         shift += QPointF(piece.from.width(), piece.from.height()) * (1 - landed);
+
+    // While it moves, a piece goes onto whole device pixels: its paper copied from an image
+    // drawn once, its shadows copied; at rest everything is drawn where it lies.
+    const bool moving = sheets_ && !clock_.reduceMotion && (clock_.moving || landingMoves(piece));
 
     painter_.save();
     if (piece.scale != 1 && std::isfinite(piece.scale) && piece.scale > 0) {
@@ -223,12 +328,15 @@ void PaperCanvas::piece(const PaperPiece& piece, const QRectF& canvasRect)
         const QPainterPath turned = turnAbout(rect.center(), piece.angle).map(shape);
         const QColor color = PaperLook::shadowColor(scheme_);
         const QPointF at = look.shadowDrift + piece.offset;
-        PaperShadow::draw(painter_, turned, look.soft.blur, color, at + look.soft.offset, look.soft.opacity * shown);
+        PaperShadow::draw(painter_, turned, look.soft.blur, color, at + look.soft.offset, look.soft.opacity * shown,
+                          moving);
         PaperShadow::draw(painter_, turned, look.contact.blur, color, at + look.contact.offset,
-                          look.contact.opacity * shown);
+                          look.contact.opacity * shown, moving);
     }
     painter_.translate(shift);
-    if (shown < 0.999) {
+    if (moving && copySheet(piece, rect, look.edgeDepth, shown)) {
+        // Copied.
+    } else if (shown < 0.999) {
         // A fading piece fades as one sheet: its edge must not show through its face.
         const QRectF area = turnAbout(rect.center(), piece.angle)
                                 .mapRect(rect)

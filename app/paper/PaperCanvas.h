@@ -13,6 +13,8 @@
 
 namespace ostrel {
 
+class PaperSheets;
+
 class PaperCanvas {
 public:
     struct Clock {
@@ -20,10 +22,17 @@ public:
         // When the stage landed (seconds on the same clock); nothing before it has.
         std::optional<double> landedAt;
         bool reduceMotion = false;
+        // Something on the stage moves this frame (a piece landing, the pointer's drift, the
+        // scene's own values): every piece then goes onto whole device pixels.
+        bool moving = false;
     };
 
     // `frame` is the scaled canvas's rectangle in the painter's coordinates.
     PaperCanvas(QPainter& painter, const QuietStageState& state, const QRectF& frame, ColorScheme scheme, Clock clock);
+
+    // Where moving pieces are kept drawn, to be copied onto whole device pixels while they
+    // move; without it every piece is drawn in full every frame.
+    void setSheets(PaperSheets* sheets);
 
     QPainter& painter() { return painter_; }
     const QuietStageState& state() const { return state_; }
@@ -53,6 +62,17 @@ public:
     void grain(const QPainterPath& shape, double opacity);
 
 private:
+    // Whether the piece's own landing or fade is still under way.
+    bool landingMoves(const PaperPiece& piece) const;
+    // The piece's paper copied from its sheet onto whole device pixels at `shown`; false when
+    // it is to be drawn directly instead. With `ahead` the sheet is only made (for a piece
+    // about to show), nothing is drawn and the frame's order of pieces is left alone.
+    bool copySheet(const PaperPiece& piece, const QRectF& rect, double edgeDepth, double shown,
+                   bool ahead = false);
+    // A piece not showing yet whose fade-in starts within the next frames gets its sheet now,
+    // when no other sheet was made this frame: the frames where pieces first show, dear with
+    // their shadows to make, are spared making their paper too.
+    void makeSheetAhead(const PaperPiece& piece, const QRectF& rect);
     void drawPaper(const PaperPiece& piece, const QPainterPath& shape, const QRectF& rect, double edgeDepth);
 
     QPainter& painter_;
@@ -62,6 +82,7 @@ private:
     Clock clock_;
     double settlesAt_ = 0;
     QRectF printed_;
+    PaperSheets* sheets_ = nullptr;
 };
 
 }  // namespace ostrel

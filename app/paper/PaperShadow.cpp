@@ -1,6 +1,6 @@
 #include "app/paper/PaperShadow.h"
 
-#include "app/style/SurfacePainter.h"
+#include "app/paper/DevicePixels.h"
 
 #include <QCache>
 #include <QPainter>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace ostrel::PaperShadow {
@@ -45,6 +46,60 @@ QByteArray keyOf(const QPainterPath& outline, const QRectF& bounds, double blur,
     return key;
 }
 
+// One pass of a box `box` pixels either side over the mask, across its rows or down its
+// columns: each pixel becomes the mean of the box around it (pixels beyond the edge count as
+// none), rounded down. Three passes each way are the soft shadow. The pass down the columns
+// walks the mask row by row, a running sum per column, instead of striding down each column.
+void boxPass(std::vector<uint8_t>& pixels, std::vector<uint8_t>& before, int width, int height, int box,
+             bool across)
+{
+    const int window = 2 * box + 1;
+    // Every sum a window can hold, divided by the window, so no pixel divides.
+    std::vector<uint8_t> mean(static_cast<size_t>(255 * window + 1));
+    for (size_t sum = 0; sum < mean.size(); ++sum)
+        mean[sum] = static_cast<uint8_t>(sum / static_cast<size_t>(window));
+    before = pixels;
+    if (across) {
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* in = before.data() + static_cast<size_t>(y) * width;
+            uint8_t* out = pixels.data() + static_cast<size_t>(y) * width;
+            int sum = 0;
+            for (int x = 0; x <= box && x < width; ++x)
+                sum += in[x];
+            for (int x = 0; x < width; ++x) {
+                out[x] = mean[static_cast<size_t>(sum)];
+                if (x - box >= 0)
+                    sum -= in[x - box];
+                if (x + box + 1 < width)
+                    sum += in[x + box + 1];
+            }
+        }
+        return;
+    }
+    std::vector<int> sums(static_cast<size_t>(width), 0);
+    const auto row = [&](int y) { return before.data() + static_cast<size_t>(y) * width; };
+    for (int y = 0; y <= box && y < height; ++y) {
+        const uint8_t* in = row(y);
+        for (int x = 0; x < width; ++x)
+            sums[static_cast<size_t>(x)] += in[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        uint8_t* out = pixels.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            out[x] = mean[static_cast<size_t>(sums[static_cast<size_t>(x)])];
+        if (y - box >= 0) {
+            const uint8_t* leaving = row(y - box);
+            for (int x = 0; x < width; ++x)
+                sums[static_cast<size_t>(x)] -= leaving[x];
+        }
+        if (y + box + 1 < height) {
+            const uint8_t* entering = row(y + box + 1);
+            for (int x = 0; x < width; ++x)
+                sums[static_cast<size_t>(x)] += entering[x];
+        }
+    }
+}
+
 }  // namespace
 
 Image of(const QPainterPath& outline, double blur, const QColor& color, double pixelRatio)
@@ -74,19 +129,33 @@ Image of(const QPainterPath& outline, double blur, const QColor& color, double p
     if (const QImage* cached = kept ? cache().object(key) : nullptr)
         return {*cached, topLeft};
 
-    QImage mask(width, height, QImage::Format_Alpha8);
-    mask.fill(0);
+    // The outline's coverage, as the alpha of opaque black copied over a transparent image:
+    // the same coverage an alpha-only image would get, but Qt fills these spans in place,
+    // where for an alpha-only image it hands them to its helper threads and waits for them.
+    QImage mask(width, height, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
     {
         QPainter painter(&mask);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.scale(ratio, ratio);
         painter.translate(-topLeft);
         painter.fillPath(outline, Qt::black);
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        std::copy_n(mask.constScanLine(y), width, pixels.begin() + static_cast<ptrdiff_t>(y) * width);
-    SurfacePainter::blurMask(pixels, width, height, static_cast<double>(box) * 3);
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        uint8_t* row = pixels.data() + static_cast<ptrdiff_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            row[x] = static_cast<uint8_t>(qAlpha(line[x]));
+    }
+    if (box > 0) {
+        std::vector<uint8_t> before;
+        for (int pass = 0; pass < 3; ++pass) {
+            boxPass(pixels, before, width, height, static_cast<int>(box), true);
+            boxPass(pixels, before, width, height, static_cast<int>(box), false);
+        }
+    }
     // One colour for every pixel, so each of the 256 coverages has one premultiplied value.
     const QRgb base = color.rgba();
     std::array<QRgb, 256> shades{};
@@ -107,17 +176,20 @@ Image of(const QPainterPath& outline, double blur, const QColor& color, double p
 }
 
 void draw(QPainter& painter, const QPainterPath& outline, double blur, const QColor& color, const QPointF& offset,
-          double opacity)
+          double opacity, bool onWholePixels)
 {
     if (!(opacity > 0))
         return;
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const std::optional<double> deviceScale = onWholePixels ? DevicePixels::scale(painter) : std::nullopt;
+    const double ratio = deviceScale ? *deviceScale
+                                     : painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const Image shadow = of(outline, blur, color, ratio);
     if (shadow.image.isNull())
         return;
     painter.save();
     painter.setOpacity(painter.opacity() * std::min(opacity, 1.0));
-    painter.drawImage(shadow.topLeft + offset, shadow.image);
+    if (!deviceScale || !DevicePixels::copy(painter, shadow.topLeft + offset, shadow.image))
+        painter.drawImage(shadow.topLeft + offset, shadow.image);
     painter.restore();
 }
 

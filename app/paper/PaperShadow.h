@@ -18,8 +18,11 @@ struct Image {
 // outline or a blur that is not a finite number.
 Image of(const QPainterPath& outline, double blur, const QColor& color, double pixelRatio);
 
+// With `onWholePixels` the shadow is made at the scale the painter really draws at and copied
+// onto the nearest whole device pixel (for moving pieces, whose place changes every frame);
+// otherwise it is drawn exactly where it lies.
 void draw(QPainter& painter, const QPainterPath& outline, double blur, const QColor& color, const QPointF& offset,
-          double opacity);
+          double opacity, bool onWholePixels = false);
 
 // Images kept now, for the checks of the cache.
 int cachedCount();

@@ -218,11 +218,16 @@ void QuietStage::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     const QRectF frame = canvasFrame();
-    PaperCanvas canvas(painter, s, frame, colorSchemeOf(this),
-                       PaperCanvas::Clock{now(), landedAt_, reduceMotion()});
+    const double t = now();
+    // While anything moves, every piece is copied, the still ones too: one piece drawn in full
+    // costs a frame as much as all of them copied.
+    PaperCanvas canvas(painter, s, frame, colorSchemeOf(this), PaperCanvas::Clock{t, landedAt_, reduceMotion(), moving(t)});
+    canvas.setSheets(&sheets_);
     paintPieces(canvas);
     if (landedAt_)
         settlesAt_ = std::max(canvas.settlesAt(), std::isfinite(*landedAt_) ? *landedAt_ : 0.0);
+    if (!moving(t))
+        sheets_.clear();
 }
 
 void QuietStage::showEvent(QShowEvent* event)

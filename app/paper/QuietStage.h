@@ -6,6 +6,7 @@
 // is a stage that paints its own pieces; nothing inside takes clicks.
 
 #include "app/paper/PaperCanvas.h"
+#include "app/paper/PaperSheets.h"
 #include "app/paper/PaperTrack.h"
 #include "app/paper/QuietStageState.h"
 #include "app/platform/Scheduler.h"
@@ -103,6 +104,8 @@ private:
     bool ticking_ = false;
     bool onScreen_ = false;
     Scheduler::Handle tickHandle_;
+    // The moving pieces, drawn once; emptied whenever the picture comes to rest.
+    PaperSheets sheets_;
 };
 
 }  // namespace ostrel

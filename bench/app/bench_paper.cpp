@@ -32,6 +32,7 @@
 #include <ctime>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,31 +103,57 @@ public:
     TimePoint now_{std::chrono::seconds(100)};
 };
 
-// The frames of a landing, played again and again; with `cold` the shadow cache is emptied
-// each time the landing starts again, as for the first landing of the process.
+// The processor time of every thread of the process so far, in seconds.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The frames of a landing, played again and again; with `cold` each landing is a first
+// one: the shadow cache is emptied and a new stage (with nothing of its own drawn yet) lands.
 void BM_SceneFrameWhileLanding(benchmark::State& state)
 {
     const bool cold = state.range(0) != 0;
     StillClock clock;
     Motion::setInstant(false);
-    WelcomeScene scene(clock, 300);
-    scene.resize(900, 300);
-    scene.appear();
+    auto newScene = [&clock] {
+        auto scene = std::make_unique<WelcomeScene>(clock, 300);
+        scene->resize(900, 300);
+        scene->appear();
+        return scene;
+    };
+    std::unique_ptr<WelcomeScene> scene = newScene();
     QImage frame(1800, 600, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
     int step = 0;
+    // The mean hides a landing's dearest moments (a piece's first frames): each of its 60
+    // moments' mean too, and the slowest of those.
+    std::array<double, 60> momentSeconds{};
+    std::array<int, 60> momentRuns{};
     for (auto _ : state) {
+        const double started = processSeconds();
         // A new moment of the landing each frame, so blurs change as they do on screen.
         clock.now_ += std::chrono::milliseconds(16);
         if (++step % 60 == 0) {
             clock.now_ -= std::chrono::milliseconds(16 * 60);
-            if (cold)
+            if (cold) {
                 PaperShadow::clearCache();
+                scene = newScene();
+            }
         }
         frame.fill(Qt::transparent);
-        scene.render(&frame);
+        scene->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
+        momentSeconds[static_cast<size_t>(step % 60)] += processSeconds() - started;
+        ++momentRuns[static_cast<size_t>(step % 60)];
     }
+    double slowest = 0;
+    for (size_t i = 0; i < momentSeconds.size(); ++i)
+        if (momentRuns[i] > 0)
+            slowest = std::max(slowest, momentSeconds[i] / momentRuns[i]);
+    state.counters["slowest_ms"] = slowest * 1000;
 }
 // Qt's raster engine hands some image work to threads of its own: the processor time counts
 // every thread of the process.
@@ -156,14 +183,6 @@ void BM_SnapshotAndSilhouette(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SnapshotAndSilhouette)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-
-// The processor time of every thread of the process so far, in seconds.
-double processSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // One frame of the pinch on a screen of `ratio`, from a snapshot of the page taken at
 // `snapshot`. The application's snapshot is grabbed at its screen's ratio; the offscreen

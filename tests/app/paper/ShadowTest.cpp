@@ -3,7 +3,13 @@
 
 #include "app/paper/PaperShadow.h"
 
+#include "app/style/SurfacePainter.h"
+
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ostrel {
 namespace {
@@ -93,6 +99,74 @@ TEST(PaperShadow, SmallShadowsAreMadeEachTimeAndLargeOnesKept)
         EXPECT_FALSE(shadow.image.isNull()) << c.side << " at " << c.ratio;
         EXPECT_EQ(qAlpha(pixelAt(shadow, {c.side / 2, c.side / 2})), 255) << c.side << " at " << c.ratio;
         EXPECT_EQ(PaperShadow::cachedCount(), c.kept ? 1 : 0) << c.side << " at " << c.ratio;
+    }
+    PaperShadow::clearCache();
+}
+
+// The shadow made the plain way: the outline's coverage in an alpha-only image, blurred by
+// the style kit's mask blur, each coverage given the colour's alpha.
+QImage plainShadow(const QPainterPath& outline, const QPointF& topLeft, QSize size, double ratio, double blur,
+                   const QColor& color)
+{
+    QImage mask(size, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        painter.translate(-topLeft);
+        painter.fillPath(outline, Qt::black);
+    }
+    const int width = size.width();
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * size.height());
+    for (int y = 0; y < size.height(); ++y)
+        std::copy_n(mask.constScanLine(y), width, pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+    SurfacePainter::blurMask(pixels, width, size.height(), blur);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const QRgb base = color.rgba();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < width; ++x) {
+            const int alpha = qAlpha(base) * pixels[static_cast<size_t>(y) * width + x] / 255;
+            image.setPixel(x, y, qPremultiply(qRgba(qRed(base), qGreen(base), qBlue(base), alpha)));
+        }
+    return image;
+}
+
+TEST(PaperShadow, IsThePlainWayMadeShadowPixelForPixel)
+{
+    QPainterPath card;
+    card.addRoundedRect(QRectF(3.3, 7.7, 121.4, 63.2), 9, 9);
+    QPainterPath turned = QTransform().translate(60, 40).rotate(-10).translate(-60, -40).map(card);
+    QPainterPath ring;
+    ring.addEllipse(QRectF(0.4, 0.6, 70, 70));
+    ring.addEllipse(QRectF(20.4, 20.6, 30, 30));
+    QPainterPath sliver;
+    sliver.addRect(QRectF(0, 0, 180, 1.5));
+    struct Case {
+        const char* name;
+        QPainterPath outline;
+        double blur;
+        double ratio;
+        QColor color;
+    };
+    const Case cases[] = {
+        {"card, wide blur", card, 13.5, 2, QColor(20, 10, 0, 70)},
+        {"turned card, box of one", turned, 1.4, 2, QColor(0, 0, 0, 40)},
+        {"turned card at one", turned, 7, 1, QColor(60, 40, 30, 255)},
+        {"ring with a hole", ring, 4.5, 2, QColor(0, 0, 0, 120)},
+        {"sliver thinner than its box", sliver, 9, 2, QColor(0, 0, 0, 90)},
+        {"card at a fractional ratio", card, 5, 1.5, QColor(0, 0, 0, 200)},
+    };
+    for (const Case& c : cases) {
+        PaperShadow::clearCache();
+        const PaperShadow::Image shadow = PaperShadow::of(c.outline, c.blur, c.color, c.ratio);
+        ASSERT_FALSE(shadow.image.isNull()) << c.name;
+        const long box = std::max(1L, std::lround(c.blur * c.ratio / 3));
+        const QImage plain = plainShadow(c.outline, shadow.topLeft, shadow.image.size(), c.ratio,
+                                         static_cast<double>(box) * 3, c.color);
+        QImage made = shadow.image;
+        made.setDevicePixelRatio(1);
+        EXPECT_TRUE(made == plain) << c.name;
     }
     PaperShadow::clearCache();
 }
