@@ -320,28 +320,115 @@ void SetupFlow::applyState(Page& built)
 
 void SetupFlow::changeStep()
 {
+    // Whatever was asked before this change is for a page no longer on its way.
+    ++generation_;
+    scheduled_ = false;
+    if (pending_) {
+        // Clicked on before its page came: the half-built page is kept, it may be the next
+        // click away.
+        ahead_.push_back(std::move(*pending_));
+        pending_.reset();
+    }
     const Inputs inputs = inputsFor(navigation_->step());
+    if (inputs.step == shown_.inputs.step) {
+        // Back to the page still on screen before the other came: it stays as it is.
+        refreshState();
+        return;
+    }
     const auto ready =
         std::find_if(ahead_.begin(), ahead_.end(), [&](const Page& page) { return page.inputs == inputs; });
     Page next;
     if (ready != ahead_.end()) {
-        // A page clicked to while it was being built is finished now.
-        next = *ready;
+        next = std::move(*ready);
         ahead_.erase(ready);
-        finish(next);
     } else {
         auto* fresh = new OnboardingScaffold(this);
         fresh->hide();
         fresh->setGeometry(shown_.page->geometry());
-        next = build(inputs, fresh);
+        next = begin(inputs, fresh);
     }
+    // With no motion there are no frames to spare the work: the page comes at once.
+    if (next.stage == Stage::laidOut || !isVisible() || Motion::instant()) {
+        finish(next);
+        showPage(std::move(next));
+        return;
+    }
+    QElapsedTimer since;
+    since.start();
+    buildWithin(next, since);
+    pending_ = std::move(next);
+    pendingFrames_ = 0;
+    // Not on the animations' next step: that one may come right after the click, within the
+    // frame that paints it.
+    waitForPending(2);
+}
+
+bool SetupFlow::buildWithin(Page& page, const QElapsedTimer& since)
+{
+    // A stage takes up to about 2.5 ms (the terms page's texts and buttons); the frame
+    // keeps room for the motion's own paint.
+    constexpr qint64 share = 3'000'000;
+    do
+        buildStage(page);
+    while (page.stage != Stage::laidOut && since.nsecsElapsed() < share);
+    return page.stage == Stage::laidOut;
+}
+
+void SetupFlow::waitForPending(int frames)
+{
+    Motion::after(this, frame, [this, frames, generation = generation_] {
+        if (generation != generation_)
+            return;
+        if (frames > 1)
+            return waitForPending(frames - 1);
+        pendingFrame();
+    });
+}
+
+void SetupFlow::pendingFrame()
+{
+    if (!pending_)
+        return;
+    QElapsedTimer since;
+    since.start();
+    const SetupStep step = pending_->inputs.step;
+    if (!(pending_->inputs == inputsFor(step))) {
+        // Made for a window that has changed since the click: made again.
+        Page stale = std::move(*pending_);
+        if (stale.access)
+            stale.access->disconnect(navigation_);
+        stale.page->disconnect(this);
+        stale.page->deleteLater();
+        auto* fresh = new OnboardingScaffold(this);
+        fresh->hide();
+        fresh->setGeometry(shown_.page->geometry());
+        pending_ = begin(inputsFor(step), fresh);
+    }
+    // The slide starts on the second or third step of the animations after the click (16 to
+    // 48 ms on, too soon to see). A page finished with little of the frame spent slides in at
+    // once; one that took the frame's share slides in on the next step, whose work is then
+    // the slide alone.
+    constexpr qint64 slideRoom = 1'500'000;
+    const bool last = ++pendingFrames_ >= 2;
+    if (!last && pending_->stage != Stage::laidOut && !buildWithin(*pending_, since))
+        return waitForPending(1);
+    if (!last && since.nsecsElapsed() > slideRoom)
+        return waitForPending(1);
+    Page next = std::move(*pending_);
+    pending_.reset();
+    finish(next);
+    showPage(std::move(next));
+}
+
+void SetupFlow::showPage(Page next)
+{
     OnboardingScaffold* leaving = shown_.page;
     delete layout()->replaceWidget(leaving, next.page);
     next.page->setGeometry(leaving->geometry());
     const bool hadAccess = shown_.access != nullptr;
     shown_ = next;
     // The dots glide on from where the page before left them.
-    next.page->setDots(inputs.dots, inputs.current);
+    next.page->setDots(next.inputs.dots, next.inputs.current);
     if (leaving->isVisible())
         next.page->takeOver(*leaving, this);
     // A focused button of the old page goes with it, and no other takes its focus.
@@ -475,7 +562,7 @@ void SetupFlow::nextFrame()
 void SetupFlow::workAhead()
 {
     scheduled_ = false;
-    if (!isVisible())
+    if (!isVisible() || pending_)
         return;
     // Not while the page's own parts slide in: their frames paint the most.
     if (!shown_.page->atRest())
