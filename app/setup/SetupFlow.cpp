@@ -365,9 +365,10 @@ void SetupFlow::changeStep()
 
 bool SetupFlow::buildWithin(Page& page, const QElapsedTimer& since)
 {
-    // A stage takes up to about 2.5 ms (the terms page's texts and buttons); the frame
-    // keeps room for the motion's own paint.
-    constexpr qint64 share = 3'000'000;
+    // One stage a frame, and the next ones while they come cheap: a stage's widgets cost as
+    // much again in the events they post, handled later in the frame. The terms page's texts
+    // and buttons take about 2.5 ms, a lighter page's whole build about 1 ms.
+    constexpr qint64 share = 1'000'000;
     do
         buildStage(page);
     while (page.stage != Stage::laidOut && since.nsecsElapsed() < share);

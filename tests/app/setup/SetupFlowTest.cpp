@@ -197,7 +197,7 @@ TEST_F(SetupFlowTest, AnEarlyClickShowsThePageWholeAndBuildsNoneTwice)
             EXPECT_FALSE(flow->changePending()) << "a page built ahead slides in at once";
         }
         // A page not yet built is finished first; the page before stays whole meanwhile, and
-        // the new one comes within the click's frame and two more.
+        // the new one comes within three frames of the click.
         for (int frame = 0; frame < 3 && flow->changePending(); ++frame) {
             EXPECT_EQ(flow->scaffold(), before);
             EXPECT_TRUE(before->isVisible());
