@@ -168,6 +168,25 @@ SetupFlow::Page SetupFlow::begin(const Inputs& inputs, OnboardingScaffold* scaff
     return Page{.inputs = inputs, .page = scaffold};
 }
 
+SetupFlow::Page SetupFlow::beginHidden(const Inputs& inputs)
+{
+    auto* scaffold = new OnboardingScaffold(this);
+    scaffold->hide();
+    scaffold->setGeometry(shown_.page->geometry());
+    return begin(inputs, scaffold);
+}
+
+void SetupFlow::discard(Page& page)
+{
+    // Never shown, it goes with the event loop's next pass, not in the frame of a click. Its
+    // access card never started a poll; cut from the navigation, its late going cannot stop
+    // the poll of an access page on screen by then.
+    if (page.access)
+        page.access->disconnect(navigation_);
+    page.page->disconnect(this);
+    page.page->deleteLater();
+}
+
 void SetupFlow::buildStage(Page& page)
 {
     const Inputs& inputs = page.inputs;
@@ -342,10 +361,7 @@ void SetupFlow::changeStep()
         next = std::move(*ready);
         ahead_.erase(ready);
     } else {
-        auto* fresh = new OnboardingScaffold(this);
-        fresh->hide();
-        fresh->setGeometry(shown_.page->geometry());
-        next = begin(inputs, fresh);
+        next = beginHidden(inputs);
     }
     // With no motion there are no frames to spare the work: the page comes at once.
     if (next.stage == Stage::laidOut || !isVisible() || Motion::instant()) {
@@ -395,15 +411,8 @@ void SetupFlow::pendingFrame()
     const SetupStep step = pending_->inputs.step;
     if (!(pending_->inputs == inputsFor(step))) {
         // Made for a window that has changed since the click: made again.
-        Page stale = std::move(*pending_);
-        if (stale.access)
-            stale.access->disconnect(navigation_);
-        stale.page->disconnect(this);
-        stale.page->deleteLater();
-        auto* fresh = new OnboardingScaffold(this);
-        fresh->hide();
-        fresh->setGeometry(shown_.page->geometry());
-        pending_ = begin(inputsFor(step), fresh);
+        discard(*pending_);
+        pending_ = beginHidden(inputsFor(step));
     }
     // The slide starts on the second or third step of the animations after the click (16 to
     // 48 ms on, too soon to see). A page finished with little of the frame spent slides in at
@@ -514,13 +523,7 @@ void SetupFlow::dropStalePages()
             ++page;
             continue;
         }
-        // Never shown, it goes with the event loop's next pass, not in the frame of a click.
-        // Its access card never started a poll; cut from the navigation, its late going
-        // cannot stop the poll of an access page on screen by then.
-        if (page->access)
-            page->access->disconnect(navigation_);
-        page->page->disconnect(this);
-        page->page->deleteLater();
+        discard(*page);
         page = ahead_.erase(page);
     }
 }
@@ -574,10 +577,7 @@ void SetupFlow::workAhead()
     for (const SetupStep step : neighbours()) {
         auto found = std::find_if(ahead_.begin(), ahead_.end(), [&](const Page& page) { return page.inputs.step == step; });
         if (found == ahead_.end()) {
-            auto* scaffold = new OnboardingScaffold(this);
-            scaffold->hide();
-            scaffold->setGeometry(shown_.page->geometry());
-            ahead_.push_back(begin(inputsFor(step), scaffold));
+            ahead_.push_back(beginHidden(inputsFor(step)));
             found = ahead_.end() - 1;
         }
         if (found->stage != Stage::laidOut) {

@@ -92,6 +92,10 @@ private:
 
     Inputs inputsFor(SetupStep step) const;
     Page begin(const Inputs& inputs, OnboardingScaffold* scaffold);
+    // Begins a page, hidden in the place of the one on screen until its step comes.
+    Page beginHidden(const Inputs& inputs);
+    // Lets go of a page that was never shown.
+    void discard(Page& page);
     // Takes `page` one stage further.
     void buildStage(Page& page);
     // Fills `page` with everything `inputs` make, at once.
