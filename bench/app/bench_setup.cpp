@@ -11,7 +11,8 @@
 //     click and the frames in which the flow worked ahead (built the next pages, pictured
 //     the page on screen); the clicks come after a reader's pause (3.2 s) or early, while
 //     the new page's illustration still moves or its parts still slide in (0.3 to 1.8 s
-//     after the click before): target no frame over 16 ms;
+//     after the click before), and every frame of the run is also counted together:
+//     target no frame over 16 ms;
 //   - the first paint of a window showing the setup flow through the gate, against an empty
 //     window of the same size and against the gate over an empty screen: target within 1.1×
 //     of the empty window's.
@@ -275,10 +276,20 @@ void BM_PageChangeFrames(benchmark::State& state)
     state.counters["over_16ms"] = static_cast<double>(
         std::count_if(frames.wall.begin(), frames.wall.end(), [](double ms) { return ms > 16; }));
     state.counters["paused_worst_ms"] = percentile(paused.wall, 1.0);
+    state.counters["paused_median_cpu_ms"] = percentile(paused.cpu, 0.5);
+    state.counters["paused_worst_cpu_ms"] = percentile(paused.cpu, 1.0);
     state.counters["ahead"] = static_cast<double>(ahead.wall.size());
     state.counters["ahead_median_ms"] = percentile(ahead.wall, 0.5);
     state.counters["ahead_worst_ms"] = percentile(ahead.wall, 1.0);
     state.counters["ahead_worst_cpu_ms"] = percentile(ahead.cpu, 1.0);
+    // Every frame of the run, whatever it did: what the person sees.
+    std::vector<double> every;
+    for (const Frames* part : {&clicks, &frames, &paused, &ahead})
+        every.insert(every.end(), part->cpu.begin(), part->cpu.end());
+    state.counters["all_median_cpu_ms"] = percentile(every, 0.5);
+    state.counters["all_worst_cpu_ms"] = percentile(every, 1.0);
+    state.counters["all_over_16ms_cpu"] = static_cast<double>(
+        std::count_if(every.begin(), every.end(), [](double ms) { return ms > 16; }));
     state.counters["hero_pt"] = heroHeight;
     state.counters["ready"] = static_cast<double>(ready.size());
     state.counters["ready_median_ms"] = percentile(ready, 0.5);
