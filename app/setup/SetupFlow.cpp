@@ -168,6 +168,25 @@ SetupFlow::Page SetupFlow::begin(const Inputs& inputs, OnboardingScaffold* scaff
     return Page{.inputs = inputs, .page = scaffold};
 }
 
+SetupFlow::Page SetupFlow::beginHidden(const Inputs& inputs)
+{
+    auto* scaffold = new OnboardingScaffold(this);
+    scaffold->hide();
+    scaffold->setGeometry(shown_.page->geometry());
+    return begin(inputs, scaffold);
+}
+
+void SetupFlow::discard(Page& page)
+{
+    // Never shown, it goes with the event loop's next pass, not in the frame of a click. Its
+    // access card never started a poll; cut from the navigation, its late going cannot stop
+    // the poll of an access page on screen by then.
+    if (page.access)
+        page.access->disconnect(navigation_);
+    page.page->disconnect(this);
+    page.page->deleteLater();
+}
+
 void SetupFlow::buildStage(Page& page)
 {
     const Inputs& inputs = page.inputs;
@@ -320,28 +339,106 @@ void SetupFlow::applyState(Page& built)
 
 void SetupFlow::changeStep()
 {
+    // Whatever was asked before this change is for a page no longer on its way.
+    ++generation_;
+    scheduled_ = false;
+    if (pending_) {
+        // Clicked on before its page came: the half-built page is kept, it may be the next
+        // click away.
+        ahead_.push_back(std::move(*pending_));
+        pending_.reset();
+    }
     const Inputs inputs = inputsFor(navigation_->step());
+    if (inputs.step == shown_.inputs.step) {
+        // Back to the page still on screen before the other came: it stays as it is.
+        refreshState();
+        return;
+    }
     const auto ready =
         std::find_if(ahead_.begin(), ahead_.end(), [&](const Page& page) { return page.inputs == inputs; });
     Page next;
     if (ready != ahead_.end()) {
-        // A page clicked to while it was being built is finished now.
-        next = *ready;
+        next = std::move(*ready);
         ahead_.erase(ready);
-        finish(next);
     } else {
-        auto* fresh = new OnboardingScaffold(this);
-        fresh->hide();
-        fresh->setGeometry(shown_.page->geometry());
-        next = build(inputs, fresh);
+        next = beginHidden(inputs);
     }
+    // With no motion there are no frames to spare the work: the page comes at once.
+    if (next.stage == Stage::laidOut || !isVisible() || Motion::instant()) {
+        finish(next);
+        showPage(std::move(next));
+        return;
+    }
+    QElapsedTimer since;
+    since.start();
+    buildWithin(next, since);
+    pending_ = std::move(next);
+    pendingFrames_ = 0;
+    // Not on the animations' next step: that one may come right after the click, within the
+    // frame that paints it.
+    waitForPending(2);
+}
+
+bool SetupFlow::buildWithin(Page& page, const QElapsedTimer& since)
+{
+    // One stage a frame, and the next ones while they come cheap: a stage's widgets cost as
+    // much again in the events they post, handled later in the frame. The terms page's texts
+    // and buttons take about 2.5 ms, a lighter page's whole build about 1 ms.
+    constexpr qint64 share = 1'000'000;
+    do
+        buildStage(page);
+    while (page.stage != Stage::laidOut && since.nsecsElapsed() < share);
+    return page.stage == Stage::laidOut;
+}
+
+void SetupFlow::waitForPending(int frames)
+{
+    Motion::after(this, frame, [this, frames, generation = generation_] {
+        if (generation != generation_)
+            return;
+        if (frames > 1)
+            return waitForPending(frames - 1);
+        pendingFrame();
+    });
+}
+
+void SetupFlow::pendingFrame()
+{
+    if (!pending_)
+        return;
+    QElapsedTimer since;
+    since.start();
+    const SetupStep step = pending_->inputs.step;
+    if (!(pending_->inputs == inputsFor(step))) {
+        // Made for a window that has changed since the click: made again.
+        discard(*pending_);
+        pending_ = beginHidden(inputsFor(step));
+    }
+    // The slide starts on the second or third step of the animations after the click (16 to
+    // 48 ms on, too soon to see). A page finished with little of the frame spent slides in at
+    // once; one that took the frame's share slides in on the next step, whose work is then
+    // the slide alone.
+    constexpr qint64 slideRoom = 1'500'000;
+    const bool last = ++pendingFrames_ >= 2;
+    if (!last && pending_->stage != Stage::laidOut && !buildWithin(*pending_, since))
+        return waitForPending(1);
+    if (!last && since.nsecsElapsed() > slideRoom)
+        return waitForPending(1);
+    Page next = std::move(*pending_);
+    pending_.reset();
+    finish(next);
+    showPage(std::move(next));
+}
+
+void SetupFlow::showPage(Page next)
+{
     OnboardingScaffold* leaving = shown_.page;
     delete layout()->replaceWidget(leaving, next.page);
     next.page->setGeometry(leaving->geometry());
     const bool hadAccess = shown_.access != nullptr;
     shown_ = next;
     // The dots glide on from where the page before left them.
-    next.page->setDots(inputs.dots, inputs.current);
+    next.page->setDots(next.inputs.dots, next.inputs.current);
     if (leaving->isVisible())
         next.page->takeOver(*leaving, this);
     // A focused button of the old page goes with it, and no other takes its focus.
@@ -426,13 +523,7 @@ void SetupFlow::dropStalePages()
             ++page;
             continue;
         }
-        // Never shown, it goes with the event loop's next pass, not in the frame of a click.
-        // Its access card never started a poll; cut from the navigation, its late going
-        // cannot stop the poll of an access page on screen by then.
-        if (page->access)
-            page->access->disconnect(navigation_);
-        page->page->disconnect(this);
-        page->page->deleteLater();
+        discard(*page);
         page = ahead_.erase(page);
     }
 }
@@ -475,7 +566,7 @@ void SetupFlow::nextFrame()
 void SetupFlow::workAhead()
 {
     scheduled_ = false;
-    if (!isVisible())
+    if (!isVisible() || pending_)
         return;
     // Not while the page's own parts slide in: their frames paint the most.
     if (!shown_.page->atRest())
@@ -486,10 +577,7 @@ void SetupFlow::workAhead()
     for (const SetupStep step : neighbours()) {
         auto found = std::find_if(ahead_.begin(), ahead_.end(), [&](const Page& page) { return page.inputs.step == step; });
         if (found == ahead_.end()) {
-            auto* scaffold = new OnboardingScaffold(this);
-            scaffold->hide();
-            scaffold->setGeometry(shown_.page->geometry());
-            ahead_.push_back(begin(inputsFor(step), scaffold));
+            ahead_.push_back(beginHidden(inputsFor(step)));
             found = ahead_.end() - 1;
         }
         if (found->stage != Stage::laidOut) {

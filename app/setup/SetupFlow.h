@@ -8,6 +8,7 @@
 #include "app/setup/SetupRoute.h"
 #include "app/style/ColorScheme.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,8 +35,11 @@ public:
 
     Mode mode() const;
     SetupNavigation& navigation() const { return *navigation_; }
-    // The page on screen.
+    // The page on screen. After a click to a page not yet built it stays for a frame or two
+    // while the new page is finished, then the new one slides in.
     OnboardingScaffold* scaffold() const { return shown_.page; }
+    // Whether a step change waits for its page to be finished before it slides in.
+    bool changePending() const { return pending_.has_value(); }
     // The right-hand button of the step ("Get Started", "Agree and Continue"…).
     QAbstractButton* primary() const;
     QAbstractButton* back() const;
@@ -88,6 +92,10 @@ private:
 
     Inputs inputsFor(SetupStep step) const;
     Page begin(const Inputs& inputs, OnboardingScaffold* scaffold);
+    // Begins a page, hidden in the place of the one on screen until its step comes.
+    Page beginHidden(const Inputs& inputs);
+    // Lets go of a page that was never shown.
+    void discard(Page& page);
     // Takes `page` one stage further.
     void buildStage(Page& page);
     // Fills `page` with everything `inputs` make, at once.
@@ -97,8 +105,17 @@ private:
     void applyState(Page& page);
     QWidget* makeDetail(const Inputs& inputs);
 
-    // The step on screen changed: shows its page, the one built ahead when it still fits.
+    // The step on screen changed: shows its page, the one built ahead when it still fits. A
+    // page not yet built is finished over the next frames, a few stages in each, and slides
+    // in after them, so that no frame both builds a page and starts its slide.
     void changeStep();
+    // Runs stages of `page` until the frame's share of the work is spent; whether it is done.
+    bool buildWithin(Page& page, const QElapsedTimer& since);
+    // One frame of a pending change: the page finished further, or shown.
+    void pendingFrame();
+    void waitForPending(int frames);
+    // Slides `next` in over the page on screen.
+    void showPage(Page next);
     void refreshState();
     // The steps one click away from the one on screen.
     std::vector<SetupStep> neighbours() const;
@@ -115,6 +132,9 @@ private:
     SetupServices& services_;
     SetupNavigation* navigation_;
     Page shown_;
+    // The page of a step change, still being finished before it slides in.
+    std::optional<Page> pending_;
+    int pendingFrames_ = 0;
     std::vector<Page> ahead_;
     bool scheduled_ = false;
     int waitFrames_ = 0;

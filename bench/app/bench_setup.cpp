@@ -4,12 +4,15 @@
 //     1 ms of GUI time;
 //   - every frame of the page changes of a first run at 1120 × 740 (welcome → ask → terms
 //     and back), each frame the animations and illustrations moved 16 ms on and the window
-//     painted; the frame of the click (the new page shown, the old one sliding out) is
-//     counted apart from the 75 frames that follow it, and so are the frames of a reader's
-//     pause before the next click and the frames in which the flow worked ahead (built the
-//     next pages, pictured the page on screen); the clicks come after a reader's pause
-//     (3.2 s) or early, while the new page's illustration still moves (0.7 to 1.8 s after
-//     the click before): target no frame over 16 ms;
+//     painted; the frame of the click (the new page shown, the old one sliding out, or the
+//     new page begun when it was not built yet) is counted apart from the 75 frames that
+//     follow it (the first three of them, where such a page is finished and starts its
+//     slide, also on their own), and so are the frames of a reader's pause before the next
+//     click and the frames in which the flow worked ahead (built the next pages, pictured
+//     the page on screen); the clicks come after a reader's pause (3.2 s) or early, while
+//     the new page's illustration still moves or its parts still slide in (0.3 to 1.8 s
+//     after the click before), and every frame of the run is also counted together:
+//     target no frame over 16 ms;
 //   - the first paint of a window showing the setup flow through the gate, against an empty
 //     window of the same size and against the gate over an empty screen: target within 1.1×
 //     of the empty window's.
@@ -224,6 +227,9 @@ void BM_PageChangeFrames(benchmark::State& state)
     Frames frames;
     Frames paused;
     Frames ahead;
+    // The first frames after a click, in which a page not yet built is finished and starts
+    // its slide.
+    Frames start;
     // Frames from a click until the flow has done all its work ahead (pictured the page).
     std::vector<double> ready;
     int heroHeight = 0;
@@ -239,6 +245,10 @@ void BM_PageChangeFrames(benchmark::State& state)
                 }
                 Frames& into = i < 75 ? frames : paused;
                 frame(into, *animations, home, [] {});
+                if (i < 3) {
+                    start.wall.push_back(into.wall.back());
+                    start.cpu.push_back(into.cpu.back());
+                }
                 if (workedAhead()) {
                     ahead.wall.push_back(into.wall.back());
                     ahead.cpu.push_back(into.cpu.back());
@@ -255,6 +265,7 @@ void BM_PageChangeFrames(benchmark::State& state)
     state.counters["click_worst_ms"] = percentile(clicks.wall, 1.0);
     state.counters["click_median_cpu_ms"] = percentile(clicks.cpu, 0.5);
     state.counters["click_worst_cpu_ms"] = percentile(clicks.cpu, 1.0);
+    state.counters["start_worst_cpu_ms"] = percentile(start.cpu, 1.0);
     state.counters["frames"] = static_cast<double>(frames.wall.size());
     state.counters["median_ms"] = percentile(frames.wall, 0.5);
     state.counters["p95_ms"] = percentile(frames.wall, 0.95);
@@ -265,10 +276,20 @@ void BM_PageChangeFrames(benchmark::State& state)
     state.counters["over_16ms"] = static_cast<double>(
         std::count_if(frames.wall.begin(), frames.wall.end(), [](double ms) { return ms > 16; }));
     state.counters["paused_worst_ms"] = percentile(paused.wall, 1.0);
+    state.counters["paused_median_cpu_ms"] = percentile(paused.cpu, 0.5);
+    state.counters["paused_worst_cpu_ms"] = percentile(paused.cpu, 1.0);
     state.counters["ahead"] = static_cast<double>(ahead.wall.size());
     state.counters["ahead_median_ms"] = percentile(ahead.wall, 0.5);
     state.counters["ahead_worst_ms"] = percentile(ahead.wall, 1.0);
     state.counters["ahead_worst_cpu_ms"] = percentile(ahead.cpu, 1.0);
+    // Every frame of the run, whatever it did: what the person sees.
+    std::vector<double> every;
+    for (const Frames* part : {&clicks, &frames, &paused, &ahead})
+        every.insert(every.end(), part->cpu.begin(), part->cpu.end());
+    state.counters["all_median_cpu_ms"] = percentile(every, 0.5);
+    state.counters["all_worst_cpu_ms"] = percentile(every, 1.0);
+    state.counters["all_over_16ms_cpu"] = static_cast<double>(
+        std::count_if(every.begin(), every.end(), [](double ms) { return ms > 16; }));
     state.counters["hero_pt"] = heroHeight;
     state.counters["ready"] = static_cast<double>(ready.size());
     state.counters["ready_median_ms"] = percentile(ready, 0.5);
@@ -280,6 +301,7 @@ BENCHMARK(BM_PageChangeFrames)
     ->Args({1, 110})
     ->Args({1, 75})
     ->Args({1, 45})
+    ->Args({1, 20})
     ->Args({0, 200})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

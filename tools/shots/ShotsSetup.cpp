@@ -14,6 +14,7 @@
 #include "app/setup/DownloadingView.h"
 #include "app/setup/ErrorView.h"
 #include "app/setup/FullDiskAccess.h"
+#include "app/setup/OnboardingScaffold.h"
 #include "app/setup/SetupFlow.h"
 #include "app/setup/SetupNavigation.h"
 #include "app/setup/SetupServices.h"
@@ -28,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace ostrel::shots {
@@ -199,15 +201,30 @@ Screen slideShot(const char* name, const char* summary, bool forward, qint64 ms)
                       SetupHome& home = shot->home();
                       home.model->setPhase(ModelPhase::of(Kind::needsAccess));
                       home.needed.setNeeded(true);
+                      // Qt measures its animations' time on the wall clock whenever no
+                      // animation runs, and lets that time into the first step of motion
+                      // started from stillness; a wait that outlasts the picture, started
+                      // before anything else moves, keeps every step on the still clock.
+                      auto* clock = new StillClock(shot.get());
+                      auto* keepTime = new QVariantAnimation(shot.get());
+                      keepTime->setStartValue(0.0);
+                      keepTime->setEndValue(1.0);
+                      keepTime->setDuration(600'000);
+                      keepTime->start();
+                      clock->advance(0);
+                      // In motion from the start: the pages built ahead are built for it.
+                      const bool wasInstant = Motion::instant();
+                      Motion::setInstant(false);
                       SetupFlow* flow = shot->hold(new SetupFlow(SetupMode::firstRun, *home.model, home.services));
                       if (!forward)
                           flow->navigation().advance();
                       shot->show();
                       QCoreApplication::processEvents();
                       home.moveScenes(*shot, 5);  // the old page's picture long at rest
-                      auto* clock = new StillClock(shot.get());
-                      const bool wasInstant = Motion::instant();
-                      Motion::setInstant(false);
+                      // The reader pauses before the click: the flow builds the pages next to
+                      // this one and pictures its parts, as many frames as that takes.
+                      for (int frame = 0; frame < 600 && !flow->scaffold()->partsPictured(); ++frame)
+                          clock->advance(16);
                       if (forward)
                           flow->navigation().advance();
                       else

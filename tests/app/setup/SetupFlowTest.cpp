@@ -185,6 +185,7 @@ TEST_F(SetupFlowTest, AnEarlyClickShowsThePageWholeAndBuildsNoneTwice)
             }
         }
         const QPointer<OnboardingScaffold> before = flow->scaffold();
+        const QString beforeTitle = before->title();
         const int built = flow->pagesBuilt();
         press(QString::fromUtf8(click.press));
         ASSERT_EQ(flow->navigation().step(), click.to);
@@ -193,7 +194,17 @@ TEST_F(SetupFlowTest, AnEarlyClickShowsThePageWholeAndBuildsNoneTwice)
         }
         if (click.when == Moment::built || click.when == Moment::atRest) {
             EXPECT_EQ(flow->pagesBuilt(), built) << "the page built ahead was built again";
+            EXPECT_FALSE(flow->changePending()) << "a page built ahead slides in at once";
         }
+        // A page not yet built is finished first; the page before stays whole meanwhile, and
+        // the new one comes within three frames of the click.
+        for (int frame = 0; frame < 3 && flow->changePending(); ++frame) {
+            EXPECT_EQ(flow->scaffold(), before);
+            EXPECT_TRUE(before->isVisible());
+            EXPECT_EQ(before->title(), beforeTitle);
+            frames(1);
+        }
+        ASSERT_FALSE(flow->changePending()) << "the page had not come three frames after the click";
         EXPECT_LE(flow->pagesBuilt(), built + 1);
         OnboardingScaffold* page = flow->scaffold();
         EXPECT_TRUE(page->isVisible());
@@ -216,6 +227,81 @@ TEST_F(SetupFlowTest, AnEarlyClickShowsThePageWholeAndBuildsNoneTwice)
             EXPECT_NE(terms(), nullptr);
             EXPECT_FALSE(flow->primary()->isEnabled()) << "Agree and Continue before both boxes";
         }
+    }
+}
+
+// Between an early click and its page's slide the page before is still on screen and takes
+// input: what is done there goes to the step the click chose, and nothing is lost or shown
+// half built.
+TEST_F(SetupFlowTest, WhatHappensBeforeAnEarlyClicksPageComesIsKept)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> before;  // clicks to the page the early click leaves
+        const char* press;
+        std::function<void()> meanwhile;
+        std::function<void()> check;  // once everything has come to rest
+    };
+    QPointer<OnboardingScaffold> left;
+    int built = 0;
+    const auto single = [this] {
+        // One page on screen, the others hidden.
+        int visible = 0;
+        for (auto* page : flow->findChildren<OnboardingScaffold*>(Qt::FindDirectChildrenOnly))
+            visible += page->isVisible() ? 1 : 0;
+        EXPECT_EQ(visible, 1);
+    };
+    const std::vector<Case> cases{
+        {"the next click on the page still on screen", {}, "Get Started",
+         [this] { press(QStringLiteral("Get Started")); },
+         [&] {
+             EXPECT_EQ(flow->navigation().step(), SetupStep::terms);
+             EXPECT_EQ(flow->scaffold()->title().toStdString(), "Before you start");
+             ASSERT_NE(terms(), nullptr);
+             EXPECT_NE(qobject_cast<ICloudScene*>(flow->scaffold()->hero()), nullptr);
+             EXPECT_EQ(flow->scaffold()->dots()->current(), flow->navigation().current());
+             single();
+         }},
+        {"Back before the page came", {"Get Started"}, "Continue", [this] { press(QStringLiteral("Back")); },
+         [&] {
+             EXPECT_EQ(flow->navigation().step(), SetupStep::ask);
+             EXPECT_EQ(flow->scaffold(), left) << "the page on screen was replaced by itself";
+             EXPECT_EQ(flow->scaffold()->dots()->current(), flow->navigation().current());
+             // The terms page begun for the click is the one the next click shows; the
+             // welcome page, one click back, is built ahead too.
+             EXPECT_NE(flow->pageBuiltAhead(SetupStep::terms), nullptr);
+             EXPECT_EQ(flow->pagesBuilt(), built + 2) << "a page was built again";
+             single();
+         }},
+        {"a smaller window before the page came", {}, "Get Started", [this] { flow->resize(1120, 560); },
+         [&] {
+             EXPECT_EQ(flow->scaffold()->title().toStdString(), "What do you want to ask first?");
+             QWidget* hero = flow->scaffold()->hero();
+             ASSERT_NE(hero, nullptr);
+             EXPECT_LT(flow->scaffold()->heroHeight(), 300);
+             EXPECT_EQ(hero->maximumHeight(), flow->scaffold()->heroHeight());
+             single();
+         }},
+        {"the window closed before the access page came", {"Get Started", "Continue"}, "Agree and Continue",
+         [this] { flow.reset(); }, [&] { EXPECT_FALSE(access.holdsPoll()) << "a page never shown started the poll"; }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        // Clicked two frames after the page came, before anything ahead is built.
+        openAfter(test.before);
+        if (std::string(test.press) == "Agree and Continue") {
+            terms()->docsBox()->click();
+            terms()->platformBox()->click();
+        }
+        frames(2);
+        left = flow->scaffold();
+        built = flow->pagesBuilt();
+        press(QString::fromUtf8(test.press));
+        ASSERT_TRUE(flow->changePending());
+        test.meanwhile();
+        frames(3);
+        rest();
+        test.check();
     }
 }
 
