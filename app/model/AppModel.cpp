@@ -44,6 +44,10 @@ AppModel::AppModel(Setup setup, QObject* parent)
       chatDB_(setup.chatDB.value_or(MessagesAccess::chatDBURL())),
       probe_(setup.probe ? setup.probe
                          : Probe([](const std::filesystem::path& path) { return MessagesAccess::probeChatDB(path); })),
+      dateBounds_(setup.dateBounds ? setup.dateBounds
+                                   : DateBoundsReader([](const std::filesystem::path& path) {
+                                         return ChatDatabase(path).messageDateBounds();
+                                     })),
       contactsFile_(setup.contactsFile),
       environment_(setup.environment ? *setup.environment : Environment::process()),
       region_(setup.region),

@@ -113,6 +113,7 @@ class AppModel final : public QObject {
 
 public:
     using Probe = std::function<MessagesAccess::AccessProbe(const std::filesystem::path&)>;
+    using DateBoundsReader = std::function<ChatDatabase::DateBounds(const std::filesystem::path&)>;
     using HandleLabels = std::map<int64_t, std::string>;
     using Avatars = std::map<std::string, ContactPhoto>;
     using ContentIndex = std::map<std::string, ConversationContent>;
@@ -132,6 +133,9 @@ public:
         const TargetCatalog* catalog = nullptr;  // none: TargetCatalog::shared()
         std::optional<std::filesystem::path> chatDB;  // none: MessagesAccess::chatDBURL()
         Probe probe;                                  // none: MessagesAccess::probeChatDB
+        // Reads the messages' date bounds on a connection of its own while the list loads;
+        // none: a new read-only connection to the file.
+        DateBoundsReader dateBounds;
         std::optional<std::filesystem::path> contactsFile;  // none: contactsFilePath()
         const Environment* environment = nullptr;           // none: the process's own
         std::optional<std::string> region;                  // none: the locale's
@@ -707,7 +711,8 @@ private:
     GroupStitch stitch() const;
     void finishStart(const std::function<void()>& done);
     void loadConversations(std::function<void()> done);
-    void afterLoad(std::function<void()> done);
+    // `bounds`: the date bounds read beside the load; none: read them on the loaded connection.
+    void afterLoad(std::optional<ChatDatabase::DateBounds> bounds, std::function<void()> done);
     void openLastPlace();
     void clearSelection();
     void clearPage();
@@ -746,6 +751,7 @@ private:
     void watchForMessages();
     void scheduleNextPoll(Task task);
     void judgeCompleteness(std::function<void()> done);
+    void judgeCompleteness(std::optional<ChatDatabase::DateBounds> known, std::function<void()> done);
 
     Settings& defaults_;
     RedactionStore& redactionStore_;
@@ -754,6 +760,7 @@ private:
     const TargetCatalog* catalog_;
     std::filesystem::path chatDB_;
     Probe probe_;
+    DateBoundsReader dateBounds_;
     std::optional<std::filesystem::path> contactsFile_;
     const Environment& environment_;
     std::optional<std::string> region_;

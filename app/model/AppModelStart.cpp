@@ -5,6 +5,9 @@
 #include "ostrelkit/conversations/Conversations.h"
 #include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 
+#include <system_error>
+#include <thread>
+
 namespace ostrel {
 
 ConversationLoader::Source AppModel::loaderSource() const
@@ -78,13 +81,33 @@ void AppModel::loadConversations(std::function<void()> done)
     struct Loaded {
         ChatDBFileMark file;
         ConversationLoader::Result result;
+        std::optional<ChatDatabase::DateBounds> bounds;  // none: not read beside the load
     };
     inBackground(
         Pools::Priority::userInitiated,
-        [stitchChoice = stitch(), source = loaderSource()] {
+        [stitchChoice = stitch(), source = loaderSource(), readBounds = dateBounds_] {
             // Marked before it is opened: a file swapped in between is seen as a change later.
             ChatDBFileMark file = ChatDBFileMark::readAt(source.database);
-            return Loaded{file, ConversationLoader::load(stitchChoice, source)};
+            // The date bounds scan every message row. They don't depend on the list, so they
+            // are read on a connection and a thread of their own while the list loads; when
+            // that fails they are read on the loaded connection afterwards, as a refresh does.
+            std::optional<ChatDatabase::DateBounds> bounds;
+            std::jthread beside;
+            try {
+                beside = std::jthread([&bounds, &readBounds, &source] {
+                    try {
+                        bounds = readBounds(source.database);
+                    } catch (...) {
+                        bounds.reset();
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No thread to spare: the bounds are read after the load.
+            }
+            ConversationLoader::Result result = ConversationLoader::load(stitchChoice, source);
+            if (beside.joinable())
+                beside.join();
+            return Loaded{file, std::move(result), bounds};
         },
         [this, done = std::move(done)](Outcome<Loaded> outcome) mutable {
             if (!outcome.value) {
@@ -109,11 +132,11 @@ void AppModel::loadConversations(std::function<void()> done)
             setAvatars(std::move(result.avatars));
             setContacts(std::move(result.contacts));
             setPeople(std::move(result.people));
-            afterLoad(std::move(done));
+            afterLoad(outcome.value->bounds, std::move(done));
         });
 }
 
-void AppModel::afterLoad(std::function<void()> done)
+void AppModel::afterLoad(std::optional<ChatDatabase::DateBounds> bounds, std::function<void()> done)
 {
     inBackground(
         Pools::Priority::userInitiated,
@@ -124,10 +147,10 @@ void AppModel::afterLoad(std::function<void()> done)
                 return std::nullopt;
             }
         },
-        [this, done = std::move(done)](Outcome<std::optional<ChatDatabase::ChangeToken>> token) mutable {
+        [this, bounds, done = std::move(done)](Outcome<std::optional<ChatDatabase::ChangeToken>> token) mutable {
             setLastChange(token.value ? *token.value : std::nullopt);
             setHasNewActivity(false);
-            judgeCompleteness([this, done = std::move(done)] {
+            judgeCompleteness(bounds, [this, done = std::move(done)] {
                 if (conversations_.empty()) {
                     resolveEmptyState(done);
                     return;
@@ -144,6 +167,20 @@ void AppModel::afterLoad(std::function<void()> done)
 
 void AppModel::judgeCompleteness(std::function<void()> done)
 {
+    judgeCompleteness(std::nullopt, std::move(done));
+}
+
+void AppModel::judgeCompleteness(std::optional<ChatDatabase::DateBounds> known, std::function<void()> done)
+{
+    const auto judge = [this](const ChatDatabase::DateBounds& found) {
+        setListCompleteness(
+            Completeness::judge(conversations_.size(), found.oldest, found.newest, scheduler_.currentDate()));
+    };
+    if (known) {
+        judge(*known);
+        done();
+        return;
+    }
     inBackground(
         Pools::Priority::userInitiated,
         [db = db_]() -> ChatDatabase::DateBounds {
@@ -153,10 +190,8 @@ void AppModel::judgeCompleteness(std::function<void()> done)
                 return {};
             }
         },
-        [this, done = std::move(done)](Outcome<ChatDatabase::DateBounds> bounds) {
-            const ChatDatabase::DateBounds found = bounds.value.value_or(ChatDatabase::DateBounds{});
-            setListCompleteness(
-                Completeness::judge(conversations_.size(), found.oldest, found.newest, scheduler_.currentDate()));
+        [judge, done = std::move(done)](Outcome<ChatDatabase::DateBounds> bounds) {
+            judge(bounds.value.value_or(ChatDatabase::DateBounds{}));
             done();
         });
 }

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+
 namespace ostrel::test {
 namespace {
 
@@ -212,6 +217,85 @@ TEST_F(ModelStartTest, AStaleHistoryShowsTheBannerUntilDismissed)
     model->dismissSparseBanner();
     EXPECT_FALSE(model->showSparseBanner());
     EXPECT_EQ(home.settings.boolean("onboarding.sparseBannerDismissed"), true);
+}
+
+// Two threads that each wait, up to a bound, for the other to arrive; a wait that ends
+// without the other means the two never ran at the same time.
+class Meeting {
+public:
+    bool arriveAndWait(int side)
+    {
+        std::unique_lock lock(mutex_);
+        arrived_[side] = true;
+        changed_.notify_all();
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return arrived_[1 - side]; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool arrived_[2] = {false, false};
+};
+
+// The date bounds are read while the list loads, on a connection of their own; when that
+// read fails they come from the loaded connection. Either way the list and its completeness
+// are what the loaded database gives.
+TEST_F(ModelStartTest, TheDateBoundsAreReadBesideTheLoad)
+{
+    home.generate();
+    // Far enough ahead that the history's newest message is stale, which bounds of nothing
+    // would not show.
+    home.scheduler.setDate(Date{4'000'000'000.0});
+    std::vector<Conversation> expectedList;
+    {
+        const auto plain = home.makeModel();
+        plain->start();
+        home.settle();
+        ASSERT_EQ(plain->phase().kind, PhaseKind::ready);
+        expectedList = plain->conversations();
+    }
+
+    struct Case {
+        const char* name;
+        bool readerFails;
+    };
+    for (const Case c : {Case{"read beside the load", false}, Case{"the reader fails", true}}) {
+        SCOPED_TRACE(c.name);
+        auto meeting = std::make_shared<Meeting>();
+        std::atomic<bool> loadSawReader{false};
+        std::atomic<bool> readerSawLoad{false};
+        std::atomic<int> reads{0};
+        // The loader probes the file on its worker thread before it opens it; the start's own
+        // probe runs on the main thread.
+        home.probe = [&, meeting](const std::filesystem::path&) {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                loadSawReader = meeting->arriveAndWait(0);
+            return MessagesAccess::AccessProbe::ok;
+        };
+        home.dateBounds = [&, meeting, fails = c.readerFails](const std::filesystem::path& path) {
+            ++reads;
+            readerSawLoad = meeting->arriveAndWait(1);
+            if (fails)
+                throw SqliteError(5, "database is locked");
+            return ChatDatabase(path).messageDateBounds();
+        };
+        const auto model = home.makeModel();
+        model->start();
+        home.settle();
+
+        ASSERT_EQ(model->phase().kind, PhaseKind::ready);
+        EXPECT_TRUE(loadSawReader.load()) << "the load did not run while the bounds were read";
+        EXPECT_TRUE(readerSawLoad.load());
+        EXPECT_EQ(reads.load(), 1);
+        EXPECT_EQ(model->conversations(), expectedList);
+        const ChatDatabase::DateBounds bounds = model->db()->messageDateBounds();
+        ASSERT_TRUE(bounds.newest);
+        EXPECT_EQ(model->listCompleteness(), Completeness::judge(expectedList.size(), bounds.oldest, bounds.newest,
+                                                                 home.scheduler.currentDate()));
+        EXPECT_EQ(model->listCompleteness(), Completeness::sparse(Completeness::SparseReason::staleNewest));
+        home.probe = {};
+        home.dateBounds = {};
+    }
 }
 
 // A database with message rows but no conversation yet: history still arriving.

@@ -93,7 +93,10 @@ std::unique_ptr<AppModel> ModelHome::makeModel(const DeviceSource* device)
     setup.undoStack = undoStack;
     setup.settingsUndoStack = settingsUndoStack;
     setup.keyWork = keyWork;
-    if (probeAnswer) {
+    setup.dateBounds = dateBounds;
+    if (probe)
+        setup.probe = probe;
+    else if (probeAnswer) {
         const MessagesAccess::AccessProbe answer = *probeAnswer;
         setup.probe = [answer](const std::filesystem::path&) { return answer; };
     }

@@ -77,6 +77,8 @@ public:
     Pools pools;
     DatabaseAccess access;
     std::optional<MessagesAccess::AccessProbe> probeAnswer;  // set: the probe's injected answer
+    AppModel::Probe probe;                   // set: the probe itself (before `probeAnswer`)
+    AppModel::DateBoundsReader dateBounds;   // set: how the models read the date bounds beside a load
     const TargetCatalog* catalog = nullptr;  // none: the shared catalogue
     // The outputs' services the model is made with.
     MemoryClipboard clipboard;
