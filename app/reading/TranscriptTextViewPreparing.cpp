@@ -50,7 +50,7 @@ bool TranscriptTextView::prepareSlice()
         return false;
     if (std::abs(laidWidth_ - textWidth()) > 0.5)
         holdTop([this] { reindex(); });
-    constexpr qint64 sliceNs = 6'000'000;
+    constexpr qint64 sliceNs = 10'000'000;
     QElapsedTimer slice;
     slice.start();
     // The pieces the paint would draw, read again after each: laying one out can move the
@@ -80,9 +80,12 @@ void TranscriptTextView::warm(size_t piece, QPointF origin)
 {
     Laid& laid = layouts_.at(piece);
     laid.warmed = true;
+    if (laid.colour.empty())
+        return;
     // Qt keeps rendered glyphs per font engine and scale, whatever they are drawn on: drawn
     // once into an image at the screen's scale and at the same place within a device pixel,
-    // they are ready for the paint.
+    // they are ready for the paint. Only the colour emoji are: ordinary glyphs cost little to
+    // render the first time, and drawing the whole piece twice costs more than it saves.
     const double ratio = viewport()->devicePixelRatioF();
     const QSize size(static_cast<int>(std::ceil(viewport()->width() * ratio)) + 2,
                      static_cast<int>(std::ceil(viewport()->height() * ratio)) + 2);
@@ -96,7 +99,6 @@ void TranscriptTextView::warm(size_t piece, QPointF origin)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(device);
     const QTransform back = device.inverted();
-    laid.layout->draw(&painter, origin);
     for (const ColourGlyphCache::Drawn& emoji : laid.colour) {
         painter.setPen(emoji.pen);
         painter.drawGlyphRun(origin, colourGlyphs_->onPixels(emoji, origin, device, back));
