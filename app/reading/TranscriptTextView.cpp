@@ -122,6 +122,8 @@ void TranscriptTextView::scrollToEnd()
     waitingEnd_ = pending_.has_value();
     if (!text_ || text_->styled().length() < 1)
         return;
+    // The end is laid out and shown at once, not the screen being made ready.
+    preparing_ = false;
     // The last paragraphs' exact heights may lengthen the page once laid out, and bring
     // more of them into view; a few passes settle it.
     for (int pass = 0; pass < 4; ++pass) {
@@ -166,7 +168,8 @@ QString TranscriptTextView::shownText(UnitRange range) const
 
 void TranscriptTextView::paintEvent(QPaintEvent* event)
 {
-    if (!text_ || index_.size() == 0)
+    // A screen half made ready is not shown.
+    if (!text_ || index_.size() == 0 || preparing_)
         return;
     if (std::abs(laidWidth_ - textWidth()) > 0.5)
         reindex();

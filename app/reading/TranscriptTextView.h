@@ -14,6 +14,7 @@
 #include "ostrelkit/redaction/Redaction.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QPointer>
 #include <QTextLayout>
 
@@ -150,6 +151,10 @@ public:
     bool layOutAhead();
     // Whether a piece's layout is kept.
     bool isLaidOut(size_t piece) const { return layouts_.contains(piece); }
+    // Whether the first screen of a text given is still being made ready, a few milliseconds
+    // at a time between the event loop's other work: its pieces laid out and their colour emoji
+    // put into Qt's glyph cache. Until it is ready the view paints nothing new.
+    bool isPreparing() const { return preparing_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -172,6 +177,7 @@ private:
         std::unique_ptr<QTextLayout> layout;
         std::vector<ColourGlyphCache::Drawn> colour;  // the colour emoji drawn over its stand-ins
         std::list<size_t>::iterator age;
+        bool warmed = false;  // drawn once off screen, so that its glyphs are in Qt's glyph cache
     };
 
     // Indexing (TranscriptTextViewIndexing.cpp). What a text's index is made from, read on
@@ -231,6 +237,11 @@ private:
     void forgetLayouts();
     void startMeasuring();
     void queueLayOutAhead();
+    // Makes the first screen ready in slices, then shows it (TranscriptTextViewPreparing.cpp).
+    void startPreparing();
+    void queuePrepare();
+    bool prepareSlice();
+    void warm(size_t piece, QPointF origin);
     void updateScrollRange();
     double contentHeight() const;
     double paragraphTop(size_t paragraph) const;  // in content coordinates
@@ -263,6 +274,9 @@ private:
     std::list<size_t> ages_;  // most recently used first
     int64_t laidUnits_ = 0;   // the text units of the kept layouts
     bool aheadQueued_ = false;
+    bool preparing_ = false;
+    bool prepareQueued_ = false;
+    QImage scratch_;  // what warming draws into while a first screen is prepared
     // The scroll position the top piece was last held at, and the offset it stood for.
     std::optional<std::pair<int, double>> heldOffset_;
     QTimer* heightPass_;

@@ -291,7 +291,7 @@ void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceT
     }
     lastNearEnd_.reset();
     QTimer::singleShot(0, this, [this] { reportNearEnd(); });
-    viewport()->update();
+    startPreparing();
     landWaiting();
 }
 

@@ -241,6 +241,10 @@ void TranscriptTextView::startMeasuring()
 
 void TranscriptTextView::takeMeasuredHeights()
 {
+    // Heights wait while a first screen is made ready: they would move what is being prepared
+    // and take the GUI thread's turns from it.
+    if (preparing_)
+        return;
     const std::vector<std::pair<size_t, double>> measured = measurer_->take(heightsPerSlice);
     if (!measured.empty()) {
         holdTop([&] {

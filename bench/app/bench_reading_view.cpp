@@ -104,6 +104,9 @@ void measure(const char* name, TranscriptMode mode, const std::shared_ptr<const 
     while (view.text() != text)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double installed = static_cast<double>(open.nsecsElapsed()) / 1e6;
+    // The first screen is made ready in slices between the event loop's other work.
+    while (view.isPreparing())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     view.viewport()->repaint();
     const double opened = static_cast<double>(open.nsecsElapsed()) / 1e6;
     // The next beat tells how long the open held the GUI thread at most.

@@ -5,10 +5,13 @@
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
 #include "app/style/ColorScheme.h"
+#include "app/support/ShownScreen.h"
 #include "app/support/ShownText.h"
 #include "tools/sampledb/SampleText.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLine>
@@ -201,7 +204,7 @@ TEST(ColourGlyphCache, TheViewDrawsThePageAsQtDrawsItsText)
         view.resize(700, 500);
         view.show();
         view.setText(test::shownText(mode, payload), "k");
-        QCoreApplication::processEvents();
+        test::paintShown(view);
         for (const double at : {0.4, 1.0}) {
             SCOPED_TRACE(testing::Message() << (mode == TranscriptMode::raw ? "raw" : "reading") << " at " << at);
             view.verticalScrollBar()->setValue(static_cast<int>(view.verticalScrollBar()->maximum() * at));
@@ -232,6 +235,44 @@ TEST(ColourGlyphCache, TheViewDrawsThePageAsQtDrawsItsText)
             EXPECT_TRUE(shown == expected);
         }
     }
+}
+
+// A font added while the application runs empties Qt's font cache, after which a font can fall
+// back to other fonts than the ones its kept shapes were made with: pieces laid out after the
+// addition still break and stand as Qt's own.
+TEST(ColourGlyphCache, StandInsStayExactAfterAFontIsAdded)
+{
+    const QString added = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!hasColourEmoji() || !QFile::exists(added))
+        GTEST_SKIP() << "no colour bitmap emoji font or no font to add";
+    ColourGlyphCache cache;
+    const U16String payload = emojiConversation(60);
+    const auto layOutAll = [&] {
+        for (const TranscriptMode mode : {TranscriptMode::raw, TranscriptMode::reading}) {
+            SCOPED_TRACE(mode == TranscriptMode::raw ? "raw" : "reading");
+            const std::shared_ptr<const SurfaceText> text = test::shownText(mode, payload);
+            const ParagraphIndex index(text->styled().text, mode == TranscriptMode::reading
+                                                                ? ParagraphIndex::Breaks::lineFeeds
+                                                                : ParagraphIndex::Breaks::allTerminators);
+            for (size_t piece = 0; piece < index.size(); ++piece) {
+                SCOPED_TRACE(testing::Message() << "piece " << piece);
+                double plainHeight = 0;
+                double height = 0;
+                const auto plain = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, mode, 300,
+                                                                   ColorScheme::light, plainHeight, true);
+                std::vector<ColourGlyphCache::Drawn> placed;
+                const auto laid = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, mode, 300,
+                                                                  ColorScheme::light, height, true, &cache, &placed);
+                ASSERT_EQ(height, plainHeight);
+                ASSERT_TRUE(sameLines(*laid, *plain));
+            }
+        }
+    };
+    layOutAll();
+    const int font = QFontDatabase::addApplicationFont(added);
+    ASSERT_GE(font, 0);
+    SCOPED_TRACE("after a font was added");
+    layOutAll();
 }
 
 // A shape is kept for a cluster in one font: another size, family or spacing gets its own,

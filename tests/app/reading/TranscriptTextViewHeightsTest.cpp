@@ -3,6 +3,7 @@
 
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
+#include "app/support/ShownScreen.h"
 #include "app/support/ShownText.h"
 
 #include <QScreen>
@@ -102,7 +103,7 @@ TEST(TranscriptTextViewHeights, MeasuredHeightsAreTheLaidOutOnesHandedOverInBoun
         const auto text = test::shownText(mode, conversation(2600, u""));
         Measured measured(mode);
         measured.view->setText(text, "k");
-        measured.view->viewport()->repaint();
+        test::paintShown(*measured.view);
         // Only what the screen shows is laid out before measuring runs.
         EXPECT_LT(measured.exactCount(), 100U);
         measured.runTasks();
@@ -117,7 +118,7 @@ TEST(TranscriptTextViewHeights, TheTopPieceStaysWhereItIsWhileHeightsArrive)
     Measured measured(TranscriptMode::reading);
     measured.view->setText(text, "k");
     measured.view->verticalScrollBar()->setValue(measured.view->verticalScrollBar()->maximum() / 2);
-    measured.view->viewport()->repaint();
+    test::paintShown(*measured.view);
     const int64_t held = *measured.view->positionAt(QPointF(300, 40));
     const QRectF before = *measured.view->rectOf(held);
     measured.runTasks();
@@ -211,7 +212,7 @@ TEST(TranscriptTextViewHeights, IdleTurnsLayOutTheTextAViewportAboveAndBelowWith
         TranscriptTextView& view = *measured.view;
         view.setText(test::shownText(c.mode, conversation(3000, u"")), "k");
         view.verticalScrollBar()->setValue(static_cast<int>(view.verticalScrollBar()->maximum() * c.place));
-        view.viewport()->repaint();
+        test::paintShown(view);
         const int64_t held = *view.positionAt(QPointF(300, 40));
         const double heldTop = view.rectOf(held)->top();
         const ParagraphIndex& pieces = view.paragraphs();
@@ -243,7 +244,7 @@ TEST(TranscriptTextViewHeights, HeightsMeasuredForAnEarlierTextOrWidthAreDropped
         {"another width",
          [](Measured& m, const auto& text) {
              m.view->setText(text, "other");
-             m.view->viewport()->repaint();
+             test::paintShown(*m.view);
              m.view->resize(700, 600);
          },
          700},
@@ -252,10 +253,10 @@ TEST(TranscriptTextViewHeights, HeightsMeasuredForAnEarlierTextOrWidthAreDropped
         SCOPED_TRACE(c.name);
         Measured measured(TranscriptMode::reading);
         measured.view->setText(test::shownText(TranscriptMode::reading, conversation(2600, u"")), "k");
-        measured.view->viewport()->repaint();
+        test::paintShown(*measured.view);
         // The first text's task is still waiting when the change comes; it runs after it.
         c.change(measured, next);
-        measured.view->viewport()->repaint();
+        test::paintShown(*measured.view);
         measured.runTasks();
         measured.drain();
         EXPECT_EQ(measured.view->text(), next);
@@ -296,7 +297,7 @@ TEST(TranscriptTextViewHeights, AHugeLineIsLaidOutPieceByPieceAndStillReadsAsOne
         const auto text = test::shownText(mode, payload);
         Measured measured(mode);
         measured.view->setText(text, "k");
-        measured.view->viewport()->repaint();
+        test::paintShown(*measured.view);
         const ParagraphIndex& pieces = measured.view->paragraphs();
         ASSERT_GT(pieces.size(), 400U);
         EXPECT_LT(measured.exactCount(), 40U);

@@ -2,6 +2,7 @@
 
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
+#include "app/support/ShownScreen.h"
 #include "app/support/ShownText.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ struct Indexing {
             if (exact() == had)
                 break;
         }
-        view->viewport()->repaint();
+        test::paintShown(*view);
         QCoreApplication::processEvents();
     }
     size_t exact() const
@@ -128,7 +129,7 @@ TEST(TranscriptTextViewIndexing, ANewTextIsIndexedOffTheGuiThreadAndSwappedInWit
             EXPECT_TRUE(indexing.view->isIndexing());
             EXPECT_EQ(indexing.view->text(), first);
             EXPECT_EQ(indexing.view->paragraphs().size(), firstPieces);
-            indexing.view->viewport()->repaint();
+            test::paintShown(*indexing.view);
             indexing.view->selectAll();
             EXPECT_EQ(indexing.view->selection().length, first->styled().length());
             indexing.view->setSelection({0, 40});
@@ -184,7 +185,7 @@ TEST(TranscriptTextViewIndexing, AnEditInPlaceKeepsTheCaretAndHoldsTheParagraphA
         indexing.index();
         EXPECT_GE(indexing.exact(), indexing.view->paragraphs().size() - c.redacted.size())
             << "every message the change left as it was keeps its measured height";
-        indexing.view->viewport()->repaint();
+        test::paintShown(*indexing.view);
         EXPECT_EQ(indexing.view->selection(), (UnitRange{caret, 0})) << "the caret stays";
         EXPECT_EQ(indexing.topParagraph().first, label);
         EXPECT_NEAR(indexing.topParagraph().second, top, 1) << "before anything is measured again";

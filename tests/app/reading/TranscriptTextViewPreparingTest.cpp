@@ -1,0 +1,135 @@
+#include "app/reading/TranscriptTextView.h"
+
+#include "app/platform/MemoryClipboard.h"
+#include "app/support/ShownText.h"
+#include "tools/sampledb/SampleText.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace ostrel {
+namespace {
+
+// Raw lines from the sample generator's words and emoji, dense enough with emoji that making
+// a screen of them ready takes several turns of the event loop.
+std::shared_ptr<const SurfaceText> emojiText(int lines, const std::string& tag)
+{
+    sample::Rng rng(7);
+    U16String text;
+    for (int line = 0; line < lines; ++line) {
+        std::string body = (line % 2 ? "9:41 Them: " : "9:42 Me: ") + tag;
+        for (int w = 0; w < 6 + line % 17; ++w)
+            body += " " + (w % 2 ? sample::emoji(rng) : sample::shortReply(rng));
+        text += toUtf16(body) + u"\n";
+    }
+    return test::shownText(TranscriptMode::raw, text);
+}
+
+const QColor paper(250, 248, 244);
+
+QImage rendered(TranscriptTextView& view)
+{
+    QImage shown(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(paper);
+    view.viewport()->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    return shown;
+}
+
+bool blank(const QImage& image)
+{
+    QImage empty(image.size(), image.format());
+    empty.fill(paper);
+    return image == empty;
+}
+
+// Whether every piece that meets the viewport is laid out, without laying any out.
+bool screenLaidOut(const TranscriptTextView& view)
+{
+    const ParagraphIndex& index = view.paragraphs();
+    const double top = view.scrollOffset() - view.topInset() - TranscriptTextView::verticalInset;
+    const double bottom = top + view.viewport()->height();
+    for (size_t piece = index.paragraphAtHeight(std::max(0.0, top)); piece < index.size() && index.top(piece) <= bottom; ++piece)
+        if (!view.isLaidOut(piece))
+            return false;
+    return true;
+}
+
+// Whether the screen was all laid out when the view's first paint after its preparing came,
+// before that paint laid out anything itself.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(TranscriptTextView& view) : view_(view) { view.viewport()->installEventFilter(this); }
+    std::optional<bool> ready;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !view_.isPreparing() && !ready)
+            ready = screenLaidOut(view_);
+        return false;
+    }
+
+private:
+    TranscriptTextView& view_;
+};
+
+// A text given is shown only once its whole first screen is laid out, wherever the view has
+// gone meanwhile: given another text, scrolled, resized. Until then a paint shows nothing of it.
+TEST(TranscriptTextViewPreparing, TheFirstScreenIsShownOnlyWhenAllOfItIsReady)
+{
+    const auto first = emojiText(400, "first");
+    const auto second = emojiText(300, "second");
+    struct Case {
+        const char* name;
+        std::function<void(TranscriptTextView&)> meanwhile;
+        std::shared_ptr<const SurfaceText> shown;  // the text on screen in the end
+        int width;
+    };
+    const Case cases[] = {
+        {"left alone", [](TranscriptTextView&) {}, first, 700},
+        {"given another text", [&](TranscriptTextView& view) { view.setText(second, "other"); }, second, 700},
+        {"scrolled to the middle",
+         [](TranscriptTextView& view) {
+             view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+         },
+         first, 700},
+        {"resized", [](TranscriptTextView& view) { view.resize(420, 500); }, first, 420},
+    };
+    for (const Case& c : cases) {
+        for (const int turnsBefore : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << " after " << turnsBefore << " turns");
+            MemoryClipboard clipboard;
+            TranscriptTextView view(TranscriptMode::raw, &clipboard);
+            view.resize(700, 500);
+            view.show();
+            QCoreApplication::processEvents();
+            view.setText(first, "k");
+            ASSERT_TRUE(view.isPreparing());
+            FirstPaint firstPaint(view);
+            for (int turn = 0; turn < turnsBefore; ++turn)
+                QCoreApplication::processEvents();
+            c.meanwhile(view);
+            for (int turn = 0; view.isPreparing(); ++turn) {
+                ASSERT_LT(turn, 10000);
+                ASSERT_TRUE(blank(rendered(view))) << "a half-ready screen is painted, at turn " << turn;
+                QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(view.text(), c.shown);
+            EXPECT_EQ(view.width(), c.width);
+            for (int turn = 0; turn < 100 && !firstPaint.ready; ++turn)
+                QCoreApplication::processEvents();
+            ASSERT_TRUE(firstPaint.ready.has_value()) << "shown once ready";
+            EXPECT_TRUE(*firstPaint.ready) << "the whole screen is ready when first shown";
+            EXPECT_FALSE(blank(rendered(view)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
