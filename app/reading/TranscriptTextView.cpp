@@ -168,8 +168,14 @@ QString TranscriptTextView::shownText(UnitRange range) const
 
 void TranscriptTextView::paintEvent(QPaintEvent* event)
 {
-    // A screen half made ready is not shown.
-    if (!text_ || index_.size() == 0 || preparing_)
+    // A screen half made ready is not shown: the one before it stays.
+    if (preparing_) {
+        if (!shownBefore_.isNull())
+            QPainter(viewport()).drawPixmap(0, 0, shownBefore_);
+        return;
+    }
+    shownBefore_ = QPixmap();
+    if (!text_ || index_.size() == 0)
         return;
     if (std::abs(laidWidth_ - textWidth()) > 0.5)
         reindex();

@@ -15,6 +15,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QTextLayout>
 
@@ -277,6 +278,9 @@ private:
     bool preparing_ = false;
     bool prepareQueued_ = false;
     QImage scratch_;  // what warming draws into while a first screen is prepared
+    // What the screen showed when the text being prepared was given: it stays on screen until
+    // the new first screen is ready, so the page never shows a blank or half-made screen.
+    QPixmap shownBefore_;
     // The scroll position the top piece was last held at, and the offset it stood for.
     std::optional<std::pair<int, double>> heldOffset_;
     QTimer* heightPass_;

@@ -225,6 +225,10 @@ void TranscriptTextView::reindex()
 void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceText> text, const QString& scrollKey)
 {
     pending_.reset();
+    // The screen as it is now stays until the new text's first screen is ready (a text still
+    // being prepared keeps the screen from before it).
+    if (!preparing_)
+        shownBefore_ = text_ && isVisible() && index_.size() > 0 ? viewport()->grab() : QPixmap();
     const bool sameKey = scrollKey == scrollKey_ && text_ != nullptr;
     const bool inPlace = sameKey && mode_ == TranscriptMode::reading;
     if (indexed.previous != text_) {

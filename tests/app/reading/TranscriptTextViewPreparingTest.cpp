@@ -48,6 +48,18 @@ bool blank(const QImage& image)
     return image == empty;
 }
 
+// Turns the event loop until the view has made its first screen ready, calling `each` before
+// every turn while it has not.
+void whilePreparing(TranscriptTextView& view, const std::function<void(int turn)>& each = {})
+{
+    for (int turn = 0; view.isPreparing(); ++turn) {
+        ASSERT_LT(turn, 10000);
+        if (each)
+            each(turn);
+        QCoreApplication::processEvents();
+    }
+}
+
 // Whether every piece that meets the viewport is laid out, without laying any out.
 bool screenLaidOut(const TranscriptTextView& view)
 {
@@ -115,11 +127,9 @@ TEST(TranscriptTextViewPreparing, TheFirstScreenIsShownOnlyWhenAllOfItIsReady)
             for (int turn = 0; turn < turnsBefore; ++turn)
                 QCoreApplication::processEvents();
             c.meanwhile(view);
-            for (int turn = 0; view.isPreparing(); ++turn) {
-                ASSERT_LT(turn, 10000);
+            whilePreparing(view, [&](int turn) {
                 ASSERT_TRUE(blank(rendered(view))) << "a half-ready screen is painted, at turn " << turn;
-                QCoreApplication::processEvents();
-            }
+            });
             EXPECT_EQ(view.text(), c.shown);
             EXPECT_EQ(view.width(), c.width);
             for (int turn = 0; turn < 100 && !firstPaint.ready; ++turn)
@@ -128,6 +138,37 @@ TEST(TranscriptTextViewPreparing, TheFirstScreenIsShownOnlyWhenAllOfItIsReady)
             EXPECT_TRUE(*firstPaint.ready) << "the whole screen is ready when first shown";
             EXPECT_FALSE(blank(rendered(view)));
         }
+    }
+}
+
+// A text given while another is on screen leaves that screen as it is until the new one is
+// ready: never a blank page between two texts, nor a half-made one.
+TEST(TranscriptTextViewPreparing, TheScreenBeforeStaysUntilTheNewOneIsReady)
+{
+    const auto first = emojiText(400, "first");
+    const auto second = emojiText(300, "second");
+    for (const bool sameKey : {false, true}) {
+        SCOPED_TRACE(sameKey ? "the same key (an edit in place)" : "another key");
+        MemoryClipboard clipboard;
+        TranscriptTextView view(TranscriptMode::raw, &clipboard);
+        view.resize(700, 500);
+        view.show();
+        QCoreApplication::processEvents();
+        view.setText(first, "k");
+        whilePreparing(view);
+        QCoreApplication::processEvents();
+        const QImage before = rendered(view);
+        ASSERT_FALSE(blank(before));
+
+        view.setText(second, sameKey ? "k" : "other");
+        ASSERT_TRUE(view.isPreparing());
+        whilePreparing(view, [&](int turn) {
+            ASSERT_TRUE(rendered(view) == before) << "the screen before is not kept, at turn " << turn;
+        });
+        QCoreApplication::processEvents();
+        const QImage after = rendered(view);
+        EXPECT_FALSE(blank(after));
+        EXPECT_FALSE(after == before);
     }
 }
 
