@@ -34,6 +34,17 @@ QColor darkened(const QColor& tone, double amount)
                             static_cast<float>(tone.blueF() * keep), tone.alphaF());
 }
 
+// A piece drawn at its own scale about its centre (where it floats to), when it has one.
+void scaleAbout(QPainter& painter, const PaperPiece& piece, const QRectF& rect)
+{
+    if (piece.scale == 1 || !std::isfinite(piece.scale) || !(piece.scale > 0))
+        return;
+    const QPointF c = rect.center() + piece.offset;
+    painter.translate(c);
+    painter.scale(piece.scale, piece.scale);
+    painter.translate(-c);
+}
+
 QTransform turnAbout(const QPointF& centre, double degrees)
 {
     QTransform t;
@@ -196,12 +207,7 @@ void PaperCanvas::makeSheetAhead(const PaperPiece& piece, const QRectF& rect)
     // drawn at the piece's scale.
     const PaperLook look = PaperLook::of(piece.lift, piece.aloft, state_, scheme_, clock_.reduceMotion, 0);
     painter_.save();
-    if (piece.scale != 1 && std::isfinite(piece.scale) && piece.scale > 0) {
-        const QPointF c = rect.center() + piece.offset;
-        painter_.translate(c);
-        painter_.scale(piece.scale, piece.scale);
-        painter_.translate(-c);
-    }
+    scaleAbout(painter_, piece, rect);
     copySheet(piece, rect, look.edgeDepth, 0, true);
     painter_.restore();
 }
@@ -318,12 +324,7 @@ void PaperCanvas::piece(const PaperPiece& piece, const QRectF& canvasRect)
     const bool moving = sheets_ && !clock_.reduceMotion && (clock_.moving || landingMoves(piece));
 
     painter_.save();
-    if (piece.scale != 1 && std::isfinite(piece.scale) && piece.scale > 0) {
-        const QPointF c = rect.center() + piece.offset;
-        painter_.translate(c);
-        painter_.scale(piece.scale, piece.scale);
-        painter_.translate(-c);
-    }
+    scaleAbout(painter_, piece, rect);
     if (piece.lift > 0) {
         const QPainterPath turned = turnAbout(rect.center(), piece.angle).map(shape);
         const QColor color = PaperLook::shadowColor(scheme_);

@@ -1,5 +1,7 @@
 #include "app/prompts/PromptFieldEmoji.h"
 
+#include "app/style/ColourEmoji.h"
+
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -8,15 +10,6 @@
 
 namespace ostrel {
 namespace {
-
-// Units that may start or join an emoji: any astral character and the symbol blocks of the
-// basic plane that hold the older emoji.
-bool mayBeEmoji(QChar unit)
-{
-    const char16_t u = unit.unicode();
-    return QChar::isSurrogate(u) || (u >= 0x2000 && u <= 0x2BFF) || u == 0x3030 || u == 0x303D || u == 0x3297 ||
-        u == 0x3299;
-}
 
 bool writtenRightToLeft(const QString& text)
 {
@@ -93,8 +86,7 @@ bool PromptFieldEmoji::isColourFont(const QRawFont& font)
     // (Some fallback fonts have no family name to key them by; the font itself is the key.)
     if (const auto found = colourFonts_.constFind(font); found != colourFonts_.constEnd())
         return *found;
-    // A colour bitmap font locates its bitmaps in a CBLC table, or in Apple's sbix.
-    const bool colour = !font.fontTable("CBLC").isEmpty() || !font.fontTable("sbix").isEmpty();
+    const bool colour = ColourEmoji::isColourBitmapFont(font);
     colourFonts_.insert(font, colour);
     return colour;
 }
@@ -160,7 +152,7 @@ std::vector<PromptFieldEmoji::Cluster> PromptFieldEmoji::clusters(const QString&
 {
     // Right-to-left text is left to Qt: where it places a cluster is not simply where its first
     // character's cursor stands.
-    if (std::none_of(text.cbegin(), text.cend(), mayBeEmoji) || writtenRightToLeft(text))
+    if (std::none_of(text.cbegin(), text.cend(), ColourEmoji::mayBeEmoji) || writtenRightToLeft(text))
         return {};
     // Every cluster that may hold an emoji, with its shape when it is stood in for. Each takes
     // the script of the nearest character before it written in a script of its own (spaces,
@@ -173,7 +165,7 @@ std::vector<PromptFieldEmoji::Cluster> PromptFieldEmoji::clusters(const QString&
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype from = 0;
     for (qsizetype to = graphemes.toNextBoundary(); to >= 0; from = to, to = graphemes.toNextBoundary()) {
-        if (std::none_of(text.cbegin() + from, text.cbegin() + to, mayBeEmoji))
+        if (std::none_of(text.cbegin() + from, text.cbegin() + to, ColourEmoji::mayBeEmoji))
             continue;
         for (; scanned < from; ++scanned) {
             const bool pair =

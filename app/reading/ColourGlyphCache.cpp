@@ -1,5 +1,7 @@
 #include "app/reading/ColourGlyphCache.h"
 
+#include "app/style/ColourEmoji.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -14,14 +16,6 @@
 namespace ostrel {
 
 namespace {
-
-// Characters that start or join an emoji: every astral character (most emoji, and the flags'
-// regional indicators) and the symbol blocks of the basic plane that hold the older ones.
-bool mayBeEmoji(char16_t unit)
-{
-    return QChar::isSurrogate(unit) || (unit >= 0x2000 && unit <= 0x2BFF) || unit == 0x3030 || unit == 0x303D ||
-           unit == 0x3297 || unit == 0x3299;
-}
 
 struct OneLine {
     double width = 0;  // of the text after the anchor
@@ -123,8 +117,7 @@ bool ColourGlyphCache::isColourFont(const QRawFont& font)
     // (A fallback font may have no family name to key it by, so the font itself is the key.)
     if (const auto found = colourFonts_.constFind(font); found != colourFonts_.constEnd())
         return *found;
-    // A colour bitmap font has a location table for its bitmaps (CBLC), or Apple's sbix.
-    const bool colour = !font.fontTable("CBLC").isEmpty() || !font.fontTable("sbix").isEmpty();
+    const bool colour = ColourEmoji::isColourBitmapFont(font);
     colourFonts_.insert(font, colour);
     return colour;
 }
@@ -207,7 +200,7 @@ std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::shape(const QFo
 std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString& text,
                                                                     const QList<QTextLayout::FormatRange>& formats)
 {
-    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return mayBeEmoji(c.unicode()); }))
+    if (std::none_of(text.cbegin(), text.cend(), ColourEmoji::mayBeEmoji))
         return std::nullopt;
     // Text written right to left is left to Qt: how it orders the stand-ins among it is not
     // known to be how it orders the emoji.
@@ -230,7 +223,7 @@ std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString
     for (qsizetype to = graphemes.toNextBoundary(); to >= 0; from = to, to = graphemes.toNextBoundary()) {
         const auto first = text.cbegin() + from;
         const auto last = text.cbegin() + to;
-        if (std::none_of(first, last, [](QChar c) { return mayBeEmoji(c.unicode()); }))
+        if (std::none_of(first, last, ColourEmoji::mayBeEmoji))
             continue;
         Candidate candidate{static_cast<int>(from), static_cast<int>(to), nullptr, {}};
         // Only a cluster within one format, and not one a line is drawn through or under

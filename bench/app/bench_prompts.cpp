@@ -109,7 +109,9 @@ QString fieldText(int64_t kind)
     }
 }
 
-void BM_FieldKeystrokeAtTheLimit(benchmark::State& state)
+// A keystroke and its Backspace at the end of the field's text, the field's viewport drawn
+// after each when `drawn`.
+void fieldKeystrokes(benchmark::State& state, bool drawn)
 {
     PromptField field(QStringLiteral("Prompt"));
     // The composer's field: its width less the padding on both sides, and its height.
@@ -120,41 +122,29 @@ void BM_FieldKeystrokeAtTheLimit(benchmark::State& state)
     field.setText(fieldText(state.range(0)));
     field.moveCursor(QTextCursor::End);
     field.show();
+    const auto draw = [&] {
+        if (drawn)
+            field.viewport()->repaint();
+    };
+    draw();
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
     QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     for (auto _ : state) {
         QApplication::sendEvent(&field, &letter);
+        draw();
         QApplication::sendEvent(&field, &back);
+        draw();
         benchmark::DoNotOptimize(bound.size());
     }
     state.counters["edits"] = benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_FieldKeystrokeAtTheLimit(benchmark::State& state) { fieldKeystrokes(state, false); }
 BENCHMARK(BM_FieldKeystrokeAtTheLimit)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
 // The keystroke and its Backspace as the user sees them: the field's viewport is drawn after
 // each, onto the offscreen platform's backing store.
-void BM_FieldKeystrokeDrawnAtTheLimit(benchmark::State& state)
-{
-    PromptField field(QStringLiteral("Prompt"));
-    field.resize(PromptComposer::width - 2 * 16, 128);
-    field.beep = [] {};
-    QString bound;
-    field.onTextEdited = [&](const QString& text) { bound = text; };
-    field.setText(fieldText(state.range(0)));
-    field.moveCursor(QTextCursor::End);
-    field.show();
-    field.viewport()->repaint();
-    QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
-    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    for (auto _ : state) {
-        QApplication::sendEvent(&field, &letter);
-        field.viewport()->repaint();
-        QApplication::sendEvent(&field, &back);
-        field.viewport()->repaint();
-        benchmark::DoNotOptimize(bound.size());
-    }
-    state.counters["edits"] = benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate);
-}
+void BM_FieldKeystrokeDrawnAtTheLimit(benchmark::State& state) { fieldKeystrokes(state, true); }
 BENCHMARK(BM_FieldKeystrokeDrawnAtTheLimit)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
 // The cap's decision on a keystroke at the end of the field's text, counting the text.

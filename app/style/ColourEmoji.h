@@ -1,0 +1,24 @@
+#pragma once
+
+// What the text views that stand in for colour emoji need to know of them: which characters
+// may belong to one, and which fonts draw them as colour bitmaps.
+
+#include <QChar>
+#include <QRawFont>
+
+namespace ostrel::ColourEmoji {
+
+// Whether a UTF-16 unit may start or join an emoji: any astral character (most emoji, and the
+// flags' regional indicators) and the symbol blocks of the basic plane that hold the older ones.
+inline bool mayBeEmoji(QChar character)
+{
+    const char16_t unit = character.unicode();
+    return QChar::isSurrogate(unit) || (unit >= 0x2000 && unit <= 0x2BFF) || unit == 0x3030 ||
+           unit == 0x303D || unit == 0x3297 || unit == 0x3299;
+}
+
+// Whether `font` draws its glyphs as colour bitmaps: it locates them in a CBLC table, or in
+// Apple's sbix. Reads the font's tables, so callers keep the answer per font.
+bool isColourBitmapFont(const QRawFont& font);
+
+}  // namespace ostrel::ColourEmoji
