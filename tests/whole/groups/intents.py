@@ -57,7 +57,9 @@ def check_command_line():
         text = wait_until(clipboard_text, 5)
         check(bool(text) and len(text) > 40, f"intents: the clipboard outlives the client ({(text or '')[:60]!r})")
         check(instance_pid(env) is not None, "intents: the background instance stays while it owns the clipboard")
-        check(conf_value(env, "scope.targetID") == "chatgpt",
+        # The settings file is written by a thread of its own, in order: the borrowed AI and the
+        # user's own going back reach the file a moment after the copy has answered.
+        check(wait_until(lambda: conf_value(env, "scope.targetID") == "chatgpt", 5),
               f"intents: the user's AI is unchanged ({conf_value(env, 'scope.targetID')})")
 
         unknown = ostrel_command(env, "copy", "chat:no-such-conversation")
