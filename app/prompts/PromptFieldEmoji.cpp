@@ -83,12 +83,7 @@ QTextCharFormat standInFormat(const QFont& font, qreal spacing)
 
 bool PromptFieldEmoji::isColourFont(const QRawFont& font)
 {
-    // (Some fallback fonts have no family name to key them by; the font itself is the key.)
-    if (const auto found = colourFonts_.constFind(font); found != colourFonts_.constEnd())
-        return *found;
-    const bool colour = ColourEmoji::isColourBitmapFont(font);
-    colourFonts_.insert(font, colour);
-    return colour;
+    return colourFonts_.isColour(font);
 }
 
 std::shared_ptr<const PromptFieldEmoji::Shape> PromptFieldEmoji::make(

@@ -3,9 +3,10 @@
 // How the prompt field's layout stands in for colour emoji, so that a keystroke does not shape
 // them again.
 
+#include "app/style/ColourEmoji.h"
+
 #include <QFont>
 #include <QGlyphRun>
-#include <QHash>
 #include <QList>
 #include <QRawFont>
 #include <QString>
@@ -60,7 +61,7 @@ private:
     bool isColourFont(const QRawFont& font);
 
     std::unordered_map<QString, std::shared_ptr<const Shape>> shapes_;
-    QHash<QRawFont, bool> colourFonts_;
+    ColourEmoji::ColourFonts colourFonts_;
 };
 
 }  // namespace ostrel

@@ -114,12 +114,7 @@ bool breaksAlike(const QString& cluster, const QString& standIn)
 
 bool ColourGlyphCache::isColourFont(const QRawFont& font)
 {
-    // (A fallback font may have no family name to key it by, so the font itself is the key.)
-    if (const auto found = colourFonts_.constFind(font); found != colourFonts_.constEnd())
-        return *found;
-    const bool colour = ColourEmoji::isColourBitmapFont(font);
-    colourFonts_.insert(font, colour);
-    return colour;
+    return colourFonts_.isColour(font);
 }
 
 std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::make(const QFont& font, const QString& anchor,

@@ -6,10 +6,11 @@
 // decode its image again for every layout that holds it. Font engines are per thread, and so
 // is a cache: each thread that lays out keeps its own.
 
+#include "app/style/ColourEmoji.h"
+
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
-#include <QHash>
 #include <QRawFont>
 #include <QString>
 #include <QTextLayout>
@@ -83,7 +84,7 @@ private:
 
     std::unordered_map<QString, Entry> entries_;
     std::list<QString> ages_;  // most recently used first
-    QHash<QRawFont, bool> colourFonts_;
+    ColourEmoji::ColourFonts colourFonts_;
     std::vector<std::tuple<QRawFont, double, bool>> alikeWithinAPixel_;
 };
 

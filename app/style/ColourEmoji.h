@@ -4,6 +4,7 @@
 // may belong to one, and which fonts draw them as colour bitmaps.
 
 #include <QChar>
+#include <QHash>
 #include <QRawFont>
 
 namespace ostrel::ColourEmoji {
@@ -18,7 +19,18 @@ inline bool mayBeEmoji(QChar character)
 }
 
 // Whether `font` draws its glyphs as colour bitmaps: it locates them in a CBLC table, or in
-// Apple's sbix. Reads the font's tables, so callers keep the answer per font.
+// Apple's sbix. Reads the font's tables: `ColourFonts` keeps the answer per font.
 bool isColourBitmapFont(const QRawFont& font);
+
+// The fonts met so far and whether each draws colour bitmaps. Some fallback fonts have no
+// family name to key them by, so the font itself is the key. Belongs to one thread, as the
+// fonts do.
+class ColourFonts {
+public:
+    bool isColour(const QRawFont& font);
+
+private:
+    QHash<QRawFont, bool> known_;
+};
 
 }  // namespace ostrel::ColourEmoji

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ostrel {
@@ -46,6 +47,16 @@ bool blank(const QImage& image)
     QImage empty(image.size(), image.format());
     empty.fill(paper);
     return image == empty;
+}
+
+// A raw view on screen at 700 × 500, its first show done.
+std::unique_ptr<TranscriptTextView> shownView(MemoryClipboard& clipboard)
+{
+    auto view = std::make_unique<TranscriptTextView>(TranscriptMode::raw, &clipboard);
+    view->resize(700, 500);
+    view->show();
+    QCoreApplication::processEvents();
+    return view;
 }
 
 // Turns the event loop until the view has made its first screen ready, calling `each` before
@@ -117,10 +128,8 @@ TEST(TranscriptTextViewPreparing, TheFirstScreenIsShownOnlyWhenAllOfItIsReady)
         for (const int turnsBefore : {0, 1}) {
             SCOPED_TRACE(testing::Message() << c.name << " after " << turnsBefore << " turns");
             MemoryClipboard clipboard;
-            TranscriptTextView view(TranscriptMode::raw, &clipboard);
-            view.resize(700, 500);
-            view.show();
-            QCoreApplication::processEvents();
+            const auto shown = shownView(clipboard);
+            TranscriptTextView& view = *shown;
             view.setText(first, "k");
             ASSERT_TRUE(view.isPreparing());
             FirstPaint firstPaint(view);
@@ -150,10 +159,8 @@ TEST(TranscriptTextViewPreparing, TheScreenBeforeStaysUntilTheNewOneIsReady)
     for (const bool sameKey : {false, true}) {
         SCOPED_TRACE(sameKey ? "the same key (an edit in place)" : "another key");
         MemoryClipboard clipboard;
-        TranscriptTextView view(TranscriptMode::raw, &clipboard);
-        view.resize(700, 500);
-        view.show();
-        QCoreApplication::processEvents();
+        const auto shown = shownView(clipboard);
+        TranscriptTextView& view = *shown;
         view.setText(first, "k");
         whilePreparing(view);
         QCoreApplication::processEvents();
