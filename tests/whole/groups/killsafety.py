@@ -75,11 +75,18 @@ def _kill_while_writing(app, folder, timeout=60, ready=lambda: True):
     file it was writing, or None when no write was seen."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline and app.poll() is None:
+        # The process runs a millisecond at a time and is looked at while stopped, so that a
+        # file written in a few milliseconds on a fast machine is still seen open.
+        app.send_signal(signal.SIGCONT)
+        time.sleep(0.001)
+        app.send_signal(signal.SIGSTOP)
         seen = _writing(app.pid, folder)
         if seen and ready():
             app.send_signal(signal.SIGKILL)
             app.wait()
             return seen[0]
+    if app.poll() is None:
+        app.send_signal(signal.SIGCONT)
     if app.poll() is None:
         app.send_signal(signal.SIGKILL)
         app.wait()

@@ -31,13 +31,15 @@ def check_quick_copy():
         if not check(frame is not None, "quick copy: the ready page"):
             return
         main_wid = wait_until(lambda: main_windows(app.pid), 10)[0]
-        title = frame.name
         # The main window's own copy of its open conversation, once its page is there.
         set_clipboard("nothing yet")
         main_copy = wait_until(lambda: (press_keys(main_wid, "ctrl+shift+c") or True) and
                                (lambda text: text if text and text != "nothing yet" else None)(clipboard_text()), 30, 1)
         if not check(bool(main_copy), "quick copy: the main window copies its conversation"):
             return
+        # The window's title once its page is there (on a slow machine the ready page may come
+        # before the conversation's count and dates reach the title).
+        title = frame.name
         set_clipboard("before quick copy")
 
         other = subprocess.Popen(["xmessage", "-geometry", "300x100+10+600", "another application"],
@@ -70,7 +72,7 @@ def check_quick_copy():
         gone = wait_until(lambda: not panel_windows(app.pid), 5, 0.05)
         after = time.monotonic() - landed
         check(gone and 0.9 <= after <= 2.0, f"quick copy: the panel goes about 1.1 s after copying ({after:.2f} s)")
-        check(frame.name == title, f"quick copy: the main window is unchanged ({frame.name!r})")
+        check(frame.name == title, f"quick copy: the main window is unchanged ({frame.name!r}, was {title!r})")
 
         # The hot key again toggles it open, and again closed.
         subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
