@@ -1,6 +1,7 @@
 #include "app/paper/PaperShadow.h"
 
 #include "app/paper/DevicePixels.h"
+#include "app/style/SurfacePainter.h"
 
 #include <QCache>
 #include <QPainter>
@@ -44,60 +45,6 @@ QByteArray keyOf(const QPainterPath& outline, const QRectF& bounds, double blur,
         key.append(QByteArray::number(std::lround((e.y - bounds.top()) * 100)));
     }
     return key;
-}
-
-// One pass of a box `box` pixels either side over the mask, across its rows or down its
-// columns: each pixel becomes the mean of the box around it (pixels beyond the edge count as
-// none), rounded down. Three passes each way are the soft shadow. The pass down the columns
-// walks the mask row by row, a running sum per column, instead of striding down each column.
-void boxPass(std::vector<uint8_t>& pixels, std::vector<uint8_t>& before, int width, int height, int box,
-             bool across)
-{
-    const int window = 2 * box + 1;
-    // Every sum a window can hold, divided by the window, so no pixel divides.
-    std::vector<uint8_t> mean(static_cast<size_t>(255 * window + 1));
-    for (size_t sum = 0; sum < mean.size(); ++sum)
-        mean[sum] = static_cast<uint8_t>(sum / static_cast<size_t>(window));
-    before = pixels;
-    if (across) {
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* in = before.data() + static_cast<size_t>(y) * width;
-            uint8_t* out = pixels.data() + static_cast<size_t>(y) * width;
-            int sum = 0;
-            for (int x = 0; x <= box && x < width; ++x)
-                sum += in[x];
-            for (int x = 0; x < width; ++x) {
-                out[x] = mean[static_cast<size_t>(sum)];
-                if (x - box >= 0)
-                    sum -= in[x - box];
-                if (x + box + 1 < width)
-                    sum += in[x + box + 1];
-            }
-        }
-        return;
-    }
-    std::vector<int> sums(static_cast<size_t>(width), 0);
-    const auto row = [&](int y) { return before.data() + static_cast<size_t>(y) * width; };
-    for (int y = 0; y <= box && y < height; ++y) {
-        const uint8_t* in = row(y);
-        for (int x = 0; x < width; ++x)
-            sums[static_cast<size_t>(x)] += in[x];
-    }
-    for (int y = 0; y < height; ++y) {
-        uint8_t* out = pixels.data() + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x)
-            out[x] = mean[static_cast<size_t>(sums[static_cast<size_t>(x)])];
-        if (y - box >= 0) {
-            const uint8_t* leaving = row(y - box);
-            for (int x = 0; x < width; ++x)
-                sums[static_cast<size_t>(x)] -= leaving[x];
-        }
-        if (y + box + 1 < height) {
-            const uint8_t* entering = row(y + box + 1);
-            for (int x = 0; x < width; ++x)
-                sums[static_cast<size_t>(x)] += entering[x];
-        }
-    }
 }
 
 }  // namespace
@@ -149,13 +96,8 @@ Image of(const QPainterPath& outline, double blur, const QColor& color, double p
         for (int x = 0; x < width; ++x)
             row[x] = static_cast<uint8_t>(qAlpha(line[x]));
     }
-    if (box > 0) {
-        std::vector<uint8_t> before;
-        for (int pass = 0; pass < 3; ++pass) {
-            boxPass(pixels, before, width, height, static_cast<int>(box), true);
-            boxPass(pixels, before, width, height, static_cast<int>(box), false);
-        }
-    }
+    if (box > 0)
+        SurfacePainter::blurMask(pixels, width, height, static_cast<double>(box) * 3);
     // One colour for every pixel, so each of the 256 coverages has one premultiplied value.
     const QRgb base = color.rgba();
     std::array<QRgb, 256> shades{};

@@ -36,27 +36,52 @@ void boxBlur(std::vector<uint8_t>& pixels, int width, int height, int radius, bo
 {
     if (radius <= 0)
         return;
-    const int length = horizontal ? width : height;
-    const int lines = horizontal ? height : width;
-    std::vector<uint8_t> line(static_cast<size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        const auto at = [&](int i) -> uint8_t& {
-            return horizontal ? pixels[static_cast<size_t>(l * width + i)] : pixels[static_cast<size_t>(i * width + l)];
-        };
-        for (int i = 0; i < length; ++i)
-            line[static_cast<size_t>(i)] = at(i);
-        int sum = 0;
-        const int window = 2 * radius + 1;
-        for (int i = -radius; i <= radius; ++i)
-            sum += (i >= 0 && i < length) ? line[static_cast<size_t>(i)] : 0;
-        for (int i = 0; i < length; ++i) {
-            at(i) = static_cast<uint8_t>(sum / window);
-            const int out = i - radius;
-            const int in = i + radius + 1;
-            if (out >= 0)
-                sum -= line[static_cast<size_t>(out)];
-            if (in < length)
-                sum += line[static_cast<size_t>(in)];
+    // Each pixel becomes the mean of the box `radius` pixels either side (pixels beyond the
+    // edge count as none), rounded down; every sum a box can hold is divided once, here.
+    const int window = 2 * radius + 1;
+    std::vector<uint8_t> mean(static_cast<size_t>(255 * window + 1));
+    for (size_t sum = 0; sum < mean.size(); ++sum)
+        mean[sum] = static_cast<uint8_t>(sum / static_cast<size_t>(window));
+    const std::vector<uint8_t> before = pixels;
+    const auto row = [&](int y) { return before.data() + static_cast<size_t>(y) * width; };
+    if (horizontal) {
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* in = row(y);
+            uint8_t* out = pixels.data() + static_cast<size_t>(y) * width;
+            int sum = 0;
+            for (int x = 0; x <= radius && x < width; ++x)
+                sum += in[x];
+            for (int x = 0; x < width; ++x) {
+                out[x] = mean[static_cast<size_t>(sum)];
+                if (x - radius >= 0)
+                    sum -= in[x - radius];
+                if (x + radius + 1 < width)
+                    sum += in[x + radius + 1];
+            }
+        }
+        return;
+    }
+    // Down the columns a row at a time, a running sum per column, rather than striding down
+    // each column.
+    std::vector<int> sums(static_cast<size_t>(width), 0);
+    for (int y = 0; y <= radius && y < height; ++y) {
+        const uint8_t* in = row(y);
+        for (int x = 0; x < width; ++x)
+            sums[static_cast<size_t>(x)] += in[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        uint8_t* out = pixels.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            out[x] = mean[static_cast<size_t>(sums[static_cast<size_t>(x)])];
+        if (y - radius >= 0) {
+            const uint8_t* leaving = row(y - radius);
+            for (int x = 0; x < width; ++x)
+                sums[static_cast<size_t>(x)] -= leaving[x];
+        }
+        if (y + radius + 1 < height) {
+            const uint8_t* entering = row(y + radius + 1);
+            for (int x = 0; x < width; ++x)
+                sums[static_cast<size_t>(x)] += entering[x];
         }
     }
 }

@@ -3,13 +3,13 @@
 
 #include "app/paper/PaperShadow.h"
 
-#include "app/style/SurfacePainter.h"
-
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -103,8 +103,35 @@ TEST(PaperShadow, SmallShadowsAreMadeEachTimeAndLargeOnesKept)
     PaperShadow::clearCache();
 }
 
-// The shadow made the plain way: the outline's coverage in an alpha-only image, blurred by
-// the style kit's mask blur, each coverage given the colour's alpha.
+// Three box blurs across and down, each pixel the mean of the box around it rounded down,
+// one line at a time: the plain reading of the style kit's mask blur.
+void plainBlur(std::vector<uint8_t>& pixels, int width, int height, double blur)
+{
+    const int radius = std::max(1, static_cast<int>(std::lround(blur / 3)));
+    const int window = 2 * radius + 1;
+    for (int pass = 0; pass < 6; ++pass) {
+        const bool across = pass % 2 == 0;
+        const int length = across ? width : height;
+        const int lines = across ? height : width;
+        for (int l = 0; l < lines; ++l) {
+            const auto at = [&](int i) -> uint8_t& {
+                return across ? pixels[static_cast<size_t>(l) * width + i] : pixels[static_cast<size_t>(i) * width + l];
+            };
+            std::vector<int> line(static_cast<size_t>(length));
+            for (int i = 0; i < length; ++i)
+                line[static_cast<size_t>(i)] = at(i);
+            for (int i = 0; i < length; ++i) {
+                int sum = 0;
+                for (int j = std::max(0, i - radius); j <= std::min(length - 1, i + radius); ++j)
+                    sum += line[static_cast<size_t>(j)];
+                at(i) = static_cast<uint8_t>(sum / window);
+            }
+        }
+    }
+}
+
+// The shadow made the plain way: the outline's coverage in an alpha-only image, blurred box
+// by box, each coverage given the colour's alpha.
 QImage plainShadow(const QPainterPath& outline, const QPointF& topLeft, QSize size, double ratio, double blur,
                    const QColor& color)
 {
@@ -121,7 +148,7 @@ QImage plainShadow(const QPainterPath& outline, const QPointF& topLeft, QSize si
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * size.height());
     for (int y = 0; y < size.height(); ++y)
         std::copy_n(mask.constScanLine(y), width, pixels.begin() + static_cast<ptrdiff_t>(y) * width);
-    SurfacePainter::blurMask(pixels, width, size.height(), blur);
+    plainBlur(pixels, width, size.height(), blur);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     const QRgb base = color.rgba();
     for (int y = 0; y < size.height(); ++y)
