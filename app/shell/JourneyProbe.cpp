@@ -114,8 +114,23 @@ void JourneyProbe::beat()
     const qint64 now = clock_.elapsed();
     if (lastBeat_ != 0) {
         const qint64 late = now - lastBeat_ - beatMs;
-        if (late > stepLate_ && late >= heldReportedMs)
-            stepHeld_ = deliveries_.describe(6);
+        if (late >= heldReportedMs) {
+            const QString held = deliveries_.describe(6);
+            if (late > stepLate_)
+                stepHeld_ = held;
+            // Every late beat with its span on the monotonic clock, to be matched with a
+            // profile's scheduling events.
+            const qint64 reference = clock_.msecsSinceReference();
+            const QString name = current_ < 0 ? QStringLiteral("start")
+                                 : current_ < static_cast<int>(steps_.size()) ? steps_[static_cast<size_t>(current_)].name
+                                                                               : QStringLiteral("end");
+            write(QStringLiteral("beat=%1 late_ms=%2 from_mono_ms=%3 to_mono_ms=%4 held=%5")
+                      .arg(name)
+                      .arg(late)
+                      .arg(reference + lastBeat_)
+                      .arg(reference + now)
+                      .arg(held));
+        }
         stepLate_ = std::max(stepLate_, late);
     }
     lastBeat_ = now;

@@ -142,12 +142,16 @@ def journey_run(runtime, display):
         sys.exit(f"ostrel ended with status {status} during the journey")
     errors.close()
     steps = {}
+    beats = []
     for line in open(probe, encoding="utf-8"):
         fields = dict(field.split("=", 1) for field in line.split() if "=" in field)
+        if "beat" in fields:
+            beats.append(fields)
+            continue
         steps[fields.get("step", "end")] = fields
     os.remove(probe)
     files = sorted(os.listdir(folder))
-    return {"steps": steps, "ready": ready, "load": load, "files": files}
+    return {"steps": steps, "beats": beats, "ready": ready, "load": load, "files": files}
 
 
 def main():
@@ -169,6 +173,8 @@ def main():
             for name, fields in run["steps"].items():
                 print("  " + name + " " + " ".join(f"{k}={v}" for k, v in fields.items() if k != "step"),
                       file=sys.stderr)
+            for fields in run["beats"]:
+                print("  late beat " + " ".join(f"{k}={v}" for k, v in fields.items()), file=sys.stderr)
 
     def med(values):
         return statistics.median(values)
