@@ -6,8 +6,9 @@
 // redacts every flagged item, exports each format into OSTREL_JOURNEY_FOLDER, trims to fit
 // and copies a month, as the page's controls do; it writes one line per step (how long until
 // the screen showed the answer, the worst lateness of a 10 ms heartbeat on the GUI thread,
-// the resident memory, what held up its latest beat), then the peak, and quits. Nothing of it exists unless the variable
-// is set.
+// the resident memory, what held up its latest beat), a line for every beat over 25 ms late
+// with its span on the monotonic clock, then the peak, and quits. Nothing of it exists unless
+// the variable is set.
 
 #include "app/platform/FileChooser.h"
 #include "app/shell/DeliveryLog.h"
