@@ -234,13 +234,15 @@ QMarginsF glassShadowMargins()
     return {12, 8, 12, 16};
 }
 
-namespace {
-
-// Paints `paint` once into a pixmap covering `rect` grown by `margins`, keyed by what it
-// depends on, and draws that pixmap: a warm repaint is then a single blit.
-template <typename Paint>
-void paintCached(QPainter& painter, const QString& what, const QRectF& rect, const QMarginsF& margins, Paint paint)
+void paintKept(QPainter& painter, const QString& what, const QRectF& rect, const QMarginsF& margins,
+               const std::function<void(QPainter&)>& paint)
 {
+    // Turned, scaled (a pressed button) or sheared, the layer would be resampled: drawn
+    // afresh instead, the picture stays sharp.
+    if (painter.transform().type() > QTransform::TxTranslate) {
+        paint(painter);
+        return;
+    }
     const QRectF area = rect + margins;
     const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     const QString key = QStringLiteral("ostrel-%1:%2x%3:%4:%5:%6")
@@ -268,12 +270,21 @@ void paintCached(QPainter& painter, const QString& what, const QRectF& rect, con
     painter.drawPixmap(QPointF(std::floor(area.x()), std::floor(area.y())), layer);
 }
 
-}  // namespace
+void paintCapsule(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    if (rect.isEmpty())
+        return;
+    // A pixel of room each way: a capsule off the pixel grid reaches into one more.
+    const QMarginsF edge(1, 1, 1, 1);
+    paintKept(painter, QStringLiteral("capsule:%1").arg(color.rgba(), 0, 16), rect, edge, [&](QPainter& layer) {
+        layer.fillPath(capsule(rect), color);
+    });
+}
 
 void paintPaperSheet(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme)
 {
     const QString what = QStringLiteral("paper-sheet:%1:%2").arg(radius).arg(scheme == ColorScheme::dark ? 1 : 0);
-    paintCached(painter, what, rect, paperSheetShadowMargins(), [&](QPainter& layer) { paintPaperSheetUncached(layer, rect, radius, scheme); });
+    paintKept(painter, what, rect, paperSheetShadowMargins(), [&](QPainter& layer) { paintPaperSheetUncached(layer, rect, radius, scheme); });
 }
 
 void paintPaperSheetUncached(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme)
@@ -310,6 +321,17 @@ void paintPaperPanelBorder(QPainter& painter, const QRectF& rect, qreal radius, 
 
 void paintGlassPanel(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme, bool opaque)
 {
+    // The shadow, the material and the veil are blended into one layer once, in the order
+    // they would be blended onto the page: each repaint of the panel, as when anything
+    // beneath or on it moves, is then one copy rather than two rounded fills and a shadow.
+    const QString what =
+        QStringLiteral("glass-panel:%1:%2:%3").arg(radius).arg(scheme == ColorScheme::dark ? 1 : 0).arg(opaque ? 1 : 0);
+    paintKept(painter, what, rect, glassShadowMargins(),
+              [&](QPainter& layer) { paintGlassPanelUncached(layer, rect, radius, scheme, opaque); });
+}
+
+void paintGlassPanelUncached(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme, bool opaque)
+{
     paintShadow(painter, rect, radius, {table(PaletteColor::glassShadow, scheme), 12, {0, 4}});
     const QPainterPath shape = roundedRect(rect, radius);
     paintMaterial(painter, shape, Material::regular, scheme);
@@ -325,6 +347,13 @@ void paintGlassPanelBorder(QPainter& painter, const QRectF& rect, qreal radius, 
 }
 
 void paintGlassCluster(QPainter& painter, const QRectF& rect, ColorScheme scheme)
+{
+    const QString what = QStringLiteral("glass-cluster:%1").arg(scheme == ColorScheme::dark ? 1 : 0);
+    paintKept(painter, what, rect, glassShadowMargins(),
+              [&](QPainter& layer) { paintGlassClusterUncached(layer, rect, scheme); });
+}
+
+void paintGlassClusterUncached(QPainter& painter, const QRectF& rect, ColorScheme scheme)
 {
     const qreal radius = std::min(rect.width(), rect.height()) / 2;
     paintShadow(painter, rect, radius, {table(PaletteColor::glassShadow, scheme), 12, {0, 4}});
