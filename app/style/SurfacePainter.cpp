@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace ostrel::SurfacePainter {
@@ -234,13 +235,36 @@ QMarginsF glassShadowMargins()
     return {12, 8, 12, 16};
 }
 
+namespace {
+
+// Whether `key` was asked for among the last few surfaces drawn afresh; remembers it if not.
+bool seenOnce(const QString& key)
+{
+    static std::deque<QString> recent;
+    if (std::find(recent.begin(), recent.end(), key) != recent.end())
+        return true;
+    recent.push_back(key);
+    if (recent.size() > 32)
+        recent.pop_front();
+    return false;
+}
+
+}  // namespace
+
 void paintKept(QPainter& painter, const QString& what, const QRectF& rect, const QMarginsF& margins,
                const std::function<void(QPainter&)>& paint)
 {
     // Turned, scaled (a pressed button) or sheared, the layer would be resampled: drawn
     // afresh instead, the picture stays sharp.
-    if (painter.transform().type() > QTransform::TxTranslate) {
+    // Straight onto the page the drawing is made as it would be into the layer.
+    const auto paintAfresh = [&] {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
         paint(painter);
+        painter.restore();
+    };
+    if (painter.transform().type() > QTransform::TxTranslate) {
+        paintAfresh();
         return;
     }
     const QRectF area = rect + margins;
@@ -254,6 +278,13 @@ void paintKept(QPainter& painter, const QString& what, const QRectF& rect, const
                             .arg(ratio);
     QPixmap layer;
     if (!QPixmapCache::find(key, &layer)) {
+        // A surface is kept from its second paint at one size: one that glides to a new
+        // size every frame would otherwise be drawn twice a frame, into a layer never used
+        // again and onto the page.
+        if (!seenOnce(key)) {
+            paintAfresh();
+            return;
+        }
         const QSize pixels(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::ceil(area.height() * ratio)));
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);

@@ -51,10 +51,10 @@ void paintGlassSurface(QPainter& painter, const QPainterPath& shape, const QColo
 QMarginsF paperSheetShadowMargins();
 QMarginsF glassShadowMargins();
 
-// `paint` drawn once into a layer covering `rect` grown by `margins`, kept under `what` (all
-// it depends on besides the rect's size, its place within a pixel and the device's ratio),
-// and copied from there: a warm repaint is a single blit. Drawn straight onto a painter
-// that scales or turns.
+// `paint` drawn into a layer covering `rect` grown by `margins`, kept under `what` (all it
+// depends on besides the rect's size, its place within a pixel and the device's ratio), and
+// copied from there: a warm repaint is a single blit. The first paint at a size draws
+// straight onto the painter, as does every paint onto a painter that scales or turns.
 void paintKept(QPainter& painter, const QString& what, const QRectF& rect, const QMarginsF& margins,
                const std::function<void(QPainter&)>& paint);
 

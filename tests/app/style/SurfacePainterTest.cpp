@@ -195,8 +195,8 @@ TEST(SurfacePainter, AKeptSurfaceLooksAsDrawnAfresh)
             QPainter painter(&fresh);
             paint(painter, c.surface, false);
         }
-        // Twice: the first paint makes the layer, the second draws the kept one.
-        for (int round = 0; round < 2; ++round) {
+        // The first paint draws afresh, the second makes the layer, the third copies it.
+        for (int round = 0; round < 3; ++round) {
             QImage onto = under.copy();
             QPainter painter(&onto);
             paint(painter, c.surface, true);
@@ -218,8 +218,8 @@ TEST(SurfacePainter, AKeptSurfaceRepaintedIsOneCopy)
                              {Kept::Kind::secondary, QRectF(12, 8, 96, 28), 0, ColorScheme::light, false}};
     for (const Kept& surface : surfaces) {
         QPixmapCache::clear();
-        {
-            QImage warm(900, 400, QImage::Format_ARGB32_Premultiplied);
+        QImage warm(900, 400, QImage::Format_ARGB32_Premultiplied);
+        for (int round = 0; round < 2; ++round) {
             QPainter painter(&warm);
             paint(painter, surface, true);
         }
@@ -231,6 +231,20 @@ TEST(SurfacePainter, AKeptSurfaceRepaintedIsOneCopy)
         EXPECT_EQ(device.counts().pixmaps + device.counts().images, 1) << "kind " << static_cast<int>(surface.kind);
         EXPECT_EQ(device.counts().paths, 0) << "no rounded shape is filled or stroked again";
         EXPECT_EQ(device.counts().other, 0);
+    }
+}
+
+TEST(SurfacePainter, ASurfaceGlidingToANewSizeEachFrameIsNotKept)
+{
+    QPixmapCache::clear();
+    for (int frame = 0; frame < 12; ++frame) {
+        const Kept glass{Kept::Kind::panel, QRectF(12, 8, 754, 160 + 2.5 * frame), 20, ColorScheme::light, false};
+        CountingDevice device;
+        {
+            QPainter painter(&device);
+            paint(painter, glass, true);
+        }
+        EXPECT_GT(device.counts().paths, 0) << "frame " << frame << ": drawn straight onto the page";
     }
 }
 
