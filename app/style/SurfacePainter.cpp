@@ -254,8 +254,6 @@ bool seenOnce(const QString& key)
 void paintKept(QPainter& painter, const QString& what, const QRectF& rect, const QMarginsF& margins,
                const std::function<void(QPainter&)>& paint)
 {
-    // Turned, scaled (a pressed button) or sheared, the layer would be resampled: drawn
-    // afresh instead, the picture stays sharp.
     // Straight onto the page the drawing is made as it would be into the layer.
     const auto paintAfresh = [&] {
         painter.save();
@@ -263,6 +261,8 @@ void paintKept(QPainter& painter, const QString& what, const QRectF& rect, const
         paint(painter);
         painter.restore();
     };
+    // Turned, scaled (a pressed button) or sheared, the layer would be resampled: drawn
+    // afresh instead, the picture stays sharp.
     if (painter.transform().type() > QTransform::TxTranslate) {
         paintAfresh();
         return;

@@ -58,8 +58,8 @@ QMarginsF glassShadowMargins();
 void paintKept(QPainter& painter, const QString& what, const QRectF& rect, const QMarginsF& margins,
                const std::function<void(QPainter&)>& paint);
 
-// The sheets and glass panels are drawn once per size and scheme into a cached layer, then
-// blitted.
+// The sheets, glass panels and clusters are drawn once per size and scheme into a cached
+// layer, then blitted.
 void paintPaperSheet(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
 void paintPaperSheetUncached(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
 void paintPaperSheetBorder(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
