@@ -55,6 +55,15 @@ QString DeliveryLog::describe(std::size_t count) const
     return text;
 }
 
+std::int64_t DeliveryLog::heaviestCpuNanoseconds() const
+{
+    std::int64_t heaviest = 0;
+    for (const Delivery& delivery : kept_)
+        if (!delivery.inner)
+            heaviest = std::max(heaviest, delivery.extra.cpuNanoseconds);
+    return heaviest;
+}
+
 void DeliveryLog::beat()
 {
     kept_.clear();

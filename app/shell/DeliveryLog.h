@@ -48,6 +48,9 @@ public:
     // one as "in:Receiver/Type:MS", a paint's area as ":MS@WxH", the processor time as
     // ":MS(cpuMS)"), one field without spaces.
     QString describe(std::size_t count) const;
+    // The most processor time an outermost delivery kept since the last beat took; 0 when
+    // none said.
+    std::int64_t heaviestCpuNanoseconds() const;
     // A new beat: forgets what came before.
     void beat();
 

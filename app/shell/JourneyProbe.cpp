@@ -133,6 +133,10 @@ void JourneyProbe::beat()
         }
         stepLate_ = std::max(stepLate_, late);
     }
+    if (deliveries_.heaviestCpuNanoseconds() > stepHeaviestCpu_) {
+        stepHeaviestCpu_ = deliveries_.heaviestCpuNanoseconds();
+        stepHeaviest_ = deliveries_.describe(6);
+    }
     lastBeat_ = now;
     deliveries_.beat();
     check();
@@ -236,13 +240,16 @@ void JourneyProbe::next()
 {
     if (!pendingLine_.isEmpty()) {
         write(pendingLine_ + QStringLiteral(" late_ms=%1").arg(stepLate_) +
-              (stepHeld_.isEmpty() ? QString() : QStringLiteral(" held=") + stepHeld_));
+              (stepHeld_.isEmpty() ? QString() : QStringLiteral(" held=") + stepHeld_) +
+              (stepHeaviest_.isEmpty() ? QString() : QStringLiteral(" heaviest=") + stepHeaviest_));
         pendingLine_.clear();
     }
     // The first step's lateness covers the start before the page was made.
     if (current_ >= 0) {
         stepLate_ = 0;
         stepHeld_.clear();
+        stepHeaviest_.clear();
+        stepHeaviestCpu_ = 0;
     }
     ++current_;
     notes_.clear();

@@ -97,6 +97,9 @@ private:
     DeliveryLog deliveries_;
     // What held up the step's latest beat, once one was over 25 ms late.
     QString stepHeld_;
+    // What was delivered around the step's delivery that took the most processor time.
+    QString stepHeaviest_;
+    std::int64_t stepHeaviestCpu_ = 0;
     std::vector<Step> steps_;
     int current_ = -1;
     bool running_ = false;

@@ -37,7 +37,8 @@ bool ShellApplication::notify(QObject* receiver, QEvent* event)
     const QEvent::Type type = event->type();
     const QSize area = type == QEvent::Paint ? static_cast<QPaintEvent*>(event)->rect().size() : QSize();
     const bool outermost = depth_ == 0;
-    const std::int64_t cpuBefore = outermost ? threadCpuNanoseconds() : 0;
+    const bool timed = outermost || type == QEvent::Paint;
+    const std::int64_t cpuBefore = timed ? threadCpuNanoseconds() : 0;
     QElapsedTimer clock;
     clock.start();
     ++depth_;
@@ -47,7 +48,7 @@ bool ShellApplication::notify(QObject* receiver, QEvent* event)
     if (outermost)
         log_->record(who, type, clock.nsecsElapsed(), false, {area, threadCpuNanoseconds() - cpuBefore});
     else if (type == QEvent::Paint)
-        log_->record(who, type, clock.nsecsElapsed(), true, {area});
+        log_->record(who, type, clock.nsecsElapsed(), true, {area, threadCpuNanoseconds() - cpuBefore});
     return handled;
 }
 

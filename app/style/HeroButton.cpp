@@ -36,6 +36,18 @@ QFont HeroButton::labelFont() const
 void HeroButton::paintBackground(QPainter& painter, const QRectF& capsule, const QColor& tint, bool pressed,
                                  ColorScheme scheme)
 {
+    // The shadow reaches 8 points out and 3 down, the rim stays inside.
+    const QString what = QStringLiteral("hero:%1:%2:%3")
+                             .arg(tint.rgba(), 0, 16)
+                             .arg(pressed ? 1 : 0)
+                             .arg(scheme == ColorScheme::dark ? 1 : 0);
+    SurfacePainter::paintKept(painter, what, capsule, QMarginsF(9, 6, 9, 12),
+                              [&](QPainter& layer) { paintBackgroundAfresh(layer, capsule, tint, pressed, scheme); });
+}
+
+void HeroButton::paintBackgroundAfresh(QPainter& painter, const QRectF& capsule, const QColor& tint, bool pressed,
+                                       ColorScheme scheme)
+{
     const double radius = capsule.height() / 2;
     SurfacePainter::paintShadow(painter, capsule, radius,
                                 {DynamicColor(PaletteColor::heroShadow).resolved(scheme), 8, {0, 3}});

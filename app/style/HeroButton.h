@@ -16,9 +16,13 @@ public:
 
     const DynamicColor& tint() const { return tint_; }
 
-    // The capsule behind a label, for anything that wears the hero look.
+    // The capsule behind a label, for anything that wears the hero look; kept drawn per size,
+    // tint and state.
     static void paintBackground(QPainter& painter, const QRectF& capsule, const QColor& tint, bool pressed,
                                 ColorScheme scheme);
+    // The same capsule drawn anew.
+    static void paintBackgroundAfresh(QPainter& painter, const QRectF& capsule, const QColor& tint, bool pressed,
+                                      ColorScheme scheme);
 
 protected:
     QFont labelFont() const override;

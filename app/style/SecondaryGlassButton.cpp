@@ -22,6 +22,18 @@ QFont SecondaryGlassButton::labelFont() const
 void SecondaryGlassButton::paintBackground(QPainter& painter, const QRectF& capsule, bool flat, bool pressed,
                                            ColorScheme scheme)
 {
+    // The shadow reaches 3 points out and 1 down.
+    const QString what = QStringLiteral("secondary:%1:%2:%3")
+                             .arg(flat ? 1 : 0)
+                             .arg(pressed ? 1 : 0)
+                             .arg(scheme == ColorScheme::dark ? 1 : 0);
+    SurfacePainter::paintKept(painter, what, capsule, QMarginsF(4, 3, 4, 5),
+                              [&](QPainter& layer) { paintBackgroundAfresh(layer, capsule, flat, pressed, scheme); });
+}
+
+void SecondaryGlassButton::paintBackgroundAfresh(QPainter& painter, const QRectF& capsule, bool flat, bool pressed,
+                                                 ColorScheme scheme)
+{
     const QPainterPath shape = SurfacePainter::capsule(capsule);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

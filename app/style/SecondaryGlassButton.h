@@ -14,7 +14,11 @@ class SecondaryGlassButton : public CapsuleButton {
 public:
     explicit SecondaryGlassButton(const QString& text, bool compact = false, QWidget* parent = nullptr);
 
+    // The capsule behind a label, kept drawn per size and state; flat on glass.
     static void paintBackground(QPainter& painter, const QRectF& capsule, bool flat, bool pressed, ColorScheme scheme);
+    // The same capsule drawn anew.
+    static void paintBackgroundAfresh(QPainter& painter, const QRectF& capsule, bool flat, bool pressed,
+                                      ColorScheme scheme);
 
 protected:
     QFont labelFont() const override;

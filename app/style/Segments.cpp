@@ -227,9 +227,16 @@ void Segments::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = colorSchemeOf(this);
-    painter.fillPath(SurfacePainter::capsule(QRectF(rect())), Color::controlTrack().resolved(scheme));
-    if (const auto pill = pillRect())
-        painter.fillPath(SurfacePainter::capsule(*pill), Color::brandAccent().resolved(scheme));
+    // Kept drawn: the control lies on the glass header, repainted whenever what scrolls or
+    // moves beneath the header does.
+    SurfacePainter::paintCapsule(painter, QRectF(rect()), Color::controlTrack().resolved(scheme));
+    if (const auto pill = pillRect()) {
+        // A sliding pill changes size and place every frame: nothing kept would be drawn again.
+        if (pill_->running())
+            painter.fillPath(SurfacePainter::capsule(*pill), Color::brandAccent().resolved(scheme));
+        else
+            SurfacePainter::paintCapsule(painter, *pill, Color::brandAccent().resolved(scheme));
+    }
 }
 
 void Segments::resizeEvent(QResizeEvent* event)
@@ -297,12 +304,17 @@ void SegmentButton::paintEvent(QPaintEvent*)
     QPainterPath pillShape;
     if (const auto pill = owner_->pillRect())
         pillShape = SurfacePainter::capsule(pill->translated(-QPointF(pos())));
-    QPainterPath outside;
-    outside.addRect(bounds.adjusted(-1, -1, 1, 1));
-    outside = outside.subtracted(pillShape);
-
+    const QRectF around = bounds.adjusted(-1, -1, 1, 1);
     painter.save();
-    painter.setClipPath(outside, Qt::IntersectClip);
+    // Cut out of the pill only where it reaches this segment: the others, most of them, draw
+    // their label without working out a shape.
+    if (!pillShape.isEmpty() && pillShape.intersects(around)) {
+        QPainterPath outside;
+        outside.addRect(around);
+        painter.setClipPath(outside.subtracted(pillShape), Qt::IntersectClip);
+    } else {
+        painter.setClipRect(around, Qt::IntersectClip);
+    }
     owner_->paintLabel(painter, labelRect, index_, false);
     painter.restore();
     if (!pillShape.isEmpty() && pillShape.intersects(bounds)) {

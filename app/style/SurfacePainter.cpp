@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace ostrel::SurfacePainter {
@@ -236,11 +237,36 @@ QMarginsF glassShadowMargins()
 
 namespace {
 
-// Paints `paint` once into a pixmap covering `rect` grown by `margins`, keyed by what it
-// depends on, and draws that pixmap: a warm repaint is then a single blit.
-template <typename Paint>
-void paintCached(QPainter& painter, const QString& what, const QRectF& rect, const QMarginsF& margins, Paint paint)
+// Whether `key` was asked for among the last few surfaces drawn afresh; remembers it if not.
+bool seenOnce(const QString& key)
 {
+    static std::deque<QString> recent;
+    if (std::find(recent.begin(), recent.end(), key) != recent.end())
+        return true;
+    recent.push_back(key);
+    if (recent.size() > 32)
+        recent.pop_front();
+    return false;
+}
+
+}  // namespace
+
+void paintKept(QPainter& painter, const QString& what, const QRectF& rect, const QMarginsF& margins,
+               const std::function<void(QPainter&)>& paint)
+{
+    // Straight onto the page the drawing is made as it would be into the layer.
+    const auto paintAfresh = [&] {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint(painter);
+        painter.restore();
+    };
+    // Turned, scaled (a pressed button) or sheared, the layer would be resampled: drawn
+    // afresh instead, the picture stays sharp.
+    if (painter.transform().type() > QTransform::TxTranslate) {
+        paintAfresh();
+        return;
+    }
     const QRectF area = rect + margins;
     const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     const QString key = QStringLiteral("ostrel-%1:%2x%3:%4:%5:%6")
@@ -252,6 +278,13 @@ void paintCached(QPainter& painter, const QString& what, const QRectF& rect, con
                             .arg(ratio);
     QPixmap layer;
     if (!QPixmapCache::find(key, &layer)) {
+        // A surface is kept from its second paint at one size: one that glides to a new
+        // size every frame would otherwise be drawn twice a frame, into a layer never used
+        // again and onto the page.
+        if (!seenOnce(key)) {
+            paintAfresh();
+            return;
+        }
         const QSize pixels(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::ceil(area.height() * ratio)));
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
@@ -268,12 +301,21 @@ void paintCached(QPainter& painter, const QString& what, const QRectF& rect, con
     painter.drawPixmap(QPointF(std::floor(area.x()), std::floor(area.y())), layer);
 }
 
-}  // namespace
+void paintCapsule(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    if (rect.isEmpty())
+        return;
+    // A pixel of room each way: a capsule off the pixel grid reaches into one more.
+    const QMarginsF edge(1, 1, 1, 1);
+    paintKept(painter, QStringLiteral("capsule:%1").arg(color.rgba(), 0, 16), rect, edge, [&](QPainter& layer) {
+        layer.fillPath(capsule(rect), color);
+    });
+}
 
 void paintPaperSheet(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme)
 {
     const QString what = QStringLiteral("paper-sheet:%1:%2").arg(radius).arg(scheme == ColorScheme::dark ? 1 : 0);
-    paintCached(painter, what, rect, paperSheetShadowMargins(), [&](QPainter& layer) { paintPaperSheetUncached(layer, rect, radius, scheme); });
+    paintKept(painter, what, rect, paperSheetShadowMargins(), [&](QPainter& layer) { paintPaperSheetUncached(layer, rect, radius, scheme); });
 }
 
 void paintPaperSheetUncached(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme)
@@ -310,6 +352,17 @@ void paintPaperPanelBorder(QPainter& painter, const QRectF& rect, qreal radius, 
 
 void paintGlassPanel(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme, bool opaque)
 {
+    // The shadow, the material and the veil are blended into one layer once, in the order
+    // they would be blended onto the page: each repaint of the panel, as when anything
+    // beneath or on it moves, is then one copy rather than two rounded fills and a shadow.
+    const QString what =
+        QStringLiteral("glass-panel:%1:%2:%3").arg(radius).arg(scheme == ColorScheme::dark ? 1 : 0).arg(opaque ? 1 : 0);
+    paintKept(painter, what, rect, glassShadowMargins(),
+              [&](QPainter& layer) { paintGlassPanelUncached(layer, rect, radius, scheme, opaque); });
+}
+
+void paintGlassPanelUncached(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme, bool opaque)
+{
     paintShadow(painter, rect, radius, {table(PaletteColor::glassShadow, scheme), 12, {0, 4}});
     const QPainterPath shape = roundedRect(rect, radius);
     paintMaterial(painter, shape, Material::regular, scheme);
@@ -325,6 +378,13 @@ void paintGlassPanelBorder(QPainter& painter, const QRectF& rect, qreal radius, 
 }
 
 void paintGlassCluster(QPainter& painter, const QRectF& rect, ColorScheme scheme)
+{
+    const QString what = QStringLiteral("glass-cluster:%1").arg(scheme == ColorScheme::dark ? 1 : 0);
+    paintKept(painter, what, rect, glassShadowMargins(),
+              [&](QPainter& layer) { paintGlassClusterUncached(layer, rect, scheme); });
+}
+
+void paintGlassClusterUncached(QPainter& painter, const QRectF& rect, ColorScheme scheme)
 {
     const qreal radius = std::min(rect.width(), rect.height()) / 2;
     paintShadow(painter, rect, radius, {table(PaletteColor::glassShadow, scheme), 12, {0, 4}});

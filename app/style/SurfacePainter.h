@@ -11,6 +11,7 @@
 #include <QRectF>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -31,6 +32,9 @@ QPainterPath roundedRect(const QRectF& rect, qreal radius);
 // box passes each way, close to a Gaussian).
 void blurMask(std::vector<uint8_t>& pixels, int width, int height, qreal blur);
 QPainterPath capsule(const QRectF& rect);
+// A capsule filled with `color`, antialiased; drawn once per size and colour into a cached
+// layer, then blitted.
+void paintCapsule(QPainter& painter, const QRectF& rect, const QColor& color);
 
 void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, const Shadow& shadow);
 // The border of the rounded rectangle drawn inside its edge, so it never grows the shape.
@@ -47,15 +51,26 @@ void paintGlassSurface(QPainter& painter, const QPainterPath& shape, const QColo
 QMarginsF paperSheetShadowMargins();
 QMarginsF glassShadowMargins();
 
-// Drawn once per size and scheme into a cached layer, then blitted.
+// `paint` drawn into a layer covering `rect` grown by `margins`, kept under `what` (all it
+// depends on besides the rect's size, its place within a pixel and the device's ratio), and
+// copied from there: a warm repaint is a single blit. The first paint at a size draws
+// straight onto the painter, as does every paint onto a painter that scales or turns.
+void paintKept(QPainter& painter, const QString& what, const QRectF& rect, const QMarginsF& margins,
+               const std::function<void(QPainter&)>& paint);
+
+// The sheets, glass panels and clusters are drawn once per size and scheme into a cached
+// layer, then blitted.
 void paintPaperSheet(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
 void paintPaperSheetUncached(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
 void paintPaperSheetBorder(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
 void paintPaperPanel(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
 void paintPaperPanelBorder(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
 void paintGlassPanel(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme, bool reduceTransparency);
+void paintGlassPanelUncached(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme,
+                             bool reduceTransparency);
 void paintGlassPanelBorder(QPainter& painter, const QRectF& rect, qreal radius, ColorScheme scheme);
 void paintGlassCluster(QPainter& painter, const QRectF& rect, ColorScheme scheme);
+void paintGlassClusterUncached(QPainter& painter, const QRectF& rect, ColorScheme scheme);
 void paintMaterialChip(QPainter& painter, const QRectF& rect, ColorScheme scheme);
 void paintSetupCard(QPainter& painter, const QRectF& rect, ColorScheme scheme, bool featured);
 void paintSetupCardBorder(QPainter& painter, const QRectF& rect, ColorScheme scheme, bool featured);

@@ -24,14 +24,16 @@ TEST(DeliveryLogTest, NamesTheLongestDeliveriesSinceTheLastBeat)
     log.record(DeliveryLog::receiverOf(&timer), QEvent::Timer, 45 * ms, false, {{}, 12 * ms});
     log.record(DeliveryLog::receiverOf(&helper), QEvent::MetaCall, 5 * ms);
     log.record(DeliveryLog::receiverOf(&orphan), QEvent::MetaCall, 1 * ms);
-    log.record(DeliveryLog::receiverOf(&page), QEvent::Paint, 20 * ms, true, {QSize(900, 64)});
+    log.record(DeliveryLog::receiverOf(&page), QEvent::Paint, 20 * ms, true, {QSize(900, 64), 15 * ms});
     EXPECT_EQ(log.describe(2), QStringLiteral("busy:81/4,QTimer<QWidget/Timer:45(cpu12),QWidget/Paint:30"));
     EXPECT_EQ(log.describe(9), QStringLiteral("busy:81/4,QTimer<QWidget/Timer:45(cpu12),QWidget/Paint:30,"
-                                              "in:QWidget/Paint:20@900x64,QObject<QWidget/MetaCall:5"))
+                                              "in:QWidget/Paint:20(cpu15)@900x64,QObject<QWidget/MetaCall:5"))
         << "a delivery under 2 ms is only summed, an inner one is named and not summed again, a paint with its "
            "area, a delivery with its processor time";
+    EXPECT_EQ(log.heaviestCpuNanoseconds(), 12 * ms) << "an inner paint's time is its window update's already";
     log.beat();
     EXPECT_EQ(log.describe(9), QStringLiteral("busy:0/0"));
+    EXPECT_EQ(log.heaviestCpuNanoseconds(), 0);
 }
 
 // Deletes itself while its event is delivered, after sending one to another object.

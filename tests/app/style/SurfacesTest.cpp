@@ -74,6 +74,7 @@ TEST(Surfaces, SecondaryButtonsAreFlatOnGlassAndHeroButtonsIgnoreDisabling)
 
     HeroButton hero(QStringLiteral("Copy"), Color::brandAccent());
     hero.resize(hero.sizeHint());
+    hero.grab();  // its capsule is kept from the second paint on
     const QImage enabled = hero.grab().toImage();
     hero.setEnabled(false);
     EXPECT_EQ(hero.grab().toImage(), enabled);
