@@ -1,5 +1,6 @@
 #include "app/readingcore/ReadingLayout.h"
 
+#include "app/readingcore/LineHeads.h"
 #include "app/readingcore/TextLines.h"
 
 #include "ostrelkit/detection/DetectorRegex.h"
@@ -14,8 +15,6 @@ namespace ostrel::ReadingLayout {
 
 namespace {
 
-const DetectorRegex messageHead(u"^(\\d{1,2}:\\d{2}) ([^:]+): ");
-const DetectorRegex eventHead(u"^(\\d{1,2}:\\d{2}) \u2014 ");
 const DetectorRegex reactions(u"(?: \\[[^\\[\\]:]+: [^\\[\\]]+\\])+$");
 const DetectorRegex media(u"\\[(?:photo|video|gif|audio|pdf|contact|attachment|shared location)\\]");
 
@@ -139,9 +138,9 @@ void forEachRun(U16View text, UnitRange range, const std::optional<U16String>& t
             addBody(visit, text, {line.location + 8, line.length - 8});
             return true;
         }
-        if (const std::optional<RegexMatch> match = messageHead.firstMatch(text, line.location, line.end())) {
-            const IntRange time = *match->group(1);
-            const IntRange label = *match->group(2);
+        if (const std::optional<LineHeads::Head> head = LineHeads::message(text, line.location, line.end())) {
+            const IntRange time = head->time;
+            const IntRange label = head->speaker;
             const U16String speaker(slice(text, label.lower, label.length()));
             if (!lastSpeaker || *lastSpeaker != speaker) {
                 const bool isMe = speaker == u"Me";
@@ -150,16 +149,16 @@ void forEachRun(U16View text, UnitRange range, const std::optional<U16String>& t
             }
             visit({U16String(u"\n") + U16String(slice(text, time.lower, time.length())) + u"\t",
                             TextRole::time, {}});
-            addBody(visit, text, {match->range().upper, line.end() - match->range().upper});
+            addBody(visit, text, {head->end, line.end() - head->end});
             lastSpeaker = speaker;
             return true;
         }
-        if (const std::optional<RegexMatch> match = eventHead.firstMatch(text, line.location, line.end())) {
-            const IntRange time = *match->group(1);
+        if (const std::optional<LineHeads::Head> head = LineHeads::event(text, line.location, line.end())) {
+            const IntRange time = head->time;
             visit({U16String(u"\n") + U16String(slice(text, time.lower, time.length())) + u"\t",
                             TextRole::time, {}});
-            if (match->range().upper < line.end())
-                visit({UnitRange{match->range().upper, line.end() - match->range().upper}, TextRole::event, {}});
+            if (head->end < line.end())
+                visit({UnitRange{head->end, line.end() - head->end}, TextRole::event, {}});
             lastSpeaker.reset();
             return true;
         }

@@ -1,15 +1,11 @@
 #include "app/readingcore/TranscriptSyntax.h"
 
+#include "app/readingcore/LineHeads.h"
 #include "app/readingcore/TextLines.h"
-
-#include "ostrelkit/detection/DetectorRegex.h"
 
 namespace ostrel::TranscriptSyntax {
 
 namespace {
-
-// Looser than the reading page's message head: any white space after the time.
-const DetectorRegex messageHead(u"^(\\d{1,2}:\\d{2})\\s+([^:]+):");
 
 bool startsWith(U16View text, UnitRange line, U16View prefix)
 {
@@ -32,11 +28,12 @@ void forEachRun(U16View text, const std::function<void(const Run&)>& visit)
             visit({line, Tag::comment()});
             return true;
         }
-        const std::optional<RegexMatch> match = messageHead.firstMatch(text, line.location, line.end());
-        if (!match)
+        // Looser than the reading page's message head: any white space after the time.
+        const std::optional<LineHeads::Head> head = LineHeads::looseMessage(text, line.location, line.end());
+        if (!head)
             return true;
-        const IntRange time = *match->group(1);
-        const IntRange speaker = *match->group(2);
+        const IntRange time = head->time;
+        const IntRange speaker = head->speaker;
         const U16View label = text.substr(static_cast<size_t>(speaker.lower), static_cast<size_t>(speaker.length()));
         visit({{time.lower, time.length()}, Tag::time()});
         visit({{speaker.lower, speaker.length()}, Tag::speaker(trimSpacesAndTabs(label) == u"Me")});
