@@ -5,6 +5,17 @@
 #include <sqlite3.h>
 
 namespace ostrel {
+namespace {
+
+// By default SQLite counts every allocation in process-wide figures, under one lock that
+// every connection takes for every allocation. The list's load, the date bounds, the
+// search index and the exports each read on a connection of their own, on threads of
+// their own, so they all queue on that lock and share its counters' cache line; nothing
+// here reads the figures. The setting holds only when it comes before SQLite starts, so
+// it is made as the program loads, before anything in it can open a database.
+[[maybe_unused]] const int allocationFiguresOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
+}  // namespace
 
 SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& path)
 {

@@ -46,6 +46,24 @@ std::optional<SqliteError> openAndRead(const std::filesystem::path& path)
 
 }  // namespace
 
+// SQLite's process-wide allocation figures cost every allocation of every connection one
+// shared lock; a program that reads through this type keeps none, whatever opened SQLite
+// first (here the fixture's writing connection).
+TEST(SqliteConnection, SqliteKeepsNoProcessWideAllocationFigures)
+{
+    TempDir dir;
+    const auto path = makeDatabase(dir, "figures.db");
+    ASSERT_EQ(openAndRead(path), std::nullopt);
+    auto connection = SqliteConnection::openReadOnly(path);
+    EXPECT_EQ(connection.fetchAll("SELECT text FROM message").size(), 400u);
+    EXPECT_EQ(sqlite3_memory_used(), 0);
+    sqlite3_int64 now = -1;
+    sqlite3_int64 peak = -1;
+    ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &peak, 0), SQLITE_OK);
+    EXPECT_EQ(now, 0);
+    EXPECT_EQ(peak, 0);
+}
+
 TEST(SqliteConnection, BadFilesFailWithAClearError)
 {
     TempDir dir;
