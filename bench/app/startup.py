@@ -97,18 +97,26 @@ def handover_run(runtime):
 
 def main():
     make_home()
-    loads = [loader_run() for _ in range(RUNS)]
+    # The loader alone and the application run in turns, each start judged against the load
+    # just before it: the same load varies by a sixth from one run to the next on a shared
+    # machine, more than all the loads of one stretch and all the starts of the next would.
+    loads = []
+    starts = []
     with tempfile.TemporaryDirectory() as runtime:
         os.chmod(runtime, 0o700)
-        starts = [app_run(runtime) for _ in range(RUNS)]
+        for _ in range(RUNS):
+            loads.append(loader_run())
+            starts.append(app_run(runtime))
         handovers = [handover_run(runtime) for _ in range(RUNS)]
     load_time = statistics.median(t for t, _ in loads)
     load_peak = max(p for _, p in loads)
     start_time = statistics.median(t for t, _, _ in starts)
+    ratios = [start[0] / load[0] for load, start in zip(loads, starts)]
     late = max(l for _, l, _ in starts)
     peak = max(p for _, _, p in starts)
     print(f"| exec to the painted ready window | within 1.3× of the loader | {start_time * 1000:.0f} ms against "
-          f"{load_time * 1000:.0f} ms: {start_time / load_time:.2f}× |")
+          f"{load_time * 1000:.0f} ms; ratio of each start to the load before it: median "
+          f"{statistics.median(ratios):.2f}× ({', '.join(f'{r:.2f}' for r in ratios)}) |")
     print(f"| worst heartbeat lateness during start | ≤ 50 ms | {late} ms |")
     print(f"| peak RSS | loader + 120 MB | {peak / 1024:.0f} MB against {load_peak / 1024:.0f} MB: "
           f"+{(peak - load_peak) / 1024:.0f} MB |")
