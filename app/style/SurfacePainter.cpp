@@ -249,11 +249,23 @@ bool seenOnce(const QString& key)
     return false;
 }
 
+// Qt keeps 10 MB of pixmaps unless told otherwise, less than one window-sized sheet takes on
+// a sharp screen: a layer the cache refuses would be made and thrown away on every paint.
+void makeRoomForLayers()
+{
+    static const bool once = [] {
+        QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 64 * 1024));
+        return true;
+    }();
+    (void)once;
+}
+
 }  // namespace
 
 void paintKept(QPainter& painter, const QString& what, const QRectF& rect, const QMarginsF& margins,
                const std::function<void(QPainter&)>& paint)
 {
+    makeRoomForLayers();
     // Straight onto the page the drawing is made as it would be into the layer.
     const auto paintAfresh = [&] {
         painter.save();

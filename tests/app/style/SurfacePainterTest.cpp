@@ -267,3 +267,19 @@ TEST(SurfacePainter, AKeptSurfaceUnderAPressedScaleIsDrawnAfresh)
     }
     EXPECT_EQ(kept, fresh) << "a kept layer stretched would blur the capsule";
 }
+
+TEST(SurfacePainter, ASurfaceAsLargeAsAWindowOnASharpScreenIsKept)
+{
+    QPixmapCache::clear();
+    // A window-sized sheet at twice the pixels: its layer alone is more than Qt keeps unless
+    // told otherwise.
+    QImage onto(120, 120, QImage::Format_ARGB32_Premultiplied);
+    onto.setDevicePixelRatio(2);
+    int drawn = 0;
+    for (int round = 0; round < 4; ++round) {
+        QPainter painter(&onto);
+        SurfacePainter::paintKept(painter, QStringLiteral("window-sized"), QRectF(0, 0, 1000, 1300), QMarginsF(),
+                                  [&drawn](QPainter&) { ++drawn; });
+    }
+    EXPECT_EQ(drawn, 2) << "drawn onto the page once, into the kept layer once, then only copied";
+}
