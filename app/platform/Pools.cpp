@@ -1,6 +1,7 @@
 #include "app/platform/Pools.h"
 
 #include "app/platform/ThreadPriority.h"
+#include "ostrelkit/base/ParallelTasks.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -8,6 +9,13 @@
 #include <QThread>
 
 namespace ostrel {
+
+namespace {
+
+// The budget place of the job running on this thread, if any.
+thread_local BudgetPlace* jobPlace = nullptr;
+
+}  // namespace
 
 Pools::Pools()
 {
@@ -48,7 +56,14 @@ void Pools::run(Priority priority, std::function<void()> job)
     pool.start([this, job = std::move(job)] {
         // Both pools do background work only; the threads' own helpers inherit the value.
         runInBackground();
-        job();
+        {
+            BudgetPlace place;
+            jobPlace = &place;
+            const struct Forget {
+                ~Forget() { jobPlace = nullptr; }
+            } forget;
+            job();
+        }
         finished();
     });
 }
@@ -68,6 +83,20 @@ void Pools::post(QObject* context, std::function<void()> apply)
         Qt::QueuedConnection);
     if (!queued)
         finished();
+}
+
+void Pools::beginWaiting()
+{
+    if (jobPlace)
+        jobPlace->pause();
+    finished();
+}
+
+void Pools::endWaiting()
+{
+    started();
+    if (jobPlace)
+        jobPlace->resume();
 }
 
 int Pools::inFlight() const

@@ -4,7 +4,9 @@
 // pool for utility work, and the hand-back of results to the main thread. It counts the
 // work in flight (jobs, and results not yet delivered) so that a caller can wait until
 // everything started has settled. Its threads run at a lower scheduling priority than the
-// main thread (app/platform/ThreadPriority.h).
+// main thread (app/platform/ThreadPriority.h), and a running job counts as a working
+// background thread (ostrelkit/base/ParallelTasks.h), so that work which gives way, such as
+// measuring ahead of the reader, waits while jobs fill the processors the window leaves.
 
 #include <QObject>
 #include <QPointer>
@@ -41,10 +43,10 @@ public:
     // Waits for every job to end (results may still be queued for the main thread).
     void waitForJobs();
 
-    // A job that blocks on a clock until something happens is not work in flight while it
-    // waits: the clock's sleep brackets itself with these two.
-    void beginWaiting() { finished(); }
-    void endWaiting() { started(); }
+    // A job that blocks on a clock until something happens is not work in flight, nor a
+    // working thread, while it waits: the clock's sleep brackets itself with these two.
+    void beginWaiting();
+    void endWaiting();
 
 private:
     void started();

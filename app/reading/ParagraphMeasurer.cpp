@@ -2,6 +2,9 @@
 
 #include "app/platform/ThreadPriority.h"
 #include "app/reading/TranscriptTextView.h"
+#include "ostrelkit/base/ParallelTasks.h"
+
+#include <chrono>
 
 namespace ostrel {
 
@@ -108,15 +111,36 @@ void ParagraphMeasurer::measure(const std::shared_ptr<Shared>& shared, uint64_t 
     bool stale = false;
     // Font engines are the thread's own, and so are the emoji shapes kept for them.
     ColourGlyphCache colour;
+    // Measuring ahead is the first background work to give way: each batch waits for a free
+    // place of the background budget, so that with an export or a render running it leaves
+    // the processors to that work and to the window.
+    BudgetPlace place;
+    const auto waitForPlace = [&] {
+        place.pause();
+        while (!place.resumeIfFree()) {
+            if (!current())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+    if (!waitForPlace())
+        return;
     for (const size_t piece : job.order) {
         if (ready.size() >= batch) {
-            const std::lock_guard lock(shared->mutex);
-            if (shared->generation != generation) {
+            {
+                const std::lock_guard lock(shared->mutex);
+                if (shared->generation != generation) {
+                    stale = true;
+                    break;
+                }
+                shared->measured.insert(shared->measured.end(), ready.begin(), ready.end());
+                ready.clear();
+            }
+            if (!waitForPlace()) {
                 stale = true;
                 break;
             }
-            shared->measured.insert(shared->measured.end(), ready.begin(), ready.end());
-            ready.clear();
         }
         double height = 0;
         TranscriptTextView::layOutPiece(job.text->styled(), *job.pieces, piece, job.mode, job.width, job.scheme, height,

@@ -27,6 +27,80 @@ unsigned defaultThreadCount()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+namespace {
+
+// 0 until set: then the default, one fewer than the processors, applies.
+std::atomic<unsigned> budget{0};
+std::atomic<unsigned> working{0};
+
+// Helper threads working now, a part of `working`.
+std::atomic<unsigned> helping{0};
+
+// Adds up to `wanted` to `counter` while it stays within the budget, without waiting;
+// returns how many it added.
+unsigned takeFrom(std::atomic<unsigned>& counter, unsigned wanted)
+{
+    const unsigned limit = backgroundBudget();
+    unsigned now = counter.load();
+    for (;;) {
+        const unsigned free = now < limit ? limit - now : 0;
+        const unsigned taken = std::min(wanted, free);
+        if (taken == 0)
+            return 0;
+        if (counter.compare_exchange_weak(now, now + taken))
+            return taken;
+    }
+}
+
+}  // namespace
+
+void setBackgroundBudget(unsigned places)
+{
+    budget = places;
+}
+
+unsigned backgroundBudget()
+{
+    const unsigned set = budget.load();
+    return set != 0 ? set : std::max(1u, defaultThreadCount() - 1);
+}
+
+unsigned backgroundThreadsWorking()
+{
+    return working.load();
+}
+
+BudgetPlace::BudgetPlace()
+{
+    resume();
+}
+
+BudgetPlace::~BudgetPlace()
+{
+    pause();
+}
+
+void BudgetPlace::pause()
+{
+    if (held_)
+        --working;
+    held_ = false;
+}
+
+void BudgetPlace::resume()
+{
+    if (!held_)
+        ++working;
+    held_ = true;
+}
+
+bool BudgetPlace::resumeIfFree()
+{
+    if (!held_)
+        held_ = takeFrom(working, 1) == 1;
+    return held_;
+}
+
 void runTasks(size_t count, unsigned threads, const std::function<void(size_t index)>& task)
 {
     if (count == 0)
@@ -48,11 +122,24 @@ void runTasks(size_t count, unsigned threads, const std::function<void(size_t in
             }
         }
     };
+    // The helpers' places go back only after they are joined, so a finished helper does not
+    // let another `runTasks` start one while this one's still runs.
+    const unsigned helpers = takeFrom(helping, static_cast<unsigned>(workers - 1));
+    working += helpers;
     std::vector<std::jthread> pool;
-    for (size_t t = 1; t < workers; ++t)
-        pool.emplace_back(work);
+    try {
+        for (unsigned t = 0; t < helpers; ++t)
+            pool.emplace_back(work);
+    } catch (...) {
+        pool.clear();
+        working -= helpers;
+        helping -= helpers;
+        throw;
+    }
     work();
     pool.clear();  // joins
+    working -= helpers;
+    helping -= helpers;
     if (error)
         std::rethrow_exception(error);
 }

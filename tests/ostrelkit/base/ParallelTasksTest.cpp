@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
 namespace ostrel {
 namespace {
 
@@ -25,6 +32,115 @@ TEST(ParallelTasks, TheDefaultCountIsTheProcessorsThisThreadMayRunOn)
     const unsigned narrowed = defaultThreadCount();
     ASSERT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
     EXPECT_EQ(narrowed, 1u);
+}
+
+// Sets the shared budget for one test and puts the default back afterwards.
+struct BudgetForTest {
+    explicit BudgetForTest(unsigned places) { setBackgroundBudget(places); }
+    ~BudgetForTest() { setBackgroundBudget(0); }
+};
+
+TEST(ParallelTasks, HelpersStartOnlyWithinTheBudgetWhateverJobsHoldPlaces)
+{
+    struct Case {
+        const char* what;
+        unsigned budget;
+        unsigned held;     // places held by pool jobs already working
+        unsigned threads;  // asked of runTasks
+        unsigned helpers;  // threads started besides the caller
+    };
+    const std::vector<Case> cases = {
+        {"more asked than the budget allows", 3, 0, 8, 3},
+        {"fewer asked than free", 3, 0, 2, 1},
+        {"a job's place leaves the helpers alone", 3, 1, 8, 3},
+        {"jobs over the budget leave them alone too", 1, 2, 8, 1},
+        {"one thread asked", 3, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BudgetForTest budget(c.budget);
+        std::vector<std::unique_ptr<BudgetPlace>> held;
+        for (unsigned i = 0; i < c.held; ++i)
+            held.push_back(std::make_unique<BudgetPlace>());
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        unsigned most = 0;
+        runTasks(200, c.threads, [&](size_t) {
+            const std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+            most = std::max(most, backgroundThreadsWorking());
+        });
+        EXPECT_EQ(most, c.held + c.helpers) << "threads working while the tasks ran";
+        EXPECT_LE(threads.size(), 1 + c.helpers);
+        EXPECT_EQ(backgroundThreadsWorking(), c.held) << "the helpers' places are back";
+    }
+}
+
+// Parallel tasks inside parallel tasks (an export's steps, each split again) share the
+// budget: the inner calls find it spent and run their tasks on their own callers.
+TEST(ParallelTasks, NestedCallsShareTheBudget)
+{
+    const BudgetForTest budget(1);
+    std::mutex mutex;
+    std::set<std::thread::id> outer;
+    std::set<std::thread::id> inner;
+    runTasks(2, 2, [&](size_t) {
+        const auto caller = std::this_thread::get_id();
+        {
+            const std::lock_guard lock(mutex);
+            outer.insert(caller);
+        }
+        runTasks(100, 8, [&](size_t) {
+            const std::lock_guard lock(mutex);
+            inner.insert(std::this_thread::get_id());
+            EXPECT_EQ(std::this_thread::get_id(), caller) << "an inner task left its caller";
+        });
+    });
+    EXPECT_LE(inner.size(), 2u);
+    EXPECT_EQ(backgroundThreadsWorking(), 0u);
+}
+
+// A job's place is never held back; work that gives way gets one only while the budget has
+// room, for instance while the job waits; pausing and resuming twice counts once.
+TEST(ParallelTasks, WorkThatGivesWayGetsAPlaceOnlyWhileTheBudgetHasRoom)
+{
+    const BudgetForTest budget(1);
+    {
+        BudgetPlace job;
+        BudgetPlace measuring;
+        measuring.pause();
+        EXPECT_EQ(backgroundThreadsWorking(), 1u);
+        EXPECT_FALSE(measuring.resumeIfFree());
+        job.pause();
+        job.pause();
+        EXPECT_EQ(backgroundThreadsWorking(), 0u);
+        EXPECT_TRUE(measuring.resumeIfFree());
+        EXPECT_TRUE(measuring.resumeIfFree());
+        EXPECT_EQ(backgroundThreadsWorking(), 1u);
+        job.resume();
+        job.resume();
+        EXPECT_EQ(backgroundThreadsWorking(), 2u) << "a job is counted even over the budget";
+    }
+    EXPECT_EQ(backgroundThreadsWorking(), 0u);
+}
+
+TEST(ParallelTasks, ConcurrentCallersTogetherStayWithinTheBudget)
+{
+    const BudgetForTest budget(3);
+    std::mutex mutex;
+    unsigned most = 0;
+    {
+        std::vector<std::jthread> callers;
+        for (int caller = 0; caller < 4; ++caller)
+            callers.emplace_back([&] {
+                runTasks(2000, 8, [&](size_t) {
+                    const std::lock_guard lock(mutex);
+                    most = std::max(most, backgroundThreadsWorking());
+                });
+            });
+    }
+    EXPECT_LE(most, 3u);
+    EXPECT_EQ(backgroundThreadsWorking(), 0u);
 }
 
 }  // namespace

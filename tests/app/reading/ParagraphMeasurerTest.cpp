@@ -1,0 +1,61 @@
+#include "app/reading/ParagraphMeasurer.h"
+
+#include "app/readingcore/ReadingDocument.h"
+#include "app/support/ShownText.h"
+#include "ostrelkit/base/ParallelTasks.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace ostrel {
+namespace {
+
+U16String conversation(int lines)
+{
+    U16String text = u"## 2024-06-10\n";
+    for (int i = 0; i < lines; ++i)
+        text += (i % 2 ? u"9:41 Ann: see you at the station 😂 " : u"9:42 Me: ok 👍🏽 running late ") +
+                toUtf16(std::to_string(i)) + u"\n";
+    return text;
+}
+
+// Measuring ahead gives way to other background work: while the budget of working background
+// threads is spent (an export's job holds the only place on two processors), the measuring
+// thread measures nothing, and it goes on once the place is free. A stop while it waits
+// ends its task, so the measurer can go away.
+TEST(ParagraphMeasurerTest, MeasuringWaitsWhileTheBackgroundBudgetIsSpent)
+{
+    setBackgroundBudget(1);
+    const auto text = test::shownText(TranscriptMode::reading, conversation(300));
+    const ParagraphIndex index(text->styled().text, ParagraphIndex::Breaks::lineFeeds);
+    ParagraphMeasurer::Job job{text, index.pieces(), {}, TranscriptMode::reading, 640, ColorScheme::light};
+    for (size_t i = 0; i < index.size(); ++i)
+        job.order.push_back(i);
+    {
+        ParagraphMeasurer measurer;
+        std::optional<BudgetPlace> exportJob(std::in_place);
+        measurer.start(job);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(measurer.take(index.size()).empty()) << "measured while the budget was spent";
+        EXPECT_TRUE(measurer.busy());
+        exportJob.reset();
+        measurer.waitUntilMeasured();
+        EXPECT_EQ(measurer.take(index.size() + 1).size(), index.size());
+    }
+    {
+        ParagraphMeasurer measurer;
+        const BudgetPlace exportJob;
+        measurer.start(job);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        measurer.stop();
+        EXPECT_FALSE(measurer.busy());
+    }  // the measurer's thread is joined here: it must not wait for the place any longer
+    EXPECT_EQ(backgroundThreadsWorking(), 0u);
+    setBackgroundBudget(0);
+}
+
+}  // namespace
+}  // namespace ostrel
