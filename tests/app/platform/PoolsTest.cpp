@@ -9,6 +9,18 @@
 namespace ostrel::test {
 namespace {
 
+// Whether work that gives way, asking from a thread of its own, finds a free place now.
+bool placeForWorkThatGivesWay()
+{
+    bool found = false;
+    std::thread([&found] {
+        BudgetPlace other;
+        other.pause();
+        found = other.resumeIfFree();
+    }).join();
+    return found;
+}
+
 // A job on the pools is a working background thread: on a budget of one (two processors,
 // one left to the window) work that gives way finds no place while the job runs, and finds
 // one while the job waits on the clock.
@@ -25,17 +37,9 @@ TEST(PoolsTest, AJobHoldsAPlaceOfTheBackgroundBudgetExceptWhileItWaits)
         unsigned after = 0;
         pools.run(priority, [&] {
             working = backgroundThreadsWorking();
-            std::thread([&] {
-                BudgetPlace other;
-                other.pause();
-                placeWhileWorking = other.resumeIfFree();
-            }).join();
+            placeWhileWorking = placeForWorkThatGivesWay();
             pools.beginWaiting();
-            std::thread([&] {
-                BudgetPlace other;
-                other.pause();
-                placeWhileWaiting = other.resumeIfFree();
-            }).join();
+            placeWhileWaiting = placeForWorkThatGivesWay();
             pools.endWaiting();
             after = backgroundThreadsWorking();
         });
