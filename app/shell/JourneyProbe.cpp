@@ -133,8 +133,8 @@ void JourneyProbe::beat()
         }
         stepLate_ = std::max(stepLate_, late);
     }
-    if (deliveries_.heaviestCpuNanoseconds() > stepHeaviestCpu_) {
-        stepHeaviestCpu_ = deliveries_.heaviestCpuNanoseconds();
+    if (const std::int64_t heaviest = deliveries_.heaviestCpuNanoseconds(); heaviest > stepHeaviestCpu_) {
+        stepHeaviestCpu_ = heaviest;
         stepHeaviest_ = deliveries_.describe(6);
     }
     lastBeat_ = now;
