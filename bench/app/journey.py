@@ -7,7 +7,7 @@ BUILD_DIR is a Release build (app/ostrel and tools/ostrel-kit in it). On the 1,0
 message sample home (made once as BUILD_DIR/bench-home-1m, shared with startup.py) it runs,
 on an X server of its own (Xvfb; Qt's offscreen platform when there is none, where the
 clipboard does not read back, so Copy is refused) and RUNS times (default 3):
-  - `ostrel-kit load` alone, the reference of the start;
+  - `ostrel-kit load` alone, the reference of the start, just before each run;
   - `ostrel` with its journey probe (OSTREL_JOURNEY_PROBE): start to the painted list, the
     search index, the largest conversation picked until its transcript is painted, How much
     to a year and back and another AI and plan until the fit sentence is painted, 240 frames
@@ -109,28 +109,37 @@ def journey_run(runtime, display):
     env = display.environment(dict(startup.environment(runtime), OSTREL_JOURNEY_PROBE=probe,
                                    OSTREL_JOURNEY_FOLDER=folder))
     load = load_average()
-    start = time.monotonic()
     # A session bus and an unlocked keyring of its own, as on a desktop: without a bus, the
     # first use of the keyring (the first redaction) makes GLib fork a bus launcher from the
     # GUI thread, which costs hundreds of milliseconds in a process this large; with a bus
-    # but a locked keyring, that redaction waits on the keyring's prompt.
+    # but a locked keyring, that redaction waits on the keyring's prompt. The bus and the
+    # keyring take a few hundred milliseconds to start, which is the desktop's, not the
+    # application's: the start is timed from the moment `ostrel` itself is executed, which
+    # the last link of the chain notes on the monotonic clock (the same clock as here).
     command = [startup.OSTREL]
+    stamp = os.path.join(runtime, "exec-stamp.txt")
+    if os.path.exists(stamp):
+        os.remove(stamp)
     if shutil.which("dbus-run-session") and shutil.which("gnome-keyring-daemon"):
         keyring = os.path.join(runtime, "keyring-home")
         os.makedirs(keyring, exist_ok=True)
+        execute = ("import os, sys, time\n"
+                   "with open(sys.argv[1], 'w') as out: out.write(repr(time.monotonic()))\n"
+                   "os.execv(sys.argv[2], sys.argv[2:])")
         command = ["dbus-run-session", "--", "sh", "-c",
                    'echo -n bench | HOME="$1" XDG_DATA_HOME="$1" gnome-keyring-daemon --unlock --components=secrets '
-                   '>/dev/null 2>&1; exec "$2"', "journey", keyring, startup.OSTREL]
+                   '>/dev/null 2>&1; exec "$2" -c "$3" "$4" "$5"', "journey", keyring, sys.executable, execute, stamp,
+                   startup.OSTREL]
+    start = time.monotonic()
     # ostrel's own messages, shown when it fails.
     errors = open(os.path.join(runtime, "ostrel-stderr.txt"), "w+", encoding="utf-8", errors="replace")
     child = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=errors)
-    ready = None
-    while ready is None:
+    while not os.path.exists(probe) or "step=ready" not in open(probe, encoding="utf-8").read():
         if child.poll() is not None:
             sys.exit("ostrel ended before its ready page was painted")
-        if os.path.exists(probe) and "step=ready" in open(probe, encoding="utf-8").read():
-            ready = time.monotonic() - start
-        time.sleep(0.002)
+        time.sleep(0.01)
+    if os.path.exists(stamp):
+        start = float(open(stamp, encoding="ascii").read())
     status = child.wait(900)
     stop_keyring(os.path.join(runtime, "keyring-home"))
     if status != 0:
@@ -151,25 +160,31 @@ def journey_run(runtime, display):
         steps[fields.get("step", "end")] = fields
     os.remove(probe)
     files = sorted(os.listdir(folder))
-    return {"steps": steps, "beats": beats, "ready": ready, "load": load, "files": files}
+    # The ready page's paint on the monotonic clock: the probe writes a step's line only after
+    # the pause that follows it, so the line's arrival is no measure of the paint.
+    painted = (int(steps["ready"]["begin_mono_ms"]) + int(steps["ready"]["ms"])) / 1000
+    return {"steps": steps, "beats": beats, "ready": painted - start, "load": load, "files": files}
 
 
 def main():
     startup.make_home()
     loads = []
-    for _ in range(RUNS):
-        load = load_average()
-        took, _ = startup.loader_run()
-        loads.append((took, load))
     runs = []
     with tempfile.TemporaryDirectory() as runtime, Display() as display:
         os.chmod(runtime, 0o700)
         print(f"display: {display.name or 'offscreen'}", file=sys.stderr)
         for index in range(RUNS):
+            # The loader just before each run: the same load varies by a sixth from one run to
+            # the next here, more than the start's margin, so each start is set against its own.
+            load = load_average()
+            took, _ = startup.loader_run()
+            loads.append((took, load))
             run = journey_run(runtime, display)
+            run["ratio"] = run["ready"] / took
             runs.append(run)
-            print(f"run {index + 1}: load {run['load']:.1f}, ready {run['ready'] * 1000:.0f} ms, "
-                  f"{len(run['files'])} files exported", file=sys.stderr)
+            print(f"run {index + 1}: load {run['load']:.1f}, loader {took * 1000:.0f} ms, ready "
+                  f"{run['ready'] * 1000:.0f} ms ({run['ratio']:.2f}×), {len(run['files'])} files exported",
+                  file=sys.stderr)
             for name, fields in run["steps"].items():
                 print("  " + name + " " + " ".join(f"{k}={v}" for k, v in fields.items() if k != "step"),
                       file=sys.stderr)
@@ -191,8 +206,10 @@ def main():
           f"at the journeys: {loads_of([run['load'] for run in runs])}")
     print("| What | Target | Median (runs) |")
     print("|---|---|---|")
-    print(f"| exec to the painted list, against `ostrel-kit load` | within 1.3× | {ready * 1000:.0f} ms against "
-          f"{load_time * 1000:.0f} ms: {ready / load_time:.2f}× |")
+    ratios = [run["ratio"] for run in runs]
+    print(f"| exec to the painted list, against `ostrel-kit load` just before | within 1.3× | {ready * 1000:.0f} ms "
+          f"against {load_time * 1000:.0f} ms: {med(ratios):.2f}× (each run: "
+          f"{', '.join(f'{r:.2f}×' for r in ratios)}) |")
     print(f"| search index built (after ready) | — | {med(step_values('index', 'ms'))} ms |")
     select = step_values("select", "ms")
     records = step_values("select", "records_ms")
