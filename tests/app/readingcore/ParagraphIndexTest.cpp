@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace ostrel {
 namespace {
 
@@ -20,6 +24,52 @@ TEST(ParagraphIndex, SplitsAtLineFeedsOrAtEveryTerminator)
     EXPECT_EQ(raw.range(3), (UnitRange{7, 1}));
     EXPECT_EQ(raw.paragraphAt(6), 2U);
     EXPECT_EQ(raw.paragraphAt(7), 3U);
+}
+
+// A text of at least `units` units: `line(i)` for i = 0, 1, ... joined as they come.
+U16String longText(size_t units, const std::function<U16String(size_t)>& line)
+{
+    U16String text;
+    for (size_t i = 0; text.size() < units; ++i)
+        text += line(i);
+    return text;
+}
+
+TEST(ParagraphIndex, ALongTextWalkedInPartsHasThePiecesOfOneWalk)
+{
+    // Texts long enough to be cut into parts on several threads, with breaks of every kind
+    // wherever a cut may fall, a CR LF pair among them: the pieces, their order and their
+    // flags must be those of one walk over the whole text.
+    const size_t units = 3 * static_cast<size_t>(ParagraphPieces::unitsPerPart) + 123;
+    const std::vector<std::pair<std::string, U16String>> texts{
+        {"short lines", longText(units, [](size_t i) { return U16String(i % 37, u'x') + u"\n"; })},
+        {"CR LF pairs", longText(units, [](size_t i) { return U16String(i % 5, u'y') + u"\r\n"; })},
+        {"every terminator",
+         longText(units, [](size_t i) {
+             static const std::u16string_view ends[] = {u"\n", u"\r", u"\r\n", u"\u2028", u"\u0085", u"\u2029"};
+             return U16String(i % 11, u'z') + U16String(ends[i % 6]);
+         })},
+        {"long paragraphs",
+         longText(units, [](size_t i) { return U16String(9000 + i % 700, u'w') + u" tail\n"; })},
+        {"one paragraph", U16String(units, u'v')},
+        {"breaks near the start only", u"a\nb\r\nc\n" + U16String(units, u'u')},
+        {"ending in a break", longText(units, [](size_t i) { return U16String(i % 3, u't') + u"\n"; }) + u"\r\n"},
+    };
+    for (const auto& [name, text] : texts)
+        for (const ParagraphPieces::Breaks breaks : {ParagraphPieces::Breaks::lineFeeds, ParagraphPieces::Breaks::allTerminators}) {
+            const ParagraphPieces whole(text, breaks, ParagraphIndex::defaultLongestPiece, 1);
+            for (const unsigned threads : {2U, 3U, 8U}) {
+                SCOPED_TRACE(name + (breaks == ParagraphPieces::Breaks::lineFeeds ? ", line feeds" : ", all terminators") +
+                             ", " + std::to_string(threads) + " threads");
+                const ParagraphPieces parts(text, breaks, ParagraphIndex::defaultLongestPiece, threads);
+                ASSERT_EQ(parts.size(), whole.size());
+                for (size_t i = 0; i < whole.size(); ++i) {
+                    ASSERT_EQ(parts.range(i), whole.range(i)) << i;
+                    ASSERT_EQ(parts.continuesParagraph(i), whole.continuesParagraph(i)) << i;
+                    ASSERT_EQ(parts.paragraphGoesOn(i), whole.paragraphGoesOn(i)) << i;
+                }
+            }
+        }
 }
 
 TEST(ParagraphIndex, PlacesParagraphsByTheirHeights)
