@@ -542,9 +542,10 @@ RenderResult TextPlan::write()
         const size_t last = lastPiece ? entries_.size() : starts[piece + 1];
         parts[piece].text().reserve(estimate(first, last));
         PieceWriter(*this, parts[piece]).write(first, last, lastPiece);
+        parts[piece].sortGuids();
     });
     appendUtf8(builder.text(), headerText);
-    builder.append(parts);
+    builder.append(parts, args_.threads);
     return builder.finish();
 }
 
