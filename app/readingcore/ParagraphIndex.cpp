@@ -5,10 +5,43 @@
 #include "ostrelkit/base/ParallelTasks.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ostrel {
 
 namespace {
+
+// The first line feed in [from, to), or `to`. Four units are tested at once: the
+// transcript's lines run to dozens of units, and a long text is walked twice.
+int64_t nextLineFeed(U16View text, int64_t from, int64_t to)
+{
+    constexpr uint64_t ones = 0x0001000100010001ULL;
+    constexpr uint64_t highs = 0x8000800080008000ULL;
+    constexpr uint64_t feeds = ones * u'\n';
+    int64_t i = from;
+    for (; i + 4 <= to; i += 4) {
+        uint64_t units = 0;
+        std::memcpy(&units, text.data() + i, sizeof units);
+        const uint64_t x = units ^ feeds;  // a zero unit where a line feed stands
+        if (((x - ones) & ~x & highs) != 0)
+            break;
+    }
+    for (; i < to; ++i)
+        if (text[static_cast<size_t>(i)] == u'\n')
+            return i;
+    return to;
+}
+
+// The first unit in [from, to) that ends a paragraph, or `to`.
+int64_t nextBreak(U16View text, int64_t from, int64_t to, ParagraphPieces::Breaks breaks)
+{
+    if (breaks == ParagraphPieces::Breaks::lineFeeds)
+        return nextLineFeed(text, from, to);
+    for (int64_t i = from; i < to; ++i)
+        if (TextLines::isTerminator(text[static_cast<size_t>(i)]))
+            return i;
+    return to;
+}
 
 bool isSpace(char16_t unit)
 {
@@ -59,16 +92,15 @@ void ParagraphPieces::addPart(U16View text, int64_t from, int64_t to, Breaks bre
 {
     // Counted first so that the lists are written once, not copied as they grow: fresh
     // memory is what a long text's index costs most.
-    const auto paragraphs = static_cast<size_t>(std::count_if(
-        text.begin() + from, text.begin() + to, [&](char16_t unit) { return endsParagraph(unit, breaks); }));
+    size_t paragraphs = 0;
+    for (int64_t i = nextBreak(text, from, to, breaks); i < to; i = nextBreak(text, i + 1, to, breaks))
+        ++paragraphs;
     starts_.reserve(starts_.size() + paragraphs + 1);
     lengths_.reserve(lengths_.size() + paragraphs + 1);
     flags_.reserve(flags_.size() + paragraphs + 1);
     int64_t start = from;
-    for (int64_t i = from; i < to; ++i) {
+    for (int64_t i = nextBreak(text, from, to, breaks); i < to; i = nextBreak(text, i + 1, to, breaks)) {
         const char16_t unit = text[static_cast<size_t>(i)];
-        if (!endsParagraph(unit, breaks))
-            continue;
         addParagraph(text, start, i, longestPiece);
         if (breaks == Breaks::allTerminators && unit == u'\r' && i + 1 < to && text[static_cast<size_t>(i + 1)] == u'\n')
             ++i;

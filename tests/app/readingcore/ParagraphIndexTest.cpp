@@ -26,6 +26,41 @@ TEST(ParagraphIndex, SplitsAtLineFeedsOrAtEveryTerminator)
     EXPECT_EQ(raw.paragraphAt(7), 3U);
 }
 
+// Line feeds found wherever they stand among their neighbours, next to units that share a
+// byte with a line feed or differ from it by one bit, and nothing else taken for one.
+TEST(ParagraphIndex, FindsEveryLineFeedAndOnlyLineFeeds)
+{
+    const char16_t lookalikes[] = {u'\u0A0A', u'\u010A', u'\u0A00', u'\u000B', u'\u0009', u'\u800A',
+                                   u'\u000A' ^ 0x8000, u'\r', u'\u2028', u'a'};
+    std::vector<U16String> texts{U16String()};
+    for (size_t length = 1; length <= 13; ++length)
+        for (size_t feed = 0; feed <= length; ++feed) {
+            U16String text;
+            for (size_t i = 0; i < length; ++i)
+                text += i == feed ? u'\n' : lookalikes[(i * 3 + length) % std::size(lookalikes)];
+            texts.push_back(text);
+            if (feed + 3 < length)
+                text[feed + 3] = u'\n';  // a second feed in the same group of four or the next
+            texts.push_back(text);
+        }
+    for (const U16String& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>(text.begin(), text.end())));
+        std::vector<UnitRange> expected;
+        int64_t start = 0;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] == u'\n') {
+                expected.push_back({start, static_cast<int64_t>(i) - start});
+                start = static_cast<int64_t>(i) + 1;
+            }
+        expected.push_back({start, static_cast<int64_t>(text.size()) - start});
+        const ParagraphPieces pieces(text, ParagraphPieces::Breaks::lineFeeds, 1000, 1);
+        std::vector<UnitRange> found;
+        for (size_t i = 0; i < pieces.size(); ++i)
+            found.push_back(pieces.range(i));
+        EXPECT_EQ(found, expected);
+    }
+}
+
 // A text of at least `units` units: `line(i)` for i = 0, 1, ... joined as they come.
 U16String longText(size_t units, const std::function<U16String(size_t)>& line)
 {
