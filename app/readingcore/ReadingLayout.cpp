@@ -5,7 +5,9 @@
 
 #include "ostrelkit/detection/DetectorRegex.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -77,10 +79,32 @@ public:
         return uppercased(shown);
     }
 
+    // Both read in `zone`, as if made now.
+    void follow(const icu::TimeZone& zone)
+    {
+        for (icu::SimpleDateFormat* format : {parser_.get(), formatter_.get()})
+            if (format != nullptr && format->getTimeZone() != zone)
+                format->setTimeZone(zone);
+    }
+
 private:
     std::unique_ptr<icu::SimpleDateFormat> parser_;
     std::unique_ptr<icu::SimpleDateFormat> formatter_;
 };
+
+// The calling thread's labels for the default locale and zone as they are now: making the
+// formats is a good part of laying out a chunk, so each thread keeps them per locale.
+const DayLabels& dayLabels()
+{
+    thread_local std::map<std::string, std::unique_ptr<DayLabels>> kept;
+    std::unique_ptr<DayLabels>& labels = kept[icu::Locale::getDefault().getName()];
+    if (!labels)
+        labels = std::make_unique<DayLabels>();
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    if (zone)
+        labels->follow(*zone);
+    return *labels;
+}
 
 void addBody(const std::function<void(Run&&)>& visit, U16View text, UnitRange range)
 {
@@ -116,7 +140,7 @@ std::vector<UnitRange> dayRanges(U16View text, int64_t limit)
 void forEachRun(U16View text, UnitRange range, const std::optional<U16String>& themName,
                 const std::function<bool()>& stop, const std::function<void(Run&&)>& visit)
 {
-    const DayLabels days;
+    const DayLabels& days = dayLabels();
     int64_t counted = 0;
     std::optional<U16String> lastSpeaker;
     TextLines::forEach(text, range.location, range.end(), [&](UnitRange line) {

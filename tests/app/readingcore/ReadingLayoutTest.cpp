@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
 namespace ostrel {
 namespace {
 
@@ -56,6 +59,39 @@ TEST(ReadingLayout, GroupsSpeakersUntilADayEventOrStrangeLine)
     };
     for (const Case& c : cases)
         EXPECT_EQ(laidOut(c.text), c.expected) << c.text;
+}
+
+// A day line is written in the default locale as it is when the page is laid out, also on
+// a thread that laid out pages in another locale before.
+TEST(ReadingLayout, DayLinesFollowTheDefaultLocaleAndZone)
+{
+    const icu::Locale savedLocale = icu::Locale::getDefault();
+    const std::unique_ptr<icu::TimeZone> savedZone(icu::TimeZone::createDefault());
+    struct Case {
+        const char* locale;
+        const char16_t* zone;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"en_US", u"UTC", "day:\"\nTUESDAY, MARCH 5, 2024\""},
+        {"de_DE", u"UTC", "day:\"\nDIENSTAG, M\u00C4RZ 5, 2024\""},
+        {"en_US", u"Pacific/Kiritimati", "day:\"\nTUESDAY, MARCH 5, 2024\""},
+        {"fr_FR", u"America/Sao_Paulo", "day:\"\nMARDI, MARS 5, 2024\""},
+        {"en_US", u"Pacific/Pago_Pago", "day:\"\nTUESDAY, MARCH 5, 2024\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(c.locale), status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(c.zone));
+        const std::vector<std::string> runs = laidOut("## 2024-03-05 (Tuesday)\n9:41 Ann: a");
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ(runs.front(), c.expected);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(savedLocale, status);
+    icu::TimeZone::setDefault(*savedZone);
 }
 
 TEST(ReadingLayout, ThemTakesTheGivenName)
