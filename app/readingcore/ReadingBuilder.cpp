@@ -3,6 +3,7 @@
 #include "app/readingcore/ReadingLayout.h"
 #include "app/readingcore/TranscriptLinks.h"
 
+#include "ostrelkit/base/FreshMemory.h"
 #include "ostrelkit/base/ParallelTasks.h"
 
 namespace ostrel::ReadingBuilder {
@@ -136,11 +137,13 @@ std::shared_ptr<const ReadingDocument> build(const std::shared_ptr<const Colored
         chipRuns += part.doc.chips.size();
         segments += part.map.lengths.size();
     }
-    // The text (megabytes of memory touched for the first time) is joined on one thread
-    // while the runs and segments are joined on another.
+    // The text (megabytes of memory touched for the first time) has its memory faulted in on
+    // all threads, then is joined on one while the runs and segments are joined on another.
+    const size_t before = page.doc.text.size();
+    page.doc.text.reserve(units + (payload.size() - static_cast<size_t>(limit)) + 64);  // and the prompt
+    faultIn(page.doc.text.data() + before, (units - before) * sizeof(char16_t), threads);
     runTasks(2, threads, [&](size_t task) {
         if (task == 0) {
-            page.doc.text.reserve(units + (payload.size() - static_cast<size_t>(limit)) + 64);  // and the prompt
             for (const Part& part : parts)
                 page.doc.text.append(part.doc.text);
             return;

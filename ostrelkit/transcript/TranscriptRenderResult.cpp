@@ -1,5 +1,6 @@
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
 
+#include "ostrelkit/base/FreshMemory.h"
 #include "ostrelkit/base/ParallelTasks.h"
 
 #include <algorithm>
@@ -242,11 +243,13 @@ void RenderResultBuilder::append(std::span<RenderResultBuilder> parts, unsigned 
         shifts.push_back(at);
         at += static_cast<int64_t>(part.result_.text_.size());
     }
-    // The text (megabytes of memory touched for the first time) is copied on one thread
-    // while the spans, maps and marks are moved on another.
+    // The text (megabytes of memory touched for the first time) has its memory faulted in
+    // on all threads, then is copied on one while the spans, maps and marks are moved on
+    // another.
+    r.text_.reserve(text);
+    faultIn(r.text_.data() + r.text_.size(), (text - r.text_.size()) * sizeof(char16_t), threads);
     runTasks(2, threads, [&](size_t task) {
         if (task == 0) {
-            r.text_.reserve(text);
             for (const RenderResultBuilder& part : parts)
                 r.text_.append(part.result_.text_);
             return;
