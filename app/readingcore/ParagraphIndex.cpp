@@ -35,12 +35,8 @@ int64_t nextLineFeed(U16View text, int64_t from, int64_t to)
 // The first unit in [from, to) that ends a paragraph, or `to`.
 int64_t nextBreak(U16View text, int64_t from, int64_t to, ParagraphPieces::Breaks breaks)
 {
-    if (breaks == ParagraphPieces::Breaks::lineFeeds)
-        return nextLineFeed(text, from, to);
-    for (int64_t i = from; i < to; ++i)
-        if (TextLines::isTerminator(text[static_cast<size_t>(i)]))
-            return i;
-    return to;
+    return breaks == ParagraphPieces::Breaks::lineFeeds ? nextLineFeed(text, from, to)
+                                                        : TextLines::nextTerminator(text, from, to);
 }
 
 bool isSpace(char16_t unit)

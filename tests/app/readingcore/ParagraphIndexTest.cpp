@@ -1,4 +1,5 @@
 #include "app/readingcore/ParagraphIndex.h"
+#include "app/readingcore/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,59 @@ TEST(ParagraphIndex, FindsEveryLineFeedAndOnlyLineFeeds)
         std::vector<UnitRange> found;
         for (size_t i = 0; i < pieces.size(); ++i)
             found.push_back(pieces.range(i));
+        EXPECT_EQ(found, expected);
+    }
+}
+
+// Lines end at every terminator wherever it stands among its neighbours, next to units close
+// to one (a tab, a form feed, U+0084, U+2027, U+202A, units sharing a byte with one), and
+// nowhere else; a CR LF pair ends one line.
+TEST(TextLines, EndLinesAtEveryTerminatorAndOnlyThere)
+{
+    const char16_t ends[] = {u'\n', u'\r', u'\u0085', u'\u2028', u'\u2029'};
+    const char16_t lookalikes[] = {u'\t',     u'\u000B', u'\u000C', u'\u000E', u'\u0084', u'\u0086', u'\u0185',
+                                   u'\u2027', u'\u202A', u'\u2128', u'\uA028', u'\u8085', u'\uFFFF', u'a'};
+    std::vector<U16String> texts{U16String()};
+    for (size_t length = 1; length <= 11; ++length)
+        for (size_t at = 0; at < length; ++at)
+            for (size_t e = 0; e < std::size(ends); ++e) {
+                U16String text;
+                for (size_t i = 0; i < length; ++i)
+                    text += lookalikes[(i * 5 + length + e) % std::size(lookalikes)];
+                text[at] = ends[e];
+                texts.push_back(text);
+                if (ends[e] == u'\r' && at + 1 < length) {
+                    text[at + 1] = u'\n';  // a CR LF pair
+                    texts.push_back(text);
+                }
+                if (at + 5 < length) {
+                    text[at + 5] = ends[(e + 1) % std::size(ends)];
+                    texts.push_back(text);
+                }
+            }
+    for (const U16String& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>(text.begin(), text.end())));
+        // One unit at a time, as a by-line walk sees them.
+        std::vector<UnitRange> expected;
+        const auto length = static_cast<int64_t>(text.size());
+        int64_t start = 0;
+        for (int64_t i = 0; i < length;) {
+            const char16_t unit = text[static_cast<size_t>(i)];
+            if (unit != u'\n' && unit != u'\r' && unit != u'\u0085' && unit != u'\u2028' && unit != u'\u2029') {
+                ++i;
+                continue;
+            }
+            expected.push_back({start, i - start});
+            i += unit == u'\r' && i + 1 < length && text[static_cast<size_t>(i + 1)] == u'\n' ? 2 : 1;
+            start = i;
+        }
+        if (start < length)
+            expected.push_back({start, length - start});
+        std::vector<UnitRange> found;
+        TextLines::forEach(text, 0, length, [&](UnitRange line) {
+            found.push_back(line);
+            return true;
+        });
         EXPECT_EQ(found, expected);
     }
 }
