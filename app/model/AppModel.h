@@ -818,6 +818,9 @@ private:
     // The last scope renders of the current record list, dropped with the list.
     struct ScopeMemo;
     std::shared_ptr<ScopeMemo> scopeMemo_;
+    // The last scope render's transcript, shared with the memo and the payload render so
+    // that neither copies it on the main thread; used while it equals `renderedTranscript`.
+    std::shared_ptr<const std::string> renderedText_;
     // Lets the render tests queue an output the way a refused-while-rendering request does.
     friend class test::RenderTestAccess;
     // ---- The prompts layer

@@ -6,6 +6,7 @@
 #include "app/model/PayloadColoring.h"
 #include "app/model/ScopeRendererSlot.h"
 
+#include "ostrelkit/base/ParallelTasks.h"
 #include "ostrelkit/base/TaskProbe.h"
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/fit/DetectionCache.h"
@@ -35,6 +36,9 @@ struct AppModel::ScopeSnapshot {
 
 struct AppModel::ScopeRendered {
     std::string text;
+    // The same text, shared: the memo keeps this one (its own entry holds no `text`) and
+    // the payload render reads it.
+    std::shared_ptr<const std::string> shared;
     std::shared_ptr<const Transcript::RenderResult> result;
     std::vector<DetectedSecret> detected;
     int64_t messageCount = 0;
@@ -81,32 +85,39 @@ struct AppModel::ScopeMemo {
         // `dropped` goes here, on the render's thread, after the lock.
     }
 
-    // The payload made from one of those renders with a prompt body. The render result is
-    // made once per render, so its address tells the transcript it was written with.
+    // The payload made from one of those renders with a prompt body. The render result and
+    // the shared transcript are made once per render, so their addresses tell them apart.
     struct Payload {
         std::shared_ptr<const Transcript::RenderResult> result;
+        std::shared_ptr<const std::string> transcript;
         std::optional<std::string> body;
-        std::shared_ptr<const RenderOutput> output;
+        // The payload's text: without a prompt, the render's own shared transcript.
+        std::shared_ptr<const std::string> text;
+        int64_t tokens = 0;
+        std::shared_ptr<const ColoredTranscript> colored;
     };
 
-    std::shared_ptr<const RenderOutput> findPayload(const std::shared_ptr<const Transcript::RenderResult>& result,
-                                                    const std::optional<std::string>& body)
+    std::optional<Payload> findPayload(const std::shared_ptr<const Transcript::RenderResult>& result,
+                                       const std::shared_ptr<const std::string>& transcript,
+                                       const std::optional<std::string>& body)
     {
         const std::lock_guard lock(mutex);
         for (const Payload& payload : payloads)
-            if (payload.result == result && payload.body == body)
-                return payload.output;
-        return nullptr;
+            if (payload.result == result && payload.transcript == transcript && payload.body == body)
+                return payload;
+        return std::nullopt;
     }
 
-    void keepPayload(std::shared_ptr<const Transcript::RenderResult> result, std::optional<std::string> body,
-                     std::shared_ptr<const RenderOutput> output)
+    void keepPayload(Payload made)
     {
         std::vector<Payload> dropped;
         {
             const std::lock_guard lock(mutex);
-            std::erase_if(payloads, [&](const Payload& payload) { return payload.result == result && payload.body == body; });
-            payloads.insert(payloads.begin(), Payload{std::move(result), std::move(body), std::move(output)});
+            std::erase_if(payloads, [&](const Payload& payload) {
+                return payload.result == made.result && payload.transcript == made.transcript &&
+                       payload.body == made.body;
+            });
+            payloads.insert(payloads.begin(), std::move(made));
             while (payloads.size() > kept) {
                 dropped.push_back(std::move(payloads.back()));
                 payloads.pop_back();
@@ -197,11 +208,19 @@ void AppModel::recompute()
 std::optional<AppModel::ScopeRendered> AppModel::renderScope(const ScopeSnapshot& snapshot)
 {
     ScopeMemo::Key key{snapshot.facts, snapshot.scope, snapshot.speakers, snapshot.redactions};
-    if (const std::shared_ptr<const ScopeRendered> known = snapshot.memo->find(key))
-        return *known;
+    if (const std::shared_ptr<const ScopeRendered> known = snapshot.memo->find(key)) {
+        ScopeRendered again = *known;
+        again.text = *known->shared;
+        return again;
+    }
     std::optional<ScopeRendered> rendered = renderScopeAfresh(snapshot);
-    if (rendered && !snapshot.stop.stop_requested())
-        snapshot.memo->keep(std::move(key), std::make_shared<const ScopeRendered>(*rendered));
+    if (rendered && !snapshot.stop.stop_requested()) {
+        // The memo's entry shares the text instead of holding a copy of its own.
+        std::string text = std::move(rendered->text);
+        auto kept = std::make_shared<const ScopeRendered>(*rendered);
+        rendered->text = std::move(text);
+        snapshot.memo->keep(std::move(key), std::move(kept));
+    }
     return rendered;
 }
 
@@ -239,10 +258,17 @@ std::optional<AppModel::ScopeRendered> AppModel::renderScopeAfresh(const ScopeSn
         rendered.result = std::move(result);
         rendered.detected = std::move(*flagged);
         rendered.messageCount = static_cast<int64_t>(inScope.size());
-        for (const SkippedMessage& skipped : facts.skipped)
-            if (!scope.dateRange || (skipped.date && scope.dateRange->contains(*skipped.date)))
-                rendered.skipped.push_back(skipped);
-        rendered.stats = statsOf(inScope, snapshot.speakers);
+        // The shared copy of the text is made beside the counts.
+        runTasks(2, 0, [&](size_t task) {
+            if (task == 0) {
+                rendered.shared = std::make_shared<const std::string>(rendered.text);
+                return;
+            }
+            for (const SkippedMessage& skipped : facts.skipped)
+                if (!scope.dateRange || (skipped.date && scope.dateRange->contains(*skipped.date)))
+                    rendered.skipped.push_back(skipped);
+            rendered.stats = statsOf(inScope, snapshot.speakers);
+        });
         return rendered;
     }
 
@@ -250,6 +276,7 @@ std::optional<AppModel::ScopeRendered> AppModel::renderScopeAfresh(const ScopeSn
     Export::Rendered full = renderer->render({Export::Format::txt}, scope, snapshot.redactions, true,
                                              TaskProbe{snapshot.stop});
     rendered.text = full.txt.value_or(std::string());
+    rendered.shared = std::make_shared<const std::string>(rendered.text);
     if (full.result)
         rendered.result = std::make_shared<const Transcript::RenderResult>(std::move(*full.result));
     rendered.detected = std::move(full.detected);
@@ -263,6 +290,7 @@ void AppModel::applyScopeRender(int generation, const std::optional<std::string>
 {
     if (selectedID_ != id || renderGeneration_ != generation)
         return;
+    renderedText_ = std::move(rendered.shared);
     setRenderedResult(std::move(rendered.result));
     setSkippedInRange(std::move(rendered.skipped));
     setRenderedTranscript(std::move(rendered.text));
@@ -285,40 +313,58 @@ void AppModel::startPayloadRender()
     const int generation = payloadGeneration_ + 1;
     setPayloadGeneration(generation);
 
+    // The render's shared text, unless the transcript was set another way since.
+    std::shared_ptr<const std::string> transcript = renderedText_;
+    if (!transcript || *transcript != renderedTranscript_) {
+        transcript = std::make_shared<const std::string>(renderedTranscript_);
+        renderedText_ = transcript;
+    }
     inBackground(
         Pools::Priority::userInitiated,
-        [id = selectedID_, transcript = renderedTranscript_, body = renderedPromptBody(), result = renderedResult_,
-         memo = scopeMemo_]() mutable {
-            if (memo && result)
-                if (const std::shared_ptr<const RenderOutput> known = memo->findPayload(result, body))
-                    return *known;
+        [id = selectedID_, transcript = std::move(transcript), body = renderedPromptBody(), result = renderedResult_,
+         memo = scopeMemo_]() {
+            const bool memoized = memo && result;
+            if (memoized)
+                if (const std::optional<ScopeMemo::Payload> known = memo->findPayload(result, transcript, body))
+                    return RenderOutput{*known->text, known->tokens, known->colored};
             RenderOutput output;
             // An empty transcript has nothing for a prompt to be about.
-            if (!transcript.empty() && body) {
-                output.payload.reserve(transcript.size() + 2 + body->size());
-                output.payload.append(transcript).append("\n\n").append(*body);
-            } else {
-                output.payload = std::move(transcript);
-            }
-            output.tokens = tokenEstimate(static_cast<int64_t>(output.payload.size()));
-            if (!output.payload.empty()) {
+            const bool withPrompt = !transcript->empty() && body;
+            std::shared_ptr<const std::string> kept;
+            U16String units;
+            // The payload's own text and the memo's are made beside the UTF-16 text to colour.
+            runTasks(2, 0, [&](size_t task) {
+                if (task == 0) {
+                    if (withPrompt) {
+                        output.payload.reserve(transcript->size() + 2 + body->size());
+                        output.payload.append(*transcript).append("\n\n").append(*body);
+                        if (memoized)
+                            kept = std::make_shared<const std::string>(output.payload);
+                    } else {
+                        output.payload = *transcript;
+                        kept = transcript;
+                    }
+                    return;
+                }
                 // The render holds the transcript in UTF-16 already: only the prompt is
                 // converted.
-                U16String units;
-                if (result) {
-                    const U16String prompt = body ? toUtf16(*body) : U16String();
-                    units.reserve(result->text().size() + 2 + prompt.size());
-                    units.append(result->text());
-                    if (body)
-                        units.append(u"\n\n").append(prompt);
-                } else {
+                if (!result || transcript->empty())
+                    return;
+                const U16String prompt = withPrompt ? toUtf16(*body) : U16String();
+                units.reserve(result->text().size() + 2 + prompt.size());
+                units.append(result->text());
+                if (withPrompt)
+                    units.append(u"\n\n").append(prompt);
+            });
+            output.tokens = tokenEstimate(static_cast<int64_t>(output.payload.size()));
+            if (!output.payload.empty()) {
+                if (!result)
                     units = toUtf16(output.payload);
-                }
                 const size_t pieces = std::max<size_t>(1, units.size() / unitsPerColoredPiece);
                 output.colored = colorPayload(std::move(units), result, id, pieces, 0);
             }
-            if (memo && result)
-                memo->keepPayload(result, body, std::make_shared<const RenderOutput>(output));
+            if (memoized)
+                memo->keepPayload({result, transcript, body, std::move(kept), output.tokens, output.colored});
             return output;
         },
         [this, generation, id = selectedID_, messageCount = lastMessageCount_](Outcome<RenderOutput> outcome) {

@@ -2,11 +2,42 @@
 
 #include "app/readingcore/TextLines.h"
 
+#include "ostrelkit/base/ParallelTasks.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace ostrel {
 
 namespace {
+
+// The first line feed in [from, to), or `to`. Four units are tested at once: the
+// transcript's lines run to dozens of units, and a long text is walked twice.
+int64_t nextLineFeed(U16View text, int64_t from, int64_t to)
+{
+    constexpr uint64_t ones = 0x0001000100010001ULL;
+    constexpr uint64_t highs = 0x8000800080008000ULL;
+    constexpr uint64_t feeds = ones * u'\n';
+    int64_t i = from;
+    for (; i + 4 <= to; i += 4) {
+        uint64_t units = 0;
+        std::memcpy(&units, text.data() + i, sizeof units);
+        const uint64_t x = units ^ feeds;  // a zero unit where a line feed stands
+        if (((x - ones) & ~x & highs) != 0)
+            break;
+    }
+    for (; i < to; ++i)
+        if (text[static_cast<size_t>(i)] == u'\n')
+            return i;
+    return to;
+}
+
+// The first unit in [from, to) that ends a paragraph, or `to`.
+int64_t nextBreak(U16View text, int64_t from, int64_t to, ParagraphPieces::Breaks breaks)
+{
+    return breaks == ParagraphPieces::Breaks::lineFeeds ? nextLineFeed(text, from, to)
+                                                        : TextLines::nextTerminator(text, from, to);
+}
 
 bool isSpace(char16_t unit)
 {
@@ -47,31 +78,77 @@ void ParagraphPieces::addParagraph(U16View text, int64_t start, int64_t end, int
     flags_.push_back(flags);
 }
 
-ParagraphPieces::ParagraphPieces(U16View text, Breaks breaks, int64_t longestPiece)
+bool ParagraphPieces::endsParagraph(char16_t unit, Breaks breaks)
 {
-    longestPiece = std::max<int64_t>(longestPiece, 2);
-    const auto length = static_cast<int64_t>(text.size());
+    return breaks == Breaks::lineFeeds ? unit == u'\n' : TextLines::isTerminator(unit);
+}
+
+void ParagraphPieces::addPart(U16View text, int64_t from, int64_t to, Breaks breaks, int64_t longestPiece,
+                              bool last)
+{
     // Counted first so that the lists are written once, not copied as they grow: fresh
     // memory is what a long text's index costs most.
-    const auto paragraphs = static_cast<size_t>(
-        std::count_if(text.begin(), text.end(), [&](char16_t unit) {
-            return breaks == Breaks::lineFeeds ? unit == u'\n' : TextLines::isTerminator(unit);
-        }));
-    starts_.reserve(paragraphs + 1);
-    lengths_.reserve(paragraphs + 1);
-    flags_.reserve(paragraphs + 1);
-    int64_t start = 0;
-    for (int64_t i = 0; i < length; ++i) {
+    size_t paragraphs = 0;
+    for (int64_t i = nextBreak(text, from, to, breaks); i < to; i = nextBreak(text, i + 1, to, breaks))
+        ++paragraphs;
+    starts_.reserve(starts_.size() + paragraphs + 1);
+    lengths_.reserve(lengths_.size() + paragraphs + 1);
+    flags_.reserve(flags_.size() + paragraphs + 1);
+    int64_t start = from;
+    for (int64_t i = nextBreak(text, from, to, breaks); i < to; i = nextBreak(text, i + 1, to, breaks)) {
         const char16_t unit = text[static_cast<size_t>(i)];
-        const bool ends = breaks == Breaks::lineFeeds ? unit == u'\n' : TextLines::isTerminator(unit);
-        if (!ends)
-            continue;
         addParagraph(text, start, i, longestPiece);
-        if (breaks == Breaks::allTerminators && unit == u'\r' && i + 1 < length && text[static_cast<size_t>(i + 1)] == u'\n')
+        if (breaks == Breaks::allTerminators && unit == u'\r' && i + 1 < to && text[static_cast<size_t>(i + 1)] == u'\n')
             ++i;
         start = i + 1;
     }
-    addParagraph(text, start, length, longestPiece);
+    // A part before the last ends just after a break: its last paragraph is done.
+    if (last)
+        addParagraph(text, start, to, longestPiece);
+}
+
+ParagraphPieces::ParagraphPieces(U16View text, Breaks breaks, int64_t longestPiece, unsigned threads)
+{
+    longestPiece = std::max<int64_t>(longestPiece, 2);
+    const auto length = static_cast<int64_t>(text.size());
+    const unsigned available = threads == 0 ? defaultThreadCount() : threads;
+    const auto parts = static_cast<int64_t>(std::min<int64_t>(available, length / unitsPerPart));
+    if (parts <= 1) {
+        addPart(text, 0, length, breaks, longestPiece, true);
+        return;
+    }
+    // A long text is cut into parts just after a break, each walked on a thread of its own;
+    // the parts' pieces, joined in order, are the pieces of one walk over the whole text.
+    std::vector<int64_t> cuts{0};
+    for (int64_t k = 1; k < parts; ++k) {
+        int64_t at = std::max(cuts.back(), length * k / parts);
+        while (at < length && !endsParagraph(text[static_cast<size_t>(at)], breaks))
+            ++at;
+        if (at >= length)
+            break;
+        // Past the break, and past the line feed of a CR LF pair.
+        if (breaks == Breaks::allTerminators && text[static_cast<size_t>(at)] == u'\r' && at + 1 < length &&
+            text[static_cast<size_t>(at + 1)] == u'\n')
+            ++at;
+        if (at + 1 > cuts.back())
+            cuts.push_back(at + 1);
+    }
+    cuts.push_back(length);
+    std::vector<ParagraphPieces> pieces(cuts.size() - 1);
+    runTasks(pieces.size(), static_cast<unsigned>(pieces.size()), [&](size_t i) {
+        pieces[i].addPart(text, cuts[i], cuts[i + 1], breaks, longestPiece, i + 1 == pieces.size());
+    });
+    size_t total = 0;
+    for (const ParagraphPieces& part : pieces)
+        total += part.size();
+    starts_.reserve(total);
+    lengths_.reserve(total);
+    flags_.reserve(total);
+    for (const ParagraphPieces& part : pieces) {
+        starts_.insert(starts_.end(), part.starts_.begin(), part.starts_.end());
+        lengths_.insert(lengths_.end(), part.lengths_.begin(), part.lengths_.end());
+        flags_.insert(flags_.end(), part.flags_.begin(), part.flags_.end());
+    }
 }
 
 ParagraphIndex::ParagraphIndex(U16View text, Breaks breaks, int64_t longestPiece)

@@ -25,8 +25,12 @@ public:
         allTerminators  // the raw text: a paragraph per line, whatever ends it
     };
 
+    // A text longer than this many units per thread is walked in parts on several threads.
+    static constexpr int64_t unitsPerPart = int64_t{1} << 20;
+
     ParagraphPieces() = default;
-    ParagraphPieces(U16View text, Breaks breaks, int64_t longestPiece);
+    // `threads` 0: one per processor.
+    ParagraphPieces(U16View text, Breaks breaks, int64_t longestPiece, unsigned threads = 0);
 
     size_t size() const { return starts_.size(); }
     UnitRange range(size_t index) const { return {starts_[index], lengths_[index]}; }
@@ -39,7 +43,10 @@ private:
     static constexpr uint8_t continues = 1;
     static constexpr uint8_t goesOn = 2;
 
+    static bool endsParagraph(char16_t unit, Breaks breaks);
     void addParagraph(U16View text, int64_t start, int64_t end, int64_t longestPiece);
+    // The pieces of the paragraphs in [from, to); `last`: the part that ends the text.
+    void addPart(U16View text, int64_t from, int64_t to, Breaks breaks, int64_t longestPiece, bool last);
 
     std::vector<int64_t> starts_;
     std::vector<int64_t> lengths_;

@@ -3,6 +3,7 @@
 #include "app/readingcore/ReadingLayout.h"
 #include "app/readingcore/TranscriptLinks.h"
 
+#include "ostrelkit/base/FreshMemory.h"
 #include "ostrelkit/base/ParallelTasks.h"
 
 namespace ostrel::ReadingBuilder {
@@ -63,16 +64,16 @@ struct Part {
             add(payload, run);
     }
 
-    void join(const Part& other)
+    // Another part's segments and runs after this one's, its text starting at `shift`; its
+    // text itself is appended on its own.
+    void joinRuns(const Part& other, int64_t shift)
     {
-        const int64_t shift = doc.length();
         for (const int64_t start : other.map.docStarts)
             map.docStarts.push_back(start + shift);
         map.outStarts.insert(map.outStarts.end(), other.map.outStarts.begin(), other.map.outStarts.end());
         map.lengths.insert(map.lengths.end(), other.map.lengths.begin(), other.map.lengths.end());
         doc.roles.append(other.doc.roles, shift);
         doc.chips.append(other.doc.chips, shift);
-        doc.text.append(other.doc.text);
     }
 };
 
@@ -127,20 +128,34 @@ std::shared_ptr<const ReadingDocument> build(const std::shared_ptr<const Colored
     size_t roleRuns = page.doc.roles.size();
     size_t chipRuns = page.doc.chips.size();
     size_t segments = page.map.lengths.size();
+    std::vector<int64_t> shifts;
+    shifts.reserve(parts.size());
     for (const Part& part : parts) {
+        shifts.push_back(static_cast<int64_t>(units));
         units += part.doc.text.size();
         roleRuns += part.doc.roles.size();
         chipRuns += part.doc.chips.size();
         segments += part.map.lengths.size();
     }
+    // The text (megabytes of memory touched for the first time) has its memory faulted in on
+    // all threads, then is joined on one while the runs and segments are joined on another.
+    const size_t before = page.doc.text.size();
     page.doc.text.reserve(units + (payload.size() - static_cast<size_t>(limit)) + 64);  // and the prompt
-    page.doc.roles.reserve(roleRuns + 4);
-    page.doc.chips.reserve(chipRuns);
-    page.map.docStarts.reserve(segments + 1);
-    page.map.outStarts.reserve(segments + 1);
-    page.map.lengths.reserve(segments + 1);
-    for (const Part& part : parts)
-        page.join(part);
+    faultIn(page.doc.text.data() + before, (units - before) * sizeof(char16_t), threads);
+    runTasks(2, threads, [&](size_t task) {
+        if (task == 0) {
+            for (const Part& part : parts)
+                page.doc.text.append(part.doc.text);
+            return;
+        }
+        page.doc.roles.reserve(roleRuns + 4);
+        page.doc.chips.reserve(chipRuns);
+        page.map.docStarts.reserve(segments + 1);
+        page.map.outStarts.reserve(segments + 1);
+        page.map.lengths.reserve(segments + 1);
+        for (size_t i = 0; i < parts.size(); ++i)
+            page.joinRuns(parts[i], shifts[i]);
+    });
     page.add(payload, ReadingLayout::prompt(payload, limit));
 
     StyledText& doc = page.doc;

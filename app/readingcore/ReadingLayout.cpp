@@ -5,8 +5,13 @@
 
 #include "ostrelkit/detection/DetectorRegex.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -60,27 +65,98 @@ public:
     // The upper-cased label of a day line's text after "## ".
     U16String label(U16View afterMark) const
     {
-        const std::vector<size_t> bounds = graphemeBoundaries(afterMark);
-        const size_t cut = bounds.size() > 10 ? bounds[10] : afterMark.size();
-        const U16View head = afterMark.substr(0, cut);
+        const U16View head = firstCharacters(afterMark);
         U16String shown(head);
         if (parser_ && formatter_) {
-            const icu::UnicodeString source = unicode(head);
-            icu::ParsePosition position(0);
-            const UDate date = parser_->parse(source, position);
-            if (position.getErrorIndex() < 0 && position.getIndex() == source.length()) {
+            std::optional<UDate> date = writtenDate(head);
+            if (!date) {
+                const icu::UnicodeString source = unicode(head);
+                icu::ParsePosition position(0);
+                const UDate parsed = parser_->parse(source, position);
+                if (position.getErrorIndex() < 0 && position.getIndex() == source.length())
+                    date = parsed;
+            }
+            if (date) {
                 icu::UnicodeString written;
-                formatter_->format(date, written);
+                formatter_->format(*date, written);
                 shown = u16(written);
             }
         }
         return uppercased(shown);
     }
 
+    // Both read in `zone`, as if made now.
+    void follow(const icu::TimeZone& zone)
+    {
+        for (icu::SimpleDateFormat* format : {parser_.get(), formatter_.get()})
+            if (format != nullptr && format->getTimeZone() != zone)
+                format->setTimeZone(zone);
+    }
+
 private:
+    // The text's first ten characters. Printable ASCII units are a character each, so ten of
+    // them followed by another (or by the end) need no break iterator.
+    static U16View firstCharacters(U16View text)
+    {
+        const auto printable = [](char16_t unit) { return unit >= 0x20 && unit <= 0x7E; };
+        if (text.size() >= 10 && std::all_of(text.begin(), text.begin() + 10, printable) &&
+            (text.size() == 10 || printable(text[10])))
+            return text.substr(0, 10);
+        const std::vector<size_t> bounds = graphemeBoundaries(text);
+        return text.substr(0, bounds.size() > 10 ? bounds[10] : text.size());
+    }
+
+    // A date as the transcript writes it, four, two and two ASCII digits, set on a copy of
+    // the parser's own calendar (which is what its parse does with the fields it reads);
+    // none when the text is written otherwise or the calendar refuses the day, and the
+    // parser then reads the text as before.
+    std::optional<UDate> writtenDate(U16View head) const
+    {
+        if (head.size() != 10 || head[4] != u'-' || head[7] != u'-')
+            return std::nullopt;
+        const auto number = [&](size_t from, size_t to) -> std::optional<int32_t> {
+            int32_t value = 0;
+            for (size_t i = from; i < to; ++i) {
+                if (head[i] < u'0' || head[i] > u'9')
+                    return std::nullopt;
+                value = value * 10 + (head[i] - u'0');
+            }
+            return value;
+        };
+        const std::optional<int32_t> year = number(0, 4);
+        const std::optional<int32_t> month = number(5, 7);
+        const std::optional<int32_t> day = number(8, 10);
+        if (!year || !month || !day || *year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > 31)
+            return std::nullopt;
+        const std::unique_ptr<icu::Calendar> calendar(parser_->getCalendar()->clone());
+        if (!calendar)
+            return std::nullopt;
+        calendar->clear();
+        calendar->set(*year, *month - 1, *day);
+        UErrorCode status = U_ZERO_ERROR;
+        const UDate date = calendar->getTime(status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        return date;
+    }
+
     std::unique_ptr<icu::SimpleDateFormat> parser_;
     std::unique_ptr<icu::SimpleDateFormat> formatter_;
 };
+
+// The calling thread's labels for the default locale and zone as they are now: making the
+// formats is a good part of laying out a chunk, so each thread keeps them per locale.
+const DayLabels& dayLabels()
+{
+    thread_local std::map<std::string, std::unique_ptr<DayLabels>> kept;
+    std::unique_ptr<DayLabels>& labels = kept[icu::Locale::getDefault().getName()];
+    if (!labels)
+        labels = std::make_unique<DayLabels>();
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    if (zone)
+        labels->follow(*zone);
+    return *labels;
+}
 
 void addBody(const std::function<void(Run&&)>& visit, U16View text, UnitRange range)
 {
@@ -116,7 +192,7 @@ std::vector<UnitRange> dayRanges(U16View text, int64_t limit)
 void forEachRun(U16View text, UnitRange range, const std::optional<U16String>& themName,
                 const std::function<bool()>& stop, const std::function<void(Run&&)>& visit)
 {
-    const DayLabels days;
+    const DayLabels& days = dayLabels();
     int64_t counted = 0;
     std::optional<U16String> lastSpeaker;
     TextLines::forEach(text, range.location, range.end(), [&](UnitRange line) {

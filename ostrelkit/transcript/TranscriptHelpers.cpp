@@ -1,5 +1,6 @@
 #include "ostrelkit/transcript/Transcript.h"
 
+#include "ostrelkit/base/FreshMemory.h"
 #include "ostrelkit/base/ParallelTasks.h"
 
 #include <unicode/utf16.h>
@@ -101,6 +102,7 @@ std::string utf8Text(U16View text, size_t pieceUnits, unsigned threads)
         bytes += piece.size();
     std::string joined;
     joined.reserve(bytes);
+    faultIn(joined.data(), bytes, threads);
     for (const std::string& piece : pieces)
         joined += piece;
     return joined;

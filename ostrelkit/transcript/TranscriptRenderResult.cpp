@@ -1,5 +1,8 @@
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
 
+#include "ostrelkit/base/FreshMemory.h"
+#include "ostrelkit/base/ParallelTasks.h"
+
 #include <algorithm>
 #include <iterator>
 #include <numeric>
@@ -185,9 +188,42 @@ void RenderResultBuilder::addPlainSpan(RenderSpan span)
     result_.spans_.push_back(std::move(span));
 }
 
-void RenderResultBuilder::append(std::span<RenderResultBuilder> parts)
+namespace {
+
+// Guids in byte order, a guid's later spans after its earlier ones. Only equal keys compare
+// the whole guids.
+struct GuidOrder {
+    const std::vector<RenderSpan>& spans;
+
+    template <class Keyed>
+    bool operator()(const Keyed& a, const Keyed& b) const
+    {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const int order = spans[a.span].guid.compare(spans[b.span].guid);
+        return order != 0 ? order < 0 : a.span < b.span;
+    }
+};
+
+}  // namespace
+
+void RenderResultBuilder::sortGuids()
+{
+    const std::vector<RenderSpan>& spans = result_.spans_;
+    sorted_.resize(spans.size());
+    for (size_t i = 0; i < spans.size(); ++i)
+        sorted_[i] = {prefixOfSpan_[i], static_cast<uint32_t>(i)};
+    std::sort(sorted_.begin(), sorted_.end(), GuidOrder{spans});
+    sortedEnds_.assign(1, sorted_.size());
+}
+
+void RenderResultBuilder::append(std::span<RenderResultBuilder> parts, unsigned threads)
 {
     RenderResult& r = result_;
+    // The parts' orders join this one's as runs while every span before them has its key.
+    bool keyed = sorted_.size() == r.spans_.size();
+    if (keyed && sorted_.empty())
+        sortedEnds_.clear();
     size_t text = r.text_.size();
     size_t spans = r.spans_.size();
     size_t redacted = r.redactedMarks_.size();
@@ -200,36 +236,64 @@ void RenderResultBuilder::append(std::span<RenderResultBuilder> parts)
         highlighted += part.result_.highlightMarks_.size();
         maps += part.result_.storedMaps_.size();
     }
-    r.text_.reserve(text);
-    r.spans_.reserve(spans);
-    mapOfSpan_.reserve(spans);
-    prefixOfSpan_.reserve(spans);
-    r.redactedMarks_.reserve(redacted);
-    r.highlightMarks_.reserve(highlighted);
-    r.storedMaps_.reserve(maps);
-    for (RenderResultBuilder& part : parts) {
-        RenderResult& p = part.result_;
-        const auto shift = static_cast<int64_t>(r.text_.size());
-        const auto mapShift = static_cast<int32_t>(r.storedMaps_.size());
-        r.text_.append(p.text_);
-        for (RenderSpan& span : p.spans_) {
-            span.outputBody.location += shift;
-            r.spans_.push_back(std::move(span));
-        }
-        for (const int32_t map : part.mapOfSpan_)
-            mapOfSpan_.push_back(map >= 0 ? map + mapShift : map);
-        prefixOfSpan_.insert(prefixOfSpan_.end(), part.prefixOfSpan_.begin(), part.prefixOfSpan_.end());
-        for (RedactedMark& mark : p.redactedMarks_) {
-            mark.outputRange.location += shift;
-            r.redactedMarks_.push_back(std::move(mark));
-        }
-        for (HighlightMark& mark : p.highlightMarks_) {
-            mark.outputRange.location += shift;
-            r.highlightMarks_.push_back(mark);
-        }
-        std::move(p.storedMaps_.begin(), p.storedMaps_.end(), std::back_inserter(r.storedMaps_));
-        part = RenderResultBuilder();
+    // Every part's place in the text, before any is copied.
+    std::vector<int64_t> shifts;
+    shifts.reserve(parts.size());
+    for (int64_t at = static_cast<int64_t>(r.text_.size()); const RenderResultBuilder& part : parts) {
+        shifts.push_back(at);
+        at += static_cast<int64_t>(part.result_.text_.size());
     }
+    // The text (megabytes of memory touched for the first time) has its memory faulted in
+    // on all threads, then is copied on one while the spans, maps and marks are moved on
+    // another.
+    r.text_.reserve(text);
+    faultIn(r.text_.data() + r.text_.size(), (text - r.text_.size()) * sizeof(char16_t), threads);
+    runTasks(2, threads, [&](size_t task) {
+        if (task == 0) {
+            for (const RenderResultBuilder& part : parts)
+                r.text_.append(part.result_.text_);
+            return;
+        }
+        r.spans_.reserve(spans);
+        mapOfSpan_.reserve(spans);
+        prefixOfSpan_.reserve(spans);
+        r.redactedMarks_.reserve(redacted);
+        r.highlightMarks_.reserve(highlighted);
+        r.storedMaps_.reserve(maps);
+        if (keyed)
+            sorted_.reserve(spans);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            RenderResultBuilder& part = parts[i];
+            RenderResult& p = part.result_;
+            const int64_t shift = shifts[i];
+            const auto mapShift = static_cast<int32_t>(r.storedMaps_.size());
+            keyed = keyed && part.sorted_.size() == p.spans_.size();
+            if (keyed && !part.sorted_.empty()) {
+                const auto spanShift = static_cast<uint32_t>(r.spans_.size());
+                for (const Keyed& key : part.sorted_)
+                    sorted_.push_back({key.prefix, key.span + spanShift});
+                sortedEnds_.push_back(sorted_.size());
+            }
+            for (RenderSpan& span : p.spans_) {
+                span.outputBody.location += shift;
+                r.spans_.push_back(std::move(span));
+            }
+            for (const int32_t map : part.mapOfSpan_)
+                mapOfSpan_.push_back(map >= 0 ? map + mapShift : map);
+            prefixOfSpan_.insert(prefixOfSpan_.end(), part.prefixOfSpan_.begin(), part.prefixOfSpan_.end());
+            for (RedactedMark& mark : p.redactedMarks_) {
+                mark.outputRange.location += shift;
+                r.redactedMarks_.push_back(std::move(mark));
+            }
+            for (HighlightMark& mark : p.highlightMarks_) {
+                mark.outputRange.location += shift;
+                r.highlightMarks_.push_back(mark);
+            }
+            std::move(p.storedMaps_.begin(), p.storedMaps_.end(), std::back_inserter(r.storedMaps_));
+        }
+    });
+    for (RenderResultBuilder& part : parts)
+        part = RenderResultBuilder();
 }
 
 RenderResult RenderResultBuilder::finish()
@@ -241,19 +305,39 @@ RenderResult RenderResultBuilder::finish()
     // keyed by its first eight bytes as a big-endian number (short guids padded with
     // zeros), which orders as the bytes do, and only equal keys compare the whole guids.
     // The keys were taken as the spans were added, while their guids were at hand.
-    struct Keyed {
-        uint64_t prefix;
-        uint32_t span;
-    };
-    std::vector<Keyed> keyed(r.spans_.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        keyed[i] = {prefixOfSpan_[i], static_cast<uint32_t>(i)};
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        const int order = r.spans_[a.span].guid.compare(r.spans_[b.span].guid);
-        return order != 0 ? order < 0 : a.span < b.span;  // later spans after earlier ones
-    });
+    // Parts ordered on their own threads are merged a pair of runs at a time; the order is
+    // total (equal guids go by span), so merging gives what one sort gives.
+    std::vector<Keyed> keyed;
+    if (sorted_.size() == r.spans_.size() && !sortedEnds_.empty()) {
+        keyed = std::move(sorted_);
+        std::vector<Keyed> merged(keyed.size());
+        std::vector<size_t> ends = std::move(sortedEnds_);
+        while (ends.size() > 1) {
+            std::vector<size_t> joined;
+            for (size_t i = 0; i < ends.size(); i += 2) {
+                const size_t from = i == 0 ? 0 : ends[i - 1];
+                if (i + 1 == ends.size()) {
+                    std::copy(keyed.begin() + static_cast<ptrdiff_t>(from),
+                              keyed.begin() + static_cast<ptrdiff_t>(ends[i]),
+                              merged.begin() + static_cast<ptrdiff_t>(from));
+                    joined.push_back(ends[i]);
+                    continue;
+                }
+                std::merge(keyed.begin() + static_cast<ptrdiff_t>(from), keyed.begin() + static_cast<ptrdiff_t>(ends[i]),
+                           keyed.begin() + static_cast<ptrdiff_t>(ends[i]),
+                           keyed.begin() + static_cast<ptrdiff_t>(ends[i + 1]),
+                           merged.begin() + static_cast<ptrdiff_t>(from), GuidOrder{r.spans_});
+                joined.push_back(ends[i + 1]);
+            }
+            keyed.swap(merged);
+            ends = std::move(joined);
+        }
+    } else {
+        keyed.resize(r.spans_.size());
+        for (size_t i = 0; i < keyed.size(); ++i)
+            keyed[i] = {prefixOfSpan_[i], static_cast<uint32_t>(i)};
+        std::sort(keyed.begin(), keyed.end(), GuidOrder{r.spans_});
+    }
     r.slots_.reserve(keyed.size());
     for (size_t i = 0; i < keyed.size(); ++i) {
         const uint32_t span = keyed[i].span;
@@ -273,6 +357,8 @@ RenderResult RenderResultBuilder::finish()
     r.storedMaps_.shrink_to_fit();
     mapOfSpan_.clear();
     prefixOfSpan_.clear();
+    sorted_.clear();
+    sortedEnds_.clear();
     return std::move(result_);
 }
 

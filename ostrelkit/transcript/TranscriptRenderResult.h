@@ -116,17 +116,32 @@ public:
     void addPlainSpan(RenderSpan span);
     void addRedactedMark(RedactedMark mark) { result_.redactedMarks_.push_back(std::move(mark)); }
     void addHighlightMark(HighlightMark mark) { result_.highlightMarks_.push_back(std::move(mark)); }
+    // Orders the guids of the spans added so far, on the calling thread: a part written on
+    // a thread of its own does this there, and the finish() of the builder it is appended
+    // to merges the parts' orders instead of sorting all guids again.
+    void sortGuids();
     // Appends what each builder assembled, in order, as if it had been written here: its
-    // positions move by the text already here. The builders are left empty.
-    void append(std::span<RenderResultBuilder> parts);
+    // positions move by the text already here. The builders are left empty. The text is
+    // copied beside the rest on up to `threads` threads (0: one per processor).
+    void append(std::span<RenderResultBuilder> parts, unsigned threads = 1);
     RenderResult finish();
 
 private:
     static uint64_t prefixOf(const std::string& guid);
 
+    // A span's guid keyed for ordering: its first eight bytes, then the whole guid.
+    struct Keyed {
+        uint64_t prefix;
+        uint32_t span;
+    };
+
     RenderResult result_;
     std::vector<int32_t> mapOfSpan_;
     std::vector<uint64_t> prefixOfSpan_;  // each span's guid keyed for the sort of finish()
+    // The keys of the first spans in runs, each run in order; `sortedEnds_` ends each run.
+    // They serve finish() only while they cover every span.
+    std::vector<Keyed> sorted_;
+    std::vector<size_t> sortedEnds_;
 };
 
 }  // namespace ostrel::Transcript

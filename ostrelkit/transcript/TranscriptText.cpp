@@ -3,6 +3,9 @@
 
 #include "ostrelkit/base/ParallelTasks.h"
 
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <iterator>
 #include <unordered_map>
@@ -23,11 +26,33 @@ void appendUtf8(U16String& out, std::string_view text)
     out += toUtf16(text);
 }
 
+// `text` as UTF-16 in `out`, replacing what it held, as `toUtf16` writes it; the buffer is
+// kept from one message to the next instead of one being made for each.
+void widen(U16String& out, std::string_view text)
+{
+    out.clear();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        if (bytes[i] < 0x80) {
+            out.push_back(static_cast<char16_t>(bytes[i++]));
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT_OR_FFFD(bytes, i, length, c);
+        if (U_IS_BMP(c)) {
+            out.push_back(static_cast<char16_t>(c));
+        } else {
+            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+        }
+    }
+}
+
 // One message that will be written.
 struct Emit {
     const MessageRecord* record;
-    U16String text;          // the record's text as UTF-16, unchanged; empty for ASCII text, widened when written
-    int64_t length;          // the text's length in UTF-16 code units
+    int64_t length;          // the text's length in UTF-16 code units; the text is widened when written
     bool stripPlaceholders;
     bool redacted;           // the redaction set holds something for the message
     bool whole;              // wholly redacted: a note takes its place
@@ -92,7 +117,7 @@ private:
     std::optional<std::string> currentDay_;
     const std::string* lastSpeaker_ = nullptr;
     U16String lastSpeakerText_;
-    U16String widened_;  // the ASCII text of the message being written, as UTF-16
+    U16String widened_;  // the text of the message being written, as UTF-16
 };
 
 const RedactionSet& noRedactions()
@@ -136,24 +161,21 @@ void TextPlan::prepare()
     for (const auto& [guid, redactions] : redactions_.byGuid())
         redactedGuids.insert(guid);
     const auto entriesOf = [&](size_t first, size_t last, std::vector<Emit>& into) {
+        // Each message's text is widened here only to be measured; the writer widens it
+        // again into a buffer of its own, so no message keeps a copy in between.
+        U16String text;
         for (const MessageRecord& record : args_.records.subspan(first, last - first)) {
-            // ASCII text is one code unit a byte: it is widened only when written.
+            // ASCII text is one code unit a byte.
             const bool ascii = isAscii(record.text);
-            U16String text = ascii ? U16String() : toUtf16(record.text);
+            const bool strip = args_.trim.dropAttachmentPlaceholders && record.hadAttachment;
+            if (!ascii || strip)
+                widen(text, record.text);
             const auto length = ascii ? static_cast<int64_t>(record.text.size()) : static_cast<int64_t>(text.size());
-            bool strip = false;
-            if (args_.trim.dropAttachmentPlaceholders && record.hadAttachment) {
-                if (ascii)
-                    text.assign(record.text.begin(), record.text.end());
-                if (BodySplice::apply(text, placeholderStripSubstitutions(text)).empty())
-                    continue;  // nothing but placeholders: no line, no note, no count
-                if (ascii)
-                    text.clear();
-                strip = true;
-            }
+            if (strip && BodySplice::apply(text, placeholderStripSubstitutions(text)).empty())
+                continue;  // nothing but placeholders: no line, no note, no count
             const bool redacted = record.guid && redactedGuids.contains(*record.guid);
             const bool whole = redacted && BodySplice::coversWholeMessage(record.guid, length, redactions_);
-            into.push_back({&record, std::move(text), length, strip, redacted, whole});
+            into.push_back({&record, length, strip, redacted, whole});
         }
     };
     const size_t count = args_.records.size();
@@ -338,10 +360,7 @@ const U16String& PieceWriter::speakerText(const std::string& speaker)
 
 U16View PieceWriter::source(const Emit& entry)
 {
-    if (entry.length == 0 || !entry.text.empty())
-        return entry.text;
-    const std::string& text = entry.record->text;
-    widened_.assign(text.begin(), text.end());
+    widen(widened_, entry.record->text);
     return widened_;
 }
 
@@ -542,9 +561,10 @@ RenderResult TextPlan::write()
         const size_t last = lastPiece ? entries_.size() : starts[piece + 1];
         parts[piece].text().reserve(estimate(first, last));
         PieceWriter(*this, parts[piece]).write(first, last, lastPiece);
+        parts[piece].sortGuids();
     });
     appendUtf8(builder.text(), headerText);
-    builder.append(parts);
+    builder.append(parts, args_.threads);
     return builder.finish();
 }
 

@@ -119,6 +119,35 @@ TEST_F(ModelRenderTest, OpeningPublishesTheWholeScopeWithItsMeterAndStatistics)
     EXPECT_EQ(model->coloredTranscript()->attributed().highlights.size(), 2u);
 }
 
+// The payload render reads the transcript as it stands when it starts, even when it was
+// set since the last scope render (whose text the payload render otherwise shares).
+TEST_F(ModelRenderTest, APayloadRenderReadsTheTranscriptAsItStandsNow)
+{
+    open();
+    const std::string written = model->renderedTranscript();
+    ASSERT_FALSE(written.empty());
+    struct Case {
+        const char* what;
+        std::string transcript;
+        std::optional<Prompt> prompt;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {"the render's own", written, std::nullopt, written},
+        {"the render's own with a prompt", written, promptOf("Summarize this."), written + "\n\nSummarize this."},
+        {"another of the same length", std::string(written.size(), 'x'), std::nullopt,
+         std::string(written.size(), 'x')},
+        {"a shorter one", "The transcript.", promptOf("Summarize this."), "The transcript.\n\nSummarize this."},
+        {"the render's own again", written, std::nullopt, written},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->setRenderedTranscript(c.transcript);
+        choose(c.prompt);
+        EXPECT_EQ(model->payloadText(), c.payload);
+    }
+}
+
 TEST_F(ModelRenderTest, TwoQuickPresetChangesPublishOnlyTheSecond)
 {
     open();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
 namespace ostrel {
 namespace {
 
@@ -56,6 +60,95 @@ TEST(ReadingLayout, GroupsSpeakersUntilADayEventOrStrangeLine)
     };
     for (const Case& c : cases)
         EXPECT_EQ(laidOut(c.text), c.expected) << c.text;
+}
+
+// A day line is written in the default locale as it is when the page is laid out, also on
+// a thread that laid out pages in another locale before.
+TEST(ReadingLayout, DayLinesFollowTheDefaultLocaleAndZone)
+{
+    const icu::Locale savedLocale = icu::Locale::getDefault();
+    const std::unique_ptr<icu::TimeZone> savedZone(icu::TimeZone::createDefault());
+    struct Case {
+        const char* locale;
+        const char16_t* zone;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"en_US", u"UTC", "day:\"\nTUESDAY, MARCH 5, 2024\""},
+        {"de_DE", u"UTC", "day:\"\nDIENSTAG, M\u00C4RZ 5, 2024\""},
+        {"en_US", u"Pacific/Kiritimati", "day:\"\nTUESDAY, MARCH 5, 2024\""},
+        {"fr_FR", u"America/Sao_Paulo", "day:\"\nMARDI, MARS 5, 2024\""},
+        {"en_US", u"Pacific/Pago_Pago", "day:\"\nTUESDAY, MARCH 5, 2024\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(c.locale), status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(c.zone));
+        const std::vector<std::string> runs = laidOut("## 2024-03-05 (Tuesday)\n9:41 Ann: a");
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ(runs.front(), c.expected);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(savedLocale, status);
+    icu::TimeZone::setDefault(*savedZone);
+}
+
+// A day line's date is labelled as ICU reads it strictly as year-month-day and writes it in
+// the default locale and zone, whatever the date: real days, days no calendar has, days a
+// zone skipped, other digits, a mark on the tenth character; left as written when unread.
+TEST(ReadingLayout, DayLinesAreReadAsIcuReadsThem)
+{
+    const icu::Locale savedLocale = icu::Locale::getDefault();
+    const std::unique_ptr<icu::TimeZone> savedZone(icu::TimeZone::createDefault());
+    const char* const dates[] = {
+        "2024-03-05 (Tue)", "2024-02-29 (Thu)", "2023-02-29 (Wed)", "1900-02-29", "2000-02-29 (Tue)",
+        "1582-10-10 (x)",   "1582-10-04 (x)",   "0001-01-01 (x)",   "9999-12-31", "2024-13-01 (x)",
+        "2024-00-10 (x)",   "2024-04-31 (x)",   "2024-3-05 (x)",    "2024-03-5",  "\xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x92\xEF\xBC\x94-03-05 (x)",
+        "2024-03-05\xCC\x81 (x)", "2018-11-04 (Sun)", "2011-12-30 (Fri)", "1994-12-31 (Sat)", "0000-01-01",
+    };
+    struct Place {
+        const char* locale;
+        const char16_t* zone;
+    };
+    const Place places[] = {{"en_US", u"UTC"},
+                            {"en_US", u"America/Sao_Paulo"},
+                            {"de_DE", u"Pacific/Apia"},
+                            {"th_TH", u"Pacific/Kiritimati"},
+                            {"en_US@calendar=islamic", u"Asia/Tehran"}};
+    for (const Place& place : places) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(place.locale), status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(place.zone));
+        status = U_ZERO_ERROR;
+        icu::SimpleDateFormat parser(icu::UnicodeString(u"yyyy-MM-dd"), icu::Locale("en_US_POSIX"), status);
+        parser.setLenient(false);
+        icu::SimpleDateFormat formatter(icu::UnicodeString(u"EEEE, MMMM d, yyyy"), icu::Locale::getDefault(), status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        for (const char* date : dates) {
+            SCOPED_TRACE(std::string(place.locale) + " " + date);
+            const U16String afterMark = toUtf16(date);
+            const std::vector<size_t> bounds = graphemeBoundaries(U16View(afterMark));
+            const U16String head = afterMark.substr(0, bounds.size() > 10 ? bounds[10] : afterMark.size());
+            U16String shown = head;
+            const icu::UnicodeString source(head.data(), static_cast<int32_t>(head.size()));
+            icu::ParsePosition position(0);
+            const UDate parsed = parser.parse(source, position);
+            if (position.getErrorIndex() < 0 && position.getIndex() == source.length()) {
+                icu::UnicodeString written;
+                formatter.format(parsed, written);
+                shown = U16String(written.getBuffer(), static_cast<size_t>(written.length()));
+            }
+            const std::vector<std::string> runs = laidOut(std::string("## ") + date + "\n9:41 Ann: a");
+            ASSERT_FALSE(runs.empty());
+            EXPECT_EQ(runs.front(), "day:\"\n" + toUtf8(uppercased(U16View(shown))) + "\"");
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(savedLocale, status);
+    icu::TimeZone::setDefault(*savedZone);
 }
 
 TEST(ReadingLayout, ThemTakesTheGivenName)

@@ -1,3 +1,4 @@
+#include "ostrelkit/base/FreshMemory.h"
 #include "ostrelkit/base/ParallelTasks.h"
 
 #include <sched.h>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -141,6 +143,40 @@ TEST(ParallelTasks, ConcurrentCallersTogetherStayWithinTheBudget)
     }
     EXPECT_LE(most, 3u);
     EXPECT_EQ(backgroundThreadsWorking(), 0u);
+}
+
+// Faulting memory in never changes what it holds: not inside the range, not at its uneven
+// ends, not around it; and fresh memory faulted in takes a copy as any memory does.
+TEST(FreshMemory, FaultingInKeepsWhatTheMemoryHolds)
+{
+    constexpr size_t bytes = size_t{9} << 20;
+    std::vector<unsigned char> memory(bytes);
+    for (size_t i = 0; i < bytes; ++i)
+        memory[i] = static_cast<unsigned char>(i * 131 + i / 4093);
+    const std::vector<unsigned char> before = memory;
+    struct Case {
+        size_t offset;
+        size_t length;
+        unsigned threads;
+    };
+    const Case cases[] = {
+        {0, bytes, 0},           {1, bytes - 2, 2},          {4095, (size_t{3} << 20) + 7, 3},
+        {12345, 100, 4},         {0, 0, 2},                  {bytes / 2, bytes / 2, 8},
+        {777, (size_t{5} << 20) + 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        faultIn(memory.data() + c.offset, c.length, c.threads);
+        EXPECT_TRUE(memory == before);
+    }
+
+    std::u16string text = u"head ";
+    std::u16string part(size_t{3} << 20, u'x');
+    part[12345] = u'\u00E9';
+    text.reserve(text.size() + 2 * part.size());
+    faultIn(text.data() + text.size(), 2 * part.size() * sizeof(char16_t), 2);
+    text.append(part).append(part);
+    EXPECT_EQ(text, u"head " + part + part);
 }
 
 }  // namespace

@@ -104,6 +104,82 @@ TEST(RenderResult, MemberwiseAndEmpty)
     EXPECT_FALSE(result.bodyMap("g").has_value());
 }
 
+namespace {
+
+// Spans over guids that share their first eight bytes, differ only past them or in a
+// padding zero, and come again within a part and across parts; every span has a map of its
+// own, so a guid's lookup tells which of its spans it found.
+void addSpans(RenderResultBuilder& builder, size_t first, size_t last)
+{
+    static const std::string guids[] = {
+        "",         "a",         std::string("a\0", 2), "ab",       "abcdefgh", "abcdefgh0",
+        "abcdefgh1", "abcdefgi", "B",                    "\xC3\xA9", "zzzzzzzzzzzz", "abcdefgh0a",
+    };
+    static constexpr std::u16string_view source = u"0123456789abcdef";
+    for (size_t i = first; i < last; ++i) {
+        const std::string& guid = guids[(i * 7 + i / 5) % std::size(guids)];
+        const auto length = static_cast<int64_t>(4 + i % 9);
+        const auto at = static_cast<int64_t>(builder.text().size());
+        if (i % 3 == 0) {
+            builder.text().append(static_cast<size_t>(length), u'x');
+            builder.addPlainSpan({guid, {at, length}});
+            continue;
+        }
+        OffsetMap map(length, {{IntRange{1, 3}, static_cast<int64_t>(1 + i % 11)}},
+                      source.substr(0, static_cast<size_t>(length)));
+        const int64_t written = map.outputLength();
+        builder.text().append(static_cast<size_t>(written), u'y');
+        builder.addSpan({guid, {at, written}}, std::move(map));
+    }
+}
+
+}  // namespace
+
+// Parts that ordered their guids on their own are merged into the order one sort of all
+// guids gives: every guid finds the map of its last span.
+TEST(RenderResultBuilder, PartsOrderedOnTheirOwnFindWhatOneBuilderFinds)
+{
+    constexpr size_t spans = 240;
+    RenderResultBuilder whole;
+    whole.text() = u"header\n";
+    addSpans(whole, 0, spans);
+    const RenderResult expected = whole.finish();
+
+    struct Case {
+        const char* what;
+        std::vector<size_t> cuts;  // where each part starts after the first
+        bool everyPartOrdered;
+    };
+    std::vector<size_t> everySpan;
+    for (size_t i = 1; i < spans; ++i)
+        everySpan.push_back(i);
+    const Case cases[] = {
+        {"one part", {}, true},
+        {"two parts", {120}, true},
+        {"five uneven parts, one of them empty", {3, 40, 40, 199}, true},
+        {"a span a part", everySpan, true},
+        {"one part not ordered: one sort of all", {60, 130}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<size_t> starts{0};
+        starts.insert(starts.end(), c.cuts.begin(), c.cuts.end());
+        std::vector<RenderResultBuilder> parts(starts.size());
+        for (size_t p = 0; p < starts.size(); ++p) {
+            addSpans(parts[p], starts[p], p + 1 < starts.size() ? starts[p + 1] : spans);
+            if (c.everyPartOrdered || p != 1)
+                parts[p].sortGuids();
+        }
+        RenderResultBuilder joined;
+        joined.text() = u"header\n";
+        joined.append(parts, 2);
+        const RenderResult result = joined.finish();
+        EXPECT_TRUE(result == expected);
+        for (const RenderSpan& span : expected.spans())
+            EXPECT_EQ(result.bodyMap(span.guid), expected.bodyMap(span.guid)) << span.guid;
+    }
+}
+
 TEST(TranscriptHelpers, CommaReactionsStatsAliases)
 {
     const std::pair<int64_t, std::string> commas[] = {

@@ -210,6 +210,51 @@ TEST_F(TranscriptText, TrimOptions)
               "10:00 Them: [photo] no attachment flag\n");
 }
 
+// Every body is written as its text in UTF-16, whatever it holds (ASCII, accents, pairs,
+// broken UTF-8, a placeholder strip) and whatever came before it, and an item flagged up to
+// its last unit is marked while one a unit past it is not.
+TEST_F(TranscriptText, BodiesAreWrittenAsTheirTextInUtf16)
+{
+    const std::string bodies[] = {
+        "plain ascii",
+        "caf\xC3\xA9 \xE2\x86\x92 ok",
+        "pair \xF0\x9F\x98\x80 and \xF0\x9F\x91\x8D",
+        "broken \xC3 lead, \xE2\x82 cut, \xFF byte, \xED\xA0\x80 surrogate",
+        "x",
+        "Look [photo] \xF0\x9F\x98\x80 here",
+        "\xF0\x9F\x98\x80",
+        "ends broken \xF0\x9F\x98",
+        "back to ascii after a long one",
+    };
+    std::vector<MessageRecord> records;
+    std::vector<DetectedSecret> detected;
+    for (size_t i = 0; i < std::size(bodies); ++i) {
+        const std::string guid = "g" + std::to_string(i);
+        records.push_back(record(guid, mar9_0705 + static_cast<double>(i) * 60.0, i % 2 ? "Me" : "Them", bodies[i]));
+        records.back().hadAttachment = i == 5;
+        const auto units = static_cast<int64_t>(toUtf16(bodies[i]).size());
+        detected.push_back({guid, {units - 1, units}, SecretCategory::password});
+        detected.push_back({guid, {units, units + 1}, SecretCategory::password});  // past the body: dropped
+    }
+    for (const bool strip : {false, true}) {
+        SCOPED_TRACE(strip);
+        const RenderResult result = compactText(
+            {.records = records, .trim = {.dropAttachmentPlaceholders = strip}, .detected = detected});
+        ASSERT_EQ(result.spans().size(), std::size(bodies));
+        ASSERT_EQ(result.highlightMarks().size(), std::size(bodies));
+        for (size_t i = 0; i < std::size(bodies); ++i) {
+            SCOPED_TRACE(i);
+            const RenderSpan& span = result.spans()[i];
+            const U16String written = result.text().substr(static_cast<size_t>(span.outputBody.location),
+                                                           static_cast<size_t>(span.outputBody.length));
+            const U16String expected = strip && i == 5 ? toUtf16("Look \xF0\x9F\x98\x80 here") : toUtf16(bodies[i]);
+            EXPECT_EQ(toUtf8(written), toUtf8(expected));
+            EXPECT_EQ(written.size(), expected.size());
+            EXPECT_EQ(result.highlightMarks()[i].outputRange.end(), span.outputBody.end());
+        }
+    }
+}
+
 TEST_F(TranscriptText, RunsOfRemovedMessagesLinesAndMarks)
 {
     std::vector<MessageRecord> records;
