@@ -12,6 +12,12 @@ U16String toUtf16(std::string_view utf8)
 {
     U16String out;
     out.reserve(utf8.size());
+    appendUtf16(out, utf8);
+    return out;
+}
+
+void appendUtf16(U16String& out, std::string_view utf8)
+{
     const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
     const auto length = static_cast<int32_t>(utf8.size());
     int32_t i = 0;
@@ -29,7 +35,6 @@ U16String toUtf16(std::string_view utf8)
             out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
         }
     }
-    return out;
 }
 
 std::string toUtf8(U16View utf16)

@@ -24,6 +24,8 @@ using U16View = std::u16string_view;
 
 // UTF-8 to UTF-16; malformed sequences become U+FFFD.
 U16String toUtf16(std::string_view utf8);
+// The same, appended to `out` (a buffer kept from one text to the next).
+void appendUtf16(U16String& out, std::string_view utf8);
 
 // UTF-16 to UTF-8; lone surrogates become U+FFFD.
 std::string toUtf8(U16View utf16);

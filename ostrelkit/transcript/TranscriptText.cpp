@@ -3,9 +3,6 @@
 
 #include "ostrelkit/base/ParallelTasks.h"
 
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <iterator>
 #include <unordered_map>
@@ -31,22 +28,7 @@ void appendUtf8(U16String& out, std::string_view text)
 void widen(U16String& out, std::string_view text)
 {
     out.clear();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        if (bytes[i] < 0x80) {
-            out.push_back(static_cast<char16_t>(bytes[i++]));
-            continue;
-        }
-        UChar32 c;
-        U8_NEXT_OR_FFFD(bytes, i, length, c);
-        if (U_IS_BMP(c)) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-        }
-    }
+    appendUtf16(out, text);
 }
 
 // One message that will be written.
