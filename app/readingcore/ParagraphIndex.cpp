@@ -5,37 +5,15 @@
 #include "ostrelkit/base/ParallelTasks.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace ostrel {
 
 namespace {
 
-// The first line feed in [from, to), or `to`. Four units are tested at once: the
-// transcript's lines run to dozens of units, and a long text is walked twice.
-int64_t nextLineFeed(U16View text, int64_t from, int64_t to)
-{
-    constexpr uint64_t ones = 0x0001000100010001ULL;
-    constexpr uint64_t highs = 0x8000800080008000ULL;
-    constexpr uint64_t feeds = ones * u'\n';
-    int64_t i = from;
-    for (; i + 4 <= to; i += 4) {
-        uint64_t units = 0;
-        std::memcpy(&units, text.data() + i, sizeof units);
-        const uint64_t x = units ^ feeds;  // a zero unit where a line feed stands
-        if (((x - ones) & ~x & highs) != 0)
-            break;
-    }
-    for (; i < to; ++i)
-        if (text[static_cast<size_t>(i)] == u'\n')
-            return i;
-    return to;
-}
-
 // The first unit in [from, to) that ends a paragraph, or `to`.
 int64_t nextBreak(U16View text, int64_t from, int64_t to, ParagraphPieces::Breaks breaks)
 {
-    return breaks == ParagraphPieces::Breaks::lineFeeds ? nextLineFeed(text, from, to)
+    return breaks == ParagraphPieces::Breaks::lineFeeds ? TextLines::nextLineFeed(text, from, to)
                                                         : TextLines::nextTerminator(text, from, to);
 }
 
