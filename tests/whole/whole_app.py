@@ -1165,7 +1165,9 @@ def main():
         portal.terminate()
         portal.wait()
     if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed", flush=True)
+        print(f"{len(FAILURES)} check(s) failed:", flush=True)
+        for what in FAILURES:
+            print(f"FAIL  {what}", flush=True)
         return 1
     return 0
 

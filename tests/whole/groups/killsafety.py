@@ -70,9 +70,14 @@ def _writing(pid, folder):
     return found
 
 
-def _kill_while_writing(app, folder, timeout=60, ready=lambda: True):
+def _kill_while_writing(app, folder, timeout=60, ready=lambda: True, begin=None):
     """SIGKILL the moment the process writes a file under `folder` (once `ready()` holds); the
-    file it was writing, or None when no write was seen."""
+    file it was writing, or None when no write was seen. With `begin`, the process is stopped
+    first and `begin()` (the key that starts the write) runs while it is, so that a write made
+    as soon as the key arrives is still stepped through."""
+    if begin is not None:
+        app.send_signal(signal.SIGSTOP)
+        begin()
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline and app.poll() is None:
         # The process runs a millisecond at a time and is looked at while stopped, so that a
@@ -146,16 +151,22 @@ def _showing_button(frame, test, timeout=30):
                                             and test(n.name or ""), limit=22), timeout, 0.25)
 
 
-def _type_into_panel(app, known, path):
-    """Answers the save or folder panel that opens with `path`, as a user types it."""
+def _type_into_panel(app, known, path, enter=True):
+    """Answers the save or folder panel that opens with `path`, as a user types it; without
+    `enter`, the path is typed and Return is left to the caller (`_press_return`)."""
     panel = new_window(app.pid, known)
     if not check(panel is not None, "killsafety: the file panel opens"):
         subprocess.run(["import", "-window", "root", os.path.join(WORK, "killsafety-no-panel.png")], check=False)
         return False
     press_keys(panel, "ctrl+a")
     subprocess.run(["xdotool", "type", "--delay", "10", path], check=True)
-    subprocess.run(["xdotool", "key", "Return"], check=True)
+    if enter:
+        _press_return()
     return True
+
+
+def _press_return():
+    subprocess.run(["xdotool", "key", "Return"], check=True)
 
 
 def _go_ahead(frame):
@@ -206,9 +217,11 @@ def check_kill_during_outputs():
         hero.queryAction().doAction(0)
         pump()
         _go_ahead(frame)
-        if not _type_into_panel(app, known, os.path.join(saves, "upload.txt")):
+        if not _type_into_panel(app, known, os.path.join(saves, "upload.txt"), enter=False):
             return
-        seen = _kill_while_writing(app, saves)
+        # The transcript is ready before the panel closes, so the file is written at once:
+        # the stepping starts before the Return that accepts the panel.
+        seen = _kill_while_writing(app, saves, begin=_press_return)
         check(seen is not None, f"killsafety: SIGKILL lands while the saved file is written ({seen})")
     finally:
         stop(app)
@@ -227,9 +240,11 @@ def check_kill_during_outputs():
         known = set(main_windows(app.pid))
         press_keys(wid, "ctrl+s")
         _go_ahead(frame)
-        if not _type_into_panel(app, known, os.path.join(saves, "exported.txt")):
+        if not _type_into_panel(app, known, os.path.join(saves, "exported.txt"), enter=False):
             return
-        seen = _kill_while_writing(app, saves)
+        # The transcript is ready before the panel closes, so the file is written at once:
+        # the stepping starts before the Return that accepts the panel.
+        seen = _kill_while_writing(app, saves, begin=_press_return)
         check(seen is not None, f"killsafety: SIGKILL lands while the export is written ({seen})")
     finally:
         stop(app)
