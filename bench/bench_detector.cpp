@@ -3,16 +3,26 @@
 // category enabled and gating on, in chunks of 512 consecutive records as the detection
 // cache runs them. Targets: at least 40,000 messages per second on one core, and at least
 // 1.7 times that on two threads.
+//
+// With OSTREL_DETECTOR_RECORDS naming a JSON Lines file of records as `ostrel-kit read`
+// writes them (guid, date, speaker, text; other lines skipped), the detection cache's pass
+// over those records is measured too, on one and two threads, as a selection runs it.
 
+#include "ostrelkit/base/IsoDate.h"
 #include "ostrelkit/detection/SecretDetector.h"
+#include "ostrelkit/fit/DetectionCache.h"
 #include "tests/support/TempDir.h"
 #include "tools/sampledb/Generator.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -105,6 +115,69 @@ void BM_Detect(benchmark::State& state)
 
 BENCHMARK(BM_Detect)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+std::vector<MessageRecord> fileRecords(const char* path)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error(std::string("cannot read ") + path);
+    std::vector<MessageRecord> records;
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto object = nlohmann::json::parse(line, nullptr, false);
+        if (!object.is_object() || !object.contains("text") || !object["text"].is_string())
+            continue;
+        MessageRecord record;
+        if (object.contains("guid") && object["guid"].is_string())
+            record.guid = object["guid"].get<std::string>();
+        if (object.contains("date") && object["date"].is_string())
+            record.date = parseIsoDate(object["date"].get<std::string>()).value_or(Date{});
+        record.speaker = object.value("speaker", std::string("Them"));
+        record.isTarget = record.speaker != "Me";
+        record.text = object["text"].get<std::string>();
+        record.isInvisibleInk = object.value("isInvisibleInk", false);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+void BM_CacheAll(benchmark::State& state, const std::vector<MessageRecord>* list)
+{
+    const auto threads = static_cast<unsigned>(state.range(0));
+    size_t found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<DetectionCache>(*list, DetectionCache::Detector{}, threads);
+        state.ResumeTiming();
+        found = 0;
+        for (const auto& items : *cache->all(SecretCategorySet::all()))
+            found += items.size();
+        state.PauseTiming();
+        cache.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * list->size()));
+    state.counters["messages"] = static_cast<double>(list->size());
+    state.counters["found"] = static_cast<double>(found);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    static std::vector<MessageRecord> fromFile;
+    if (const char* path = std::getenv("OSTREL_DETECTOR_RECORDS")) {
+        fromFile = fileRecords(path);
+        benchmark::RegisterBenchmark("BM_CacheAll", BM_CacheAll, &fromFile)
+            ->Arg(1)
+            ->Arg(2)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(3.0);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,8 +1,8 @@
 #include "ostrelkit/detection/BIP39Wordlist.h"
 
+#include <array>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace ostrel {
 
@@ -35,13 +35,32 @@ std::optional<int> BIP39Wordlist::indexOf(std::string_view word)
 
 bool BIP39Wordlist::containsPacked(uint64_t packed)
 {
-    static const auto set = [] {
-        std::unordered_set<uint64_t> all;
-        for (const std::string_view word : words())
-            all.insert(pack(word));
-        return all;
+    // Open addressing over twice as many slots as words, found by a multiplicative hash;
+    // 0, which no word packs to, marks an empty slot.
+    constexpr size_t slotBits = 12;
+    constexpr size_t slotMask = (size_t{1} << slotBits) - 1;
+    const auto slotOf = [](uint64_t key) {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - slotBits));
+    };
+    static const auto table = [&] {
+        std::array<uint64_t, size_t{1} << slotBits> slots{};
+        for (const std::string_view word : words()) {
+            const uint64_t key = pack(word);
+            size_t slot = slotOf(key);
+            while (slots[slot] != 0 && slots[slot] != key)
+                slot = (slot + 1) & slotMask;
+            slots[slot] = key;
+        }
+        return slots;
     }();
-    return packed != 0 && set.contains(packed);
+    if (packed == 0)
+        return false;
+    for (size_t slot = slotOf(packed);; slot = (slot + 1) & slotMask) {
+        if (table[slot] == packed)
+            return true;
+        if (table[slot] == 0)
+            return false;
+    }
 }
 
 }  // namespace ostrel

@@ -5,7 +5,8 @@
 
 namespace ostrel {
 
-DetectorInput::DetectorInput(std::span<const MessageRecord> records, bool gated) : records_(records), gated_(gated)
+DetectorInput::DetectorInput(std::span<const MessageRecord> records, bool gated, bool prechecks)
+    : records_(records), gated_(gated), prechecks_(prechecks)
 {
     bodies_.reserve(records.size());
     profiles_.reserve(records.size());
@@ -16,7 +17,7 @@ DetectorInput::DetectorInput(std::span<const MessageRecord> records, bool gated)
             continue;
         }
         NormalizedText body = TextNormalizer::normalize(toUtf16(record.text));
-        profiles_.emplace_back(TextProfile(body.text, gated));
+        profiles_.emplace_back(TextProfile(body.text, gated, prechecks));
         bodies_.emplace_back(std::move(body));
     }
 }

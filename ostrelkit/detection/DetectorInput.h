@@ -33,7 +33,8 @@ public:
     };
 
     // Every caller builds it gated; ungated, every enabled rule runs on every message.
-    DetectorInput(std::span<const MessageRecord> records, bool gated);
+    // Without prechecks the rules skip their quick tests (see TextProfile::prechecks).
+    DetectorInput(std::span<const MessageRecord> records, bool gated, bool prechecks = true);
     // From bodies and profiles made elsewhere (in parallel), one entry per record, as the
     // constructor above would make them.
     DetectorInput(std::span<const MessageRecord> records, std::vector<std::optional<NormalizedText>> bodies,
@@ -46,6 +47,7 @@ public:
     const std::vector<std::optional<NormalizedText>>& bodies() const { return bodies_; }
     const std::vector<std::optional<TextProfile>>& profiles() const { return profiles_; }
     bool gated() const { return gated_; }
+    bool prechecks() const { return prechecks_; }
 
     // The findings of message `index` alone; the message before it serves as context when
     // it is at or after `first` and at most 15 minutes older.
@@ -65,6 +67,7 @@ private:
     std::vector<std::optional<NormalizedText>> bodies_;
     std::vector<std::optional<TextProfile>> profiles_;
     bool gated_ = true;
+    bool prechecks_ = true;
 };
 
 }  // namespace ostrel

@@ -23,7 +23,8 @@ std::optional<DetectedSecret> DetectorInput::answer(size_t index, SecretCategory
     const U16View asked = bodies_[index]->text;
     if (asked.size() > 200 || !profiles_[index]->hasAny({"pas", "pw", "wifi", "wi-fi", "pin", "code", "comb"}))
         return std::nullopt;
-    if (!SecretDetector::question.matchesAnywhere(asked) || !SecretDetector::asks.matchesAnywhere(asked))
+    if (!profiles_[index]->asciiMayHold({"password", "passcode", "pw", "wifi", "wi-fi", "pin", "code", "comb"}) ||
+        !SecretDetector::question.matchesAnywhere(asked) || !SecretDetector::asks.matchesAnywhere(asked))
         return std::nullopt;
 
     const size_t replyIndex = index + 1;

@@ -59,7 +59,7 @@ DetectorInput::Joined DetectorInput::joined(size_t start, size_t windowLower, si
         context = U16View(bodies_[start - 1]->text);
         contextProfile = &*profiles_[start - 1];
     }
-    const TextProfile profile(text, gated_);
+    const TextProfile profile(text, gated_, prechecks_);
     DetectorScan scan(text, context, categories, profile, contextProfile);
     scan.run();
 

@@ -7,11 +7,11 @@
 namespace ostrel {
 
 std::vector<DetectedSecret> SecretDetector::detect(std::span<const MessageRecord> records, SecretCategorySet enabled,
-                                                   bool gated)
+                                                   bool gated, bool prechecks)
 {
     if (enabled.isEmpty() || records.empty())
         return {};
-    const DetectorInput input(records, gated);
+    const DetectorInput input(records, gated, prechecks);
     const size_t count = records.size();
     std::vector<DetectedSecret> found;
     const auto append = [&](std::vector<DetectedSecret> more) {

@@ -36,9 +36,11 @@ public:
     static constexpr SecretCategorySet joinedCategories{SecretCategory::creditCard, SecretCategory::ssn,
                                                         SecretCategory::bankAccount, SecretCategory::seedPhrase};
 
-    // Findings with ranges in UTF-16 units of each record's text as written.
+    // Findings with ranges in UTF-16 units of each record's text as written. Without
+    // prechecks the rules run every expression their gates let through; the findings are
+    // the same, only slower.
     static std::vector<DetectedSecret> detect(std::span<const MessageRecord> records, SecretCategorySet enabled,
-                                              bool gated = true);
+                                              bool gated = true, bool prechecks = true);
     // The flagged ranges of one text that is not a message (a label, a name, a prompt):
     // the single-text scan alone, in hit order, without consolidation.
     static std::vector<IntRange> ranges(U16View text, SecretCategorySet enabled);

@@ -16,17 +16,33 @@ constexpr uint64_t packWord(std::string_view word)
     return packed;
 }
 
-constexpr auto packedNumberWords = [] {
-    std::array<uint64_t, 11> words{packWord("zero"), packWord("oh"),  packWord("one"),   packWord("two"),
-                                   packWord("three"), packWord("four"), packWord("five"), packWord("six"),
-                                   packWord("seven"), packWord("eight"), packWord("nine")};
-    std::sort(words.begin(), words.end());
-    return words;
+constexpr std::array<uint64_t, 11> packedNumberWords{
+    packWord("zero"), packWord("oh"),   packWord("one"),   packWord("two"),   packWord("three"), packWord("four"),
+    packWord("five"), packWord("six"),  packWord("seven"), packWord("eight"), packWord("nine")};
+
+// The number words in sixteen slots by a multiplicative hash under which no two of them
+// share a slot, so a word is tested with one comparison.
+constexpr uint64_t numberWordFactor = 0xD87064FC83DAB265;
+
+constexpr size_t numberWordSlot(uint64_t packed)
+{
+    return static_cast<size_t>((packed * numberWordFactor) >> 60);
+}
+
+constexpr auto numberWordSlots = [] {
+    std::array<uint64_t, 16> slots{};
+    for (const uint64_t word : packedNumberWords)
+        slots[numberWordSlot(word)] = word;
+    return slots;
 }();
+
+static_assert(std::count_if(numberWordSlots.begin(), numberWordSlots.end(), [](uint64_t slot) { return slot != 0; }) ==
+                  std::ssize(packedNumberWords),
+              "two number words share a slot");
 
 bool isNumberWord(uint64_t packed)
 {
-    return std::binary_search(packedNumberWords.begin(), packedNumberWords.end(), packed);
+    return packed != 0 && numberWordSlots[numberWordSlot(packed)] == packed;
 }
 
 }  // namespace

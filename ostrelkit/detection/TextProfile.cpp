@@ -5,17 +5,39 @@
 #include <algorithm>
 
 namespace ostrel {
+namespace {
 
-TextProfile::TextProfile(U16View text, bool gated)
+size_t pairBit(uint8_t first, uint8_t second)
+{
+    return (static_cast<size_t>(first & 31u) << 5) | (second & 31u);
+}
+
+// Whether every adjacent pair of the word has its bit set; a word of one byte has none.
+bool pairsPresent(const std::array<uint64_t, 16>& pairs, std::string_view word)
+{
+    for (size_t i = 1; i < word.size(); ++i) {
+        const size_t bit = pairBit(static_cast<uint8_t>(word[i - 1]), static_cast<uint8_t>(word[i]));
+        if (((pairs[bit >> 6] >> (bit & 63)) & 1) == 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TextProfile::TextProfile(U16View text, bool gated, bool withPrechecks)
 {
     if (!gated) {
         digits = bipWords = bipRun = longestToken = colons = longestDigitRun = unbounded;
         longTokens = {IntRange{0, static_cast<int64_t>(text.size())}};
         nonASCII = true;
         open = true;
+        pairs.fill(~uint64_t{0});
+        prechecks = false;
         return;
     }
     lower.resize(text.size());
+    uint8_t previousByte = 0;
 
     int64_t digitRun = 0;
     int64_t tokenStart = -1;
@@ -61,12 +83,17 @@ TextProfile::TextProfile(U16View text, bool gated)
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         const auto position = static_cast<int64_t>(i);
-        if (unit >= 0x80) {
+        uint8_t byte = 0x80;
+        if (unit >= 0x80)
             nonASCII = true;
-            lower[i] = static_cast<char>(0x80);
-        } else {
-            lower[i] = static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit | 0x20 : unit);
+        else
+            byte = static_cast<uint8_t>(unit >= u'A' && unit <= u'Z' ? unit | 0x20 : unit);
+        lower[i] = static_cast<char>(byte);
+        if (i > 0) {
+            const size_t bit = pairBit(previousByte, byte);
+            pairs[bit >> 6] |= uint64_t{1} << (bit & 63);
         }
+        previousByte = byte;
         if (unit >= u'0' && unit <= u'9') {
             ++digits;
             longestDigitRun = std::max(longestDigitRun, ++digitRun);
@@ -90,13 +117,17 @@ TextProfile::TextProfile(U16View text, bool gated)
     }
     endToken(static_cast<int64_t>(text.size()));
     endWord();
+    if (!withPrechecks) {
+        pairs.fill(~uint64_t{0});
+        prechecks = false;
+    }
 }
 
 bool TextProfile::has(std::string_view word) const
 {
     if (open)
         return true;
-    if (lower.size() < word.size())
+    if (lower.size() < word.size() || !pairsPresent(pairs, word))
         return false;
     return std::string_view(lower).find(word) != std::string_view::npos;
 }
@@ -108,8 +139,16 @@ bool TextProfile::hasAny(std::span<const std::string_view> words) const
     if (open)
         return true;
     return std::any_of(words.begin(), words.end(), [&](std::string_view word) {
-        return !word.empty() && lower.size() >= word.size() && std::string_view(lower).find(word) != std::string_view::npos;
+        return !word.empty() && lower.size() >= word.size() && pairsPresent(pairs, word) &&
+               std::string_view(lower).find(word) != std::string_view::npos;
     });
+}
+
+bool TextProfile::asciiMayHold(std::initializer_list<std::string_view> words) const
+{
+    if (!prechecks || nonASCII)
+        return true;
+    return hasAny(words);
 }
 
 bool TextProfile::hasAny(std::initializer_list<std::string_view> words) const

@@ -2,11 +2,13 @@
 
 // A one-pass summary of a text that lets the detector rules skip texts that cannot hold
 // what they look for: digit counts, the longest token, a lower-case ASCII copy for
-// substring tests, and counts of BIP-39 words.
+// substring tests (with the set of its letter pairs, which answers most tests without a
+// search), and counts of BIP-39 words.
 
 #include "ostrelkit/base/IntRange.h"
 #include "ostrelkit/base/Text.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -31,15 +33,26 @@ struct TextProfile {
     // One byte per UTF-16 unit: ASCII lower-cased, 128 for anything above 127, so a word
     // never matches across a non-ASCII character.
     std::string lower;
+    // The adjacent byte pairs of `lower`, each as one bit of 1,024 made of the low five bits
+    // of both bytes: a word with a pair whose bit is clear is not in the text.
+    std::array<uint64_t, 16> pairs{};
     bool open = false;             // ungated: every word test succeeds
+    // Whether the rules may turn a text away by a quick test of their own (a missing
+    // letter pair, no run long enough for a key) before an expression its gate let through.
+    // Without, every such expression runs; the findings are the same either way.
+    bool prechecks = true;
 
     TextProfile() = default;
-    TextProfile(U16View text, bool gated);
+    TextProfile(U16View text, bool gated, bool withPrechecks = true);
 
     // Substring tests on `lower`; words are lower-case ASCII.
     bool has(std::string_view word) const;
     bool hasAny(std::initializer_list<std::string_view> words) const;
     bool hasAny(std::span<const std::string_view> words) const;
+    // For texts without non-ASCII characters (an ASCII word of a case-insensitive
+    // expression can only match such a text where `lower` holds it), whether any of the
+    // words is in the text; for all others, and without prechecks, true.
+    bool asciiMayHold(std::initializer_list<std::string_view> words) const;
 
     bool operator==(const TextProfile&) const = default;
 };

@@ -4,8 +4,8 @@
 #include "ostrelkit/detection/SecretDetector.h"
 
 #include <algorithm>
-#include <map>
-#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace ostrel {
 
@@ -34,19 +34,22 @@ DetectionCache::PerRecord DetectionCache::detect(std::span<const MessageRecord> 
 {
     const size_t windowLower = lo > contextBefore ? lo - contextBefore : 0;
     const size_t windowUpper = std::min(hi + contextAfter, records.size());
-    std::map<std::string, std::vector<DetectedSecret>> byGuid;
-    for (size_t i = lo; i < hi; ++i)
-        if (records[i].guid)
-            byGuid.try_emplace(*records[i].guid);
-    for (DetectedSecret& item : detector_(records.subspan(windowLower, windowUpper - windowLower), enabled))
-        if (const auto own = byGuid.find(item.guid); own != byGuid.end())
-            own->second.push_back(std::move(item));
-    // A guid that occurs twice takes its items once, at its first record.
+    std::vector<DetectedSecret> found = detector_(records.subspan(windowLower, windowUpper - windowLower), enabled);
     PerRecord items(hi - lo);
-    for (size_t i = lo; i < hi; ++i)
+    if (found.empty())
+        return items;
+    // The items of each guid in the detector's order. Most windows have none or a few, so
+    // only their guids are looked up, not every record's.
+    std::unordered_map<std::string_view, std::vector<size_t>> byGuid;
+    for (size_t k = 0; k < found.size(); ++k)
+        byGuid[found[k].guid].push_back(k);
+    // A guid that occurs twice takes its items once, at its first record; the items of
+    // context records are dropped.
+    for (size_t i = lo; i < hi && !byGuid.empty(); ++i)
         if (records[i].guid)
             if (const auto own = byGuid.find(*records[i].guid); own != byGuid.end()) {
-                items[i - lo] = std::move(own->second);
+                for (const size_t k : own->second)
+                    items[i - lo].push_back(std::move(found[k]));
                 byGuid.erase(own);
             }
     return items;

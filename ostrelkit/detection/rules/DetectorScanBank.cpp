@@ -57,13 +57,30 @@ bool isIban(U16View prefix)
     return length != ibanLengths().end() && length->second == compact.size() && DetectorScan::mod97(compact);
 }
 
+// Whether two letters stand right before two ASCII digits somewhere, as an IBAN candidate
+// starts. Any non-ASCII unit counts as a letter: a case-insensitive [A-Z] also matches a
+// few of them (the long s, the Kelvin sign).
+bool mayHoldIban(U16View text)
+{
+    const auto letter = [](char16_t unit) {
+        const auto folded = static_cast<char16_t>(unit | 0x20);
+        return unit >= 0x80 || (folded >= u'a' && folded <= u'z');
+    };
+    const auto digit = [](char16_t unit) { return unit >= u'0' && unit <= u'9'; };
+    for (size_t i = 0; i + 3 < text.size(); ++i)
+        if (digit(text[i + 2]) && digit(text[i + 3]) && letter(text[i]) && letter(text[i + 1]))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void DetectorScan::bank()
 {
     // The candidate may have taken a group of the following text (a year after the IBAN):
     // shorter prefixes are tried until one is an IBAN.
-    for (const RegexMatch& match : ibanCandidate.matches(ns)) {
+    const bool ibanShape = !profile.prechecks || mayHoldIban(ns);
+    for (const RegexMatch& match : ibanShape ? ibanCandidate.matches(ns) : std::vector<RegexMatch>{}) {
         const IntRange range = match.range();
         const U16View text = ns.substr(static_cast<size_t>(range.lower), static_cast<size_t>(range.length()));
         for (size_t n = text.size(); n >= 15; --n) {

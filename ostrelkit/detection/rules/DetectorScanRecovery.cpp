@@ -50,6 +50,22 @@ bool bitLockerBlocks(U16View text)
     return block % 11 == 0;
 }
 
+// Whether the text has a run of 29 units that a grouped key could be made of: letters,
+// digits and hyphens. Any non-ASCII unit counts, as a case-insensitive [A-Z] matches a few.
+bool mayHoldGroupedKey(U16View text)
+{
+    size_t run = 0;
+    for (const char16_t unit : text) {
+        const auto folded = static_cast<char16_t>(unit | 0x20);
+        const bool part = unit >= 0x80 || (folded >= u'a' && folded <= u'z') || (unit >= u'0' && unit <= u'9') ||
+                          unit == u'-';
+        run = part ? run + 1 : 0;
+        if (run >= 29)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void DetectorScan::recoveryKeys()
@@ -64,10 +80,8 @@ void DetectorScan::recoveryKeys()
             if (bitLockerBlocks(slice(ns, match.range())))
                 report(match.range(), SecretCategory::recoveryKey);
 
-    if (profile.longestToken >= 29 && profile.has("-")) {
-        std::vector<IntRange> keywords;
-        for (const RegexMatch& match : recoveryKeyword.matches(ns))
-            keywords.push_back(match.range());
+    if (profile.longestToken >= 29 && profile.has("-") && (!profile.prechecks || mayHoldGroupedKey(ns))) {
+        std::optional<std::vector<IntRange>> keywords;
         std::optional<bool> keywordInContext;
         for (const DetectorRegex* form : {&groupedKey, &fiveByFive})
             for (const RegexMatch& match : form->matches(ns)) {
@@ -77,7 +91,12 @@ void DetectorScan::recoveryKeys()
                     continue;
                 // Capitals alone mark a product or recovery key; other keys need a keyword.
                 bool hit = form == &groupedKey && uppercased(text) == text;
-                hit = hit || isNear(match.range(), keywords, 60);
+                if (!hit && !keywords) {
+                    keywords.emplace();
+                    for (const RegexMatch& keyword : recoveryKeyword.matches(ns))
+                        keywords->push_back(keyword.range());
+                }
+                hit = hit || isNear(match.range(), *keywords, 60);
                 if (!hit && context) {
                     if (!keywordInContext)
                         keywordInContext = recoveryKeyword.matchesAnywhere(*context);

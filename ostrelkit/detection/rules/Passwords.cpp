@@ -6,6 +6,8 @@
 #include "ostrelkit/detection/rules/DetectorScan.h"
 #include "ostrelkit/detection/AsciiUnits.h"
 
+#include <algorithm>
+
 namespace ostrel {
 namespace {
 
@@ -36,6 +38,14 @@ bool mentionsRussianPassword(U16View text)
     if (text.find(u'\u043F') == U16View::npos && text.find(u'\u041F') == U16View::npos)
         return false;
     return lowercased(text).find(u"пароль") != U16String::npos;
+}
+
+// Whether the text holds the first character of one of the CJK labels.
+bool mayHoldCjkLabel(U16View text)
+{
+    return std::any_of(text.begin(), text.end(), [](char16_t unit) {
+        return unit == u'\u30D1' || unit == u'\u5BC6' || unit == u'\uBE44' || unit == u'\u6697';
+    });
 }
 
 }  // namespace
@@ -74,16 +84,16 @@ void DetectorScan::passwords()
                 if (plausibleSecret(slice(ns, *value)))
                     report(*value, SecretCategory::password);
     };
-    if (triggerWords)
+    if (triggerWords && profile.asciiMayHold({"password", "passcode", "pw"}))
         reportPlausible(valueFirst);
-    if (profile.has("/"))
+    if (profile.has("/") && profile.asciiMayHold({"log", "user", "cred", "account", "acct"}))
         reportPlausible(userSlashPassword);
 
     if (profile.hasAny(internationalPrecheck) || (profile.nonASCII && mentionsRussianPassword(ns)))
         i18nPasswords();
 
     // The CJK labels are non-ASCII, so a text without such characters cannot hold them.
-    if (profile.nonASCII)
+    if (profile.nonASCII && (!profile.prechecks || mayHoldCjkLabel(ns)))
         reportUnlessStopWord(cjkPassword);
 }
 

@@ -19,9 +19,9 @@ namespace {
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
-std::string cell(const std::string& ref, int index, bool header = false)
+std::string cell(const std::string& ref, int index, bool inHeader = false)
 {
-    return "<c r=\"" + ref + "\"" + (header ? " s=\"1\"" : "") + " t=\"s\"><v>" + std::to_string(index) + "</v></c>";
+    return "<c r=\"" + ref + "\"" + (inHeader ? " s=\"1\"" : "") + " t=\"s\"><v>" + std::to_string(index) + "</v></c>";
 }
 
 std::string si(const std::string& text) { return "<si><t xml:space=\"preserve\">" + text + "</t></si>"; }

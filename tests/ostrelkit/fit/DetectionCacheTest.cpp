@@ -122,6 +122,49 @@ TEST(DetectionCache, PresetChangesAreAnsweredFromTheCache)
     EXPECT_EQ(counted.calls - before, 3);
 }
 
+// Items go to the record of their guid inside the chunk, in the detector's order; a guid
+// that occurs twice takes all its items at its first record, and the items of context
+// records and of unknown guids are left to the chunk that owns them, or dropped.
+TEST(DetectionCache, ItemsGoToTheFirstRecordOfTheirGuid)
+{
+    std::vector<MessageRecord> records;
+    for (size_t i = 0; i < 600; ++i)
+        records.push_back(message("g" + std::to_string(i), "plain", 60.0 * static_cast<double>(i)));
+    records[7].guid = "g3";
+    records[9].guid.reset();
+    for (const size_t flagged : {3, 7, 9, 511, 512})
+        records[flagged].text = "flag";
+    const DetectionCache::Detector detector = [](std::span<const MessageRecord> list, SecretCategorySet) {
+        std::vector<DetectedSecret> found{{"nowhere", {0, 1}, SecretCategory::password}};
+        for (const MessageRecord& record : list)
+            if (record.text == "flag" && record.guid)
+                for (const int64_t lower : {0, 1})
+                    found.push_back({*record.guid, {lower, lower + 1}, SecretCategory::password});
+        return found;
+    };
+    DetectionCache cache(records, detector, 2);
+    const auto items = cache.all(passwords);
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), records.size());
+    const auto ranges = [&](size_t index) {
+        std::vector<IntRange> list;
+        for (const DetectedSecret& item : (*items)[index]) {
+            EXPECT_EQ(item.guid, *records[index].guid);
+            list.push_back(item.range);
+        }
+        return list;
+    };
+    const std::vector<IntRange> pair{{0, 1}, {1, 2}};
+    EXPECT_EQ(ranges(3), (std::vector<IntRange>{{0, 1}, {1, 2}, {0, 1}, {1, 2}}));
+    EXPECT_EQ(ranges(511), pair);
+    EXPECT_EQ(ranges(512), pair);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i != 3 && i != 511 && i != 512) {
+            EXPECT_TRUE((*items)[i].empty()) << i;
+        }
+    }
+}
+
 TEST(DetectionCache, ScopeEdgesTakeNoContextFromOutside)
 {
     const std::vector<MessageRecord> records = conversation();
