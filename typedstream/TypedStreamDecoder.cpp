@@ -76,7 +76,11 @@ TypedStreamDecoder::TypedStreamDecoder(std::span<const uint8_t> blob)
 std::vector<Archivable> TypedStreamDecoder::run()
 {
     validateHeader();
+    // A message body holds a dozen or two entries; room for them up front spares the
+    // vectors most of their growth.
     std::vector<Archivable> results;
+    results.reserve(16);
+    objectTable_.reserve(32);
     while (idx_ < stream_.size()) {
         while (idx_ < stream_.size() && stream_[idx_] == END)
             ++idx_;
@@ -255,7 +259,7 @@ const std::vector<Type>* TypedStreamDecoder::getType(bool embedded)
         std::vector<Type> types = readType();
         if (embedded) {
             objectTable_.push_back(Archivable::type(types));
-            seenEmbeddedTypes_.insert(static_cast<uint32_t>(typesTable_.size()));
+            markEmbedded(typesTable_.size());
         }
         typesTable_.push_back(std::move(types));
         return &typesTable_.back();
@@ -275,9 +279,9 @@ const std::vector<Type>* TypedStreamDecoder::getType(bool embedded)
         return nullptr;
     const std::vector<Type>& types = typesTable_[reference];
     charge(types);
-    if (embedded && !seenEmbeddedTypes_.contains(reference)) {
+    if (embedded && !(reference < seenEmbeddedTypes_.size() && seenEmbeddedTypes_[reference])) {
         objectTable_.push_back(Archivable::type(types));
-        seenEmbeddedTypes_.insert(reference);
+        markEmbedded(reference);
     }
     return &types;
 }
@@ -287,6 +291,9 @@ std::optional<Archivable> TypedStreamDecoder::readTypes(const std::vector<Type>&
     if (depth > maxNesting)
         throw Error::tooComplex();
     std::vector<Object> out;
+    // A single type may give no value at all (an object that is returned as a whole).
+    if (foundTypes.size() > 1)
+        out.reserve(foundTypes.size());
     bool isObject = false;
     for (const Type& type : foundTypes) {
         switch (type.kind) {
@@ -315,20 +322,21 @@ std::optional<Archivable> TypedStreamDecoder::readTypes(const std::vector<Type>&
         case Type::Kind::object: {
             placeholder_ = static_cast<int64_t>(objectTable_.size());
             objectTable_.push_back(Archivable::placeholder());
-            std::optional<Archivable> result = readObject();
-            if (result) {
+            // Only what is taken from the entry is copied; the entry may be the slot just
+            // added, so the object's copy is made before the slot goes.
+            if (const Archivable* result = readObject()) {
                 switch (result->kind) {
                 case Archivable::Kind::object:
                     if (!result->values.empty()) {
                         // A reference to a finished object stands for itself.
+                        Archivable finished = *result;
                         placeholder_.reset();
                         objectTable_.pop_back();
-                        return result;
+                        return finished;
                     }
                     break;
                 case Archivable::Kind::data:
-                    for (auto& value : result->values)
-                        out.push_back(std::move(value));
+                    out.insert(out.end(), result->values.begin(), result->values.end());
                     break;
                 case Archivable::Kind::class_:
                     out.push_back(Object{result->cls});
@@ -381,58 +389,58 @@ std::optional<Archivable> TypedStreamDecoder::readTypes(const std::vector<Type>&
     return Archivable::data(std::move(out));
 }
 
-std::optional<Archivable> TypedStreamDecoder::readObject()
+const Archivable* TypedStreamDecoder::readObject()
 {
     const uint8_t byte = current();
     if (byte == EMPTY) {
         ++idx_;
-        return std::nullopt;
+        return nullptr;
     }
     int64_t reference;
     if (byte == START) {
-        ClassResult result = readClass();
-        if (auto* chain = std::get_if<std::vector<Archivable>>(&result.value)) {
-            for (auto& cls : *chain)
-                objectTable_.push_back(std::move(cls));
-            return std::nullopt;
-        }
-        reference = std::get<int64_t>(result.value);
+        const std::optional<int64_t> known = readClass();
+        if (!known)
+            return nullptr;
+        reference = *known;
     } else {
         reference = readPointer();
     }
     if (reference < 0 || static_cast<uint64_t>(reference) >= objectTable_.size())
-        return std::nullopt;
+        return nullptr;
     const Archivable& entry = objectTable_[static_cast<size_t>(reference)];
     charge(entry);
-    return entry;
+    return &entry;
 }
 
-TypedStreamDecoder::ClassResult TypedStreamDecoder::readClass()
+std::optional<int64_t> TypedStreamDecoder::readClass()
 {
     const uint8_t first = current();
     if (first == EMPTY) {
         ++idx_;
-        return {std::vector<Archivable>{}};
+        return std::nullopt;
     }
     if (first != START)
-        return {static_cast<int64_t>(readPointer())};
+        return static_cast<int64_t>(readPointer());
 
     // A class chain, most derived first: each class is followed by its superclass, until
-    // a reference to a known class or EMPTY ends the chain.
-    std::vector<Archivable> chain;
+    // a reference to a known class or EMPTY ends the chain. The classes go into the object
+    // table as they are read: a failure anywhere fails the whole decoding, so no half
+    // chain is ever seen.
+    bool chainEmpty = true;
     for (;;) {
         while (current() == START)
             ++idx_;
         const uint64_t length = readUnsignedInt();
         if (length >= REFERENCE_TAG) {
-            if (chain.empty())
-                return {static_cast<int64_t>(length - REFERENCE_TAG)};
+            if (chainEmpty)
+                return static_cast<int64_t>(length - REFERENCE_TAG);
             break;  // a superclass reference adds nothing
         }
         std::string name = readExactAsString(length);
         const uint64_t version = readUnsignedInt();
         typesTable_.push_back({Type::className(name)});
-        chain.push_back(Archivable::ofClass(Class{std::move(name), version}));
+        objectTable_.push_back(Archivable::ofClass(Class{std::move(name), version}));
+        chainEmpty = false;
 
         const uint8_t next = current();
         if (next == EMPTY) {
@@ -444,7 +452,14 @@ TypedStreamDecoder::ClassResult TypedStreamDecoder::readClass()
             break;
         }
     }
-    return {std::move(chain)};
+    return std::nullopt;
+}
+
+void TypedStreamDecoder::markEmbedded(size_t typeIndex)
+{
+    if (typeIndex >= seenEmbeddedTypes_.size())
+        seenEmbeddedTypes_.resize(typeIndex + 1);
+    seenEmbeddedTypes_[typeIndex] = true;
 }
 
 }  // namespace ostrel::typedstream

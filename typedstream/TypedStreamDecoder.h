@@ -8,10 +8,8 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace ostrel::typedstream {
@@ -38,10 +36,6 @@ public:
     static constexpr int maxNesting = 256;
 
 private:
-    struct ClassResult {
-        std::variant<int64_t, std::vector<Archivable>> value;  // a reference or a chain
-    };
-
     explicit TypedStreamDecoder(std::span<const uint8_t> blob);
 
     std::vector<Archivable> run();
@@ -51,8 +45,12 @@ private:
     const std::vector<Type>* getType(bool embedded);
     std::optional<Archivable> readTypes(const std::vector<Type>& foundTypes, int depth);
     std::vector<Type> readType();
-    std::optional<Archivable> readObject();
-    ClassResult readClass();
+    // The table entry the next object position refers to, or nothing. The pointer is good
+    // until the object table next grows.
+    const Archivable* readObject();
+    // A class chain is entered into the object table as it is read; a reference to a
+    // known class is returned instead.
+    std::optional<int64_t> readClass();
     uint32_t readPointer();
     uint64_t readUnsignedInt();
     int64_t readSignedInt();
@@ -67,12 +65,13 @@ private:
     // blob into an unbounded result.
     void charge(const Archivable& entry);
     void charge(const std::vector<Type>& types);
+    void markEmbedded(size_t typeIndex);
 
     std::span<const uint8_t> stream_;
     uint64_t idx_ = 0;
     std::deque<std::vector<Type>> typesTable_;
     std::vector<Archivable> objectTable_;
-    std::set<uint32_t> seenEmbeddedTypes_;
+    std::vector<bool> seenEmbeddedTypes_;  // by types-table index
     std::optional<int64_t> placeholder_;
     uint64_t copied_ = 0;
     uint64_t copyLimit_ = 0;

@@ -166,19 +166,23 @@ std::optional<std::string> AppMessage::token(std::string_view bundleId, std::opt
     if (b == "com.apple.messages.urlballoonprovider")
         return std::nullopt;  // link previews show the link itself
 
-    ArchiveValue::Dictionary root;
-    if (payload) {
-        if (auto read = fields(*payload))
-            root = std::move(*read);
-    }
-    const std::optional<std::string> about = detail(root);
-
     if (b.find("handwriting") != std::string::npos)
         return "[handwritten message]";
     if (b.find("digitaltouch") != std::string::npos)
         return "[Digital Touch]";
     if (b.find("findmy") != std::string::npos)
         return "[shared location]";
+    const bool isPoll = b.ends_with("com.apple.messages.polls");
+
+    // The payload's fields are decoded only for the tokens that show them; a poll reads
+    // its payload its own way.
+    ArchiveValue::Dictionary root;
+    if (payload && !isPoll) {
+        if (auto read = fields(*payload))
+            root = std::move(*read);
+    }
+    const std::optional<std::string> about = detail(root);
+
     if (b.find("peerpayment") != std::string::npos || b.find("passbookuiservice") != std::string::npos)
         return about ? "[Apple Pay: " + *about + "]" : "[Apple Pay]";
     if (b.find("safetymonitor") != std::string::npos) {
@@ -189,7 +193,7 @@ std::optional<std::string> AppMessage::token(std::string_view bundleId, std::opt
             text.remove_prefix(10);
         return "[Check In: " + std::string(text) + "]";
     }
-    if (b.ends_with("com.apple.messages.polls")) {
+    if (isPoll) {
         const auto found = payload ? poll(*payload) : std::nullopt;
         if (!found)
             return "[poll]";

@@ -45,6 +45,16 @@ public:
         bool operator==(const Body&) const = default;
     };
 
+    // The same string with its text as UTF-8, as the archive stores it: what a reader that
+    // wants UTF-8 takes, without a round trip through UTF-16.
+    struct Utf8Body {
+        std::string text;
+        std::vector<Run> runs;
+
+        // The attribute maps of `objects`, moved out of the runs (which lose them).
+        std::vector<Attributes> takeObjects();
+    };
+
     struct Salvaged {
         U16String text;
         bool isComplete = false;
@@ -63,6 +73,8 @@ public:
 
     // The full reading through the typedstream decoder.
     static std::optional<Body> parse(std::span<const uint8_t> blob);
+    // The reading of `parse`, with the text in UTF-8.
+    static std::optional<Utf8Body> parseUtf8(std::span<const uint8_t> blob);
     // The text of `parse`.
     static std::optional<U16String> decode(std::span<const uint8_t> blob);
     // A byte-pattern scan for the archived string that decodes nothing else.
@@ -77,7 +89,7 @@ public:
     static std::vector<Run> attributeRuns(std::span<const typedstream::Archivable> values);
 
 private:
-    static std::optional<std::string> bodyString(const typedstream::Archivable& value);
+    static const std::string* bodyString(const typedstream::Archivable& value);
 };
 
 }  // namespace ostrel

@@ -161,6 +161,9 @@ struct Extractor {
                                 const std::optional<std::string>& balloonBundleID,
                                 const std::vector<AttachmentInfo>& attachments, const std::optional<Bytes>& payload,
                                 const std::set<int64_t>& unsentParts);
+    // renderText of a message row. Its text column, the fallback, is made valid UTF-8 only
+    // when the reading of the body falls back to it.
+    static Rendering renderRow(const MessageRow& row, const std::vector<AttachmentInfo>& attachments);
     // ---- White space (ExtractorWhitespace.cpp): the line-break and space rules of bodies.
 
     // Whether the text holds an object replacement character (U+FFFC).

@@ -52,13 +52,46 @@ bool hasVisibleText(std::string_view text)
     return !trimWhitespaceAndNewlines(text).empty();
 }
 
+// The text a body falls back to: one given as valid UTF-8, or a row's text column, made
+// valid UTF-8 when first asked for. Most bodies are read from the archive and never ask.
+class Fallback {
+public:
+    explicit Fallback(std::optional<std::string> text) : text_(text ? std::move(*text) : std::string()) {}
+    explicit Fallback(const std::optional<Extractor::Bytes>& column) : column_(column ? &*column : nullptr) {}
+
+    const std::string& text()
+    {
+        resolve();
+        return text_;
+    }
+    std::string take()
+    {
+        resolve();
+        return std::move(text_);
+    }
+    bool empty() { return text().empty(); }
+
+private:
+    void resolve()
+    {
+        if (!column_)
+            return;
+        const std::string_view bytes(reinterpret_cast<const char*>(column_->data()), column_->size());
+        // Most texts are valid already: take them as they are.
+        text_ = isValidUtf8(bytes) ? std::string(bytes) : toValidUtf8(bytes);
+        column_ = nullptr;
+    }
+
+    const Extractor::Bytes* column_ = nullptr;
+    std::string text_;
+};
+
 // The text a damaged or missing archive leaves: the text column, or what salvage
 // recovers, marked incomplete; nothing when neither has any.
-std::optional<Extractor::BodyReading> recoveredText(const std::optional<Extractor::Bytes>& body,
-                                                    const std::string& fallback)
+std::optional<Extractor::BodyReading> recoveredText(const std::optional<Extractor::Bytes>& body, Fallback& fallback)
 {
-    if (hasVisibleText(fallback))
-        return Extractor::BodyReading{fallback, {}, Flags::incomplete};
+    if (hasVisibleText(fallback.text()))
+        return Extractor::BodyReading{fallback.take(), {}, Flags::incomplete};
     if (body && !body->empty())
         if (const auto salvaged = AttributedBody::salvage(*body))
             return Extractor::BodyReading{toUtf8(salvaged->text), {}, Flags::incomplete};
@@ -92,11 +125,11 @@ std::set<int64_t> Extractor::unsentParts(const std::optional<Bytes>& summaryInfo
     return parts;
 }
 
-Extractor::BodyReading Extractor::readBody(const std::optional<Bytes>& attributedBody,
-                                           std::optional<std::string> fallbackText,
-                                           const std::set<int64_t>& unsentParts)
+namespace {
+
+Extractor::BodyReading readBodyOf(const std::optional<Extractor::Bytes>& attributedBody, Fallback& fallback,
+                                  const std::set<int64_t>& unsentParts)
 {
-    std::string fallback = fallbackText ? std::move(*fallbackText) : std::string();
     const bool hasBody = attributedBody && !attributedBody->empty();
 
     if (!unsentParts.empty()) {
@@ -118,33 +151,36 @@ Extractor::BodyReading Extractor::readBody(const std::optional<Bytes>& attribute
     }
 
     if (!hasBody)
-        return {std::move(fallback), {}, Flags()};
+        return {fallback.take(), {}, Flags()};
     if (auto plain = AttributedBody::plainTextUtf8(*attributedBody); plain && !plain->empty()) {
-        if (!hasObjectMark(*plain))
+        if (!Extractor::hasObjectMark(*plain))
             return {std::move(*plain), {}, Flags()};
     }
-    if (const auto body = AttributedBody::parse(*attributedBody)) {
-        if (!body->text.empty())
-            return {toUtf8(body->text), body->objects(), Flags()};
-        return {fallback, {}, fallback.empty() ? Flags() : Flags::incomplete};
+    if (auto body = AttributedBody::parseUtf8(*attributedBody)) {
+        if (!body->text.empty()) {
+            auto objects = body->takeObjects();
+            return {std::move(body->text), std::move(objects), Flags()};
+        }
+        const Flags flags = fallback.empty() ? Flags() : Flags::incomplete;
+        return {fallback.take(), {}, flags};
     }
     const auto salvaged = AttributedBody::salvage(*attributedBody);
     if (salvaged && salvaged->isComplete)
         return {toUtf8(salvaged->text), {}, Flags()};
     if (!fallback.empty())
-        return {fallback, {}, Flags::incomplete};
+        return {fallback.take(), {}, Flags::incomplete};
     if (!salvaged)
         return {std::string(), {}, Flags::unreadable};
     return {toUtf8(salvaged->text), {}, Flags::incomplete};
 }
 
-Extractor::Rendering Extractor::renderText(const std::optional<Bytes>& attributedBody,
-                                           std::optional<std::string> fallbackText,
-                                           const std::optional<std::string>& balloonBundleID,
-                                           const std::vector<AttachmentInfo>& attachments,
-                                           const std::optional<Bytes>& payload, const std::set<int64_t>& unsentParts)
+Extractor::Rendering renderTextOf(const std::optional<Extractor::Bytes>& attributedBody, Fallback&& fallback,
+                                  const std::optional<std::string>& balloonBundleID,
+                                  const std::vector<AttachmentInfo>& attachments,
+                                  const std::optional<Extractor::Bytes>& payload, const std::set<int64_t>& unsentParts)
 {
-    BodyReading body = readBody(attributedBody, std::move(fallbackText), unsentParts);
+    using BodyReading = Extractor::BodyReading;
+    BodyReading body = readBodyOf(attributedBody, fallback, unsentParts);
     if (body.flags.contains(Flags::unsent))
         return {"[unsent a message]", false, body.flags};
 
@@ -156,7 +192,7 @@ Extractor::Rendering Extractor::renderText(const std::optional<Bytes>& attribute
     bool hadAttachment = false;
 
     std::string text;
-    if (!hasObjectMark(body.text)) {
+    if (!Extractor::hasObjectMark(body.text)) {
         text = std::move(body.text);
     } else {
         const std::string_view whole = body.text;
@@ -190,7 +226,7 @@ Extractor::Rendering Extractor::renderText(const std::optional<Bytes>& attribute
             const auto transcription = attributes.find(AttributedBody::audioTranscriptionKey);
             std::string cleaned;
             if (transcription != attributes.end())
-                cleaned = cleanTranscription(transcription->second);
+                cleaned = Extractor::cleanTranscription(transcription->second);
             if (!cleaned.empty())
                 piece = "[audio: \"" + cleaned + "\"]";
             else if (claimed)
@@ -230,10 +266,10 @@ Extractor::Rendering Extractor::renderText(const std::optional<Bytes>& attribute
     }
 
     // Most texts need no cleaning: the byte checks below spare them the copies.
-    if (needsLineBreakNormalization(text))
-        text = normalizeLineBreaks(text);
-    if (!isNormalized(text))
-        text = normalizeWhitespace(text);
+    if (Extractor::needsLineBreakNormalization(text))
+        text = Extractor::normalizeLineBreaks(text);
+    if (!Extractor::isNormalized(text))
+        text = Extractor::normalizeWhitespace(text);
 
     if (isAppMessage) {
         std::optional<std::span<const uint8_t>> payloadBytes;
@@ -250,6 +286,32 @@ Extractor::Rendering Extractor::renderText(const std::optional<Bytes>& attribute
     if (body.flags.contains(Flags::partlyUnsent))
         text += " [part of this message was unsent]";
     return {std::move(text), hadAttachment, body.flags};
+}
+
+}  // namespace
+
+Extractor::BodyReading Extractor::readBody(const std::optional<Bytes>& attributedBody,
+                                           std::optional<std::string> fallbackText,
+                                           const std::set<int64_t>& unsentParts)
+{
+    Fallback fallback(std::move(fallbackText));
+    return readBodyOf(attributedBody, fallback, unsentParts);
+}
+
+Extractor::Rendering Extractor::renderText(const std::optional<Bytes>& attributedBody,
+                                           std::optional<std::string> fallbackText,
+                                           const std::optional<std::string>& balloonBundleID,
+                                           const std::vector<AttachmentInfo>& attachments,
+                                           const std::optional<Bytes>& payload, const std::set<int64_t>& unsentParts)
+{
+    return renderTextOf(attributedBody, Fallback(std::move(fallbackText)), balloonBundleID, attachments, payload,
+                        unsentParts);
+}
+
+Extractor::Rendering Extractor::renderRow(const MessageRow& row, const std::vector<AttachmentInfo>& attachments)
+{
+    return renderTextOf(row.attributedBody, Fallback(row.text), row.balloonBundleID, attachments, row.payload,
+                        unsentParts(row.summaryInfo));
 }
 
 }  // namespace ostrel

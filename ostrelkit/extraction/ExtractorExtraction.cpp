@@ -562,15 +562,7 @@ Extractor::Built Extractor::buildRecord(const MessageRow& row, const std::vector
         text = "[unsent a message]";
         flags = Flags::unsent;
     } else {
-        std::optional<std::string> fallback;
-        if (row.text)
-        {
-            const std::string_view bytes(reinterpret_cast<const char*>(row.text->data()), row.text->size());
-            // Most texts are valid already: take them as they are.
-            fallback = isValidUtf8(bytes) ? std::string(bytes) : toValidUtf8(bytes);
-        }
-        Rendering rendering = renderText(row.attributedBody, std::move(fallback), row.balloonBundleID, attachments,
-                                         row.payload, unsentParts(row.summaryInfo));
+        Rendering rendering = renderRow(row, attachments);
         text = std::move(rendering.text);
         hadAttachment = rendering.hadAttachment;
         flags = rendering.flags;

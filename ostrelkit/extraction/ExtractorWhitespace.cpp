@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace ostrel {
 namespace {
@@ -19,6 +20,28 @@ bool isWhitespaceCharacter(std::string_view character, InSet&& inSet)
     bool all = !character.empty();
     forEachScalar(character, [&](char32_t scalar, size_t, size_t) { all = all && inSet(scalar); });
     return all;
+}
+
+// The trimming when the white space at both ends is ASCII and meets ASCII: between two
+// ASCII characters there is always a character boundary but inside CR LF, so each is a
+// character of its own and no break iterator is needed. Nothing when a non-ASCII byte
+// (perhaps a combining mark on a space) or CR LF meets the cut.
+template <class InSet>
+std::optional<std::string_view> trimAsciiCharacters(std::string_view text, InSet&& inSet)
+{
+    const auto isAscii = [](char c) { return static_cast<uint8_t>(c) < 0x80; };
+    const auto trims = [&](char c) { return isAscii(c) && inSet(static_cast<char32_t>(c)); };
+    size_t first = 0;
+    while (first < text.size() && trims(text[first]))
+        ++first;
+    if (first < text.size() && (!isAscii(text[first]) || (first > 0 && text[first - 1] == '\r' && text[first] == '\n')))
+        return std::nullopt;
+    size_t last = text.size();
+    while (last > first && trims(text[last - 1]))
+        --last;
+    if (last > first && (!isAscii(text[last - 1]) || (last < text.size() && text[last - 1] == '\r' && text[last] == '\n')))
+        return std::nullopt;
+    return text.substr(first, last - first);
 }
 
 template <class InSet>
@@ -36,6 +59,8 @@ std::string_view trimCharacters(std::string_view text, InSet&& inSet)
     U8_PREV(bytes, 0, at, tail);
     if (!(head >= 0 && inSet(static_cast<char32_t>(head))) && !(tail >= 0 && inSet(static_cast<char32_t>(tail))))
         return text;
+    if (const auto trimmed = trimAsciiCharacters(text, inSet))
+        return *trimmed;
     const std::vector<size_t> boundaries = graphemeBoundaries(text);
     size_t first = 0;
     size_t last = boundaries.size() - 1;  // characters [first, last)
@@ -161,14 +186,22 @@ std::string Extractor::normalizeWhitespace(std::string_view text)
         const size_t end = text.find('\n', start);
         const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos
                                                                                          : end - start);
-        const std::string collapsed = collapseSpaceRuns(line);
-        joined.append(trimCharacters(collapsed, pythonWhitespace));
+        // Most lines have no run to collapse: they are trimmed where they stand.
+        if (line.find('\t') == std::string_view::npos && line.find("  ") == std::string_view::npos) {
+            joined.append(trimCharacters(line, pythonWhitespace));
+        } else {
+            const std::string collapsed = collapseSpaceRuns(line);
+            joined.append(trimCharacters(collapsed, pythonWhitespace));
+        }
         if (end == std::string_view::npos)
             break;
         joined += '\n';
         start = end + 1;
     }
-    return std::string(trimCharacters(joined, pythonWhitespace));
+    const std::string_view trimmed = trimCharacters(joined, pythonWhitespace);
+    if (trimmed.size() == joined.size())
+        return joined;
+    return std::string(trimmed);
 }
 
 std::string Extractor::cleanTranscription(std::string_view text)

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace ostrel {
@@ -24,6 +26,17 @@ static_assert(MessageRow::sortDateColumn == columnCount, "the sortable date foll
 constexpr int integerColumns[] = {0, 2, 3, 4, 8, 9, 13, 15, 16, 17};
 constexpr int textColumns[] = {1, 5, 10, 11, 12, 19};
 constexpr int blobColumns[] = {6, 7, 14, 18};
+
+// Room for at least `size` values in a buffer that is reused row after row: a little more
+// than asked, so that it settles at the size of the longer values instead of growing at
+// every new longest one. Large values get just their size.
+template <class Buffer>
+void makeRoom(Buffer& buffer, size_t size)
+{
+    constexpr size_t smallest = 64, largestRounded = size_t{1} << 16;
+    if (buffer.capacity() < size)
+        buffer.reserve(size <= largestRounded ? std::bit_ceil(std::max(size, smallest)) : size);
+}
 
 // One row's columns, each looked up in the statement once, with their storage classes.
 struct Columns {
@@ -81,10 +94,10 @@ struct Columns {
             return;
         }
         const std::string_view text = column[index].text();
-        if (target)
-            target->assign(text);
-        else
-            target.emplace(text);
+        if (!target)
+            target.emplace();
+        makeRoom(*target, text.size());
+        target->assign(text);
     }
 
     void blob(std::optional<MessageRow::Bytes>& target, int index) const
@@ -94,10 +107,10 @@ struct Columns {
             return;
         }
         const std::span<const uint8_t> bytes = column[index].blob();
-        if (target)
-            target->assign(bytes.begin(), bytes.end());
-        else
-            target.emplace(bytes.begin(), bytes.end());
+        if (!target)
+            target.emplace();
+        makeRoom(*target, bytes.size());
+        target->assign(bytes.begin(), bytes.end());
     }
 };
 

@@ -138,6 +138,40 @@ TEST(AttributedBody, ObjectsFollowTheRunsOverEachMark)
     EXPECT_EQ(twoRuns.objects(), (std::vector<Attributes>{{{fileTransferKey, "A"}}, {{fileTransferKey, "B"}}, Attributes{}}));
 }
 
+TEST(AttributedBody, TheUtf8ReadingGivesParsesTextAndObjects)
+{
+    using WriterRun = TypedStreamWriter::Run;
+    const auto guid = [](const char* id) { return WriterRun{1, {{TypedStreamWriter::fileTransferKey, std::string(id)}}}; };
+    const std::string mark = "\uFFFC";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<WriterRun> runs;
+    } cases[] = {
+        // Each run's map goes to its last mark; an earlier mark of the run needs a copy.
+        {"three marks in one run", "a" + mark + mark + mark, {{4, {{TypedStreamWriter::fileTransferKey, std::string("G")}}}}},
+        {"a run per mark", mark + mark, {guid("A"), guid("B")}},
+        // Positions count UTF-16 units: the emoji takes two, the accent one.
+        {"marks after a pair and an accent", "\U0001F600" + mark + "\u00e9" + mark,
+         {WriterRun{2, {}}, guid("A"), WriterRun{1, {}}, guid("B")}},
+        {"marks past the runs", mark + "xy" + mark + mark, {guid("A"), WriterRun{2, {}}}},
+        {"runs sharing an index", mark + "x" + mark + mark, {guid("A"), WriterRun{1, {}}, guid("A"), guid("B")}},
+        {"no mark", "plain \U0001F600 text", {WriterRun{9, {}}}},
+    };
+    for (const auto& c : cases) {
+        const auto blob = TypedStreamWriter::attributedBody(c.text, c.runs);
+        const auto body = AttributedBody::parse(blob);
+        auto utf8 = AttributedBody::parseUtf8(blob);
+        ASSERT_TRUE(body && utf8) << c.name;
+        EXPECT_EQ(utf8->text, c.text) << c.name;
+        EXPECT_EQ(utf8->runs, body->runs) << c.name;
+        EXPECT_EQ(utf8->takeObjects(), body->objects()) << c.name;
+    }
+    EXPECT_FALSE(AttributedBody::parseUtf8(TypedStreamWriter::plainBody("x")).value().text.empty());
+    const std::vector<uint8_t> notAnArchive{1, 2, 3};
+    EXPECT_FALSE(AttributedBody::parseUtf8(notAnArchive));
+}
+
 TEST(AttributedBody, RemovingPartsCutsTheirRuns)
 {
     const std::vector<BodyRun> runs{{5, {{messagePartKey, "0"}}}, {3, {{messagePartKey, "1"}}}, {2, {{messagePartKey, "0"}}}};

@@ -1,6 +1,7 @@
 // The body ladder: which column a message's text comes from, attachment and app
 // placeholders, the fixed notes, unsent parts and the white-space clean-up.
 
+#include "ostrelkit/base/Text.h"
 #include "ostrelkit/extraction/Extractor.h"
 #include "tools/sampledb/KeyedArchiveWriter.h"
 #include "tools/sampledb/SummaryInfo.h"
@@ -136,6 +137,48 @@ TEST(ExtractorBody, RenderText)
         EXPECT_EQ(rendering.text, c.text) << c.name;
         EXPECT_EQ(rendering.hadAttachment, c.hadAttachment) << c.name;
         EXPECT_EQ(rendering.flags, c.flags) << c.name;
+
+        // The same row as the reader holds it, its text column read only when needed.
+        MessageRow row;
+        row.attributedBody = c.body;
+        if (c.fallback)
+            row.text = Bytes(c.fallback->begin(), c.fallback->end());
+        row.balloonBundleID = c.bundle;
+        if (!c.unsent.empty())
+            row.summaryInfo = sample::unsentPartsSummaryInfo(std::vector<int>(c.unsent.begin(), c.unsent.end()));
+        const auto ofRow = Extractor::renderRow(row, c.attachments);
+        EXPECT_EQ(ofRow.text, c.text) << c.name;
+        EXPECT_EQ(ofRow.hadAttachment, c.hadAttachment) << c.name;
+        EXPECT_EQ(ofRow.flags, c.flags) << c.name;
+    }
+}
+
+// A text column that is not valid UTF-8 is repaired wherever a row's body falls back to it.
+TEST(ExtractorBody, ARowsTextColumnIsRepairedWhenTheBodyFallsBackToIt)
+{
+    const Bytes invalid{'c', 'a', 'f', 0xE9, ' ', 'o', 'k'};
+    const std::string repaired = toValidUtf8(std::string_view(reinterpret_cast<const char*>(invalid.data()), invalid.size()));
+    ASSERT_TRUE(isValidUtf8(repaired));
+    const Bytes garbage{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    const struct {
+        const char* name;
+        std::optional<Bytes> body;
+        std::vector<int> unsent;
+        std::string text;
+    } cases[] = {
+        {"no archive", std::nullopt, {}, repaired},
+        {"an empty archive", TypedStreamWriter::plainBody(""), {}, repaired + " [message may be incomplete]"},
+        {"an unreadable archive", garbage, {}, repaired + " [message may be incomplete]"},
+        {"unsent parts without an archive", std::nullopt, {1}, repaired + " [message may be incomplete]"},
+        {"a readable archive", TypedStreamWriter::plainBody("archived"), {}, "archived"},
+    };
+    for (const auto& c : cases) {
+        MessageRow row;
+        row.text = invalid;
+        row.attributedBody = c.body;
+        if (!c.unsent.empty())
+            row.summaryInfo = sample::unsentPartsSummaryInfo(c.unsent);
+        EXPECT_EQ(Extractor::renderRow(row, {}).text, c.text) << c.name;
     }
 }
 
@@ -185,6 +228,17 @@ TEST(ExtractorBody, WhitespaceCleanUp)
         {"a  \xCC\x81" "b", "a  \xCC\x81" "b"},
         {"x\xC2\xA0", "x"},
         {"plain words", "plain words"},
+        {"\r\n a \r\n", "a"},
+        {" \t a\t\t b \t\nc  \n", "a b\nc"},
+        {"line one \n  line two", "line one\nline two"},
+        // A combining mark on a space at either end keeps the space; so does a prepended
+        // mark before it, which makes the two one character.
+        {"a \xCC\x81", "a \xCC\x81"},
+        {"a\xD8\x80 ", "a\xD8\x80 "},
+        {"a\n \xCC\x81\nb", "a\n \xCC\x81\nb"},
+        {"\xE3\x80\x80 a \xE3\x80\x80", "a"},
+        {"\xC3\xA9 \n \xC3\xA9", "\xC3\xA9\n\xC3\xA9"},
+        {" \n \t ", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Extractor::normalizeWhitespace(Extractor::normalizeLineBreaks(c.in)), c.out) << c.in;
