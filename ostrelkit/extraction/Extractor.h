@@ -194,6 +194,9 @@ struct Extractor {
                        ExtractionState& state) const;
     // Nets the raw reactions and hangs them on their records, in the fixed order.
     static void attachReactions(ExtractionState& state);
+    // Hangs reactions netted from the state's raw reactions on their records, as
+    // `attachReactions` does.
+    static void attachNettedReactions(ExtractionState& state, std::vector<std::pair<std::string, Reaction>> netted);
 
     // The "extractor" log category.
     static const Log& log();

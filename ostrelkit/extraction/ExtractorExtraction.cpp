@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace {
 
 using Flags = MessageRecord::Flags;
 using Reason = SkippedMessage::Reason;
+using PollOptions = std::map<std::string, std::string>;  // option id to its text
 
 constexpr std::string_view invisibleInk = "com.apple.MobileSMS.expressivesend.invisibleink";
 
@@ -109,6 +111,8 @@ private:
 // Sorts one row as `classify` does, without entering the record's guid in the index.
 void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence,
              const Extractor::Attachments& attachments, Extractor::ExtractionState& state);
+// The options of a built record that is a poll, by id.
+std::optional<PollOptions> pollOptionsOf(const Extractor::Built& built);
 // Adds a message row's built record (or its skip) to the extraction.
 void placeRecord(Extractor::Built&& built, bool incoming, Extractor::ExtractionState& state);
 // Routes a row that is neither a message nor a dropped system row to the reactions.
@@ -142,14 +146,15 @@ const std::vector<AttachmentInfo>& attachmentsOf(const MessageRow& row, const Ex
 // undated ones (a NULL date) first, then by row id. A message's repeats are dropped before
 // a row gets its place, so row ids are distinct and no two places tie.
 struct RowPlace {
-    enum class Kind : uint8_t { record, reaction, dropped };
+    enum class Kind : uint8_t { record, skip, reaction, dropped };
 
     int64_t date = 0;     // the sortable date, when `dated`
     int64_t rowid = 0;
-    size_t slot = 0;      // a record's index in ReadRows::built, a reaction's in ReadRows::reactions
+    size_t slot = 0;      // a record's or skip's index in ReadRows::built, a reaction's in ReadRows::reactions
     Kind kind = Kind::dropped;
     bool dated = false;
     bool incoming = false;  // a record's: not from the owner
+    bool poll = false;      // a record's: a poll, its options in ReadRows::polls
 
     bool operator<(const RowPlace& other) const
     {
@@ -161,42 +166,117 @@ struct RowPlace {
     }
 };
 
+// Puts the places in reading order. Rows come as SQLite finds them: chat by chat, each
+// chat's rows nearly in date order, with here and there a single row out of its place.
+// Those rows are taken aside (a row above its neighbours, or one below them), the rest
+// falls into a few ascending runs, and the runs and the sorted rows taken aside are merged
+// two by two. Rows far from any order make many short runs, which take a sort instead.
+void orderPlaces(std::vector<RowPlace>& places)
+{
+    std::vector<RowPlace> aside;
+    std::vector<size_t> bounds{0};  // where each run starts in places[0, kept)
+    size_t kept = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const RowPlace place = places[i];
+        if (kept == bounds.back() || places[kept - 1] < place) {
+            places[kept++] = place;
+            continue;
+        }
+        if (kept - bounds.back() >= 2 && places[kept - 2] < place) {
+            aside.push_back(places[kept - 1]);  // the one before rose above its neighbours
+            places[kept - 1] = place;
+        } else if (i + 1 < places.size() && places[kept - 1] < places[i + 1]) {
+            aside.push_back(place);  // this one fell below its neighbours
+        } else {
+            if (bounds.size() > places.size() / 64 + 1) {
+                std::copy(aside.begin(), aside.end(), places.begin() + static_cast<ptrdiff_t>(kept));
+                std::sort(places.begin(), places.end());  // the rows not taken aside are still there
+                return;
+            }
+            bounds.push_back(kept);
+            places[kept++] = place;
+        }
+    }
+    if (bounds.size() == 1 && aside.empty())
+        return;
+    std::sort(aside.begin(), aside.end());
+    std::copy(aside.begin(), aside.end(), places.begin() + static_cast<ptrdiff_t>(kept));
+    if (!aside.empty())
+        bounds.push_back(kept);
+    bounds.push_back(places.size());
+    std::vector<RowPlace> other(places.size());
+    std::vector<RowPlace>* from = &places;
+    std::vector<RowPlace>* to = &other;
+    // Where run `run` starts in `list`; past the last run, the end.
+    const auto at = [&](std::vector<RowPlace>* list, size_t run) {
+        return list->begin() + static_cast<ptrdiff_t>(bounds[std::min(run, bounds.size() - 1)]);
+    };
+    while (bounds.size() > 2) {
+        // Runs 2k and 2k + 1 become run k; an odd last run is copied as it is.
+        std::vector<size_t> merged;
+        for (size_t run = 0; run + 1 < bounds.size(); run += 2) {
+            std::merge(at(from, run), at(from, run + 1), at(from, run + 1), at(from, run + 2), at(to, run));
+            merged.push_back(bounds[run]);
+        }
+        merged.push_back(places.size());
+        bounds = std::move(merged);
+        std::swap(from, to);
+    }
+    if (from != &places)
+        places = std::move(other);
+}
+
 // The distinct rows of one read, in the order read: the place of every row, the records
-// built from the message rows, and the reaction rows as they were read.
+// built from the message rows (with the options of those that are polls, by slot), and
+// the reaction rows as they were read.
 struct ReadRows {
     std::vector<RowPlace> places;
     std::vector<Extractor::Built> built;
+    std::unordered_map<size_t, PollOptions> polls;
     std::vector<MessageRow> reactions;
 };
 
 // Rows in the order read, each with its sortable date, and the record of each message row
-// once built.
+// once built. `first` is the place in the read of the first row: batches are collected in
+// whatever order they are built, and their places still land in the order read.
 struct RowBatch {
     static constexpr size_t capacity = 1024;
 
     std::vector<MessageRow> rows = std::vector<MessageRow>(capacity);  // the first `size` are in use
     std::vector<std::optional<int64_t>> dates = std::vector<std::optional<int64_t>>(capacity);  // NULL as nothing
     std::vector<std::optional<Extractor::Built>> built = std::vector<std::optional<Extractor::Built>>(capacity);
+    std::vector<std::optional<PollOptions>> polls = std::vector<std::optional<PollOptions>>(capacity);
     size_t size = 0;
+    size_t first = 0;
 
     void build(const Extractor& extractor, const Extractor::Attachments& attachments, const RowIDSet& attached)
     {
         for (size_t i = 0; i < size; ++i)
-            if (isMessageRow(rows[i]))
+            if (isMessageRow(rows[i])) {
                 built[i] = extractor.buildRecord(rows[i], attachmentsOf(rows[i], attachments, &attached));
+                polls[i] = pollOptionsOf(*built[i]);
+            }
     }
 
     // Hands the built batch over to `read` and empties it. The rows' storage stays for the
     // next batch, but for the reaction rows, which are kept.
     void collect(ReadRows& read)
     {
+        if (read.places.size() < first + size)
+            read.places.resize(first + size);
         for (size_t i = 0; i < size; ++i) {
             MessageRow& row = rows[i];
             RowPlace place{.date = dates[i].value_or(0), .rowid = row.rowid, .dated = dates[i].has_value()};
             if (built[i]) {
-                place.kind = RowPlace::Kind::record;
+                place.kind = std::holds_alternative<SkippedMessage>(*built[i]) ? RowPlace::Kind::skip
+                                                                                : RowPlace::Kind::record;
                 place.slot = read.built.size();
                 place.incoming = !row.isFromMe;
+                if (polls[i]) {
+                    place.poll = true;
+                    read.polls.emplace(place.slot, std::move(*polls[i]));
+                    polls[i].reset();
+                }
                 read.built.push_back(std::move(*built[i]));
                 built[i].reset();
             } else if (!isDroppedRow(row)) {
@@ -204,7 +284,7 @@ struct RowBatch {
                 place.slot = read.reactions.size();
                 read.reactions.push_back(std::move(row));
             }
-            read.places.push_back(place);
+            read.places[first + i] = place;
         }
         size = 0;
     }
@@ -352,6 +432,7 @@ std::optional<ReadRows> readRows(SqliteStatement& statement, bool sortDates, con
     RowIDSet seen;
     BatchBuilders builders(extractor, attachments, attached);
     RowBatch* filling = &builders.empty(read);
+    filling->first = 0;
     int64_t position = 0;
     int64_t stepped = 0;
     while (statement.step()) {
@@ -382,27 +463,15 @@ std::optional<ReadRows> readRows(SqliteStatement& statement, bool sortDates, con
         if (filling->size == RowBatch::capacity) {
             builders.submit(*filling);
             filling = &builders.empty(read);
+            filling->first = static_cast<size_t>(position);
         }
     }
     builders.finish(*filling, read);
     return read;
 }
 
-// The guid index of the records, for the guids that reactions name: the same positions as
-// entering every record's guid in turn (a later record with a repeated guid wins), for
-// every guid reactions can look up.
-void indexReactionTargets(Extractor::ExtractionState& state)
-{
-    std::unordered_set<std::string_view> targets;
-    targets.reserve(state.rawReactions.size());
-    for (const RawReaction& reaction : state.rawReactions)
-        targets.insert(reaction.targetGUID);
-    if (targets.empty())
-        return;
-    for (size_t i = 0; i < state.records.size(); ++i)
-        if (const auto& guid = state.records[i].guid; guid && targets.contains(*guid))
-            state.indexByGUID[*guid] = i;
-}
+// From this many rows read on, the records are put in place on two threads.
+constexpr size_t parallelTail = 2048;
 
 // How many rows the chats hold: at least as many as the records and rows the extraction
 // keeps. A large conversation's lists are reserved from it; they would otherwise grow by
@@ -457,13 +526,42 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
         read = readRows(statement, false, *this, attachments, attached, expected, stop);
     }
     std::vector<RowPlace>& places = read->places;
-    if (!std::is_sorted(places.begin(), places.end()))
-        std::sort(places.begin(), places.end());
+    // While the places are put in order and one pass in that order takes the skips, routes
+    // the reactions and notes which built record each record is, another thread of a large
+    // read makes room for the records (in memory reserved before the read, so it allocates
+    // nothing the pass's allocations would wait on). The records are then moved into their
+    // places, on two threads for a large read, which also find the records the reactions
+    // name, while the reactions are netted. What is left of the read is freed on this
+    // thread at the end: freed beside the work that follows, its frees would wait on the
+    // allocator's locks that work takes.
+    const bool large = places.size() >= parallelTail;
+    std::vector<MessageRecord>& records = state.records;
+    std::exception_ptr preparing;
+    const auto prepare = [&] {
+        try {
+            records.resize(read->built.size());
+        } catch (...) {
+            preparing = std::current_exception();
+        }
+    };
+    std::jthread preparer;
+    if (large)
+        preparer = std::jthread(prepare);
+    orderPlaces(places);
+    std::vector<size_t> recordSlots;
+    recordSlots.reserve(read->built.size());
     for (size_t sequence = 0; sequence < places.size(); ++sequence) {
         const RowPlace& place = places[sequence];
         switch (place.kind) {
         case RowPlace::Kind::record:
-            placeRecord(std::move(read->built[place.slot]), place.incoming, state);
+            if (place.poll)
+                state.pollOptions[*std::get<BuiltRecord>(read->built[place.slot]).record.guid] =
+                    std::move(read->polls.at(place.slot));
+            recordSlots.push_back(place.slot);
+            state.incoming.push_back(place.incoming);
+            break;
+        case RowPlace::Kind::skip:
+            state.skipped.push_back(std::move(std::get<SkippedMessage>(read->built[place.slot])));
             break;
         case RowPlace::Kind::reaction:
             routeRow(*this, read->reactions[place.slot], static_cast<int64_t>(sequence), state);
@@ -472,16 +570,50 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
             break;
         }
     }
-    read.reset();
+    if (large)
+        preparer.join();
+    else
+        prepare();
+    if (preparing)
+        std::rethrow_exception(preparing);
     if (stop.stop_requested())
         throw ExtractionCancelled();
-    // Only reactions look records up by guid (the note-to-self step moves the entries it
-    // finds), so only the guids they name are indexed.
-    indexReactionTargets(state);
+    records.resize(recordSlots.size());
 
+    std::unordered_set<std::string_view> targets;
+    targets.reserve(state.rawReactions.size());
+    for (const RawReaction& reaction : state.rawReactions)
+        targets.insert(reaction.targetGUID);
+    constexpr size_t moveParts = 8;
+    std::vector<std::vector<size_t>> named(moveParts);  // each part's records that reactions name
+    std::vector<std::pair<std::string, Reaction>> netted;
+    runTasks(moveParts + 1, large ? 2 : 1, [&](size_t task) {
+        if (task == 0) {
+            netted = Reactions::net(state.rawReactions);
+            return;
+        }
+        const size_t part = task - 1;
+        const size_t end = records.size() * (part + 1) / moveParts;
+        for (size_t i = records.size() * part / moveParts; i < end; ++i) {
+            MessageRecord& record = records[i];
+            record = std::move(std::get<BuiltRecord>(read->built[recordSlots[i]]).record);
+            if (record.guid && !targets.empty() && targets.contains(*record.guid))
+                named[part].push_back(i);
+        }
+    });
+    // Only reactions look records up by guid (the note-to-self step moves the entries it
+    // finds), so only the guids they name are indexed: at the same positions as entering
+    // every record's guid in turn, where a later record with a repeated guid wins.
+    size_t namedCount = 0;
+    for (const std::vector<size_t>& part : named)
+        namedCount += part.size();
+    state.indexByGUID.reserve(namedCount);
+    for (const std::vector<size_t>& part : named)
+        for (const size_t i : part)
+            state.indexByGUID[*records[i].guid] = i;
     if (isNoteToSelf)
         applyNoteToSelf(state);
-    attachReactions(state);
+    attachNettedReactions(state, std::move(netted));
     return Extraction{std::move(state.records), std::move(state.skipped)};
 }
 
@@ -516,21 +648,29 @@ void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence
         routeRow(extractor, row, sequence, state);
 }
 
+std::optional<PollOptions> pollOptionsOf(const Extractor::Built& built)
+{
+    const auto* made = std::get_if<Extractor::BuiltRecord>(&built);
+    if (!made || !made->record.guid || !made->payload)
+        return std::nullopt;
+    const auto poll = AppMessage::poll(*made->payload);
+    if (!poll)
+        return std::nullopt;
+    PollOptions options;
+    for (const AppMessage::PollOption& option : poll->options)
+        options.emplace(option.id, option.text);  // the first of a repeated id wins
+    return options;
+}
+
 void placeRecord(Extractor::Built&& built, bool incoming, Extractor::ExtractionState& state)
 {
     if (auto* skipped = std::get_if<SkippedMessage>(&built)) {
         state.skipped.push_back(std::move(*skipped));
         return;
     }
-    auto& [record, payload] = std::get<Extractor::BuiltRecord>(built);
-    if (record.guid && payload) {
-        if (const auto poll = AppMessage::poll(*payload)) {
-            std::map<std::string, std::string> options;
-            for (const AppMessage::PollOption& option : poll->options)
-                options.emplace(option.id, option.text);  // the first of a repeated id wins
-            state.pollOptions[*record.guid] = std::move(options);
-        }
-    }
+    if (auto poll = pollOptionsOf(built))
+        state.pollOptions[*std::get<Extractor::BuiltRecord>(built).record.guid] = std::move(*poll);
+    auto& record = std::get<Extractor::BuiltRecord>(built).record;
     state.records.push_back(std::move(record));
     state.incoming.push_back(incoming);
 }

@@ -86,7 +86,12 @@ void Extractor::routeReaction(const MessageRow& row, const Reactions::Kind& kind
 
 void Extractor::attachReactions(ExtractionState& state)
 {
-    for (auto& [targetGUID, reaction] : Reactions::net(state.rawReactions)) {
+    attachNettedReactions(state, Reactions::net(state.rawReactions));
+}
+
+void Extractor::attachNettedReactions(ExtractionState& state, std::vector<std::pair<std::string, Reaction>> netted)
+{
+    for (auto& [targetGUID, reaction] : netted) {
         const auto found = state.indexByGUID.find(targetGUID);
         if (found != state.indexByGUID.end() && found->second < state.records.size())
             state.records[found->second].reactions.push_back(std::move(reaction));

@@ -318,6 +318,13 @@ TEST_F(GeneratedSample, ExtractionOrdersRowsAsTheOrderedStatementDoesWhateverThe
     } cases[] = {
         {"thirteen dates shared by every chat", "700000000000000000 + (ROWID * 7919 % 13) * 1000000000"},
         {"dates falling as row ids rise", "800000000000000000 - ROWID * 1000000000"},
+        // Nearly in order, as stored dates usually are: each chat one run, a row now and
+        // then (or two together) far above or below its neighbours, a few undated.
+        {"single rows out of place among rising dates",
+         "CASE WHEN ROWID % 83 = 0 THEN NULL ELSE 700000000000000000 + ROWID * 1000000000 + CASE"
+         " WHEN ROWID % 97 IN (0, 1) THEN 500000000000000000 WHEN ROWID % 89 = 0 THEN -600000000000000000"
+         " WHEN ROWID % 61 = 0 THEN -1500000000 WHEN ROWID % 53 IN (0, 1) THEN -900000000000 ELSE 0 END END"},
+        {"rising dates shared by a hundred rows at a time", "700000000000000000 + ROWID / 100 * 1000000000"},
         {"every band of stored date",
          "CASE ROWID % 7 WHEN 0 THEN NULL WHEN 1 THEN 500000000000 + ROWID WHEN 2 THEN 700000000 - ROWID"
          " WHEN 3 THEN 0 WHEN 4 THEN -ROWID WHEN 5 THEN 9223372036 ELSE 700000000000000000 + ROWID % 5 END"},
