@@ -80,20 +80,37 @@ TextProfile::TextProfile(U16View text, bool gated, bool withPrechecks)
         tokenStart = -1;
     };
 
+    const auto addPair = [&](size_t i, uint8_t byte) {
+        if (i > 0) {
+            const size_t bit = pairBit(previousByte, byte);
+            pairs[bit >> 6] |= uint64_t{1} << (bit & 63);
+        }
+        previousByte = byte;
+    };
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         const auto position = static_cast<int64_t>(i);
+        const char16_t folded = unit | 0x20;
+        if (unit < 0x80 && folded >= u'a' && folded <= u'z') {
+            // An ASCII letter, most units of a text: no digit, colon or token end.
+            const auto byte = static_cast<uint8_t>(folded);
+            lower[i] = static_cast<char>(byte);
+            addPair(i, byte);
+            digitRun = 0;
+            if (tokenStart < 0)
+                tokenStart = position;
+            ++letters;
+            if (letters <= 8)
+                packed = (packed << 8) | folded;
+            continue;
+        }
         uint8_t byte = 0x80;
         if (unit >= 0x80)
             nonASCII = true;
         else
             byte = static_cast<uint8_t>(unit >= u'A' && unit <= u'Z' ? unit | 0x20 : unit);
         lower[i] = static_cast<char>(byte);
-        if (i > 0) {
-            const size_t bit = pairBit(previousByte, byte);
-            pairs[bit >> 6] |= uint64_t{1} << (bit & 63);
-        }
-        previousByte = byte;
+        addPair(i, byte);
         if (unit >= u'0' && unit <= u'9') {
             ++digits;
             longestDigitRun = std::max(longestDigitRun, ++digitRun);
@@ -106,14 +123,7 @@ TextProfile::TextProfile(U16View text, bool gated, bool withPrechecks)
             endToken(position);
         else if (tokenStart < 0)
             tokenStart = position;
-        const char16_t folded = unit | 0x20;
-        if (unit < 0x80 && folded >= u'a' && folded <= u'z') {
-            ++letters;
-            if (letters <= 8)
-                packed = (packed << 8) | folded;
-        } else {
-            endWord();
-        }
+        endWord();
     }
     endToken(static_cast<int64_t>(text.size()));
     endWord();

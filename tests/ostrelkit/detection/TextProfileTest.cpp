@@ -24,6 +24,35 @@ TEST(TextProfile, CountsInOnePass)
     EXPECT_FALSE(profile.open);
 }
 
+// Letters, the most common units, end a run of digits and start a token like any other
+// character that is not white space.
+TEST(TextProfile, LettersEndDigitRunsAndStartTokens)
+{
+    struct Case {
+        std::u16string text;
+        int64_t digits;
+        int64_t longestDigitRun;
+        int64_t longestToken;
+        std::vector<IntRange> longTokens;
+        std::string lower;
+    };
+    const Case cases[] = {
+        {u"a1B22c333D", 6, 3, 10, {}, "a1b22c333d"},
+        {u"12 Ab345", 5, 3, 5, {}, "12 ab345"},
+        {u"x\tAbcdefghijklmnopQ 9", 1, 1, 17, {{2, 19}}, "x\tabcdefghijklmnopq 9"},
+        {u"Z", 0, 0, 1, {}, "z"},
+    };
+    for (const Case& c : cases) {
+        const TextProfile profile(c.text, true);
+        EXPECT_EQ(profile.digits, c.digits) << toUtf8(c.text);
+        EXPECT_EQ(profile.longestDigitRun, c.longestDigitRun) << toUtf8(c.text);
+        EXPECT_EQ(profile.longestToken, c.longestToken) << toUtf8(c.text);
+        EXPECT_EQ(profile.longTokens, c.longTokens) << toUtf8(c.text);
+        EXPECT_EQ(profile.lower, c.lower) << toUtf8(c.text);
+        EXPECT_FALSE(profile.nonASCII);
+    }
+}
+
 TEST(TextProfile, EmptyTextIsAllZero)
 {
     EXPECT_EQ(TextProfile(u"", true), TextProfile());
