@@ -25,6 +25,17 @@ TEST(KitDetect, RecordsAcrossMessages)
     EXPECT_EQ(run.out, "{\"guid\":\"r\",\"category\":\"standingCode\",\"range\":[0,4],\"text\":\"4821\"}\n");
 }
 
+TEST(KitDetect, RecordsTakeTheInkFlagAsReadWritesIt)
+{
+    // The records `read` prints feed `detect --records` as they stand.
+    for (const char* flag : {"isInvisibleInk", "invisibleInk"}) {
+        const auto run = runKit({"detect", "--records", "--categories", "invisibleInk"},
+                                std::string("{\"guid\":\"g\",\"text\":\"see you at 6\",\"") + flag + "\":true}\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("\"category\":\"invisibleInk\""), std::string::npos) << flag << ": " << run.out;
+    }
+}
+
 TEST(KitDetect, BadInput)
 {
     EXPECT_EQ(runKit({"detect", "--categories", "Password"}, "x").exitCode, 2);

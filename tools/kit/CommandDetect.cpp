@@ -66,8 +66,11 @@ std::vector<MessageRecord> readRecords(std::istream& in)
         const Date date = object.contains("date") ? parseDate(object["date"], line) : Date{};
         const std::string speaker =
             object.contains("speaker") && object["speaker"].is_string() ? object["speaker"].get<std::string>() : "Them";
-        const bool ink = object.contains("invisibleInk") && object["invisibleInk"].is_boolean() &&
-                         object["invisibleInk"].get<bool>();
+        // `read` writes the flag as "isInvisibleInk"; the shorter name is taken too.
+        const auto flag = [&](const char* name) {
+            return object.contains(name) && object[name].is_boolean() && object[name].get<bool>();
+        };
+        const bool ink = flag("isInvisibleInk") || flag("invisibleInk");
         records.push_back({.guid = guid,
                            .date = date,
                            .speaker = speaker,
@@ -116,8 +119,9 @@ int runDetect(std::span<const std::string> args)
 
 const Registration detectRegistration{Command{
     "detect", "[--categories LIST] [--no-gate] [--records]",
-    "flag sensitive items in one body from stdin (or JSON Lines records of guid, text, date, speaker with "
-    "--records) as JSON Lines of category, UTF-16 range and text; LIST is comma-separated category names",
+    "flag sensitive items in one body from stdin (or JSON Lines records of guid, text, date, speaker, "
+    "isInvisibleInk with --records, as `read` prints them) as JSON Lines of category, UTF-16 range and text; "
+    "LIST is comma-separated category names",
     runDetect}};
 
 }  // namespace
