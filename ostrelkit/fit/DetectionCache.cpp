@@ -48,9 +48,11 @@ DetectionCache::PerRecord DetectionCache::detect(std::span<const MessageRecord> 
     for (size_t i = lo; i < hi && !byGuid.empty(); ++i)
         if (records[i].guid)
             if (const auto own = byGuid.find(*records[i].guid); own != byGuid.end()) {
-                for (const size_t k : own->second)
-                    items[i - lo].push_back(std::move(found[k]));
+                // The key views the guid of the first of these items: it goes before they move.
+                const std::vector<size_t> mine = std::move(own->second);
                 byGuid.erase(own);
+                for (const size_t k : mine)
+                    items[i - lo].push_back(std::move(found[k]));
             }
     return items;
 }
