@@ -76,11 +76,12 @@ TypedStreamDecoder::TypedStreamDecoder(std::span<const uint8_t> blob)
 std::vector<Archivable> TypedStreamDecoder::run()
 {
     validateHeader();
-    // A message body holds a dozen or two entries; room for them up front spares the
-    // vectors most of their growth.
+    // Room for a few entries up front spares the vectors their first steps of growth. It
+    // stays under a kilobyte, which the allocator serves from the thread's own cache
+    // without taking an arena lock.
     std::vector<Archivable> results;
-    results.reserve(16);
-    objectTable_.reserve(32);
+    results.reserve(8);
+    objectTable_.reserve(8);
     while (idx_ < stream_.size()) {
         while (idx_ < stream_.size() && stream_[idx_] == END)
             ++idx_;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ public:
     // The same scan's text as UTF-8: exactly toUtf8 of plainText, without the detour
     // through UTF-16 (well-formed UTF-8 comes back from that detour unchanged).
     static std::optional<std::string> plainTextUtf8(std::span<const uint8_t> blob);
+    // The same text where it lies in the blob, for a reader that may not keep it.
+    static std::optional<std::string_view> plainTextUtf8View(std::span<const uint8_t> blob);
     // A last resort for blobs the decoder rejects: as much of the text as can be had.
     static std::optional<Salvaged> salvage(std::span<const uint8_t> blob);
 

@@ -75,8 +75,15 @@ std::optional<U16String> AttributedBody::plainText(std::span<const uint8_t> blob
 
 std::optional<std::string> AttributedBody::plainTextUtf8(std::span<const uint8_t> blob)
 {
-    if (const auto bytes = stringBytes(blob); bytes && isValidUtf8(*bytes))
+    if (const auto bytes = plainTextUtf8View(blob))
         return std::string(*bytes);
+    return std::nullopt;
+}
+
+std::optional<std::string_view> AttributedBody::plainTextUtf8View(std::span<const uint8_t> blob)
+{
+    if (const auto bytes = stringBytes(blob); bytes && isValidUtf8(*bytes))
+        return bytes;
     return std::nullopt;
 }
 

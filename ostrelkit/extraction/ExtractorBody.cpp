@@ -152,9 +152,10 @@ Extractor::BodyReading readBodyOf(const std::optional<Extractor::Bytes>& attribu
 
     if (!hasBody)
         return {fallback.take(), {}, Flags()};
-    if (auto plain = AttributedBody::plainTextUtf8(*attributedBody); plain && !plain->empty()) {
+    // A text with attachment marks needs the full reading: it is only copied without them.
+    if (const auto plain = AttributedBody::plainTextUtf8View(*attributedBody); plain && !plain->empty()) {
         if (!Extractor::hasObjectMark(*plain))
-            return {std::move(*plain), {}, Flags()};
+            return {std::string(*plain), {}, Flags()};
     }
     if (auto body = AttributedBody::parseUtf8(*attributedBody)) {
         if (!body->text.empty()) {

@@ -205,6 +205,7 @@ TEST(AttributedBody, UnreadableBlobsGiveNothing)
     for (const auto& blob : blobs) {
         EXPECT_EQ(AttributedBody::parse(blob), std::nullopt);
         EXPECT_EQ(AttributedBody::plainText(blob), std::nullopt);
+        EXPECT_EQ(AttributedBody::plainTextUtf8View(blob), std::nullopt);
         EXPECT_EQ(AttributedBody::salvage(blob), std::nullopt);
     }
 }
