@@ -12,6 +12,12 @@
 namespace ostrel {
 namespace {
 
+// Whether a line has a tab or two spaces in a row: a run `collapseSpaceRuns` would change.
+bool hasSpaceRun(std::string_view line)
+{
+    return line.find('\t') != std::string_view::npos || line.find("  ") != std::string_view::npos;
+}
+
 // A character is white space to the trimming when every scalar of it is: a space with a
 // combining mark on it is a visible character, not a space.
 template <class InSet>
@@ -138,7 +144,7 @@ std::string Extractor::normalizeLineBreaks(std::string_view text)
 
 std::string Extractor::collapseSpaceRuns(std::string_view text)
 {
-    if (text.find('\t') == std::string_view::npos && text.find("  ") == std::string_view::npos)
+    if (!hasSpaceRun(text))
         return std::string(text);
     std::string out;
     out.reserve(text.size());
@@ -187,7 +193,7 @@ std::string Extractor::normalizeWhitespace(std::string_view text)
         const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos
                                                                                          : end - start);
         // Most lines have no run to collapse: they are trimmed where they stand.
-        if (line.find('\t') == std::string_view::npos && line.find("  ") == std::string_view::npos) {
+        if (!hasSpaceRun(line)) {
             joined.append(trimCharacters(line, pythonWhitespace));
         } else {
             const std::string collapsed = collapseSpaceRuns(line);
