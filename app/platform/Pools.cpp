@@ -115,10 +115,16 @@ void Pools::waitForChange(std::chrono::milliseconds timeout) const
 void Pools::settle()
 {
     for (;;) {
+        // A job may post a result of its own just before it counts itself finished: only a
+        // round of events that began with nothing in flight has delivered everything.
+        const bool idleBefore = inFlight() == 0;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (inFlight() == 0)
-            return;
+        if (inFlight() == 0) {
+            if (idleBefore)
+                return;
+            continue;
+        }
         waitForChange(std::chrono::milliseconds(20));
     }
 }
