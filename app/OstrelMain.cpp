@@ -74,7 +74,8 @@ InstanceRequest requestOf(int argc, char** argv)
 // render and export in large pieces on many threads, so freed memory piled up in arenas
 // that the next task on another thread could not use: the resident size of a long session
 // grew far past what was live. A few arenas shared by all keep it close to what is live.
-// MALLOC_ARENA_MAX in the environment still decides.
+// MALLOC_ARENA_MAX in the environment still decides. A program linked with jemalloc (the
+// default build) does not use glibc's allocator at all, and this changes nothing there.
 void limitMallocArenas()
 {
     if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
