@@ -628,7 +628,10 @@ std::optional<std::vector<ReadRows>> readInParts(SqliteConnection& db, const Sch
         return ranges.size();
     };
     const std::string sql = MessageRow::unorderedPartQuery(schema, chats.size());
-    runPlannedTasks(split.mostParts, plan, [&](size_t part) {
+    runPlannedTasks(split.mostParts, plan, [&](size_t task) {
+        // The newest messages first: they tend to cost the most (bodies kept as archives),
+        // and the cheaper older parts fill in behind them.
+        const size_t part = ranges.size() - 1 - task;
         try {
             SqliteConnection& connection = part == 0 ? db : db.companion(part - 1);
             // A message's attachments are in its part, so each part loads its own.
