@@ -2,6 +2,8 @@
 
 #include "ostrelkit/archives/AppMessage.h"
 #include "ostrelkit/extraction/ExtractionCancelled.h"
+#include "ostrelkit/extraction/PartRange.h"
+#include "ostrelkit/extraction/RowPlace.h"
 #include "ostrelkit/messagesdb/SchemaSnapshot.h"
 #include "ostrelkit/sqlite/SqliteConnection.h"
 #include "ostrelkit/sqlite/SqliteError.h"
@@ -17,7 +19,6 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -144,91 +145,6 @@ const std::vector<AttachmentInfo>& attachmentsOf(const MessageRow& row, const Ex
         if (const auto found = attachments.find(row.rowid); found != attachments.end())
             return found->second;
     return none;
-}
-
-// Where a row falls in the reading order, and what became of it. Rows go by sortable date,
-// undated ones (a NULL date) first, then by row id. A message's repeats are dropped before
-// a row gets its place, so row ids are distinct and no two places tie.
-struct RowPlace {
-    enum class Kind : uint8_t { record, skip, reaction, dropped };
-
-    int64_t date = 0;     // the sortable date, when `dated`
-    int64_t rowid = 0;
-    size_t slot = 0;      // a record's or skip's index in ReadRows::built, a reaction's in ReadRows::reactions
-    Kind kind = Kind::dropped;
-    bool dated = false;
-    bool incoming = false;  // a record's: not from the owner
-    bool poll = false;      // a record's: a poll, its options in ReadRows::polls
-    uint16_t part = 0;      // the part of a read in parts whose ReadRows hold the row
-
-    bool operator<(const RowPlace& other) const
-    {
-        if (dated != other.dated)
-            return other.dated;
-        if (date != other.date)
-            return date < other.date;
-        return rowid < other.rowid;
-    }
-};
-
-// Puts the places in reading order. Rows come as SQLite finds them: chat by chat, each
-// chat's rows nearly in date order, with here and there a single row out of its place.
-// Those rows are taken aside (a row above its neighbours, or one below them), the rest
-// falls into a few ascending runs, and the runs and the sorted rows taken aside are merged
-// two by two. Rows far from any order make many short runs, which take a sort instead.
-void orderPlaces(std::vector<RowPlace>& places)
-{
-    std::vector<RowPlace> aside;
-    std::vector<size_t> bounds{0};  // where each run starts in places[0, kept)
-    size_t kept = 0;
-    for (size_t i = 0; i < places.size(); ++i) {
-        const RowPlace place = places[i];
-        if (kept == bounds.back() || places[kept - 1] < place) {
-            places[kept++] = place;
-            continue;
-        }
-        if (kept - bounds.back() >= 2 && places[kept - 2] < place) {
-            aside.push_back(places[kept - 1]);  // the one before rose above its neighbours
-            places[kept - 1] = place;
-        } else if (i + 1 < places.size() && places[kept - 1] < places[i + 1]) {
-            aside.push_back(place);  // this one fell below its neighbours
-        } else {
-            if (bounds.size() > places.size() / 64 + 1) {
-                std::copy(aside.begin(), aside.end(), places.begin() + static_cast<ptrdiff_t>(kept));
-                std::sort(places.begin(), places.end());  // the rows not taken aside are still there
-                return;
-            }
-            bounds.push_back(kept);
-            places[kept++] = place;
-        }
-    }
-    if (bounds.size() == 1 && aside.empty())
-        return;
-    std::sort(aside.begin(), aside.end());
-    std::copy(aside.begin(), aside.end(), places.begin() + static_cast<ptrdiff_t>(kept));
-    if (!aside.empty())
-        bounds.push_back(kept);
-    bounds.push_back(places.size());
-    std::vector<RowPlace> other(places.size());
-    std::vector<RowPlace>* from = &places;
-    std::vector<RowPlace>* to = &other;
-    // Where run `run` starts in `list`; past the last run, the end.
-    const auto at = [&](std::vector<RowPlace>* list, size_t run) {
-        return list->begin() + static_cast<ptrdiff_t>(bounds[std::min(run, bounds.size() - 1)]);
-    };
-    while (bounds.size() > 2) {
-        // Runs 2k and 2k + 1 become run k; an odd last run is copied as it is.
-        std::vector<size_t> merged;
-        for (size_t run = 0; run + 1 < bounds.size(); run += 2) {
-            std::merge(at(from, run), at(from, run + 1), at(from, run + 1), at(from, run + 2), at(to, run));
-            merged.push_back(bounds[run]);
-        }
-        merged.push_back(places.size());
-        bounds = std::move(merged);
-        std::swap(from, to);
-    }
-    if (from != &places)
-        places = std::move(other);
 }
 
 // The distinct rows of one read, in the order read: the place of every row, the records
@@ -521,47 +437,18 @@ size_t countRows(SqliteConnection& db, const std::vector<SqliteArgument>& chats)
     return static_cast<size_t>(std::max<int64_t>(0, count.integerColumn(0).value_or(0)));
 }
 
-// The message row ids of a read in parts, each part's both ends included, and how many rows
-// of the chats each part holds.
-struct PartRange {
-    int64_t first = std::numeric_limits<int64_t>::min();
-    int64_t last = std::numeric_limits<int64_t>::max();
-    size_t rows = 0;
-};
-
-// The chats' rows cut at message row ids into at most `parts` parts of about as many rows
-// each; every row id at one cut, so a message in several of the chats falls in one part.
-// Rows whose message id is not an integer name no message and count nowhere.
+// The chats' rows cut at message row ids into at most `parts` parts, as `PartRange::cut`
+// cuts them. Rows whose message id is not an integer name no message and count nowhere.
 std::vector<PartRange> partRanges(SqliteConnection& db, const std::vector<SqliteArgument>& chats, size_t parts)
 {
     std::vector<int64_t> ids;
-    {
-        SqliteStatement statement = db.prepare(
-            "SELECT message_id FROM chat_message_join WHERE chat_id IN (" + MessageRow::placeholders(chats.size()) + ")",
-            chats);
-        while (statement.step())
-            if (const SqliteStatement::Column column = statement.column(0); column.type() == SQLITE_INTEGER)
-                ids.push_back(column.integer());
-    }
-    // One chat's ids come in order from the join's key; several chats' come a run each.
-    if (!std::is_sorted(ids.begin(), ids.end()))
-        std::sort(ids.begin(), ids.end());
-    std::vector<PartRange> ranges(1);
-    size_t start = 0;
-    for (size_t part = 1; part < parts; ++part) {
-        size_t cut = ids.size() * part / parts;
-        // Not inside a run of one id (a message in several chats), nor before the part's start.
-        while (cut < ids.size() && cut > start && ids[cut] == ids[cut - 1])
-            ++cut;
-        if (cut <= start || cut >= ids.size())
-            continue;
-        ranges.back().last = ids[cut] - 1;
-        ranges.back().rows = cut - start;
-        ranges.push_back({.first = ids[cut]});
-        start = cut;
-    }
-    ranges.back().rows = ids.size() - start;
-    return ranges;
+    SqliteStatement statement = db.prepare(
+        "SELECT message_id FROM chat_message_join WHERE chat_id IN (" + MessageRow::placeholders(chats.size()) + ")",
+        chats);
+    while (statement.step())
+        if (const SqliteStatement::Column column = statement.column(0); column.type() == SQLITE_INTEGER)
+            ids.push_back(column.integer());
+    return PartRange::cut(std::move(ids), parts);
 }
 
 // The newest message row a connection's read sees.
@@ -668,22 +555,6 @@ std::optional<std::vector<ReadRows>> readInParts(SqliteConnection& db, const Sch
     return reads;
 }
 
-// The places of all parts in one order; each part's are in order already.
-std::vector<RowPlace> mergedPlaces(std::vector<ReadRows>& reads)
-{
-    size_t total = 0;
-    for (const ReadRows& read : reads)
-        total += read.places.size();
-    std::vector<RowPlace> places;
-    places.reserve(total);
-    for (ReadRows& read : reads) {
-        const auto middle = places.insert(places.end(), read.places.begin(), read.places.end());
-        std::inplace_merge(places.begin(), middle, places.end());
-        read.places = {};
-    }
-    return places;
-}
-
 }  // namespace
 
 const std::set<int64_t>& Extractor::systemItemTypes()
@@ -775,7 +646,10 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
         places = std::move(reads.front().places);
         orderPlaces(places);
     } else {
-        places = mergedPlaces(reads);
+        std::vector<std::vector<RowPlace>> partsPlaces;
+        for (ReadRows& read : reads)
+            partsPlaces.push_back(std::move(read.places));
+        places = mergedPlaces(partsPlaces);
     }
     std::vector<Built*> recordSlots;  // each record's built record, in reading order
     recordSlots.reserve(builtCount);

@@ -11,11 +11,15 @@
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 #include "tools/sampledb/Generator.h"
+#include "tools/sampledb/KeyedArchiveWriter.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 using namespace ostrel;
@@ -49,7 +53,7 @@ void execute(const std::filesystem::path& path, const std::string& sql)
     sqlite3_close(handle);
 }
 
-std::vector<int64_t> chatIDs(SqliteConnection& c)
+std::vector<int64_t> everyChat(SqliteConnection& c)
 {
     std::vector<int64_t> chats;
     c.forEachRow("SELECT ROWID FROM chat ORDER BY ROWID", {},
@@ -66,7 +70,9 @@ size_t reactionCount(const Extraction& e)
 }
 
 // Two chats of one person sharing most of their messages, with undated rows, reactions to
-// messages in the other chat's part of the row ids, system rows and skipped rows.
+// messages in the other chat's part of the row ids, system rows and skipped rows, and a
+// poll among the first row ids whose votes are among the last: its options are found in
+// another part than the votes.
 void writeSharedChats(const std::filesystem::path& path, int64_t& chatA, int64_t& chatB, int64_t& tiny,
                       int64_t& empty)
 {
@@ -76,6 +82,10 @@ void writeSharedChats(const std::filesystem::path& path, int64_t& chatA, int64_t
     chatB = f.addChat({});
     tiny = f.addChat({});
     empty = f.addChat({});
+    constexpr std::string_view polls = "com.apple.messages.polls";
+    f.addMessage({.guid = "poll", .date = base + 10 * second, .isFromMe = true, .balloonBundleId = std::string(polls),
+                  .payloadData = sample::KeyedArchiveWriter::pollPayload("Lunch", {{"o1", "Soup"}, {"o2", "Salad"}})},
+                 {chatA, chatB});
     for (int i = 0; i < 600; ++i) {
         const std::vector<int64_t> chats = i % 3 == 0 ? std::vector<int64_t>{chatA} :
                                            i % 3 == 1 ? std::vector<int64_t>{chatA, chatB} :
@@ -99,6 +109,12 @@ void writeSharedChats(const std::filesystem::path& path, int64_t& chatA, int64_t
                 f.addAttachment(id, {.mimeType = "image/png"});
         }
     }
+    for (const auto& [date, option, mine] :
+         {std::tuple{base + 20 * second, "o2", false}, std::tuple{base + 200 * second, "o1", true}})
+        f.addMessage({.date = date, .isFromMe = mine, .associatedMessageType = 4000, .associatedMessageGuid = "poll",
+                      .balloonBundleId = std::string(polls),
+                      .payloadData = sample::KeyedArchiveWriter::pollPayload("", {}, {option})},
+                     {chatB});
     f.addMessage({.guid = "only", .text = "only one", .date = base}, {tiny});
     f.commit();
 }
@@ -137,7 +153,7 @@ TEST(ExtractionParts, PartsGiveTheOnePartReading)
             execute(copy / "chat.db", std::string("UPDATE message SET date = ") + c.dates);
         ChatDatabase db(copy / "chat.db");
         db.read([&](SqliteConnection& conn) {
-            const std::vector<int64_t> chats = chatIDs(conn);
+            const std::vector<int64_t> chats = everyChat(conn);
             std::vector<std::set<int64_t>> chatSets{{chats.begin(), chats.end()}};
             for (const int64_t chat : chats)
                 chatSets.push_back({chat});
@@ -185,6 +201,10 @@ TEST(ExtractionParts, EveryPartCountReadsEachMessageOnce)
         }
         const Extraction both = extractor.extract(conn, {chatA, chatB}, {}, onePart);
         EXPECT_GT(both.records.size(), 300u);
+        const auto poll = std::find_if(both.records.begin(), both.records.end(),
+                                       [](const MessageRecord& r) { return r.guid == "poll"; });
+        ASSERT_NE(poll, both.records.end());
+        EXPECT_EQ(poll->reactions, (std::vector<Reaction>{{"Them", "voted Salad"}, {"Me", "voted Soup"}}));
         EXPECT_EQ(extractor.extract(conn, {tiny}, {}, parts(8)).records.size(), 1u);
     });
 }
