@@ -101,11 +101,13 @@ bool BudgetPlace::resumeIfFree()
     return held_;
 }
 
-void runTasks(size_t count, unsigned threads, const std::function<void(size_t index)>& task)
+namespace {
+
+// Runs the tasks on the caller and `helpers` threads of its own, whose places are already
+// taken from `helping` and `working`; gives the places back once they are joined, so a
+// finished helper does not let another `runTasks` start one while this one's still runs.
+void runWithHelpers(size_t count, unsigned helpers, const std::function<void(size_t index)>& task)
 {
-    if (count == 0)
-        return;
-    const size_t workers = std::min<size_t>(count, threads == 0 ? defaultThreadCount() : threads);
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::exception_ptr error;
@@ -122,10 +124,6 @@ void runTasks(size_t count, unsigned threads, const std::function<void(size_t in
             }
         }
     };
-    // The helpers' places go back only after they are joined, so a finished helper does not
-    // let another `runTasks` start one while this one's still runs.
-    const unsigned helpers = takeFrom(helping, static_cast<unsigned>(workers - 1));
-    working += helpers;
     std::vector<std::jthread> pool;
     try {
         for (unsigned t = 0; t < helpers; ++t)
@@ -142,6 +140,53 @@ void runTasks(size_t count, unsigned threads, const std::function<void(size_t in
     helping -= helpers;
     if (error)
         std::rethrow_exception(error);
+}
+
+// Takes up to `wanted` helper places.
+unsigned takeHelpers(unsigned wanted)
+{
+    const unsigned helpers = takeFrom(helping, wanted);
+    working += helpers;
+    return helpers;
+}
+
+void giveBackHelpers(unsigned helpers)
+{
+    working -= helpers;
+    helping -= helpers;
+}
+
+}  // namespace
+
+void runTasks(size_t count, unsigned threads, const std::function<void(size_t index)>& task)
+{
+    if (count == 0)
+        return;
+    const size_t workers = std::min<size_t>(count, threads == 0 ? defaultThreadCount() : threads);
+    runWithHelpers(count, takeHelpers(static_cast<unsigned>(workers - 1)), task);
+}
+
+void runPlannedTasks(unsigned threads, const std::function<size_t(unsigned threads)>& plan,
+                     const std::function<void(size_t index)>& task)
+{
+    const unsigned workers = std::max(1u, threads == 0 ? defaultThreadCount() : threads);
+    unsigned helpers = takeHelpers(workers - 1);
+    size_t count = 0;
+    try {
+        count = plan(1 + helpers);
+    } catch (...) {
+        giveBackHelpers(helpers);
+        throw;
+    }
+    if (count == 0) {
+        giveBackHelpers(helpers);
+        return;
+    }
+    if (helpers > count - 1) {
+        giveBackHelpers(helpers - static_cast<unsigned>(count - 1));
+        helpers = static_cast<unsigned>(count - 1);
+    }
+    runWithHelpers(count, helpers, task);
 }
 
 }  // namespace ostrel

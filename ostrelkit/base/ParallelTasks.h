@@ -16,6 +16,14 @@ namespace ostrel {
 // are done; the first exception a task throws is thrown here once all threads stopped.
 void runTasks(size_t count, unsigned threads, const std::function<void(size_t index)>& task);
 
+// The same for work that is cut to fit the threads it gets: the helpers are taken first,
+// then `plan(threads)` runs on the calling thread with the threads there are (the caller
+// and its helpers, at most `threads`; 0 means one per processor) and returns how many
+// tasks to run, which then run as `runTasks` runs them. Helpers beyond the tasks are never
+// started. An exception from `plan` is thrown here with no task run.
+void runPlannedTasks(unsigned threads, const std::function<size_t(unsigned threads)>& plan,
+                     const std::function<void(size_t index)>& task);
+
 // The number of threads `runTasks` uses for 0: one per processor the process may run on,
 // at least one.
 unsigned defaultThreadCount();

@@ -9,6 +9,7 @@
 #include "ostrelkit/extraction/MessageRecord.h"
 #include "ostrelkit/messagesdb/MessageRow.h"
 #include "ostrelkit/extraction/RawReaction.h"
+#include "ostrelkit/extraction/ReadSplit.h"
 #include "ostrelkit/extraction/Reactions.h"
 #include "ostrelkit/extraction/SkippedMessage.h"
 #include "ostrelkit/transcript/TranscriptSystemEvent.h"
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -95,8 +97,13 @@ struct Extractor {
 
     // The records and skipped rows of the given chats. Database errors are thrown
     // unchanged; a stop requested on `stop` is noticed before the rows are read and every
-    // few hundred rows, and ends the extraction with ExtractionCancelled.
+    // few hundred rows, and ends the extraction with ExtractionCancelled. A large
+    // conversation is read in parts as `split` says, on companions of `db` (each part in
+    // a read transaction of its own, all started before any part reads), with the same
+    // result as one read.
     Extraction extract(SqliteConnection& db, const std::set<int64_t>& chatIDs, std::stop_token stop = {}) const;
+    Extraction extract(SqliteConnection& db, const std::set<int64_t>& chatIDs, std::stop_token stop,
+                       const ReadSplit& split) const;
     std::vector<MessageRecord> extractChat(SqliteConnection& db, int64_t chatID) const;
     std::vector<MessageRecord> extractConversation(SqliteConnection& db, const std::set<int64_t>& chatIDs) const;
 
@@ -145,10 +152,15 @@ struct Extractor {
     // The stored-date rule as an SQL condition on the column expression `column`.
     static std::string knownDate(std::string_view column);
     // The attachments of the messages of the chats, by message row id, each message's in
-    // join-row order. A message in several of the chats has its attachments once.
+    // join-row order. A message in several of the chats has its attachments once. With
+    // `messages`, only those of the messages whose row id lies between the two, both
+    // included.
     static Attachments loadAttachments(SqliteConnection& db, const std::vector<int64_t>& chatIDs,
-                                       const SchemaSnapshot& schema);
-    static std::string attachmentQuery(const SchemaSnapshot& schema, size_t chatCount);
+                                       const SchemaSnapshot& schema,
+                                       std::optional<std::pair<int64_t, int64_t>> messages = std::nullopt);
+    // The attachment statement; with `messageRange` it takes the two ends of the message
+    // row ids as positional arguments after the chat ids.
+    static std::string attachmentQuery(const SchemaSnapshot& schema, size_t chatCount, bool messageRange = false);
 
     // ---- Body rendering (ExtractorBody.cpp): a row's body to the text a record shows.
     // Pure functions, nothing thrown.

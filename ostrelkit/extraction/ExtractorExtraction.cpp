@@ -2,8 +2,12 @@
 
 #include "ostrelkit/archives/AppMessage.h"
 #include "ostrelkit/extraction/ExtractionCancelled.h"
+#include "ostrelkit/extraction/PartRange.h"
+#include "ostrelkit/extraction/RowPlace.h"
 #include "ostrelkit/messagesdb/SchemaSnapshot.h"
 #include "ostrelkit/sqlite/SqliteConnection.h"
+#include "ostrelkit/sqlite/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteQueue.h"
 #include "ostrelkit/base/Text.h"
 
 #include "ostrelkit/base/ParallelTasks.h"
@@ -11,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -142,90 +147,6 @@ const std::vector<AttachmentInfo>& attachmentsOf(const MessageRow& row, const Ex
     return none;
 }
 
-// Where a row falls in the reading order, and what became of it. Rows go by sortable date,
-// undated ones (a NULL date) first, then by row id. A message's repeats are dropped before
-// a row gets its place, so row ids are distinct and no two places tie.
-struct RowPlace {
-    enum class Kind : uint8_t { record, skip, reaction, dropped };
-
-    int64_t date = 0;     // the sortable date, when `dated`
-    int64_t rowid = 0;
-    size_t slot = 0;      // a record's or skip's index in ReadRows::built, a reaction's in ReadRows::reactions
-    Kind kind = Kind::dropped;
-    bool dated = false;
-    bool incoming = false;  // a record's: not from the owner
-    bool poll = false;      // a record's: a poll, its options in ReadRows::polls
-
-    bool operator<(const RowPlace& other) const
-    {
-        if (dated != other.dated)
-            return other.dated;
-        if (date != other.date)
-            return date < other.date;
-        return rowid < other.rowid;
-    }
-};
-
-// Puts the places in reading order. Rows come as SQLite finds them: chat by chat, each
-// chat's rows nearly in date order, with here and there a single row out of its place.
-// Those rows are taken aside (a row above its neighbours, or one below them), the rest
-// falls into a few ascending runs, and the runs and the sorted rows taken aside are merged
-// two by two. Rows far from any order make many short runs, which take a sort instead.
-void orderPlaces(std::vector<RowPlace>& places)
-{
-    std::vector<RowPlace> aside;
-    std::vector<size_t> bounds{0};  // where each run starts in places[0, kept)
-    size_t kept = 0;
-    for (size_t i = 0; i < places.size(); ++i) {
-        const RowPlace place = places[i];
-        if (kept == bounds.back() || places[kept - 1] < place) {
-            places[kept++] = place;
-            continue;
-        }
-        if (kept - bounds.back() >= 2 && places[kept - 2] < place) {
-            aside.push_back(places[kept - 1]);  // the one before rose above its neighbours
-            places[kept - 1] = place;
-        } else if (i + 1 < places.size() && places[kept - 1] < places[i + 1]) {
-            aside.push_back(place);  // this one fell below its neighbours
-        } else {
-            if (bounds.size() > places.size() / 64 + 1) {
-                std::copy(aside.begin(), aside.end(), places.begin() + static_cast<ptrdiff_t>(kept));
-                std::sort(places.begin(), places.end());  // the rows not taken aside are still there
-                return;
-            }
-            bounds.push_back(kept);
-            places[kept++] = place;
-        }
-    }
-    if (bounds.size() == 1 && aside.empty())
-        return;
-    std::sort(aside.begin(), aside.end());
-    std::copy(aside.begin(), aside.end(), places.begin() + static_cast<ptrdiff_t>(kept));
-    if (!aside.empty())
-        bounds.push_back(kept);
-    bounds.push_back(places.size());
-    std::vector<RowPlace> other(places.size());
-    std::vector<RowPlace>* from = &places;
-    std::vector<RowPlace>* to = &other;
-    // Where run `run` starts in `list`; past the last run, the end.
-    const auto at = [&](std::vector<RowPlace>* list, size_t run) {
-        return list->begin() + static_cast<ptrdiff_t>(bounds[std::min(run, bounds.size() - 1)]);
-    };
-    while (bounds.size() > 2) {
-        // Runs 2k and 2k + 1 become run k; an odd last run is copied as it is.
-        std::vector<size_t> merged;
-        for (size_t run = 0; run + 1 < bounds.size(); run += 2) {
-            std::merge(at(from, run), at(from, run + 1), at(from, run + 1), at(from, run + 2), at(to, run));
-            merged.push_back(bounds[run]);
-        }
-        merged.push_back(places.size());
-        bounds = std::move(merged);
-        std::swap(from, to);
-    }
-    if (from != &places)
-        places = std::move(other);
-}
-
 // The distinct rows of one read, in the order read: the place of every row, the records
 // built from the message rows (with the options of those that are polls, by slot), and
 // the reaction rows as they were read.
@@ -260,13 +181,14 @@ struct RowBatch {
 
     // Hands the built batch over to `read` and empties it. The rows' storage stays for the
     // next batch, but for the reaction rows, which are kept.
-    void collect(ReadRows& read)
+    void collect(ReadRows& read, uint16_t part)
     {
         if (read.places.size() < first + size)
             read.places.resize(first + size);
         for (size_t i = 0; i < size; ++i) {
             MessageRow& row = rows[i];
-            RowPlace place{.date = dates[i].value_or(0), .rowid = row.rowid, .dated = dates[i].has_value()};
+            RowPlace place{
+                .date = dates[i].value_or(0), .rowid = row.rowid, .dated = dates[i].has_value(), .part = part};
             if (built[i]) {
                 place.kind = std::holds_alternative<SkippedMessage>(*built[i]) ? RowPlace::Kind::skip
                                                                                 : RowPlace::Kind::record;
@@ -290,20 +212,34 @@ struct RowBatch {
     }
 };
 
+// The worker threads that build one read's records beside its reading thread: the
+// processors left over once each of `parts` reading threads has one, shared among the parts
+// (none when there are none left: each reading thread then builds its own).
+unsigned builderCount(unsigned parts)
+{
+    const unsigned processors = defaultThreadCount();
+    if (parts <= 1)
+        return std::clamp(processors - 1, 1u, 4u);
+    return processors > parts ? std::clamp((processors - parts) / parts, 1u, 4u) : 0;
+}
+
 // Builds the records of full batches on worker threads of its own while the reading thread
 // fills the next batches. Building a record (decoding its body) depends on nothing but its
 // row, and every row carries its place, so built batches are collected in whatever order
 // they are done. The workers start with the first full batch (a conversation that fits in
 // one batch is built on the reading thread) and are stopped and joined when this goes.
+// With no workers, the reading thread builds each batch as it is handed over.
 class BatchBuilders {
 public:
-    BatchBuilders(const Extractor& extractor, const Extractor::Attachments& attachments, const RowIDSet& attached)
+    BatchBuilders(const Extractor& extractor, const Extractor::Attachments& attachments, const RowIDSet& attached,
+                  unsigned workers, uint16_t part)
         : extractor_(extractor),
           attachments_(attachments),
           attached_(attached),
+          workerCount_(workers),
           // The reading thread fills one batch while the workers build one each and one waits.
-          workerCount_(std::clamp(defaultThreadCount() - 1, 1u, 4u)),
-          batchLimit_(workerCount_ + 2)
+          batchLimit_(workerCount_ + 2),
+          part_(part)
     {
     }
 
@@ -331,13 +267,20 @@ public:
         }
         RowBatch& batch = takeBuilt(lock);
         lock.unlock();
-        batch.collect(read);
+        batch.collect(read, part_);
         return batch;
     }
 
     // Hands a full batch to the workers.
     void submit(RowBatch& batch)
     {
+        if (workerCount_ == 0) {
+            batch.build(extractor_, attachments_, attached_);
+            const std::lock_guard lock(mutex_);
+            built_.push_back(&batch);
+            ++outstanding_;
+            return;
+        }
         {
             const std::lock_guard lock(mutex_);
             queued_.push_back(&batch);
@@ -353,12 +296,12 @@ public:
     void finish(RowBatch& last, ReadRows& read)
     {
         last.build(extractor_, attachments_, attached_);
-        last.collect(read);
+        last.collect(read, part_);
         std::unique_lock lock(mutex_);
         while (outstanding_ > 0) {
             RowBatch& batch = takeBuilt(lock);
             lock.unlock();
-            batch.collect(read);
+            batch.collect(read, part_);
             lock.lock();
         }
     }
@@ -404,6 +347,7 @@ private:
     const RowIDSet& attached_;
     const unsigned workerCount_;
     const size_t batchLimit_;
+    const uint16_t part_;
     std::mutex mutex_;
     std::condition_variable toWorkers_;
     std::condition_variable toReader_;
@@ -422,22 +366,29 @@ private:
 // `MessageRow::sortDateColumn`; a date SQLite holds as a real number, a text or a blob ends
 // the reading with nothing, as only SQLite's own comparison orders those as its statement
 // would. Without it the statement's order is kept: each row's place is its position.
+// One part of a read in parts marks its rows' places with `part` and also ends with
+// nothing, soon, once `abandoned` is set (another part failed or ended with nothing).
 std::optional<ReadRows> readRows(SqliteStatement& statement, bool sortDates, const Extractor& extractor,
                                  const Extractor::Attachments& attachments, const RowIDSet& attached,
-                                 size_t expected, const std::stop_token& stop)
+                                 size_t expected, const std::stop_token& stop, unsigned builderThreads,
+                                 uint16_t part = 0, const std::atomic<bool>* abandoned = nullptr)
 {
     ReadRows read;
     read.places.reserve(expected);
     read.built.reserve(expected);
     RowIDSet seen;
-    BatchBuilders builders(extractor, attachments, attached);
+    BatchBuilders builders(extractor, attachments, attached, builderThreads, part);
     RowBatch* filling = &builders.empty(read);
     filling->first = 0;
     int64_t position = 0;
     int64_t stepped = 0;
     while (statement.step()) {
-        if (++stepped % cancellationInterval == 0 && stop.stop_requested())
-            throw ExtractionCancelled();
+        if (++stepped % cancellationInterval == 0) {
+            if (stop.stop_requested())
+                throw ExtractionCancelled();
+            if (abandoned && abandoned->load(std::memory_order_relaxed))
+                return std::nullopt;
+        }
         // A repeat costs one integer read.
         const auto rowid = statement.integerColumn(0);
         if (rowid && seen.contains(*rowid))
@@ -486,6 +437,124 @@ size_t countRows(SqliteConnection& db, const std::vector<SqliteArgument>& chats)
     return static_cast<size_t>(std::max<int64_t>(0, count.integerColumn(0).value_or(0)));
 }
 
+// The chats' rows cut at message row ids into at most `parts` parts, as `PartRange::cut`
+// cuts them. Rows whose message id is not an integer name no message and count nowhere.
+std::vector<PartRange> partRanges(SqliteConnection& db, const std::vector<SqliteArgument>& chats, size_t parts)
+{
+    std::vector<int64_t> ids;
+    SqliteStatement statement = db.prepare(
+        "SELECT message_id FROM chat_message_join WHERE chat_id IN (" + MessageRow::placeholders(chats.size()) + ")",
+        chats);
+    while (statement.step())
+        if (const SqliteStatement::Column column = statement.column(0); column.type() == SQLITE_INTEGER)
+            ids.push_back(column.integer());
+    return PartRange::cut(std::move(ids), parts);
+}
+
+// The newest message row a connection's read sees.
+std::optional<int64_t> newestMessage(SqliteConnection& db)
+{
+    return db.fetchInteger("SELECT max(ROWID) FROM message");
+}
+
+// Reads the chats' rows in parts side by side, as `split` allows and the helper budget gives
+// threads, each part's places in order. Empty when they are read in one part after all: too
+// few rows or threads, or a companion connection that cannot start its read, or sees a
+// newer message than `db` (a commit landed between their reads' starts). Nothing when a
+// part meets a date that is not an integer, as `readRows` gives nothing.
+std::optional<std::vector<ReadRows>> readInParts(SqliteConnection& db, const SchemaSnapshot& schema,
+                                                 const std::vector<int64_t>& chatIDs, const Extractor& extractor,
+                                                 size_t expected, const ReadSplit& split, const std::stop_token& stop)
+{
+    const std::vector<SqliteArgument> chats(chatIDs.begin(), chatIDs.end());
+    // A part's place names its part in 16 bits; far more parts than processors would only
+    // take turns anyway.
+    constexpr size_t partLimit = 64;
+    constexpr size_t partsPerThread = 3;
+    std::vector<PartRange> ranges;
+    std::vector<std::unique_ptr<SqliteQueue::Transaction>> companionReads;  // ended on every way out
+    std::vector<std::optional<ReadRows>> parts;
+    std::atomic<bool> abandoned{false};
+    unsigned builders = 0;
+    const auto plan = [&](unsigned threads) -> size_t {
+        if (threads < 2)
+            return 0;
+        // Rows of one count may cost more in one part than in another (newer messages keep
+        // their bodies as archives): the threads take the parts in turn, a few each.
+        size_t count = std::min({size_t{threads} * partsPerThread, expected / std::max<size_t>(split.rowsPerPart, 1),
+                                 partLimit});
+        if (split.mostParts != 0)
+            count = std::min<size_t>(count, split.mostParts);
+        if (count < 2)
+            return 0;
+        ranges = partRanges(db, chats, count);
+        if (ranges.size() < 2)
+            return 0;
+        try {
+            // Every part's read starts here, before any part reads a row: as a reader holds
+            // its shared lock to its end, no commit lands between them in a file with a
+            // rollback journal. In a write-ahead log one can: a part that sees a newer
+            // message than the reading connection is not used.
+            const std::optional<int64_t> newest = newestMessage(db);
+            for (size_t part = 1; part < ranges.size(); ++part) {
+                SqliteConnection& companion = db.companion(part - 1);
+                companionReads.push_back(std::make_unique<SqliteQueue::Transaction>(companion));
+                if (newestMessage(companion) != newest) {
+                    companionReads.clear();
+                    return 0;
+                }
+            }
+        } catch (const SqliteError& error) {
+            // Busy (a writer waits to commit) or unopenable: one part reads it all.
+            Extractor::log().debug("reading in one part: " + std::string(error.what()));
+            companionReads.clear();
+            return 0;
+        }
+        parts.resize(ranges.size());
+        builders = builderCount(std::min(threads, static_cast<unsigned>(ranges.size())));
+        return ranges.size();
+    };
+    const std::string sql = MessageRow::unorderedPartQuery(schema, chats.size());
+    runPlannedTasks(split.mostParts, plan, [&](size_t task) {
+        // The newest messages first: they tend to cost the most (bodies kept as archives),
+        // and the cheaper older parts fill in behind them.
+        const size_t part = ranges.size() - 1 - task;
+        try {
+            SqliteConnection& connection = part == 0 ? db : db.companion(part - 1);
+            // A message's attachments are in its part, so each part loads its own.
+            const Extractor::Attachments attachments =
+                Extractor::loadAttachments(connection, chatIDs, schema, {{ranges[part].first, ranges[part].last}});
+            RowIDSet attached;
+            for (const auto& [messageID, list] : attachments)
+                attached.insert(messageID);
+            std::vector<SqliteArgument> arguments = chats;
+            arguments.emplace_back(ranges[part].first);
+            arguments.emplace_back(ranges[part].last);
+            SqliteStatement statement = connection.prepare(sql, arguments);
+            std::optional<ReadRows> read = readRows(statement, true, extractor, attachments, attached,
+                                                    ranges[part].rows, stop, builders,
+                                                    static_cast<uint16_t>(part), &abandoned);
+            if (!read) {
+                abandoned = true;
+                return;
+            }
+            orderPlaces(read->places);
+            parts[part] = std::move(read);
+        } catch (...) {
+            abandoned = true;
+            throw;
+        }
+    });
+    companionReads.clear();
+    std::vector<ReadRows> reads;
+    for (std::optional<ReadRows>& part : parts) {
+        if (!part)
+            return std::nullopt;
+        reads.push_back(std::move(*part));
+    }
+    return reads;
+}
+
 }  // namespace
 
 const std::set<int64_t>& Extractor::systemItemTypes()
@@ -497,6 +566,12 @@ const std::set<int64_t>& Extractor::systemItemTypes()
 Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& chatIDs,
                               std::stop_token stop) const
 {
+    return extract(db, chatIDs, std::move(stop), ReadSplit{});
+}
+
+Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& chatIDs, std::stop_token stop,
+                              const ReadSplit& split) const
+{
     const std::vector<int64_t> chats(chatIDs.begin(), chatIDs.end());
     if (chats.empty())
         return {};
@@ -504,28 +579,41 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
         throw ExtractionCancelled();
 
     const SchemaSnapshot schema = SchemaSnapshot::load(db, SchemaSnapshot::allTables());
-    const Attachments attachments = loadAttachments(db, chats, schema);
-    RowIDSet attached;
-    for (const auto& [messageID, list] : attachments)
-        attached.insert(messageID);
-
     ExtractionState state;
     const std::vector<SqliteArgument> arguments(chats.begin(), chats.end());
     const size_t expected = countRows(db, arguments);
     state.records.reserve(expected);
     state.incoming.reserve(expected);
     // The rows as SQLite finds them, put in order here; dates SQLite holds as other than
-    // integers take its ordered statement instead.
-    std::optional<ReadRows> read;
-    {
-        SqliteStatement statement = db.prepare(MessageRow::unorderedQuery(schema, chats.size()), arguments);
-        read = readRows(statement, true, *this, attachments, attached, expected, stop);
+    // integers take its ordered statement instead. A large conversation's rows are read in
+    // parts side by side when helpers are free, each part's put in order on its own thread.
+    std::vector<ReadRows> reads;
+    bool ordered = false;
+    if (expected >= 2 * split.rowsPerPart) {
+        std::optional<std::vector<ReadRows>> parts = readInParts(db, schema, chats, *this, expected, split, stop);
+        if (parts)
+            reads = std::move(*parts);
+        else
+            ordered = true;
     }
-    if (!read) {
-        SqliteStatement statement = db.prepare(MessageRow::query(schema, chats.size()), arguments);
-        read = readRows(statement, false, *this, attachments, attached, expected, stop);
+    if (reads.empty()) {
+        const Attachments attachments = loadAttachments(db, chats, schema);
+        RowIDSet attached;
+        for (const auto& [messageID, list] : attachments)
+            attached.insert(messageID);
+        if (!ordered) {
+            SqliteStatement statement = db.prepare(MessageRow::unorderedQuery(schema, chats.size()), arguments);
+            if (std::optional<ReadRows> read =
+                    readRows(statement, true, *this, attachments, attached, expected, stop, builderCount(1)))
+                reads.push_back(std::move(*read));
+            else
+                ordered = true;
+        }
+        if (ordered) {
+            SqliteStatement statement = db.prepare(MessageRow::query(schema, chats.size()), arguments);
+            reads.push_back(*readRows(statement, false, *this, attachments, attached, expected, stop, builderCount(1)));
+        }
     }
-    std::vector<RowPlace>& places = read->places;
     // While the places are put in order and one pass in that order takes the skips, routes
     // the reactions and notes which built record each record is, another thread of a large
     // read makes room for the records (in memory reserved before the read, so it allocates
@@ -534,12 +622,18 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
     // name, while the reactions are netted. What is left of the read is freed on this
     // thread at the end: freed beside the work that follows, its frees would wait on the
     // allocator's locks that work takes.
-    const bool large = places.size() >= parallelTail;
+    size_t builtCount = 0;
+    size_t placeCount = 0;
+    for (const ReadRows& read : reads) {
+        builtCount += read.built.size();
+        placeCount += read.places.size();
+    }
+    const bool large = placeCount >= parallelTail;
     std::vector<MessageRecord>& records = state.records;
     std::exception_ptr preparing;
     const auto prepare = [&] {
         try {
-            records.resize(read->built.size());
+            records.resize(builtCount);
         } catch (...) {
             preparing = std::current_exception();
         }
@@ -547,24 +641,34 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
     std::jthread preparer;
     if (large)
         preparer = std::jthread(prepare);
-    orderPlaces(places);
-    std::vector<size_t> recordSlots;
-    recordSlots.reserve(read->built.size());
+    std::vector<RowPlace> places;
+    if (reads.size() == 1) {
+        places = std::move(reads.front().places);
+        orderPlaces(places);
+    } else {
+        std::vector<std::vector<RowPlace>> partsPlaces;
+        for (ReadRows& read : reads)
+            partsPlaces.push_back(std::move(read.places));
+        places = mergedPlaces(partsPlaces);
+    }
+    std::vector<Built*> recordSlots;  // each record's built record, in reading order
+    recordSlots.reserve(builtCount);
     for (size_t sequence = 0; sequence < places.size(); ++sequence) {
         const RowPlace& place = places[sequence];
+        ReadRows& read = reads[place.part];
         switch (place.kind) {
         case RowPlace::Kind::record:
             if (place.poll)
-                state.pollOptions[*std::get<BuiltRecord>(read->built[place.slot]).record.guid] =
-                    std::move(read->polls.at(place.slot));
-            recordSlots.push_back(place.slot);
+                state.pollOptions[*std::get<BuiltRecord>(read.built[place.slot]).record.guid] =
+                    std::move(read.polls.at(place.slot));
+            recordSlots.push_back(&read.built[place.slot]);
             state.incoming.push_back(place.incoming);
             break;
         case RowPlace::Kind::skip:
-            state.skipped.push_back(std::move(std::get<SkippedMessage>(read->built[place.slot])));
+            state.skipped.push_back(std::move(std::get<SkippedMessage>(read.built[place.slot])));
             break;
         case RowPlace::Kind::reaction:
-            routeRow(*this, read->reactions[place.slot], static_cast<int64_t>(sequence), state);
+            routeRow(*this, read.reactions[place.slot], static_cast<int64_t>(sequence), state);
             break;
         case RowPlace::Kind::dropped:
             break;
@@ -596,7 +700,7 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
         const size_t end = records.size() * (part + 1) / moveParts;
         for (size_t i = records.size() * part / moveParts; i < end; ++i) {
             MessageRecord& record = records[i];
-            record = std::move(std::get<BuiltRecord>(read->built[recordSlots[i]]).record);
+            record = std::move(std::get<BuiltRecord>(*recordSlots[i]).record);
             if (record.guid && !targets.empty() && targets.contains(*record.guid))
                 named[part].push_back(i);
         }

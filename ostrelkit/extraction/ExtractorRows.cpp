@@ -19,7 +19,7 @@ const std::string& Extractor::sortableDate()
     return expression;
 }
 
-std::string Extractor::attachmentQuery(const SchemaSnapshot& schema, size_t chatCount)
+std::string Extractor::attachmentQuery(const SchemaSnapshot& schema, size_t chatCount, bool messageRange)
 {
     const auto ref = [&](std::string_view column) { return schema.ref(MessagesTable::attachment, column, "at"); };
     std::string sql = "SELECT maj.ROWID majid, maj.message_id mid,\n       ";
@@ -28,12 +28,16 @@ std::string Extractor::attachmentQuery(const SchemaSnapshot& schema, size_t chat
     sql += ref("emoji_image_short_description") + " genmoji,\n       " + ref("guid");
     sql += " aguid\nFROM chat_message_join cmj\nJOIN message_attachment_join maj ON maj.message_id = cmj.message_id\n"
            "JOIN attachment at ON at.ROWID = maj.attachment_id\nWHERE cmj.chat_id IN (";
-    sql += MessageRow::placeholders(chatCount) + ")\nORDER BY maj.message_id, maj.ROWID";
+    sql += MessageRow::placeholders(chatCount) + ")";
+    if (messageRange)
+        sql += " AND cmj.message_id BETWEEN ? AND ?";
+    sql += "\nORDER BY maj.message_id, maj.ROWID";
     return sql;
 }
 
 Extractor::Attachments Extractor::loadAttachments(SqliteConnection& db, const std::vector<int64_t>& chatIDs,
-                                                  const SchemaSnapshot& schema)
+                                                  const SchemaSnapshot& schema,
+                                                  std::optional<std::pair<int64_t, int64_t>> messages)
 {
     Attachments byMessage;
     if (chatIDs.empty())
@@ -42,8 +46,12 @@ Extractor::Attachments Extractor::loadAttachments(SqliteConnection& db, const st
     if (!schema.hasColumns(ChatDatabase::attachmentLinkColumns) || !schema.hasTable(MessagesTable::attachment))
         return byMessage;
 
-    const std::vector<SqliteArgument> arguments(chatIDs.begin(), chatIDs.end());
-    SqliteStatement statement = db.prepare(attachmentQuery(schema, chatIDs.size()), arguments);
+    std::vector<SqliteArgument> arguments(chatIDs.begin(), chatIDs.end());
+    if (messages) {
+        arguments.emplace_back(messages->first);
+        arguments.emplace_back(messages->second);
+    }
+    SqliteStatement statement = db.prepare(attachmentQuery(schema, chatIDs.size(), messages.has_value()), arguments);
     std::unordered_set<int64_t> seen;
     while (statement.step()) {
         // A message in several of the chats repeats its attachments once per chat; the

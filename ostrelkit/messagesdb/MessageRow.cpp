@@ -164,6 +164,12 @@ std::string MessageRow::unorderedQuery(const SchemaSnapshot& schema, size_t chat
     return messageRows(schema, chatCount, ",\n       " + Extractor::sortableDate() + " sort_date");
 }
 
+std::string MessageRow::unorderedPartQuery(const SchemaSnapshot& schema, size_t chatCount)
+{
+    // On the join's own key (chat, message), so each chat's part is one range of its index.
+    return unorderedQuery(schema, chatCount) + " AND cmj.message_id BETWEEN ? AND ?";
+}
+
 MessageRow::MessageRow(SqliteRow&& row)
     : rowid(row.integerAt(0)),
       guid(row.takeTextAt(1)),

@@ -39,6 +39,10 @@ struct MessageRow {
     // memory spares SQLite a sort that copies every row with its bodies.
     static std::string unorderedQuery(const SchemaSnapshot& schema, size_t chatCount);
     static constexpr int sortDateColumn = 20;
+    // The unordered statement's rows of the messages whose row id lies between two more
+    // positional arguments after the chat ids, both ends included. The message of a row is
+    // one and the same in every chat, so parts split at row ids hold each message whole.
+    static std::string unorderedPartQuery(const SchemaSnapshot& schema, size_t chatCount);
     // "?,?,?": the positional arguments of an IN list.
     static std::string placeholders(size_t count);
 

@@ -50,13 +50,26 @@ SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& pat
 
 SqliteConnection::~SqliteConnection()
 {
+    companions_.clear();
     if (db_)
         sqlite3_close_v2(db_);
 }
 
-SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept : db_(other.db_)
+SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
+    : db_(other.db_), companions_(std::move(other.companions_))
 {
     other.db_ = nullptr;
+}
+
+SqliteConnection& SqliteConnection::companion(size_t index)
+{
+    while (companions_.size() <= index) {
+        const char* file = sqlite3_db_filename(db_, "main");
+        if (!file || !*file)
+            throw SqliteError(SQLITE_CANTOPEN, "The database has no file to open again.");
+        companions_.push_back(std::make_unique<SqliteConnection>(openReadOnly(file)));
+    }
+    return *companions_[index];
 }
 
 bool SqliteConnection::inTransaction() const

@@ -5,6 +5,7 @@
 #include "ostrelkit/sqlite/SqliteStatement.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -49,9 +50,18 @@ public:
     sqlite3* handle() const { return db_; }
     bool inTransaction() const;
 
+    // Another read-only connection to this one's file, opened as `openReadOnly` opens it,
+    // for one part of a read that runs on another thread: the `index`-th, opened on first
+    // use and kept, and closed, with this one. Its transactions are its own. Throws
+    // SqliteError when the file cannot be opened again (a database in memory has no file).
+    SqliteConnection& companion(size_t index);
+    // How many companions are open.
+    size_t companionCount() const { return companions_.size(); }
+
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     sqlite3* db_;
+    std::vector<std::unique_ptr<SqliteConnection>> companions_;
 };
 
 }  // namespace ostrel

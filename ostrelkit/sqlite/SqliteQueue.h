@@ -33,17 +33,21 @@ public:
         }
     }
 
-private:
+    // One read transaction on a connection, from construction to `commit` or, on every
+    // other way out, to the end of its scope.
     class Transaction {
     public:
         explicit Transaction(SqliteConnection& connection);
         ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
         void commit();
 
     private:
         SqliteConnection& connection_;
     };
 
+private:
     std::mutex mutex_;
     SqliteConnection connection_;
 };

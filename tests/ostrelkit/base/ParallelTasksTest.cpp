@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,6 +179,81 @@ TEST(FreshMemory, FaultingInKeepsWhatTheMemoryHolds)
     faultIn(text.data() + text.size(), 2 * part.size() * sizeof(char16_t), 2);
     text.append(part).append(part);
     EXPECT_EQ(text, u"head " + part + part);
+}
+
+// Work cut to the threads it gets: the plan hears how many there are before any task runs,
+// and helpers beyond the tasks it asks for never start.
+TEST(ParallelTasks, PlannedTasksFitTheThreadsTheBudgetGives)
+{
+    struct Case {
+        const char* what;
+        unsigned budget;
+        unsigned held;     // helpers already taken by another runTasks
+        unsigned threads;  // asked
+        size_t tasks;      // the plan's answer; the threads it hears are (1 + helpers free)
+        unsigned heard;
+        unsigned most;     // threads running tasks at once, at most
+    };
+    const std::vector<Case> cases = {
+        {"as many tasks as threads", 3, 0, 8, 4, 4, 4},
+        {"fewer asked than free", 3, 0, 2, 2, 2, 2},
+        {"fewer tasks than threads", 3, 0, 8, 2, 4, 2},
+        {"more tasks than threads", 3, 0, 8, 9, 4, 4},
+        {"no helper free", 1, 1, 8, 5, 1, 1},
+        {"no task", 3, 0, 8, 0, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BudgetForTest budget(c.budget);
+        // Another caller's helpers hold places while this one plans.
+        std::mutex gate;
+        std::unique_lock closed(gate);
+        std::jthread other;
+        std::atomic<unsigned> othersStarted{0};
+        if (c.held > 0) {
+            other = std::jthread([&] {
+                runTasks(c.held + 1, c.held + 1, [&](size_t) {
+                    ++othersStarted;
+                    const std::lock_guard wait(gate);
+                });
+            });
+            while (othersStarted < c.held + 1)
+                std::this_thread::yield();
+        }
+        unsigned heard = 0;
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        size_t ran = 0;
+        runPlannedTasks(
+            c.threads,
+            [&](unsigned given) {
+                heard = given;
+                return c.tasks;
+            },
+            [&](size_t) {
+                const std::lock_guard lock(mutex);
+                threads.insert(std::this_thread::get_id());
+                ++ran;
+            });
+        closed.unlock();
+        other = {};
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(ran, c.tasks);
+        EXPECT_LE(threads.size(), c.most);
+        EXPECT_EQ(backgroundThreadsWorking(), 0u) << "the helpers' places are back";
+    }
+}
+
+TEST(ParallelTasks, APlanThatThrowsGivesItsHelpersBack)
+{
+    const BudgetForTest budget(3);
+    bool ran = false;
+    EXPECT_THROW(runPlannedTasks(
+                     4, [](unsigned) -> size_t { throw std::runtime_error("no plan"); },
+                     [&](size_t) { ran = true; }),
+                 std::runtime_error);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(backgroundThreadsWorking(), 0u);
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ class TargetCatalogTest : public ostrel::test::LocaleAndZone {};
 
 const std::string oneTarget = R"({"id":"local","name":"Local","apiContext":8000,"pasteTiers":[{"plan":"Only","window":4000}]})";
 
-Date localMidnight(int year, int month, int day)
+Date localMidnight(int year, int month, int dayOfMonth)
 {
     const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-    return *startOfDay(year, month, day, *zone);
+    return *startOfDay(year, month, dayOfMonth, *zone);
 }
 
 TEST_F(TargetCatalogTest, TheCompiledInCatalogueAndTheShippedResourceAgree)

@@ -1,5 +1,6 @@
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/sqlite/SqliteConnection.h"
+#include "ostrelkit/sqlite/SqliteError.h"
 #include "support/TestSupport.h"
 #include "support/TextChecks.h"
 #include "tools/sampledb/Fixture.h"
@@ -190,4 +191,30 @@ TEST(SqliteConnection, FetchFormsAndBinding)
         // A quote in a bound text is data, not SQL.
         EXPECT_EQ(c.fetchInteger("SELECT COUNT(*) FROM handle WHERE id = ?", {std::string("a' OR '1'='1")}), 0);
     });
+}
+
+TEST(SqliteConnection, CompanionsReadTheSameFileInReadsOfTheirOwn)
+{
+    TempDir dir;
+    int64_t chat = 0;
+    {
+        Fixture f(dir / "chat.db");
+        chat = f.addChat({});
+    }
+    SqliteConnection connection = SqliteConnection::openReadOnly(dir / "chat.db");
+    SqliteConnection& second = connection.companion(1);
+    EXPECT_EQ(connection.companionCount(), 2u) << "the ones before it open too";
+    EXPECT_EQ(&connection.companion(1), &second) << "kept, not opened again";
+    EXPECT_EQ(second.fetchInteger("SELECT max(ROWID) FROM chat"), chat);
+    connection.execute("BEGIN");
+    connection.fetchInteger("SELECT count(*) FROM chat");
+    EXPECT_TRUE(connection.inTransaction());
+    EXPECT_FALSE(second.inTransaction());
+    connection.execute("COMMIT");
+    // Moved with the connection.
+    SqliteConnection moved = std::move(connection);
+    EXPECT_EQ(moved.companionCount(), 2u);
+
+    SqliteConnection memory = SqliteConnection::openReadOnly(":memory:");
+    EXPECT_THROW(memory.companion(0), SqliteError);
 }
