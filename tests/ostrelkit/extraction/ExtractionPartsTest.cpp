@@ -61,6 +61,18 @@ std::vector<int64_t> everyChat(SqliteConnection& c)
     return chats;
 }
 
+// One chat of `count` plain messages a second apart; its row id.
+int64_t writePlainChat(const std::filesystem::path& path, int count)
+{
+    Fixture f(path);
+    f.begin();
+    const int64_t chat = f.addChat({});
+    for (int i = 0; i < count; ++i)
+        f.addMessage({.text = "m", .date = base + i}, {chat});
+    f.commit();
+    return chat;
+}
+
 size_t reactionCount(const Extraction& e)
 {
     size_t count = 0;
@@ -213,15 +225,7 @@ TEST(ExtractionParts, AStopEndsEveryPart)
 {
     const RoomForParts room;
     TempDir dir;
-    int64_t chat = 0;
-    {
-        Fixture f(dir / "chat.db");
-        f.begin();
-        chat = f.addChat({});
-        for (int i = 0; i < 6000; ++i)
-            f.addMessage({.text = "m", .date = base + i}, {chat});
-        f.commit();
-    }
+    const int64_t chat = writePlainChat(dir / "chat.db", 6000);
     ChatDatabase db(dir / "chat.db");
     const Extractor extractor{{7}, {}, {}, false};
     for (const unsigned count : {2u, 3u}) {
@@ -283,15 +287,7 @@ TEST(ExtractionParts, ACommitBetweenThePartsStartsLeavesOnePart)
     // before the other parts' did; they would see a message it does not.
     const RoomForParts room;
     TempDir dir;
-    int64_t chat = 0;
-    {
-        Fixture f(dir / "chat.db");
-        f.begin();
-        chat = f.addChat({});
-        for (int i = 0; i < 500; ++i)
-            f.addMessage({.text = "m", .date = base + i}, {chat});
-        f.commit();
-    }
+    const int64_t chat = writePlainChat(dir / "chat.db", 500);
     execute(dir / "chat.db", "PRAGMA journal_mode=WAL");
     ChatDatabase db(dir / "chat.db");
     db.read([&](SqliteConnection& connection) {
