@@ -4,7 +4,9 @@
 #include "app/reading/TranscriptTextView.h"
 #include "ostrelkit/base/ParallelTasks.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace ostrel {
 
@@ -124,9 +126,28 @@ void ParagraphMeasurer::measure(const std::shared_ptr<Shared>& shared, uint64_t 
         }
         return true;
     };
+    // While the reader scrolls, every frame wants the GUI thread on a processor of its own
+    // and the display server on another; the measurer sleeps until the scroll has rested.
+    const auto giveWay = [&] {
+        while (true) {
+            const auto until = std::chrono::steady_clock::time_point(
+                std::chrono::steady_clock::duration(shared->giveWayUntil.load(std::memory_order_relaxed)));
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= until)
+                return true;
+            if (!current())
+                return false;
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now,
+                                                                                      std::chrono::milliseconds(5)));
+        }
+    };
     if (!waitForPlace())
         return;
     for (const size_t piece : job.order) {
+        if (!giveWay()) {
+            stale = true;
+            break;
+        }
         if (ready.size() >= batch) {
             {
                 const std::lock_guard lock(shared->mutex);
@@ -155,6 +176,11 @@ void ParagraphMeasurer::measure(const std::shared_ptr<Shared>& shared, uint64_t 
     shared->measured.insert(shared->measured.end(), ready.begin(), ready.end());
     shared->running = false;
     shared->ended.notify_all();
+}
+
+void ParagraphMeasurer::giveWayUntil(std::chrono::steady_clock::time_point until)
+{
+    shared_->giveWayUntil.store(until.time_since_epoch().count(), std::memory_order_relaxed);
 }
 
 std::vector<std::pair<size_t, double>> ParagraphMeasurer::take(size_t most)

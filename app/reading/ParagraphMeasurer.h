@@ -9,6 +9,8 @@
 
 #include "app/style/ColorScheme.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -48,6 +50,9 @@ public:
     std::vector<std::pair<size_t, double>> take(size_t most);
     // Whether the current start still measures or has heights not yet taken.
     bool busy() const;
+    // Measures nothing before `until` (the reader is scrolling and wants the processors); a
+    // later time given replaces an earlier one, for this start and later ones.
+    void giveWayUntil(std::chrono::steady_clock::time_point until);
     // Blocks until the current start's task has ended (for tests of the real thread).
     void waitUntilMeasured();
 
@@ -59,6 +64,8 @@ private:
         bool running = false;
         std::vector<std::pair<size_t, double>> measured;
         size_t taken = 0;
+        // Steady-clock ticks before which measuring gives way; read before every piece.
+        std::atomic<std::chrono::steady_clock::rep> giveWayUntil{0};
     };
     class Worker;
 

@@ -275,6 +275,7 @@ void TranscriptTextView::resizeEvent(QResizeEvent* event)
 
 void TranscriptTextView::scrollContentsBy(int, int)
 {
+    measurer_->giveWayUntil(std::chrono::steady_clock::now() + scrollRest);
     QRect shown = viewport()->rect();
     shown.setTop(std::min(coveredTop_, shown.bottom()));
     viewport()->update(shown);

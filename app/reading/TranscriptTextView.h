@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -63,6 +64,8 @@ public:
     // Measured heights handed to the index in one slice of the GUI thread, and how often.
     static constexpr size_t heightsPerSlice = 1024;
     static constexpr int heightSliceInterval = 15;
+    // How long after a scroll measuring ahead stays asleep, leaving the processors to the frames.
+    static constexpr std::chrono::milliseconds scrollRest{250};
     // Texts up to so many units are indexed at once when given; a longer one is indexed on
     // another thread and swapped in when its index is ready.
     static constexpr int64_t indexInlineUnits = 131'072;

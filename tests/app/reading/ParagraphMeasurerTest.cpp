@@ -57,5 +57,39 @@ TEST(ParagraphMeasurerTest, MeasuringWaitsWhileTheBackgroundBudgetIsSpent)
     setBackgroundBudget(0);
 }
 
+// While the reader scrolls the measurer sleeps: nothing is measured before the time it was
+// given, everything after it; a later time replaces an earlier one, and a stop while it sleeps
+// ends its task.
+TEST(ParagraphMeasurerTest, MeasuringGivesWayUntilTheScrollRests)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto text = test::shownText(TranscriptMode::reading, conversation(300));
+    const ParagraphIndex index(text->styled().text, ParagraphIndex::Breaks::lineFeeds);
+    ParagraphMeasurer::Job job{text, index.pieces(), {}, TranscriptMode::reading, 640, ColorScheme::light};
+    for (size_t i = 0; i < index.size(); ++i)
+        job.order.push_back(i);
+    {
+        ParagraphMeasurer measurer;
+        const auto started = Clock::now();
+        measurer.giveWayUntil(started + std::chrono::milliseconds(100));
+        measurer.giveWayUntil(started + std::chrono::milliseconds(400));
+        measurer.start(job);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(measurer.take(index.size()).empty()) << "measured while the reader scrolled";
+        EXPECT_TRUE(measurer.busy());
+        measurer.waitUntilMeasured();
+        EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(400));
+        EXPECT_EQ(measurer.take(index.size() + 1).size(), index.size());
+    }
+    {
+        ParagraphMeasurer measurer;
+        measurer.giveWayUntil(Clock::now() + std::chrono::hours(1));
+        measurer.start(job);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        measurer.stop();
+        EXPECT_FALSE(measurer.busy());
+    }  // joined here: the sleeping task must see its start is stale
+}
+
 }  // namespace
 }  // namespace ostrel
