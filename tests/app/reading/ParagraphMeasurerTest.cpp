@@ -72,13 +72,13 @@ TEST(ParagraphMeasurerTest, MeasuringGivesWayUntilTheScrollRests)
         ParagraphMeasurer measurer;
         const auto started = Clock::now();
         measurer.giveWayUntil(started + std::chrono::milliseconds(100));
-        measurer.giveWayUntil(started + std::chrono::milliseconds(400));
+        measurer.giveWayUntil(started + std::chrono::milliseconds(800));
         measurer.start(job);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_TRUE(measurer.take(index.size()).empty()) << "measured while the reader scrolled";
         EXPECT_TRUE(measurer.busy());
         measurer.waitUntilMeasured();
-        EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(400));
+        EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(800));
         EXPECT_EQ(measurer.take(index.size() + 1).size(), index.size());
     }
     {
