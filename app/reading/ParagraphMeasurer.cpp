@@ -87,6 +87,7 @@ void ParagraphMeasurer::start(Job job)
         shared_->taken = 0;
         shared_->running = true;
     }
+    shared_->restarted.notify_all();
     auto owned = std::make_shared<const Job>(std::move(job));
     executor_([shared = shared_, generation, owned] { measure(shared, generation, *owned); });
 }
@@ -99,6 +100,7 @@ void ParagraphMeasurer::stop()
     shared_->taken = 0;
     shared_->running = false;
     shared_->ended.notify_all();
+    shared_->restarted.notify_all();
 }
 
 void ParagraphMeasurer::measure(const std::shared_ptr<Shared>& shared, uint64_t generation, const Job& job)
@@ -130,15 +132,14 @@ void ParagraphMeasurer::measure(const std::shared_ptr<Shared>& shared, uint64_t 
     // and the display server on another; the measurer sleeps until the scroll has rested.
     const auto giveWay = [&] {
         while (true) {
-            const auto until = std::chrono::steady_clock::time_point(
+            const std::chrono::steady_clock::time_point until(
                 std::chrono::steady_clock::duration(shared->giveWayUntil.load(std::memory_order_relaxed)));
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= until)
+            if (std::chrono::steady_clock::now() >= until)
                 return true;
-            if (!current())
+            std::unique_lock lock(shared->mutex);
+            if (shared->generation != generation)
                 return false;
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now,
-                                                                                      std::chrono::milliseconds(5)));
+            shared->restarted.wait_until(lock, until);
         }
     };
     if (!waitForPlace())

@@ -60,6 +60,7 @@ private:
     struct Shared {
         mutable std::mutex mutex;
         std::condition_variable ended;
+        std::condition_variable restarted;  // a start or stop made the running task stale
         uint64_t generation = 0;
         bool running = false;
         std::vector<std::pair<size_t, double>> measured;
