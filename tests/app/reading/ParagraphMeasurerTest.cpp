@@ -22,6 +22,18 @@ U16String conversation(int lines)
     return text;
 }
 
+// Every piece of a conversation of 300 lines, to be measured in order.
+struct ConversationJob {
+    std::shared_ptr<const SurfaceText> text = test::shownText(TranscriptMode::reading, conversation(300));
+    ParagraphIndex index{text->styled().text, ParagraphIndex::Breaks::lineFeeds};
+    ParagraphMeasurer::Job job = [this] {
+        ParagraphMeasurer::Job made{text, index.pieces(), {}, TranscriptMode::reading, 640, ColorScheme::light};
+        for (size_t i = 0; i < index.size(); ++i)
+            made.order.push_back(i);
+        return made;
+    }();
+};
+
 // Measuring ahead gives way to other background work: while the budget of working background
 // threads is spent (an export's job holds the only place on two processors), the measuring
 // thread measures nothing, and it goes on once the place is free. A stop while it waits
@@ -29,11 +41,9 @@ U16String conversation(int lines)
 TEST(ParagraphMeasurerTest, MeasuringWaitsWhileTheBackgroundBudgetIsSpent)
 {
     setBackgroundBudget(1);
-    const auto text = test::shownText(TranscriptMode::reading, conversation(300));
-    const ParagraphIndex index(text->styled().text, ParagraphIndex::Breaks::lineFeeds);
-    ParagraphMeasurer::Job job{text, index.pieces(), {}, TranscriptMode::reading, 640, ColorScheme::light};
-    for (size_t i = 0; i < index.size(); ++i)
-        job.order.push_back(i);
+    const ConversationJob all;
+    const ParagraphMeasurer::Job& job = all.job;
+    const ParagraphIndex& index = all.index;
     {
         ParagraphMeasurer measurer;
         std::optional<BudgetPlace> exportJob(std::in_place);
@@ -63,11 +73,9 @@ TEST(ParagraphMeasurerTest, MeasuringWaitsWhileTheBackgroundBudgetIsSpent)
 TEST(ParagraphMeasurerTest, MeasuringGivesWayUntilTheScrollRests)
 {
     using Clock = std::chrono::steady_clock;
-    const auto text = test::shownText(TranscriptMode::reading, conversation(300));
-    const ParagraphIndex index(text->styled().text, ParagraphIndex::Breaks::lineFeeds);
-    ParagraphMeasurer::Job job{text, index.pieces(), {}, TranscriptMode::reading, 640, ColorScheme::light};
-    for (size_t i = 0; i < index.size(); ++i)
-        job.order.push_back(i);
+    const ConversationJob all;
+    const ParagraphMeasurer::Job& job = all.job;
+    const ParagraphIndex& index = all.index;
     {
         ParagraphMeasurer measurer;
         const auto started = Clock::now();
