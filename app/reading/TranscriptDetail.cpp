@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegion>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QStyle>
@@ -62,6 +63,9 @@ public:
     {
         connect(fadeHeader_, &MotionValue::changed, this, [this] { followHeader(); });
         connect(ring_, &MotionValue::changed, this, [this] { update(); });
+        // The card paints every pixel of its rectangle, so Qt leaves the page's layers under
+        // it alone: a scroll of the text on the card repaints the card and the text only.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     QWidget* body = nullptr;
@@ -199,18 +203,29 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        // Outside the rounded corners the page's background shows, as it would through them;
+        // a paper that is not opaque shows it everywhere.
+        const QColor paper = Color::paperSheet().resolved(this);
+        QRegion page(rect());
+        if (paper.alpha() == 255) {
+            page -= QRegion(rect().adjusted(radius, 0, -radius, 0));
+            page -= QRegion(rect().adjusted(0, radius, 0, -radius));
+        }
+        for (const QRect& piece : page)
+            painter.fillRect(piece, Color::windowBackground().resolved(this));
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath sheet;
-        sheet.addRoundedRect(QRectF(rect()), 14, 14);
-        painter.fillPath(sheet, Color::paperSheet().resolved(this));
+        sheet.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.fillPath(sheet, paper);
         if (const double ring = ring_->value().toDouble(); ring > 0) {
             painter.setOpacity(ring);
             painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 14, 14);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), radius, radius);
         }
     }
 
 private:
+    static constexpr int radius = 14;
     MotionValue* fadeHeader_;  // the header height the top fade follows
     MotionValue* ring_;        // the focus ring's opacity
 };

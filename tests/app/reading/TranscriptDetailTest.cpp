@@ -4,6 +4,7 @@
 #include "app/reading/TranscriptView.h"
 #include "app/reading/EdgeFade.h"
 #include "app/readingcore/ReadingDocument.h"
+#include "app/style/Color.h"
 #include "app/style/EntranceEffect.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
@@ -369,6 +370,36 @@ TEST_F(TranscriptDetailTest, ScrollingTheTranscriptPaintsTheTextButNotTheHeaderF
             EXPECT_EQ(header->paints, before) << "the header was painted again while only the text under it moved";
         }
     }
+}
+
+// The paper card paints every pixel of its rectangle, its corners in the page's background,
+// so that a scroll of the text on it paints nothing of the page under the card.
+TEST_F(TranscriptDetailTest, ScrollingTheTranscriptLeavesThePageUnderTheCardUnpainted)
+{
+    const auto detail = page(TranscriptMode::raw);
+    open();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(pageCard.isNull());
+    ASSERT_NE(detail->transcriptView(), nullptr);
+    QScrollBar* bar = detail->transcriptView()->surface()->verticalScrollBar();
+    ASSERT_GE(bar->maximum(), 300) << "the conversation is too short to scroll";
+    PaintedRegion under(detail.get());
+    for (int at = 30; at <= 300; at += 30) {
+        bar->setValue(at);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(under.region.isEmpty()) << "the page under the card was painted again";
+
+    // The card alone, without what lies on it: no pixel left for the page to fill.
+    QImage own(pageCard->size(), QImage::Format_ARGB32_Premultiplied);
+    own.fill(Qt::transparent);
+    pageCard->render(&own, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QRgb background = Color::windowBackground().resolved(detail.get()).rgba();
+    const int right = own.width() - 1;
+    const int bottom = own.height() - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+        EXPECT_EQ(own.pixel(corner), background) << "corner at " << corner.x() << "," << corner.y();
+    EXPECT_EQ(own.pixel(own.width() / 2, own.height() / 2), Color::paperSheet().resolved(detail.get()).rgba());
 }
 
 TEST_F(TranscriptDetailTest, TheFocusRingFadesInWhenTheKeyboardBringsFocusToTheText)
