@@ -113,6 +113,15 @@ private:
     size_t count_ = 0;
 };
 
+// The ids of the messages that have attachments.
+RowIDSet attachedMessages(const Extractor::Attachments& attachments)
+{
+    RowIDSet attached;
+    for (const auto& [messageID, list] : attachments)
+        attached.insert(messageID);
+    return attached;
+}
+
 // Sorts one row as `classify` does, without entering the record's guid in the index.
 void sortRow(const Extractor& extractor, const MessageRow& row, int64_t sequence,
              const Extractor::Attachments& attachments, Extractor::ExtractionState& state);
@@ -524,9 +533,7 @@ std::optional<std::vector<ReadRows>> readInParts(SqliteConnection& db, const Sch
             // A message's attachments are in its part, so each part loads its own.
             const Extractor::Attachments attachments =
                 Extractor::loadAttachments(connection, chatIDs, schema, {{ranges[part].first, ranges[part].last}});
-            RowIDSet attached;
-            for (const auto& [messageID, list] : attachments)
-                attached.insert(messageID);
+            const RowIDSet attached = attachedMessages(attachments);
             std::vector<SqliteArgument> arguments = chats;
             arguments.emplace_back(ranges[part].first);
             arguments.emplace_back(ranges[part].last);
@@ -598,9 +605,7 @@ Extraction Extractor::extract(SqliteConnection& db, const std::set<int64_t>& cha
     }
     if (reads.empty()) {
         const Attachments attachments = loadAttachments(db, chats, schema);
-        RowIDSet attached;
-        for (const auto& [messageID, list] : attachments)
-            attached.insert(messageID);
+        const RowIDSet attached = attachedMessages(attachments);
         if (!ordered) {
             SqliteStatement statement = db.prepare(MessageRow::unorderedQuery(schema, chats.size()), arguments);
             if (std::optional<ReadRows> read =
