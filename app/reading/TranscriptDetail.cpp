@@ -206,13 +206,14 @@ protected:
         // Outside the rounded corners the page's background shows, as it would through them;
         // a paper that is not opaque shows it everywhere.
         const QColor paper = Color::paperSheet().resolved(this);
+        const QColor background = Color::windowBackground().resolved(this);
         QRegion page(rect());
         if (paper.alpha() == 255) {
             page -= QRegion(rect().adjusted(radius, 0, -radius, 0));
             page -= QRegion(rect().adjusted(0, radius, 0, -radius));
         }
         for (const QRect& piece : page)
-            painter.fillRect(piece, Color::windowBackground().resolved(this));
+            painter.fillRect(piece, background);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath sheet;
         sheet.addRoundedRect(QRectF(rect()), radius, radius);
