@@ -1149,6 +1149,7 @@ def main():
         for name, run in groups.items():
             if not only or name in only:
                 # A group that breaks off fails as one check; the groups after it still run.
+                began = time.monotonic()
                 try:
                     run()
                 except Exception as error:  # noqa: BLE001  (any error of a check is its failure)
@@ -1159,6 +1160,8 @@ def main():
                 left = release_keys()
                 if left:
                     check(False, f"{name}: leaves no key held down ({left}, let go)")
+                # What each group takes, to share the groups out when the run is split.
+                print(f"group {name}: {time.monotonic() - began:.0f} s", flush=True)
     finally:
         tray.terminate()
         tray.wait()
