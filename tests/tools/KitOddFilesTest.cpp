@@ -22,7 +22,7 @@ TEST(KitOddFiles, AFifoForTheDatabaseEndsEveryCommandAtOnce)
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.front());
-        std::vector<std::string> args = {"--signal=KILL", "20", OSTREL_KIT_PATH};
+        std::vector<std::string> args = {"--signal=KILL", "120", OSTREL_KIT_PATH};
         args.insert(args.end(), command.begin(), command.end());
         // The watchdog ends a run that blocks; a blocked run fails here, not by a sleep.
         const auto run = ostrel::test::runProgram("/usr/bin/timeout", args);

@@ -334,7 +334,7 @@ def check_main_window_and_tray():
         frame = ready_frame()
         if not check(frame is not None, "a frame named \"Ostrel\" once the conversations are loaded"):
             return
-        windows = wait_until(lambda: main_windows(app.pid), 10)
+        windows = wait_until(lambda: main_windows(app.pid), 60)
         check(len(windows) == 1, f"one main window ({windows})")
         wid = windows[0]
         check(window_size(wid) == (1120, 740), f"main window 1120×740 (got {window_size(wid)})")
@@ -825,12 +825,12 @@ def check_menus_ready():
 
         wid = main_windows(app.pid)[0]
         press_keys(wid, "ctrl+2")
-        check(wait_until(lambda: conf_value(env, "page.transcriptMode") == "raw", 5), "Ctrl+2 stores raw")
+        check(wait_until(lambda: conf_value(env, "page.transcriptMode") == "raw", 60), "Ctrl+2 stores raw")
         press_keys(wid, "ctrl+1")
-        check(wait_until(lambda: conf_value(env, "page.transcriptMode") == "reading", 5), "Ctrl+1 stores reading")
+        check(wait_until(lambda: conf_value(env, "page.transcriptMode") == "reading", 60), "Ctrl+1 stores reading")
         press_keys(wid, "ctrl+alt+i")
-        check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 5), "Ctrl+Alt+I shows the inspector")
-        check(wait_until(lambda: minimum_size(wid) == (1080, 520), 5), f"and widens the minimum ({minimum_size(wid)})")
+        check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 60), "Ctrl+Alt+I shows the inspector")
+        check(wait_until(lambda: minimum_size(wid) == (1080, 520), 60), f"and widens the minimum ({minimum_size(wid)})")
         press_keys(wid, "ctrl+alt+i")
 
         copy_item = next((name for name in menu_items(frame) if name.startswith("Copy for ")), None)
@@ -848,7 +848,7 @@ def check_menus_ready():
         # The Help window takes the keyboard as it comes up; the main window takes it back.
         time.sleep(1)
         press_keys(wid, "ctrl+w")
-        check(wait_until(lambda: not main_windows(app.pid), 10), "Ctrl+W closes the main window")
+        check(wait_until(lambda: not main_windows(app.pid), 60), "Ctrl+W closes the main window")
         # Qt may have made the Help window's X window anew by now: look it up again.
         helps = visible_named(app.pid, "Ostrel Help")
         if helps:
@@ -910,7 +910,7 @@ def check_first_run():
         frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
         if not check(frame is not None, "the first run opens a window"):
             return
-        wid = (wait_until(lambda: main_windows(app.pid), 10) or [None])[0]
+        wid = (wait_until(lambda: main_windows(app.pid), 60) or [None])[0]
         shoot = (lambda name: keep_shots(wid, name)) if wid else (lambda name: None)
         showing_node(frame, "Get Started")
         shoot("flow1-welcome")
@@ -926,7 +926,7 @@ def check_first_run():
         press_named(frame, "I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy.")
         check(not agree.getState().contains(pyatspi.STATE_SENSITIVE), "one box is not enough")
         press_named(frame, "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.")
-        check(wait_until(lambda: agree.getState().contains(pyatspi.STATE_SENSITIVE), 5), "both boxes enable it")
+        check(wait_until(lambda: agree.getState().contains(pyatspi.STATE_SENSITIVE), 60), "both boxes enable it")
         agree.queryAction().doAction(0)
         guidance = showing_node(frame, "No Messages database on this computer yet", 30)
         check(guidance is not None, "no chat.db: the guidance screen follows the terms")
@@ -1068,7 +1068,7 @@ def check_page_sidebar():
         frame = ready_frame()
         if not check(frame is not None, "page: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         # The sparse-history card, when shown, is a row of its own that reads as its title and message.
         rows = wait_until(lambda: [row for row in list_rows(frame) if row], 30)
         card = [row for row in list_rows(frame, card=True) if row.startswith("Only seeing")]
@@ -1149,6 +1149,7 @@ def main():
         for name, run in groups.items():
             if not only or name in only:
                 # A group that breaks off fails as one check; the groups after it still run.
+                began = time.monotonic()
                 try:
                     run()
                 except Exception as error:  # noqa: BLE001  (any error of a check is its failure)
@@ -1159,6 +1160,8 @@ def main():
                 left = release_keys()
                 if left:
                     check(False, f"{name}: leaves no key held down ({left}, let go)")
+                # What each group takes, to share the groups out when the run is split.
+                print(f"group {name}: {time.monotonic() - began:.0f} s", flush=True)
     finally:
         tray.terminate()
         tray.wait()

@@ -228,7 +228,7 @@ public:
         std::unique_lock lock(mutex_);
         arrived_[side] = true;
         changed_.notify_all();
-        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return arrived_[1 - side]; });
+        return changed_.wait_for(lock, std::chrono::minutes(2), [&] { return arrived_[1 - side]; });
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/style/Motion.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/EventsUntil.h"
 
 #include <QPaintEvent>
 #include <QTest>
@@ -45,7 +46,8 @@ TEST_F(SidebarFooterTest, WhileIndexingOnlyTheTurningMarkIsRepainted)
 
     PaintRecorder recorder;
     footer.installEventFilter(&recorder);
-    QTest::qWait(300);
+    // The mark's frames come as often as this machine's speed lets them: the test waits for three.
+    test::processEventsUntil([&] { return recorder.rects.size() >= 3; });
     footer.removeEventFilter(&recorder);
     ASSERT_GE(recorder.rects.size(), 3u) << "the mark turns";
     // The mark sits 16 points in, 12 wide; the line starts 6 points after it.

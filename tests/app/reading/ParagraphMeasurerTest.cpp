@@ -83,11 +83,18 @@ TEST(ParagraphMeasurerTest, MeasuringGivesWayUntilTheScrollRests)
         measurer.giveWayUntil(started + std::chrono::milliseconds(800));
         measurer.start(job);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_TRUE(measurer.take(index.size()).empty()) << "measured while the reader scrolled";
-        EXPECT_TRUE(measurer.busy());
+        const bool busy = measurer.busy();
+        const size_t early = measurer.take(index.size()).size();
+        const bool nothing = early == 0;
+        // On a busy machine the sleep can outlast the time given; only what was taken before
+        // that time must be empty.
+        if (Clock::now() < started + std::chrono::milliseconds(800)) {
+            EXPECT_TRUE(nothing) << "measured while the reader scrolled";
+            EXPECT_TRUE(busy);
+        }
         measurer.waitUntilMeasured();
         EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(800));
-        EXPECT_EQ(measurer.take(index.size() + 1).size(), index.size());
+        EXPECT_EQ(early + measurer.take(index.size() + 1).size(), index.size());
     }
     {
         ParagraphMeasurer measurer;

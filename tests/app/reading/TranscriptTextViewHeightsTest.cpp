@@ -3,6 +3,7 @@
 
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
+#include "app/support/EventsUntil.h"
 #include "app/support/ShownScreen.h"
 #include "app/support/ShownText.h"
 
@@ -170,16 +171,24 @@ TEST(TranscriptTextViewHeights, HeightsArrivingRepaintTheScrollBarOnlyWhenItsThu
         for (int turn = 0; turn < 3; ++turn)
             QCoreApplication::processEvents();
         ASSERT_TRUE(bar->isVisible());
+        // Heights wait while the first screen is made ready, over as many turns as this
+        // machine's speed makes it.
+        ASSERT_TRUE(test::processEventsUntil([&] { return !view.isPreparing(); }));
         PaintCounter counter(bar);
         measured.runTasks();
-        int slices = 0;
-        for (size_t before = measured.exactCount();; before = measured.exactCount(), ++slices) {
+        const size_t exactBefore = measured.exactCount();
+        // The view's own timer may take a slice too while events are served, so the slices
+        // taken here are not counted: each hands over at most heightsPerSlice heights, and
+        // more than three slices' worth arrive, so they come in several.
+        for (size_t before = measured.exactCount();; before = measured.exactCount()) {
             view.takeMeasuredHeights();
             QCoreApplication::processEvents();
             if (measured.exactCount() == before)
                 break;
         }
-        ASSERT_GE(slices, 4) << "the heights arrive in several slices";
+        ASSERT_EQ(measured.exactCount(), view.paragraphs().size()) << "every height arrived";
+        ASSERT_GT(measured.exactCount() - exactBefore, 3 * TranscriptTextView::heightsPerSlice)
+            << "the heights arrive in several slices";
         if (c.thumbStill)
             EXPECT_EQ(counter.paints, 0) << "at the top the shortest thumb stands still whatever the range";
         else
@@ -222,8 +231,8 @@ TEST(TranscriptTextViewHeights, IdleTurnsLayOutTheTextAViewportAboveAndBelowWith
         const auto below = [&] { return pieces.paragraphAtHeight(viewTop() + 1.9 * height); };
         const auto above = [&] { return pieces.paragraphAtHeight(std::max(0.0, viewTop() - 0.9 * height)); };
         EXPECT_FALSE(view.isLaidOut(below())) << "a paint lays out only what it shows";
-        for (int turn = 0; turn < 5000 && !(view.isLaidOut(below()) && view.isLaidOut(above())); ++turn)
-            QCoreApplication::processEvents();
+        // Each idle turn lays out for a few milliseconds, as many pieces as the machine's speed gives.
+        test::processEventsUntil([&] { return view.isLaidOut(below()) && view.isLaidOut(above()); });
         EXPECT_TRUE(view.isLaidOut(below())) << "the next viewport down is ready";
         EXPECT_TRUE(view.isLaidOut(above())) << "and the one up";
         EXPECT_NEAR(view.rectOf(held)->top(), heldTop, 1.0) << "what the reader sees stays where it is";

@@ -77,16 +77,7 @@ struct Indexing {
     // Every height measured and handed over.
     void measureAll()
     {
-        while (!measureTasks.empty()) {
-            auto task = std::move(measureTasks.front());
-            measureTasks.pop_front();
-            task();
-        }
-        for (size_t had = exact();; had = exact()) {
-            view->takeMeasuredHeights();
-            if (exact() == had)
-                break;
-        }
+        test::measureEverything(*view, measureTasks);
         test::paintShown(*view);
         QCoreApplication::processEvents();
     }

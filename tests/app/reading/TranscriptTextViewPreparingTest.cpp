@@ -1,6 +1,7 @@
 #include "app/reading/TranscriptTextView.h"
 
 #include "app/platform/MemoryClipboard.h"
+#include "app/support/EventsUntil.h"
 #include "app/support/ShownText.h"
 #include "tools/sampledb/SampleText.h"
 
@@ -141,8 +142,7 @@ TEST(TranscriptTextViewPreparing, TheFirstScreenIsShownOnlyWhenAllOfItIsReady)
             });
             EXPECT_EQ(view.text(), c.shown);
             EXPECT_EQ(view.width(), c.width);
-            for (int turn = 0; turn < 100 && !firstPaint.ready; ++turn)
-                QCoreApplication::processEvents();
+            test::processEventsUntil([&] { return firstPaint.ready.has_value(); });
             ASSERT_TRUE(firstPaint.ready.has_value()) << "shown once ready";
             EXPECT_TRUE(*firstPaint.ready) << "the whole screen is ready when first shown";
             EXPECT_FALSE(blank(rendered(view)));

@@ -5,6 +5,7 @@
 #include "app/readingcore/ReadingDocument.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
+#include "app/support/ShownScreen.h"
 #include "app/support/ShownText.h"
 
 #include <QCoreApplication>
@@ -157,27 +158,11 @@ public:
 
     bool idle() const { return tasks_.empty(); }
 
-    size_t exactHeights() const
-    {
-        size_t count = 0;
-        for (size_t i = 0; i < surface_.paragraphs().size(); ++i)
-            count += surface_.paragraphs().isExact(i) ? 1 : 0;
-        return count;
-    }
+    size_t exactHeights() const { return test::exactHeights(surface_); }
 
     void measureEverything()
     {
-        QCoreApplication::processEvents();
-        while (!tasks_.empty()) {
-            auto task = std::move(tasks_.front());
-            tasks_.pop_front();
-            task();
-        }
-        for (size_t had = exactHeights();; had = exactHeights()) {
-            surface_.takeMeasuredHeights();
-            if (exactHeights() == had)
-                break;
-        }
+        test::measureEverything(surface_, tasks_);
         QCoreApplication::processEvents();
     }
 

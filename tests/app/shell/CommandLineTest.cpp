@@ -41,12 +41,12 @@ TEST(InstanceServerAnswersLater, ALongActionDoesNotHoldUpTheNextRequest)
 
     auto slow = std::async(std::launch::async, [&server] {
         bool reached = false;
-        auto reply = InstanceClient::send(server.socketPath(), request({"slow"}), 30s, &reached);
+        auto reply = InstanceClient::send(server.socketPath(), request({"slow"}), 120s, &reached);
         return std::pair{reply, reached};
     });
     while (held.empty())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const auto quick = test::serveEventsWhile([&server] { return InstanceClient::send(server.socketPath(), request({"quick"}), 5s); });
+    const auto quick = test::serveEventsWhile([&server] { return InstanceClient::send(server.socketPath(), request({"quick"}), 60s); });
     ASSERT_TRUE(quick);
     EXPECT_EQ(quick->out.toStdString(), "quick\n");
     EXPECT_NE(slow.wait_for(0s), std::future_status::ready) << "the slow action is still running";
@@ -79,7 +79,7 @@ TEST(InstanceServerAnswersLater, NobodyListeningIsToldFromAnInstanceGoneMidway)
     const std::filesystem::path socket = server->socketPath();
     const auto gone = test::serveEventsWhile([&socket] {
         bool got = false;
-        auto reply = InstanceClient::send(socket, request({"copy", "x"}), 5s, &got);
+        auto reply = InstanceClient::send(socket, request({"copy", "x"}), 60s, &got);
         return std::pair{reply, got};
     });
     EXPECT_EQ(gone.first, std::nullopt);

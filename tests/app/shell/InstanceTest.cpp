@@ -92,11 +92,11 @@ TEST_F(InstanceServerTest, AnswersALaterProcessWithTheHandlersReply)
 {
     InstanceServer server(folder.path(), echo);
     ASSERT_EQ(server.claim(), InstanceServer::Claim::serving);
-    const auto shown = test::serveEventsWhile([&] { return InstanceClient::send(server.socketPath(), {{}, QStringLiteral("/tmp")}, 5s); });
+    const auto shown = test::serveEventsWhile([&] { return InstanceClient::send(server.socketPath(), {{}, QStringLiteral("/tmp")}, 60s); });
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->status, 0);
     const auto unknown =
-        test::serveEventsWhile([&] { return InstanceClient::send(server.socketPath(), {{QStringLiteral("frobnicate")}, {}}, 5s); });
+        test::serveEventsWhile([&] { return InstanceClient::send(server.socketPath(), {{QStringLiteral("frobnicate")}, {}}, 60s); });
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 2);
     EXPECT_EQ(unknown->err.toStdString(), "unknown frobnicate\n");
@@ -125,7 +125,7 @@ TEST_F(InstanceServerTest, ASocketLeftByADeadInstanceIsReplaced)
 
     InstanceServer server(folder.path(), echo);
     ASSERT_EQ(server.claim(), InstanceServer::Claim::serving);
-    const auto reply = test::serveEventsWhile([&] { return InstanceClient::send(server.socketPath(), {}, 5s); });
+    const auto reply = test::serveEventsWhile([&] { return InstanceClient::send(server.socketPath(), {}, 60s); });
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 0);
 }

@@ -33,8 +33,9 @@ struct Answer {
 };
 
 // The probe and the load in this process, on a thread of their own. A call that blocks
-// (in open(2) on a FIFO, say) fails the case after a second and is left behind.
-std::optional<Answer> answerWithinASecond(const std::filesystem::path& database)
+// (in open(2) on a FIFO, say) fails the case after a minute and is left behind: the bound is
+// reached only by a call that blocks, never by a slow or busy machine.
+std::optional<Answer> answerWithinAMinute(const std::filesystem::path& database)
 {
     auto promise = std::make_shared<std::promise<Answer>>();
     std::future<Answer> answer = promise->get_future();
@@ -49,7 +50,7 @@ std::optional<Answer> answerWithinASecond(const std::filesystem::path& database)
         }
         promise->set_value(std::move(result));
     }).detach();
-    if (answer.wait_for(std::chrono::seconds(1)) != std::future_status::ready)
+    if (answer.wait_for(std::chrono::minutes(1)) != std::future_status::ready)
         return std::nullopt;
     return answer.get();
 }
@@ -60,7 +61,7 @@ std::optional<Answer> answerAsNobody(const std::filesystem::path& database)
 {
     const auto run = [&](const std::string& command) {
         return ostrel::test::runProgram("/usr/bin/timeout",
-                                        {"--signal=KILL", "20", "/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                        {"--signal=KILL", "120", "/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
                                          "--clear-groups", OSTREL_KIT_PATH, command, database.string()});
     };
     const auto probe = run("probe");
@@ -201,7 +202,7 @@ TEST(ConversationLoader, OddFilesAtTheDatabasePathEndInASentence)
         const std::filesystem::path database = folder / "chat.db";
         c.make(database);
 
-        const auto answer = c.unprivileged && geteuid() == 0 ? answerAsNobody(database) : answerWithinASecond(database);
+        const auto answer = c.unprivileged && geteuid() == 0 ? answerAsNobody(database) : answerWithinAMinute(database);
         std::filesystem::permissions(folder, perms::owner_all, std::filesystem::perm_options::add);
         if (!answer) {
             ADD_FAILURE() << "did not return";

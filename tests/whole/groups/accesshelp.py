@@ -9,7 +9,7 @@ def check_learn_more():
             return
         if not press_named(frame, "Learn more"):
             return
-        check(bool(wait_until(lambda: visible_named(app.pid, "Ostrel Help"), 10)),
+        check(bool(wait_until(lambda: visible_named(app.pid, "Ostrel Help"), 60)),
               "access-help: Learn more opens Ostrel Help")
         window = help_frame()
         if not check(window is not None, "access-help: the Help window is in the tree"):

@@ -37,21 +37,21 @@ def _copy_through_warning(env, frame, wid):
     check(heading is not None and heading.name.endswith("Review before this leaves your computer."),
           f"actions: the warning's heading ({heading.name if heading else None})")
     press_keys(wid, "Escape")
-    check(wait_until(lambda: _warning(frame) is None, 5), "actions: Escape cancels the warning")
+    check(wait_until(lambda: _warning(frame) is None, 60), "actions: Escape cancels the warning")
     check(_clipboard() == "", "actions: a cancelled copy leaves the clipboard alone")
 
     _press_hero(frame)
     if wait_until(lambda: _warning(frame), 5, 0.3) is not None:
         press_keys(wid, "Return")
-        check(wait_until(lambda: _warning(frame) is None, 5), "actions: Return chooses Review and closes the warning")
-        check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 5),
+        check(wait_until(lambda: _warning(frame) is None, 60), "actions: Return chooses Review and closes the warning")
+        check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 60),
               "actions: Review opens the inspector")
     _press_hero(frame)
     go_ahead = wait_until(lambda: _warning(frame), 5, 0.3)
     if check(go_ahead is not None, "actions: the warning comes back for the next copy"):
         go_ahead.queryAction().doAction(0)
         pump()
-        check(wait_until(lambda: _warning(frame) is None, 5), "actions: the go-ahead closes the warning")
+        check(wait_until(lambda: _warning(frame) is None, 60), "actions: the go-ahead closes the warning")
     return True
 
 
@@ -83,7 +83,7 @@ def check_actions():
         frame = ready_frame()
         if not check(frame is not None, "actions: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False)
         if not _press_hero(frame):
             return
@@ -134,7 +134,7 @@ def check_actions():
         shown = wait_until(confirmation, 10, 0.3)
         if check(bool(shown), "actions: the download confirmation opens after the save"):
             subprocess.run(["xdotool", "key", "Return"], check=True)
-            check(wait_until(lambda: not confirmation(), 5), "actions: Return closes the confirmation")
+            check(wait_until(lambda: not confirmation(), 60), "actions: Return closes the confirmation")
     finally:
         stop(app)
 

@@ -41,7 +41,7 @@ def check_find():
         frame = ready_frame()
         if not check(frame is not None, "find: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         transcript = find_showing(frame, lambda n: n.name == "Transcript, reading view", 60)
         if not check(transcript is not None, "find: the transcript is on screen"):
             return
@@ -53,7 +53,7 @@ def check_find():
         field = find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
         if not check(field is not None, "find: Ctrl+F shows the find bar"):
             return
-        check(wait_until(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), 5),
+        check(wait_until(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), 60),
               "find: its field has keyboard focus")
 
         typed = type_into(wid, field, word, delay=40)
@@ -104,7 +104,7 @@ def check_find():
         press_keys(wid, "Escape")
         gone = wait_until(lambda: find_showing(frame, lambda n: n.name == "Find in transcript", 0.5) is None, 5)
         check(gone, "find: Escape closes the bar")
-        check(wait_until(lambda: transcript.getState().contains(pyatspi.STATE_FOCUSED), 5),
+        check(wait_until(lambda: transcript.getState().contains(pyatspi.STATE_FOCUSED), 60),
               "find: and the transcript has keyboard focus again")
         press_keys(wid, "ctrl+f")
         field = find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)

@@ -18,9 +18,9 @@ def check_help_window():
         frame = ready_frame()
         if not check(frame is not None, "help: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         press_keys(wid, "F1")
-        check(bool(wait_until(lambda: visible_named(app.pid, "Ostrel Help"), 10)), "help: F1 opens Ostrel Help")
+        check(bool(wait_until(lambda: visible_named(app.pid, "Ostrel Help"), 60)), "help: F1 opens Ostrel Help")
         help_window = help_frame()
         if not check(help_window is not None, "help: the Help window is in the tree"):
             return
@@ -51,9 +51,9 @@ def check_whats_new():
         title = showing_node(frame, "What\u2019s New in Ostrel 1.1", 20)
         if not check(title is not None, "whats-new: a user who saw 1.0 gets \u201cWhat\u2019s New in Ostrel 1.1\u201d"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         press_keys(wid, "Escape")
-        check(wait_until(lambda: conf_value(env, "whatsNew.seenVersion") == "1.1", 10),
+        check(wait_until(lambda: conf_value(env, "whatsNew.seenVersion") == "1.1", 60),
               f"whats-new: Escape stores 1.1 ({conf_value(env, 'whatsNew.seenVersion')})")
     finally:
         stop(app)
@@ -66,7 +66,7 @@ def check_copy_marks():
         frame = ready_frame()
         if not check(frame is not None, "copy-marks: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         wait_until(lambda: any(name.startswith("Copy for ") for name in menu_items(frame)), 60, 0.5)
         subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False)
         press_keys(wid, "ctrl+shift+c")

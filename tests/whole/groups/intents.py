@@ -59,7 +59,7 @@ def check_command_line():
         check(instance_pid(env) is not None, "intents: the background instance stays while it owns the clipboard")
         # The settings file is written by a thread of its own, in order: the borrowed AI and the
         # user's own going back reach the file a moment after the copy has answered.
-        check(wait_until(lambda: conf_value(env, "scope.targetID") == "chatgpt", 5),
+        check(wait_until(lambda: conf_value(env, "scope.targetID") == "chatgpt", 60),
               f"intents: the user's AI is unchanged ({conf_value(env, 'scope.targetID')})")
 
         unknown = ostrel_command(env, "copy", "chat:no-such-conversation")

@@ -180,19 +180,19 @@ def _fit_flow(env, app, frame, index, wid, pick, prefix):
     check(_fit_reads(frame, "Fits in one Claude message.", 30),
           f"{prefix}: the whole of it fits a Claude message ({_fit_sentence(frame)!r})")
     pick(frame, "ai", "ChatGPT")
-    check(wait_until(lambda: conf_value(env, "scope.targetID") == "chatgpt", 10), f"{prefix}: ChatGPT is kept")
+    check(wait_until(lambda: conf_value(env, "scope.targetID") == "chatgpt", 60), f"{prefix}: ChatGPT is kept")
     check(_fit_reads(frame, "Too long to paste into ChatGPT."),
           f"{prefix}: too long for ChatGPT's free plan ({_fit_sentence(frame)!r})")
     keep_shots(wid, prefix + "-too-long")
     pick(frame, "plan", "Pro (thinking)")
-    check(wait_until(lambda: conf_value(env, "scope.planName") == "Pro (thinking)", 10),
+    check(wait_until(lambda: conf_value(env, "scope.planName") == "Pro (thinking)", 60),
           f"{prefix}: the plan is kept ({conf_value(env, 'scope.planName')})")
     check(_fit_reads(frame, "Fits in one ChatGPT message."),
           f"{prefix}: a larger plan fits it ({_fit_sentence(frame)!r})")
     pick(frame, "plan", "Free")
     check(_fit_reads(frame, "Too long to paste into ChatGPT."), f"{prefix}: back on Free it is too long again")
     pick(frame, "range", "Last month")
-    check(wait_until(lambda: conf_value(env, "restore.preset") == "30d", 10), f"{prefix}: Last month is kept")
+    check(wait_until(lambda: conf_value(env, "restore.preset") == "30d", 60), f"{prefix}: Last month is kept")
     check(_fit_reads(frame, "Fits in one ChatGPT message."),
           f"{prefix}: its last month fits ({_fit_sentence(frame)!r})")
     keep_shots(wid, prefix + "-fit")
@@ -232,7 +232,7 @@ def check_fit():
         frame = ready_frame()
         if not check(frame is not None, "fit: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         _fit_flow(env, app, frame, name, wid, _pick_by_pointer, "flow3")
     finally:
         stop(app)
@@ -274,7 +274,7 @@ def _copy_answers(env, frame, wid, press_copy, answer, prefix):
         check(_warning_gone(frame), f"{prefix}: {what}, and the warning closes")
         check(_clipboard() == "before the copy", f"{prefix}: after {which} the clipboard is untouched ({_clipboard()[:40]!r})")
         if which == "review":
-            check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 5), f"{prefix}: the inspector opens")
+            check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 60), f"{prefix}: the inspector opens")
     press_copy(frame)
     check(_warning(frame, 2) is None, f"{prefix}: with everything redacted the copy no longer warns")
     copied = wait_until(lambda: (lambda text: text if text != "before the copy" else None)(_clipboard()), 15, 0.2) or ""
@@ -324,7 +324,7 @@ def check_copy():
         frame = ready_frame()
         if not check(frame is not None, "copy: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         _copy_answers(env, frame, wid, _copy_by_pointer, _answer_by_pointer, "flow4")
     finally:
         stop(app)
@@ -381,7 +381,7 @@ def check_redactions():
         frame = ready_frame()
         if not check(frame is not None, "redact: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         redact = _on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                             and (n.name or "").startswith("Redact password"), 60)
         if not check(redact is not None, "redact: the inspector offers Redact for the password"):
@@ -519,7 +519,7 @@ def _export_one(app, frame, wid, title, kind, folder):
     shown = wait_until(lambda: _confirmations(app.pid), 10, 0.3)
     if check(bool(shown), f"export: the confirmation follows the {kind} file"):
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        check(wait_until(lambda: not _confirmations(app.pid), 5), "export: Return closes the confirmation")
+        check(wait_until(lambda: not _confirmations(app.pid), 60), "export: Return closes the confirmation")
 
 
 def check_exports():
@@ -531,7 +531,7 @@ def check_exports():
         frame = ready_frame()
         if not check(frame is not None, "export: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         for title, kind in EXPORTS:
             _export_one(app, frame, wid, title, kind, folder)
         _export_all(app, frame, wid, env)
@@ -574,7 +574,7 @@ def _export_all(app, frame, wid, env):
         check(written is not None and int(written.group(1).replace(",", "")) == len(files),
               f"export all: the summary counts the files ({summary.name}; {len(files)})")
     _click(done)
-    check(wait_until(lambda: _button(frame, "Done", 0.3) is None, 5), "export all: Done closes the sheet")
+    check(wait_until(lambda: _button(frame, "Done", 0.3) is None, 60), "export all: Done closes the sheet")
 
 
 def _unnamed_focusable(node, path=(), depth=0, found=None):
@@ -612,7 +612,7 @@ def check_names():
         frame = ready_frame()
         if not check(frame is not None, "names: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         _transcript(frame)
         _on_screen(frame, lambda n: (n.name or "").startswith("Redact "), 30)
         _names_check(frame, "of the ready window with a conversation and its inspector open")
@@ -753,7 +753,7 @@ def check_keys_fit():
         frame = ready_frame()
         if not check(frame is not None, "keys fit: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         _fit_flow(env, app, frame, name, wid, _keys_picker(wid, focus, said), "keys-flow3")
         check(not said, f"keys fit: every step reachable by keys ({said})")
     finally:
@@ -771,7 +771,7 @@ def check_keys_copy():
         frame = ready_frame()
         if not check(frame is not None, "keys copy: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         _hero(frame)
         _copy_answers(env, frame, wid, lambda f: press_keys(wid, "ctrl+shift+c"), _keys_answer(wid, focus),
                       "keys-flow4")

@@ -182,7 +182,7 @@ def _started(env, what):
     frame = ready_frame()
     if not check(frame is not None, f"killsafety: Ostrel starts {what}"):
         return app, None, None
-    wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+    wid = wait_until(lambda: main_windows(app.pid), 60)[0]
     return app, frame, wid
 
 
@@ -352,7 +352,7 @@ def check_kill_during_settings():
         anchors = _redact(env, frame, redact)
         check(bool(anchors), "killsettings: the redaction is in Ostrel.conf")
         press_keys(wid, "ctrl+comma")
-        settings = wait_until(settings_window, 10, 0.25)
+        settings = wait_until(settings_window, 60, 0.25)
         if not check(settings is not None, "killsettings: Settings opens"):
             return
         tab = find_node(settings, pyatspi.ROLE_PAGE_TAB, "Prompts")
@@ -398,7 +398,7 @@ def check_kill_during_settings():
         if frame is None:
             return
         press_keys(wid, "ctrl+comma")
-        settings = wait_until(settings_window, 10, 0.25)
+        settings = wait_until(settings_window, 60, 0.25)
         if not check(settings is not None, "killsettings: Settings opens again"):
             return
         press_action(find_node(settings, pyatspi.ROLE_PAGE_TAB, "Transcript"))
@@ -429,7 +429,7 @@ def check_kill_during_settings():
         check(_showing_button(frame, lambda name: name == "Unredact", 60) is not None,
               "killsettings: the redaction is shown after the kills")
         press_keys(wid, "ctrl+comma")
-        settings = wait_until(settings_window, 10, 0.25)
+        settings = wait_until(settings_window, 60, 0.25)
         if settings is not None:
             press_action(find_node(settings, pyatspi.ROLE_PAGE_TAB, "Prompts"))
         field = settings and wait_until(

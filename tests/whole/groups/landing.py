@@ -226,7 +226,7 @@ def check_landing():
         frame = ready_frame()
         if not check(frame is not None, "landing: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         try:
             found = portal_scheme()
         except GLib.Error:

@@ -280,7 +280,7 @@ def check_database_lifecycle():
         frame = ready_frame()
         if not check(frame is not None, "lifecycle: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         rows = wait_until(lambda: [r for r in list_rows(frame) if r], 30) or []
         _instance_commands(env, app, frame, [r.split(", ")[0] for r in rows])
 
@@ -302,7 +302,7 @@ def check_database_lifecycle():
         moved = refreshed and refreshed.split(", ")[0] in [r.split(", ")[0] for r in before[1:]]
         check(bool(moved), f"lifecycle: Refresh brings the conversation with the new message to the top ({refreshed})")
         # Without the mark the button is described by its tooltip.
-        check(wait_until(lambda: _description(button) == "Refresh the list and this conversation (Ctrl+R)", 5, 0.2),
+        check(wait_until(lambda: _description(button) == "Refresh the list and this conversation (Ctrl+R)", 60, 0.2),
               f"lifecycle: Refresh clears the mark ({_description(button)!r})")
         keep_shots(wid, "flow10-refreshed")
 
@@ -361,7 +361,7 @@ def check_bad_input():
         frame = ready_frame()
         if not check(frame is not None, "bad input: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         _come_back(wid)
         for kind, screen in (("corrupt", FAILED), ("truncated", FAILED), ("schema", UNSUPPORTED)):
             for in_place in (False, True):

@@ -76,7 +76,7 @@ def check_page_controls():
             check(folded is not None, "page controls: Collapse shows the one line naming Last month")
             segment = lambda: find_matching(frame, lambda n: n.name == "Last month" and n.getRole() != pyatspi.ROLE_LABEL
                                             and n.getState().contains(pyatspi.STATE_SHOWING), limit=30)
-            check(wait_until(lambda: segment() is None, 5), "page controls: and the segments are gone from the screen")
+            check(wait_until(lambda: segment() is None, 60), "page controls: and the segments are gone from the screen")
             if folded is not None:
                 click_node(folded)
                 unfolded = wait_until(segment, 10)

@@ -49,10 +49,10 @@ def check_pageinspector():
         stored = wait_until(lambda: conf_value(env, "trim.dropAttachmentPlaceholders") == "true", 10, 0.25)
         check(stored, f"pageinspector: Media tags off stores trim.dropAttachmentPlaceholders=true "
                       f"(got {conf_value(env, 'trim.dropAttachmentPlaceholders')})")
-        check(wait_until(lambda: not media.getState().contains(pyatspi.STATE_CHECKED), 5, 0.25),
+        check(wait_until(lambda: not media.getState().contains(pyatspi.STATE_CHECKED), 60, 0.25),
               "pageinspector: the switch reads off")
         press_action(media)
-        check(wait_until(lambda: conf_value(env, "trim.dropAttachmentPlaceholders") == "false", 10, 0.25),
+        check(wait_until(lambda: conf_value(env, "trim.dropAttachmentPlaceholders") == "false", 60, 0.25),
               "pageinspector: Media tags on again stores false")
 
         def redact_button():

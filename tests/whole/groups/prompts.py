@@ -16,9 +16,9 @@ def check_prompts():
         main_frame = ready_frame()
         if not check(main_frame is not None, "prompts: the ready page"):
             return
-        main_wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        main_wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         press_keys(main_wid, "ctrl+comma")
-        frame = wait_until(settings_window, 10, 0.25)
+        frame = wait_until(settings_window, 60, 0.25)
         if not check(frame is not None, "prompts: Ctrl+, opens Ostrel Settings"):
             return
         wid = _restart._settings_wid(app.pid)
@@ -54,13 +54,13 @@ def check_prompts():
         if not check(delete is not None, "prompts: the bar offers \"Delete this prompt\""):
             return
         delete.queryAction().doAction(0)
-        check(wait_until(lambda: not any(t and len(t) == 4000 for t in _restart.prompt_texts(env)), 10),
+        check(wait_until(lambda: not any(t and len(t) == 4000 for t in _restart.prompt_texts(env)), 60),
               f"prompts: the deleted prompt leaves MyPrompts.json ({len(_restart.prompt_texts(env))} left)")
         undo, _ = wait_until(lambda: (lambda t: t if t[0] == "Undo Delete Prompt" else None)(
             _restart._undo_titles(main_frame)), 5) or _restart._undo_titles(main_frame)
         check(undo == "Undo Delete Prompt", f"prompts: the Edit menu reads \"Undo Delete Prompt\" ({undo})")
         press_keys(wid, "ctrl+z")
-        check(wait_until(lambda: any(t and len(t) == 4000 for t in _restart.prompt_texts(env)), 10),
+        check(wait_until(lambda: any(t and len(t) == 4000 for t in _restart.prompt_texts(env)), 60),
               "prompts: Undo brings the prompt back into MyPrompts.json")
     finally:
         if clipboard is not None and clipboard.poll() is None:

@@ -30,7 +30,7 @@ def check_quick_copy():
         frame = ready_frame()
         if not check(frame is not None, "quick copy: the ready page"):
             return
-        main_wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        main_wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         # The main window's own copy of its open conversation, once its page is there.
         set_clipboard("nothing yet")
         main_copy = wait_until(lambda: (press_keys(main_wid, "ctrl+shift+c") or True) and

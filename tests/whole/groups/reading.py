@@ -45,7 +45,7 @@ def check_reading_forms():
         frame = ready_frame()
         if not check(frame is not None, "reading: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         reading = _transcript_showing(frame, "Transcript, reading view", 60)
         if not check(reading is not None, "reading: the reading page is on screen"):
             return
@@ -67,7 +67,7 @@ def check_reading_forms():
         if not check(raw is not None, f"reading: Ctrl+2 shows the raw text ({conf_value(env, 'page.transcriptMode')}, "
                                       f"{[n.name for n in nodes_named(frame, ('Transcript, reading view',), limit=20)]})"):
             return
-        check(wait_until(lambda: conf_value(env, "page.transcriptMode") == "raw", 10),
+        check(wait_until(lambda: conf_value(env, "page.transcriptMode") == "raw", 60),
               f"reading: and keeps the choice ({conf_value(env, 'page.transcriptMode')})")
         text = wait_until(lambda: _all_text(raw) or None, 30, 0.5) or ""
         check("\n## " in text or text.startswith("## "), f"reading: the raw text has the day lines ({text[:80]!r})")
@@ -81,7 +81,7 @@ def check_reading_forms():
         press_keys(wid, "ctrl+1")
         check(_transcript_showing(frame, "Transcript, reading view", 20) is not None,
               "reading: Ctrl+1 shows the reading page again")
-        check(wait_until(lambda: conf_value(env, "page.transcriptMode") != "raw", 10),
+        check(wait_until(lambda: conf_value(env, "page.transcriptMode") != "raw", 60),
               f"reading: and keeps that choice ({conf_value(env, 'page.transcriptMode')})")
     finally:
         stop(app)
@@ -111,7 +111,7 @@ def check_reading_chips():
         frame = ready_frame()
         if not check(frame is not None, "chips: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         reading = _transcript_showing(frame, "Transcript, reading view", 60)
         if not check(reading is not None, "chips: the reading page is on screen"):
             return

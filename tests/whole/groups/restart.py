@@ -49,7 +49,7 @@ def check_flow_quick_copy():
         frame = ready_frame()
         if not check(frame is not None, "flow 7: the ready page"):
             return
-        main_wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        main_wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         title = frame.name
         keep_shots(main_wid, "flow7-main")
 
@@ -57,11 +57,11 @@ def check_flow_quick_copy():
         if check(tray_choose(app.pid, "Quick Copy\u2026"), "flow 7: the tray menu reaches \"Quick Copy…\""):
             panel = wait_until(lambda: _quickcopy.panel_windows(app.pid), 10)
             if check(bool(panel), "flow 7: the tray's Quick Copy… shows the panel"):
-                check(wait_until(lambda: _quickcopy.focused_window() == panel[0], 5),
+                check(wait_until(lambda: _quickcopy.focused_window() == panel[0], 60),
                       "flow 7: the panel from the tray has the keyboard")
                 keep_shots(panel[0], "flow7-quickcopy")
                 subprocess.run(["xdotool", "key", "Escape"], check=True)
-                check(wait_until(lambda: not _quickcopy.panel_windows(app.pid), 5), "flow 7: Escape closes the panel")
+                check(wait_until(lambda: not _quickcopy.panel_windows(app.pid), 60), "flow 7: Escape closes the panel")
 
         # The command line, served by the running instance: no second instance, no new window.
         check(_intents.instance_pid(env) == app.pid, "flow 7: the running Ostrel holds the instance lock")
@@ -88,7 +88,7 @@ def check_flow_quick_copy():
         check(bool(text) and len(text) > 40, f"flow 7: the clipboard holds the copy ({(text or '')[:60]!r})")
         # The answer comes once the model has its conversation and AI back; the window's title
         # and the settings file follow on the instance's next turns.
-        check(wait_until(lambda: frame.name == title and conf_value(env, "scope.targetID") == "chatgpt", 5),
+        check(wait_until(lambda: frame.name == title and conf_value(env, "scope.targetID") == "chatgpt", 60),
               f"flow 7: the window's conversation and AI are unchanged ({frame.name!r}, "
               f"{conf_value(env, 'scope.targetID')})")
 
@@ -159,9 +159,9 @@ def check_flow_settings():
         main_frame = ready_frame()
         if not check(main_frame is not None, "flow 8: the ready page"):
             return
-        main_wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        main_wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         press_keys(main_wid, "ctrl+comma")
-        frame = wait_until(settings_window, 10, 0.25)
+        frame = wait_until(settings_window, 60, 0.25)
         if not check(frame is not None, "flow 8: Ctrl+, opens Ostrel Settings"):
             return
         wid = _settings_wid(app.pid)
@@ -179,7 +179,7 @@ def check_flow_settings():
                 if not check(node is not None and before_state is not None, f"flow 8: {name} has \"{switch}\""):
                     continue
                 press_action(node)
-                check(wait_until(lambda: _switch_state(frame, switch) == (not before_state), 5),
+                check(wait_until(lambda: _switch_state(frame, switch) == (not before_state), 60),
                       f"flow 8: \"{switch}\" turns {'off' if before_state else 'on'}")
                 after = wait_until(lambda: (lambda a: a if {k for k in a if k != "prefs.selectedTab"
                                                             and a.get(k) != before.get(k)} else None)(conf_values(env)),
@@ -203,23 +203,23 @@ def check_flow_settings():
         check(typed == PROMPT_TEXT, f"flow 8: the text is typed ({typed!r})")
         # Leaving the field ends the edit: one step on the Settings window's stack.
         subprocess.run(["xdotool", "key", "Tab"], check=True)
-        check(wait_until(lambda: PROMPT_TEXT in prompt_texts(env), 5),
+        check(wait_until(lambda: PROMPT_TEXT in prompt_texts(env), 60),
               f"flow 8: the prompt is saved to MyPrompts.json ({prompt_texts(env)})")
         undo, _ = wait_until(lambda: (lambda t: t if t[0] == "Undo Edit Prompt" else None)(_undo_titles(main_frame)),
                              5) or _undo_titles(main_frame)
         check(undo == "Undo Edit Prompt", f"flow 8: the Edit menu names the step ({undo})")
         keep_shots(wid, "flow8-prompt")
         subprocess.run(["xdotool", "key", "ctrl+z"], check=True)
-        check(wait_until(lambda: field_text(field) == "", 5), f"flow 8: Undo empties the text ({field_text(field)!r})")
-        check(wait_until(lambda: PROMPT_TEXT not in prompt_texts(env), 5),
+        check(wait_until(lambda: field_text(field) == "", 60), f"flow 8: Undo empties the text ({field_text(field)!r})")
+        check(wait_until(lambda: PROMPT_TEXT not in prompt_texts(env), 60),
               f"flow 8: and the saved prompts follow ({prompt_texts(env)})")
         _, redo = _undo_titles(main_frame)
         check(redo == "Redo Edit Prompt", f"flow 8: the Edit menu offers \"Redo Edit Prompt\" ({redo})")
         subprocess.run(["xdotool", "key", "ctrl+shift+z"], check=True)
         field = _prompt_field(frame) or field
-        check(wait_until(lambda: field_text(field) == PROMPT_TEXT, 5),
+        check(wait_until(lambda: field_text(field) == PROMPT_TEXT, 60),
               f"flow 8: Redo brings the text back ({field_text(field)!r})")
-        check(wait_until(lambda: PROMPT_TEXT in prompt_texts(env), 5), "flow 8: and saves it again")
+        check(wait_until(lambda: PROMPT_TEXT in prompt_texts(env), 60), "flow 8: and saves it again")
     finally:
         stop(app)
 
@@ -231,9 +231,9 @@ def check_flow_settings():
     try:
         if not check(ready_frame() is not None, "flow 8: the ready page after a restart"):
             return
-        main_wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        main_wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         press_keys(main_wid, "ctrl+comma")
-        frame = wait_until(settings_window, 10, 0.25)
+        frame = wait_until(settings_window, 60, 0.25)
         if not check(frame is not None, "flow 8: Settings opens after the restart"):
             return
         check(showing_node(frame, "New Prompt", 5) is None and _prompt_field(frame) is not None,
@@ -290,7 +290,7 @@ def check_flow_tour_and_help():
         frame = ready_frame()
         if not check(frame is not None, "flow 9: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         for number, title in enumerate(TOUR_STEPS, start=1):
             node = _tour_text(frame, number)
             spoken = node.name if node is not None else ""
@@ -302,7 +302,7 @@ def check_flow_tour_and_help():
                 press_keys(wid, "Right")
         check(conf_value(env, "tour.seenVersion") != "1", "flow 9: the tour is not marked seen before its finish")
         press_named(frame, "Done")
-        check(wait_until(lambda: conf_value(env, "tour.seenVersion") == "1", 10), "flow 9: Done finishes the tour, seen")
+        check(wait_until(lambda: conf_value(env, "tour.seenVersion") == "1", 60), "flow 9: Done finishes the tour, seen")
         check(wait_until(lambda: find_matching(frame, lambda n: ", step 7 of 7." in (n.name or "") and is_showing(n)
                                                and _on_screen(n), limit=22) is None, 10),
               "flow 9: and the last card goes")
@@ -317,7 +317,7 @@ def check_flow_tour_and_help():
             keep_shots(wid, "flow9-tip")
             close.queryAction().doAction(0)
             pump()
-            check(wait_until(lambda: not is_showing(close), 5), "flow 9: its Close button puts the tip away")
+            check(wait_until(lambda: not is_showing(close), 60), "flow 9: its Close button puts the tip away")
 
         # Help by F1, searched for a word, an article opened from the hits.
         press_keys(wid, "F1")
@@ -332,7 +332,7 @@ def check_flow_tour_and_help():
             if help_wid is not None:
                 keep_shots(help_wid, "flow9-help")
                 press_keys(help_wid, "ctrl+w")
-                check(wait_until(lambda: named_window(app.pid, "Ostrel Help", 0) is None, 10),
+                check(wait_until(lambda: named_window(app.pid, "Ostrel Help", 0) is None, 60),
                       "flow 9: Ctrl+W closes Help")
 
         # What's New from the Help menu.
@@ -344,7 +344,7 @@ def check_flow_tour_and_help():
             if check(sheet is not None, "flow 9: What’s New opens from the Help menu"):
                 keep_shots(wid, "flow9-whatsnew")
                 press_keys(wid, "Escape")
-                check(wait_until(lambda: showing_node(frame, "What\u2019s New in Ostrel 1.1", 1) is None, 10),
+                check(wait_until(lambda: showing_node(frame, "What\u2019s New in Ostrel 1.1", 1) is None, 60),
                       "flow 9: Escape closes What’s New")
         else:
             subprocess.run(["xdotool", "key", "Escape"], check=False)

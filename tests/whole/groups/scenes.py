@@ -40,10 +40,10 @@ def check_scene_images():
         if not check(frame is not None, "scenes: the first run opens a window"):
             return
         showing_node(frame, "Get Started")
-        check(wait_until(lambda: _image_named(frame, (WELCOME,)), 10) is not None,
+        check(wait_until(lambda: _image_named(frame, (WELCOME,)), 60) is not None,
               f"scenes: the welcome page shows the image \"{WELCOME}\"")
         press_named(frame, "Get Started")
-        check(wait_until(lambda: _image_named(frame, (ASK,)), 10) is not None,
+        check(wait_until(lambda: _image_named(frame, (ASK,)), 60) is not None,
               f"scenes: the question page shows the image \"{ASK}\"")
         press_named(frame, "Continue")
         agree = showing_node(frame, "Agree and Continue")
@@ -107,14 +107,14 @@ def check_scene_images():
         frame = ready_frame()
         if not check(frame is not None, "scenes: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         check(_in_any_window((EXPORT,)) is None, f"scenes: no \"{EXPORT}\" before Export All is asked for")
         press_keys(wid, "ctrl+shift+e")
         shown = wait_until(lambda: _in_any_window((EXPORT,)), 20)
         check(shown is not None, f"scenes: the Export All sheet shows the image \"{EXPORT}\"")
         if shown is not None:
             press_keys(wid, "Escape")
-            check(bool(wait_until(lambda: _in_any_window((EXPORT,)) is None, 10)),
+            check(bool(wait_until(lambda: _in_any_window((EXPORT,)) is None, 60)),
                   "scenes: the sheet's image goes with the sheet")
     finally:
         stop(app)

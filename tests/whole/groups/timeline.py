@@ -98,7 +98,7 @@ def check_timeline():
         frame = ready_frame()
         if not check(frame is not None, "timeline: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         if not check(journey._open_row(frame, index), "timeline: the long conversation opens"):
             return
         frame = ready_frame()

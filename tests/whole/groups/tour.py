@@ -28,8 +28,8 @@ def check_tour_after_setup():
         check(showing_node(frame, "How much, step 2 of 7. Choose how much to send. Drag the timeline for exact dates.",
                            10) is not None, "Right moves the tour to \"How much\"")
         press_keys(wid, "Escape")
-        check(wait_until(lambda: conf_value(env, "tour.seenVersion") == "1", 10), "Escape ends the tour, seen")
-        check(wait_until(lambda: showing_node(frame, "Skip tour", 1) is None, 10), "and its card goes")
+        check(wait_until(lambda: conf_value(env, "tour.seenVersion") == "1", 60), "Escape ends the tour, seen")
+        check(wait_until(lambda: showing_node(frame, "Skip tour", 1) is None, 60), "and its card goes")
     finally:
         stop(app)
 

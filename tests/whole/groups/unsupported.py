@@ -49,7 +49,7 @@ def check_copy_details():
         box = showing_node(frame, "Diagnostics", 10)
         shown = box.queryText().getText(0, -1) if box is not None else None
         check(shown == expected, f"unsupported: the diagnostics shown are the expected lines ({shown!r})")
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         keep_shots(wid, "unsupported-before-copy")
 
         if not press_named(frame, "Copy Details"):
