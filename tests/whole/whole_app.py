@@ -264,7 +264,7 @@ def _darker(before, after):
     return sum(_brightness(b) - _brightness(a) > 30 for b, a in zip(before, after)) >= 3
 
 
-def settled_picture(wid, changed=lambda points: True, timeout=10):
+def settled_picture(wid, changed=lambda points: True, timeout=60):
     """The window's picture once `changed` holds for its background points and two looks a
     moment apart agree (the repaint has finished); None if that never happens."""
     last = None

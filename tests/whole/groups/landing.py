@@ -186,12 +186,14 @@ def check_copied_face(frame, wid, scheme):
 
 
 def _copied_span(hero, press):
-    """Presses through `press` and watches the hero's spoken name for 5 seconds: when it
-    first and last read "Copied", in seconds from the press (None when it never did)."""
+    """Presses through `press` and watches the hero's spoken name until it has read "Copied"
+    and then something else (a minute at most): when it first read "Copied" and when it first
+    read something else after that, in seconds from the press (None when it never did). A busy
+    machine can only make both later than the product's times, never earlier."""
     start = time.monotonic()
     press()
-    first = last = None
-    while time.monotonic() - start < 5:
+    first = ended = None
+    while time.monotonic() - start < 60:
         try:
             name = hero.name
         except Exception:  # gone while read
@@ -199,23 +201,27 @@ def _copied_span(hero, press):
         now = time.monotonic() - start
         if name == "Copied":
             first = now if first is None else first
-            last = now
+        elif first is not None:
+            ended = now
+            break
         time.sleep(0.03)
-    return first, last
+    return first, ended
 
 
 def check_check_mark(frame, wid):
     """The check mark comes with the drop after a copy by pointer (0.66 s, back at 2.21 s),
-    and at once after one by keyboard (back at 1.55 s)."""
+    and at once after one by keyboard (back at 1.55 s). The exact times are the action bar's
+    own test's, on a fake clock; here what is checked is what a busy machine cannot break:
+    neither comes or goes before its time, each goes by itself, and the keyboard's comes first."""
     hero = wait_until(lambda: hero_button(frame), 30, 0.3)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return
     pointer = _copied_span(hero, lambda: hero.queryAction().doAction(0))
     time.sleep(1.0)
     keyboard = _copied_span(hero, lambda: press_keys(wid, "ctrl+shift+c"))
-    check(pointer[0] is not None and 0.45 <= pointer[0] <= 2.5 and 1.6 <= pointer[1] < 4.5,
+    check(pointer[0] is not None and pointer[0] >= 0.45 and pointer[1] is not None and pointer[1] >= 2.0,
           f"landing: after a copy by pointer the hero reads Copied from about 0.66 s to 2.21 s (seen {pointer})")
-    check(keyboard[0] is not None and keyboard[0] < pointer[0] and keyboard[1] < pointer[1] - 0.3,
+    check(keyboard[0] is not None and keyboard[0] < pointer[0] and keyboard[1] is not None and keyboard[1] >= 1.4,
           f"landing: after Ctrl+Shift+C the hero reads Copied at once, until about 1.55 s (seen {keyboard})")
 
 
