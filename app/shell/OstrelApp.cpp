@@ -149,6 +149,7 @@ MainWindow* OstrelApp::showMain()
         .openSettings = [this] { showSettings(); },
         .prepareFeedback = [&feedback = services_.feedback] { feedback.prepare(); },
         .handUndoStack = [&model = services_.model](QUndoStack* stack) { model.setUndoStack(stack); },
+        .viewSettingsChanged = [this] { viewSettingsChanged(); },
     };
     auto* content = new ContentView(services_.model, [this, undoStack, hooks] {
         auto page = std::make_unique<MainView>(services_.model, services_.scheduler, undoStack, hooks);
