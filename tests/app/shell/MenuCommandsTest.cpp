@@ -193,6 +193,28 @@ TEST_F(MenuCommandsTest, TheViewItemsWriteTheirSettings)
     EXPECT_EQ(menus().action(C::sidebar)->text().toStdString(), "Hide Sidebar");
 }
 
+TEST_F(MenuCommandsTest, TrimToFitIsOfferedOnlyForATranscriptOverTheLimit)
+{
+    launchReady();
+    ASSERT_TRUE(model->meter());
+    ASSERT_TRUE(model->timeline());
+    // The generated conversation fits in one message: nothing to trim.
+    ASSERT_TRUE(model->meter()->fitsPaste());
+    menus().refresh();
+    EXPECT_FALSE(menus().action(C::trimToFit)->isEnabled());
+
+    // A plan of a couple of hundred tokens: the same transcript is over it, and a shorter
+    // range fits.
+    model->setPlan(PlanTier{"Tiny", 200});
+    processEvents();
+    ASSERT_FALSE(model->meter()->fitsPaste());
+    menus().refresh();
+    EXPECT_TRUE(menus().action(C::trimToFit)->isEnabled());
+    menus().run(C::trimToFit);
+    processEvents();
+    EXPECT_EQ(model->preset(), DatePreset::custom);
+}
+
 TEST_F(MenuCommandsTest, ReviewInTheWarningShowsTheInspectorTheViewMenuNames)
 {
     launchReady();
