@@ -20,7 +20,7 @@ class AppModel;
 namespace ExportWarningDialog {
 
 inline constexpr std::string_view message =
-    "These stay in the text unless you redact them. You\u2019re the final reviewer.";
+    "These stay in the text unless you redact them. You're the final reviewer.";
 inline constexpr std::string_view reviewTitle = "Review";
 inline constexpr std::string_view redactAllTitle = "Redact all";
 inline constexpr std::string_view cancelTitle = "Cancel";

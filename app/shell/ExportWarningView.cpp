@@ -213,8 +213,10 @@ QLabel* wrappedLabel(const QFont& font, const DynamicColor& color, QWidget* pare
 
 }  // namespace
 
-ExportWarningView::ExportWarningView(AppModel& model, std::function<void(const std::string&)> announce, QWidget* parent)
-    : QWidget(parent), model_(model), announce_(std::move(announce)), card_(makeCard(this))
+ExportWarningView::ExportWarningView(AppModel& model, std::function<void(const std::string&)> announce,
+                                     std::function<void()> showInspector, QWidget* parent)
+    : QWidget(parent), model_(model), announce_(std::move(announce)), showInspector_(std::move(showInspector)),
+      card_(makeCard(this))
 {
     setObjectName(QStringLiteral("exportWarningBackdrop"));
     // The layer holds the keyboard for Return and Escape: when it has focus a screen reader
@@ -273,6 +275,10 @@ ExportWarningView::ExportWarningView(AppModel& model, std::function<void(const s
 void ExportWarningView::review()
 {
     model_.defaults().setBoolean(ViewSettings::inspectorKey, true);
+    // The stored setting alone changes nothing on screen: the page and the View menu would
+    // part ways, the menu offering to hide an inspector that is not there.
+    if (showInspector_)
+        showInspector_();
     model_.reviewFirstSecret();
 }
 

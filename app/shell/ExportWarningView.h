@@ -22,8 +22,11 @@ class ExportWarningView : public QWidget {
 public:
     static constexpr int cardWidth = 384;
 
-    // `announce` speaks the heading when the dialog appears; it may be empty.
-    ExportWarningView(AppModel& model, std::function<void(const std::string&)> announce, QWidget* parent = nullptr);
+    // `announce` speaks the heading when the dialog appears; it may be empty. `showInspector`
+    // brings the window in line with the stored inspector setting that Review has just
+    // turned on; it may be empty.
+    ExportWarningView(AppModel& model, std::function<void(const std::string&)> announce,
+                      std::function<void()> showInspector = {}, QWidget* parent = nullptr);
 
     QWidget* card() const { return card_; }
     QLabel* heading() const { return heading_; }
@@ -51,6 +54,7 @@ private:
 
     AppModel& model_;
     std::function<void(const std::string&)> announce_;
+    std::function<void()> showInspector_;
     QWidget* card_;
     QLabel* heading_;
     QAbstractButton* review_;

@@ -116,7 +116,8 @@ void MainView::followWarning()
             LabelAnnouncer announcer;
             announcer.setLabel(label);
             announcer.announce(text);
-        }));
+        },
+        hooks_.viewSettingsChanged));
 }
 
 void MainView::handleSettingsRequest()

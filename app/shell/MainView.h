@@ -42,6 +42,8 @@ public:
         std::function<void()> prepareFeedback;
         // Gives the model this window's undo stack; the model registers redaction undo there.
         std::function<void(QUndoStack*)> handUndoStack;
+        // The view settings were written here: every window follows them.
+        std::function<void()> viewSettingsChanged;
     };
 
     static constexpr int sidebarMinimum = 240;

@@ -26,6 +26,8 @@
 #include "app/timeline/RelationshipTimeline.h"
 #include "app/tour/TourController.h"
 
+#include "ostrelkit/fit/FitEstimate.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
@@ -121,8 +123,9 @@ MainWindowActions windowActions(const TranscriptDetail::Commands& commands)
 }
 
 // Hands the page's commands to its window whenever they may have changed: a new page, a
-// new selection in the transcript, the timeline opened or closed, and the page coming on
-// screen in a window.
+// new selection in the transcript, the timeline opened or closed, a new measurement, range
+// or calibration (whether Trim to Fit has anything to do), and the page coming on screen in
+// a window.
 class CommandsPublisher final : public QObject {
 public:
     CommandsPublisher(TranscriptDetail* detail, AppModel& model, PageChrome& chrome) : QObject(detail), detail_(detail)
@@ -130,6 +133,10 @@ public:
         connect(detail, &TranscriptDetail::commandsChanged, this, &CommandsPublisher::publish);
         connect(&model, &AppModel::selectionOutputRangeChanged, this, &CommandsPublisher::publish);
         connect(&chrome, &PageChrome::timelineExpandedChanged, this, &CommandsPublisher::publish);
+        for (auto signal : {&AppModel::meterChanged, &AppModel::timelineChanged, &AppModel::presetChanged,
+                            &AppModel::customRangeChanged})
+            connect(&model, signal, this, &CommandsPublisher::publish);
+        connect(&chrome, &PageChrome::ratioChanged, this, &CommandsPublisher::publish);
         detail->installEventFilter(this);
     }
 
@@ -212,7 +219,14 @@ TranscriptDetail* MainView::makeDetail()
     };
     hooks.scrolled = [&chrome](double y) { chrome.scrolled(y); };
     hooks.resetChrome = [&chrome] { chrome.reset(); };
-    hooks.canTrim = [this] { return model_.meter().has_value(); };
+    hooks.canTrim = [this, &chrome] {
+        if (!model_.timeline())
+            return false;
+        const FitInputs inputs = model_.fitInputs();
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+        return U_SUCCESS(status) && FitEstimate{inputs, *model_.timeline(), chrome.ratio()}.canTrim(*calendar);
+    };
     hooks.trimToFit = [this] { TimelineNotices::of(this).trimToFit(); };
     hooks.raiseSearchRequest = [this] { sidebar_->focusSearch(); };
     wireFind(model_, scheduler_, speaker(), this, detailHolder, places, hooks);

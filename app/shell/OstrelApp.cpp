@@ -149,6 +149,7 @@ MainWindow* OstrelApp::showMain()
         .openSettings = [this] { showSettings(); },
         .prepareFeedback = [&feedback = services_.feedback] { feedback.prepare(); },
         .handUndoStack = [&model = services_.model](QUndoStack* stack) { model.setUndoStack(stack); },
+        .viewSettingsChanged = [this] { viewSettingsChanged(); },
     };
     auto* content = new ContentView(services_.model, [this, undoStack, hooks] {
         auto page = std::make_unique<MainView>(services_.model, services_.scheduler, undoStack, hooks);
@@ -281,14 +282,16 @@ void OstrelApp::desktopAppearanceChanged()
 
 void OstrelApp::applicationStateChanged(Qt::ApplicationState state)
 {
-    // The value the window comes on screen with is where changes start from.
     const bool first = !state_;
     const bool changed = state_ != state;
     state_ = state;
-    if (first || !changed)
+    if (!changed)
         return;
     if (state == Qt::ApplicationActive) {
-        services_.model.refreshList();
+        // A window that keeps focus from launch on is activated once only, so polling starts
+        // at the first activation too; the list the launch has just loaded needs no refresh.
+        if (!first)
+            services_.model.refreshList();
         services_.model.startActivityPolling();
     } else {
         services_.model.stopActivityPolling();

@@ -72,4 +72,9 @@ std::optional<DateRange> FitEstimate::trimmedRange(const icu::Calendar& userCale
     return DateRange{rounded, top};
 }
 
+bool FitEstimate::canTrim(const icu::Calendar& calendar) const
+{
+    return inputs.meter && !inputs.meter->fitsPaste() && trimmedRange(calendar).has_value();
+}
+
 }  // namespace ostrel

@@ -39,6 +39,10 @@ struct FitEstimate {
     // The range Trim to Fit sets: the fit start rounded up to a day boundary of `calendar`,
     // up to the scope's end; nothing when there is nothing to trim.
     std::optional<DateRange> trimmedRange(const icu::Calendar& calendar) const;
+    // Whether Trim to Fit has something to do: the measured payload is over the paste limit
+    // and a trimmed range exists. A payload that fits is left alone whatever the byte
+    // estimate says.
+    bool canTrim(const icu::Calendar& calendar) const;
 };
 
 }  // namespace ostrel

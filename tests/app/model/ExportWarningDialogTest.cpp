@@ -40,7 +40,7 @@ TEST(ExportWarningDialogTextTest, GoAheadNamesTheOutputAndGroupsTheCount)
     for (const Case& c : cases)
         EXPECT_EQ(ExportWarningDialog::goAheadTitle(c.pending, c.count, us), c.title);
     EXPECT_EQ(ExportWarningDialog::message,
-              "These stay in the text unless you redact them. You\u2019re the final reviewer.");
+              "These stay in the text unless you redact them. You're the final reviewer.");
 }
 
 class ExportWarningDialogTest : public ReadyModelTest {

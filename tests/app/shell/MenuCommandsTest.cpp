@@ -1,5 +1,6 @@
 #include "app/shell/ShellFixture.h"
 
+#include "app/shell/ExportWarningView.h"
 #include "app/shell/HelpWindow.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuCommands.h"
@@ -190,6 +191,56 @@ TEST_F(MenuCommandsTest, TheViewItemsWriteTheirSettings)
     EXPECT_EQ(menus().action(C::sidebar)->text().toStdString(), "Show Sidebar");
     menus().run(C::sidebar);
     EXPECT_EQ(menus().action(C::sidebar)->text().toStdString(), "Hide Sidebar");
+}
+
+TEST_F(MenuCommandsTest, TrimToFitIsOfferedOnlyForATranscriptOverTheLimit)
+{
+    launchReady();
+    ASSERT_TRUE(model->meter());
+    ASSERT_TRUE(model->timeline());
+    // The generated conversation fits in one message: nothing to trim.
+    ASSERT_TRUE(model->meter()->fitsPaste());
+    menus().refresh();
+    EXPECT_FALSE(menus().action(C::trimToFit)->isEnabled());
+
+    // A plan of a couple of hundred tokens: the same transcript is over it, and a shorter
+    // range fits.
+    model->setPlan(PlanTier{"Tiny", 200});
+    processEvents();
+    ASSERT_FALSE(model->meter()->fitsPaste());
+    menus().refresh();
+    EXPECT_TRUE(menus().action(C::trimToFit)->isEnabled());
+    menus().run(C::trimToFit);
+    processEvents();
+    EXPECT_EQ(model->preset(), DatePreset::custom);
+}
+
+TEST_F(MenuCommandsTest, ReviewInTheWarningShowsTheInspectorTheViewMenuNames)
+{
+    launchReady();
+    TranscriptDetail* page = app->mainWindow()->findChild<TranscriptDetail*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->showsInspector());
+    Transcript::RenderResultBuilder flagged;
+    flagged.addHighlightMark({{0, 4}, SecretCategory::password});
+    model->setRenderedResult(std::make_shared<const Transcript::RenderResult>(flagged.finish()));
+    model->setPendingExport(PendingExport::copy());
+    processEvents();
+    auto* warning = app->mainWindow()->findChild<ExportWarningView*>();
+    ASSERT_NE(warning, nullptr);
+    QTest::keyClick(warning->reviewButton(), Qt::Key_Return);
+    processEvents();
+    EXPECT_FALSE(model->pendingExport());
+    EXPECT_EQ(home.settings.boolean(ViewSettings::inspectorKey), true);
+    EXPECT_TRUE(page->showsInspector()) << "Review shows the inspector on screen";
+    EXPECT_EQ(app->mainWindow()->minimumSize().width(), MainWindow::minimumWidthWithInspector);
+    menus().refresh();
+    EXPECT_EQ(menus().action(C::inspector)->text().toStdString(), "Hide Inspector");
+    // The next toggle hides what is on screen.
+    menus().run(C::inspector);
+    EXPECT_FALSE(page->showsInspector());
+    menus().refresh();
+    EXPECT_EQ(menus().action(C::inspector)->text().toStdString(), "Show Inspector");
 }
 
 // The Edit menu holds Ctrl+A and Ctrl+C for the whole window, so the keys pressed in the

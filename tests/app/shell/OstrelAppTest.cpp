@@ -197,15 +197,22 @@ TEST_F(OstrelAppTest, TheUpdaterWaitsForOnboarding)
     EXPECT_EQ(app->updater().starts(), 1);
 }
 
-TEST_F(OstrelAppTest, TheFirstApplicationStateIsOnlyRecorded)
+TEST_F(OstrelAppTest, EveryActivationPollsTheFirstOneToo)
 {
     makeApp().launch();
     processEvents();
     const size_t before = home.scheduler.pendingTimers();
+    // A window that has focus from launch on never changes state again: its first
+    // activation is the only one there is.
     app->applicationStateChanged(Qt::ApplicationActive);
-    EXPECT_EQ(home.scheduler.pendingTimers(), before);
+    processEvents();
+    EXPECT_EQ(home.scheduler.pendingTimers(), before + 1) << "the first activation starts one polling wait";
+    app->applicationStateChanged(Qt::ApplicationActive);
+    processEvents();
+    EXPECT_EQ(home.scheduler.pendingTimers(), before + 1) << "no change of state, no second poller";
     app->applicationStateChanged(Qt::ApplicationInactive);
     const size_t idle = home.scheduler.pendingTimers();
+    EXPECT_EQ(idle, before);
     app->applicationStateChanged(Qt::ApplicationActive);
     processEvents();
     EXPECT_EQ(home.scheduler.pendingTimers(), idle + 1) << "activation starts one polling wait";

@@ -152,4 +152,32 @@ TEST_F(FitEstimateTest, FitStartAndTrimToFit)
     EXPECT_GE(*tiny.fitStart(small.span->upper), small.domain().lower);
 }
 
+TEST_F(FitEstimateTest, TrimToFitIsOfferedOnlyForAMeasuredPayloadOverTheMargin)
+{
+    // 100 days of 600 bytes: far over the paste limit at the ratio 1, so a trimmed range exists.
+    const auto timeline = daily(100, 600);
+    const auto small = daily(10, 300);
+    FitInputs inputs = chatGptFree();
+    inputs.conversationSpan = timeline.span;
+    const int64_t limit = pasteLimit(inputs.plan.window);
+    struct Case {
+        std::optional<int64_t> tokens;
+        bool smallTimeline;
+        bool canTrim;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, false},  // nothing measured yet
+        {limit, false, false},         // fits: exactly at 92 % of the window
+        {limit + 1, false, true},
+        {limit * 3, true, false},      // over, yet the estimate finds no shorter range
+    };
+    const auto cal = calendar();
+    for (const Case& c : cases) {
+        inputs.meter = c.tokens ? std::optional(inputs.measure(*c.tokens, 100)) : std::nullopt;
+        const ConversationTimeline& used = c.smallTimeline ? small : timeline;
+        inputs.conversationSpan = used.span;
+        EXPECT_EQ((FitEstimate{inputs, used, 1}.canTrim(*cal)), c.canTrim) << c.tokens.value_or(-1);
+    }
+}
+
 }  // namespace
