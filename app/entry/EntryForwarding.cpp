@@ -1,6 +1,7 @@
 #include "app/entry/EntryForwarding.h"
 
 #include "app/entry/InstanceForwarder.h"
+#include "ostrelkit/platform/PrivateSocket.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -49,7 +50,7 @@ std::optional<int> EntryForwarding::run(const std::vector<std::string>& argument
     if (arguments == std::vector<std::string>{"--background"})
         return std::nullopt;
     const std::optional<std::filesystem::path> socket = InstanceForwarder::socketIn(environment.runtimeDir);
-    if (!socket || !InstanceForwarder::isPrivate(*socket, environment.uid))
+    if (!socket || !PrivateSocket::isPrivate(*socket, environment.uid))
         return std::nullopt;
     const bool action = isAction(arguments);
     const std::chrono::milliseconds wait = action ? std::chrono::milliseconds(actionWait) : handOverWait;

@@ -1,5 +1,7 @@
 #include "app/entry/InstanceForwarder.h"
 
+#include "ostrelkit/platform/PrivateSocket.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -48,18 +50,6 @@ bool waitFor(int fd, short events, Clock::time_point deadline)
     }
 }
 
-bool ownedAndClosed(const struct stat& info, uid_t uid)
-{
-    return info.st_uid == uid && (info.st_mode & 077) == 0;
-}
-
-bool peerIs(int fd, uid_t uid)
-{
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == uid;
-}
-
 }  // namespace
 
 std::optional<std::filesystem::path> InstanceForwarder::socketIn(const char* runtimeDir)
@@ -69,32 +59,15 @@ std::optional<std::filesystem::path> InstanceForwarder::socketIn(const char* run
     return std::filesystem::path(runtimeDir) / "org.ostrel.Ostrel" / "instance";
 }
 
-bool InstanceForwarder::isPrivate(const std::filesystem::path& socket, uid_t uid)
-{
-    struct stat folder {};
-    struct stat file {};
-    // lstat: a link in either place is never followed.
-    if (::lstat(socket.parent_path().c_str(), &folder) != 0 || ::lstat(socket.c_str(), &file) != 0)
-        return false;
-    return S_ISDIR(folder.st_mode) && ownedAndClosed(folder, uid) && S_ISSOCK(file.st_mode) && ownedAndClosed(file, uid);
-}
-
 InstanceForwarder::Result InstanceForwarder::send(const std::filesystem::path& socketPath,
                                                   const std::vector<std::string>& argv, const std::string& cwd,
                                                   std::chrono::milliseconds timeout, uid_t uid, ForwardedReply& reply)
 {
     const std::optional<std::string> request = InstanceWire::request(argv, cwd);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = socketPath.string();
-    if (!request || path.size() >= sizeof address.sun_path)
+    if (!request)
         return Result::noInstance;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.fd() < 0 || ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return Result::noInstance;
-    // The folder and the socket were this user's; the process behind them must be too.
-    if (!peerIs(socket.fd(), uid))
+    if (PrivateSocket::connect(socket.fd(), socketPath, uid) != PrivateSocket::Connection::connected)
         return Result::noInstance;
 
     const auto deadline = Clock::now() + timeout;

@@ -33,12 +33,9 @@ struct InstanceForwarder {
     // finds).
     static std::optional<std::filesystem::path> socketIn(const char* runtimeDir);
 
-    // Whether `socket` is a socket, and its folder a folder, neither a link, both owned by
-    // `uid` and closed to everyone else.
-    static bool isPrivate(const std::filesystem::path& socket, uid_t uid);
-
     // Sends the request to the instance at `socket`; `reply` holds its answer when answered.
-    // An instance not run by `uid` gets nothing.
+    // A socket not private to `uid` (PrivateSocket), or an instance not run by `uid`, gets
+    // nothing.
     static Result send(const std::filesystem::path& socket, const std::vector<std::string>& argv, const std::string& cwd,
                        std::chrono::milliseconds timeout, uid_t uid, ForwardedReply& reply);
 };

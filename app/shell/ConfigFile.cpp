@@ -1,6 +1,8 @@
 #include "app/shell/ConfigFile.h"
 
-#include <QFile>
+#include "app/platform/linux/IniSettings.h"
+#include "ostrelkit/platform/WholeFile.h"
+
 #include <QSettings>
 
 #include <fcntl.h>
@@ -57,30 +59,46 @@ std::optional<std::filesystem::path> writeScratch(const std::filesystem::path& b
     return scratch;
 }
 
+// Gives `from` the first free name of "<file>.damaged", "<file>.damaged-2", …; a hard link
+// never replaces a name that exists, so an older copy is never lost. A link to a link, a
+// FIFO or a device is to that entry itself: nothing is followed or opened.
+std::optional<std::filesystem::path> linkAside(const std::filesystem::path& file, const std::filesystem::path& from)
+{
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path copy = file;
+        copy += n == 1 ? ".damaged" : ".damaged-" + std::to_string(n);
+        if (::link(from.c_str(), copy.c_str()) == 0)
+            return copy;
+        if (errno != EEXIST)
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> ConfigFile::keepDamagedCopy(const std::filesystem::path& file)
 {
-    QFile input(QString::fromStdString(file.string()));
-    if (!input.exists() || !input.open(QIODevice::ReadOnly))
+    const WholeFile whole = WholeFile::read(file, IniSettings::sizeLimit);
+    if (whole.outcome == WholeFile::Outcome::missing)
         return std::nullopt;
-    const QByteArray bytes = input.readAll();
-    const QSettings reader(input.fileName(), QSettings::IniFormat);
+    if (whole.outcome != WholeFile::Outcome::read) {
+        // Not a file that could be read as settings (a FIFO, a device, a folder, a file too
+        // large, one that cannot be opened): it is moved aside whole, so that the settings
+        // start from their defaults and the next write makes a new file in its place.
+        const std::optional<std::filesystem::path> kept = linkAside(file, file);
+        if (kept)
+            ::unlink(file.c_str());
+        return kept;
+    }
+    const QByteArray bytes(whole.bytes.data(), static_cast<qsizetype>(whole.bytes.size()));
+    const QSettings reader(QString::fromStdString(file.string()), QSettings::IniFormat);
     if (reader.status() != QSettings::FormatError && !looksDamaged(bytes))
         return std::nullopt;
     const std::optional<std::filesystem::path> scratch = writeScratch(file, bytes);
     if (!scratch)
         return std::nullopt;
-    std::optional<std::filesystem::path> kept;
-    for (int n = 1; n < 1000 && !kept; ++n) {
-        std::filesystem::path copy = file;
-        copy += n == 1 ? ".damaged" : ".damaged-" + std::to_string(n);
-        // A hard link never replaces a name that exists, so an older copy is never lost.
-        if (::link(scratch->c_str(), copy.c_str()) == 0)
-            kept = copy;
-        else if (errno != EEXIST)
-            break;
-    }
+    const std::optional<std::filesystem::path> kept = linkAside(file, *scratch);
     ::unlink(scratch->c_str());
     return kept;
 }

@@ -3,20 +3,16 @@
 #include "ostrelkit/platform/ApplicationDataFolder.h"
 #include "ostrelkit/contacts/ContactsFileError.h"
 #include "ostrelkit/platform/FileDescriptor.h"
+#include "ostrelkit/platform/WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 #include <system_error>
 
 namespace ostrel {
-namespace {
-
-}  // namespace
-
 std::string expandTilde(std::string_view path, const Environment& environment)
 {
     if (!path.starts_with('~'))
@@ -41,42 +37,22 @@ std::filesystem::path contactsFilePath(const Environment& environment)
 std::vector<uint8_t> readContactsFile(const std::filesystem::path& path)
 {
     using Reason = ContactsFileError::Reason;
-    const FileDescriptor file{FileDescriptor::openForReading(path)};
-    if (file.fd < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            throw ContactsFileError(Reason::missing, path);
-        if (error == EACCES || error == EPERM)
-            throw ContactsFileError(Reason::notPermitted, path);
-        if (error == ENXIO)  // a socket
-            throw ContactsFileError(Reason::notRegularFile, path);
-        throw ContactsFileError(Reason::unreadable, path, std::generic_category().message(error));
-    }
-    struct stat status{};
-    if (fstat(file.fd, &status) != 0)
-        throw ContactsFileError(Reason::unreadable, path, std::generic_category().message(errno));
-    if (!S_ISREG(status.st_mode))
+    WholeFile file = WholeFile::read(path, contactsFileSizeLimit);
+    switch (file.outcome) {
+    case WholeFile::Outcome::read:
+        return std::vector<uint8_t>(file.bytes.begin(), file.bytes.end());
+    case WholeFile::Outcome::missing:
+        throw ContactsFileError(Reason::missing, path);
+    case WholeFile::Outcome::notPermitted:
+        throw ContactsFileError(Reason::notPermitted, path);
+    case WholeFile::Outcome::notRegularFile:
         throw ContactsFileError(Reason::notRegularFile, path);
-    if (static_cast<uint64_t>(status.st_size) >= contactsFileSizeLimit)
+    case WholeFile::Outcome::tooLarge:
         throw ContactsFileError(Reason::tooLarge, path);
-
-    // The size can change while the file is read; the limit holds for what is read.
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(status.st_size));
-    uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t n = read(file.fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw ContactsFileError(Reason::unreadable, path, std::generic_category().message(errno));
-        if (n == 0)
-            break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (bytes.size() >= contactsFileSizeLimit)
-            throw ContactsFileError(Reason::tooLarge, path);
+    case WholeFile::Outcome::failed:
+        break;
     }
-    return bytes;
+    throw ContactsFileError(Reason::unreadable, path, std::generic_category().message(file.error));
 }
 
 bool isReadableContactsFile(const std::filesystem::path& path)

@@ -32,6 +32,26 @@ bool isUnsafeInName(char32_t scalar)
 // make names that cannot be typed or shown.
 bool isControl(char32_t scalar) { return scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F); }
 
+// The bidirectional formatting characters (embeddings, overrides, isolates and the marks):
+// they reorder what is shown, so that a name can seem to end in another extension.
+bool isBidiControl(char32_t scalar)
+{
+    return (scalar >= 0x202A && scalar <= 0x202E) || (scalar >= 0x2066 && scalar <= 0x2069) || scalar == 0x200E ||
+           scalar == 0x200F || scalar == 0x061C;
+}
+
+// The text without the scalars for which `drop` holds.
+std::string without(std::string_view validUtf8, bool (*drop)(char32_t))
+{
+    std::string out;
+    out.reserve(validUtf8.size());
+    forEachScalar(validUtf8, [&](char32_t scalar, size_t begin, size_t end) {
+        if (!drop(scalar))
+            out.append(validUtf8.substr(begin, end - begin));
+    });
+    return out;
+}
+
 // Each scalar for which `replace` holds becomes one "-".
 std::string hyphenated(std::string_view validUtf8, bool (*replace)(char32_t))
 {
@@ -81,8 +101,9 @@ std::string ExportNaming::DayFormat::format(Date date) const
 {
     const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)));
     // The day text is the same machinery the scope's dates use.
-    return hyphenated(ScopeText::longDay(date, icu::Locale::createFromName(locale.c_str()), *zone),
-                      [](char32_t c) { return isUnsafeInName(c) || isControl(c); });
+    return without(hyphenated(ScopeText::longDay(date, icu::Locale::createFromName(locale.c_str()), *zone),
+                              [](char32_t c) { return isUnsafeInName(c) || isControl(c); }),
+                   isBidiControl);
 }
 
 std::string ExportNaming::shownTitle() const
@@ -105,8 +126,12 @@ std::string ExportNaming::shownTitle() const
 
 std::string ExportNaming::sanitize(std::string_view name)
 {
-    const std::string replaced = hyphenated(toValidUtf8(name), isUnsafeInName);
-    const std::string trimmed = hyphenated(trimWhitespaceAndNewlines(replaced), isControl);
+    const std::string replaced = without(hyphenated(toValidUtf8(name), isUnsafeInName), isBidiControl);
+    std::string_view rest = trimWhitespaceAndNewlines(replaced);
+    // A name that begins with a dot is hidden from the user, and "." and ".." are folders.
+    while (rest.starts_with('.'))
+        rest = trimWhitespaceAndNewlines(rest.substr(1));
+    const std::string trimmed = hyphenated(rest, isControl);
     return trimmed.empty() ? "Conversation" : trimmed;
 }
 

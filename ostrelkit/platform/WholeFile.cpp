@@ -1,33 +1,52 @@
 #include "ostrelkit/platform/WholeFile.h"
 
-#include <fcntl.h>
+#include "ostrelkit/platform/FileDescriptor.h"
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace ostrel {
 
-WholeFile WholeFile::read(const std::filesystem::path& path)
+WholeFile WholeFile::read(const std::filesystem::path& path, uint64_t sizeLimit)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {errno == ENOENT || errno == ENOTDIR ? Outcome::missing : Outcome::failed, {}};
-    WholeFile file{Outcome::read, {}};
+    const FileDescriptor file{FileDescriptor::openForReading(path)};
+    if (file.fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return {Outcome::missing, {}, error};
+        if (error == EACCES || error == EPERM)
+            return {Outcome::notPermitted, {}, error};
+        if (error == ENXIO)  // a socket
+            return {Outcome::notRegularFile, {}, error};
+        return {Outcome::failed, {}, error};
+    }
+    struct stat status{};
+    if (fstat(file.fd, &status) != 0)
+        return {Outcome::failed, {}, errno};
+    if (!S_ISREG(status.st_mode))
+        return {Outcome::notRegularFile, {}, 0};
+    if (static_cast<uint64_t>(status.st_size) >= sizeLimit)
+        return {Outcome::tooLarge, {}, 0};
+
+    // The size can change while the file is read; the limit holds for what is read.
+    WholeFile whole{Outcome::read, {}, 0};
+    whole.bytes.reserve(static_cast<size_t>(status.st_size));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {Outcome::failed, {}, errno};
         if (n == 0)
             break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            file = {Outcome::failed, {}};
-            break;
-        }
-        file.bytes.append(buffer, static_cast<size_t>(n));
+        whole.bytes.append(buffer, static_cast<size_t>(n));
+        if (whole.bytes.size() >= sizeLimit)
+            return {Outcome::tooLarge, {}, 0};
     }
-    close(fd);
-    return file;
+    return whole;
 }
 
 }  // namespace ostrel

@@ -148,10 +148,11 @@ std::optional<std::vector<SavedPrompt>> PromptStore::decode(std::string_view byt
 
 PromptStore::Contents PromptStore::read() const
 {
-    const WholeFile file = WholeFile::read(url_);
+    const WholeFile file = WholeFile::read(url_, sizeLimit);
     if (file.outcome == WholeFile::Outcome::missing)
         return {};
-    if (file.outcome == WholeFile::Outcome::failed)
+    // A FIFO, a device, a folder or a file too large is as unusable as one that is not JSON.
+    if (file.outcome != WholeFile::Outcome::read)
         return {{}, true};
     auto prompts = decode(file.bytes);
     if (!prompts)

@@ -6,6 +6,7 @@
 #include "ostrelkit/platform/Environment.h"
 #include "ostrelkit/prompts/SavedPrompt.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ namespace ostrel {
 class PromptStore {
 public:
     static constexpr std::string_view fileName = "MyPrompts.json";
+    // A file this large or larger is not read but set aside as unusable. The list is made
+    // by hand, a prompt at a time, each at most 4000 characters: a thousand prompts of
+    // that length in four-byte characters stay under it.
+    static constexpr uint64_t sizeLimit = 16ull * 1024 * 1024;
 
     explicit PromptStore(std::filesystem::path url) : url_(std::move(url)) {}
 

@@ -1,5 +1,7 @@
 #include "app/platform/linux/IniSettings.h"
 
+#include "ostrelkit/platform/WholeFile.h"
+
 #include <QByteArray>
 #include <QSettings>
 
@@ -47,9 +49,14 @@ IniSettings::IniSettings() : IniSettings(defaultFile()) {}
 
 IniSettings::IniSettings(const std::filesystem::path& file) : file_(file)
 {
-    const QSettings stored(fileText(file_), QSettings::IniFormat);
-    for (const QString& key : stored.allKeys())
-        values_.emplace(key, stored.value(key));
+    // QSettings would open a FIFO and wait for a writer, or read a device without end.
+    const WholeFile::Outcome outcome = WholeFile::read(file_, sizeLimit).outcome;
+    unusable_ = outcome != WholeFile::Outcome::read && outcome != WholeFile::Outcome::missing;
+    if (!unusable_) {
+        const QSettings stored(fileText(file_), QSettings::IniFormat);
+        for (const QString& key : stored.allKeys())
+            values_.emplace(key, stored.value(key));
+    }
     writer_ = std::thread([this] { write(); });
 }
 
@@ -157,7 +164,7 @@ void IniSettings::write()
         changes.swap(waiting_);
         writing_ = true;
         lock.unlock();
-        {
+        if (!unusable_) {
             // Made here and gone after the write: it belongs to this thread alone. sync()
             // writes a new file beside the old one and renames it over.
             QSettings file(fileText(file_), QSettings::IniFormat);

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -21,7 +22,10 @@ namespace ostrel {
 // The file is read once; reads are answered from memory and never wait for the disk. Every
 // change is written by a thread of the settings' own, in order, the changes that gathered
 // while it wrote going out together, each write a whole new file put in place by a rename.
-// Every change is in the file once `flush` returns, and when the settings go.
+// Every change is in the file once `flush` returns, and when the settings go. A file that
+// is there but cannot be read as settings (not a regular file, the size limit or more, not
+// readable) is neither read nor written: the settings start from their defaults and stay in
+// memory, so that nothing of the user's is written over.
 class IniSettings final : public Settings {
 public:
     // The user's file under $XDG_CONFIG_HOME (else ~/.config).
@@ -30,6 +34,11 @@ public:
     ~IniSettings() override;
     IniSettings(const IniSettings&) = delete;
     IniSettings& operator=(const IniSettings&) = delete;
+
+    // A file this large or larger is not read: the file holds a few dozen keys and the
+    // manual redactions, which stay far below it, and every write parses the whole file
+    // again.
+    static constexpr uint64_t sizeLimit = 8ull * 1024 * 1024;
 
     static std::filesystem::path defaultFile();
     std::filesystem::path file() const { return file_; }
@@ -65,6 +74,7 @@ private:
     std::vector<Change> waiting_;
     bool writing_ = false;
     bool stopping_ = false;
+    bool unusable_ = false;
     // Last, so that it starts once everything it uses exists.
     std::thread writer_;
 };

@@ -1,6 +1,7 @@
 #include "app/platform/linux/InstanceClient.h"
 
 #include "ostrelkit/platform/FileDescriptor.h"
+#include "ostrelkit/platform/PrivateSocket.h"
 
 #include <QDeadlineTimer>
 
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace ostrel {
@@ -35,21 +35,14 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
 // Plain sockets: the later process hands over before it makes any Qt application object.
 std::optional<InstanceReply> InstanceClient::send(const std::filesystem::path& socketPath,
                                                   const InstanceRequest& request, std::chrono::milliseconds timeout,
-                                                  bool* reached)
+                                                  bool* reached, uid_t uid)
 {
     if (reached != nullptr)
         *reached = false;
     const QDeadlineTimer deadline(timeout.count());
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = socketPath.string();
-    if (path.size() >= sizeof address.sun_path)
-        return std::nullopt;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.fd < 0)
-        return std::nullopt;
-    if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    // The arguments and the working folder go only to an instance of this user's.
+    if (PrivateSocket::connect(socket.fd, socketPath, uid) != PrivateSocket::Connection::connected)
         return std::nullopt;
     if (reached != nullptr)
         *reached = true;

@@ -3,6 +3,7 @@
 #include "app/intents/OstrelIntentError.h"
 #include "app/platform/linux/InstanceFolder.h"
 #include "app/platform/linux/InstanceServer.h"
+#include "ostrelkit/platform/PrivateSocket.h"
 
 #include "app/support/AppTestSupport.h"
 #include "support/TempDir.h"
@@ -142,8 +143,8 @@ TEST_F(EntryForwardingTest, TheInstancesSocketIsPrivate)
 {
     InstanceServer server(folder(), InstanceServer::Handler([](const InstanceRequest&) { return InstanceReply{}; }));
     ASSERT_EQ(server.claim(), InstanceServer::Claim::serving);
-    EXPECT_TRUE(InstanceForwarder::isPrivate(socket(), ::geteuid()));
-    EXPECT_FALSE(InstanceForwarder::isPrivate(socket(), ::geteuid() + 1));
+    EXPECT_TRUE(PrivateSocket::isPrivate(socket(), ::geteuid()));
+    EXPECT_FALSE(PrivateSocket::isPrivate(socket(), ::geteuid() + 1));
 }
 
 // A socket that is not plainly this user's own gets nothing: the application runs instead.
@@ -212,7 +213,7 @@ TEST_F(EntryForwardingTest, WithoutAnInstanceTheApplicationRuns)
     ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
     ::chmod(socket().c_str(), 0700);
-    ASSERT_TRUE(InstanceForwarder::isPrivate(socket(), ::geteuid()));
+    ASSERT_TRUE(PrivateSocket::isPrivate(socket(), ::geteuid()));
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"copy", "chat1"}, std::vector<std::string>{"conversations"}, std::vector<std::string>{}}) {
         const Forwarded forwarded = forward(arguments);

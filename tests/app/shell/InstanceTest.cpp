@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -214,4 +216,93 @@ TEST(InstanceFolder, MakesAPrivateFolderAndRefusesAnythingElse)
     } catch (const InstanceFolderError& error) {
         EXPECT_NE(std::string(error.what()).find("belongs to another user"), std::string::npos) << error.what();
     }
+}
+
+// Every client of the instance checks what the `ostrel` program checks before it writes a
+// byte: a socket that is not plainly this user's gets nothing, and counts as no instance.
+TEST_F(InstanceServerTest, TheClientWritesOnlyToASocketPrivateToThisUser)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& socket)> spoil;
+        uid_t uid = ::geteuid();
+    };
+    const std::filesystem::path runtime = folder / "runtime";
+    const std::filesystem::path instanceFolder = runtime / "org.ostrel.Ostrel";
+    const Case cases[] = {
+        {"socket open to others", [](const auto& socket) { ::chmod(socket.c_str(), 0777); }},
+        {"socket open to the group", [](const auto& socket) { ::chmod(socket.c_str(), 0770); }},
+        {"folder open to others", [](const auto& socket) { ::chmod(socket.parent_path().c_str(), 0755); }},
+        {"another user's", [](const auto&) {}, ::geteuid() + 1},
+        {"the socket through a link",
+         [](const auto& socket) {
+             std::filesystem::rename(socket, socket.parent_path() / "elsewhere");
+             std::filesystem::create_symlink(socket.parent_path() / "elsewhere", socket);
+         }},
+    };
+    for (const Case& item : cases) {
+        std::filesystem::remove_all(runtime);
+        std::filesystem::create_directories(instanceFolder);
+        ::chmod(instanceFolder.c_str(), 0700);
+        received.clear();
+        InstanceServer server(instanceFolder, echo);
+        ASSERT_EQ(server.claim(), InstanceServer::Claim::serving) << item.what;
+        item.spoil(server.socketPath());
+        bool reached = true;
+        const auto reply = test::serveEventsWhile(
+            [&] { return InstanceClient::send(server.socketPath(), {{QStringLiteral("copy")}, QStringLiteral("/home")}, 2s, &reached, item.uid); });
+        EXPECT_EQ(reply, std::nullopt) << item.what;
+        EXPECT_FALSE(reached) << item.what;
+        EXPECT_TRUE(received.empty()) << item.what;
+    }
+}
+
+// A socket and folder of this user's, served by a process of another user's (as a socket
+// bound by this user and handed to another can be): that process is never written to.
+TEST(InstanceClient, AnInstanceOfAnotherUserIsNeverWrittenTo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to start a server as another user";
+    const test::TempDir folder;
+    const std::filesystem::path socketPath = folder / "instance";
+    int ready[2];
+    int heard[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(heard), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Bound here as this user, listening as nobody: the peer's credentials are nobody's.
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::chmod(socketPath.c_str(), 0600) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+            ::listen(listener, 1) != 0)
+            ::_exit(1);
+        [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
+        const int connection = ::accept(listener, nullptr, nullptr);
+        const QByteArray answer = InstanceFrame::wrap(R"({"status":0,"stdout":"from nobody\n","stderr":""})");
+        n = ::write(connection, answer.constData(), static_cast<size_t>(answer.size()));
+        char byte = 0;
+        const ssize_t got = ::read(connection, &byte, 1);
+        n = ::write(heard[1], got > 0 ? "y" : "n", 1);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(std::filesystem::status(folder.path()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    bool reached = true;
+    EXPECT_EQ(InstanceClient::send(socketPath, {{QStringLiteral("conversations")}, QStringLiteral("/home")}, 5s, &reached),
+              std::nullopt);
+    EXPECT_FALSE(reached);
+    ASSERT_EQ(::read(heard[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'n') << "the request reached the other user's process";
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const int fd : {ready[0], ready[1], heard[0], heard[1]})
+        ::close(fd);
 }

@@ -120,6 +120,35 @@ TEST(ExportNaming, SanitizeMakesAnyTextAFileName)
         EXPECT_EQ(ExportNaming::sanitize(in), out) << in;
 }
 
+// A name never hides itself behind a leading dot, and no bidirectional control can make
+// its end read as another extension; Export All, the save panel and the drag-out file alike.
+TEST(ExportNaming, NamesNeverBeginWithADotAndHoldNoBidirectionalControls)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {".", "Conversation"},
+        {"..", "Conversation"},
+        {". . .", "Conversation"},
+        {".hidden", "hidden"},
+        {" . Book Club", "Book Club"},
+        {"Mr. Smith.", "Mr. Smith."},
+        {"Invoice\u202Efdp.exe", "Invoicefdp.exe"},
+        {"\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\u200E\u200F\u061C", "Conversation"},
+        {"\u200F.\u2067hidden", "hidden"},
+        {"\u05D0\u05D1 Club", "\u05D0\u05D1 Club"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(ExportNaming::sanitize(in), out) << in;
+
+    EXPECT_EQ(naming(".", true).bulkFile(std::pair{march4, june30}, "txt", [](const std::string&) { return false; }),
+              "Conversation (Mar 4, 2024 to Jun 30, 2024).txt");
+    EXPECT_EQ(naming("..", true).bulkFile(std::nullopt, "pdf", [](const std::string&) { return false; }),
+              "Conversation (full history).pdf");
+    EXPECT_EQ(naming("Dana\u202Etxt.exe").savedFile(std::nullopt, "txt"),
+              "Conversation with Danatxt.exe (full history).txt");
+    EXPECT_EQ(naming("Dana\u202Etxt.exe").bulkFile(std::nullopt, "txt", [](const std::string&) { return false; }),
+              "Danatxt.exe (full history).txt");
+}
+
 TEST(ExportNaming, LongTitlesAreShortenedSoTheNameFitsLinux)
 {
     std::string title;

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 using namespace ostrel;
 using ostrel::test::TempDir;
 
@@ -130,15 +134,40 @@ TEST_P(PromptBankTest, AnUnusableFileGivesAnEmptyListAndIsSetAsideAtTheFirstChan
     }
 }
 
-TEST_P(PromptBankTest, AFolderInPlaceOfTheFileIsMovedAsideToo)
+TEST_P(PromptBankTest, AnythingButARegularFileUnderTheLimitIsMovedAsideUnread)
 {
-    std::filesystem::create_directories(folder / "MyPrompts.json");
-    PromptBank bank(store, now, writing());
-    EXPECT_TRUE(bank.keepsUnreadable());
-    bank.commit({SavedPrompt::make("New", "text", PromptKind::holistic, Date{1700000000})});
-    bank.flush();
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "MyPrompts.unreadable-1700000000.json"));
-    EXPECT_EQ(PromptBank(store, now).prompts().size(), 1u);
+    // Valid JSON padded with spaces to the limit: read as it stands, it would give a list.
+    std::string padded = R"({"prompts": [], "version": 1})";
+    padded.resize(PromptStore::sizeLimit, ' ');
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::filesystem::file_type keptAs;
+    };
+    const Case cases[] = {
+        {"too large", [&](const auto& file) { ostrel::test::writeFile(file, padded); },
+         std::filesystem::file_type::regular},
+        {"folder", [](const auto& file) { std::filesystem::create_directory(file); },
+         std::filesystem::file_type::directory},
+        // Neither may hang the start: one waits for a writer, the other never ends.
+        {"FIFO", [](const auto& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         std::filesystem::file_type::fifo},
+        {"link to /dev/zero", [](const auto& file) { std::filesystem::create_symlink("/dev/zero", file); },
+         std::filesystem::file_type::symlink},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        c.make(folder / "MyPrompts.json");
+        PromptBank bank(store, now, writing());
+        EXPECT_TRUE(bank.prompts().empty()) << c.name;
+        EXPECT_TRUE(bank.keepsUnreadable()) << c.name;
+        bank.commit({SavedPrompt::make("New", "text", PromptKind::holistic, Date{1700000000})});
+        bank.flush();
+        EXPECT_EQ(std::filesystem::symlink_status(folder / "MyPrompts.unreadable-1700000000.json").type(), c.keptAs)
+            << c.name;
+        EXPECT_EQ(PromptBank(store, now).prompts().size(), 1u) << c.name;
+    }
 }
 
 TEST_P(PromptBankTest, AnExistingSetAsideNameIsNeverReplacedAndNothingIsSaved)
