@@ -159,4 +159,48 @@ def check_a11y_windows():
         stop(app)
 
 
-GROUPS = {"a11ywindows": check_a11y_windows}
+def check_a11y_dialogs():
+    """The sensitive-data warning is a modal dialog, and the confirmation of a saved file is a
+    dialog among the application's children with its buttons."""
+    journey = group_file("journey")
+    actions = group_file("actions")
+    env = make_home("a11ydialogs", database=actions._flagged_copy("a11y-dialogs-flagged"))
+    folder = os.path.join(env["HOME"], "Exports")
+    os.makedirs(folder)
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "a11y dialogs: the ready page"):
+            return
+        export = showing_node(frame, "Export", 20)
+        if not check(export is not None, "a11y dialogs: the export button is on screen"):
+            return
+        item = journey._popup_item("Text file (.txt)", lambda: _press(export))
+        if not check(item is not None, "a11y dialogs: the export menu offers a text file"):
+            subprocess.run(["xdotool", "key", "Escape"], check=False)
+            return
+        known = set(main_windows(app.pid))
+        journey._click(item)
+        go_ahead = journey._warning(frame, 10)
+        if not check(go_ahead is not None, "a11y dialogs: an export with flagged items warns"):
+            return
+        card = journey._warning_card(frame)
+        check(card is not None and card.getRole() == pyatspi.ROLE_DIALOG
+              and card.getState().contains(pyatspi.STATE_MODAL),
+              f"a11y dialogs: the warning is a modal dialog ({card and _role_name(card)}, "
+              f"{card and [pyatspi.stateToString(s) for s in card.getState().getStates()]})")
+        journey._click(go_ahead)
+        target = os.path.join(folder, "saved.txt")
+        if not journey._answer_file_dialog(app, known, target, "a11y dialogs"):
+            return
+        check(wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 30, 0.3),
+              "a11y dialogs: the text file is written")
+        _check_window(_child_window("Saved", 10), "Saved", [(pyatspi.ROLE_PUSH_BUTTON, "Done")])
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        check(wait_until(lambda: _child_window("Saved", 0.3) is None, 5),
+              "a11y dialogs: the confirmation leaves the tree once closed")
+    finally:
+        stop(app)
+
+
+GROUPS = {"a11ywindows": check_a11y_windows, "a11ydialogs": check_a11y_dialogs}
