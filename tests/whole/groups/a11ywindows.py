@@ -203,4 +203,58 @@ def check_a11y_dialogs():
         stop(app)
 
 
-GROUPS = {"a11ywindows": check_a11y_windows, "a11ydialogs": check_a11y_dialogs}
+def _description(node):
+    try:
+        return node.description
+    except Exception:  # gone while read
+        return None
+
+
+def _list_named(frame, name):
+    return find_matching(frame, lambda n: n.name == name and n.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE,
+                                                                              pyatspi.ROLE_TREE_TABLE), limit=24)
+
+
+def check_a11y_placeholders():
+    """The texts drawn over an empty list are what the list says: "No Results for “…”" in the
+    sidebar, "No prompts yet" in Settings ▸ Prompts; gone once the list holds rows again."""
+    restart = group_file("restart")
+    env = make_home("a11yplaceholders", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "a11y placeholders: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        listed = _list_named(frame, "Conversations")
+        field = find_matching(frame, lambda n: n.name == "Search names and messages")
+        if check(listed is not None and field is not None, "a11y placeholders: the sidebar's list and search field"):
+            typed = type_into(wid, field, "zqxjzqxj", delay=40)
+            said = "No Results for \u201Czqxjzqxj\u201D"
+            check(typed == "zqxjzqxj" and wait_until(lambda: _description(listed) == said, 10),
+                  f"a11y placeholders: the empty list says {said!r} ({_description(listed)!r})")
+            subprocess.run(["xdotool", "key", "Escape"], check=True)
+            check(wait_until(lambda: _description(listed) == "", 10),
+                  f"a11y placeholders: the list with rows again says nothing more ({_description(listed)!r})")
+
+        press_keys(wid, "ctrl+comma")
+        settings = wait_until(settings_window, 10, 0.25)
+        if not check(settings is not None and restart._open_tab(settings, "Prompts"),
+                     "a11y placeholders: Settings opens on its Prompts tab"):
+            return
+        mine = wait_until(lambda: _list_named(settings, "My Prompts"), 5)
+        if not check(mine is not None, "a11y placeholders: the list \"My Prompts\" is in the tree"):
+            return
+        check(wait_until(lambda: _description(mine) == "No prompts yet", 5),
+              f"a11y placeholders: the empty \"My Prompts\" says \"No prompts yet\" ({_description(mine)!r})")
+        add = showing_node(settings, "Write a new prompt", 5)
+        if check(add is not None, "a11y placeholders: the bar offers \"Write a new prompt\""):
+            _press(add)
+            check(wait_until(lambda: _description(mine) == "", 5),
+                  f"a11y placeholders: with a prompt the list says nothing more ({_description(mine)!r})")
+    finally:
+        stop(app)
+
+
+GROUPS = {"a11ywindows": check_a11y_windows, "a11ydialogs": check_a11y_dialogs,
+          "a11yplaceholders": check_a11y_placeholders}
