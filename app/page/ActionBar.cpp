@@ -298,6 +298,8 @@ void ActionBar::showConfirmation()
         },
         this);
     panel->setWindowFlags(Qt::Popup);
+    // What a screen reader calls the panel as it comes up: its heading.
+    panel->setWindowTitle(QStringLiteral("Saved"));
     confirmation_ = panel;
     // Any dismissal clears the last download, so the next save confirms afresh.
     new HideWatcher(panel, [this, panel] {

@@ -26,6 +26,8 @@ public:
     ComposerPopup(AppModel& model, QWidget* parent) : QFrame(parent, Qt::Popup)
     {
         setObjectName(QStringLiteral("composerPopup"));
+        // What a screen reader calls the popover as it comes up.
+        setWindowTitle(QStringLiteral("Write a Prompt"));
         setAttribute(Qt::WA_TranslucentBackground, false);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(1, 1, 1, 1);

@@ -260,9 +260,13 @@ void Sidebar::updatePlaceholder()
     const bool none = rows_->hits().empty() && !debounce_.query().empty() && !model_.isIndexingContent();
     if (!none) {
         placeholder_->hide();
+        list_->setAccessibleDescription(QString());
         return;
     }
     placeholder_->setText(QStringLiteral("No Results for \u201C%1\u201D").arg(QString::fromStdString(debounce_.query())));
+    // The label is drawn over the list's viewport, where screen readers never look: the empty
+    // list says it instead.
+    list_->setAccessibleDescription(placeholder_->text());
     QPalette palette = placeholder_->palette();
     palette.setColor(QPalette::WindowText, Color::textSecondary().resolved(this));
     placeholder_->setPalette(palette);

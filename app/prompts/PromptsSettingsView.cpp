@@ -109,10 +109,10 @@ PromptsSettingsView::PromptsSettingsView(AppModel& model, Scheduler& scheduler, 
     connect(&state_, &PromptsSettingsState::selectionChanged, this, &PromptsSettingsView::showSelection);
     connect(&state_, &PromptsSettingsState::promptsChanged, this, [this] {
         savedModel_->refresh();
-        noPrompts_->setVisible(state_.savedPrompts().empty());
+        showNoPrompts();
         showSelection();
     });
-    noPrompts_->setVisible(state_.savedPrompts().empty());
+    showNoPrompts();
     showSelection();
 }
 
@@ -302,6 +302,15 @@ void PromptsSettingsView::hideEvent(QHideEvent* event)
     // Leaving the tab or closing the window closes the typing as one step.
     state_.finishEditing();
     QWidget::hideEvent(event);
+}
+
+void PromptsSettingsView::showNoPrompts()
+{
+    const bool none = state_.savedPrompts().empty();
+    noPrompts_->setVisible(none);
+    // The label is drawn over the list's viewport, where screen readers never look: the empty
+    // list says it instead.
+    savedList_->setAccessibleDescription(none ? static_cast<QLabel*>(noPrompts_)->text() : QString());
 }
 
 bool PromptsSettingsView::eventFilter(QObject* watched, QEvent* event)

@@ -56,6 +56,8 @@ private:
     QWidget* makeLeftColumn();
     void showSelection();
     void showDetail();
+    // Shows "No prompts yet" over the empty list, and gives the list that text to speak.
+    void showNoPrompts();
     void showSavedMenu(const QPoint& at);
     void showOstrelMenu(const QPoint& at);
 

@@ -178,12 +178,25 @@ protected:
     }
 };
 
+// Screen readers meet the card as a modal dialog: the page under it takes no clicks while
+// it is up, which its own dialog role alone does not say.
+class ModalCard : public QAccessibleWidget {
+public:
+    explicit ModalCard(QWidget* card) : QAccessibleWidget(card, QAccessible::Dialog) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.modal = true;
+        return result;
+    }
+};
+
 QAccessibleInterface* cardAccessible(const QString&, QObject* object)
 {
-    // Screen readers meet the card as a modal dialog.
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget != nullptr && widget->objectName() == QLatin1String("exportWarning"))
-        return new QAccessibleWidget(widget, QAccessible::Dialog);
+        return new ModalCard(widget);
     return nullptr;
 }
 

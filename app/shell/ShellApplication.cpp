@@ -2,6 +2,7 @@
 
 #include "app/shell/DeliveryLog.h"
 #include "app/shell/EventContext.h"
+#include "app/shell/WindowAccessibility.h"
 
 #include <QElapsedTimer>
 #include <QPaintEvent>
@@ -26,6 +27,8 @@ std::int64_t threadCpuNanoseconds()
 ShellApplication::ShellApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     EventContext::install();
+    // Before the accessibility bridge first asks for the application or any window.
+    installWindowAccessibility();
 }
 
 bool ShellApplication::notify(QObject* receiver, QEvent* event)

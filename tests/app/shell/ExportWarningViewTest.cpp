@@ -72,6 +72,7 @@ TEST_F(ExportWarningViewTest, ShowsTheModelsWordsAndAnnouncesTheHeadingOnce)
     QAccessibleInterface* card = QAccessible::queryAccessibleInterface(view->card());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->role(), QAccessible::Dialog);
+    EXPECT_TRUE(card->state().modal);
 }
 
 TEST_F(ExportWarningViewTest, ReturnReviewsEscapeAndTheBackdropCancel)
