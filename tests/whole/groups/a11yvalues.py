@@ -81,4 +81,47 @@ def check_timeline_summary():
         stop(app)
 
 
-GROUPS = {"a11ytimeline": check_timeline_summary}
+def _kinds(env):
+    """The kinds of the saved prompts in MyPrompts.json, in their order."""
+    stored = group_file("restart").saved_prompts(env)
+    rows = stored if isinstance(stored, list) else (stored or {}).get("prompts", [])
+    return [row.get("kind") for row in rows if isinstance(row, dict)]
+
+
+def check_prompt_kind():
+    """Settings ▸ Prompts: the prompt kind's radio buttons checked through their accessible
+    action, as a screen reader does, are saved just as a click is."""
+    restart = group_file("restart")
+    env = make_home("a11y-prompt-kind", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        main_frame = ready_frame()
+        if not check(main_frame is not None, "a11y kind: the ready page"):
+            return
+        press_keys(wait_until(lambda: main_windows(app.pid), 10)[0], "ctrl+comma")
+        frame = wait_until(settings_window, 10, 0.25)
+        if not check(frame is not None and restart._open_tab(frame, "Prompts"), "a11y kind: Settings ▸ Prompts"):
+            return
+        new_prompt = showing_node(frame, "New Prompt", 10)
+        if not check(new_prompt is not None and press_action(new_prompt), "a11y kind: \"New Prompt\" is pressed"):
+            return
+        field = restart._prompt_field(frame)
+        if not check(field is not None, "a11y kind: the new prompt's field is on screen"):
+            return
+        field.queryEditableText().setTextContents("Which facts did we agree on?")
+        wait_until(lambda: _kinds(env), 10)
+        for label, kind in (("Specific facts", "needle"), ("The whole conversation", "holistic")):
+            radio = wait_until(lambda: find_matching(frame, lambda n: n.name == label and is_showing(n)
+                                                     and n.getRole() == pyatspi.ROLE_RADIO_BUTTON, limit=20), 10)
+            if not check(radio is not None and press_action(radio), f"a11y kind: \"{label}\" has an action"):
+                return
+            checked = wait_until(lambda: radio.getState().contains(pyatspi.STATE_CHECKED), 5)
+            saved = wait_until(lambda: _kinds(env) == [kind], 10)
+            check(bool(checked) and bool(saved),
+                  f"a11y kind: \"{label}\" checked by its action is saved as {kind} "
+                  f"(checked {bool(checked)}, saved {_kinds(env)})")
+    finally:
+        stop(app)
+
+
+GROUPS = {"a11ytimeline": check_timeline_summary, "a11ykind": check_prompt_kind}
