@@ -30,6 +30,7 @@
 #include "app/shell/ShellApplication.h"
 #include "app/shell/StartupProbe.h"
 #include "app/shell/TrayHostWatch.h"
+#include "app/style/DesktopSettings.h"
 #include "app/style/Feedback.h"
 #include "app/style/PortalDesktopSettings.h"
 #include "ostrelkit/platform/Relaunch.h"
@@ -167,6 +168,9 @@ int run(int argc, char** argv, Relaunch& relaunch)
     TimerScheduler scheduler(&application, pools);
     const MachineIDSource device;
     PortalDesktopSettings desktop;
+    // The desktop's animation switch decides Reduce Motion (and Reduce Transparency) before
+    // the first window is made, and again whenever the desktop changes it.
+    followDesktop(desktop);
     Feedback feedback(settings, desktop, Feedback::soundEffectPlayer(Feedback::installedDripFile()));
     FeedbackSound sound(feedback);
     SystemClipboard clipboard;
@@ -210,10 +214,17 @@ int run(int argc, char** argv, Relaunch& relaunch)
     });
     app->setBackground(background);
     QObject::connect(&desktop, &PortalDesktopSettings::changed, app.get(),
-                     [&app](const QString& settingsNamespace, const QString& key) {
+                     [&app, &desktop](const QString& settingsNamespace, const QString& key) {
                          if (settingsNamespace == QLatin1String("org.freedesktop.appearance") &&
                              key == QLatin1String("color-scheme"))
                              app->desktopAppearanceChanged();
+                         if (settingsNamespace == QLatin1String("org.gnome.desktop.interface") &&
+                             key == QLatin1String("enable-animations")) {
+                             followDesktop(desktop);
+                             // Glass surfaces turn opaque or clear at once, not at their next paint.
+                             for (QWidget* window : QApplication::topLevelWidgets())
+                                 window->update();
+                         }
                      });
     if (probe) {
         QObject::connect(app.get(), &OstrelApp::mainViewCreated, probe.get(),

@@ -121,8 +121,11 @@ PromptEditor::PromptEditor(PromptsSettingsState& state, const Uuid& id,
     name_->installEventFilter(this);
     text_->onTextEdited = [this](const QString& text) { state_.setText(id_, text.toStdString()); };
     text_->onEndEditing = [this] { state_.finishEditing(); };
-    connect(kinds_, &QButtonGroup::idClicked, this, [this](int kind) {
-        if (const SavedPrompt* current = state_.model().promptBank().prompt(id_))
+    // Checked by any means (a click, the keyboard, a screen reader's action), not clicked only;
+    // refresh() checking the stored kind changes nothing.
+    connect(kinds_, &QButtonGroup::idToggled, this, [this](int kind, bool checked) {
+        const SavedPrompt* current = state_.model().promptBank().prompt(id_);
+        if (checked && current != nullptr && current->kind != static_cast<PromptKind>(kind))
             state_.setKind(*current, static_cast<PromptKind>(kind));
     });
     connect(&state_, &PromptsSettingsState::promptsChanged, this, &PromptEditor::refresh);

@@ -371,8 +371,16 @@ void RelationshipTimeline::refresh(bool animateRange)
 
     const auto tip = TimelineFigures::tooltip(state_.expanded);
     chart_->pointerLayer()->setToolTip(tip ? text(*tip) : QString());
-    chart_->pointerLayer()->setAccessibleDescription(hint());
     const QString spoken = summary();
+    // AT-SPI in Qt 6.4 carries no value text for a button: the summary reaches screen readers
+    // as the description, spoken before the hint as a value is, and its change is announced.
+    TimelinePointerLayer* layer = chart_->pointerLayer();
+    const QString described = spoken + QLatin1Char(' ') + hint();
+    if (layer->accessibleDescription() != described) {
+        layer->setAccessibleDescription(described);
+        QAccessibleEvent event(layer, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     if (spoken != spokenSummary_) {
         const bool first = spokenSummary_.isNull();
         spokenSummary_ = spoken;

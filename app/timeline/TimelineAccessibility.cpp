@@ -25,7 +25,7 @@ public:
         case QAccessible::Name:
             return layer_->accessibleName();
         case QAccessible::Description:
-            return layer_->panel().hint();
+            return layer_->accessibleDescription();
         case QAccessible::Value:
             return layer_->panel().summary();
         default:

@@ -1,8 +1,9 @@
 """A stand-in for the desktop portal's settings on the test's session bus: it owns
-org.freedesktop.portal.Desktop and answers org.freedesktop.portal.Settings for the one setting
-the checks turn, the appearance's colour scheme (0 no preference, 1 dark, 2 light). The checks
-change it through a method of its own (Set on org.ostrel.WholeCheck.Appearance), which answers
-SettingChanged as the real portal does.
+org.freedesktop.portal.Desktop and answers org.freedesktop.portal.Settings for the settings
+the checks turn: the appearance's colour scheme (0 no preference, 1 dark, 2 light), and any
+Boolean a check sets (GNOME's enable-animations). The checks change them through methods of
+their own on org.ostrel.WholeCheck.Appearance (Set for the scheme, SetSwitch and ClearSwitch
+for a Boolean), which answer SettingChanged as the real portal does.
 
 Run with Debian's python: fake_portal.py READY_FILE [SCHEME]. The file is written once the name
 is owned, so that no application starts before the portal can answer."""
@@ -46,6 +47,15 @@ INTERFACES = f"""
     <method name="Set">
       <arg type="u" name="scheme" direction="in"/>
     </method>
+    <method name="SetSwitch">
+      <arg type="s" name="namespace" direction="in"/>
+      <arg type="s" name="key" direction="in"/>
+      <arg type="b" name="value" direction="in"/>
+    </method>
+    <method name="ClearSwitch">
+      <arg type="s" name="namespace" direction="in"/>
+      <arg type="s" name="key" direction="in"/>
+    </method>
   </interface>
 </node>
 """
@@ -54,10 +64,18 @@ INTERFACES = f"""
 class Portal:
     def __init__(self, scheme):
         self.scheme = scheme
+        self.switches = {}
         self.connection = None
 
     def value(self):
         return GLib.Variant("u", self.scheme)
+
+    def settings(self):
+        """Every setting answered: namespace → key → variant."""
+        found = {NAMESPACE: {KEY: self.value()}}
+        for (namespace, key), on in self.switches.items():
+            found.setdefault(namespace, {})[key] = GLib.Variant("b", on)
+        return found
 
     def call(self, connection, sender, path, interface, method, parameters, invocation):
         if interface == CONTROL and method == "Set":
@@ -69,19 +87,33 @@ class Portal:
                 connection.emit_signal(None, PATH, SETTINGS, "SettingChanged",
                                        GLib.Variant("(ssv)", (NAMESPACE, KEY, self.value())))
             return
+        if interface == CONTROL and method == "SetSwitch":
+            namespace, key, on = parameters.unpack()
+            changed = self.switches.get((namespace, key)) != on
+            self.switches[(namespace, key)] = on
+            invocation.return_value(None)
+            if changed:
+                connection.emit_signal(None, PATH, SETTINGS, "SettingChanged",
+                                       GLib.Variant("(ssv)", (namespace, key, GLib.Variant("b", on))))
+            return
+        if interface == CONTROL and method == "ClearSwitch":
+            self.switches.pop(tuple(parameters.unpack()), None)
+            invocation.return_value(None)
+            return
         if method == "ReadAll":
             (namespaces,) = parameters.unpack()
-            wanted = not namespaces or any(n == NAMESPACE or (n.endswith("*") and NAMESPACE.startswith(n[:-1]))
-                                           for n in namespaces)
-            found = {NAMESPACE: {KEY: self.value()}} if wanted else {}
+            found = {namespace: values for namespace, values in self.settings().items()
+                     if not namespaces or any(n == namespace or (n.endswith("*") and namespace.startswith(n[:-1]))
+                                              for n in namespaces)}
             invocation.return_value(GLib.Variant("(a{sa{sv}})", (found,)))
             return
         namespace, key = parameters.unpack()
-        if (namespace, key) != (NAMESPACE, KEY):
+        answered = self.settings().get(namespace, {}).get(key)
+        if answered is None:
             invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", "Requested setting not found")
             return
         # The older Read answers the value wrapped once more, as the real portal does.
-        value = GLib.Variant("v", self.value()) if method == "Read" else self.value()
+        value = GLib.Variant("v", answered) if method == "Read" else answered
         invocation.return_value(GLib.Variant("(v)", (value,)))
 
     def get_property(self, connection, sender, path, interface, name):

@@ -77,7 +77,8 @@ TEST_F(RelationshipTimelineTest, ScreenReadersSeeOneAdjustableButton)
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->role(), QAccessible::Button);
     EXPECT_EQ(element->text(QAccessible::Name), "Conversation timeline");
-    EXPECT_EQ(element->text(QAccessible::Description), "Opens the timeline. Adjust to move the start date.");
+    EXPECT_EQ(element->text(QAccessible::Description),
+              panel->summary() + " Opens the timeline. Adjust to move the start date.");
     EXPECT_EQ(element->text(QAccessible::Value), panel->summary());
     EXPECT_TRUE(element->text(QAccessible::Value).endsWith("Fits " + QString::fromStdString(model->target().name) + ".") ||
                 element->text(QAccessible::Value).contains("Too long for "))
@@ -95,7 +96,8 @@ TEST_F(RelationshipTimelineTest, ScreenReadersSeeOneAdjustableButton)
     EXPECT_TRUE(panel->expanded());
     ASSERT_EQ(expandedChanged.count(), 1);
     EXPECT_EQ(expandedChanged.at(0).at(0).toBool(), true);
-    EXPECT_EQ(element->text(QAccessible::Description), "Opens exact date fields. Adjust to move the start date.");
+    EXPECT_EQ(element->text(QAccessible::Description),
+              panel->summary() + " Opens exact date fields. Adjust to move the start date.");
 
     // Expanded, press opens the exact dates.
     actions->doAction(QAccessibleActionInterface::pressAction());

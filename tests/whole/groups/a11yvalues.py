@@ -1,0 +1,127 @@
+"""What a screen reader reads of values, headings, links and states in the running
+application: the timeline's spoken summary and its change, the setup pages' headings, links
+and chosen card, the in-page help links, typing into the Help menu's search field, and the
+prompt kind saved however its radio button is checked."""
+
+import re
+
+
+class _Heard:
+    """AT-SPI events of `kinds` whose source passes `test`, kept while listening."""
+
+    def __init__(self, kinds, test=lambda source: True):
+        self.kinds, self.test, self.events = kinds, test, []
+
+    def _on_event(self, event):
+        try:
+            if event.source is not None and self.test(event.source):
+                self.events.append((event.type, event.source.description, event.source.name))
+        except Exception:  # gone while read
+            pass
+
+    def __enter__(self):
+        pyatspi.Registry.registerEventListener(self._on_event, *self.kinds)
+        return self
+
+    def __exit__(self, *_):
+        pyatspi.Registry.deregisterEventListener(self._on_event, *self.kinds)
+
+    def wait(self, test, timeout):
+        def probe():
+            pump()
+            return next((e for e in self.events if test(e)), None)
+        return wait_until(probe, timeout, 0.05)
+
+
+SUMMARY = re.compile(r"(?P<range>.+)\. (?P<count>[\d,]+) messages\. (?P<fit>Fits|Too long for) ChatGPT\.")
+
+
+def check_timeline_summary():
+    """The "Conversation timeline" button's description carries the spoken summary (the
+    title range, the message count and the fit verdict), and trimming the range to fit
+    announces the new one as a change of the description."""
+    journey = group_file("journey")
+    env, index = journey._long_home("a11y-timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "a11y timeline: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        if not check(journey._open_row(frame, index), "a11y timeline: the long conversation opens"):
+            return
+        frame = ready_frame()
+        journey._fit_reads(frame, "Too long to paste into ChatGPT.", 30)
+
+        def chart():
+            return journey._on_screen(frame, lambda n: n.name == "Conversation timeline", 20)
+
+        def summary_of(node):
+            node.clearCache()
+            return SUMMARY.match(node.description or "")
+
+        node = chart()
+        if not check(node is not None, "a11y timeline: the Conversation timeline button is on screen"):
+            return
+        said = wait_until(lambda: summary_of(node), 10, 0.25)
+        check(bool(said) and said["fit"] == "Too long for",
+              f"a11y timeline: its description speaks the range, the count and \"Too long for ChatGPT.\" "
+              f"({node.description!r})")
+        with _Heard(("object:property-change:accessible-description",),
+                    lambda source: source.name == "Conversation timeline") as heard:
+            press_keys(wid, "ctrl+alt+shift+t")
+            told = heard.wait(lambda e: SUMMARY.match(e[1] or "") and SUMMARY.match(e[1])["fit"] == "Fits", 30)
+        check(told is not None, f"a11y timeline: trimming to fit announces the new summary as a description change "
+                                f"({heard.events[-3:]})")
+        node = chart()
+        said = node is not None and wait_until(lambda: summary_of(node), 10, 0.25)
+        check(bool(said) and said["fit"] == "Fits" and said["count"] != "0",
+              f"a11y timeline: the description then says it fits ({node.description if node else None!r})")
+    finally:
+        stop(app)
+
+
+def _kinds(env):
+    """The kinds of the saved prompts in MyPrompts.json, in their order."""
+    stored = group_file("restart").saved_prompts(env)
+    rows = stored if isinstance(stored, list) else (stored or {}).get("prompts", [])
+    return [row.get("kind") for row in rows if isinstance(row, dict)]
+
+
+def check_prompt_kind():
+    """Settings ▸ Prompts: the prompt kind's radio buttons checked through their accessible
+    action, as a screen reader does, are saved just as a click is."""
+    restart = group_file("restart")
+    env = make_home("a11y-prompt-kind", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        main_frame = ready_frame()
+        if not check(main_frame is not None, "a11y kind: the ready page"):
+            return
+        press_keys(wait_until(lambda: main_windows(app.pid), 10)[0], "ctrl+comma")
+        frame = wait_until(settings_window, 10, 0.25)
+        if not check(frame is not None and restart._open_tab(frame, "Prompts"), "a11y kind: Settings ▸ Prompts"):
+            return
+        new_prompt = showing_node(frame, "New Prompt", 10)
+        if not check(new_prompt is not None and press_action(new_prompt), "a11y kind: \"New Prompt\" is pressed"):
+            return
+        field = restart._prompt_field(frame)
+        if not check(field is not None, "a11y kind: the new prompt's field is on screen"):
+            return
+        field.queryEditableText().setTextContents("Which facts did we agree on?")
+        wait_until(lambda: _kinds(env), 10)
+        for label, kind in (("Specific facts", "needle"), ("The whole conversation", "holistic")):
+            radio = wait_until(lambda: find_matching(frame, lambda n: n.name == label and is_showing(n)
+                                                     and n.getRole() == pyatspi.ROLE_RADIO_BUTTON, limit=20), 10)
+            if not check(radio is not None and press_action(radio), f"a11y kind: \"{label}\" has an action"):
+                return
+            checked = wait_until(lambda: radio.getState().contains(pyatspi.STATE_CHECKED), 5)
+            saved = wait_until(lambda: _kinds(env) == [kind], 10)
+            check(bool(checked) and bool(saved),
+                  f"a11y kind: \"{label}\" checked by its action is saved as {kind} "
+                  f"(checked {bool(checked)}, saved {_kinds(env)})")
+    finally:
+        stop(app)
+
+
+GROUPS = {"a11ytimeline": check_timeline_summary, "a11ykind": check_prompt_kind}
