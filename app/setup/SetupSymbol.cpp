@@ -4,33 +4,10 @@
 #include "app/style/MotionValue.h"
 #include "app/style/Symbols.h"
 
-#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <map>
-
 namespace ostrel {
-
-namespace {
-
-// Setup's symbols that the kit's table has no entry for, by freedesktop icon name.
-const std::map<QString, QString>& themeNames()
-{
-    static const std::map<QString, QString> names{
-        {QStringLiteral("icloud"), QStringLiteral("weather-overcast-symbolic")},
-        {QStringLiteral("iphone"), QStringLiteral("phone-symbolic")},
-        {QStringLiteral("laptopcomputer"), QStringLiteral("computer-symbolic")},
-        {QStringLiteral("doc.text"), QStringLiteral("text-x-generic-symbolic")},
-        {QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left-symbolic")},
-        {QStringLiteral("waveform"), QStringLiteral("audio-volume-high-symbolic")},
-        {QStringLiteral("pencil.line"), QStringLiteral("document-edit-symbolic")},
-        {QStringLiteral("lock.fill"), QStringLiteral("changes-prevent-symbolic")},
-    };
-    return names;
-}
-
-}  // namespace
 
 DrawnSymbol::DrawnSymbol(const QString& name, double delay, DynamicColor color, int side, QWidget* parent)
     : QWidget(parent), name_(name), delay_(delay), color_(std::move(color)), side_(side),
@@ -95,29 +72,8 @@ void DrawnSymbol::paintSymbol(QPainter& painter, const QRectF& rect, const QStri
         painter.restore();
         return;
     }
-    if (Symbols::entry(name)) {
-        Symbols::paint(painter, rect, name, color);
-        return;
-    }
-    const auto found = themeNames().find(name);
-    if (found == themeNames().end())
-        return;
-    const QIcon icon = QIcon::fromTheme(found->second);
-    if (icon.isNull())
-        return;
-    const double side = std::min(rect.width(), rect.height());
-    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-    const int pixels = std::max(1, static_cast<int>(side * ratio));
-    QImage image = icon.pixmap(QSize(pixels, pixels)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter tint(&image);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(image.rect(), color);
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side), image);
-    painter.restore();
+    // Every other symbol is the kit's, which sets up the icon theme it draws from.
+    Symbols::paint(painter, rect, name, color);
 }
 
 }  // namespace ostrel

@@ -1,8 +1,7 @@
 #pragma once
 
-// A symbol of the setup pages, painted in one colour: the kit's symbols by their names, and
-// the few setup needs beyond them through the desktop's icon theme. It fades in after its
-// delay, or at once when motion is reduced or the delay is not positive.
+// A symbol of the setup pages, painted in one colour: the kit's symbols by their names. It
+// fades in after its delay, or at once when motion is reduced or the delay is not positive.
 
 #include "app/style/DynamicColor.h"
 
@@ -21,7 +20,7 @@ public:
     bool revealed() const { return shown_; }
     QSize sizeHint() const override { return {side_, side_}; }
 
-    // Paints `name` into `rect` in `color`; the setup-only symbols are drawn from the theme.
+    // Paints `name` into `rect` in `color`: the kit's symbol, or the filled check drawn here.
     static void paintSymbol(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
 
 protected:

@@ -37,7 +37,6 @@ PreferencesView::PreferencesView(AppModel& model, Settings& settings, Hooks hook
 {
     setObjectName(QStringLiteral("PreferencesView"));
     setDocumentMode(true);
-    setFixedSize(fixedSize);
     for (const SettingsTabInfo& info : settingsTabs()) {
         QWidget* page = nullptr;
         switch (info.tab) {
@@ -52,6 +51,11 @@ PreferencesView::PreferencesView(AppModel& model, Settings& settings, Hooks hook
         addTab(page, title);
         tabBar()->setTabData(count() - 1, QString::fromUtf8(rawValue(info.tab).data()));
     }
+    // The tabs are the window's toolbar: every page has the whole 820 by 580 below them, so a
+    // tab whose content fits that room shows no scroll bar. The icons go on first, as they
+    // set the tab bar's height.
+    tintTabIcons();
+    setFixedSize(pageSize.width(), pageSize.height() + tabBar()->sizeHint().height());
     followStoredTab();
     connect(this, &QTabWidget::currentChanged, this, &PreferencesView::tabChosen);
 
@@ -64,13 +68,18 @@ PreferencesView::PreferencesView(AppModel& model, Settings& settings, Hooks hook
 
 PreferencesView::~PreferencesView() = default;
 
-void PreferencesView::showEvent(QShowEvent* event)
+void PreferencesView::tintTabIcons()
 {
-    // The scheme is known once the view is in its window: tint the symbols for it.
     const QColor accent = Color::brandAccent().resolved(this);
     const qreal ratio = devicePixelRatioF();
     for (int i = 0; i < count(); ++i)
         setTabIcon(i, tintedIcon(QString::fromUtf8(settingsTabs()[static_cast<size_t>(i)].symbol.data()), accent, ratio));
+}
+
+void PreferencesView::showEvent(QShowEvent* event)
+{
+    // The scheme is known once the view is in its window: tint the symbols for it.
+    tintTabIcons();
     refreshShortcut();
     QTabWidget::showEvent(event);
 }

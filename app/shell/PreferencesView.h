@@ -43,7 +43,8 @@ public:
         std::function<bool()> wayland;
     };
 
-    static constexpr QSize fixedSize{820, 580};
+    // The room each tab's page has; the tab bar sits above it, outside it.
+    static constexpr QSize pageSize{820, 580};
 
     PreferencesView(AppModel& model, Settings& settings, Hooks hooks, QWidget* parent = nullptr);
     ~PreferencesView() override;
@@ -67,6 +68,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Puts each tab's symbol on it in the accent of the current scheme.
+    void tintTabIcons();
     struct Bound {
         Switch* control;
         std::function<bool()> read;

@@ -18,7 +18,7 @@ SettingsWindow::SettingsWindow(AppModel& model, Settings& settings, PreferencesV
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);
-    setFixedSize(fixedSize);
+    setFixedSize(content_->size());
     // Requests for a tab arrive as writes of the stored tab, some while the window opens.
     if (auto* observed = dynamic_cast<SettingsSignals*>(&settings))
         connect(observed, &SettingsSignals::changed, this, [this](const QString& key) {

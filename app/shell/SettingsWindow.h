@@ -15,7 +15,6 @@ class Settings;
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QSize fixedSize{820, 580};
     SettingsWindow(AppModel& model, Settings& settings, PreferencesView::Hooks hooks = {});
 
     // Shows the tab stored under "prefs.selectedTab".

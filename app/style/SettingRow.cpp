@@ -47,6 +47,9 @@ SettingRow::SettingRow(const QString& title, std::optional<QString> detail, std:
     texts->setSpacing(2);
     auto* titleLabel = new ToneLabel(title, Color::textPrimary());
     titleLabel->setFont(ostrel::font(FontRole::rowTitle));
+    // A title longer than its column wraps like the detail, so the row never widens its card
+    // past the column's edge.
+    titleLabel->setWordWrap(true);
     texts->addWidget(titleLabel);
     if (detail) {
         detail_ = new ToneLabel(*detail, Color::textSecondary());

@@ -45,23 +45,22 @@ M7 7 A3 3 0 1 0 7.01 7 Z M13 7 A3 3 0 1 0 13.01 7 Z"/>
 </svg>)";
 
 // Without a desktop theme (the offscreen platform, a bare session) Qt knows neither a
-// theme nor where themes live: look in Adwaita under the XDG data folders.
+// theme nor where themes live: look in Adwaita under the XDG data folders. Checked at every
+// use rather than once, so that whatever view paints first, and whatever reset the theme
+// since, finds the icons.
 void ensureIconTheme()
 {
-    static const bool done = [] {
-        QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& folder :
-             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                       QStandardPaths::LocateDirectory)) {
-            if (!paths.contains(folder))
-                paths << folder;
-        }
-        QIcon::setThemeSearchPaths(paths);
-        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-            QIcon::setThemeName(QStringLiteral("Adwaita"));
-        return true;
-    }();
-    (void)done;
+    static const QStringList folders = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor"))
+        return;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder : folders) {
+        if (!paths.contains(folder))
+            paths << folder;
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
 }
 
 QImage tinted(QImage image, const QColor& color)
@@ -226,6 +225,15 @@ const std::vector<Entry>& table()
         {"square.stack.3d.down.right", "folder-download-symbolic", nullptr},
         // The sensitive-data warning's emblem.
         {"shield", "security-high-symbolic", nullptr},
+        // The setup pages: the devices, the terms, the privacy line and the ask-first cards.
+        {"icloud", "weather-overcast-symbolic", nullptr},
+        {"iphone", "phone-symbolic", nullptr},
+        {"laptopcomputer", "computer-symbolic", nullptr},
+        {"doc.text", "text-x-generic-symbolic", nullptr},
+        {"text.alignleft", "format-justify-left-symbolic", nullptr},
+        {"waveform", "audio-volume-high-symbolic", nullptr},
+        {"pencil.line", "document-edit-symbolic", nullptr},
+        {"lock.fill", "changes-prevent-symbolic", nullptr},
     };
     return entries;
 }

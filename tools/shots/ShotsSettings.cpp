@@ -6,6 +6,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
+#include "app/setup/PrivacyLine.h"
 #include "app/shell/PromptPlacementPreview.h"
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/ShellPalette.h"
@@ -34,10 +35,12 @@ public:
         shot_.settings.setString("prefs.selectedTab", rawValue(tab));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        window_ = new SettingsWindow(*shot_.model, shot_.settings, PreferencesView::Hooks{.wayland = [] { return false; }});
+        window_ = new SettingsWindow(*shot_.model, shot_.settings, PreferencesView::Hooks{
+                                                  .makePrivacyLine = []() -> QWidget* { return new PrivacyLine; },
+                                                  .wayland = [] { return false; }});
         window_->setAttribute(Qt::WA_DeleteOnClose, false);
         layout->addWidget(window_);
-        setFixedSize(SettingsWindow::fixedSize);
+        setFixedSize(window_->size());
     }
 
 private:

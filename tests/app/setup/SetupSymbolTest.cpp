@@ -3,6 +3,10 @@
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace ostrel {
@@ -40,6 +44,30 @@ TEST(DrawnSymbol, ComesInAfterItsDelayAtOnceUnderReduceMotionAndWhenItLeavesWhil
             clock.advance(10);
         EXPECT_EQ(symbol->revealed(), c.revealedAt400) << c.what;
         Motion::setReduceMotion(false);
+    }
+}
+
+// The first page of a fresh run may be the first view to paint a symbol: no other view has
+// pointed Qt at the icon theme yet, so every setup symbol must find it on its own.
+TEST(DrawnSymbol, EverySetupSymbolHasInkWithNoIconThemeSetUpBefore)
+{
+    const char* names[] = {"icloud",     "iphone",      "laptopcomputer", "doc.text",
+                           "lock.fill",  "text.alignleft", "waveform",    "pencil.line",
+                           "magnifyingglass", "chevron.right", "checkmark.circle.fill"};
+    for (const char* name : names) {
+        // What a fresh process starts with on the offscreen platform.
+        QIcon::setThemeName(QString());
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            DrawnSymbol::paintSymbol(painter, QRectF(0, 0, 32, 32), QLatin1String(name), Qt::black);
+        }
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(ink, 20) << name;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/shell/ShellPalette.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QMenuBar>
 
 using namespace ostrel;
@@ -95,8 +96,12 @@ TEST_F(OstrelAppTest, HelpAndSettingsWindowsAreSingle)
     SettingsWindow* settings = app->showSettings();
     EXPECT_EQ(app->showSettings(), settings);
     EXPECT_EQ(settings->windowTitle().toStdString(), "Ostrel Settings");
-    EXPECT_EQ(settings->minimumSize(), QSize(820, 580));
-    EXPECT_EQ(settings->maximumSize(), QSize(820, 580));
+    // Fixed, with 820 by 580 for each tab's page below the tab bar.
+    const int tabs = settings->preferences()->tabBar()->height();
+    EXPECT_GT(tabs, 0);
+    EXPECT_EQ(settings->minimumSize(), QSize(820, 580 + tabs));
+    EXPECT_EQ(settings->maximumSize(), QSize(820, 580 + tabs));
+    EXPECT_EQ(settings->preferences()->currentWidget()->size(), QSize(820, 580));
 }
 
 TEST_F(OstrelAppTest, TheThemeGivesEveryWindowItsScheme)

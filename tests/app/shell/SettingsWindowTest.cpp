@@ -1,9 +1,12 @@
 #include "app/shell/PreferencesView.h"
+#include "app/setup/PrivacyLine.h"
 #include "app/shell/SettingsPreview.h"
 #include "app/shell/SettingsSignals.h"
 #include "app/shell/SettingsWindow.h"
 #include "app/style/KeyCap.h"
 #include "app/style/SettingRow.h"
+#include "app/style/SettingsSection.h"
+#include "app/style/SetupCard.h"
 #include "app/style/SegmentButton.h"
 #include "app/style/Segments.h"
 #include "app/style/Switch.h"
@@ -12,6 +15,9 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +25,15 @@ using namespace ostrel;
 using namespace ostrel::test;
 
 namespace {
+
+// The scroll views of a tab, the tab itself first when it is one.
+QList<QScrollArea*> columnsOf(QWidget* tab)
+{
+    QList<QScrollArea*> columns = tab->findChildren<QScrollArea*>();
+    if (auto* itself = qobject_cast<QScrollArea*>(tab))
+        columns.prepend(itself);
+    return columns;
+}
 
 class SettingsWindowTest : public ::testing::Test {
 protected:
@@ -160,4 +175,38 @@ TEST_F(SettingsWindowTest, AWaylandSessionSaysGlobalKeysAreUnavailable)
     open({.quickCopyWorks = [] { return false; }, .wayland = [] { return true; }});
     EXPECT_EQ(view().shortcutRow()->detail().toStdString(),
               "Global shortcuts are not available in this session. Use the tray icon.");
+}
+
+// Every tab at the window's fixed size, with the privacy line the application gives General:
+// each card lies whole inside the part of its column that shows, and a column shows its
+// scroll bar only when its content is taller than the column.
+TEST_F(SettingsWindowTest, EveryCardIsDrawnWholeAndAColumnScrollsOnlyWhenItsContentDoesNotFit)
+{
+    SettingsWindow& shown = open({.makePrivacyLine = []() -> QWidget* { return new PrivacyLine; }});
+    shown.show();
+    for (int tab = 0; tab < view().count(); ++tab) {
+        view().setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        const std::string name = view().tabText(tab).toStdString();
+        for (QScrollArea* column : columnsOf(view().widget(tab))) {
+            if (!column->isVisible() || column->widget() == nullptr)
+                continue;
+            QWidget* viewport = column->viewport();
+            const bool fits = column->widget()->minimumSizeHint().height() <= viewport->height() ||
+                              column->widget()->sizeHint().height() <= column->height();
+            EXPECT_EQ(column->verticalScrollBar()->isVisible(), !fits) << name;
+            for (SettingsSection* section : column->widget()->findChildren<SettingsSection*>()) {
+                const QRect card(section->card()->mapTo(viewport, QPoint(0, 0)), section->card()->size());
+                EXPECT_GE(card.left(), 0) << name;
+                EXPECT_LE(card.right(), viewport->width() - 1) << name << ": the card ends at " << card.right()
+                                                               << " in a column " << viewport->width() << " wide";
+            }
+        }
+    }
+    // The General tab's content fits the window: no scroll bar there.
+    view().setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    for (QScrollArea* column : columnsOf(view().widget(0)))
+        EXPECT_FALSE(column->verticalScrollBar()->isVisible()) << column->widget()->sizeHint().height() << " in "
+                                                               << column->viewport()->height();
 }
