@@ -158,7 +158,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
 
     const std::filesystem::path configFile = IniSettings::defaultFile();
     if (const auto copy = ConfigFile::keepDamagedCopy(configFile))
-        std::cerr << "ostrel: " << configFile.string() << " could not be read; a copy is at " << copy->string() << '\n';
+        std::cerr << "ostrel: " << configFile.string() << " could not be read as settings; it is kept at " << copy->string() << '\n';
     IniSettings stored(configFile);
     // Every window reads and writes the same settings; the Settings window follows writes.
     SettingsSignals settings(stored);

@@ -61,6 +61,9 @@ std::optional<int> EntryForwarding::run(const std::vector<std::string>& argument
         err = std::move(reply.err);
         return reply.status;
     case InstanceForwarder::Result::noInstance: return std::nullopt;
+    case InstanceForwarder::Result::tooLarge:
+        err = InstanceWire::tooLargeLine;
+        return exitFailed;
     case InstanceForwarder::Result::noAnswer:
         // An action may already be under way in the instance that went quiet: it is not
         // sent twice. A second start just opens the application, which settles who serves.

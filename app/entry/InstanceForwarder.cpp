@@ -66,6 +66,8 @@ InstanceForwarder::Result InstanceForwarder::send(const std::filesystem::path& s
     const std::optional<std::string> request = InstanceWire::request(argv, cwd);
     if (!request)
         return Result::noInstance;
+    if (request->size() > InstanceWire::maxLength)
+        return Result::tooLarge;
     const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (PrivateSocket::connect(socket.fd(), socketPath, uid) != PrivateSocket::Connection::connected)
         return Result::noInstance;

@@ -26,6 +26,8 @@ struct InstanceForwarder {
         noInstance,
         // The instance took the connection and gave no reply in time (or went away).
         noAnswer,
+        // The request is larger than the instance accepts: nothing was sent.
+        tooLarge,
     };
 
     // The instance's socket under this XDG_RUNTIME_DIR value; nothing when it is unset or

@@ -26,6 +26,8 @@ struct InstanceWire {
 
     // The largest message the instance sends or accepts.
     static constexpr uint32_t maxLength = 1024 * 1024;
+    // The sentence the application prints for a request larger than that.
+    static constexpr const char* tooLargeLine = "ostrel: the request is too large\n";
 
     // The request's JSON; nothing when an argument or the folder is not UTF-8 (the
     // application then sends it, with its own replacement of the bad bytes).

@@ -45,6 +45,12 @@ int CommandLineClient::run(const InstanceRequest& request, const Services& servi
         err = OstrelIntentError::of(OstrelIntentError::Kind::appNotReady).message() + "\n";
         return IntentCommandLine::exitFailed;
     };
+    // The instance refuses a request larger than one message; sent, it would be cut off
+    // midway and read as an instance that never answered.
+    if (request.toJson().size() > static_cast<qsizetype>(InstanceFrame::maxLength)) {
+        err = InstanceFrame::tooLargeLine;
+        return IntentCommandLine::exitFailed;
+    }
     bool reached = false;
     if (const auto reply = services.send(request, actionWait, &reached))
         return answered(*reply);

@@ -1,19 +1,43 @@
 #include "ostrelkit/documents/NewFile.h"
 
 #include "ostrelkit/platform/FileDescriptor.h"
+#include "ostrelkit/platform/LeftoverTemporaries.h"
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <set>
 
 namespace ostrel {
+namespace {
+
+constexpr std::string_view temporaryPrefix = ".ostrel-export-";
+
+// The hidden files that a killed export left in `folder`, removed once per folder and
+// process: Export All writes thousands of files into one folder, and only a process that
+// died leaves one behind.
+void removeLeftoversOnce(const std::filesystem::path& folder)
+{
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> cleaned;
+    {
+        const std::lock_guard lock(mutex);
+        if (!cleaned.insert(folder).second)
+            return;
+    }
+    LeftoverTemporaries::remove(folder, temporaryPrefix);
+}
+
+}  // namespace
 
 NewFile::Result NewFile::write(const std::filesystem::path& folder, const std::string& name, std::string_view bytes)
 {
     const std::filesystem::path target = folder / name;
-    std::string temporary = (folder / ".ostrel-export-XXXXXX").string();
+    removeLeftoversOnce(folder);
+    std::string temporary = (folder / (std::string(temporaryPrefix) + "XXXXXX")).string();
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return {Outcome::failed, errno};

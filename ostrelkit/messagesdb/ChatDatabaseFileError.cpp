@@ -19,6 +19,7 @@ std::string kindOf(ChatDatabaseFileError::Reason reason)
         return "a socket";
     case Reason::notRegularFile:
     case Reason::walWithoutShm:
+    case Reason::empty:
         break;
     }
     return {};
@@ -54,6 +55,9 @@ std::string ChatDatabaseFileError::describe(Reason reason, const std::filesystem
                                          "write; copy chat.db-shm too, or give Ostrel Full Disk Access in System "
                                          "Settings \u2192 Privacy & Security \u2192 Full Disk Access."),
                             database.filename().string());
+    if (reason == Reason::empty)
+        return "The Messages database at " + database.string() + " is an empty file, as an interrupted copy leaves it; " +
+               withFileName("copy chat.db again.", database.filename().string());
     const std::string kind = kindOf(reason);
     if (file == database)
         return "The Messages database at " + database.string() + " is " +

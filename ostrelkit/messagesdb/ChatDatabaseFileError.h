@@ -8,11 +8,12 @@ namespace ostrel {
 
 // A Messages database that cannot be opened for what is at its path: the file or one of
 // the files that go with it is not a regular file (refused before SQLite sees the path),
-// or its write-ahead log cannot be read in a folder Ostrel may not write. `what()` names
+// or its write-ahead log cannot be read in a folder Ostrel may not write, or the database
+// is an empty file. `what()` names
 // the file, says what is wrong and, where the user can mend it, what to do.
 class ChatDatabaseFileError : public std::runtime_error {
 public:
-    enum class Reason { folder, pipe, device, socket, notRegularFile, walWithoutShm };
+    enum class Reason { folder, pipe, device, socket, notRegularFile, walWithoutShm, empty };
 
     // `file` is the database itself or the companion file that is at fault (for a log
     // without its index, the missing chat.db-shm).

@@ -58,6 +58,10 @@ Presence checkOpened(const std::filesystem::path& path, const std::filesystem::p
         return Presence::unknown;
     if (const auto kind = irregularKind(status.st_mode))
         throw ChatDatabaseFileError(*kind, database, path);
+    // SQLite takes an empty file for a new, empty database, which would then lack every
+    // table; what the user has is a copy that stopped before its first byte.
+    if (path == database && status.st_size == 0)
+        throw ChatDatabaseFileError(Reason::empty, database, path);
     return Presence::regular;
 }
 

@@ -6,6 +6,7 @@
 #include "ostrelkit/prompts/PromptStoreError.h"
 #include "ostrelkit/platform/WholeFile.h"
 #include "ostrelkit/platform/FileDescriptor.h"
+#include "ostrelkit/platform/LeftoverTemporaries.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,7 +52,10 @@ std::optional<SavedPrompt> decodePrompt(const Json& value)
 void replaceAtomically(const std::filesystem::path& path, const std::string& bytes)
 {
     const auto folder = path.parent_path();
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const std::string prefix = "." + path.filename().string() + ".";
+    // What a save killed midway left behind.
+    LeftoverTemporaries::remove(folder, prefix);
+    std::string temporary = (folder / (prefix + "XXXXXX")).string();
     const FileDescriptor file{mkostemp(temporary.data(), O_CLOEXEC)};
     if (file.fd < 0)
         throw PromptStoreError(PromptStoreError::Operation::save, path, reason(errno));

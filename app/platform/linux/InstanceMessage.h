@@ -36,6 +36,8 @@ struct InstanceReply {
 struct InstanceFrame {
     // The largest message either side accepts.
     static constexpr uint32_t maxLength = 1024 * 1024;
+    // What a request larger than that is told, by the instance or before it is sent.
+    static constexpr const char* tooLargeLine = "ostrel: the request is too large\n";
 
     static QByteArray wrap(const QByteArray& payload);
     // The length announced by the first four bytes of `header`.

@@ -91,7 +91,7 @@ void InstanceServer::receive(QLocalSocket* socket)
         return;
     const uint32_t length = InstanceFrame::length(socket->peek(4));
     if (length > InstanceFrame::maxLength) {
-        answer(socket, InstanceReply{1, {}, QStringLiteral("ostrel: the request is too large\n")});
+        answer(socket, InstanceReply{1, {}, QString::fromLatin1(InstanceFrame::tooLargeLine)});
         return;
     }
     if (socket->bytesAvailable() < 4 + static_cast<qint64>(length))

@@ -222,6 +222,16 @@ TEST_F(EntryForwardingTest, WithoutAnInstanceTheApplicationRuns)
     }
 }
 
+// Arguments larger than the instance accepts in one message: said to be too large, and
+// nothing reaches the instance.
+TEST_F(EntryForwardingTest, ARequestTooLargeIsSaidToBeSo)
+{
+    const Forwarded forwarded = forwardToInstance({"copy", std::string(1024 * 1024, 'x')}, InstanceReply{0, {}, {}});
+    EXPECT_EQ(forwarded.status, 1);
+    EXPECT_EQ(forwarded.err, "ostrel: the request is too large\n");
+    EXPECT_TRUE(received.empty());
+}
+
 // The background start is the application itself, even while an instance runs.
 TEST_F(EntryForwardingTest, TheBackgroundStartIsNeverForwarded)
 {

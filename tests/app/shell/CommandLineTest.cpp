@@ -157,6 +157,19 @@ TEST(CommandLineClientTest, ActionsGoToTheInstanceStartingOneWhenNoneRuns)
         EXPECT_EQ(err, c.err) << c.name;
     }
 
+    // More than the instance accepts in one message is said to be too large, not sent, and
+    // no instance is started for it.
+    {
+        const std::string huge(1024 * 1024, 'x');
+        Script script{{{true, copied}}, true};
+        std::string out;
+        std::string err;
+        EXPECT_EQ(CommandLineClient::run(request({"copy", huge.c_str()}), script.services(), out, err), 1);
+        EXPECT_EQ(err, "ostrel: the request is too large\n");
+        EXPECT_EQ(script.sent, 0);
+        EXPECT_EQ(script.started, 0);
+    }
+
     // Forwarding gives up after 30 seconds of trying.
     Script silent{{{false, {}}}, true};
     std::string out;

@@ -172,6 +172,13 @@ TEST(ConversationLoader, OddFilesAtTheDatabasePathEndInASentence)
     };
     const Case cases[] = {
         {"a FIFO", makeFifo, "ok", databaseIs("a pipe")},
+        // Not an unsupported version of Messages, whatever SQLite makes of it.
+        {"an empty file, as an interrupted copy leaves it",
+         [](const auto& db) { test::writeFile(db, std::string()); }, "ok",
+         [](const std::string& db) {
+             return "The Messages database at " + db +
+                    " is an empty file, as an interrupted copy leaves it; copy chat.db again.";
+         }},
         {"a link to a device", [](const auto& db) { std::filesystem::create_symlink("/dev/zero", db); }, "ok",
          databaseIs("a device")},
         {"a folder", [](const auto& db) { std::filesystem::create_directory(db); }, "ok", databaseIs("a folder")},

@@ -1,0 +1,81 @@
+// The hidden temporary files that a killed export or prompt save leaves: the next write to
+// the folder removes those of our own naming once they are old, and nothing else.
+
+#include "ostrelkit/documents/NewFile.h"
+#include "ostrelkit/prompts/PromptStore.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace ostrel;
+
+namespace {
+
+// Sets the time an entry (not what a link points to) was last changed, `minutes` ago.
+void age(const std::filesystem::path& path, int minutes)
+{
+    const timespec then{::time(nullptr) - minutes * 60, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(LeftoverTemporaries, TheNextWriteRemovesOldOnesOfOurOwnNamingOnly)
+{
+    struct Writer {
+        const char* what;
+        std::string prefix;
+        std::string written;
+        std::function<void(const std::filesystem::path&)> write;
+    };
+    const Writer writers[] = {
+        {"export", ".ostrel-export-", "Dana (full history).txt",
+         [](const auto& folder) { ASSERT_EQ(NewFile::write(folder, "Dana (full history).txt", "x").outcome, NewFile::Outcome::written); }},
+        {"prompts", ".MyPrompts.json.", "MyPrompts.json", [](const auto& folder) { PromptStore::inFolder(folder).save({}); }},
+    };
+    for (const Writer& writer : writers) {
+        const test::TempDir temp;
+        const std::filesystem::path folder = temp.path();
+        const std::string& p = writer.prefix;
+        // Killed midway, long ago: removed.
+        test::writeFile(folder / (p + "a1B2c3"), "half");
+        age(folder / (p + "a1B2c3"), 30);
+        // Another writer at work right now: kept.
+        test::writeFile(folder / (p + "Zz9Yy8"), "in progress");
+        age(folder / (p + "Zz9Yy8"), 1);
+        // Old, but not a file of our naming, or not a regular file: kept.
+        const std::vector<std::string> others{p + "abc", p + "abcdefg", p.substr(1) + "abcdef", p + "ab.def", "notes.txt"};
+        for (const std::string& name : others) {
+            test::writeFile(folder / name, "theirs");
+            age(folder / name, 30);
+        }
+        std::filesystem::create_directory(folder / (p + "Folder"));
+        age(folder / (p + "Folder"), 30);
+        std::filesystem::create_symlink(folder / "notes.txt", folder / (p + "Linked"));
+        age(folder / (p + "Linked"), 30);
+
+        writer.write(folder);
+
+        std::vector<std::string> expected = others;
+        expected.insert(expected.end(), {p + "Zz9Yy8", p + "Folder", p + "Linked", writer.written});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(namesIn(folder), expected) << writer.what;
+    }
+}
+
+}  // namespace
