@@ -3,6 +3,7 @@
 
 #include "app/documents/PDFRenderer.h"
 
+#include "app/documents/PDFRendererEmoji.h"
 #include "app/documents/PDFRendererText.h"
 
 #include <QBuffer>
@@ -52,6 +53,7 @@ DocumentBytes write(const DocumentExport& document)
                                          QPageLayout::Point));
         writer.setTitle(QString());
         writer.setCreator(QString());
+        EmojiPictures pictures;
         QPainter painter;
         if (!painter.begin(&writer))
             return DocumentBytes::failure("The PDF writer could not start the document.");
@@ -62,7 +64,7 @@ DocumentBytes write(const DocumentExport& document)
             }
             for (const PlacedBlock& placed : pages[n])
                 drawLines(painter, blocks[placed.block], placed.firstLine, placed.lineCount,
-                          QPointF(placed.rect.x, fromTop(placed.rect.y + placed.rect.height)));
+                          QPointF(placed.rect.x, fromTop(placed.rect.y + placed.rect.height)), pictures);
             drawFooter(painter, n + 1, pages.size());
         }
         if (!painter.end())
