@@ -103,11 +103,11 @@ void drawLine(QPainter& painter, const QTextLine& line, const QString& text, QPo
         QRawFont font;
     };
     std::vector<Colour> colours;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    graphemes.setPosition(start);
+    // Only the line's own text is looked through: a line starts and ends between clusters.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.mid(start, end - start));
     for (int from = start; from < end;) {
         const qsizetype next = graphemes.toNextBoundary();
-        const int to = next < 0 ? end : std::min(static_cast<int>(next), end);
+        const int to = next < 0 ? end : std::min(start + static_cast<int>(next), end);
         if (std::any_of(text.cbegin() + from, text.cbegin() + to, ColourEmoji::mayBeEmoji)) {
             const QList<QGlyphRun> runs = line.glyphRuns(from, to - from);
             const auto colour = std::find_if(runs.begin(), runs.end(), [&](const QGlyphRun& run) {
