@@ -1,4 +1,4 @@
-// Real PDFs read back by poppler and qpdf: pages and their size, no document title,
+// Real PDFs read back by poppler and qpdf: pages and their size, no document information,
 // the texts in order with "Page N of M" under each page, every word inside the text column,
 // colour emoji drawn where they stand, a valid file, and renders on pool threads.
 
@@ -111,8 +111,8 @@ TEST(PDFRenderer, TwoPagesOfLetterWithoutTitleThatQpdfAccepts)
     const std::string about = tool("pdfinfo", {pdf.string()}).out;
     EXPECT_EQ(info(about, "Pages"), "2") << about;
     EXPECT_EQ(info(about, "Page size"), "612 x 792 pts (letter)") << about;
-    EXPECT_EQ(info(about, "Title").value_or(""), "") << about;
-    EXPECT_EQ(info(about, "Author").value_or(""), "") << about;
+    for (const char* key : {"Title", "Author", "Creator", "Producer", "CreationDate"})
+        EXPECT_EQ(info(about, key), std::nullopt) << key << " in:\n" << about;
     tool("qpdf", {"--check", pdf.string()});
 
     const std::string shown = text(pdf);
