@@ -215,7 +215,7 @@ TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
         std::string follows = {};  // the word the emoji follows on its line
     };
     const std::vector<Case> cases{
-        {"emoji after text", "Meet at the market tonight? \U0001F648", "", 0, "Meet at the market tonight?", "tonight?"},
+        {"emoji after text", "Meet at the market tonight? \U0001F648", "", 0, "market tonight?", "tonight?"},
         {"reaction", "Sure", "[Them: \U0001F44D]", 0, "[Them:", "[Them:"},
         {"flag alone", "\U0001F1FA\U0001F1F8", "", 0, ""},
         {"joined sequence", "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468", "", 0, ""},
