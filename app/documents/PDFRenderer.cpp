@@ -3,6 +3,7 @@
 
 #include "app/documents/PDFRenderer.h"
 
+#include "app/documents/PDFRendererEmoji.h"
 #include "app/documents/PDFRendererText.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <new>
 
 namespace ostrel::PDFRenderer {
@@ -31,6 +33,29 @@ void drawFooter(QPainter& painter, size_t pageNumber, size_t pageCount)
     painter.setFont(font);
     painter.setPen(footerInk());
     painter.drawText(QPointF(x, fromTop(footerBaseline)), text);
+}
+
+// QPdfWriter always writes a document information dictionary (an empty title and creator, the
+// producer "Qt" and its version, the time of writing) as the file's first object, and names it in
+// the trailer. Both are blanked out with spaces, byte for byte, so that every offset of the
+// cross-reference table still holds: the trailer names no information and the object left behind
+// is an empty dictionary nothing refers to. A file not written as expected is left as it is.
+void dropInformation(QByteArray& pdf)
+{
+    static const QByteArray first = QByteArrayLiteral("\n1 0 obj\n<<\n");
+    static const QByteArray named = QByteArrayLiteral("/Info 1 0 R");
+    const qsizetype object = pdf.indexOf(first);
+    const qsizetype trailer = pdf.lastIndexOf("\ntrailer\n<<");
+    if (!pdf.startsWith("%PDF-") || object < 0 || object > 64 || trailer < 0)
+        return;
+    const qsizetype from = object + first.size();
+    const qsizetype to = pdf.indexOf("\n>>\nendobj\n", from);
+    const qsizetype name = pdf.indexOf(named, trailer);
+    const qsizetype trailerEnd = pdf.indexOf(">>", trailer);
+    if (to < 0 || name < 0 || trailerEnd < name)
+        return;
+    std::fill(pdf.begin() + from, pdf.begin() + to, ' ');
+    std::fill(pdf.begin() + name, pdf.begin() + name + named.size(), ' ');
 }
 
 DocumentBytes write(const DocumentExport& document)
@@ -52,6 +77,7 @@ DocumentBytes write(const DocumentExport& document)
                                          QPageLayout::Point));
         writer.setTitle(QString());
         writer.setCreator(QString());
+        EmojiPictures pictures;
         QPainter painter;
         if (!painter.begin(&writer))
             return DocumentBytes::failure("The PDF writer could not start the document.");
@@ -62,13 +88,14 @@ DocumentBytes write(const DocumentExport& document)
             }
             for (const PlacedBlock& placed : pages[n])
                 drawLines(painter, blocks[placed.block], placed.firstLine, placed.lineCount,
-                          QPointF(placed.rect.x, fromTop(placed.rect.y + placed.rect.height)));
+                          QPointF(placed.rect.x, fromTop(placed.rect.y + placed.rect.height)), pictures);
             drawFooter(painter, n + 1, pages.size());
         }
         if (!painter.end())
             return DocumentBytes::failure("The PDF writer could not finish the document.");
     }
-    const QByteArray& bytes = buffer.data();
+    QByteArray bytes = buffer.data();
+    dropInformation(bytes);
     if (bytes.isEmpty())
         return DocumentBytes::failure("The PDF writer gave no bytes.");
     return DocumentBytes::of(bytes.toStdString());

@@ -3,6 +3,8 @@
 
 #include "app/documents/PDFRendererText.h"
 
+#include "app/documents/PDFRendererEmoji.h"
+
 #include <QFontDatabase>
 #include <QPainter>
 #include <QStringList>
@@ -141,18 +143,21 @@ std::vector<Line> layoutLines(const Block& block)
     return lines;
 }
 
-void drawLines(QPainter& painter, const Block& block, size_t first, size_t count, QPointF topLeft)
+void drawLines(QPainter& painter, const Block& block, size_t first, size_t count, QPointF topLeft,
+               EmojiPictures& pictures)
 {
     if (count == 0 || block.text.isEmpty())
         return;
     const BlockLayout laid(block, first + count - 1);
     const QTextLayout& layout = laid.layout();
-    painter.setPen(ink(block.style));
+    const QColor pen = ink(block.style);
+    painter.setPen(pen);
+    const QFont set = font(block.style);
     double y = topLeft.y();
     for (size_t i = first; i < first + count && i < static_cast<size_t>(layout.lineCount()); ++i) {
         const QTextLine line = layout.lineAt(static_cast<int>(i));
         // A line's own position is where the layout put it; draw it where the page wants it.
-        line.draw(&painter, QPointF(topLeft.x(), y) - line.position());
+        drawLine(painter, line, block.text, QPointF(topLeft.x(), y) - line.position(), pen, set, pictures);
         y += line.height() + lineSpacing;
     }
 }

@@ -16,6 +16,8 @@ class QPainter;
 
 namespace ostrel::PDFRenderer {
 
+class EmojiPictures;
+
 // Registers DejaVu Sans with Qt on first use, from the files that fonts-dejavu-core installs,
 // so that pages never depend on which face fontconfig prefers. Nothing when the faces are
 // ready, else why not. Safe to call from several threads at once.
@@ -27,7 +29,9 @@ QColor ink(Style style);
 QFont footerFont();
 QColor footerInk();
 
-// Draws lines [first, first + count) of the block with the top of the first at `topLeft`.
-void drawLines(QPainter& painter, const Block& block, size_t first, size_t count, QPointF topLeft);
+// Draws lines [first, first + count) of the block with the top of the first at `topLeft`, colour
+// emoji as pictures from `pictures`.
+void drawLines(QPainter& painter, const Block& block, size_t first, size_t count, QPointF topLeft,
+               EmojiPictures& pictures);
 
 }  // namespace ostrel::PDFRenderer

@@ -1,15 +1,18 @@
-// Real PDFs read back by poppler and qpdf: pages and their size, no document title, the
-// texts in order with "Page N of M" under each page, every word inside the text column,
-// a valid file, and renders on pool threads.
+// Real PDFs read back by poppler and qpdf: pages and their size, no document information,
+// the texts in order with "Page N of M" under each page, every word inside the text column,
+// colour emoji drawn where they stand, a valid file, and renders on pool threads.
 
 #include "app/documents/PDFRenderer.h"
 
 #include "support/TestSupport.h"
 
+#include <QFontDatabase>
+#include <QImage>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <sstream>
@@ -108,8 +111,8 @@ TEST(PDFRenderer, TwoPagesOfLetterWithoutTitleThatQpdfAccepts)
     const std::string about = tool("pdfinfo", {pdf.string()}).out;
     EXPECT_EQ(info(about, "Pages"), "2") << about;
     EXPECT_EQ(info(about, "Page size"), "612 x 792 pts (letter)") << about;
-    EXPECT_EQ(info(about, "Title").value_or(""), "") << about;
-    EXPECT_EQ(info(about, "Author").value_or(""), "") << about;
+    for (const char* key : {"Title", "Author", "Creator", "Producer", "CreationDate"})
+        EXPECT_EQ(info(about, key), std::nullopt) << key << " in:\n" << about;
     tool("qpdf", {"--check", pdf.string()});
 
     const std::string shown = text(pdf);
@@ -164,6 +167,120 @@ TEST(PDFRenderer, EveryWordSitsInTheColumnAndTheFooterIsCentredBelow)
     ASSERT_EQ(bodyWords.size(), 700u);
     for (size_t n = 0; n < bodyWords.size(); ++n)
         EXPECT_EQ(bodyWords[n], "word" + std::to_string(n + 1));
+}
+
+// The pages as pictures at 144 dots per inch, two pixels a point.
+std::vector<QImage> pictures(const TempDir& dir, const std::filesystem::path& pdf)
+{
+    const auto stem = dir / "page";
+    tool("pdftoppm", {"-r", "144", "-png", pdf.string(), stem.string()});
+    std::vector<QImage> pages;
+    for (int n = 1;; ++n) {
+        QImage page;
+        for (const char* digits : {"%1", "0%1", "00%1"})
+            if (page.isNull())
+                page.load(QString::fromStdString(stem.string()) + "-" + QString(digits).arg(n) + ".png");
+        if (page.isNull())
+            return pages;
+        pages.push_back(page.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// The box in points of the pixels of a page that are in colour: all ink of the document but
+// the emoji is grey.
+QRectF colouredPoints(const QImage& page)
+{
+    QRectF box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            const int spread = std::max({pixel.red(), pixel.green(), pixel.blue()}) -
+                               std::min({pixel.red(), pixel.green(), pixel.blue()});
+            if (spread > 60)
+                box |= QRectF(x / 2.0, y / 2.0, 0.5, 0.5);
+        }
+    return box;
+}
+
+TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
+{
+    if (!QFontDatabase::families().contains("Noto Color Emoji"))
+        GTEST_SKIP() << "no colour emoji font";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string reactions;
+        int before;  // messages ahead of it: enough put it on a later page
+        std::string copied;  // what the text layer gives back around it
+        std::string follows = {};  // the word the emoji follows on its line
+    };
+    const std::vector<Case> cases{
+        {"emoji after text", "Meet at the market tonight? \U0001F648", "", 0, "market tonight?", "tonight?"},
+        {"reaction", "Sure", "[Them: \U0001F44D]", 0, "[Them:", "[Them:"},
+        {"flag alone", "\U0001F1FA\U0001F1F8", "", 0, ""},
+        {"joined sequence", "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468", "", 0, ""},
+        {"emoji of the basic plane", "Done \u2705", "", 0, "Done", "Done"},
+        {"on a later page", "Later \U0001F648", "", 80, "Later"},
+    };
+    // Rendering leaves the thread's emoji font as it was: a row of emoji breaks into lines alike
+    // before and after (each case renders after those before it, on this thread).
+    QString row;
+    for (int n = 0; n < 120; ++n)
+        row += QString::fromUtf8("\U0001F469 ");
+    const PDFRenderer::Block emojiRow{row, PDFRenderer::Style::body, 2, false};
+    const auto rowLines = PDFRenderer::layoutLines(emojiRow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        DocumentExport document{{"Emoji", std::nullopt, c.before + 1}, {{"Tuesday, March 5, 2024", {}}}};
+        for (int n = 0; n < c.before; ++n)
+            document.sections[0].messages.push_back({"Me", "08:00", "Filler " + std::to_string(n), ""});
+        document.sections[0].messages.push_back({"Them", "09:01", c.body, c.reactions});
+        const auto pdf = saved(dir, document);
+
+        // The emoji's page is the one with the meta line of its message; the colour sits in the
+        // column, below that line and its text, above the footer.
+        const auto pageWords = words(pdf);
+        const auto pages = pictures(dir, pdf);
+        ASSERT_EQ(pages.size(), pageWords.size());
+        size_t page = 0;
+        double metaBottom = 0;
+        std::optional<Word> followed;
+        for (size_t p = 0; p < pageWords.size(); ++p)
+            for (const Word& word : pageWords[p]) {
+                if (word.text == "09:01") {
+                    page = p;
+                    metaBottom = word.yMax;
+                }
+                if (p == page && metaBottom > 0 && word.text == c.follows && !followed)
+                    followed = word;
+            }
+        ASSERT_GT(metaBottom, 0);
+        EXPECT_EQ(page > 0, c.before > 0);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            const QRectF colour = colouredPoints(pages[p]);
+            if (p != page) {
+                EXPECT_TRUE(colour.isEmpty()) << "page " << p;
+                continue;
+            }
+            ASSERT_FALSE(colour.isEmpty()) << "page " << p;
+            EXPECT_GE(colour.width(), 4);
+            EXPECT_GE(colour.height(), 3);
+            EXPECT_GE(colour.left(), 72);
+            EXPECT_LE(colour.right(), 540);
+            EXPECT_GT(colour.top(), metaBottom);
+            EXPECT_LT(colour.bottom(), metaBottom + 40);
+            if (!c.follows.empty()) {
+                ASSERT_TRUE(followed) << c.follows;
+                EXPECT_GT(colour.left(), followed->xMax);
+                EXPECT_LT(colour.left(), followed->xMax + 8);
+                EXPECT_LT(colour.top(), followed->yMax);
+                EXPECT_GT(colour.bottom(), followed->yMin);
+            }
+        }
+        EXPECT_NE(text(pdf).find(c.copied), std::string::npos) << text(pdf);
+        EXPECT_EQ(PDFRenderer::layoutLines(emojiRow), rowLines);
+    }
 }
 
 TEST(PDFRenderer, NoMessagesGiveOnePageOneOfOne)

@@ -1,0 +1,54 @@
+#pragma once
+
+// Colour emoji on PDF pages. Qt's PDF engine draws a glyph from its outline, and a colour emoji
+// font (Noto Color Emoji keeps each glyph as a colour bitmap) has none: the emoji would be
+// invisible. A line that holds one is drawn piece by piece instead: its other text as usual, and
+// in each emoji's place a picture of it at the glyph's size.
+
+#include "app/style/ColourEmoji.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRawFont>
+#include <QRectF>
+#include <QString>
+
+#include <unordered_map>
+
+class QPainter;
+class QTextLine;
+
+namespace ostrel::PDFRenderer {
+
+// The emoji pictures of one document, each made once: the PDF keeps a picture drawn again from
+// the same image once, so a document holds each emoji it shows once. Belongs to one render.
+class EmojiPictures {
+public:
+    // Pictures are drawn at this pixel size, the size of Noto Color Emoji's bitmaps, and scaled
+    // down to the text's size on the page.
+    static constexpr int pictureSize = 109;
+
+    struct Picture {
+        QImage image;  // none when the cluster draws no colour glyph
+        QRectF box;    // where the image goes at `pictureSize`, from the pen on the baseline
+    };
+
+    // `cluster` as drawn from `colourFont`'s family (or `fallback`'s, when that draws no colour
+    // glyph of it), with `ink` for any of its glyphs not in colour.
+    const Picture& picture(const QString& cluster, const QRawFont& colourFont, const QFont& fallback, QColor ink);
+
+    bool isColour(const QRawFont& font) { return colourFonts_.isColour(font); }
+
+private:
+    std::unordered_map<QString, Picture> pictures_;
+    ColourEmoji::ColourFonts colourFonts_;
+};
+
+// Draws `line` of a layout of `text` in `ink` at `offset` (as QTextLine::draw does), with each
+// colour emoji drawn as a picture. `fallback` is the font the layout was set in.
+void drawLine(QPainter& painter, const QTextLine& line, const QString& text, QPointF offset, QColor ink,
+              const QFont& fallback, EmojiPictures& pictures);
+
+}  // namespace ostrel::PDFRenderer
