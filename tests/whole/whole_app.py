@@ -462,8 +462,10 @@ def tray_choose(pid, row_name):
         subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True)
         time.sleep(0.5)
         for _ in range(5):
+            # Each Down waits for its own row's focus: an earlier row's may still be on its way.
+            seen = len(focused)
             subprocess.run(["xdotool", "key", "Down"], check=True)
-            wait_until(lambda: (pump(), focused)[1], 2)
+            wait_until(lambda: (pump(), len(focused) > seen)[1], 2)
             if focused and focused[-1].name == row_name:
                 break
     finally:

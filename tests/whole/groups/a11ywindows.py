@@ -138,6 +138,10 @@ def check_a11y_windows():
         cancel = find_matching(composer, lambda n: n.name == "Cancel") if composer is not None else None
         if cancel is not None:
             _press(cancel)
+        else:
+            # Not in the tree: a click beside the popover closes it, so that the checks below
+            # still reach the windows.
+            subprocess.run(["xdotool", "mousemove", "--sync", "2", "2", "click", "1"], check=False)
         if not check(wait_until(lambda: _child_window("Write a Prompt", 0.3) is None, 5),
                      "a11y windows: the composer leaves the tree once closed"):
             print("      children:", _children_said(), flush=True)
@@ -231,7 +235,8 @@ def check_a11y_placeholders():
         if check(listed is not None and field is not None, "a11y placeholders: the sidebar's list and search field"):
             typed = type_into(wid, field, "zqxjzqxj", delay=40)
             said = "No Results for \u201Czqxjzqxj\u201D"
-            check(typed == "zqxjzqxj" and wait_until(lambda: _description(listed) == said, 10),
+            # The list says so once the messages' words are indexed, which a new home does at start.
+            check(typed == "zqxjzqxj" and wait_until(lambda: _description(listed) == said, 120, 0.25),
                   f"a11y placeholders: the empty list says {said!r} ({_description(listed)!r})")
             subprocess.run(["xdotool", "key", "Escape"], check=True)
             check(wait_until(lambda: _description(listed) == "", 10),
@@ -258,3 +263,4 @@ def check_a11y_placeholders():
 
 GROUPS = {"a11ywindows": check_a11y_windows, "a11ydialogs": check_a11y_dialogs,
           "a11yplaceholders": check_a11y_placeholders}
+
