@@ -49,13 +49,23 @@ bool looksLikeOption(const QString& argument)
 IntentCommandLine::Command parseConversations(const QStringList& rest)
 {
     if (!rest.isEmpty() && rest.front() == QLatin1String("--id")) {
+        // IDs follow the option, which may be given again before further IDs ("--id A --id
+        // B" as well as "--id A B"); each "--id" needs at least one ID after it.
         IntentCommandLine::Lookup lookup;
+        bool idFollowed = false;
         for (qsizetype i = 1; i < rest.size(); ++i) {
+            if (rest[i] == QLatin1String("--id")) {
+                if (!idFollowed)
+                    return usage("conversations --id needs at least one ID");
+                idFollowed = false;
+                continue;
+            }
             if (looksLikeOption(rest[i]))
                 return usage("unknown option " + quoted(rest[i]) + " for conversations");
             lookup.ids.push_back(rest[i].toStdString());
+            idFollowed = true;
         }
-        if (lookup.ids.empty())
+        if (!idFollowed)
             return usage("conversations --id needs at least one ID");
         return lookup;
     }

@@ -1,6 +1,7 @@
 #include "app/page/PageHeader.h"
 
 #include "app/page/CompactLine.h"
+#include "app/page/FitCalibration.h"
 #include "app/page/FitSentence.h"
 #include "app/page/FoundLine.h"
 #include "app/page/HowMuchControl.h"
@@ -208,7 +209,7 @@ PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()
     connect(fadeIn_, &QVariantAnimation::finished, this, [this] { panel_->setGraphicsEffect(nullptr); });
 
     connect(&chrome_, &PageChrome::compactChanged, this, &PageHeader::followCompact);
-    connect(&model_, &AppModel::meterChanged, this, &PageHeader::calibrate);
+    FitCalibration::follow(model_, chrome_, this);
     connect(&model_, &AppModel::renderedResultChanged, this, &PageHeader::followFound);
     connect(&model_, &AppModel::timelineChanged, this, &PageHeader::followStrip);
     connect(&model_, &AppModel::selectedIDChanged, this, &PageHeader::followStrip);
@@ -291,11 +292,7 @@ void PageHeader::listenToWindow()
 
 void PageHeader::calibrate()
 {
-    if (!model_.timeline())
-        return;
-    const FitInputs inputs = model_.fitInputs();
-    if (const std::optional<double> ratio = FitEstimate::calibrate(inputs, *model_.timeline()))
-        chrome_.setRatio(*ratio);
+    FitCalibration::calibrate(model_, chrome_);
 }
 
 void PageHeader::trimToFit()

@@ -122,7 +122,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
         rows_->refreshAll();
     });
     connect(&model_, &AppModel::avatarsChanged, rows_, &ConversationListModel::refreshAll);
-    connect(&model_, &AppModel::selectedIDChanged, this, &Sidebar::followSelection);
+    connect(&model_, &AppModel::selectedIDChanged, this, [this] { followSelection(); });
     connect(&model_, &AppModel::isIndexingContentChanged, this, &Sidebar::updatePlaceholder);
     connect(&model_, &AppModel::phaseChanged, this, &Sidebar::followBanner);
     connect(&model_, &AppModel::sparseBannerDismissedChanged, this, &Sidebar::followBanner);
@@ -158,7 +158,7 @@ void Sidebar::runSearch()
     const int generation = ++searchGeneration_;
     const std::string query = debounce_.query();
     if (blank(query)) {
-        showHits(ConversationSearch::run(query, *conversations_, emptyIndex()));
+        showHits(ConversationSearch::run(query, *conversations_, emptyIndex()), query);
         return;
     }
     Pools& pools = model_.pools();
@@ -167,25 +167,32 @@ void Sidebar::runSearch()
                self = QPointer<Sidebar>(this)] {
                   auto hits = std::make_shared<std::vector<ConversationSearch::Hit>>(
                       ConversationSearch::run(query, *conversations, index ? *index : emptyIndex()));
-                  pools.post(nullptr, [self, generation, hits] {
+                  pools.post(nullptr, [self, generation, hits, query] {
                       if (self && generation == self->searchGeneration_)
-                          self->showHits(std::move(*hits));
+                          self->showHits(std::move(*hits), query);
                   });
               });
 }
 
-void Sidebar::showHits(std::vector<ConversationSearch::Hit> hits)
+void Sidebar::showHits(std::vector<ConversationSearch::Hit> hits, const std::string& query)
 {
+    // The result of a new query starts at its best match, the first row; the open
+    // conversation stays selected wherever it is in it. The same query again (a refreshed
+    // list) and the whole list back keep the open row in view.
+    const bool newResult = shownQuery_ && *shownQuery_ != query && !blank(query);
+    shownQuery_ = query;
     following_ = true;
     rows_->setHits(std::move(hits));
     following_ = false;
     followBanner();
     layoutBanner();
-    followSelection();
+    followSelection(!newResult);
+    if (newResult)
+        list_->scrollToTop();
     updatePlaceholder();
 }
 
-void Sidebar::followSelection()
+void Sidebar::followSelection(bool reveal)
 {
     following_ = true;
     const std::optional<std::string>& id = model_.selectedID();
@@ -195,7 +202,8 @@ void Sidebar::followSelection()
     } else {
         const QModelIndex index = rows_->index(row);
         list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        list_->scrollTo(index);
+        if (reveal)
+            list_->scrollTo(index);
     }
     following_ = false;
 }

@@ -66,8 +66,9 @@ protected:
 
 private:
     void runSearch();
-    void showHits(std::vector<ConversationSearch::Hit> hits);
-    void followSelection();
+    void showHits(std::vector<ConversationSearch::Hit> hits, const std::string& query);
+    // Selects the open conversation's row; `reveal` scrolls the list to it.
+    void followSelection(bool reveal = true);
     void picked();
     void followBanner();
     void updatePlaceholder();
@@ -87,6 +88,7 @@ private:
     SidebarFooter* footer_;
     std::shared_ptr<const std::vector<Conversation>> conversations_;
     int searchGeneration_ = 0;
+    std::optional<std::string> shownQuery_;  // the query of the rows on screen
     bool following_ = false;
 };
 

@@ -106,8 +106,13 @@ bool PromptField::admits(const QTextCursor& cursor, const QString& inserted)
 
 void PromptField::insertFitting(const QString& inserted)
 {
-    // One edit through the ordinary insertion, undone like anything typed.
-    textCursor().insertText(inserted);
+    // One edit through the ordinary insertion, undone like anything typed; an edit block of
+    // its own, so that it never merges with the insertion before it.
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(inserted);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
     ensureCursorVisible();
 }
 
@@ -212,8 +217,14 @@ void PromptField::insertFromMimeData(const QMimeData* source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    if (admits(textCursor(), source->text()))
-        QPlainTextEdit::insertFromMimeData(source);
+    if (!admits(textCursor(), source->text()))
+        return;
+    // The document merges adjacent insertions into one undo step: each paste is an edit
+    // block of its own, so that one undo takes back exactly the last paste.
+    QTextCursor block = textCursor();
+    block.beginEditBlock();
+    QPlainTextEdit::insertFromMimeData(source);
+    block.endEditBlock();
 }
 
 // ---- Focus

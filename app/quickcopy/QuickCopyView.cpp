@@ -6,6 +6,7 @@
 #include "app/quickcopy/QuickCopyResults.h"
 
 #include "app/model/AppModel.h"
+#include "app/page/FitCalibration.h"
 #include "app/page/FitSentence.h"
 #include "app/page/HowMuchControl.h"
 #include "app/page/PageChrome.h"
@@ -92,7 +93,7 @@ QuickCopyView::QuickCopyView(AppModel& model, QuickCopyFlow& flow, PageChrome& c
                         &AppModel::targetChanged, &AppModel::renderedResultChanged, &AppModel::selectedPromptChanged,
                         &AppModel::conversationsChanged, &AppModel::planChanged})
         connect(&model_, signal, this, &QuickCopyView::refreshFooter);
-    connect(&model_, &AppModel::meterChanged, this, &QuickCopyView::calibrate);
+    FitCalibration::follow(model_, chrome_, this);
     connect(&model_, &AppModel::selectedIDChanged, this, &QuickCopyView::refresh);
     refresh();
 }
@@ -246,10 +247,7 @@ void QuickCopyView::announce(const std::string& text)
 
 void QuickCopyView::calibrate()
 {
-    if (!model_.timeline())
-        return;
-    if (const std::optional<double> ratio = FitEstimate::calibrate(model_.fitInputs(), *model_.timeline()))
-        chrome_.setRatio(*ratio);
+    FitCalibration::calibrate(model_, chrome_);
 }
 
 void QuickCopyView::trim()

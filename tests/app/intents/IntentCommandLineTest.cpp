@@ -27,6 +27,9 @@ TEST(IntentCommandLineTest, TheGrammarReadsEachFormAndRefusesTheRest)
         {args({"conversations"}), Line::Find{}},
         {args({"conversations", "ann lee"}), Line::Find{"ann lee"}},
         {args({"conversations", "--id", "chat:b", "chat:a"}), Line::Lookup{{"chat:b", "chat:a"}}},
+        // The option repeated, as command-line users write it, and the two forms mixed.
+        {args({"conversations", "--id", "chat:b", "--id", "chat:a"}), Line::Lookup{{"chat:b", "chat:a"}}},
+        {args({"conversations", "--id", "chat:c", "chat:b", "--id", "chat:a"}), Line::Lookup{{"chat:c", "chat:b", "chat:a"}}},
         {args({"copy", "chat:1"}), Line::Copy{"chat:1", DatePreset::all, std::nullopt}},
         {args({"copy", "chat:1", "--how-much", "lastMonth", "--which-ai", "claude"}),
          Line::Copy{"chat:1", DatePreset::thirtyDays, "claude"}},
@@ -38,6 +41,8 @@ TEST(IntentCommandLineTest, TheGrammarReadsEachFormAndRefusesTheRest)
         {args({"frobnicate"}), refused},
         {args({"--help", "copy"}), refused},
         {args({"conversations", "--id"}), refused},
+        {args({"conversations", "--id", "chat:a", "--id"}), refused},
+        {args({"conversations", "--id", "chat:a", "--all"}), refused},
         {args({"conversations", "a", "b"}), refused},
         {args({"conversations", "--all"}), refused},
         {args({"copy"}), refused},

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <unicode/calendar.h>
@@ -143,6 +144,36 @@ TEST_F(PageWindowTest, TheSparseHistoryCardSpeaksAndIsDismissedFromTheAccessibil
     EXPECT_FALSE(sidebar.rows()->banner());
     EXPECT_EQ(findAccessible(QAccessible::queryAccessibleInterface(&sidebar), QStringLiteral("Dismiss"), QAccessible::Button),
               nullptr);
+}
+
+TEST_F(PageWindowTest, ANewSearchResultShowsItsFirstRowAndKeepsTheOpenOneSelected)
+{
+    Sidebar sidebar(*model);
+    sidebar.resize(300, 320);
+    sidebar.show();
+    home.advance(milliseconds(0));
+    QCoreApplication::processEvents();
+    // The last conversation of the list opened: the list scrolls down to it.
+    const auto all = sidebar.rows()->hits();
+    ASSERT_GT(all.size(), 8u);
+    model->select(all.back().id);
+    home.settle();
+    QScrollBar* bar = sidebar.list()->verticalScrollBar();
+    ASSERT_GT(bar->value(), 0) << "the open row is brought into view";
+
+    // A query that keeps many conversations, the open one among them.
+    sidebar.searchField()->setText(QStringLiteral("e"));
+    home.advance(milliseconds(180), milliseconds(180));
+    QCoreApplication::processEvents();
+    const auto hits = sidebar.rows()->hits();
+    ASSERT_FALSE(hits.empty());
+    const int open = sidebar.rows()->rowOf(all.back().id);
+    ASSERT_GT(open, 6) << "the open conversation should be far down the result";
+    EXPECT_EQ(bar->value(), 0) << "the result starts at its first row";
+    EXPECT_TRUE(sidebar.list()->viewport()->rect().contains(sidebar.list()->visualRect(sidebar.rows()->index(0))));
+    const QModelIndexList selected = sidebar.list()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), open) << "the open conversation stays selected";
 }
 
 TEST_F(PageWindowTest, TheHeaderTakesTheHeightOfItsUnfoldingTimeline)

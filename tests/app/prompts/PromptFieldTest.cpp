@@ -190,6 +190,34 @@ TEST_F(PromptFieldTest, TheCapCountsTheTextAsItIsAfterEveryKindOfChange)
     }
 }
 
+TEST_F(PromptFieldTest, EachPasteIsItsOwnUndoStep)
+{
+    // 3,990 characters built by pastes of 399 one after the other, then one that is capped.
+    start(0);
+    for (int i = 0; i < 10; ++i) {
+        QApplication::clipboard()->setText(QString(399, QLatin1Char('a' + i)));
+        field->paste();
+    }
+    ASSERT_EQ(characters(), 3990u);
+    const QString built = field->text();
+    QApplication::clipboard()->setText(QString(25, QLatin1Char('z')));
+    field->paste();
+    ASSERT_EQ(characters(), 4000u);
+    field->undo();
+    EXPECT_EQ(characters(), 3990u) << "one undo takes back the capped paste alone";
+    EXPECT_TRUE(field->text() == built);
+    field->undo();
+    EXPECT_EQ(characters(), 3591u) << "and the next one the paste before it";
+    // Two pastes within the limit, one after the other: two steps too.
+    start(0);
+    for (const QString& piece : {QStringLiteral("first "), QStringLiteral("second")}) {
+        QApplication::clipboard()->setText(piece);
+        field->paste();
+    }
+    field->undo();
+    EXPECT_EQ(field->text().toStdString(), "first ");
+}
+
 TEST_F(PromptFieldTest, ThePartThatFitsIsOneOrdinaryEditOfTheFieldsOwnHistory)
 {
     start(3990);

@@ -1,0 +1,149 @@
+"""The main road in the running application: new messages noticed by a window that has had
+the focus since launch, and Review in the sensitive-data warning showing the inspector that
+the View menu then names."""
+
+import json as _json
+import sqlite3 as _sqlite3
+
+
+def _mainroad_description(node):
+    """The node's description as the application has it now, past the bridge's cache."""
+    try:
+        node.clear_cache()
+    except Exception:  # an older pyatspi
+        pass
+    return node.description
+
+
+def _mainroad_showing(frame, test, timeout=20):
+    def probe():
+        return find_matching(frame, lambda n: test(n) and n.getState().contains(pyatspi.STATE_SHOWING), limit=22)
+    return wait_until(probe, timeout, 0.25)
+
+
+def _mainroad_add_message(chat_db):
+    """One message newer than every other, committed by another connection into a
+    one-to-one chat."""
+    db = _sqlite3.connect(chat_db)
+    try:
+        chat, handle = db.execute(
+            "SELECT c.ROWID, h.ROWID FROM chat c JOIN chat_handle_join ch ON ch.chat_id = c.ROWID"
+            " JOIN handle h ON h.ROWID = ch.handle_id WHERE c.style = 45 LIMIT 1").fetchone()
+        newest = db.execute("SELECT MAX(date) FROM message").fetchone()[0]
+        date = newest + (1_000_000_000 if newest > 10**12 else 1)
+        cursor = db.execute("INSERT INTO message (guid, text, date, is_from_me, handle_id, service, item_type,"
+                            " associated_message_type) VALUES (?, ?, ?, 0, ?, 'iMessage', 0, 0)",
+                            ("mainroad-new-activity", "Still on for tomorrow?", date, handle))
+        db.execute("INSERT INTO chat_message_join (chat_id, message_id, message_date) VALUES (?, ?, ?)",
+                   (chat, cursor.lastrowid, date))
+        db.commit()
+    finally:
+        db.close()
+
+
+def check_new_messages_after_launch():
+    env = make_home("mainroad-poll")
+    chat_db = os.path.join(env["HOME"], "Library", "Messages", "chat.db")
+    shutil.copyfile(generated(3000, "home-3000.db"), chat_db)
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "mainroad: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        # The window is given the focus once and keeps it: no other application comes
+        # between, so the first activation is the only one.
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, capture_output=True, timeout=10)
+        button = _mainroad_showing(frame, lambda n: n.name == "Refresh" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        if not check(button is not None, "mainroad: the refresh button is on screen"):
+            return
+        at_rest = "Refresh the list and this conversation (Ctrl+R)"
+        check(wait_until(lambda: _mainroad_description(button) == at_rest, 10, 0.25),
+              f"mainroad: the refresh button starts at rest ({_mainroad_description(button)!r})")
+        time.sleep(1)
+        _mainroad_add_message(chat_db)
+        changed = time.monotonic()
+        # Polling runs every 10 seconds: the mark comes at the next poll or the one after.
+        marked = wait_until(lambda: _mainroad_description(button) == "New messages", 30, 0.5)
+        check(marked, f"mainroad: a window focused since launch notices the new message "
+                      f"({time.monotonic() - changed:.1f} s, {_mainroad_description(button)!r})")
+        if not marked:
+            return
+        press_keys(wid, "ctrl+r")
+        check(wait_until(lambda: _mainroad_description(button) == at_rest, 20, 0.25),
+              f"mainroad: after Refresh the button is back at rest ({_mainroad_description(button)!r})")
+    finally:
+        status = stop(app)
+        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
+
+
+def _mainroad_flagged_home():
+    """A copy of the generated home whose first listed conversation, the one that opens,
+    holds a password; the inspector hidden."""
+    path = os.path.join(WORK, "mainroad-chat.db")
+    shutil.copyfile(generated(3000, "home-3000.db"), path)
+    listed = subprocess.run([OSTREL_KIT, "conversations", path], check=True, capture_output=True, text=True).stdout
+    chats = _json.loads(listed.splitlines()[0])["chatIDs"]
+    db = _sqlite3.connect(path)
+    try:
+        marks = ",".join("?" * len(chats))
+        row = db.execute("SELECT m.ROWID FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID "
+                         f"WHERE j.chat_id IN ({marks}) AND m.associated_message_type = 0 AND m.item_type = 0 "
+                         "AND m.text IS NOT NULL ORDER BY m.date DESC LIMIT 1", chats).fetchone()[0]
+        db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?",
+                   ("the wifi password: Blue42skyline", row))
+        db.commit()
+    finally:
+        db.close()
+    env = make_home("mainroad-review", settings={"page.showInspector": "false"})
+    shutil.copyfile(path, os.path.join(env["HOME"], "Library", "Messages", "chat.db"))
+    os.remove(path)
+    return env
+
+
+def check_review_opens_the_inspector():
+    env = _mainroad_flagged_home()
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "mainroad: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+
+        def review_rows():
+            return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                 and (n.name or "").startswith("Redact password")
+                                 and n.getState().contains(pyatspi.STATE_SHOWING), limit=22)
+
+        check(review_rows() is None, "mainroad: the inspector starts hidden")
+        line = "These stay in the text unless you redact them. You're the final reviewer."
+
+        def go_ahead():
+            return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
+                                 and " anyway (" in (n.name or ""), limit=20)
+
+        hero = wait_until(lambda: hero_button(frame), 60, 0.3)
+        if not check(hero is not None, "mainroad: the Copy button is on screen"):
+            return
+        hero.queryAction().doAction(0)
+        if not check(wait_until(go_ahead, 20, 0.3) is not None, "mainroad: Copy brings up the warning"):
+            return
+        said = find_matching(frame, lambda n: n.name == line and is_showing(n), limit=20)
+        check(said is not None, "mainroad: the warning says \"You're the final reviewer.\" with a plain apostrophe")
+        press_keys(wid, "Return")
+        check(wait_until(lambda: go_ahead() is None, 10, 0.25), "mainroad: Return closes the warning")
+        check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 10, 0.25),
+              "mainroad: Review stores the inspector as shown")
+        check(wait_until(review_rows, 20, 0.25) is not None,
+              "mainroad: Review shows the inspector with its review list")
+        # The View menu's item hides what is on screen.
+        press_keys(wid, "ctrl+alt+i")
+        check(wait_until(lambda: conf_value(env, "page.showInspector") == "false", 10, 0.25),
+              "mainroad: the inspector key stores it hidden")
+        check(wait_until(lambda: review_rows() is None, 10, 0.25), "mainroad: and the inspector goes")
+    finally:
+        status = stop(app)
+        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
+
+
+GROUPS = {"mainroad-poll": check_new_messages_after_launch, "mainroad-review": check_review_opens_the_inspector}
