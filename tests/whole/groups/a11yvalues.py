@@ -10,12 +10,13 @@ class _Heard:
     """AT-SPI events of `kinds` whose source passes `test`, kept while listening."""
 
     def __init__(self, kinds, test=lambda source: True):
-        self.kinds, self.test, self.events = kinds, test, []
+        self.kinds, self.test, self.events, self.sources = kinds, test, [], []
 
     def _on_event(self, event):
         try:
             if event.source is not None and self.test(event.source):
                 self.events.append((event.type, event.source.description, event.source.name))
+                self.sources.append(event.source)
         except Exception:  # gone while read
             pass
 
@@ -124,4 +125,69 @@ def check_prompt_kind():
         stop(app)
 
 
-GROUPS = {"a11ytimeline": check_timeline_summary, "a11ykind": check_prompt_kind}
+def _showing_heading(frame):
+    """The setup page's title as a screen reader meets it: a heading on screen."""
+    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_HEADING and is_showing(n) and bool(n.name),
+                         limit=24)
+
+
+ASK_CARD = "Read the tone, Who leads, and the mood"
+DOCUMENTS = ("Terms of Use", "Privacy Policy", "Acceptable Use Policy")
+
+
+def check_setup_roles():
+    """A first run: each setup page's title is a heading, the chosen ask card is selected, and
+    the terms' three documents are links."""
+    env = make_home("a11y-setup", first_run=True)
+    app = start(env)
+    try:
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        if not check(frame is not None and showing_node(frame, "Get Started") is not None,
+                     "a11y setup: the first run shows \"Get Started\""):
+            return
+        for page, opener in (("welcome", None), ("ask", "Get Started")):
+            if opener:
+                press_named(frame, opener)
+            heading = wait_until(lambda: _showing_heading(frame), 10, 0.25)
+            check(heading is not None, f"a11y setup: the {page} page's title is a heading "
+                                       f"({heading.name if heading else None!r})")
+        card = showing_node(frame, ASK_CARD)
+        if check(card is not None and press_action(card), "a11y setup: the tone card can be pressed"):
+            chosen = wait_until(lambda: card.getState().contains(pyatspi.STATE_SELECTED), 5)
+            others = [n for n in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
+                                          and n.getState().contains(pyatspi.STATE_SELECTED))]
+            check(bool(chosen) and [n.name for n in others] == [ASK_CARD],
+                  f"a11y setup: the chosen card carries the selected state, alone "
+                  f"({[n.name for n in others]}, description {card.description!r})")
+            press_action(card)
+            check(wait_until(lambda: not card.getState().contains(pyatspi.STATE_SELECTED), 5),
+                  "a11y setup: pressed again, it is no longer selected")
+        press_named(frame, "Continue")
+        if not check(showing_node(frame, "Agree and Continue") is not None, "a11y setup: the terms page"):
+            return
+        heading = wait_until(lambda: _showing_heading(frame), 10, 0.25)
+        check(heading is not None, f"a11y setup: the terms page's title is a heading ({heading.name if heading else None!r})")
+        links = wait_until(lambda: [n for n in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_LINK
+                                                        and is_showing(n))], 10, 0.25) or []
+        check(sorted(n.name for n in links) == sorted(DOCUMENTS),
+              f"a11y setup: the terms' documents are links ({[n.name for n in links]})")
+    finally:
+        stop(app)
+
+
+def find_all(node, test, depth=0, limit=24):
+    """Every node under `node` that passes `test`."""
+    found = []
+    if node is None or depth > limit:
+        return found
+    try:
+        if test(node):
+            found.append(node)
+        for i in range(node.childCount):
+            found += find_all(node.getChildAtIndex(i), test, depth + 1, limit)
+    except Exception:  # a node that went away while it was walked
+        pass
+    return found
+
+
+GROUPS = {"a11ytimeline": check_timeline_summary, "a11ykind": check_prompt_kind, "a11ysetup": check_setup_roles}
