@@ -4,7 +4,7 @@
 // then "Show All Help Topics", which opens the Help window on that search. Choosing an
 // article opens the window on it.
 
-#include "app/tour/HelpTopic.h"
+#include "app/tourcore/HelpTopic.h"
 
 #include <QStringList>
 #include <QWidgetAction>

@@ -190,4 +190,54 @@ def find_all(node, test, depth=0, limit=24):
     return found
 
 
-GROUPS = {"a11ytimeline": check_timeline_summary, "a11ykind": check_prompt_kind, "a11ysetup": check_setup_roles}
+HELP_TIP = "Open this topic in Ostrel Help"
+
+
+def _help_link(frame, name, prefix):
+    """The help link spoken as `name`, on screen, with its tooltip (AT-SPI's description)."""
+    link = wait_until(lambda: find_matching(frame, lambda n: n.name == name and is_showing(n), limit=24), 30, 0.25)
+    near = [n for n in names_under(frame) if n.startswith(name.split(",")[0])][:4] if link is None else []
+    check(link is not None and link.description == HELP_TIP,
+          f"{prefix}: \"{name}\" is on screen with the tooltip \"{HELP_TIP}\" "
+          f"({link.description if link else None!r}; similar names {near})")
+    return link
+
+
+def check_help_links():
+    """The in-page help links say their topic's title after their own text and open it: the
+    access page's "Learn more", the fit sentence's "Learn more" and the review list's "How
+    redaction works"."""
+    _, app = start_without_access("a11y-help-links-access")
+    try:
+        frame = access_page("a11y help links: ")
+        if frame is not None:
+            link = _help_link(frame, "Learn more, Allow access to chat.db", "a11y help links")
+            if link is not None and press_action(link):
+                window = help_frame()
+                check(window is not None and showing_node(window, "Allow access to chat.db", 10) is not None,
+                      "a11y help links: the access page's link opens its article")
+    finally:
+        stop(app)
+
+    journey = group_file("journey")
+    env, index = journey._long_home("a11y-help-links", flagged=True, settings={
+        "scope.targetID": "chatgpt", "scope.planName": "Free", "page.showInspector": "true"})
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None and journey._open_row(frame, index), "a11y help links: the long conversation"):
+            return
+        frame = ready_frame()
+        journey._fit_reads(frame, "Too long to paste into ChatGPT.", 30)
+        link = _help_link(frame, "Learn more, Too long to paste", "a11y help links")
+        if link is not None and press_action(link):
+            window = help_frame()
+            check(window is not None and showing_node(window, "Too long to paste", 10) is not None,
+                  "a11y help links: the fit sentence's link opens its article")
+        _help_link(frame, "How redaction works, Redact sensitive details", "a11y help links")
+    finally:
+        stop(app)
+
+
+GROUPS = {"a11ytimeline": check_timeline_summary, "a11ykind": check_prompt_kind, "a11ysetup": check_setup_roles,
+          "a11yhelplinks": check_help_links}
