@@ -239,5 +239,40 @@ def check_help_links():
         stop(app)
 
 
+def check_help_menu_typing():
+    """The Help menu opened from the keyboard (Alt+H): typed letters go into its search field,
+    which lists the matching articles in the menu. (An open menu's field is not in the tree;
+    what it found is.)"""
+    env = make_home("a11y-help-search", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "a11y help search: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        bar_item = find_matching(frame, lambda n: n.name == "Help" and n.parent is not None
+                                 and n.parent.getRole() == pyatspi.ROLE_MENU_BAR)
+        menu = bar_item.getChildAtIndex(0) if bar_item is not None and bar_item.childCount else None
+        if not check(menu is not None, "a11y help search: the menu bar has the Help menu"):
+            return
+        press_keys(wid, "alt+h")
+        # The tree keeps what events told it of the menu: ask afresh each time.
+        if not check(wait_until(lambda: menu.clearCache() or is_showing(menu), 5, 0.1),
+                     "a11y help search: Alt+H opens the Help menu"):
+            return
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "type", "--delay", "60", "copy"], check=True)
+
+        def listed(name):
+            return wait_until(lambda: menu.clearCache() or find_matching(menu, lambda n: n.name == name and is_showing(n)
+                                                    and n.getRole() == pyatspi.ROLE_MENU_ITEM, limit=4), 10, 0.25)
+        check(listed("Quick Copy from any app") is not None and listed("Show All Help Topics") is not None,
+              f"a11y help search: typing \"copy\" searches: the menu lists \"Quick Copy from any app\" "
+              f"({[menu.getChildAtIndex(i).name for i in range(min(menu.childCount, 9))]})")
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+    finally:
+        stop(app)
+
+
 GROUPS = {"a11ytimeline": check_timeline_summary, "a11ykind": check_prompt_kind, "a11ysetup": check_setup_roles,
-          "a11yhelplinks": check_help_links}
+          "a11yhelplinks": check_help_links, "a11yhelpsearch": check_help_menu_typing}
