@@ -3,7 +3,6 @@
 #include "app/page/CompactWords.h"
 #include "app/tourcore/TourAnchors.h"
 #include "app/page/PageChrome.h"
-#include "app/page/PageHelp.h"
 #include "app/page/PageShortcuts.h"
 #include "app/page/PageSymbols.h"
 #include "app/page/PlanMenu.h"
@@ -12,6 +11,7 @@
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
 #include "app/style/Motion.h"
+#include "app/tourcore/HelpLink.h"
 
 #include "app/model/AppModel.h"
 
@@ -80,7 +80,7 @@ FitSentence::FitSentence(AppModel& model, PageChrome* chrome, bool reading, bool
     : QWidget(parent), model_(model), chrome_(chrome), reading_(reading), showsHelp_(showsHelp),
       onTrim_(std::move(onTrim)), mark_(new Mark(this)), sentence_(new QLabel(this)),
       suggestionButton_(new CopperLinkButton(QString(), this)),
-      learnMore_(new CopperLinkButton(QStringLiteral("Learn more"), this)), plan_(new PlanMenu(model, this)),
+      learnMore_(new HelpLink(HelpTopic::tooLong, QStringLiteral("Learn more"), this)), plan_(new PlanMenu(model, this)),
       dim_(new QGraphicsOpacityEffect(this))
 {
     setObjectName(QStringLiteral("fitSentence"));
@@ -108,7 +108,6 @@ FitSentence::FitSentence(AppModel& model, PageChrome* chrome, bool reading, bool
     setGraphicsEffect(dim_);
 
     connect(suggestionButton_, &QAbstractButton::clicked, this, &FitSentence::takeSuggestion);
-    connect(learnMore_, &QAbstractButton::clicked, this, [] { PageHelp::open(QString::fromLatin1(PageHelp::tooLong)); });
     for (const auto signal :
          {&AppModel::selectedIDChanged, &AppModel::targetChanged, &AppModel::planChanged, &AppModel::meterChanged,
           &AppModel::isRenderingTranscriptChanged, &AppModel::fullRecordsChanged, &AppModel::presetChanged,

@@ -1,7 +1,7 @@
 #pragma once
 
-// Opens the Help window at an article: the help links and "About These Limits…" of the
-// page call it; the application sets how, and until then nothing opens.
+// Opens the Help window at an article: "About These Limits…" of the page calls it; the
+// application sets how, and until then nothing opens.
 
 #include <QString>
 
@@ -9,8 +9,7 @@
 
 namespace ostrel::PageHelp {
 
-// Help topics the page links to.
-inline constexpr const char* tooLong = "too-long";
+// The help topic the plan menu opens.
 inline constexpr const char* aiLimits = "ai-limits";
 
 void setOpener(std::function<void(const QString& topic)> opener);

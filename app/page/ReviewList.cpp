@@ -1,6 +1,5 @@
 #include "app/page/ReviewList.h"
 
-#include "app/page/PageHelp.h"
 #include "app/page/PageSymbols.h"
 #include "app/page/ShieldLine.h"
 #include "app/platform/QtStrings.h"
@@ -13,6 +12,7 @@
 #include "app/style/SpokenText.h"
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
+#include "app/tourcore/HelpLink.h"
 
 #include "app/model/AppModel.h"
 
@@ -162,7 +162,7 @@ ReviewList::ReviewList(AppModel& model, QWidget* parent)
     links->setContentsMargins(0, 0, 0, 0);
     links->setSpacing(6);
     auto* choose = new CopperLinkButton(QStringLiteral("Choose what gets flagged"), this);
-    auto* help = new CopperLinkButton(QStringLiteral("How redaction works"), this);
+    CopperLinkButton* help = new HelpLink(HelpTopic::sensitiveData, QStringLiteral("How redaction works"), this);
     for (CopperLinkButton* link : {choose, help}) {
         link->setFont(ostrel::font(FontRole::caption));
         links->addWidget(link, 0, Qt::AlignLeft);
@@ -170,7 +170,6 @@ ReviewList::ReviewList(AppModel& model, QWidget* parent)
     layout->addLayout(links);
 
     connect(choose, &QAbstractButton::clicked, this, [this] { model_.setSettingsRequest(SettingsTab::sensitiveData); });
-    connect(help, &QAbstractButton::clicked, this, [] { PageHelp::open(QString::fromLatin1(helpTopic)); });
     connect(redactAll_, &QAbstractButton::clicked, this, [this] {
         // Desktops here have no haptic feedback to play first.
         model_.redactAllDetected();

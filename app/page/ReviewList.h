@@ -29,9 +29,6 @@ class ReviewList : public QWidget {
 public:
     using Item = ReviewListItem;
 
-    // The help article the list links to.
-    static constexpr const char* helpTopic = "sensitive-data";
-
     explicit ReviewList(AppModel& model, QWidget* parent = nullptr);
 
     // The rows of the model's current render in transcript order, the first `limit` of them.

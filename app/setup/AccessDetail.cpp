@@ -9,6 +9,7 @@
 #include "app/style/Color.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/style/Spinner.h"
+#include "app/tourcore/HelpLink.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -36,11 +37,10 @@ AccessDetail::AccessDetail(bool granted, bool notYet, std::function<void()> lear
     auto* helpText = new SetupLabel(helpLine(), 12, QFont::Normal, Color::textSecondary());
     helpText->setWordWrap(false);
     help->addWidget(helpText);
-    auto* link = new CopperLinkButton(QStringLiteral("Learn more"));
+    auto* link = new HelpLink(HelpTopic::fullDiskAccess, QStringLiteral("Learn more"));
     QFont small = QApplication::font();
     small.setPixelSize(12);
     link->setFont(small);
-    link->setAccessibleName(QStringLiteral("Learn more"));
     connect(link, &QAbstractButton::clicked, this, [learnMore = std::move(learnMore)] {
         if (learnMore)
             learnMore();

@@ -16,7 +16,7 @@ class SetupLabel;
 class AccessDetail : public QWidget {
     Q_OBJECT
 public:
-    // `learnMore` opens the help article on access; none: the link does nothing yet.
+    // `learnMore` is told when "Learn more" is pressed; the link opens its article itself.
     AccessDetail(bool granted, bool notYet, std::function<void()> learnMore = {}, QWidget* parent = nullptr);
 
     void setStatus(bool granted, bool notYet);

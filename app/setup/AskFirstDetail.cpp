@@ -6,6 +6,8 @@
 #include "app/style/Color.h"
 #include "app/style/SurfacePainter.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -17,12 +19,15 @@ namespace ostrel {
 
 namespace {
 
+void installAskCardAccessibility();
+
 // One choice: an icon tile, the title and a one-line detail on a setup card, featured
 // while chosen, with a faint accent ring while hovered and not chosen.
 class AskCard : public QAbstractButton {
 public:
     AskCard(const AskFirstDetail::Choice& choice) : choice_(choice)
     {
+        installAskCardAccessibility();
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QString::fromUtf8(choice.title) + QStringLiteral(", ") + QString::fromUtf8(choice.detail));
@@ -32,11 +37,16 @@ public:
 
     void setChosen(bool chosen)
     {
+        if (chosen_ == chosen)
+            return;
         chosen_ = chosen;
-        // Not a checkable button: a screen reader's press must click, not just toggle.
-        setAccessibleDescription(chosen ? QStringLiteral("Selected") : QString());
         update();
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
     }
+    bool chosen() const { return chosen_; }
 
     QSize sizeHint() const override { return {240, 56}; }
 
@@ -100,6 +110,50 @@ private:
     bool chosen_ = false;
     bool hovered_ = false;
 };
+
+// A card is a button that says whether it is the chosen one. Not a checkable button: a screen
+// reader's press must click (which may also clear the choice), not just toggle.
+class AskCardAccessible : public QAccessibleWidget {
+public:
+    explicit AskCardAccessible(AskCard* card) : QAccessibleWidget(card, QAccessible::Button), card_(card) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.selectable = true;
+        result.selected = card_->chosen();
+        result.pressed = card_->isDown();
+        return result;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            card_->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    AskCard* card_;
+};
+
+QAccessibleInterface* askCardFactory(const QString& className, QObject* object)
+{
+    // AskCard declares no class of its own to Qt: it is asked for as a QAbstractButton.
+    if (className == QLatin1String("QAbstractButton"))
+        if (auto* card = dynamic_cast<AskCard*>(object))
+            return new AskCardAccessible(card);
+    return nullptr;
+}
+
+void installAskCardAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(askCardFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 }  // namespace
 

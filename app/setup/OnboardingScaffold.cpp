@@ -4,6 +4,7 @@
 #include "app/setup/SetupLabel.h"
 #include "app/style/Color.h"
 #include "app/style/EntranceEffect.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/Motion.h"
 
 #include <QAbstractButton>
@@ -96,7 +97,7 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     title_->setFont(titleFont);
     title_->setCentered(true);
-    title_->setAccessibleDescription(QStringLiteral("heading"));
+    markAsHeading(title_);
     page->addWidget(title_);
     page->addSpacing(12);
     message_->setCentered(true);

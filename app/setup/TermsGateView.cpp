@@ -7,13 +7,22 @@
 #include "app/setup/SetupSymbol.h"
 #include "app/setup/SetupTexts.h"
 #include "app/style/Color.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/SetupCard.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTextDocumentFragment>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace ostrel {
 
@@ -30,13 +39,26 @@ QString linkText(const QString& title, const QString& url)
         .arg(url.toHtmlEscaped(), title.toHtmlEscaped(), QStringLiteral("%ACCENT%"));
 }
 
+struct DocumentLink {
+    QString title;
+    QString url;
+};
+
+void installBoxLabelAccessibility();
+
 // A label that ticks its box when clicked outside a link, like a check box's own text.
 class BoxLabel : public SetupLabel {
 public:
-    BoxLabel(const QString& text, QCheckBox* box) : SetupLabel({}, 13, QFont::Normal, Color::textPrimary()), box_(box)
+    BoxLabel(const QString& text, QCheckBox* box, QList<DocumentLink> links = {})
+        : SetupLabel({}, 13, QFont::Normal, Color::textPrimary()), links_(std::move(links)), box_(box)
     {
+        installBoxLabelAccessibility();
         setText(text);
+        // The label's own constructor already had Qt make a plain label's interface.
+        renewAccessible(this);
     }
+
+    const QList<DocumentLink>& links() const { return links_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -50,8 +72,122 @@ public:
     QString hoveredLink_;
 
 private:
+    QList<DocumentLink> links_;
     QCheckBox* box_;
 };
+
+// One link of a box's text, to screen readers a link of its own under the text, which they
+// can press to open the page.
+class DocumentLinkAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    DocumentLinkAccessible(BoxLabel* label, int index) : label_(label), index_(index) {}
+
+    bool isValid() const override { return !label_.isNull() && index_ < label_->links().size(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return isValid() ? label_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(label_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        if (kind == QAccessible::Name)
+            return label_->links().at(index_).title;
+        if (kind == QAccessible::Value)
+            return label_->links().at(index_).url;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    // The whole text's rectangle: the label lays its links out itself and tells no one where.
+    QRect rect() const override
+    {
+        return isValid() ? QRect(label_->mapToGlobal(QPoint(0, 0)), label_->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Link; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State result;
+        if (!isValid() || !label_->isVisible())
+            result.invisible = true;
+        result.linked = true;
+        return result;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid())
+            QDesktopServices::openUrl(QUrl(label_->links().at(index_).url));
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<BoxLabel> label_;
+    int index_;
+};
+
+// A box's text, with its links below it; the links' interfaces live as long as the text's.
+class BoxLabelAccessible : public QAccessibleWidget {
+public:
+    explicit BoxLabelAccessible(BoxLabel* label) : QAccessibleWidget(label, QAccessible::StaticText), label_(label)
+    {
+        for (int i = 0; i < label->links().size(); ++i)
+            links_.append(QAccessible::registerAccessibleInterface(new DocumentLinkAccessible(label, i)));
+    }
+    ~BoxLabelAccessible() override
+    {
+        for (const QAccessible::Id id : links_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return QTextDocumentFragment::fromHtml(label_->text()).toPlainText();
+        return QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return static_cast<int>(links_.size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index >= 0 && index < links_.size() ? QAccessible::accessibleInterface(links_.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < links_.size(); ++i)
+            if (QAccessible::accessibleInterface(links_.at(i)) == child)
+                return i;
+        return -1;
+    }
+
+private:
+    BoxLabel* label_;
+    QList<QAccessible::Id> links_;
+};
+
+QAccessibleInterface* boxLabelFactory(const QString& className, QObject* object)
+{
+    // BoxLabel declares no class of its own to Qt: it is asked for as a SetupLabel.
+    if (className == QLatin1String("ostrel::SetupLabel"))
+        if (auto* label = dynamic_cast<BoxLabel*>(object))
+            return new BoxLabelAccessible(label);
+    return nullptr;
+}
+
+void installBoxLabelAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(boxLabelFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 // The divider between the boxes and the date.
 class Hairline : public QWidget {
@@ -115,7 +251,10 @@ TermsGateView::TermsGateView(SetupNavigation& navigation, QWidget* parent)
 
     QString docs = docsLabel();
     docs.replace(QStringLiteral("%ACCENT%"), Color::brandAccent().resolved(ColorScheme::light).name());
-    auto* docsText = new BoxLabel(docs, docs_);
+    auto* docsText = new BoxLabel(docs, docs_,
+                                  {{QStringLiteral("Terms of Use"), termsURL()},
+                                   {QStringLiteral("Privacy Policy"), privacyURL()},
+                                   {QStringLiteral("Acceptable Use Policy"), acceptableUseURL()}});
     docsText->setOpenExternalLinks(true);
     docsText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(docsText, &QLabel::linkHovered, docsText, [docsText](const QString& link) { docsText->hoveredLink_ = link; });

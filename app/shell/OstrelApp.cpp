@@ -32,14 +32,15 @@
 #include "app/platform/Scheduler.h"
 #include "app/prompts/PromptsSettingsView.h"
 #include "app/setup/PrivacyLine.h"
-#include "app/setup/SetupServices.h"
 #include "app/style/BrandFont.h"
 #include "app/style/DesktopSettings.h"
 #include "app/style/Feedback.h"
 #include "app/tour/HelpCenter.h"
+#include "app/tour/HelpLibrary.h"
 #include "app/tour/OstrelTips.h"
 #include "app/tour/TipsHookup.h"
 #include "app/tour/TourController.h"
+#include "app/tourcore/HelpLink.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -111,9 +112,13 @@ void OstrelApp::launch()
     BrandFont::application().registerFonts();
     configureTips();
     removeDragOutFolder();
-    // The access card's "Learn more" opens its article.
-    if (SetupServices* setup = SetupServices::installed(); setup != nullptr && !setup->learnMore)
-        setup->learnMore = [] { HelpCenter::shared().show(HelpTopic::fullDiskAccess); };
+    // Help links say their article's title and open it; the first are made with the first window.
+    HelpLink::install({.articleTitle = [](HelpTopic topic) -> std::optional<QString> {
+                           if (const std::optional<HelpArticle> article = HelpLibrary::article(topic))
+                               return article->title;
+                           return std::nullopt;
+                       },
+                       .show = [](HelpTopic topic) { HelpCenter::shared().show(topic); }});
     // Until the first main window applies the choices, the standard icon shows.
     QApplication::setWindowIcon(AppIcons::standard());
     desktopAppearanceChanged();

@@ -50,8 +50,14 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        return kind == QAccessible::Name ? label_->text() : QAccessibleWidget::text(kind);
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        if (label_->property(headingProperty).toBool() && !label_->accessibleName().isEmpty())
+            return label_->accessibleName();
+        return label_->text();
     }
+
+    static constexpr const char* headingProperty = "ostrelHeading";
 
 private:
     QLabel* label_;
@@ -115,10 +121,26 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
         return new Segment(static_cast<SegmentButton*>(widget));
     if (className == QLatin1String("ostrel::SectionLabel") || className == QLatin1String("ostrel::HeadingLabel"))
         return new Heading(static_cast<QLabel*>(widget));
+    // Asked first with the most derived class's name, so a marked label of any kind is met here.
+    if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->property(Heading::headingProperty).toBool())
+        return new Heading(label);
     return nullptr;
 }
 
 }  // namespace
+
+void renewAccessible(QObject* object)
+{
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void markAsHeading(QLabel* label)
+{
+    installKitAccessibility();
+    label->setProperty(Heading::headingProperty, true);
+    renewAccessible(label);
+}
 
 void installKitAccessibility()
 {

@@ -3,7 +3,7 @@
 // One help article: its topic, heading, symbol and paragraphs. Inside a paragraph a run
 // between double asterisks is bold; nothing else is markup.
 
-#include "app/tour/HelpTopic.h"
+#include "app/tourcore/HelpTopic.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // works the same: it sets the selected topic and the search text here, then brings the
 // window up. Closing the window keeps both.
 
-#include "app/tour/HelpTopic.h"
+#include "app/tourcore/HelpTopic.h"
 
 #include <QObject>
 #include <QString>

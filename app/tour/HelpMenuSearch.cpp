@@ -3,7 +3,9 @@
 #include "app/tour/HelpCenter.h"
 #include "app/tour/HelpLibrary.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -15,7 +17,12 @@ HelpMenuSearch::HelpMenuSearch(QMenu* menu) : QWidgetAction(menu), menu_(menu)
     setText(QStringLiteral("Search"));
     // The search field heads the menu.
     menu_->insertAction(menu_->actions().value(0), this);
+    // While the menu is open its typing belongs to the field. Opened from the keyboard, the
+    // keys go to the menu or to the menu bar that opened it (which would take a letter for
+    // another menu's mnemonic), not to the field: they are handed over from wherever they land.
+    connect(menu_, &QMenu::aboutToShow, this, [this] { qApp->installEventFilter(this); });
     connect(menu_, &QMenu::aboutToHide, this, [this] {
+        qApp->removeEventFilter(this);
         // A fresh menu every time it opens: the search starts empty.
         if (field_ != nullptr)
             field_->clear();
@@ -23,6 +30,27 @@ HelpMenuSearch::HelpMenuSearch(QMenu* menu) : QWidgetAction(menu), menu_(menu)
 }
 
 HelpMenuSearch::~HelpMenuSearch() = default;
+
+bool HelpMenuSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key the field has, or is being handed now, and passes on to its parents is not handed again.
+    if (event->type() != QEvent::KeyPress || field_ == nullptr || !field_->isVisible() || field_->hasFocus() ||
+        forwarding_ || !watched->isWidgetType())
+        return QWidgetAction::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool typed = !key->text().isEmpty() && key->text().front().isPrint() &&
+                       !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    // Backspace edits the search, and Return takes its first result, once there is a search.
+    const bool editing = !field_->text().isEmpty() &&
+                         (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+    if (!typed && !editing)
+        return QWidgetAction::eventFilter(watched, event);
+    menu_->setActiveAction(this);
+    forwarding_ = true;
+    QApplication::sendEvent(field_, event);
+    forwarding_ = false;
+    return true;
+}
 
 QStringList HelpMenuSearch::searchForItems(const QString& search, int limit)
 {
@@ -66,6 +94,8 @@ QWidget* HelpMenuSearch::createWidget(QWidget* parent)
     field->setClearButtonEnabled(true);
     field->setMinimumWidth(200);
     layout->addWidget(field);
+    // Focus given to the menu item goes to its field.
+    holder->setFocusProxy(field);
     field_ = field;
     connect(field, &QLineEdit::textChanged, this, &HelpMenuSearch::fill);
     connect(field, &QLineEdit::returnPressed, this, [this] {

@@ -4,7 +4,7 @@
 // then "Show All Help Topics", which opens the Help window on that search. Choosing an
 // article opens the window on it.
 
-#include "app/tour/HelpTopic.h"
+#include "app/tourcore/HelpTopic.h"
 
 #include <QStringList>
 #include <QWidgetAction>
@@ -38,6 +38,7 @@ public:
 
 protected:
     QWidget* createWidget(QWidget* parent) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fill(const QString& search);
@@ -47,6 +48,7 @@ private:
     QList<QAction*> results_;
     QAction* showAll_ = nullptr;
     QString search_;
+    bool forwarding_ = false;
 };
 
 }  // namespace ostrel

@@ -14,6 +14,7 @@
 #include "app/support/AppTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPointer>
@@ -220,7 +221,7 @@ TEST_F(SetupFlowTest, AnEarlyClickShowsThePageWholeAndBuildsNoneTwice)
             auto* detail = qobject_cast<AskFirstDetail*>(page->detail());
             ASSERT_TRUE(scene && detail);
             EXPECT_EQ(scene->choice(), QStringLiteral("tone"));
-            EXPECT_EQ(detail->cards().at(1)->accessibleDescription(), QStringLiteral("Selected"));
+            EXPECT_TRUE(QAccessible::queryAccessibleInterface(detail->cards().at(1))->state().selected);
         }
         if (click.to == SetupStep::terms) {
             EXPECT_NE(qobject_cast<ICloudScene*>(page->hero()), nullptr);
@@ -363,7 +364,7 @@ TEST_F(SetupFlowTest, AChangeBeforeTheClickShowsOnTheNextPage)
              auto* scene = qobject_cast<AskScene*>(shown.scaffold()->hero());
              auto* detail = qobject_cast<AskFirstDetail*>(shown.scaffold()->detail());
              return scene && scene->choice() == QStringLiteral("tone") && detail &&
-                    detail->cards().at(1)->accessibleDescription() == QStringLiteral("Selected");
+                    QAccessible::queryAccessibleInterface(detail->cards().at(1))->state().selected;
          }},
         {"the documents agreed to", {"Get Started"},
          [](SetupFlow& shown, AppModel&) { shown.navigation().setAgreedToDocs(true); }, "Continue",
@@ -441,7 +442,7 @@ TEST_F(SetupFlowTest, TheAskPageShowsEachChoiceAsItIsMade)
         detail->cards().at(choice.card)->click();
         EXPECT_EQ(scene->choice(), choice.chosen);
         for (int card = 0; card < detail->cards().size(); ++card)
-            EXPECT_EQ(detail->cards().at(card)->accessibleDescription() == QStringLiteral("Selected"),
+            EXPECT_EQ(bool(QAccessible::queryAccessibleInterface(detail->cards().at(card))->state().selected),
                       choice.chosen && card == choice.card)
                 << "card " << card;
     }

@@ -10,12 +10,13 @@ class _Heard:
     """AT-SPI events of `kinds` whose source passes `test`, kept while listening."""
 
     def __init__(self, kinds, test=lambda source: True):
-        self.kinds, self.test, self.events = kinds, test, []
+        self.kinds, self.test, self.events, self.sources = kinds, test, [], []
 
     def _on_event(self, event):
         try:
             if event.source is not None and self.test(event.source):
                 self.events.append((event.type, event.source.description, event.source.name))
+                self.sources.append(event.source)
         except Exception:  # gone while read
             pass
 
@@ -124,4 +125,154 @@ def check_prompt_kind():
         stop(app)
 
 
-GROUPS = {"a11ytimeline": check_timeline_summary, "a11ykind": check_prompt_kind}
+def _showing_heading(frame):
+    """The setup page's title as a screen reader meets it: a heading on screen."""
+    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_HEADING and is_showing(n) and bool(n.name),
+                         limit=24)
+
+
+ASK_CARD = "Read the tone, Who leads, and the mood"
+DOCUMENTS = ("Terms of Use", "Privacy Policy", "Acceptable Use Policy")
+
+
+def check_setup_roles():
+    """A first run: each setup page's title is a heading, the chosen ask card is selected, and
+    the terms' three documents are links."""
+    env = make_home("a11y-setup", first_run=True)
+    app = start(env)
+    try:
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        if not check(frame is not None and showing_node(frame, "Get Started") is not None,
+                     "a11y setup: the first run shows \"Get Started\""):
+            return
+        for page, opener in (("welcome", None), ("ask", "Get Started")):
+            if opener:
+                press_named(frame, opener)
+            heading = wait_until(lambda: _showing_heading(frame), 10, 0.25)
+            check(heading is not None, f"a11y setup: the {page} page's title is a heading "
+                                       f"({heading.name if heading else None!r})")
+        card = showing_node(frame, ASK_CARD)
+        if check(card is not None and press_action(card), "a11y setup: the tone card can be pressed"):
+            chosen = wait_until(lambda: card.getState().contains(pyatspi.STATE_SELECTED), 5)
+            others = [n for n in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
+                                          and n.getState().contains(pyatspi.STATE_SELECTED))]
+            check(bool(chosen) and [n.name for n in others] == [ASK_CARD],
+                  f"a11y setup: the chosen card carries the selected state, alone "
+                  f"({[n.name for n in others]}, description {card.description!r})")
+            press_action(card)
+            check(wait_until(lambda: not card.getState().contains(pyatspi.STATE_SELECTED), 5),
+                  "a11y setup: pressed again, it is no longer selected")
+        press_named(frame, "Continue")
+        if not check(showing_node(frame, "Agree and Continue") is not None, "a11y setup: the terms page"):
+            return
+        heading = wait_until(lambda: _showing_heading(frame), 10, 0.25)
+        check(heading is not None, f"a11y setup: the terms page's title is a heading ({heading.name if heading else None!r})")
+        links = wait_until(lambda: [n for n in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_LINK
+                                                        and is_showing(n))], 10, 0.25) or []
+        check(sorted(n.name for n in links) == sorted(DOCUMENTS),
+              f"a11y setup: the terms' documents are links ({[n.name for n in links]})")
+    finally:
+        stop(app)
+
+
+def find_all(node, test, depth=0, limit=24):
+    """Every node under `node` that passes `test`."""
+    found = []
+    if node is None or depth > limit:
+        return found
+    try:
+        if test(node):
+            found.append(node)
+        for i in range(node.childCount):
+            found += find_all(node.getChildAtIndex(i), test, depth + 1, limit)
+    except Exception:  # a node that went away while it was walked
+        pass
+    return found
+
+
+HELP_TIP = "Open this topic in Ostrel Help"
+
+
+def _help_link(frame, name, prefix):
+    """The help link spoken as `name`, on screen, with its tooltip (AT-SPI's description)."""
+    link = wait_until(lambda: find_matching(frame, lambda n: n.name == name and is_showing(n), limit=24), 30, 0.25)
+    near = [n for n in names_under(frame) if n.startswith(name.split(",")[0])][:4] if link is None else []
+    check(link is not None and link.description == HELP_TIP,
+          f"{prefix}: \"{name}\" is on screen with the tooltip \"{HELP_TIP}\" "
+          f"({link.description if link else None!r}; similar names {near})")
+    return link
+
+
+def check_help_links():
+    """The in-page help links say their topic's title after their own text and open it: the
+    access page's "Learn more", the fit sentence's "Learn more" and the review list's "How
+    redaction works"."""
+    _, app = start_without_access("a11y-help-links-access")
+    try:
+        frame = access_page("a11y help links: ")
+        if frame is not None:
+            link = _help_link(frame, "Learn more, Allow access to chat.db", "a11y help links")
+            if link is not None and press_action(link):
+                window = help_frame()
+                check(window is not None and showing_node(window, "Allow access to chat.db", 10) is not None,
+                      "a11y help links: the access page's link opens its article")
+    finally:
+        stop(app)
+
+    journey = group_file("journey")
+    env, index = journey._long_home("a11y-help-links", flagged=True, settings={
+        "scope.targetID": "chatgpt", "scope.planName": "Free", "page.showInspector": "true"})
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None and journey._open_row(frame, index), "a11y help links: the long conversation"):
+            return
+        frame = ready_frame()
+        journey._fit_reads(frame, "Too long to paste into ChatGPT.", 30)
+        link = _help_link(frame, "Learn more, Too long to paste", "a11y help links")
+        if link is not None and press_action(link):
+            window = help_frame()
+            check(window is not None and showing_node(window, "Too long to paste", 10) is not None,
+                  "a11y help links: the fit sentence's link opens its article")
+        _help_link(frame, "How redaction works, Redact sensitive details", "a11y help links")
+    finally:
+        stop(app)
+
+
+def check_help_menu_typing():
+    """The Help menu opened from the keyboard (Alt+H): typed letters go into its search field,
+    which lists the matching articles in the menu. (An open menu's field is not in the tree;
+    what it found is.)"""
+    env = make_home("a11y-help-search", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "a11y help search: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        bar_item = find_matching(frame, lambda n: n.name == "Help" and n.parent is not None
+                                 and n.parent.getRole() == pyatspi.ROLE_MENU_BAR)
+        menu = bar_item.getChildAtIndex(0) if bar_item is not None and bar_item.childCount else None
+        if not check(menu is not None, "a11y help search: the menu bar has the Help menu"):
+            return
+        press_keys(wid, "alt+h")
+        # The tree keeps what events told it of the menu: ask afresh each time.
+        if not check(wait_until(lambda: menu.clearCache() or is_showing(menu), 5, 0.1),
+                     "a11y help search: Alt+H opens the Help menu"):
+            return
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "type", "--delay", "60", "copy"], check=True)
+
+        def listed(name):
+            return wait_until(lambda: menu.clearCache() or find_matching(menu, lambda n: n.name == name and is_showing(n)
+                                                    and n.getRole() == pyatspi.ROLE_MENU_ITEM, limit=4), 10, 0.25)
+        check(listed("Quick Copy from any app") is not None and listed("Show All Help Topics") is not None,
+              f"a11y help search: typing \"copy\" searches: the menu lists \"Quick Copy from any app\" "
+              f"({[menu.getChildAtIndex(i).name for i in range(min(menu.childCount, 9))]})")
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+    finally:
+        stop(app)
+
+
+GROUPS = {"a11ytimeline": check_timeline_summary, "a11ykind": check_prompt_kind, "a11ysetup": check_setup_roles,
+          "a11yhelplinks": check_help_links, "a11yhelpsearch": check_help_menu_typing}

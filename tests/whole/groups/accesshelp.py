@@ -7,7 +7,7 @@ def check_learn_more():
         frame = access_page("access-help: ")
         if frame is None:
             return
-        if not press_named(frame, "Learn more"):
+        if not press_named(frame, "Learn more, Allow access to chat.db"):
             return
         check(bool(wait_until(lambda: visible_named(app.pid, "Ostrel Help"), 60)),
               "access-help: Learn more opens Ostrel Help")

@@ -1,4 +1,4 @@
-#include "app/tour/HelpTopic.h"
+#include "app/tourcore/HelpTopic.h"
 
 namespace ostrel {
 
