@@ -19,6 +19,7 @@
 #include "ostrelkit/fit/FitText.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,8 @@
 #include <QVariantAnimation>
 
 #include <unicode/calendar.h>
+
+#include <cmath>
 
 namespace ostrel {
 
@@ -75,10 +78,60 @@ private:
     FitAnswer answer_ = FitAnswer::reading;
 };
 
+// The sentence on one line: it asks for its whole width but makes do with less, shortened
+// with an ellipsis, so that the suggestion, the help link and the plan menu beside it keep
+// their room in a narrow header. `text()` is what shows; `whole()` is the sentence.
+class FitSentence::Words final : public QLabel {
+public:
+    explicit Words(QWidget* parent) : QLabel(parent) {}
+
+    void setWhole(const QString& whole)
+    {
+        whole_ = whole;
+        // A screen reader hears the whole sentence, whatever is shown.
+        setAccessibleName(whole);
+        fit();
+        updateGeometry();
+        // A label not yet on screen tells no layout of its new width: tell the row's.
+        if (parentWidget() != nullptr && parentWidget()->layout() != nullptr)
+            parentWidget()->layout()->invalidate();
+    }
+    const QString& whole() const { return whole_; }
+
+    // Rounded up: a width rounded down to whole pixels would shorten the sentence it measures.
+    QSize sizeHint() const override
+    {
+        return {static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(whole_))) + 1,
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(QStringLiteral("M\u2026")), QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QLabel::showEvent(event);
+        fit();
+    }
+
+private:
+    // Until it is laid out on screen the label has no width of its own to fit.
+    void fit() { setText(isVisible() ? fontMetrics().elidedText(whole_, Qt::ElideRight, width()) : whole_); }
+
+    QString whole_;
+};
+
 FitSentence::FitSentence(AppModel& model, PageChrome* chrome, bool reading, bool showsHelp,
                          std::function<void()> onTrim, QWidget* parent)
     : QWidget(parent), model_(model), chrome_(chrome), reading_(reading), showsHelp_(showsHelp),
-      onTrim_(std::move(onTrim)), mark_(new Mark(this)), sentence_(new QLabel(this)),
+      onTrim_(std::move(onTrim)), mark_(new Mark(this)), sentence_(new Words(this)),
       suggestionButton_(new CopperLinkButton(QString(), this)),
       learnMore_(new HelpLink(HelpTopic::tooLong, QStringLiteral("Learn more"), this)), plan_(new PlanMenu(model, this)),
       dim_(new QGraphicsOpacityEffect(this))
@@ -94,7 +147,8 @@ FitSentence::FitSentence(AppModel& model, PageChrome* chrome, bool reading, bool
     layout->addWidget(mark_);
     sentence_->setObjectName(QStringLiteral("fitText"));
     sentence_->setFont(ostrel::font(FontRole::pageLine));
-    layout->addWidget(sentence_);
+    // The sentence gives up room before the suggestion, the link and the plan menu do.
+    layout->addWidget(sentence_, 0);
     suggestionButton_->setObjectName(QStringLiteral("fitSuggestion"));
     suggestionButton_->setFont(ostrel::font(FontRole::pageLine));
     layout->addWidget(suggestionButton_);
@@ -128,7 +182,7 @@ FitAnswer FitSentence::answer() const
 
 QString FitSentence::sentence() const
 {
-    return sentence_->text();
+    return sentence_->whole();
 }
 
 void FitSentence::refresh()
@@ -136,7 +190,7 @@ void FitSentence::refresh()
     const FitAnswer shown = answer();
     mark_->show(shown);
     // The target's name alone: the plan has its own menu beside the sentence.
-    sentence_->setText(QString::fromStdString(FitText::sentence(shown, model_.target().name)));
+    sentence_->setWhole(QString::fromStdString(FitText::sentence(shown, model_.target().name)));
     applyColors();
 
     const FitInputs inputs = model_.fitInputs();

@@ -48,6 +48,7 @@ protected:
 
 private:
     class Mark;
+    class Words;
     void refresh();
     // The sentence's own colour, resolved for the window's scheme as it is now.
     void applyColors();
@@ -60,7 +61,7 @@ private:
     bool showsHelp_;
     std::function<void()> onTrim_;
     Mark* mark_;
-    QLabel* sentence_;
+    Words* sentence_;
     CopperLinkButton* suggestionButton_;
     CopperLinkButton* learnMore_;
     PlanMenu* plan_;

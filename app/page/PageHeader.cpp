@@ -255,7 +255,9 @@ QSize PageHeader::sizeHint() const
 
 QSize PageHeader::minimumSizeHint() const
 {
-    return {howMuch_->sizeHint().width() + 2 * padding, 0};
+    // The panel's shadow lies around the padded content: "How much" needs both to fit whole.
+    const QMargins shadow = panel_->contentsMargins();
+    return {howMuch_->sizeHint().width() + 2 * padding + shadow.left() + shadow.right(), 0};
 }
 
 void PageHeader::showEvent(QShowEvent* event)

@@ -4,8 +4,10 @@
 #include "app/style/Color.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
+#include "app/style/Symbols.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QKeySequence>
 #include <QLabel>
@@ -33,6 +35,26 @@ size_t slot(FloatingControl control)
 {
     return static_cast<size_t>(control) - 1;
 }
+
+// The note on why a selection cannot be redacted: the "info.circle" symbol drawn by the kit
+// in the room the style sheet leaves before the words, on the first line, in the text's ink.
+class RedactNoteLabel final : public QLabel {
+public:
+    explicit RedactNoteLabel(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QFontMetricsF metrics(font());
+        const double side = 12;
+        const double top = 8 + 1 + (metrics.height() - side) / 2;
+        Symbols::paint(painter, QRectF(14, top, side, side), QStringLiteral("info.circle"),
+                       Color::textPrimary().resolved(this));
+    }
+};
 
 }  // namespace
 
@@ -87,7 +109,7 @@ QString TranscriptView::unredactHelp()
 
 TranscriptView::TranscriptView(TranscriptMode mode, Clipboard* clipboard, QWidget* parent)
     : QWidget(parent), mode_(mode), surface_(new TranscriptTextView(mode, clipboard, this)),
-      redact_(new QPushButton(this)), unredact_(new QPushButton(this)), note_(new QLabel(this)),
+      redact_(new QPushButton(this)), unredact_(new QPushButton(this)), note_(new RedactNoteLabel(this)),
       jump_(new QPushButton(QStringLiteral("\u2304"), this))
 {
     redact_->setToolTip(redactHelp());
@@ -249,7 +271,7 @@ void TranscriptView::showControl()
     unredact_->setText(QStringLiteral("\u21A9  ") + QString::fromStdString(actions_.unredactButtonTitle.value_or("")) +
                        QStringLiteral("   ") + native(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)));
     unredact_->setAccessibleName(QString::fromStdString(actions_.unredactButtonTitle.value_or("")));
-    note_->setText(QStringLiteral("\u24D8  ") + QString::fromStdString(actions_.redactNote.value_or("")));
+    note_->setText(QString::fromStdString(actions_.redactNote.value_or("")));
     placeControls();
     if (before == shown_)
         return;
@@ -287,7 +309,8 @@ void TranscriptView::paintControls()
     unredact_->setStyleSheet(QStringLiteral("QPushButton{font-size:13px;font-weight:600;color:%1;padding:8px 14px;"
                                             "border:1px solid %2;border-radius:10px;background:%3;}")
                                  .arg(ink, border, panel));
-    note_->setStyleSheet(QStringLiteral("QLabel{font-size:12px;font-weight:500;color:%1;padding:8px 12px;"
+    // The left padding leaves room for the symbol that RedactNoteLabel draws before the words.
+    note_->setStyleSheet(QStringLiteral("QLabel{font-size:12px;font-weight:500;color:%1;padding:8px 12px 8px 32px;"
                                         "border:1px solid %2;border-radius:10px;background:%3;}")
                              .arg(ink, border, panel));
     jump_->setStyleSheet(QStringLiteral("QPushButton{font-size:13px;font-weight:600;color:%1;border:1px solid %2;"

@@ -29,6 +29,19 @@ constexpr const char* sparklesSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" v
 <path d="M16 13 Q16.4 14.6 18 15 Q16.4 15.4 16 17 Q15.6 15.4 14 15 Q15.6 14.6 16 13 Z"/>
 </svg>)";
 
+// A ring with an "i" in it: the desktop's fonts have no circled letter, and the theme's
+// "about" icon is not this shape in every theme.
+constexpr const char* infoCircleSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+<path fill-rule="evenodd" d="M10 1 A9 9 0 1 1 9.99 1 Z M10 2.6 A7.4 7.4 0 1 0 10.01 2.6 Z"/>
+<circle cx="10" cy="6.1" r="1.2"/>
+<path d="M8.3 8.6 H10.9 V13.9 H12 V15.2 H8 V13.9 H9.2 V9.9 H8.3 Z"/>
+</svg>)";
+
+// A lightning bolt: the theme has none (its "performance" icon is a gauge).
+constexpr const char* boltSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+<path d="M11.6 1 L3.6 11.3 H9.3 L8.2 19 L16.4 8.5 H10.6 Z" stroke="black" stroke-width="0.8" stroke-linejoin="round"/>
+</svg>)";
+
 constexpr const char* markOpenAISvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
 <path fill-rule="evenodd" d="M10 0.5 A9.5 9.5 0 1 1 9.99 0.5 Z
 M10 4.5 A5.5 5.5 0 1 0 10.01 4.5 Z M10 6.7 A3.3 3.3 0 1 1 9.99 6.7 Z"/>
@@ -160,7 +173,7 @@ const std::vector<Entry>& table()
         {"xmark", "window-close-symbolic", nullptr},
         {"checkmark", "object-select-symbolic", nullptr},
         {"exclamationmark.triangle", "dialog-warning-symbolic", nullptr},
-        {"info.circle", "help-about-symbolic", nullptr},
+        {"info.circle", nullptr, infoCircleSvg},
         {"questionmark.circle", "dialog-question-symbolic", nullptr},
         {"lightbulb", "dialog-information-symbolic", nullptr},
         {"lock", "changes-prevent-symbolic", nullptr},
@@ -216,7 +229,7 @@ const std::vector<Entry>& table()
         // The help articles and What's New.
         {"lock.shield", "security-high-symbolic", nullptr},
         {"ruler", "zoom-fit-best-symbolic", nullptr},
-        {"bolt", "power-profile-performance-symbolic", nullptr},
+        {"bolt", nullptr, boltSvg},
         {"macwindow", "window-new-symbolic", nullptr},
         {"chart.bar.xaxis", "x-office-presentation-symbolic", nullptr},
         // The action bar (the Save hero, the empty prompt menu, Export All) and the help.

@@ -2,10 +2,12 @@
 // confirmation for one and for many conversations with and without group chats and flagged
 // items, the progress (0 of 0, a run under way, stopping) and the four kinds of summary.
 
+#include "tools/shots/PictureClock.h"
 #include "tools/shots/Screen.h"
 #include "tools/shots/StillClock.h"
 
 #include "app/documents/BulkExportDriver.h"
+#include "app/paper/TrayScenes.h"
 #include "app/platform/Pools.h"
 #include "app/shell/ExportAllScreens.h"
 #include "app/shell/ExportAllSheet.h"
@@ -41,7 +43,10 @@ public:
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(40, 32, 40, 32);
-        auto* sheet = new BulkExportSheet(driver_, {});
+        // The illustration the application gives the sheet, at rest on the picture's clock.
+        auto* sheet = new BulkExportSheet(driver_, {.makeScene = [this](bool filing) -> QWidget* {
+                                              return new ExportScene(scenes_, BulkExportSheet::sceneHeight, filing);
+                                          }});
         sheet->showPhase(phase);
         after(*sheet);
         if (midway) {
@@ -57,6 +62,13 @@ public:
         resize(BulkExportSheet::width + 80, sheet->sizeHint().height() + 64);
     }
 
+    ~SheetPicture() override
+    {
+        // The sheet and its scene go before the clock and the driver they use.
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            delete child;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -66,6 +78,7 @@ protected:
     }
 
 private:
+    PictureClock scenes_;
     Pools pools_;
     BulkExportDriver driver_;
     std::unique_ptr<StillClock> clock_;

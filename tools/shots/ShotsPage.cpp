@@ -189,6 +189,8 @@ std::unique_ptr<QWidget> header(int width, const std::function<void(PageModel&, 
         setUp(shot, *chrome);
     backdrop->add(view);
     backdrop->finish();
+    // Never narrower than the page lets the header be: the detail column keeps it that wide.
+    width = std::max(width, view->minimumSizeHint().width() + 32);
     backdrop->resize(width, (view->hasHeightForWidth() ? view->heightForWidth(width - 32) : view->sizeHint().height()) + 32);
     return backdrop;
 }

@@ -246,36 +246,44 @@ protected:
     }
 };
 
-std::unique_ptr<QWidget> distillBoard(const std::vector<std::pair<QString, double>>& moments, bool reduced,
-                                      bool smallPage = false)
+// One column of a distill board: caught `seconds` in, under Reduce Motion or not, over a
+// page the stage has measured or one it never did.
+struct Moment {
+    QString title;
+    double seconds;
+    bool reduced = false;
+    bool measured = true;
+};
+
+std::unique_ptr<QWidget> distillBoard(const std::vector<Moment>& moments)
 {
     auto widget = std::make_unique<Board>();
     auto* grid = new QGridLayout(widget.get());
     grid->setContentsMargins(16, 16, 16, 16);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(4);
-    std::vector<std::tuple<SampleColumn*, PictureClock*, double>> columns;
+    std::vector<std::tuple<SampleColumn*, PictureClock*, Moment>> columns;
     int index = 0;
-    for (const auto& [title, seconds] : moments) {
+    for (const Moment& moment : moments) {
         auto* column = new SampleColumn(widget.get());
-        grid->addWidget(caption(title, widget.get()), index / 2 * 2, index % 2);
+        grid->addWidget(caption(moment.title, widget.get()), index / 2 * 2, index % 2);
         grid->addWidget(column, index / 2 * 2 + 1, index % 2);
-        columns.emplace_back(column, &widget->newClock(), seconds);
+        columns.emplace_back(column, &widget->newClock(), moment);
         ++index;
     }
     // The snapshot is of a page on screen.
     widget->show();
     QApplication::processEvents();
-    for (auto& [column, clock, seconds] : columns) {
+    for (auto& [column, clock, moment] : columns) {
         auto* stage = new DistillStage(*clock, column, {}, column);
         column->stage = stage;
         QObject::connect(stage, &DistillStage::drainingChanged, column, qOverload<>(&QWidget::update));
         new DistillOverlay(*stage);
-        stage->setPaperFrame(smallPage ? QRectF() : column->page());
+        stage->setPaperFrame(moment.measured ? column->page() : QRectF());
         stage->setCopyPoint(column->copyButton());
-        Motion::setReduceMotion(reduced);
-        stage->distill(DistillStage::Target::copy, reduced, false);
-        clock->advance(seconds);
+        Motion::setReduceMotion(moment.reduced);
+        stage->distill(DistillStage::Target::copy, moment.reduced, false);
+        clock->advance(moment.seconds);
         Motion::setReduceMotion(false);
     }
     return widget;
@@ -283,13 +291,12 @@ std::unique_ptr<QWidget> distillBoard(const std::vector<std::pair<QString, doubl
 
 const Registration distillRun{{"paper-distill", "the page pinched into a drop that falls onto Copy",
                                [](const ShotContext&) {
-                                   return distillBoard({{"0.2 s", 0.2}, {"0.46 s", 0.46}, {"0.6 s", 0.6}, {"0.7 s", 0.7}},
-                                                       false);
+                                   return distillBoard({{"0.2 s", 0.2}, {"0.46 s", 0.46}, {"0.6 s", 0.6}, {"0.7 s", 0.7}});
                                }}};
 const Registration distillWash{{"paper-distill-wash", "the copper wash: reduced motion, and a page never measured",
                                 [](const ShotContext&) {
-                                    auto board = distillBoard({{"reduced, 0.2 s", 0.2}}, true);
-                                    return board;
+                                    return distillBoard({{"reduced, 0.2 s", 0.2, true, true},
+                                                         {"page never measured, 0.2 s", 0.2, false, false}});
                                 }}};
 
 // A Copy button with the small drop over it.

@@ -1,9 +1,14 @@
 #include "app/page/ConversationListModel.h"
 #include "app/page/ConversationRow.h"
+#include "app/page/FitSentence.h"
+#include "app/page/HowMuchControl.h"
 #include "app/page/PageChrome.h"
 #include "app/page/PageHeader.h"
 #include "app/page/Sidebar.h"
 #include "app/page/TimelineNotices.h"
+#include "app/style/CopperLinkButton.h"
+#include "app/style/SegmentButton.h"
+#include "app/style/Segments.h"
 
 #include "app/support/AppTestSupport.h"
 
@@ -11,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -255,4 +261,57 @@ TEST_F(PageWindowTest, TrimToFitAndShowTimelineReachOnlyTheWindowAsked)
     EXPECT_FALSE(secondChrome.foldedByUser());
     EXPECT_FALSE(firstChrome.timelineExpanded());
     home.settle();
+}
+
+// The narrowest header the page allows stacks its controls: every "How much" segment lies
+// whole inside the panel, and a fit sentence too long for the room that is left ends in an
+// ellipsis before its link instead of being cut mid-word.
+TEST_F(PageWindowTest, TheNarrowestHeaderShowsEveryControlWholeAndShortensTheSentenceWithAnEllipsis)
+{
+    openLargest();
+    ASSERT_TRUE(model->timeline());
+    TokenMeter over = model->meter().value_or(TokenMeter{});
+    over.window = model->plan().window;
+    over.tokens = over.window * 4;
+    model->setMeter(over);
+
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    PageChrome chrome;
+    auto* header = new PageHeader(*model, chrome, {}, &window);
+    column->addWidget(header);
+    column->addStretch(1);
+    window.show();
+    QCoreApplication::processEvents();
+    // Once shown the header has calibrated its estimate, which may mark more segments.
+    window.resize(header->minimumSizeHint().width(), 600);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(header->width(), header->minimumSizeHint().width());
+    EXPECT_EQ(header->controlsLayout(), PageHeader::Layout::stacked);
+
+    // The panel's content, inside its 14-point padding.
+    QWidget* full = header->fitSentence()->parentWidget();
+    const QRect inside = QRect(full->mapTo(header, QPoint(0, 0)), full->size()).adjusted(14, 14, -14, -14);
+    Segments* segments = header->howMuch()->segments();
+    ASSERT_NE(segments, nullptr);
+    for (int i = 0; i < segments->count(); ++i) {
+        QWidget* segment = segments->segment(i);
+        const QRect rect(segment->mapTo(header, QPoint(0, 0)), segment->size());
+        EXPECT_TRUE(inside.contains(rect)) << segments->items()[static_cast<size_t>(i)].title.toStdString() << " at "
+                                           << rect.left() << ".." << rect.right() << " in " << inside.right();
+    }
+
+    FitSentence* fit = header->fitSentence();
+    QLabel* words = nullptr;
+    for (QLabel* label : fit->findChildren<QLabel*>())
+        if (label->objectName() == QLatin1String("fitText"))
+            words = label;
+    ASSERT_NE(words, nullptr);
+    const QString shown = words->text();
+    EXPECT_LE(words->fontMetrics().horizontalAdvance(shown), words->width()) << shown.toStdString() << " is cut";
+    EXPECT_LE(words->geometry().right(), fit->suggestionButton()->geometry().left());
+    EXPECT_NE(shown, fit->sentence()) << "the room is too small for the whole sentence";
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(fit->sentence().startsWith(shown.chopped(1))) << shown.toStdString();
 }

@@ -9,6 +9,9 @@
 #include "app/support/ShownText.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 
 #include <deque>
@@ -233,6 +236,37 @@ TEST(TranscriptViewPlace, ANewVersionOfTheSamePageKeepsTheReadersPlace)
     measureEverything();
     EXPECT_NEAR(surface.scrollOffset(), offset, 1);
     EXPECT_EQ(surface.positionAt(QPointF(100, 100)), topBefore);
+}
+
+// The note's words are all in the font it is set in, and its symbol is drawn beside them:
+// a character the font lacks would show as an empty box.
+TEST_F(TranscriptViewMotion, TheRedactNoteDrawsItsSymbolAndOnlyCharactersItsFontHas)
+{
+    Motion::setInstant(true);
+    const auto view = shown(TranscriptMode::reading);
+    TranscriptActions actions;
+    actions.redactNote = "Select text inside one message.";
+    view->setActions(actions);
+    QLabel* note = nullptr;
+    for (QLabel* label : view->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("Select text inside one message.")))
+            note = label;
+    ASSERT_NE(note, nullptr);
+    const QFontMetrics metrics(note->font());
+    for (const char32_t character : note->text().toUcs4())
+        EXPECT_TRUE(QChar::isSpace(character) || metrics.inFontUcs4(character)) << "U+" << std::hex << static_cast<unsigned>(character);
+
+    // The symbol sits in the room before the words: ink there, in the note's text colour.
+    const QImage image = note->grab().toImage();
+    const QColor ground = image.pixelColor(image.width() - 4, image.height() / 2);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 8; x < 28; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            ink += std::abs(pixel.lightness() - ground.lightness()) > 60 ? 1 : 0;
+        }
+    EXPECT_GT(ink, 10);
+    Motion::setInstant(false);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -75,4 +77,25 @@ TEST(Symbols, EveryThemeSymbolIsInTheIconTheme)
         }
     }
     EXPECT_TRUE(Symbols::icon(QStringLiteral("no.such.symbol")).isNull());
+}
+
+// The desktop's fonts have no circled "i", and its icon theme has no bolt (its nearest icon
+// is a gauge): both are drawings of our own, and each has ink.
+TEST(Symbols, TheBoltAndTheCircledIAreOurOwnDrawings)
+{
+    for (const char* name : {"bolt", "info.circle"}) {
+        const auto found = Symbols::entry(QLatin1String(name));
+        ASSERT_TRUE(found) << name;
+        EXPECT_EQ(found->themeIcon, nullptr) << name;
+        QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        Symbols::paint(painter, QRectF(0, 0, 24, 24), QLatin1String(name), Qt::black);
+        painter.end();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(ink, 30) << name;
+    }
 }
