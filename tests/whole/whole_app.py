@@ -457,13 +457,24 @@ def tray_choose(pid, row_name):
         if event.detail1 == 1 and event.source is not None:
             focused.append(event.source)
 
+    def shown():
+        return set(subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), ""], capture_output=True,
+                                  text=True).stdout.split())
+
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     try:
+        before = shown()
         subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True)
-        time.sleep(0.5)
-        for _ in range(5):
+        # The menu is a window of its own: keys reach it only once it is up, however long a
+        # busy machine takes to show it.
+        if not wait_until(lambda: shown() - before, 60, 0.1):
+            print("      the tray menu's window was not seen", flush=True)
+        for _ in range(8):
+            # Each Down is followed until its row has taken the focus, so that the row looked at
+            # is the one this Down reached and the next Down does not overshoot.
+            seen = len(focused)
             subprocess.run(["xdotool", "key", "Down"], check=True)
-            wait_until(lambda: (pump(), focused)[1], 2)
+            wait_until(lambda: (pump(), len(focused) > seen)[1], 30)
             if focused and focused[-1].name == row_name:
                 break
     finally:
@@ -490,7 +501,7 @@ def open_settings_from_tray(pid):
     Its frame, or None."""
     if not tray_choose(pid, "Settings\u2026"):
         return None
-    found = wait_until(lambda: (pump(), settings_window())[1], 10, 0.25)
+    found = wait_until(lambda: (pump(), settings_window())[1], 60, 0.25)
     if found is None:
         names = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), ""], capture_output=True,
                                text=True).stdout.split()
