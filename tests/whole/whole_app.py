@@ -339,8 +339,8 @@ def check_main_window_and_tray():
         wid = windows[0]
         check(window_size(wid) == (1120, 740), f"main window 1120×740 (got {window_size(wid)})")
         check(minimum_size(wid) == (820, 520), f"minimum 820 by 520 (got {minimum_size(wid)})")
-        time.sleep(0.5)
-        # Below the transcript card, in the page's margin.
+        # Below the transcript card, in the page's margin, once painted.
+        wait_until(lambda: pixel(wid, 900, 733) == "1E1B18", 60, 0.2)
         check(pixel(wid, 900, 733) == "1E1B18", f"dark window background (got {pixel(wid, 900, 733)})")
         check(inet_sockets(app.pid) == [], f"no internet socket ({inet_sockets(app.pid)})")
 
@@ -367,6 +367,23 @@ def tray_icon(pid):
     return None
 
 
+def shown_windows(pid=None):
+    """The ids of the visible X windows, of one process when given."""
+    args = ["xdotool", "search", "--onlyvisible"] + (["--pid", str(pid)] if pid else []) + [""]
+    return set(subprocess.run(args, capture_output=True, text=True).stdout.split())
+
+
+def open_popup(action, pid=None):
+    """Does `action` (what opens a menu) and waits until a new window is up: keys reach a menu
+    only once it is, however long a busy machine takes to show it. False if none came."""
+    before = shown_windows(pid)
+    action()
+    if wait_until(lambda: shown_windows(pid) - before, 60, 0.1):
+        return True
+    print("      no menu window was seen", flush=True)
+    return False
+
+
 def check_tray(app):
     icon = wait_until(lambda: tray_icon(app.pid), 10)
     if not check(icon is not None, "the tray icon is embedded in the tray"):
@@ -379,10 +396,10 @@ def check_tray(app):
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     # A left click opens the same menu as a right click.
-    subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True)
-    time.sleep(0.5)
+    open_popup(lambda: subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True),
+               app.pid)
     subprocess.run(["xdotool", "key", "Down"], check=True)
-    wait_until(lambda: (pump(), focused)[1], 5)
+    wait_until(lambda: (pump(), focused)[1], 60)
     pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
     if not check(bool(focused), "a tray menu row takes focus"):
         return
@@ -459,13 +476,14 @@ def tray_choose(pid, row_name):
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     try:
-        subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True)
-        time.sleep(0.5)
-        for _ in range(5):
-            # Each Down waits for its own row's focus: an earlier row's may still be on its way.
+        open_popup(lambda: subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"],
+                                          check=True), pid)
+        for _ in range(8):
+            # Each Down is followed until its row has taken the focus, so that the row looked at
+            # is the one this Down reached and the next Down does not overshoot.
             seen = len(focused)
             subprocess.run(["xdotool", "key", "Down"], check=True)
-            wait_until(lambda: (pump(), len(focused) > seen)[1], 2)
+            wait_until(lambda: (pump(), len(focused) > seen)[1], 30)
             if focused and focused[-1].name == row_name:
                 break
     finally:
@@ -492,7 +510,7 @@ def open_settings_from_tray(pid):
     Its frame, or None."""
     if not tray_choose(pid, "Settings\u2026"):
         return None
-    found = wait_until(lambda: (pump(), settings_window())[1], 10, 0.25)
+    found = wait_until(lambda: (pump(), settings_window())[1], 60, 0.25)
     if found is None:
         names = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), ""], capture_output=True,
                                text=True).stdout.split()

@@ -38,7 +38,7 @@ TEST_F(SidebarFooterTest, WhileIndexingOnlyTheTurningMarkIsRepainted)
     SidebarFooter footer(*model);
     footer.resize(260, footer.sizeHint().height());
     footer.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&footer));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&footer, 60000));
     model->setIsIndexingContent(true);
     // The line changes with the state: that repaint is the whole footer's.
     QTest::qWait(50);

@@ -126,7 +126,7 @@ TEST_F(SetupScreensTest, ReturnAgreesOnlyOnceBothBoxesAreTicked)
     FirstRunGate gate(*model, services);
     const std::unique_ptr<QWidget> frame = showFirstRun(gate);
     QApplication::setActiveWindow(frame.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), 60000));
     ASSERT_NE(gate.flow(), nullptr);
     SetupNavigation& nav = gate.flow()->navigation();
     auto* terms = toTerms(gate);

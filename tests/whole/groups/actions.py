@@ -103,9 +103,7 @@ def check_actions():
                                and is_showing(n), limit=20)
         if not check(export is not None, "actions: the export menu is on screen"):
             return
-        export.queryAction().doAction(0)
-        pump()
-        time.sleep(0.8)
+        open_popup(lambda: (export.queryAction().doAction(0), pump()), app.pid)
         # The first enabled items: Text file, JSON Lines, PDF.
         subprocess.run(["xdotool", "key", "Down", "Down", "Down", "Return"], check=True)
         target = os.path.join(env["HOME"], "typed", "picked.pdf")

@@ -135,10 +135,9 @@ def _popup_item(name, opener):
     application in the tree: the menu is found through the item that takes focus on Down."""
     focus = _Focus()
     try:
-        opener()
-        time.sleep(0.4)
+        open_popup(opener)
         subprocess.run(["xdotool", "key", "Down"], check=True)
-        wait_until(lambda: (pump(), focus.node)[1], 5)
+        wait_until(lambda: (pump(), focus.node)[1], 60)
         if focus.node is None:
             return None
         menu = focus.node.parent
