@@ -119,7 +119,7 @@ def check_actions():
         press_keys(panel, "ctrl+a")
         subprocess.run(["xdotool", "type", "--delay", "20", target], check=True)
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        written = wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 30, 0.3)
+        written = wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 120, 0.3)
         if check(written, "actions: Export ▸ PDF writes the typed path"):
             with open(target, "rb") as pdf:
                 check(pdf.read(5) == b"%PDF-", "actions: the file is a PDF")

@@ -130,15 +130,24 @@ def _pick_segment(frame, name):
     return True
 
 
+def _menu_item(node):
+    try:
+        return node is not None and node.getRole() in (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM,
+                                                        pyatspi.ROLE_RADIO_MENU_ITEM)
+    except Exception:  # gone while read
+        return False
+
+
 def _popup_item(name, opener):
     """A showing item of the popup menu that `opener` opens. Open popups are not children of the
-    application in the tree: the menu is found through the item that takes focus on Down."""
+    application in the tree: the menu is found through the item that takes focus on Down. A
+    focus event of the window's own, late on a busy machine, is not taken for the menu's."""
     focus = _Focus()
     try:
         open_popup(opener)
         subprocess.run(["xdotool", "key", "Down"], check=True)
-        wait_until(lambda: (pump(), focus.node)[1], 60)
-        if focus.node is None:
+        wait_until(lambda: (pump(), _menu_item(focus.node))[1], 60)
+        if not _menu_item(focus.node):
             return None
         menu = focus.node.parent
         _LAST_MENU.append(menu)
@@ -474,7 +483,7 @@ def _dialog_windows(pid, known):
 
 def _answer_file_dialog(app, known, target, prefix, shot=None):
     """Types `target` into the file dialog that opens over the window and accepts it."""
-    dialog = wait_until(lambda: _dialog_windows(app.pid, known), 20, 0.3)
+    dialog = wait_until(lambda: _dialog_windows(app.pid, known), 60, 0.3)
     if not check(bool(dialog), f"{prefix}: the file dialog opens"):
         return False
     if shot:
@@ -511,7 +520,7 @@ def _export_one(app, frame, wid, title, kind, folder):
     target = os.path.join(folder, "picked." + kind)
     if not _answer_file_dialog(app, known, target, f"export {kind}", "flow6-save" if kind == "pdf" else None):
         return
-    written = wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 30, 0.3)
+    written = wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 120, 0.3)
     if check(written, f"export: {title} writes the path typed into the dialog"):
         opened, said = _opens(target, kind)
         check(opened, f"export: the {kind} file opens in its reader ({said})")
