@@ -265,6 +265,16 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
     for (auto signal : {&AppModel::redactionsChanged, &AppModel::armedUnredactChanged,
                         &AppModel::scrollTargetChanged, &AppModel::selectionOutputRangeChanged})
         connect(&model_, signal, this, [this] { refreshTranscript(); });
+    // A borrow of the model's selection (Quick Copy, a copy from the command line) puts this
+    // page back when it ends: the reader comes back to where they were, not to the top.
+    connect(&model_, &AppModel::quickCopyReturnChanged, this, [this] {
+        if (transcript_ == nullptr)
+            return;
+        if (model_.quickCopyReturn())
+            transcript_->surface()->keepPlace();
+        else
+            transcript_->surface()->endKeepingPlace();
+    });
     connect(&model_, &AppModel::exportNoticeChanged, this, [this] { refreshNotices(); });
     connect(&model_, &AppModel::redactionNoticeChanged, this, [this] { refreshNotices(); });
     connect(&model_, &AppModel::pendingFindChanged, this, [this] {

@@ -84,6 +84,13 @@ public:
     // it stays on screen and everything the view does (selection, copy, screen readers) acts
     // on that one, while a target or a jump to the end asked for meanwhile waits for the new one.
     void setText(std::shared_ptr<const SurfaceText> text, const QString& scrollKey);
+    // The page on screen is coming back after another one (the model's selection is only
+    // borrowed): the next text installed under its key opens where the reader stands now,
+    // with the same paragraph at the top, instead of at the top of the page.
+    void keepPlace();
+    // The borrow is over: the next page installed takes the kept place if it is the kept one;
+    // a place not taken then (or a page that never left the screen) is forgotten.
+    void endKeepingPlace();
     // The text on screen.
     const std::shared_ptr<const SurfaceText>& text() const { return text_; }
     // Whether a text given is still being indexed.
@@ -286,6 +293,18 @@ private:
     QPixmap shownBefore_;
     // The scroll position the top piece was last held at, and the offset it stood for.
     std::optional<std::pair<int, double>> heldOffset_;
+    // The page that is coming back (keepPlace) and, once another page took its place, where
+    // the reader stood on it: the start of the piece at the top of the view, how far into that
+    // piece the top stood, and the caret.
+    struct KeptPlace {
+        QString scrollKey;
+        bool left = false;  // another page took its place; the rest is filled in then
+        int64_t topAt = 0;
+        double within = 0;
+        int64_t caret = 0;
+        bool ended = false;  // the borrow is over: the next page installed settles it
+    };
+    std::optional<KeptPlace> keptPlace_;
     QTimer* heightPass_;
     std::unique_ptr<ParagraphMeasurer> measurer_;
     std::function<void(std::function<void()>)> indexingExecutor_;

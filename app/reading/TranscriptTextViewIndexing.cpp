@@ -222,6 +222,21 @@ void TranscriptTextView::reindex()
     takeIndex(makeIndex(indexJob(text_, false)));
 }
 
+void TranscriptTextView::keepPlace()
+{
+    keptPlace_.reset();
+    if (text_)
+        keptPlace_ = KeptPlace{scrollKey_};
+}
+
+void TranscriptTextView::endKeepingPlace()
+{
+    if (keptPlace_ && !keptPlace_->left)
+        keptPlace_.reset();  // the page never left the screen
+    else if (keptPlace_)
+        keptPlace_->ended = true;
+}
+
 void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceText> text, const QString& scrollKey)
 {
     pending_.reset();
@@ -252,6 +267,22 @@ void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceT
     if (inPlace && callbacks_.replacing)
         callbacks_.replacing();
 
+    // The page to come back to is leaving: where the reader stands on it now is the place.
+    if (keptPlace_ && !keptPlace_->left && !sameKey && text_ && scrollKey_ == keptPlace_->scrollKey &&
+        index_.size() > 0) {
+        const double offset = heldOffset_ && heldOffset_->first == kept ? heldOffset_->second : kept;
+        const size_t piece = index_.paragraphAtHeight(std::max(0.0, offset - verticalInset));
+        keptPlace_->left = true;
+        keptPlace_->topAt = index_.range(piece).location;
+        keptPlace_->within = std::max(0.0, offset - paragraphTop(piece));
+        keptPlace_->caret = caret_;
+    }
+    // It comes back once; after the borrow, the first page installed settles it either way.
+    std::optional<KeptPlace> returning;
+    if (keptPlace_ && keptPlace_->left && !sameKey && keptPlace_->scrollKey == scrollKey)
+        returning = std::exchange(keptPlace_, std::nullopt);
+    else if (keptPlace_ && keptPlace_->ended)
+        keptPlace_.reset();
     const std::optional<ReadingEdit::Change> change = indexed.change;
     std::vector<std::pair<size_t, size_t>> aligned = std::move(indexed.aligned);
     text_ = std::move(text);
@@ -289,6 +320,14 @@ void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceT
         } else {
             verticalScrollBar()->setValue(std::min(kept, verticalScrollBar()->maximum()));
         }
+    } else if (returning && index_.size() > 0) {
+        // The page the reader left for a borrowed selection is back: the same place again.
+        const KeptPlace& place = *returning;
+        anchor_ = caret_ = std::min(place.caret, length);
+        const size_t piece = index_.paragraphAt(std::clamp<int64_t>(place.topAt, 0, length));
+        const double exact = paragraphTop(piece) + std::min(place.within, index_.height(piece));
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(exact)));
+        heldOffset_ = std::make_pair(verticalScrollBar()->value(), exact);
     } else {
         anchor_ = caret_ = 0;
         verticalScrollBar()->setValue(0);

@@ -1,5 +1,8 @@
 #include "app/reading/TranscriptDetail.h"
 
+#include "app/intents/AppModelIntents.h"
+#include "app/intents/IntentRunner.h"
+
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 #include "app/reading/EdgeFade.h"
@@ -9,6 +12,7 @@
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/EventsUntil.h"
 #include "app/support/ShownText.h"
 
 #include <QApplication>
@@ -21,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <variant>
 
 namespace ostrel {
 namespace {
@@ -575,6 +581,82 @@ TEST_F(TranscriptDetailTest, ModeAndInspectorAreStoredSettingsThePageFollows)
     ASSERT_NE(detail->transcriptView(), nullptr);
     EXPECT_EQ(detail->transcriptView()->surface()->mode(), TranscriptMode::reading);
     EXPECT_FALSE(detail->showsInspector());
+}
+
+// A copy from the command line borrows the model: it opens the other conversation, copies
+// it and puts the reader's own back. The reader comes back to the place they left.
+TEST_F(TranscriptDetailTest, ACopyOfAnotherConversationLeavesTheReaderAtTheirPlace)
+{
+    using namespace std::chrono_literals;
+    model->completeWelcome();
+    model->acceptLegal();
+    // The generated history holds look-alike secrets; here the copy itself is the point.
+    for (SecretCategory category : allSecretCategories)
+        model->setDetector(category, false);
+    ASSERT_GE(model->conversations().size(), 2u);
+    const auto detail = page(TranscriptMode::reading);
+    open();
+    const std::string mainID = *model->selectedID();
+    ASSERT_NE(detail->transcriptView(), nullptr);
+    TranscriptTextView* text = detail->transcriptView()->surface();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !text->isIndexing() && text->text() != nullptr; }));
+    QScrollBar* bar = text->verticalScrollBar();
+    ASSERT_GE(bar->maximum(), 1200) << "the conversation is too short to scroll";
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    const int place = bar->value();
+    const QPointF atTop(text->viewport()->width() / 2.0, text->topInset() + 40.0);
+    const std::optional<int64_t> shownAtTop = text->positionAt(atTop);
+    ASSERT_TRUE(shownAtTop);
+
+    const auto other = std::min_element(
+        model->conversations().begin() + 1, model->conversations().end(),
+        [](const Conversation& a, const Conversation& b) { return a.messageCount < b.messageCount; });
+    std::optional<IntentRunner::CopyOutcome> outcome;
+    IntentRunner(std::make_shared<AppModelIntents>(*model))
+        .copy(other->id, DatePreset::all, std::string("claude"),
+              [&outcome](IntentRunner::CopyOutcome o) { outcome = std::move(o); });
+    for (int i = 0; i < 600 && !outcome; ++i)
+        home.advance(40ms, 40ms);
+    ASSERT_TRUE(outcome) << "the copy never ended";
+    ASSERT_TRUE(std::holds_alternative<IntentRunner::Copied>(*outcome))
+        << std::get<OstrelIntentError>(*outcome).message();
+    home.settle();
+    ASSERT_EQ(model->selectedID(), mainID);
+
+    // The page of the reader's conversation is back on screen, built from its records again.
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        home.settle();
+        return detail->transcriptView() != nullptr && detail->reading().document() != nullptr &&
+               detail->reading().document()->source() == model->coloredTranscript() &&
+               detail->transcriptView()->surface()->text() == detail->reading().document() &&
+               !detail->transcriptView()->surface()->isIndexing();
+    }));
+    text = detail->transcriptView()->surface();
+    bar = text->verticalScrollBar();
+    QCoreApplication::processEvents();
+    // The heights above are estimated afresh for the new build, so the scroll value may move
+    // a little; what the reader sees at the top is what must stay.
+    EXPECT_GT(bar->value(), place / 2) << "the page started afresh instead of at the reader's place";
+    const std::optional<int64_t> shownNow = text->positionAt(atTop);
+    ASSERT_TRUE(shownNow);
+    EXPECT_NEAR(static_cast<double>(*shownNow), static_cast<double>(*shownAtTop), 40.0)
+        << "another paragraph stands at the top";
+
+    // The place comes back once, for the borrow: a switch of the reader's own starts afresh.
+    auto settledOn = [&](const std::string& id) {
+        model->select(id);
+        return test::processEventsUntil([&] {
+            home.settle();
+            return detail->transcriptView() != nullptr && detail->reading().document() != nullptr &&
+                   detail->reading().document()->source() == model->coloredTranscript() &&
+                   detail->transcriptView()->surface()->text() == detail->reading().document() &&
+                   !detail->transcriptView()->surface()->isIndexing();
+        });
+    };
+    ASSERT_TRUE(settledOn(other->id));
+    ASSERT_TRUE(settledOn(mainID));
+    EXPECT_EQ(detail->transcriptView()->surface()->verticalScrollBar()->value(), 0);
 }
 
 }  // namespace
