@@ -152,25 +152,43 @@ def check_copied_face(frame, wid, scheme):
     if not check(rest is not None, f"landing: the hero holds still before the copy ({scheme})"):
         return
     _keep_crop(rest, f"landing-hero-{scheme}-rest")
-    hero.queryAction().doAction(0)
-    copied = None
-    deadline = time.monotonic() + 5
-    while time.monotonic() < deadline:
+
+    def name_of_hero():
         try:
-            name = hero.name
+            return hero.name
         except Exception:  # gone while read
+            return None
+
+    copied = None
+    # The Copied face lasts about a second and a half; on a busy machine one look (the walk to
+    # the button and a grab of the window) can take longer than that, so a copy whose face was
+    # not caught is made again, up to a few times, once the button is back at rest.
+    for _ in range(6):
+        wait_until(lambda: name_of_hero() != "Copied", 60, 0.1)
+        hero.queryAction().doAction(0)
+        deadline = time.monotonic() + 30
+        seen_copied = False
+        while time.monotonic() < deadline:
+            name = name_of_hero()
+            if name is None:
+                break
+            if name != "Copied":
+                if seen_copied:
+                    break  # the face came and went between two looks
+                # The warning, when the history holds flagged items: go ahead, as above.
+                go_ahead = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                         and is_showing(n) and " anyway (" in n.name, limit=20)
+                if go_ahead is not None:
+                    go_ahead.queryAction().doAction(0)
+            else:
+                seen_copied = True
+            crop = _hero_crop(wid, hero) if name == "Copied" else None
+            if crop is not None and _success_share(crop) > 0.3:
+                copied = crop
+                break
+            time.sleep(0.05)
+        if copied is not None:
             break
-        if name != "Copied":
-            # The warning, when the history holds flagged items: go ahead, as above.
-            go_ahead = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
-                                     and " anyway (" in n.name, limit=20)
-            if go_ahead is not None:
-                go_ahead.queryAction().doAction(0)
-        crop = _hero_crop(wid, hero) if name == "Copied" else None
-        if crop is not None and _success_share(crop) > 0.3:
-            copied = crop
-            break
-        time.sleep(0.05)
     if copied is not None:
         _keep_crop(copied, f"landing-hero-{scheme}-copied")
     check(copied is not None and _success_share(rest) < 0.02,
@@ -182,7 +200,8 @@ def check_copied_face(frame, wid, scheme):
     check(len(mark) >= 8 and len(resting ^ mark) >= max(8, len(mark) // 3),
           f"landing: the Copied face draws a check mark where the copy glyph was in {scheme} "
           f"({len(mark)} white pixels, {len(resting ^ mark)} differing from the resting glyph's {len(resting)})")
-    time.sleep(2.5)  # the button back at rest
+    check(bool(wait_until(lambda: name_of_hero() != "Copied", 60, 0.1)),
+          f"landing: the hero comes back to rest after the copy in {scheme}")
 
 
 def _copied_span(hero, press):
