@@ -43,6 +43,17 @@ protected:
         model->select(largest->id);
         home.settle();
     }
+
+    // The largest conversation open with a meter at four times the paste window.
+    void openLargestTooLong()
+    {
+        openLargest();
+        ASSERT_TRUE(model->timeline());
+        TokenMeter over = model->meter().value_or(TokenMeter{});
+        over.window = model->plan().window;
+        over.tokens = over.window * 4;
+        model->setMeter(over);
+    }
 };
 
 }  // namespace
@@ -223,13 +234,7 @@ TEST_F(PageWindowTest, TheHeaderTakesTheHeightOfItsUnfoldingTimeline)
 
 TEST_F(PageWindowTest, TrimToFitAndShowTimelineReachOnlyTheWindowAsked)
 {
-    openLargest();
-    ASSERT_TRUE(model->timeline());
-    // Too long: the meter says four times the paste window.
-    TokenMeter over = model->meter().value_or(TokenMeter{});
-    over.window = model->plan().window;
-    over.tokens = over.window * 4;
-    model->setMeter(over);
+    ASSERT_NO_FATAL_FAILURE(openLargestTooLong());
 
     QWidget first;
     QWidget second;
@@ -268,12 +273,7 @@ TEST_F(PageWindowTest, TrimToFitAndShowTimelineReachOnlyTheWindowAsked)
 // ellipsis before its link instead of being cut mid-word.
 TEST_F(PageWindowTest, TheNarrowestHeaderShowsEveryControlWholeAndShortensTheSentenceWithAnEllipsis)
 {
-    openLargest();
-    ASSERT_TRUE(model->timeline());
-    TokenMeter over = model->meter().value_or(TokenMeter{});
-    over.window = model->plan().window;
-    over.tokens = over.window * 4;
-    model->setMeter(over);
+    ASSERT_NO_FATAL_FAILURE(openLargestTooLong());
 
     QWidget window;
     auto* column = new QVBoxLayout(&window);
