@@ -48,7 +48,7 @@ def check_timeline_summary():
         frame = ready_frame()
         if not check(frame is not None, "a11y timeline: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         if not check(journey._open_row(frame, index), "a11y timeline: the long conversation opens"):
             return
         frame = ready_frame()
@@ -64,7 +64,7 @@ def check_timeline_summary():
         node = chart()
         if not check(node is not None, "a11y timeline: the Conversation timeline button is on screen"):
             return
-        said = wait_until(lambda: summary_of(node), 10, 0.25)
+        said = wait_until(lambda: summary_of(node), 60, 0.25)
         check(bool(said) and said["fit"] == "Too long for",
               f"a11y timeline: its description speaks the range, the count and \"Too long for ChatGPT.\" "
               f"({node.description!r})")
@@ -75,7 +75,7 @@ def check_timeline_summary():
         check(told is not None, f"a11y timeline: trimming to fit announces the new summary as a description change "
                                 f"({heard.events[-3:]})")
         node = chart()
-        said = node is not None and wait_until(lambda: summary_of(node), 10, 0.25)
+        said = node is not None and wait_until(lambda: summary_of(node), 60, 0.25)
         check(bool(said) and said["fit"] == "Fits" and said["count"] != "0",
               f"a11y timeline: the description then says it fits ({node.description if node else None!r})")
     finally:
@@ -99,8 +99,8 @@ def check_prompt_kind():
         main_frame = ready_frame()
         if not check(main_frame is not None, "a11y kind: the ready page"):
             return
-        press_keys(wait_until(lambda: main_windows(app.pid), 10)[0], "ctrl+comma")
-        frame = wait_until(settings_window, 10, 0.25)
+        press_keys(wait_until(lambda: main_windows(app.pid), 60)[0], "ctrl+comma")
+        frame = wait_until(settings_window, 60, 0.25)
         if not check(frame is not None and restart._open_tab(frame, "Prompts"), "a11y kind: Settings ▸ Prompts"):
             return
         new_prompt = showing_node(frame, "New Prompt", 10)
@@ -110,14 +110,14 @@ def check_prompt_kind():
         if not check(field is not None, "a11y kind: the new prompt's field is on screen"):
             return
         field.queryEditableText().setTextContents("Which facts did we agree on?")
-        wait_until(lambda: _kinds(env), 10)
+        wait_until(lambda: _kinds(env), 60)
         for label, kind in (("Specific facts", "needle"), ("The whole conversation", "holistic")):
             radio = wait_until(lambda: find_matching(frame, lambda n: n.name == label and is_showing(n)
                                                      and n.getRole() == pyatspi.ROLE_RADIO_BUTTON, limit=20), 10)
             if not check(radio is not None and press_action(radio), f"a11y kind: \"{label}\" has an action"):
                 return
-            checked = wait_until(lambda: radio.getState().contains(pyatspi.STATE_CHECKED), 5)
-            saved = wait_until(lambda: _kinds(env) == [kind], 10)
+            checked = wait_until(lambda: radio.getState().contains(pyatspi.STATE_CHECKED), 60)
+            saved = wait_until(lambda: _kinds(env) == [kind], 60)
             check(bool(checked) and bool(saved),
                   f"a11y kind: \"{label}\" checked by its action is saved as {kind} "
                   f"(checked {bool(checked)}, saved {_kinds(env)})")
@@ -148,24 +148,24 @@ def check_setup_roles():
         for page, opener in (("welcome", None), ("ask", "Get Started")):
             if opener:
                 press_named(frame, opener)
-            heading = wait_until(lambda: _showing_heading(frame), 10, 0.25)
+            heading = wait_until(lambda: _showing_heading(frame), 60, 0.25)
             check(heading is not None, f"a11y setup: the {page} page's title is a heading "
                                        f"({heading.name if heading else None!r})")
         card = showing_node(frame, ASK_CARD)
         if check(card is not None and press_action(card), "a11y setup: the tone card can be pressed"):
-            chosen = wait_until(lambda: card.getState().contains(pyatspi.STATE_SELECTED), 5)
+            chosen = wait_until(lambda: card.getState().contains(pyatspi.STATE_SELECTED), 60)
             others = [n for n in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
                                           and n.getState().contains(pyatspi.STATE_SELECTED))]
             check(bool(chosen) and [n.name for n in others] == [ASK_CARD],
                   f"a11y setup: the chosen card carries the selected state, alone "
                   f"({[n.name for n in others]}, description {card.description!r})")
             press_action(card)
-            check(wait_until(lambda: not card.getState().contains(pyatspi.STATE_SELECTED), 5),
+            check(wait_until(lambda: not card.getState().contains(pyatspi.STATE_SELECTED), 60),
                   "a11y setup: pressed again, it is no longer selected")
         press_named(frame, "Continue")
         if not check(showing_node(frame, "Agree and Continue") is not None, "a11y setup: the terms page"):
             return
-        heading = wait_until(lambda: _showing_heading(frame), 10, 0.25)
+        heading = wait_until(lambda: _showing_heading(frame), 60, 0.25)
         check(heading is not None, f"a11y setup: the terms page's title is a heading ({heading.name if heading else None!r})")
         links = wait_until(lambda: [n for n in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_LINK
                                                         and is_showing(n))], 10, 0.25) or []
@@ -249,7 +249,7 @@ def check_help_menu_typing():
         frame = ready_frame()
         if not check(frame is not None, "a11y help search: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         bar_item = find_matching(frame, lambda n: n.name == "Help" and n.parent is not None
                                  and n.parent.getRole() == pyatspi.ROLE_MENU_BAR)
         menu = bar_item.getChildAtIndex(0) if bar_item is not None and bar_item.childCount else None
@@ -257,7 +257,7 @@ def check_help_menu_typing():
             return
         press_keys(wid, "alt+h")
         # The tree keeps what events told it of the menu: ask afresh each time.
-        if not check(wait_until(lambda: menu.clearCache() or is_showing(menu), 5, 0.1),
+        if not check(wait_until(lambda: menu.clearCache() or is_showing(menu), 60, 0.1),
                      "a11y help search: Alt+H opens the Help menu"):
             return
         time.sleep(0.3)

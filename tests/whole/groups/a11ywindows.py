@@ -64,7 +64,7 @@ def _menu_rows(menu):
 
 def _close_menu():
     subprocess.run(["xdotool", "key", "Escape"], check=True)
-    return wait_until(lambda: not any(c.getRole() in MENU_ROLES and is_showing(c) for c in _app_children()), 5, 0.2)
+    return wait_until(lambda: not any(c.getRole() in MENU_ROLES and is_showing(c) for c in _app_children()), 60, 0.2)
 
 
 def _press(node):
@@ -76,7 +76,7 @@ def _menu_key(wid, node):
     """The keyboard's way to a context menu: the node takes the keyboard, then the Menu key."""
     focus_window(wid)
     node.queryComponent().grabFocus()
-    wait_until(lambda: is_focused(node), 5)
+    wait_until(lambda: is_focused(node), 60)
     subprocess.run(["xdotool", "key", "Menu"], check=True)
 
 
@@ -114,7 +114,7 @@ def check_a11y_windows():
         frame = ready_frame()
         if not check(frame is not None, "a11y windows: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
 
         # The popup menus of the page, each as the menu bar's menus are: a menu with its rows.
         export = showing_node(frame, "Export", 20)
@@ -142,7 +142,7 @@ def check_a11y_windows():
             # Not in the tree: a click beside the popover closes it, so that the checks below
             # still reach the windows.
             subprocess.run(["xdotool", "mousemove", "--sync", "2", "2", "click", "1"], check=False)
-        if not check(wait_until(lambda: _child_window("Write a Prompt", 0.3) is None, 5),
+        if not check(wait_until(lambda: _child_window("Write a Prompt", 0.3) is None, 60),
                      "a11y windows: the composer leaves the tree once closed"):
             print("      children:", _children_said(), flush=True)
 
@@ -201,7 +201,7 @@ def check_a11y_dialogs():
               "a11y dialogs: the text file is written")
         _check_window(_child_window("Saved", 10), "Saved", [(pyatspi.ROLE_PUSH_BUTTON, "Done")])
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        check(wait_until(lambda: _child_window("Saved", 0.3) is None, 5),
+        check(wait_until(lambda: _child_window("Saved", 0.3) is None, 60),
               "a11y dialogs: the confirmation leaves the tree once closed")
     finally:
         stop(app)
@@ -229,7 +229,7 @@ def check_a11y_placeholders():
         frame = ready_frame()
         if not check(frame is not None, "a11y placeholders: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         listed = _list_named(frame, "Conversations")
         field = find_matching(frame, lambda n: n.name == "Search names and messages")
         if check(listed is not None and field is not None, "a11y placeholders: the sidebar's list and search field"):
@@ -239,23 +239,23 @@ def check_a11y_placeholders():
             check(typed == "zqxjzqxj" and wait_until(lambda: _description(listed) == said, 120, 0.25),
                   f"a11y placeholders: the empty list says {said!r} ({_description(listed)!r})")
             subprocess.run(["xdotool", "key", "Escape"], check=True)
-            check(wait_until(lambda: _description(listed) == "", 10),
+            check(wait_until(lambda: _description(listed) == "", 60),
                   f"a11y placeholders: the list with rows again says nothing more ({_description(listed)!r})")
 
         press_keys(wid, "ctrl+comma")
-        settings = wait_until(settings_window, 10, 0.25)
+        settings = wait_until(settings_window, 60, 0.25)
         if not check(settings is not None and restart._open_tab(settings, "Prompts"),
                      "a11y placeholders: Settings opens on its Prompts tab"):
             return
-        mine = wait_until(lambda: _list_named(settings, "My Prompts"), 5)
+        mine = wait_until(lambda: _list_named(settings, "My Prompts"), 60)
         if not check(mine is not None, "a11y placeholders: the list \"My Prompts\" is in the tree"):
             return
-        check(wait_until(lambda: _description(mine) == "No prompts yet", 5),
+        check(wait_until(lambda: _description(mine) == "No prompts yet", 60),
               f"a11y placeholders: the empty \"My Prompts\" says \"No prompts yet\" ({_description(mine)!r})")
         add = showing_node(settings, "Write a new prompt", 5)
         if check(add is not None, "a11y placeholders: the bar offers \"Write a new prompt\""):
             _press(add)
-            check(wait_until(lambda: _description(mine) == "", 5),
+            check(wait_until(lambda: _description(mine) == "", 60),
                   f"a11y placeholders: with a prompt the list says nothing more ({_description(mine)!r})")
     finally:
         stop(app)

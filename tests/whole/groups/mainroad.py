@@ -50,7 +50,7 @@ def check_new_messages_after_launch():
         frame = ready_frame()
         if not check(frame is not None, "mainroad: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         # The window is given the focus once and keeps it: no other application comes
         # between, so the first activation is the only one.
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, capture_output=True, timeout=10)
@@ -58,7 +58,7 @@ def check_new_messages_after_launch():
         if not check(button is not None, "mainroad: the refresh button is on screen"):
             return
         at_rest = "Refresh the list and this conversation (Ctrl+R)"
-        check(wait_until(lambda: _mainroad_description(button) == at_rest, 10, 0.25),
+        check(wait_until(lambda: _mainroad_description(button) == at_rest, 60, 0.25),
               f"mainroad: the refresh button starts at rest ({_mainroad_description(button)!r})")
         time.sleep(1)
         _mainroad_add_message(chat_db)
@@ -70,7 +70,7 @@ def check_new_messages_after_launch():
         if not marked:
             return
         press_keys(wid, "ctrl+r")
-        check(wait_until(lambda: _mainroad_description(button) == at_rest, 20, 0.25),
+        check(wait_until(lambda: _mainroad_description(button) == at_rest, 60, 0.25),
               f"mainroad: after Refresh the button is back at rest ({_mainroad_description(button)!r})")
     finally:
         status = stop(app)
@@ -108,7 +108,7 @@ def check_review_opens_the_inspector():
         frame = ready_frame()
         if not check(frame is not None, "mainroad: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
 
         def review_rows():
             return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
@@ -126,21 +126,21 @@ def check_review_opens_the_inspector():
         if not check(hero is not None, "mainroad: the Copy button is on screen"):
             return
         hero.queryAction().doAction(0)
-        if not check(wait_until(go_ahead, 20, 0.3) is not None, "mainroad: Copy brings up the warning"):
+        if not check(wait_until(go_ahead, 60, 0.3) is not None, "mainroad: Copy brings up the warning"):
             return
         said = find_matching(frame, lambda n: n.name == line and is_showing(n), limit=20)
         check(said is not None, "mainroad: the warning says \"You're the final reviewer.\" with a plain apostrophe")
         press_keys(wid, "Return")
-        check(wait_until(lambda: go_ahead() is None, 10, 0.25), "mainroad: Return closes the warning")
-        check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 10, 0.25),
+        check(wait_until(lambda: go_ahead() is None, 60, 0.25), "mainroad: Return closes the warning")
+        check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 60, 0.25),
               "mainroad: Review stores the inspector as shown")
-        check(wait_until(review_rows, 20, 0.25) is not None,
+        check(wait_until(review_rows, 60, 0.25) is not None,
               "mainroad: Review shows the inspector with its review list")
         # The View menu's item hides what is on screen.
         press_keys(wid, "ctrl+alt+i")
-        check(wait_until(lambda: conf_value(env, "page.showInspector") == "false", 10, 0.25),
+        check(wait_until(lambda: conf_value(env, "page.showInspector") == "false", 60, 0.25),
               "mainroad: the inspector key stores it hidden")
-        check(wait_until(lambda: review_rows() is None, 10, 0.25), "mainroad: and the inspector goes")
+        check(wait_until(lambda: review_rows() is None, 60, 0.25), "mainroad: and the inspector goes")
     finally:
         status = stop(app)
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")

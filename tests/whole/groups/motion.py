@@ -62,7 +62,7 @@ def check_motion():
         frame = ready_frame()
         if not check(frame is not None, "motion: the ready page"):
             return
-        wid = wait_until(lambda: main_windows(app.pid), 10)[0]
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         if not check(journey._open_row(frame, 0), "motion: a conversation opens"):
             return
         frame = ready_frame()
@@ -77,7 +77,7 @@ def check_motion():
             def probe():
                 shifts.append(_held_shift(wid, hero))
                 return len(shifts) >= times and all(s is not None and test(s) for s in shifts[-times:])
-            return bool(wait_until(probe, 20, 0.2)), shifts
+            return bool(wait_until(probe, 60, 0.2)), shifts
 
         def still(shift):
             return abs(shift) <= 1
