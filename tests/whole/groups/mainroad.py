@@ -21,26 +21,6 @@ def _mainroad_showing(frame, test, timeout=20):
     return wait_until(probe, timeout, 0.25)
 
 
-def _mainroad_add_message(chat_db):
-    """One message newer than every other, committed by another connection into a
-    one-to-one chat."""
-    db = _sqlite3.connect(chat_db)
-    try:
-        chat, handle = db.execute(
-            "SELECT c.ROWID, h.ROWID FROM chat c JOIN chat_handle_join ch ON ch.chat_id = c.ROWID"
-            " JOIN handle h ON h.ROWID = ch.handle_id WHERE c.style = 45 LIMIT 1").fetchone()
-        newest = db.execute("SELECT MAX(date) FROM message").fetchone()[0]
-        date = newest + (1_000_000_000 if newest > 10**12 else 1)
-        cursor = db.execute("INSERT INTO message (guid, text, date, is_from_me, handle_id, service, item_type,"
-                            " associated_message_type) VALUES (?, ?, ?, 0, ?, 'iMessage', 0, 0)",
-                            ("mainroad-new-activity", "Still on for tomorrow?", date, handle))
-        db.execute("INSERT INTO chat_message_join (chat_id, message_id, message_date) VALUES (?, ?, ?)",
-                   (chat, cursor.lastrowid, date))
-        db.commit()
-    finally:
-        db.close()
-
-
 def check_new_messages_after_launch():
     env = make_home("mainroad-poll")
     chat_db = os.path.join(env["HOME"], "Library", "Messages", "chat.db")
@@ -61,7 +41,7 @@ def check_new_messages_after_launch():
         check(wait_until(lambda: _mainroad_description(button) == at_rest, 60, 0.25),
               f"mainroad: the refresh button starts at rest ({_mainroad_description(button)!r})")
         time.sleep(1)
-        _mainroad_add_message(chat_db)
+        group_file("lifecycle")._add_newest_message(chat_db)
         changed = time.monotonic()
         # Polling runs every 10 seconds: the mark comes at the next poll or the one after.
         marked = wait_until(lambda: _mainroad_description(button) == "New messages", 30, 0.5)
