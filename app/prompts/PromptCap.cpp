@@ -20,16 +20,16 @@ size_t PromptCap::count(QStringView text)
 }
 
 PromptCap::Decision PromptCap::decide(QStringView current, qsizetype from, qsizetype length, QStringView inserted,
-                                      size_t limit)
+                                      size_t cap)
 {
     from = std::clamp<qsizetype>(from, 0, current.size());
     length = std::clamp<qsizetype>(length, 0, current.size() - from);
-    return decide(count(current), current.mid(from, length), inserted, limit);
+    return decide(count(current), current.mid(from, length), inserted, cap);
 }
 
-PromptCap::Decision PromptCap::decide(size_t currentCount, QStringView replaced, QStringView inserted, size_t limit)
+PromptCap::Decision PromptCap::decide(size_t currentCount, QStringView replaced, QStringView inserted, size_t cap)
 {
-    const auto allowance = static_cast<long long>(limit) - static_cast<long long>(currentCount) +
+    const auto allowance = static_cast<long long>(cap) - static_cast<long long>(currentCount) +
                            static_cast<long long>(count(replaced));
     if (allowance < 0)
         return Decision{false, true, 0};

@@ -29,11 +29,11 @@ struct PromptCap {
     // many characters of `inserted` are counted as could ever fit, so a huge paste costs
     // what a text of the allowance does.
     static Decision decide(QStringView current, qsizetype from, qsizetype length, QStringView inserted,
-                           size_t limit = PromptCap::limit);
+                           size_t cap = PromptCap::limit);
     // The same change for a caller that keeps the count of its text: `currentCount`
     // characters, of which `replaced` goes.
     static Decision decide(size_t currentCount, QStringView replaced, QStringView inserted,
-                           size_t limit = PromptCap::limit);
+                           size_t cap = PromptCap::limit);
 
     // The characters of a text, as the cap and the count see them.
     static size_t count(QStringView text);

@@ -51,6 +51,8 @@ public:
         return static_cast<int>(selected.end());
     }
     void setCursorPosition(int position) override { view()->setSelection({position, 0}); }
+    // The widget's texts (name, description) stay the widget's; this is the text interface's.
+    using QAccessibleWidget::text;
     QString text(int start, int end) const override { return view()->shownText({start, std::max(0, end - start)}); }
     int characterCount() const override
     {

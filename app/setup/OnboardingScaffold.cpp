@@ -122,8 +122,8 @@ QPointF OnboardingScaffold::slideOffset(double distance, bool forward, bool inse
 {
     if (reduceMotion)
         return {};
-    const double side = forward ? 1.0 : -1.0;
-    return {(inserting ? side : -side) * distance, 0};
+    const double sign = forward ? 1.0 : -1.0;
+    return {(inserting ? sign : -sign) * distance, 0};
 }
 
 // The parts of a page that slide when it changes, each with its distance and wait.

@@ -22,8 +22,8 @@ SetupScenes SetupScenes::paper(Scheduler& scheduler, std::function<void()> drip)
             return new EmptyScene(scheduler, height, parallax);
         },
         .askChoice = [](QWidget* scene, const std::optional<std::string>& choice) {
-            if (auto* ask = qobject_cast<AskScene*>(scene))
-                ask->setChoice(choice ? std::optional<QString>(QString::fromStdString(*choice)) : std::nullopt);
+            if (auto* askScene = qobject_cast<AskScene*>(scene))
+                askScene->setChoice(choice ? std::optional<QString>(QString::fromStdString(*choice)) : std::nullopt);
         },
     };
 }

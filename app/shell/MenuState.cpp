@@ -6,6 +6,8 @@ namespace ostrel {
 
 namespace {
 
+using C = MenuCommand;
+
 // File ▸ Export As names a format as the action bar's export menu does, then asks where.
 std::string exportAsTitle(ExportFormat format)
 {
@@ -21,7 +23,6 @@ void MenuState::set(MenuCommand command, std::string title, bool enabled, bool c
 
 MenuState MenuState::of(const MenuInputs& in)
 {
-    using C = MenuCommand;
     MenuState state;
     const bool ready = in.ready();
     const bool open = in.conversationOpen();

@@ -16,6 +16,8 @@ public:
     StillClock(const StillClock&) = delete;
     StillClock& operator=(const StillClock&) = delete;
 
+    // The driver's own step, which moves by no time here.
+    using QAnimationDriver::advance;
     // Starts the animations asked for since the last step, then moves them all on.
     void advance(int milliseconds)
     {

@@ -10,7 +10,6 @@ namespace {
 
 std::optional<QKeySequence> markedKeys(const QString& mac)
 {
-    QKeyCombination combination(Qt::NoModifier, Qt::Key_unknown);
     Qt::KeyboardModifiers modifiers;
     for (qsizetype i = 0; i + 1 < mac.size(); ++i) {
         switch (mac[i].unicode()) {

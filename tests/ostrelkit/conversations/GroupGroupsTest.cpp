@@ -124,12 +124,12 @@ TEST(GroupGrouping, ListOrderAndNormalizedNames)
         summaries[i].guid = std::string(1, static_cast<char>('c' - i));  // c, b, a
         summaries[i].lastMessageDate = Date{i == 0 ? 5.0 : 1.0};
     }
-    const auto conversations = Conversations::groupGroups(summaries, {}, {}, {}, {}, {}, {}, "US");
-    ASSERT_EQ(conversations.size(), 3u);
-    EXPECT_EQ(conversations[0].id, "chat:c");
-    EXPECT_EQ(conversations[1].id, "chat:a");
-    EXPECT_EQ(conversations[2].id, "chat:b");
-    EXPECT_EQ(conversations[1].identifiers, (TextSet{"h3"}));
+    const auto ordered = Conversations::groupGroups(summaries, {}, {}, {}, {}, {}, {}, "US");
+    ASSERT_EQ(ordered.size(), 3u);
+    EXPECT_EQ(ordered[0].id, "chat:c");
+    EXPECT_EQ(ordered[1].id, "chat:a");
+    EXPECT_EQ(ordered[2].id, "chat:b");
+    EXPECT_EQ(ordered[1].identifiers, (TextSet{"h3"}));
 
     EXPECT_EQ(Conversations::normalizedGroupName(" STRASSE\u2003 Gang\n"), "strasse gang");
     EXPECT_EQ(Conversations::normalizedGroupName("Cafe\u0301"), "caf\u00e9");

@@ -177,10 +177,10 @@ TEST(MessageRowQuery, AttachmentsOncePerMessageInJoinOrder)
     EXPECT_TRUE(two[1].isSticker);
     EXPECT_EQ(attachments.at(other).at(0).emojiDescription, "a cat");
 
-    const auto none = db.read([&](SqliteConnection& c) {
+    const auto noAttachments = db.read([&](SqliteConnection& c) {
         return Extractor::loadAttachments(c, {}, SchemaSnapshot::load(c, SchemaSnapshot::allTables()));
     });
-    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(noAttachments.empty());
 }
 
 TEST(MessageRowQuery, MissingAttachmentTablesGiveNoAttachments)
