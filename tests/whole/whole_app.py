@@ -118,12 +118,15 @@ def make_home(name, database=None, settings=None, raw_database=None, first_run=F
 
 
 def generated(messages, cache_name):
+    """A sample database kept beside the run's folder for later runs. Runs side by side may
+    each make it: each writes a file of its own and renames it into place."""
     path = os.path.join(os.path.dirname(WORK), "whole-cache", cache_name)
     if not os.path.exists(path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        subprocess.run([OSTREL_KIT, "sample-db", path + ".part", "--messages", str(messages)], check=True,
+        part = f"{path}.part-{os.getpid()}"
+        subprocess.run([OSTREL_KIT, "sample-db", part, "--messages", str(messages)], check=True,
                        stdout=subprocess.DEVNULL)
-        os.rename(path + ".part", path)
+        os.rename(part, path)
     return path
 
 
@@ -174,6 +177,13 @@ def is_ready_title(name):
     """The main window's title past loading (which shows none): "Ostrel", or the open
     conversation's name and range; never the Settings, Help or Quick Copy windows."""
     return bool(name) and not name.startswith("Ostrel ")
+
+
+def scoped_title(frame, timeout=60):
+    """The main window's title once it names the open conversation and, after the dash, its
+    scope: the ready page may come before the conversation's count and dates reach the title.
+    What the title is at the timeout otherwise."""
+    return wait_until(lambda: frame.name if " \u2014 " in (frame.name or "") else None, timeout, 0.25) or frame.name
 
 
 def ready_frame(timeout=120):
@@ -1142,6 +1152,11 @@ def feature_groups():
     return found
 
 
+# Seconds the longest groups take on two idle cores; runs that share the groups take these
+# first. A group not named here comes after them, in its file's order.
+LONG_GROUPS = {"loading": 191, "journey-export": 66, "journey-keys-fit": 55, "setup": 52}
+
+
 def main():
     tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                              "--SetDockType", "true", "--transparent", "false"],
@@ -1165,9 +1180,26 @@ def main():
     only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]
     if os.environ.get("OSTREL_WHOLE_SMALL") == "1":
         groups.pop("loading")
+    # Runs side by side share the groups out through OSTREL_WHOLE_CLAIMS, a folder where a
+    # run takes a group by making the file of its name: each group runs once, in the first run
+    # to take it, and the longest are taken first so that the runs end near each other.
+    claims = os.environ.get("OSTREL_WHOLE_CLAIMS")
+    if claims:
+        os.makedirs(claims, exist_ok=True)
+        groups = dict(sorted(groups.items(), key=lambda item: -LONG_GROUPS.get(item[0], 0)))
+
+    def taken(name):
+        if not claims:
+            return True
+        try:
+            os.close(os.open(os.path.join(claims, name), os.O_CREAT | os.O_EXCL | os.O_WRONLY))
+            return True
+        except FileExistsError:
+            return False
+
     try:
         for name, run in groups.items():
-            if not only or name in only:
+            if (not only or name in only) and taken(name):
                 # A group that breaks off fails as one check; the groups after it still run.
                 began = time.monotonic()
                 try:

@@ -243,9 +243,23 @@ def _instance_commands(env, app, frame, conversations):
     check(wait_until(lambda: frame.name.startswith(target["name"]), 20, 0.25),
           f"instance: the running window opens {target['name']} ({frame.name})")
     check(app.poll() is None and len(main_windows(app.pid)) == 1, "instance: still one process with one main window")
-    lingering = [p for p in os.listdir("/proc") if p.isdigit() and p != str(app.pid)
-                 and os.path.exists(f"/proc/{p}/exe") and os.path.realpath(f"/proc/{p}/exe") == os.path.realpath(OSTREL)]
+    lingering = [p for p in _ostrel_processes_of(env["HOME"]) if p != str(app.pid)]
     check(not lingering, f"instance: no other ostrel process stays ({lingering})")
+
+
+def _ostrel_processes_of(home):
+    """The ostrel processes running with this home, whatever other runs do beside this one."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.path.realpath(f"/proc/{pid}/exe") != os.path.realpath(OSTREL):
+                continue
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                if f"HOME={home}".encode() in environ.read().split(b"\0"):
+                    found.append(pid)
+        except OSError:  # gone, or not ours to read
+            pass
+    return found
 
 
 # ---- flow 10: the database changes while Ostrel runs

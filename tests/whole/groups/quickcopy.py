@@ -37,9 +37,7 @@ def check_quick_copy():
                                (lambda text: text if text and text != "nothing yet" else None)(clipboard_text()), 30, 1)
         if not check(bool(main_copy), "quick copy: the main window copies its conversation"):
             return
-        # The window's title once its page is there (on a slow machine the ready page may come
-        # before the conversation's count and dates reach the title).
-        title = frame.name
+        title = scoped_title(frame)
         set_clipboard("before quick copy")
 
         other = subprocess.Popen(["xmessage", "-geometry", "300x100+10+600", "another application"],

@@ -50,7 +50,7 @@ def check_flow_quick_copy():
         if not check(frame is not None, "flow 7: the ready page"):
             return
         main_wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        title = frame.name
+        title = scoped_title(frame)
         keep_shots(main_wid, "flow7-main")
 
         # The tray's "Quick Copy…" opens the panel with the keyboard, as the hot key does.
