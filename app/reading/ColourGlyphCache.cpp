@@ -23,8 +23,23 @@ struct OneLine {
     double descent = 0;
     double leading = 0;
     double pen = 0;  // where the text after the anchor starts
+    // How far the glyph of the text's last character reaches past its advance: Qt takes a
+    // line's width as reaching that far when it ends on that character.
+    double overhang = 0;
     QList<QGlyphRun> runs;  // the glyphs of the text after the anchor
 };
+
+// How far the first glyph of `runs` reaches past its advance (nothing for one that stays
+// within it), as Qt's line breaking measures it.
+double overhangOf(const QList<QGlyphRun>& runs)
+{
+    if (runs.isEmpty() || runs.front().glyphIndexes().isEmpty())
+        return 0;
+    const QRawFont font = runs.front().rawFont();
+    const quint32 glyph = runs.front().glyphIndexes().front();
+    const double advance = font.advancesForGlyphIndexes(QList<quint32>{glyph}).value(0).x();
+    return std::max(0.0, font.boundingRect(glyph).right() - advance);
+}
 
 // Lays `text` out on one line after `anchor`, the character whose script it takes: the fonts
 // Qt falls back to for a character depend on the script it is written in. A letter follows it,
@@ -51,11 +66,15 @@ OneLine layOutAfter(const QString& anchor, const QString& text, const QFont& fon
     const double pen = line.cursorToX(start);
     QList<QGlyphRun> glyphs = layout.glyphRuns(start, static_cast<int>(text.size()));
     glyphs.removeIf([](const QGlyphRun& run) { return run.isEmpty() || !run.rawFont().isValid(); });
+    // Qt measures the reach of the glyph cluster that holds the last character, from its first glyph.
+    QList<QGlyphRun> last = layout.glyphRuns(start + static_cast<int>(text.size()) - 1, 1);
+    last.removeIf([](const QGlyphRun& run) { return run.isEmpty() || !run.rawFont().isValid(); });
     return {line.cursorToX(start + static_cast<int>(text.size())) - pen,
             line.ascent(),
             line.descent(),
             line.leading(),
             pen,
+            overhangOf(last),
             glyphs};
 }
 
@@ -161,8 +180,11 @@ std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::make(const QFon
             const OneLine fitted = layOutAfter(anchor, standIn, spaced);
             const bool ordinary = std::none_of(fitted.runs.begin(), fitted.runs.end(),
                                                [this](const QGlyphRun& run) { return isColourFont(run.rawFont()); });
+            // The same reach past the advance, so that a line ending on the stand-in is as full as
+            // one ending on the cluster and breaks at the same place.
             if (ordinary && fitted.width == alone.width && fitted.ascent == alone.ascent &&
-                fitted.descent == alone.descent && fitted.leading == alone.leading) {
+                fitted.descent == alone.descent && fitted.leading == alone.leading &&
+                fitted.overhang == alone.overhang) {
                 shape->standIn = standIn;
                 shape->standInFont = spaced;
                 shape->breaksAlike = everywhere;

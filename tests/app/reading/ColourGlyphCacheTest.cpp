@@ -275,6 +275,47 @@ TEST(ColourGlyphCache, StandInsStayExactAfterAFontIsAdded)
     layOutAll();
 }
 
+// A line that ends on a stood-in cluster is as full as one that ends on the cluster: the
+// ordinary character standing in may reach past its advance (the sun in the monospace font
+// does, the football does not), which Qt counts when the line ends on it. Swept across the
+// last pixel the cluster ends in, in 64ths of a pixel, the line breaks in the same place.
+TEST(ColourGlyphCache, LinesEndingOnAStandInBreakAsOnTheCluster)
+{
+    ColourGlyphCache cache;
+    if (!hasColourEmoji())
+        GTEST_SKIP() << "no colour bitmap emoji font";
+    const TranscriptMode mode = TranscriptMode::raw;
+    for (const char16_t* cluster : {u"⚽", u"🎂", u"🤣", u"👩🏽‍🍳"}) {
+        SCOPED_TRACE(QString::fromUtf16(cluster).toStdString());
+        const U16String payload = u"Goal for the home side " + U16String(cluster) + u" and more\n";
+        const std::shared_ptr<const SurfaceText> text = test::shownText(mode, payload);
+        const ParagraphIndex index(text->styled().text, ParagraphIndex::Breaks::allTerminators);
+        const size_t piece = index.paragraphAt(0);
+        const UnitRange range = index.pieces()->range(piece);
+        const auto at = text->styled().text.find(cluster, static_cast<size_t>(range.location));
+        ASSERT_NE(at, U16String::npos);
+        const int end = static_cast<int>(at - range.location + std::char_traits<char16_t>::length(cluster));
+        double height = 0;
+        const auto wide = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, mode, 10000,
+                                                          ColorScheme::light, height, true);
+        const QTextLine line = wide->lineAt(0);
+        const double reach = line.x() + line.cursorToX(end);
+        for (int step = -8; step <= 64; ++step) {
+            SCOPED_TRACE(testing::Message() << "width " << step << "/64 past the cluster's end");
+            const double width = reach + step / 64.0;
+            double plainHeight = 0;
+            const auto plain = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, mode, width,
+                                                               ColorScheme::light, plainHeight, true);
+            std::vector<ColourGlyphCache::Drawn> placed;
+            const auto laid = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, mode, width,
+                                                              ColorScheme::light, height, true, &cache, &placed);
+            ASSERT_FALSE(placed.empty()) << "the cluster is stood in for";
+            ASSERT_EQ(height, plainHeight);
+            ASSERT_TRUE(sameLines(*laid, *plain));
+        }
+    }
+}
+
 // A shape is kept for a cluster in one font: another size, family or spacing gets its own,
 // fitted to that font; a cluster Qt draws from an ordinary font gets none.
 TEST(ColourGlyphCache, ShapesAreKeptPerFontAndOnlyForColourGlyphs)
