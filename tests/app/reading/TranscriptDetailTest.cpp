@@ -549,10 +549,14 @@ TEST_F(TranscriptDetailTest, NavigatingSelectsTheRangeOnEitherPage)
         open();
         ASSERT_TRUE(model->renderedResult());
         const U16String& text = model->renderedResult()->text();
-        // The last three characters of the last message, as find would bring them into view.
-        const size_t last = text.find_last_not_of(u"\n ");
-        ASSERT_GT(last, 3U);
-        const TextRange word{static_cast<int64_t>(last - 2), 3};
+        // The last word of the last message, as find would bring it into view. It is taken
+        // whole from after the space before it: the spaces that indent a message's later
+        // lines in the transcript are not on the reading page, where a range snaps to the
+        // text that is.
+        const size_t end = text.find_last_not_of(u"\n ") + 1;
+        ASSERT_GT(end, 1U);
+        const size_t start = text.find_last_of(u"\n ", end - 1) + 1;
+        const TextRange word{static_cast<int64_t>(start), static_cast<int64_t>(end - start)};
         model->navigate(word);
         QApplication::processEvents();
         TranscriptTextView* surface = detail->transcriptView()->surface();
