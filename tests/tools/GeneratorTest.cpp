@@ -605,6 +605,28 @@ TEST(SampleNumbers, LuhnAndIbanChecks)
     EXPECT_EQ(sample::iban("DE", "370400440532013000"), "DE89 3704 0044 0532 0130 00");
 }
 
+// A seed gives the same texts whichever compiler built the generator: the draws that make
+// up one text are taken in the order they are written, not in the order a compiler happens to
+// evaluate the operands of one expression. Pinned by a digest (FNV-1a) of thousands of texts of
+// every kind, which one generator build gave and every other must give.
+TEST(SampleText, ASeedGivesTheSameTextsWithAnyCompiler)
+{
+    sample::Rng rng(7);
+    std::string all;
+    for (int i = 0; i < 3000; ++i)
+        (all += sample::messageText(rng)) += '|';
+    for (int kind = 0; kind < sample::sensitiveKindCount; ++kind)
+        for (int i = 0; i < 30; ++i)
+            (all += sample::sensitiveText(static_cast<sample::Sensitive>(kind), rng)) += '|';
+    for (int i = 0; i < 30; ++i)
+        (all += sample::linkUrl(rng)) += '|';
+    uint64_t digest = 0xcbf29ce484222325ull;
+    for (const char c : all)
+        digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    EXPECT_EQ(all.size(), 151337U);
+    EXPECT_EQ(digest, 0x75762e38107f05e2ull);
+}
+
 TEST(Generator, SameSeedSameFileOtherSeedOtherFile)
 {
     TempDir dir;

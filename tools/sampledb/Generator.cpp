@@ -607,7 +607,8 @@ std::vector<Slot> Writer::planSlots()
                 // A new exchange: some day in the chat's life, in waking hours.
                 const int64_t day = (chat.start + static_cast<int64_t>(rng_.below(static_cast<uint64_t>(span)))) /
                                     daySeconds * daySeconds;
-                t = day + rng_.between(7, 22) * 3600 + rng_.between(0, 3599);
+                const int64_t hour = rng_.between(7, 22);
+                t = day + hour * 3600 + rng_.between(0, 3599);
             } else {
                 const uint64_t roll = rng_.below(100);
                 t += roll < 70 ? rng_.between(4, 120) : roll < 95 ? rng_.between(120, 1800) : rng_.between(1800, 10800);

@@ -2,7 +2,9 @@
 
 // The generator's own random numbers: xoshiro256** seeded through splitmix64. Every
 // draw is defined here bit for bit, so a seed gives the same database with any standard
-// library (the std distributions differ between implementations).
+// library (the std distributions differ between implementations). With any compiler too,
+// as long as no expression holds two draws: the operands of `+` or a call's arguments are
+// evaluated in an order each compiler picks, so draws are taken one statement at a time.
 
 #include <cstddef>
 #include <cstdint>

@@ -293,7 +293,9 @@ std::string customTapbackEmoji(Rng& rng)
 
 std::string linkUrl(Rng& rng)
 {
-    return "https://" + std::string(rng.pick(linkHosts)) + "/" + std::string(rng.pick(linkPaths));
+    const std::string_view host = rng.pick(linkHosts);
+    const std::string_view path = rng.pick(linkPaths);
+    return "https://" + std::string(host) + "/" + std::string(path);
 }
 
 std::string caption(Rng& rng)
@@ -342,14 +344,18 @@ std::string messageText(Rng& rng)
             if (sentence[0] >= 'a' && sentence[0] <= 'z')
                 sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
         } else {
-            sentence = std::string(rng.pick(openers)) + (rng.chance(500'000) ? ", " : "! ") + sentence;
+            const std::string_view opener = rng.pick(openers);
+            const char* const joint = rng.chance(500'000) ? ", " : "! ";
+            sentence = std::string(opener) + joint + sentence;
         }
         if (rng.chance(250'000))
             (sentence += ' ') += emoji(rng);
         return sentence;
     }
     if (roll < 720) {
-        std::string text = "Meet at " + std::string(pickView(rng, places)) + " " + std::string(pickView(rng, times)) + "?";
+        const std::string_view place = pickView(rng, places);
+        const std::string_view time = pickView(rng, times);
+        std::string text = "Meet at " + std::string(place) + " " + std::string(time) + "?";
         if (rng.chance(300'000))
             (text += ' ') += emoji(rng);
         return text;
@@ -381,10 +387,15 @@ std::string messageText(Rng& rng)
     }
     if (roll < 960)
         return foreignText(rng);
-    if (roll < 980)
-        return std::string(rng.pick(sentences)) + "\n" + std::string(rng.pick(shortReplies));
-    return std::string(rng.pick(openers)) + " " + std::string(rng.pick(sentences)) + " " +
-           std::string(rng.pick(sentences));
+    if (roll < 980) {
+        const std::string_view sentence = rng.pick(sentences);
+        const std::string_view reply = rng.pick(shortReplies);
+        return std::string(sentence) + "\n" + std::string(reply);
+    }
+    const std::string_view opener = rng.pick(openers);
+    const std::string_view first = rng.pick(sentences);
+    const std::string_view second = rng.pick(sentences);
+    return std::string(opener) + " " + std::string(first) + " " + std::string(second);
 }
 
 std::string sensitiveText(Sensitive kind, Rng& rng)
@@ -424,14 +435,19 @@ std::string sensitiveText(Sensitive kind, Rng& rng)
     }
     case Sensitive::PhoneNumber:
         return "New number, save it: (312) 555-01" + digits(rng, 2);
-    case Sensitive::StreetAddress:
-        return "The party is at " + std::to_string(rng.between(10, 9999)) + " " + std::string(rng.pick(streets)) +
-               ", " + std::string(rng.pick(cities));
+    case Sensitive::StreetAddress: {
+        const int64_t number = rng.between(10, 9999);
+        const std::string_view street = rng.pick(streets);
+        const std::string_view city = rng.pick(cities);
+        return "The party is at " + std::to_string(number) + " " + std::string(street) + ", " + std::string(city);
+    }
     case Sensitive::WifiPassword:
     {
         constexpr std::string_view words[] = {"BlueMoon", "Sunflower", "tacocat", "Harbor", "Quokka"};
-        return "Wi-Fi: GuestNet-" + digits(rng, 2) + "\nPassword: " + std::string(rng.pick(words)) + "-" +
-               digits(rng, 4) + "!";
+        const std::string network = digits(rng, 2);
+        const std::string_view word = rng.pick(words);
+        const std::string number = digits(rng, 4);
+        return "Wi-Fi: GuestNet-" + network + "\nPassword: " + std::string(word) + "-" + number + "!";
     }
     case Sensitive::Iban: {
         if (rng.chance(300'000))

@@ -31,13 +31,18 @@ U16String emojiConversation(int lines)
         if (line % 40 == 0)
             text += u"## 2024-06-01 (Sat)\n";
         std::string body = line % 2 ? "9:41 Them:" : "9:42 Me:";
-        if (line % 7 == 3)
-            body += " " + sample::foreignText(rng) + " " + sample::emoji(rng);
+        if (line % 7 == 3) {
+            body += " " + sample::foreignText(rng);
+            body += " " + sample::emoji(rng);
+        }
         const int count = 4 + static_cast<int>(rng.next() % 24);
         for (int w = 0; w < count; ++w)
             body += " " + (w % 2 ? sample::emoji(rng) : sample::shortReply(rng));
-        if (line % 5 == 0)
-            body += " " + sample::emoji(rng) + sample::emoji(rng) + sample::emoji(rng);
+        if (line % 5 == 0) {
+            body += " ";
+            for (int e = 0; e < 3; ++e)
+                body += sample::emoji(rng);
+        }
         text += toUtf16(body) + u"\n";
     }
     return text;
