@@ -66,3 +66,13 @@ if(OSTREL_LLD)
     add_link_options(-fuse-ld=lld)
   endif()
 endif()
+
+# ostrel_sanitized_speed(TARGET): TARGET is code the tests spend most of their time in (the
+# decoder, the kit, the sample generator). In a Debug build with the sanitizers it is
+# compiled with -O1, as the sanitizers advise for usable speed: their reports stay exact,
+# and the tests that read a database or make a sample one take about half the time.
+function(ostrel_sanitized_speed target)
+  if(OSTREL_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
