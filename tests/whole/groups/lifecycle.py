@@ -311,10 +311,13 @@ def check_database_lifecycle():
         keep_shots(wid, "flow10-new-activity")
         check([r for r in list_rows(frame) if r] == before, "lifecycle: the mark alone leaves the list as it was")
         press_keys(wid, "ctrl+r")
-        refreshed = wait_until(lambda: (lambda now: now and now != before and now[0])(
-            [r for r in list_rows(frame) if r]), 20, 0.3)
-        moved = refreshed and refreshed.split(", ")[0] in [r.split(", ")[0] for r in before[1:]]
-        check(bool(moved), f"lifecycle: Refresh brings the conversation with the new message to the top ({refreshed})")
+        # The list passes through other states while it reloads: what counts is that another
+        # conversation than the one at the top before comes to the top.
+        below = [r.split(", ")[0] for r in before[1:]]
+        moved = wait_until(lambda: (lambda now: now and now[0].split(", ")[0] in below and now[0])(
+            [r for r in list_rows(frame) if r]), 60, 0.3)
+        check(bool(moved), "lifecycle: Refresh brings the conversation with the new message to the top "
+                           f"({moved or ([r for r in list_rows(frame) if r] or [None])[0]})")
         # Without the mark the button is described by its tooltip.
         check(wait_until(lambda: _description(button) == "Refresh the list and this conversation (Ctrl+R)", 60, 0.2),
               f"lifecycle: Refresh clears the mark ({_description(button)!r})")

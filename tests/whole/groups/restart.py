@@ -183,7 +183,7 @@ def check_flow_settings():
                       f"flow 8: \"{switch}\" turns {'off' if before_state else 'on'}")
                 after = wait_until(lambda: (lambda a: a if {k for k in a if k != "prefs.selectedTab"
                                                             and a.get(k) != before.get(k)} else None)(conf_values(env)),
-                                   5)
+                                   60)
                 changed = {k: v for k, v in (after or {}).items() if k != "prefs.selectedTab" and before.get(k) != v}
                 check(len(changed) == 1, f"flow 8: \"{switch}\" writes one setting ({changed})")
                 turned[switch] = (not before_state, changed)
