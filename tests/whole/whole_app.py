@@ -326,7 +326,9 @@ def keep_shots(wid, name, on_our_bus=True):
     set_portal_scheme(found)
     if len(backgrounds) == 2:
         back = backgrounds[order[0]]
-        settled_picture(wid, lambda points: not _darker(back, points) and not _darker(points, back), 5)
+        # Back in the scheme it was found in before anything else looks at it: the next
+        # pictures of this window take whatever it shows as the scheme the desktop has.
+        settled_picture(wid, lambda points: not _darker(back, points) and not _darker(points, back))
     light, dark = backgrounds.get("light", ["?"]), backgrounds.get("dark", ["?"])
     check(len(backgrounds) == 2, f"{name}: the window's background is light, then dark ({light[0]} / {dark[0]})")
 
