@@ -248,14 +248,16 @@ def _instance_commands(env, app, frame, conversations):
 
 
 def _ostrel_processes_of(home):
-    """The ostrel processes running with this home, whatever other runs do beside this one."""
+    """The ostrel processes running with this home on this run's X server, whatever other runs
+    do beside this one (a run in another copy of the tree may use the same paths)."""
     found = []
+    ours = {f"HOME={home}".encode(), f"DISPLAY={os.environ['DISPLAY']}".encode()}
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             if os.path.realpath(f"/proc/{pid}/exe") != os.path.realpath(OSTREL):
                 continue
             with open(f"/proc/{pid}/environ", "rb") as environ:
-                if f"HOME={home}".encode() in environ.read().split(b"\0"):
+                if ours <= set(environ.read().split(b"\0")):
                     found.append(pid)
         except OSError:  # gone, or not ours to read
             pass
