@@ -268,11 +268,18 @@ void OstrelApp::viewSettingsChanged()
 
 void OstrelApp::desktopAppearanceChanged()
 {
-    if (services_.desktop != nullptr)
-        setSystemColorScheme(
-            portalColorScheme(services_.desktop->read(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"))));
-    else
+    // With no preference from the desktop the scheme is that of the palette the desktop gave
+    // the application, judged once, before the first palette of ours replaces it: judged
+    // later, a desktop going from dark back to its default would leave the windows dark.
+    if (!desktopPaletteScheme_) {
         setSystemColorScheme(std::nullopt);
+        desktopPaletteScheme_ = systemColorScheme();
+    }
+    std::optional<ColorScheme> preferred;
+    if (services_.desktop != nullptr)
+        preferred =
+            portalColorScheme(services_.desktop->read(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme")));
+    setSystemColorScheme(preferred.value_or(*desktopPaletteScheme_));
     QApplication::setPalette(shellPalette(systemColorScheme()));
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window == main_ || window == help_ || window == settings_)

@@ -142,6 +142,7 @@ private:
     AppIconController iconController_;
     UpdaterController updater_;
     TriggerGate quickCopyGate_;
+    std::optional<ColorScheme> desktopPaletteScheme_;
     std::unique_ptr<QuickCopyController> quickCopy_;
     std::unique_ptr<MenuBarItem> menuBarItem_;
     std::unique_ptr<UndoMenuState> undoMenu_;

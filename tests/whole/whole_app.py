@@ -328,7 +328,8 @@ def keep_shots(wid, name, on_our_bus=True):
         back = backgrounds[order[0]]
         # Back in the scheme it was found in before anything else looks at it: the next
         # pictures of this window take whatever it shows as the scheme the desktop has.
-        settled_picture(wid, lambda points: not _darker(back, points) and not _darker(points, back))
+        restored = settled_picture(wid, lambda points: not _darker(back, points) and not _darker(points, back))
+        check(restored is not None, f"{name}: the window comes back to the scheme it was found in ({back[0]})")
     light, dark = backgrounds.get("light", ["?"]), backgrounds.get("dark", ["?"])
     check(len(backgrounds) == 2, f"{name}: the window's background is light, then dark ({light[0]} / {dark[0]})")
 

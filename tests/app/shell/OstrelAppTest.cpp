@@ -10,6 +10,7 @@
 #include "app/shell/ShellPalette.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QTabBar>
 #include <QMenuBar>
 
@@ -131,6 +132,23 @@ TEST_F(OstrelAppTest, ThePortalsAppearanceDecidesTheSystemScheme)
     desktop.colorScheme = QVariant(2u);
     app->desktopAppearanceChanged();
     EXPECT_EQ(systemColorScheme(), ColorScheme::light);
+}
+
+TEST_F(OstrelAppTest, ADesktopWithNoPreferenceAgainGivesTheSchemeOfItsOwnPalette)
+{
+    // The desktop's palette is light; GNOME's "Default" after "Dark" says no preference.
+    setSystemColorScheme(std::nullopt);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    desktop.colorScheme = QVariant(0u);
+    makeApp().launch();
+    EXPECT_EQ(systemColorScheme(), ColorScheme::light);
+    desktop.colorScheme = QVariant(1u);
+    app->desktopAppearanceChanged();
+    EXPECT_EQ(systemColorScheme(), ColorScheme::dark);
+    desktop.colorScheme = QVariant(0u);
+    app->desktopAppearanceChanged();
+    EXPECT_EQ(systemColorScheme(), ColorScheme::light);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), shellPalette(ColorScheme::light).color(QPalette::Window));
 }
 
 TEST_F(OstrelAppTest, AQuickCopyPanelOnScreenFollowsTheDesktopsScheme)
