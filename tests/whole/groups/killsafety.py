@@ -209,9 +209,13 @@ def check_kill_during_outputs():
             return
         anchors = _redact(env, frame, redact)
         check(bool(anchors), f"killsafety: the redaction is in Ostrel.conf ({sorted(anchors)})")
-        hero = _showing_button(frame, lambda name: name == "Save for Upload" or name.startswith("Copy for "), 30)
-        if not check(hero is not None and hero.name == "Save for Upload",
-                     f"killsafety: the large conversation asks to be saved ({hero and hero.name})"):
+        # Until the large transcript is measured the button offers the copy; it turns to the
+        # save once the measure is in, which on a busy machine takes a while.
+        hero = _showing_button(frame, lambda name: name == "Save for Upload", 120)
+        if hero is None:
+            shown = _showing_button(frame, lambda name: name.startswith("Copy for "), 0)
+        if not check(hero is not None,
+                     f"killsafety: the large conversation asks to be saved ({hero.name if hero else shown and shown.name})"):
             return
         known = set(main_windows(app.pid))
         hero.queryAction().doAction(0)
