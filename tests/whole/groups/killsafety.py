@@ -169,11 +169,18 @@ def _press_return():
     subprocess.run(["xdotool", "key", "Return"], check=True)
 
 
-def _go_ahead(frame):
-    """Presses the warning's go-ahead when one comes up for flagged items."""
-    button = _showing_button(frame, lambda name: " anyway (" in name or name == "Export Anyway", 3)
-    if button is not None:
-        button.queryAction().doAction(0)
+def _go_ahead(frame, app, known):
+    """Presses the warning's go-ahead when one comes up for flagged items. Waits until either
+    the warning or the file panel (a window not among `known`) is on screen: on a busy machine
+    the warning can take a while to come."""
+    def probe():
+        button = _showing_button(frame, lambda name: " anyway (" in name or name == "Export Anyway", 0)
+        if button is not None:
+            return ("warning", button)
+        return ("panel", None) if new_window(app.pid, known, 0) is not None else None
+    found = wait_until(probe, 60, 0.3)
+    if found and found[0] == "warning":
+        found[1].queryAction().doAction(0)
         pump()
 
 
@@ -220,7 +227,7 @@ def check_kill_during_outputs():
         known = set(main_windows(app.pid))
         hero.queryAction().doAction(0)
         pump()
-        _go_ahead(frame)
+        _go_ahead(frame, app, known)
         if not _type_into_panel(app, known, os.path.join(saves, "upload.txt"), enter=False):
             return
         # The transcript is ready before the panel closes, so the file is written at once:
@@ -243,7 +250,7 @@ def check_kill_during_outputs():
         # File ▸ Export… by its keys.
         known = set(main_windows(app.pid))
         press_keys(wid, "ctrl+s")
-        _go_ahead(frame)
+        _go_ahead(frame, app, known)
         if not _type_into_panel(app, known, os.path.join(saves, "exported.txt"), enter=False):
             return
         # The transcript is ready before the panel closes, so the file is written at once:

@@ -49,26 +49,40 @@ def _watch_landing(frame, wid, name):
         return 0, 0, (0, 0)
     baseline = _copper_points(before)
 
-    def look(seconds):
-        """Pictures of the window for `seconds`, as fast as they come (counted afterwards)."""
+    def warning():
+        return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
+                             and " anyway (" in n.name, limit=20)
+
+    def look(bound=30.0):
+        """Pictures of the window, as fast as they come (counted afterwards), from now until 3 s
+        after the hero says "Copied": the copy is made before its landing starts, and takes a
+        while on a busy machine. Stops early when the warning for flagged items is up instead."""
         pictures = []
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
+        began = time.monotonic()
+        copied_at, asked_at = None, began
+        while time.monotonic() < began + bound:
             picture = window_picture(wid)
             if picture is None:
                 break
             pictures.append(picture)
+            now = time.monotonic()
+            if copied_at is None and hero.name == "Copied":
+                copied_at = now
+            if copied_at is not None and now - copied_at > 3.0:
+                break
+            if copied_at is None and now - asked_at > 1.0:
+                asked_at = now
+                if warning() is not None:
+                    break
         return pictures
 
     hero.queryAction().doAction(0)
-    # The copy is made before its landing starts, and takes a while on a busy machine.
-    pictures = look(3.0)
+    pictures = look()
     # The warning, when the history holds flagged items: go ahead (the landing is the point here).
-    go_ahead = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
-                             and " anyway (" in n.name, limit=20)
+    go_ahead = warning()
     if go_ahead is not None:
         go_ahead.queryAction().doAction(0)
-        pictures = look(3.0)
+        pictures = look()
     best, best_count = None, -1
     for picture in pictures:
         count = _copper_points(picture)
