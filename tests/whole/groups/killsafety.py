@@ -222,7 +222,7 @@ def check_kill_during_outputs():
         if hero is None:
             shown = _showing_button(frame, lambda name: name.startswith("Copy for "), 0)
         if not check(hero is not None,
-                     f"killsafety: the large conversation asks to be saved ({hero.name if hero else shown and shown.name})"):
+                     f"killsafety: the large conversation asks to be saved ({hero.name if hero is not None else shown and shown.name})"):
             return
         known = set(main_windows(app.pid))
         hero.queryAction().doAction(0)
