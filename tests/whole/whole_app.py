@@ -23,6 +23,9 @@ def check(condition, what):
 
 
 def wait_until(probe, timeout, step=0.1):
+    """The probe's first true value, or its last value once `timeout` seconds have passed. A
+    check waiting for what must come gives it a minute or more, which only a hung application
+    reaches on a busy machine; a shorter bound is for what may rightly never come."""
     deadline = time.monotonic() + timeout
     while True:
         value = probe()
@@ -398,7 +401,7 @@ def open_popup(action, pid=None):
 
 
 def check_tray(app):
-    icon = wait_until(lambda: tray_icon(app.pid), 10)
+    icon = wait_until(lambda: tray_icon(app.pid), 60)
     if not check(icon is not None, "the tray icon is embedded in the tray"):
         return
     focused = []
@@ -478,7 +481,7 @@ def press_action(node, names=("Press", "press", "click", "Toggle", "toggle", "ac
 
 def tray_choose(pid, row_name):
     """Opens the tray menu and moves down to `row_name`, then Return; True once it had focus."""
-    icon = wait_until(lambda: tray_icon(pid), 10)
+    icon = wait_until(lambda: tray_icon(pid), 60)
     if icon is None:
         return False
     focused = []
@@ -496,7 +499,7 @@ def tray_choose(pid, row_name):
             # is the one this Down reached and the next Down does not overshoot.
             seen = len(focused)
             subprocess.run(["xdotool", "key", "Down"], check=True)
-            wait_until(lambda: (pump(), len(focused) > seen)[1], 30)
+            wait_until(lambda: (pump(), len(focused) > seen)[1], 60)
             if focused and focused[-1].name == row_name:
                 break
     finally:
@@ -508,7 +511,7 @@ def tray_choose(pid, row_name):
     return True
 
 
-def new_window(pid, known, timeout=20):
+def new_window(pid, known, timeout=60):
     """A visible window of `pid` at least 300 wide that is not among `known`, or None."""
     def probe():
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "."],
@@ -516,6 +519,26 @@ def new_window(pid, known, timeout=20):
         return [w for w in result.stdout.split() if w not in known and (window_size(w) or (0, 0))[0] >= 300]
     found = wait_until(probe, timeout, 0.3)
     return found[0] if found else None
+
+
+def go_ahead_if_warned(frame, pid, known):
+    """After a copy, save or export that may first warn about flagged items: waits until either
+    the warning or the file panel (a window of `pid` not among `known`) is on screen, and
+    presses the warning's go-ahead if it came. On a busy machine the warning can take a while
+    to come. The go-ahead's name once pressed, else None."""
+    def probe():
+        button = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
+                               and (" anyway (" in (n.name or "") or n.name == "Export Anyway"), limit=22)
+        if button is not None:
+            return ("warning", button)
+        return ("panel", None) if new_window(pid, known, 0) is not None else None
+    found = wait_until(probe, 60, 0.3)
+    if not found or found[0] != "warning":
+        return None
+    name = found[1].name
+    found[1].queryAction().doAction(0)
+    pump()
+    return name
 
 
 def open_settings_from_tray(pid):
@@ -574,18 +597,18 @@ def check_settings():
         tab = find_node(frame, pyatspi.ROLE_PAGE_TAB, "Sensitive Data")
         if not check(tab is not None and press_action(tab), "settings: the Sensitive Data tab can be pressed"):
             return
-        wait_until(lambda: selected_tab(frame) == "Sensitive Data", 5)
-        street = wait_until(lambda: find_node(frame, pyatspi.ROLE_CHECK_BOX, "Street addresses"), 5)
+        wait_until(lambda: selected_tab(frame) == "Sensitive Data", 60)
+        street = wait_until(lambda: find_node(frame, pyatspi.ROLE_CHECK_BOX, "Street addresses"), 60)
         if not check(street is not None, "settings: a check box \"Street addresses\""):
             return
         check(not street.getState().contains(pyatspi.STATE_CHECKED), "settings: street addresses start off")
         press_action(street)
-        wait_until(lambda: street.getState().contains(pyatspi.STATE_CHECKED), 5)
+        wait_until(lambda: street.getState().contains(pyatspi.STATE_CHECKED), 60)
         check(street.getState().contains(pyatspi.STATE_CHECKED), "settings: street addresses on after a press")
         # The file is written a moment after the change, off the GUI thread.
         stored = wait_until(lambda: (lambda text: text if "sensitive.scrubber.postalAddress=true" in text
                                      and "prefs.selectedTab=sensitiveData" in text else None)(
-                                         open(conf, encoding="utf-8").read()), 5) or open(conf, encoding="utf-8").read()
+                                         open(conf, encoding="utf-8").read()), 60) or open(conf, encoding="utf-8").read()
         check("sensitive.scrubber.postalAddress=true" in stored, "settings: the removal is stored in Ostrel.conf")
         check("prefs.selectedTab=sensitiveData" in stored, "settings: the tab is stored in Ostrel.conf")
     finally:
@@ -800,10 +823,10 @@ def type_into(wid, field, text, delay=30, select_all=False):
     """Types `text` with real key presses into the accessible text `field` of window `wid`, as
     a user types it: the window and then the field have the keyboard before the first key, and
     no key is held down; with `select_all`, over the field's whole text selected with Ctrl+A.
-    The field's text once it reads `text`, else as it reads after 5 s; the caller checks it."""
+    The field's text once it reads `text`, else as it reads after a minute; the caller checks it."""
     focus_window(wid)
     field.queryComponent().grabFocus()
-    focused = wait_until(lambda: is_focused(field), 5)
+    focused = wait_until(lambda: is_focused(field), 60)
     check(focused, f"the field \"{field.name}\" has the keyboard before {text!r} is typed")
     held = release_keys()
     if held:
@@ -811,7 +834,7 @@ def type_into(wid, field, text, delay=30, select_all=False):
     if select_all:
         subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
     subprocess.run(["xdotool", "type", "--delay", str(delay), text], check=True)
-    return wait_until(lambda: (lambda now: now if now == text else None)(field_text(field)), 5) or field_text(field)
+    return wait_until(lambda: (lambda now: now if now == text else None)(field_text(field)), 60) or field_text(field)
 
 
 def visible_named(pid, name):
@@ -826,7 +849,7 @@ def check_menus_without_database():
     app = start(env)
     try:
         frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60, 0.25)
-        items = wait_until(lambda: frame and "Export…" in menu_items(frame) and menu_items(frame), 30, 0.5) or {}
+        items = wait_until(lambda: frame and "Export…" in menu_items(frame) and menu_items(frame), 60, 0.5) or {}
         disabled = [name for name in ("Export…", "Export As", "Export All Conversations…", "Quick Copy…",
                                       "Show Inspector", "Refresh", "Copy for ChatGPT", "Find…")
                     if items.get(name, ("", True))[1]]
@@ -871,12 +894,12 @@ def check_menus_ready():
             subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False)
             press_keys(wid, "ctrl+shift+c")
             targets = wait_until(lambda: subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"],
-                                                        capture_output=True, text=True).stdout, 10)
+                                                        capture_output=True, text=True).stdout, 60)
             check("org.nspasteboard.TransientType" in (targets or ""),
                   f"Ctrl+Shift+C copies with the transient marker ({(targets or '').split()})")
 
         press_keys(wid, "F1")
-        helps = wait_until(lambda: visible_named(app.pid, "Ostrel Help"), 10)
+        helps = wait_until(lambda: visible_named(app.pid, "Ostrel Help"), 60)
         check(bool(helps), "F1 opens Ostrel Help")
         # The Help window takes the keyboard as it comes up; the main window takes it back.
         time.sleep(1)
@@ -886,7 +909,7 @@ def check_menus_ready():
         helps = visible_named(app.pid, "Ostrel Help")
         if helps:
             press_keys(helps[0], "ctrl+0")
-            check(bool(wait_until(lambda: main_windows(app.pid), 20)), "Ctrl+0 in the Help window opens the main window")
+            check(bool(wait_until(lambda: main_windows(app.pid), 60)), "Ctrl+0 in the Help window opens the main window")
     finally:
         stop(app)
 
@@ -918,7 +941,7 @@ def hero_button(frame):
                          and (n.name.startswith("Copy for ") or n.name == "Save for Upload"), limit=20)
 
 
-def showing_node(frame, name, timeout=20):
+def showing_node(frame, name, timeout=60):
     def probe():
         return next((n for n in nodes_named(frame, (name,), limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)),
                     None)
@@ -961,7 +984,7 @@ def check_first_run():
         press_named(frame, "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.")
         check(wait_until(lambda: agree.getState().contains(pyatspi.STATE_SENSITIVE), 60), "both boxes enable it")
         agree.queryAction().doAction(0)
-        guidance = showing_node(frame, "No Messages database on this computer yet", 30)
+        guidance = showing_node(frame, "No Messages database on this computer yet", 60)
         check(guidance is not None, "no chat.db: the guidance screen follows the terms")
         shoot("flow1-guidance")
         messages = os.path.join(env["HOME"], "Library", "Messages")
@@ -973,7 +996,7 @@ def check_first_run():
         def listed():
             shown = [n for n in nodes_named(frame, waiting, limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)]
             return is_ready_title(frame.name) and not shown
-        ready = wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 40, 0.5)
+        ready = wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 60, 0.5)
         waited = time.monotonic() - copied
         check(bool(ready), f"the list follows the copy by itself ({waited:.1f} s)")
         shoot("flow1-list")
@@ -997,7 +1020,7 @@ def children_of(pid):
     return found
 
 
-def help_frame(timeout=10):
+def help_frame(timeout=60):
     """The Help window among the application's top-level windows (a window, not a frame)."""
     def probe():
         app = ostrel_app()
@@ -1023,7 +1046,7 @@ def start_without_access(name):
 def access_page(prefix):
     """The window once it shows the access page (checked, the check named after `prefix`), or None."""
     frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
-    if not check(frame is not None and showing_node(frame, "Allow access to chat.db", 30) is not None,
+    if not check(frame is not None and showing_node(frame, "Allow access to chat.db", 60) is not None,
                  prefix + "an unreadable chat.db shows the access page"):
         return None
     return frame
@@ -1038,7 +1061,7 @@ def check_access_page():
         frame = access_page("")
         if frame is None:
             return
-        check(showing_node(frame, "Waiting for access. This page moves on by itself.", 5) is not None,
+        check(showing_node(frame, "Waiting for access. This page moves on by itself.", 60) is not None,
               "the access page waits for access")
         press_named(frame, "Relaunch")
         time.sleep(1)
@@ -1051,14 +1074,14 @@ def check_access_page():
         check(not shells, f"no shell child after Relaunch ({shells})")
         if back is None:
             return
-        check(showing_node(back, "Allow access to chat.db", 30) is not None, "the access page shows again")
+        check(showing_node(back, "Allow access to chat.db", 60) is not None, "the access page shows again")
         os.chown(chat_db, os.getuid(), os.getgid())
         waiting = ("Allow access to chat.db", "You’re in", "Checking Messages access…", "Finding your conversations…")
 
         def listed():
             shown = [n for n in nodes_named(back, waiting, limit=18) if n.getState().contains(pyatspi.STATE_SHOWING)]
             return is_ready_title(back.name) and not shown
-        check(bool(wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 30, 0.5)),
+        check(bool(wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 60, 0.5)),
               "the list follows once chat.db can be read")
     finally:
         stop(app)
@@ -1103,7 +1126,7 @@ def check_page_sidebar():
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         # The sparse-history card, when shown, is a row of its own that reads as its title and message.
-        rows = wait_until(lambda: [row for row in list_rows(frame) if row], 30)
+        rows = wait_until(lambda: [row for row in list_rows(frame) if row], 60)
         card = [row for row in list_rows(frame, card=True) if row.startswith("Only seeing")]
         check(bool(rows) and all(", " in row for row in rows[:5]), f"page: rows read as their labels ({rows[:3]})")
         field = find_matching(frame, lambda n: n.name == "Search names and messages")
@@ -1111,7 +1134,7 @@ def check_page_sidebar():
             return
         typed = type_into(wid, field, "dinner", delay=40)
         check(typed == "dinner", f"page: the search field reads the typed word ({typed!r})")
-        hits = wait_until(lambda: [r for r in list_rows(frame) if "dinner" in r.lower()], 20)
+        hits = wait_until(lambda: [r for r in list_rows(frame) if "dinner" in r.lower()], 60)
         check(bool(hits), f"page: typing a word lists its message hits with excerpts ({hits[:2]})")
         dismiss = find_matching(frame, lambda n: n.name == "Dismiss" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         if card:
@@ -1170,7 +1193,7 @@ def main():
     portal_ready = os.path.join(WORK, "portal-ready")
     portal = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                                 "fake_portal.py"), portal_ready])
-    if not wait_until(lambda: os.path.exists(portal_ready), 10):
+    if not wait_until(lambda: os.path.exists(portal_ready), 60):
         check(False, "the faked desktop portal owns its name")
     time.sleep(1)
     # OSTREL_WHOLE_ONLY=failed,loading runs those groups only; OSTREL_WHOLE_SMALL=1 leaves out

@@ -52,10 +52,10 @@ def check_timeline_summary():
         if not check(journey._open_row(frame, index), "a11y timeline: the long conversation opens"):
             return
         frame = ready_frame()
-        journey._fit_reads(frame, "Too long to paste into ChatGPT.", 30)
+        journey._fit_reads(frame, "Too long to paste into ChatGPT.", 60)
 
         def chart():
-            return journey._on_screen(frame, lambda n: n.name == "Conversation timeline", 20)
+            return journey._on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
 
         def summary_of(node):
             node.clearCache()
@@ -103,7 +103,7 @@ def check_prompt_kind():
         frame = wait_until(settings_window, 60, 0.25)
         if not check(frame is not None and restart._open_tab(frame, "Prompts"), "a11y kind: Settings ▸ Prompts"):
             return
-        new_prompt = showing_node(frame, "New Prompt", 10)
+        new_prompt = showing_node(frame, "New Prompt", 60)
         if not check(new_prompt is not None and press_action(new_prompt), "a11y kind: \"New Prompt\" is pressed"):
             return
         field = restart._prompt_field(frame)
@@ -195,7 +195,7 @@ HELP_TIP = "Open this topic in Ostrel Help"
 
 def _help_link(frame, name, prefix):
     """The help link spoken as `name`, on screen, with its tooltip (AT-SPI's description)."""
-    link = wait_until(lambda: find_matching(frame, lambda n: n.name == name and is_showing(n), limit=24), 30, 0.25)
+    link = wait_until(lambda: find_matching(frame, lambda n: n.name == name and is_showing(n), limit=24), 60, 0.25)
     near = [n for n in names_under(frame) if n.startswith(name.split(",")[0])][:4] if link is None else []
     check(link is not None and link.description == HELP_TIP,
           f"{prefix}: \"{name}\" is on screen with the tooltip \"{HELP_TIP}\" "
@@ -214,7 +214,7 @@ def check_help_links():
             link = _help_link(frame, "Learn more, Allow access to chat.db", "a11y help links")
             if link is not None and press_action(link):
                 window = help_frame()
-                check(window is not None and showing_node(window, "Allow access to chat.db", 10) is not None,
+                check(window is not None and showing_node(window, "Allow access to chat.db", 60) is not None,
                       "a11y help links: the access page's link opens its article")
     finally:
         stop(app)
@@ -228,11 +228,11 @@ def check_help_links():
         if not check(frame is not None and journey._open_row(frame, index), "a11y help links: the long conversation"):
             return
         frame = ready_frame()
-        journey._fit_reads(frame, "Too long to paste into ChatGPT.", 30)
+        journey._fit_reads(frame, "Too long to paste into ChatGPT.", 60)
         link = _help_link(frame, "Learn more, Too long to paste", "a11y help links")
         if link is not None and press_action(link):
             window = help_frame()
-            check(window is not None and showing_node(window, "Too long to paste", 10) is not None,
+            check(window is not None and showing_node(window, "Too long to paste", 60) is not None,
                   "a11y help links: the fit sentence's link opens its article")
         _help_link(frame, "How redaction works, Redact sensitive details", "a11y help links")
     finally:

@@ -117,14 +117,14 @@ def check_a11y_windows():
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
 
         # The popup menus of the page, each as the menu bar's menus are: a menu with its rows.
-        export = showing_node(frame, "Export", 20)
+        export = showing_node(frame, "Export", 60)
         if check(export is not None, "a11y menus: the export button is on screen"):
             _check_menu("the export menu", lambda: _press(export),
                         ["For AI|", "Documents and spreadsheets|", "Text file (.txt)|", "Excel (.xlsx)|"])
-        prompt = showing_node(frame, "Add a prompt", 20)
+        prompt = showing_node(frame, "Add a prompt", 60)
         if check(prompt is not None, "a11y menus: the prompt menu button is on screen"):
             _check_menu("the prompt menu", lambda: _press(prompt), ["Write a Prompt…|", "Manage Prompts…|"])
-        transcript = showing_node(frame, "Transcript, reading view", 20)
+        transcript = showing_node(frame, "Transcript, reading view", 60)
         if check(transcript is not None, "a11y menus: the transcript is on screen"):
             _check_menu("the transcript's context menu", lambda: _menu_key(wid, transcript),
                         ["Copy|Ctrl+C", "Select All|Ctrl+A"])
@@ -176,7 +176,7 @@ def check_a11y_dialogs():
         frame = ready_frame()
         if not check(frame is not None, "a11y dialogs: the ready page"):
             return
-        export = showing_node(frame, "Export", 20)
+        export = showing_node(frame, "Export", 60)
         if not check(export is not None, "a11y dialogs: the export button is on screen"):
             return
         item = journey._popup_item("Text file (.txt)", lambda: _press(export))
@@ -185,7 +185,7 @@ def check_a11y_dialogs():
             return
         known = set(main_windows(app.pid))
         journey._click(item)
-        go_ahead = journey._warning(frame, 10)
+        go_ahead = journey._warning(frame, 60)
         if not check(go_ahead is not None, "a11y dialogs: an export with flagged items warns"):
             return
         card = journey._warning_card(frame)
@@ -197,7 +197,7 @@ def check_a11y_dialogs():
         target = os.path.join(folder, "saved.txt")
         if not journey._answer_file_dialog(app, known, target, "a11y dialogs"):
             return
-        check(wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 30, 0.3),
+        check(wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 60, 0.3),
               "a11y dialogs: the text file is written")
         _check_window(_child_window("Saved", 10), "Saved", [(pyatspi.ROLE_PUSH_BUTTON, "Done")])
         subprocess.run(["xdotool", "key", "Return"], check=True)
@@ -252,7 +252,7 @@ def check_a11y_placeholders():
             return
         check(wait_until(lambda: _description(mine) == "No prompts yet", 60),
               f"a11y placeholders: the empty \"My Prompts\" says \"No prompts yet\" ({_description(mine)!r})")
-        add = showing_node(settings, "Write a new prompt", 5)
+        add = showing_node(settings, "Write a new prompt", 60)
         if check(add is not None, "a11y placeholders: the bar offers \"Write a new prompt\""):
             _press(add)
             check(wait_until(lambda: _description(mine) == "", 60),

@@ -14,9 +14,9 @@ def check_learn_more():
         window = help_frame()
         if not check(window is not None, "access-help: the Help window is in the tree"):
             return
-        article = showing_node(window, "Allow access to chat.db", 10)
+        article = showing_node(window, "Allow access to chat.db", 60)
         check(article is not None, "access-help: at the article \"Allow access to chat.db\"")
-        check(showing_node(frame, "Allow access to chat.db", 5) is not None,
+        check(showing_node(frame, "Allow access to chat.db", 60) is not None,
               "access-help: the access page stays under it")
     finally:
         status = stop(app)

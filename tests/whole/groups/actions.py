@@ -19,7 +19,7 @@ def _warning(frame):
 
 
 def _press_hero(frame):
-    hero = wait_until(lambda: hero_button(frame), 30, 0.3)
+    hero = wait_until(lambda: hero_button(frame), 60, 0.3)
     if not check(hero is not None, "actions: the hero button is on screen"):
         return False
     hero.queryAction().doAction(0)
@@ -29,8 +29,8 @@ def _press_hero(frame):
 
 def _copy_through_warning(env, frame, wid):
     """The warning, when the history holds flagged items: Escape, then Return, then the go-ahead."""
-    go_ahead = wait_until(lambda: _warning(frame), 3, 0.3)
-    if go_ahead is None:
+    go_ahead = wait_until(lambda: _warning(frame), 60, 0.3)
+    if not check(go_ahead is not None, "actions: the flagged history brings up the warning"):
         return False
     check(go_ahead.name.startswith("Copy anyway ("), f"actions: the go-ahead names the copy ({go_ahead.name})")
     heading = find_matching(frame, lambda n: n.name.startswith("We found ") and is_showing(n), limit=20)
@@ -41,13 +41,13 @@ def _copy_through_warning(env, frame, wid):
     check(_clipboard() == "", "actions: a cancelled copy leaves the clipboard alone")
 
     _press_hero(frame)
-    if wait_until(lambda: _warning(frame), 5, 0.3) is not None:
+    if check(wait_until(lambda: _warning(frame), 60, 0.3) is not None, "actions: the warning comes again"):
         press_keys(wid, "Return")
         check(wait_until(lambda: _warning(frame) is None, 60), "actions: Return chooses Review and closes the warning")
         check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 60),
               "actions: Review opens the inspector")
     _press_hero(frame)
-    go_ahead = wait_until(lambda: _warning(frame), 5, 0.3)
+    go_ahead = wait_until(lambda: _warning(frame), 60, 0.3)
     if check(go_ahead is not None, "actions: the warning comes back for the next copy"):
         go_ahead.queryAction().doAction(0)
         pump()
@@ -88,14 +88,14 @@ def check_actions():
         if not _press_hero(frame):
             return
         _copy_through_warning(env, frame, wid)
-        copied = wait_until(lambda: _clipboard(), 10)
+        copied = wait_until(lambda: _clipboard(), 60)
         check(bool(copied) and len(copied) > 100, f"actions: Copy puts the transcript on the clipboard ({len(copied or '')})")
         check("4111 1111 1111 1111" in (copied or ""), "actions: going ahead copies the flagged text as it is")
         targets = _clipboard("TARGETS")
         check("org.nspasteboard.TransientType" in targets and "x-kde-passwordManagerHint" in targets,
               f"actions: the copy carries the transient and secret markers ({targets.split()})")
         hint = wait_until(lambda: find_matching(frame, lambda n: n.name.startswith("Copied. Paste it into ")
-                                                and is_showing(n), limit=20), 5, 0.2)
+                                                and is_showing(n), limit=20), 60, 0.2)
         check(hint is not None, "actions: the hint line says where to paste")
 
         # Export ▸ PDF, into a path typed into the save panel.
@@ -108,12 +108,11 @@ def check_actions():
         subprocess.run(["xdotool", "key", "Down", "Down", "Down", "Return"], check=True)
         target = os.path.join(env["HOME"], "typed", "picked.pdf")
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        go_ahead = wait_until(lambda: _warning(frame), 4, 0.3)
+        known = set(main_windows(app.pid))
+        go_ahead = go_ahead_if_warned(frame, app.pid, known)
         if go_ahead is not None:
-            check(go_ahead.name.startswith("Export PDF anyway ("), f"actions: the PDF's go-ahead ({go_ahead.name})")
-            go_ahead.queryAction().doAction(0)
-            pump()
-        panel = new_window(app.pid, set(main_windows(app.pid)))
+            check(go_ahead.startswith("Export PDF anyway ("), f"actions: the PDF's go-ahead ({go_ahead})")
+        panel = new_window(app.pid, known, 60)
         if not check(panel is not None, "actions: the save panel opens"):
             return
         press_keys(panel, "ctrl+a")
@@ -129,7 +128,7 @@ def check_actions():
             result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(app.pid), "--name", ""],
                                     capture_output=True, text=True)
             return [w for w in result.stdout.split() if (window_size(w) or (0, 0))[0] == 340]
-        shown = wait_until(confirmation, 10, 0.3)
+        shown = wait_until(confirmation, 60, 0.3)
         if check(bool(shown), "actions: the download confirmation opens after the save"):
             subprocess.run(["xdotool", "key", "Return"], check=True)
             check(wait_until(lambda: not confirmation(), 60), "actions: Return closes the confirmation")

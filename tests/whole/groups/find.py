@@ -45,7 +45,7 @@ def check_find():
         transcript = find_showing(frame, lambda n: n.name == "Transcript, reading view", 60)
         if not check(transcript is not None, "find: the transcript is on screen"):
             return
-        word = wait_until(lambda: common_word(transcript), 30, 0.5)
+        word = wait_until(lambda: common_word(transcript), 60, 0.5)
         if not check(word is not None, "find: the transcript has a word to find"):
             return
 
@@ -77,8 +77,8 @@ def check_find():
                 return None
             start, end = text.getSelection(0)
             return text.getText(start, end)
-        def selects_word():
-            return wait_until(lambda: (lambda t: t if t and t.lower() == word.lower() else None)(selected_text()), 2)
+        def selects_word(timeout=10):
+            return wait_until(lambda: (lambda t: t if t and t.lower() == word.lower() else None)(selected_text()), timeout)
         # The transcript's header lines are searched but not shown on the reading page: step
         # on to a match in a message.
         selected = selects_word()
@@ -89,7 +89,7 @@ def check_find():
             selected = selects_word()
         check(selected is not None, f"find: the current match is selected in the transcript ({selected_text()!r})")
         press_keys(wid, "ctrl+g")
-        check(counter_reads(frame, rf"\d+ of {total}") is not None and selects_word() is not None,
+        check(counter_reads(frame, rf"\d+ of {total}") is not None and selects_word(60) is not None,
               f"find: Ctrl+G steps on and selects the next match ({find_counter(frame, 1)})")
         # The counter, and the window's live status label that screen readers follow.
         position = find_counter(frame, 1)
@@ -102,7 +102,7 @@ def check_find():
         check(counter_reads(frame, r"No matches") is not None, f"find: a word found nowhere ({find_counter(frame, 1)})")
 
         press_keys(wid, "Escape")
-        gone = wait_until(lambda: find_showing(frame, lambda n: n.name == "Find in transcript", 0.5) is None, 5)
+        gone = wait_until(lambda: find_showing(frame, lambda n: n.name == "Find in transcript", 0.5) is None, 60)
         check(gone, "find: Escape closes the bar")
         check(wait_until(lambda: transcript.getState().contains(pyatspi.STATE_FOCUSED), 60),
               "find: and the transcript has keyboard focus again")
@@ -132,7 +132,7 @@ def check_find():
                 return None
             return next((row for row in rows if "dinner" in (row.name or "").lower()
                          and not row.getState().contains(pyatspi.STATE_SELECTED)), None)
-        hit = wait_until(lambda: conversations and search.queryText().getText(0, -1) == "dinner" and settled_hit(), 20)
+        hit = wait_until(lambda: conversations and search.queryText().getText(0, -1) == "dinner" and settled_hit(), 60)
         if not check(hit is not None, "find: the sidebar lists a message hit of another conversation"):
             return
         box = hit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

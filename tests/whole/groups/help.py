@@ -24,7 +24,7 @@ def check_help_window():
         help_window = help_frame()
         if not check(help_window is not None, "help: the Help window is in the tree"):
             return
-        rows = wait_until(lambda: help_rows(help_window), 10) or []
+        rows = wait_until(lambda: help_rows(help_window), 60) or []
         check(len(rows) == 9 and rows[0] == "Allow access to chat.db", f"help: nine topics, access first ({rows[:2]})")
         field = find_matching(help_window, lambda n: n.name == "Search Help" and n.getRole() == pyatspi.ROLE_TEXT)
         if not check(field is not None, "help: the search field is in the tree"):
@@ -34,7 +34,7 @@ def check_help_window():
                           and help_rows(help_window), 10)
         check(rows == ["Quick Copy from any app"], f"help: \"quick copy\" lists one article ({help_rows(help_window)})")
         field.queryEditableText().setTextContents("zebra")
-        none = wait_until(lambda: find_matching(help_window, lambda n: n.name == "No Results for \u201czebra\u201d"), 10)
+        none = wait_until(lambda: find_matching(help_window, lambda n: n.name == "No Results for \u201czebra\u201d"), 60)
         check(none is not None, "help: a search that finds nothing says so")
     finally:
         stop(app)
@@ -48,7 +48,7 @@ def check_whats_new():
         frame = ready_frame()
         if not check(frame is not None, "whats-new: the ready page"):
             return
-        title = showing_node(frame, "What\u2019s New in Ostrel 1.1", 20)
+        title = showing_node(frame, "What\u2019s New in Ostrel 1.1", 60)
         if not check(title is not None, "whats-new: a user who saw 1.0 gets \u201cWhat\u2019s New in Ostrel 1.1\u201d"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]

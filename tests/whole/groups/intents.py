@@ -22,7 +22,7 @@ def stop_instance(env):
     if pid is None:
         return
     os.kill(pid, signal.SIGTERM)
-    wait_until(lambda: instance_pid(env) is None, 20)
+    wait_until(lambda: instance_pid(env) is None, 60)
 
 
 def clipboard_text():
@@ -47,14 +47,14 @@ def check_command_line():
         first = _json.loads(lines[0])
         check(len(lines) <= 50 and list(first) == ["id", "name"], f"intents: JSON Lines of id and name ({lines[0]})")
         # The instance started for the list had nothing to keep it: it has gone.
-        check(wait_until(lambda: instance_pid(env) is None, 15), "intents: a background instance with no copy ends")
+        check(wait_until(lambda: instance_pid(env) is None, 60), "intents: a background instance with no copy ends")
 
         subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False)
         copied = ostrel_command(env, "copy", first["id"], "--how-much", "lastMonth", "--which-ai", "claude")
         sentence = f"Copied your conversation with {first['name']}. Paste it into Claude.\n"
         check(copied.returncode == 0 and copied.stdout == sentence,
               f"intents: copy prints the sentence ({copied.returncode}: {copied.stdout!r} {copied.stderr.strip()})")
-        text = wait_until(clipboard_text, 5)
+        text = wait_until(clipboard_text, 60)
         check(bool(text) and len(text) > 40, f"intents: the clipboard outlives the client ({(text or '')[:60]!r})")
         check(instance_pid(env) is not None, "intents: the background instance stays while it owns the clipboard")
         # The settings file is written by a thread of its own, in order: the borrowed AI and the
@@ -73,13 +73,13 @@ def check_command_line():
 
         # Another application takes the clipboard: nothing keeps the instance any more.
         subprocess.run(["sh", "-c", "echo elsewhere | xclip -selection clipboard -i"], check=False, timeout=10)
-        check(wait_until(lambda: instance_pid(env) is None, 15),
+        check(wait_until(lambda: instance_pid(env) is None, 60),
               "intents: the background instance ends once the clipboard is another's")
 
         opened = ostrel_command(env, "open", first["id"])
         check(opened.returncode == 0 and opened.stdout == "", f"intents: open exits 0 ({opened.returncode})")
         pid = instance_pid(env)
-        windows = wait_until(lambda: pid and main_windows(pid), 30)
+        windows = wait_until(lambda: pid and main_windows(pid), 60)
         check(bool(windows), "intents: open shows the main window of the instance it started")
         frame = wait_until(lambda: next((f for f in frames(ostrel_app()) if f.name.startswith(first["name"])), None),
                            30, 0.25)

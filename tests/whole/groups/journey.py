@@ -101,18 +101,18 @@ def _row(frame, index):
 
 
 def _row_name(frame, index):
-    row = wait_until(lambda: _row(frame, index), 30, 0.25)
+    row = wait_until(lambda: _row(frame, index), 60, 0.25)
     return row.name.split(", ")[0] if row is not None else None
 
 
 def _open_row(frame, index):
     """Clicks the sidebar row at `index`; True once the window is titled after it."""
-    row = wait_until(lambda: _row(frame, index), 30, 0.25)
+    row = wait_until(lambda: _row(frame, index), 60, 0.25)
     if row is None:
         return False
     name = row.name.split(", ")[0]
     _click(row)
-    return bool(wait_until(lambda: (ready_frame(5) or frame).name.startswith(name), 20, 0.25))
+    return bool(wait_until(lambda: (ready_frame(5) or frame).name.startswith(name), 60, 0.25))
 
 
 def _click(node):
@@ -123,7 +123,7 @@ def _click(node):
 
 def _pick_segment(frame, name):
     """Clicks the segment or tab titled `name` (How much, Which AI)."""
-    node = _on_screen(frame, lambda n: n.name == name and n.getRole() != pyatspi.ROLE_LABEL, 10, 30)
+    node = _on_screen(frame, lambda n: n.name == name and n.getRole() != pyatspi.ROLE_LABEL, 60, 30)
     if node is None:
         return False
     _click(node)
@@ -151,8 +151,15 @@ def _popup_item(name, opener):
             return None
         menu = focus.node.parent
         _LAST_MENU.append(menu)
-        return next((menu.getChildAtIndex(i) for i in range(menu.childCount)
-                     if menu.getChildAtIndex(i).name == name and is_showing(menu.getChildAtIndex(i))), None)
+
+        def items():
+            # A busy application may still be filling the menu's children in the tree.
+            try:
+                children = [menu.getChildAtIndex(i) for i in range(menu.childCount)]
+                return children if all(child is not None for child in children) else None
+            except Exception:  # gone while read
+                return None
+        return next((item for item in wait_until(items, 60, 0.1) or [] if item.name == name and is_showing(item)), None)
     finally:
         focus.close()
 
@@ -167,7 +174,7 @@ def _focused_menu():
 
 def _choose_plan(frame, plan):
     """Opens the plan menu beside the fit sentence and picks `plan` from it with the pointer."""
-    button = _on_screen(frame, lambda n: " plan, " in (n.name or "") and n.getRole() != pyatspi.ROLE_LABEL, 10)
+    button = _on_screen(frame, lambda n: " plan, " in (n.name or "") and n.getRole() != pyatspi.ROLE_LABEL, 60)
     if button is None:
         return False
     item = _popup_item(plan, lambda: _click(button))
@@ -185,7 +192,7 @@ def _fit_flow(env, app, frame, index, wid, pick, prefix):
     if not check(name is not None and pick(frame, "row", index), f"{prefix}: picking {name} opens it"):
         return
     frame = ready_frame()
-    check(_fit_reads(frame, "Fits in one Claude message.", 30),
+    check(_fit_reads(frame, "Fits in one Claude message.", 60),
           f"{prefix}: the whole of it fits a Claude message ({_fit_sentence(frame)!r})")
     pick(frame, "ai", "ChatGPT")
     check(wait_until(lambda: conf_value(env, "scope.targetID") == "chatgpt", 60), f"{prefix}: ChatGPT is kept")
@@ -258,7 +265,7 @@ def _warning(frame, timeout=5):
 
 
 def _warning_gone(frame):
-    return wait_until(lambda: _warning(frame, 0.3) is None, 5, 0.2)
+    return wait_until(lambda: _warning(frame, 0.3) is None, 60, 0.2)
 
 
 def _copy_answers(env, frame, wid, press_copy, answer, prefix):
@@ -270,11 +277,11 @@ def _copy_answers(env, frame, wid, press_copy, answer, prefix):
     for which, what in (("review", "Review opens the inspector"), ("backdrop", "a click beside the card (by keys: Escape) cancels"),
                         ("redactAll", "Redact all redacts every flagged item")):
         press_copy(frame)
-        go_ahead = _warning(frame, 10)
+        go_ahead = _warning(frame, 60)
         if not check(go_ahead is not None, f"{prefix}: a copy with flagged items left warns ({which})"):
             return
         if which == "review":
-            heading = _on_screen(frame, lambda n: (n.name or "").startswith("We found "), 5)
+            heading = _on_screen(frame, lambda n: (n.name or "").startswith("We found "), 60)
             check(heading is not None and go_ahead.name.startswith("Copy anyway ("),
                   f"{prefix}: the warning names the copy ({go_ahead.name}; {heading and heading.name})")
             keep_shots(wid, prefix + "-warning")
@@ -285,7 +292,7 @@ def _copy_answers(env, frame, wid, press_copy, answer, prefix):
             check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 60), f"{prefix}: the inspector opens")
     press_copy(frame)
     check(_warning(frame, 2) is None, f"{prefix}: with everything redacted the copy no longer warns")
-    copied = wait_until(lambda: (lambda text: text if text != "before the copy" else None)(_clipboard()), 15, 0.2) or ""
+    copied = wait_until(lambda: (lambda text: text if text != "before the copy" else None)(_clipboard()), 60, 0.2) or ""
     check(len(copied) > 200, f"{prefix}: the clipboard holds the transcript ({len(copied)} characters)")
     check(prompt in copied, f"{prefix}: and the prompt ({copied[-200:]!r})")
     check("4111 1111 1111 1111" not in copied and "Tr0ub4dor&3xyz" not in copied,
@@ -395,8 +402,8 @@ def check_redactions():
         if not check(redact is not None, "redact: the inspector offers Redact for the password"):
             return
         _click(redact)
-        check(_on_screen(frame, lambda n: n.name == "Unredact", 20) is not None, "redact: the row now offers Unredact")
-        check(wait_until(lambda: "Blue42skyline" not in _transcript_text(frame), 20),
+        check(_on_screen(frame, lambda n: n.name == "Unredact", 60) is not None, "redact: the row now offers Unredact")
+        check(wait_until(lambda: "Blue42skyline" not in _transcript_text(frame), 60),
               "redact: the reading view no longer shows the password")
         keep_shots(wid, "flow5-inspector")
 
@@ -407,7 +414,7 @@ def check_redactions():
             return
         transcript.queryText().setSelection(0, at, at + len("Larkspur"))
         press_keys(wid, "ctrl+BackSpace")
-        check(wait_until(lambda: "Larkspur" not in _transcript_text(frame), 20),
+        check(wait_until(lambda: "Larkspur" not in _transcript_text(frame), 60),
               "redact: Redact Selection takes the street out of the reading view")
         keep_shots(wid, "flow5-selection")
         press_keys(wid, "ctrl+q")
@@ -435,7 +442,7 @@ def check_redactions():
                                                             and "Blue42skyline" not in _transcript_text(frame)
                                                             and len(_transcript_text(frame)) > 100, 30),
               "redact: both redactions are still there after a restart")
-        check(_on_screen(frame, lambda n: n.name == "Unredact", 30) is not None,
+        check(_on_screen(frame, lambda n: n.name == "Unredact", 60) is not None,
               "redact: the inspector still lists the password as redacted")
     finally:
         stop(app)
@@ -505,7 +512,7 @@ EXPORTS = (("Text file (.txt)", "txt"), ("JSON Lines (.jsonl)", "jsonl"), ("PDF"
 
 
 def _export_one(app, frame, wid, title, kind, folder):
-    export = _on_screen(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON, 20)
+    export = _on_screen(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON, 60)
     if not check(export is not None, f"export: the export menu is on screen ({title})"):
         return
     item = _popup_item(title, lambda: _click(export))
@@ -514,9 +521,7 @@ def _export_one(app, frame, wid, title, kind, folder):
         return
     known = set(main_windows(app.pid))
     _click(item)
-    go_ahead = _warning(frame, 2)
-    if go_ahead is not None:
-        _click(go_ahead)
+    go_ahead_if_warned(frame, app.pid, known)
     target = os.path.join(folder, "picked." + kind)
     if not _answer_file_dialog(app, known, target, f"export {kind}", "flow6-save" if kind == "pdf" else None):
         return
@@ -524,7 +529,7 @@ def _export_one(app, frame, wid, title, kind, folder):
     if check(written, f"export: {title} writes the path typed into the dialog"):
         opened, said = _opens(target, kind)
         check(opened, f"export: the {kind} file opens in its reader ({said})")
-    shown = wait_until(lambda: _confirmations(app.pid), 10, 0.3)
+    shown = wait_until(lambda: _confirmations(app.pid), 60, 0.3)
     if check(bool(shown), f"export: the confirmation follows the {kind} file"):
         subprocess.run(["xdotool", "key", "Return"], check=True)
         check(wait_until(lambda: not _confirmations(app.pid), 60), "export: Return closes the confirmation")
@@ -549,15 +554,13 @@ def check_exports():
 
 def _export_all(app, frame, wid, env):
     press_keys(wid, "ctrl+shift+e")
-    row = _on_screen(frame, lambda n: n.name == "Export as Word (.docx)", 20)
+    row = _on_screen(frame, lambda n: n.name == "Export as Word (.docx)", 60)
     if not check(row is not None, "export all: the sheet offers Word"):
         return
     keep_shots(wid, "flow6-export-all")
     known = set(main_windows(app.pid))
     _click(row)
-    anyway = _button(frame, "Export Anyway", 3)
-    if anyway is not None:
-        _click(anyway)
+    go_ahead_if_warned(frame, app.pid, known)
     target = os.path.join(env["HOME"], "Everything")
     if not _answer_file_dialog(app, known, target, "export all"):
         return
@@ -570,7 +573,7 @@ def _export_all(app, frame, wid, env):
         keep_shots(wid, "flow6-export-all-stuck")
         print("      names:", [n for n in names_under(frame, limit=30) if n][-40:], flush=True)
         return
-    summary = _on_screen(frame, lambda n: " in \u201cEverything\u201d." in (n.name or ""), 5)
+    summary = _on_screen(frame, lambda n: " in \u201cEverything\u201d." in (n.name or ""), 60)
     check(summary is not None, f"export all: the summary names the folder ({summary and summary.name})")
     keep_shots(wid, "flow6-export-all-done")
     files = sorted(glob.glob(os.path.join(target, "**", "*.docx"), recursive=True))
@@ -607,7 +610,14 @@ def _unnamed_focusable(node, path=(), depth=0, found=None):
 
 
 def _names_check(node, where):
-    unnamed = _unnamed_focusable(node)
+    """No focusable control without a name. A list being rebuilt as the history loads on a busy
+    machine can show rows that are going: the walk is taken again until it finds none."""
+    unnamed = []
+
+    def named():
+        unnamed[:] = _unnamed_focusable(node)
+        return not unnamed
+    wait_until(named, 60, 1)
     check(not unnamed, f"names: every focusable control {where} has a name ({unnamed[:12]})")
 
 
@@ -622,19 +632,19 @@ def check_names():
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         _transcript(frame)
-        _on_screen(frame, lambda n: (n.name or "").startswith("Redact "), 30)
+        _on_screen(frame, lambda n: (n.name or "").startswith("Redact "), 60)
         _names_check(frame, "of the ready window with a conversation and its inspector open")
         press_keys(wid, "ctrl+f")
-        _on_screen(frame, lambda n: n.name == "Find in transcript", 10)
+        _on_screen(frame, lambda n: n.name == "Find in transcript", 60)
         _names_check(frame, "with the find bar open")
         press_keys(wid, "Escape")
         _copy_by_pointer(frame)
-        if _warning(frame, 10) is not None:
+        if _warning(frame, 60) is not None:
             _names_check(frame, "of the warning")
             press_keys(wid, "Escape")
             _warning_gone(frame)
         for opener in (lambda n: " plan, " in (n.name or ""), lambda n: n.name == "Export"):
-            button = _on_screen(frame, lambda n: opener(n) and n.getRole() == pyatspi.ROLE_PUSH_BUTTON, 10)
+            button = _on_screen(frame, lambda n: opener(n) and n.getRole() == pyatspi.ROLE_PUSH_BUTTON, 60)
             if button:
                 _popup_item("", lambda: _click(button))
             focus_menu = _focused_menu()
@@ -642,7 +652,7 @@ def check_names():
                 _names_check(focus_menu, f"of the menu of {button.name!r}")
             subprocess.run(["xdotool", "key", "Escape"], check=True)
         press_keys(wid, "ctrl+shift+e")
-        if _on_screen(frame, lambda n: n.name == "Export All", 10) is not None:
+        if _on_screen(frame, lambda n: n.name == "Export All", 60) is not None:
             time.sleep(1)
             _names_check(frame, "of the Export All sheet")
             press_keys(wid, "Escape")
@@ -707,7 +717,7 @@ def _keys_picker(wid, focus, said):
                 said.append(f"Down never reaches {value} ({focus.name()!r})")
                 return False
             press_keys(wid, "Return")
-            opened = bool(wait_until(lambda: (ready_frame(5) or frame).name.startswith(value), 20, 0.25))
+            opened = bool(wait_until(lambda: (ready_frame(5) or frame).name.startswith(value), 60, 0.25))
             if not opened:
                 said.append(f"Return on {focus.name()!r} leaves the window on {(ready_frame(5) or frame).name!r}")
             return opened

@@ -139,7 +139,7 @@ def _redact(env, frame, redact):
     reaches a row that has gone); the anchors."""
     for _ in range(3):
         press_action(redact)
-        anchors = wait_until(lambda: _anchor_keys(conf_values(env)), 5)
+        anchors = wait_until(lambda: _anchor_keys(conf_values(env)), 15)
         if anchors:
             return anchors
         redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 10) or redact
@@ -169,21 +169,6 @@ def _press_return():
     subprocess.run(["xdotool", "key", "Return"], check=True)
 
 
-def _go_ahead(frame, app, known):
-    """Presses the warning's go-ahead when one comes up for flagged items. Waits until either
-    the warning or the file panel (a window not among `known`) is on screen: on a busy machine
-    the warning can take a while to come."""
-    def probe():
-        button = _showing_button(frame, lambda name: " anyway (" in name or name == "Export Anyway", 0)
-        if button is not None:
-            return ("warning", button)
-        return ("panel", None) if new_window(app.pid, known, 0) is not None else None
-    found = wait_until(probe, 60, 0.3)
-    if found and found[0] == "warning":
-        found[1].queryAction().doAction(0)
-        pump()
-
-
 def _started(env, what):
     app = start(env)
     frame = ready_frame()
@@ -211,14 +196,16 @@ def check_kill_during_outputs():
     try:
         if frame is None:
             return
-        redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 60)
+        # The inspector lists the flagged items once the large conversation is scanned, which on
+        # a busy machine takes minutes.
+        redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 300)
         if not check(redact is not None, "killsafety: the inspector offers Redact for the password"):
             return
         anchors = _redact(env, frame, redact)
         check(bool(anchors), f"killsafety: the redaction is in Ostrel.conf ({sorted(anchors)})")
         # Until the large transcript is measured the button offers the copy; it turns to the
         # save once the measure is in, which on a busy machine takes a while.
-        hero = _showing_button(frame, lambda name: name == "Save for Upload", 120)
+        hero = _showing_button(frame, lambda name: name == "Save for Upload", 300)
         if hero is None:
             shown = _showing_button(frame, lambda name: name.startswith("Copy for "), 0)
         if not check(hero is not None,
@@ -227,7 +214,7 @@ def check_kill_during_outputs():
         known = set(main_windows(app.pid))
         hero.queryAction().doAction(0)
         pump()
-        _go_ahead(frame, app, known)
+        go_ahead_if_warned(frame, app.pid, known)
         if not _type_into_panel(app, known, os.path.join(saves, "upload.txt"), enter=False):
             return
         # The transcript is ready before the panel closes, so the file is written at once:
@@ -250,7 +237,7 @@ def check_kill_during_outputs():
         # File ▸ Export… by its keys.
         known = set(main_windows(app.pid))
         press_keys(wid, "ctrl+s")
-        _go_ahead(frame, app, known)
+        go_ahead_if_warned(frame, app.pid, known)
         if not _type_into_panel(app, known, os.path.join(saves, "exported.txt"), enter=False):
             return
         # The transcript is ready before the panel closes, so the file is written at once:
@@ -313,7 +300,7 @@ def check_kill_during_export_all():
 def _export_all(app, frame, wid, folder):
     """Ctrl+Shift+E, the text format, a new folder typed into the panel; True once it runs."""
     press_keys(wid, "ctrl+shift+e")
-    row = _showing_button(frame, lambda name: name.startswith("Export as "), 20) or wait_until(
+    row = _showing_button(frame, lambda name: name.startswith("Export as "), 60) or wait_until(
         lambda: find_matching(frame, lambda n: (n.name or "").startswith("Export as ") and is_showing(n), limit=22), 20, 0.25)
     if not check(row is not None, "killsafety: the Export All sheet offers its formats"):
         return False
@@ -335,7 +322,7 @@ def _export_all(app, frame, wid, folder):
             pump()
         return False
     wait_until(step, 180, 0.5)
-    made = wait_until(lambda: os.path.isdir(folder), 10, 0.1)
+    made = wait_until(lambda: os.path.isdir(folder), 60, 0.1)
     if not made:
         subprocess.run(["import", "-window", "root", os.path.join(WORK, "killsafety-no-folder.png")], check=False)
         print("      buttons:", [n for n in names_under(frame, limit=22) if n.startswith("Export") or "Cancel" in n],
@@ -357,7 +344,9 @@ def check_kill_during_settings():
     try:
         if frame is None:
             return
-        redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 60)
+        # The inspector lists the flagged items once the large conversation is scanned, which on
+        # a busy machine takes minutes.
+        redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 300)
         if not check(redact is not None, "killsettings: the inspector offers Redact for the password"):
             return
         anchors = _redact(env, frame, redact)
@@ -368,7 +357,7 @@ def check_kill_during_settings():
             return
         tab = find_node(settings, pyatspi.ROLE_PAGE_TAB, "Prompts")
         press_action(tab)
-        new_prompt = showing_node(settings, "New Prompt", 10)
+        new_prompt = showing_node(settings, "New Prompt", 60)
         if not check(new_prompt is not None, "killsettings: the Prompts tab offers New Prompt"):
             return
         new_prompt.queryAction().doAction(0)
@@ -413,7 +402,7 @@ def check_kill_during_settings():
         if not check(settings is not None, "killsettings: Settings opens again"):
             return
         press_action(find_node(settings, pyatspi.ROLE_PAGE_TAB, "Transcript"))
-        switch = wait_until(lambda: find_node(settings, pyatspi.ROLE_CHECK_BOX, "Keep reactions"), 5)
+        switch = wait_until(lambda: find_node(settings, pyatspi.ROLE_CHECK_BOX, "Keep reactions"), 60)
         if not check(switch is not None, "killsettings: the Transcript tab has Keep reactions"):
             return
         settings_wid = named_window(app.pid, "Ostrel Settings")

@@ -44,7 +44,7 @@ def _watch_landing(frame, wid, name):
     before = settled_picture(wid)
     if not check(before is not None, f"landing: the window holds still before the copy ({name})"):
         return 0, 0, (0, 0)
-    hero = wait_until(lambda: hero_button(frame), 30, 0.3)
+    hero = wait_until(lambda: hero_button(frame), 60, 0.3)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return 0, 0, (0, 0)
     baseline = _copper_points(before)
@@ -56,7 +56,10 @@ def _watch_landing(frame, wid, name):
     def look(bound=30.0):
         """Pictures of the window, as fast as they come (counted afterwards), from now until 3 s
         after the hero says "Copied": the copy is made before its landing starts, and takes a
-        while on a busy machine. Stops early when the warning for flagged items is up instead."""
+        while on a busy machine. Stops early when the warning for flagged items is up instead.
+        Looking for the warning walks the window's tree, which keeps the application's own
+        thread busy answering: a walk while the page lifts makes the animation skip its frames.
+        So it is looked for only once the copy is late, every few seconds."""
         pictures = []
         began = time.monotonic()
         copied_at, asked_at = None, began
@@ -70,7 +73,7 @@ def _watch_landing(frame, wid, name):
                 copied_at = now
             if copied_at is not None and now - copied_at > 3.0:
                 break
-            if copied_at is None and now - asked_at > 1.0:
+            if copied_at is None and now - asked_at > 5.0:
                 asked_at = now
                 if warning() is not None:
                     break
@@ -154,7 +157,7 @@ def _keep_crop(crop, name):
 def check_copied_face(frame, wid, scheme):
     """The hero at rest and in its Copied face, cropped from the window and kept: the face
     is filled with the success colour and its glyph is no longer the resting one."""
-    hero = wait_until(lambda: hero_button(frame), 30, 0.3)
+    hero = wait_until(lambda: hero_button(frame), 60, 0.3)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return
     crops = []
@@ -162,7 +165,7 @@ def check_copied_face(frame, wid, scheme):
     def still():
         crops.append(_hero_crop(wid, hero))
         return len(crops) > 1 and crops[-1] is not None and crops[-1] == crops[-2]
-    rest = crops[-1] if wait_until(still, 10, 0.2) else None
+    rest = crops[-1] if wait_until(still, 60, 0.2) else None
     if not check(rest is not None, f"landing: the hero holds still before the copy ({scheme})"):
         return
     _keep_crop(rest, f"landing-hero-{scheme}-rest")
@@ -246,7 +249,7 @@ def check_check_mark(frame, wid):
     and at once after one by keyboard (back at 1.55 s). The exact times are the action bar's
     own test's, on a fake clock; here what is checked is what a busy machine cannot break:
     neither comes or goes before its time, each goes by itself, and the keyboard's comes first."""
-    hero = wait_until(lambda: hero_button(frame), 30, 0.3)
+    hero = wait_until(lambda: hero_button(frame), 60, 0.3)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return
     pointer = _copied_span(hero, lambda: hero.queryAction().doAction(0))

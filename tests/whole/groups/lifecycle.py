@@ -122,7 +122,7 @@ def _come_back(wid):
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         found = wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(other.pid), ""],
-                                                  capture_output=True, text=True).stdout.split(), 10)
+                                                  capture_output=True, text=True).stdout.split(), 60)
         if found:
             _focus(found[0])
             time.sleep(0.5)
@@ -173,7 +173,7 @@ def check_unprivileged_access():
             out.write(name)
         os.chown(os.path.join(status, "press.part"), NOBODY, NOBODY)
         os.rename(os.path.join(status, "press.part"), os.path.join(status, "press"))
-        return wait_until(lambda: not os.path.exists(os.path.join(status, "press")), 10)
+        return wait_until(lambda: not os.path.exists(os.path.join(status, "press")), 60)
 
     try:
         if not check(wait_until(lambda: showing("Allow access to chat.db"), 90, 0.5),
@@ -184,11 +184,11 @@ def check_unprivileged_access():
         with open(f"/proc/{pid}/status", encoding="ascii") as proc:
             uid = next(line.split()[1] for line in proc if line.startswith("Uid:"))
         check(uid == str(NOBODY), f"unprivileged: Ostrel runs as uid {NOBODY} ({uid})")
-        wid = wait_until(lambda: main_windows(pid), 10)
+        wid = wait_until(lambda: main_windows(pid), 60)
         if wid:
             keep_shots(wid[0], "flow2-access", on_our_bus=False)
         check(showing("Waiting for access. This page moves on by itself."), "unprivileged: the page waits for access")
-        check(press("Check Again") and wait_until(lambda: showing("Not yet. Ostrel still cannot read chat.db."), 5, 0.2),
+        check(press("Check Again") and wait_until(lambda: showing("Not yet. Ostrel still cannot read chat.db."), 60, 0.2),
               "unprivileged: Check Again says not yet")
         if wid:
             keep_shots(wid[0], "flow2-not-yet", on_our_bus=False)
@@ -199,7 +199,7 @@ def check_unprivileged_access():
             state = seen()
             return (any(is_ready_title(name) for name in state.get("frames", []))
                     and not set(WAITING) & set(state.get("showing", [])))
-        ready = wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 40, 0.5)
+        ready = wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 60, 0.5)
         check(bool(ready), f"unprivileged: the list follows the permission by itself ({time.monotonic() - fixed:.1f} s)")
         if ready and wid:
             keep_shots(wid[0], "flow2-list", on_our_bus=False)
@@ -240,7 +240,7 @@ def _instance_commands(env, app, frame, conversations):
     check(len(text) > 40, f"instance: the clipboard holds the copy ({text[:50]!r})")
     opened = run("open", target["id"])
     check(opened.returncode == 0, f"instance: open answers ({opened.returncode}: {opened.stderr.strip()})")
-    check(wait_until(lambda: frame.name.startswith(target["name"]), 20, 0.25),
+    check(wait_until(lambda: frame.name.startswith(target["name"]), 60, 0.25),
           f"instance: the running window opens {target['name']} ({frame.name})")
     check(app.poll() is None and len(main_windows(app.pid)) == 1, "instance: still one process with one main window")
     lingering = [p for p in _ostrel_processes_of(env["HOME"]) if p != str(app.pid)]
@@ -297,7 +297,7 @@ def check_database_lifecycle():
         if not check(frame is not None, "lifecycle: the ready page"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        rows = wait_until(lambda: [r for r in list_rows(frame) if r], 30) or []
+        rows = wait_until(lambda: [r for r in list_rows(frame) if r], 60) or []
         _instance_commands(env, app, frame, [r.split(", ")[0] for r in rows])
 
         _come_back(wid)
@@ -308,7 +308,7 @@ def check_database_lifecycle():
         button = _refresh_button(frame)
         if not check(button is not None, "lifecycle: the refresh button is on screen"):
             return
-        marked = wait_until(lambda: (_focus(wid), _description(button) == "New messages")[1], 30, 0.5)
+        marked = wait_until(lambda: (_focus(wid), _description(button) == "New messages")[1], 60, 0.5)
         check(marked, f"lifecycle: the new-activity mark follows a commit ({time.monotonic() - changed:.1f} s)")
         keep_shots(wid, "flow10-new-activity")
         check([r for r in list_rows(frame) if r] == before, "lifecycle: the mark alone leaves the list as it was")
@@ -327,7 +327,7 @@ def check_database_lifecycle():
 
         os.remove(chat_db)
         removed = time.monotonic()
-        guidance = wait_until(lambda: (_focus(wid), showing_node(frame, GUIDANCE, 0.5))[1], 30, 0.5)
+        guidance = wait_until(lambda: (_focus(wid), showing_node(frame, GUIDANCE, 0.5))[1], 60, 0.5)
         check(guidance is not None and app.poll() is None,
               f"lifecycle: chat.db removed while running shows the guidance ({time.monotonic() - removed:.1f} s)")
         if guidance is not None:
@@ -388,7 +388,7 @@ def check_bad_input():
                 _focus(wid)
                 _swap_in(chat_db, kind, in_place)
                 swapped = time.monotonic()
-                shown = wait_until(lambda: (_focus(wid), showing_node(frame, screen, 0.5))[1], 30, 0.5)
+                shown = wait_until(lambda: (_focus(wid), showing_node(frame, screen, 0.5))[1], 60, 0.5)
                 alive = app.poll() is None
                 check(shown is not None and alive,
                       f"bad input: {how} shows \"{screen}\" ({time.monotonic() - swapped:.1f} s, running: {alive})")

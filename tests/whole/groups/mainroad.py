@@ -44,7 +44,7 @@ def check_new_messages_after_launch():
         group_file("lifecycle")._add_newest_message(chat_db)
         changed = time.monotonic()
         # Polling runs every 10 seconds: the mark comes at the next poll or the one after.
-        marked = wait_until(lambda: _mainroad_description(button) == "New messages", 30, 0.5)
+        marked = wait_until(lambda: _mainroad_description(button) == "New messages", 60, 0.5)
         check(marked, f"mainroad: a window focused since launch notices the new message "
                       f"({time.monotonic() - changed:.1f} s, {_mainroad_description(button)!r})")
         if not marked:

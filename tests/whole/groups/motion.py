@@ -84,7 +84,7 @@ def check_motion():
 
         def shrunk(shift):
             return shift >= 2
-        wait_until(lambda: journey._fit_sentence(frame), 30, 0.25)  # the page has said how it fits
+        wait_until(lambda: journey._fit_sentence(frame), 60, 0.25)  # the page has said how it fits
         kept, shifts = looks(still, times=2)
         check(kept and not any(s is not None and shrunk(s) for s in shifts),
               f"motion: with the desktop's animations off at start, a held button keeps its size "

@@ -31,7 +31,7 @@ def check_page_controls():
             return
         conversations = wait_until(
             lambda: find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST), 30)
-        rows = wait_until(lambda: [row for row in list_rows(frame) if ", " in row], 30)
+        rows = wait_until(lambda: [row for row in list_rows(frame) if ", " in row], 60)
         if not check(conversations is not None and len(rows) >= 3, f"page controls: a list to pick from ({rows[:3]})"):
             return
         # The third row: not the one opened at start.
@@ -44,11 +44,11 @@ def check_page_controls():
             return
         name = rows[2].split(", ")[0]
         click_node(row)
-        titled = wait_until(lambda: name in window_title(), 20)
+        titled = wait_until(lambda: name in window_title(), 60)
         check(bool(titled), f"page controls: a click on “{name}” opens it (the window is titled "
                             f"“{window_title()}”)")
         frame = ready_frame()
-        before = wait_until(lambda: fit_text(frame) or None, 20)
+        before = wait_until(lambda: fit_text(frame) or None, 60)
         check(bool(before), f"page controls: the fit sentence speaks ({before})")
         # A folded header shows its one compact line; a click on it unfolds the controls.
         compact = find_matching(frame, lambda n: n.name.startswith("Everything, ") and
@@ -61,10 +61,10 @@ def check_page_controls():
         if not check(month is not None, "page controls: How much offers Last month"):
             return
         click_node(month)
-        stored = wait_until(lambda: conf_value(env, "restore.preset") == "30d" or None, 10)
+        stored = wait_until(lambda: conf_value(env, "restore.preset") == "30d" or None, 60)
         check(bool(stored), f"page controls: Last month is kept ({conf_value(env, 'restore.preset')})")
         # The page follows the range: its title counts the messages of the last 30 days.
-        counted = wait_until(lambda: "76 messages" not in window_title() or None, 20)
+        counted = wait_until(lambda: "76 messages" not in window_title() or None, 60)
         check(bool(counted), f"page controls: the page follows the range ({window_title()})")
         check(bool(fit_text(frame)), f"page controls: the fit sentence still speaks ({fit_text(frame)})")
         # Collapse folds the header into its one line, which names the range; a click on it unfolds.
@@ -79,13 +79,13 @@ def check_page_controls():
             check(wait_until(lambda: segment() is None, 60), "page controls: and the segments are gone from the screen")
             if folded is not None:
                 click_node(folded)
-                unfolded = wait_until(segment, 10)
+                unfolded = wait_until(segment, 60)
                 check(unfolded is not None, "page controls: a click on the line unfolds the controls")
 
         stop(app)
         app = start(env)
         frame = ready_frame()
-        reopened = wait_until(lambda: name in window_title(), 30)
+        reopened = wait_until(lambda: name in window_title(), 60)
         check(bool(reopened), f"page controls: a relaunch reopens “{name}” ({window_title()})")
     finally:
         stop(app)

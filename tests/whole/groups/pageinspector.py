@@ -46,7 +46,7 @@ def check_pageinspector():
             return
         check(media.getState().contains(pyatspi.STATE_CHECKED), "pageinspector: Media tags starts on")
         press_action(media)
-        stored = wait_until(lambda: conf_value(env, "trim.dropAttachmentPlaceholders") == "true", 10, 0.25)
+        stored = wait_until(lambda: conf_value(env, "trim.dropAttachmentPlaceholders") == "true", 60, 0.25)
         check(stored, f"pageinspector: Media tags off stores trim.dropAttachmentPlaceholders=true "
                       f"(got {conf_value(env, 'trim.dropAttachmentPlaceholders')})")
         check(wait_until(lambda: not media.getState().contains(pyatspi.STATE_CHECKED), 60, 0.25),

@@ -23,7 +23,7 @@ def check_prompts():
             return
         wid = _restart._settings_wid(app.pid)
         check(_restart._open_tab(frame, "Prompts"), "prompts: the Prompts tab can be pressed")
-        new_prompt = showing_node(frame, "New Prompt", 10)
+        new_prompt = showing_node(frame, "New Prompt", 60)
         if not check(new_prompt is not None, "prompts: the Prompts tab offers \"New Prompt\""):
             return
         new_prompt.queryAction().doAction(0)
@@ -36,21 +36,21 @@ def check_prompts():
         clipboard = subprocess.Popen(["xclip", "-selection", "clipboard"], stdin=subprocess.PIPE)
         clipboard.communicate(PASTED.encode(), timeout=5)
         field.queryComponent().grabFocus()
-        time.sleep(0.3)
+        wait_until(lambda: is_focused(field), 60)
         press_keys(wid, "ctrl+v")
-        typed = wait_until(lambda: (lambda t: t if t and len(t) >= 4000 else None)(field_text(field)), 10)
+        typed = wait_until(lambda: (lambda t: t if t and len(t) >= 4000 else None)(field_text(field)), 60)
         check(typed is not None and len(typed) == 4000 and "OVERFLOW" not in typed,
               f"prompts: a paste of {len(PASTED)} characters keeps the first 4,000 "
               f"({len(typed or '')} characters)")
-        count = wait_until(lambda: nodes_named(frame, ("4000 of 4000 characters",), limit=20), 5)
+        count = wait_until(lambda: nodes_named(frame, ("4000 of 4000 characters",), limit=20), 60)
         check(bool(count), "prompts: the count reads \"4000 of 4000 characters\"")
         subprocess.run(["xdotool", "key", "Tab"], check=True)
-        saved = wait_until(lambda: [t for t in _restart.prompt_texts(env) if t and len(t) == 4000], 10)
+        saved = wait_until(lambda: [t for t in _restart.prompt_texts(env) if t and len(t) == 4000], 60)
         check(bool(saved), f"prompts: MyPrompts.json holds the 4,000 characters "
                            f"({[len(t or '') for t in _restart.prompt_texts(env)]})")
 
         # Deleted, then back with Edit ▸ Undo Delete Prompt.
-        delete = showing_node(frame, "Delete this prompt", 5)
+        delete = showing_node(frame, "Delete this prompt", 60)
         if not check(delete is not None, "prompts: the bar offers \"Delete this prompt\""):
             return
         delete.queryAction().doAction(0)

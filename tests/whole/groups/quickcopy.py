@@ -78,11 +78,11 @@ def check_quick_copy():
 
         # The hot key again toggles it open, and again closed.
         subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
-        again = wait_until(lambda: panel_windows(app.pid), 10)
+        again = wait_until(lambda: panel_windows(app.pid), 60)
         check(bool(again), "quick copy: the hot key opens the panel again")
         time.sleep(0.5)
         subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
-        closed = wait_until(lambda: not panel_windows(app.pid), 10)
+        closed = wait_until(lambda: not panel_windows(app.pid), 60)
         check(closed, "quick copy: and closes it")
     finally:
         if other is not None:

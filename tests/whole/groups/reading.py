@@ -32,10 +32,10 @@ def _copied_selection(wid, node, start, end):
     # Ctrl+C copies the transcript's selection only while the transcript has the focus; from
     # elsewhere in the window it is the page's Copy.
     node.queryComponent().grabFocus()
-    wait_until(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 5)
+    wait_until(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 60)
     node.queryText().setSelection(0, start, end)
     press_keys(wid, "ctrl+c")
-    return wait_until(lambda: (lambda t: t if t != "before the copy" else None)(_reading_clipboard()), 10, 0.2)
+    return wait_until(lambda: (lambda t: t if t != "before the copy" else None)(_reading_clipboard()), 60, 0.2)
 
 
 def check_reading_forms():
@@ -49,7 +49,7 @@ def check_reading_forms():
         reading = _transcript_showing(frame, "Transcript, reading view", 60)
         if not check(reading is not None, "reading: the reading page is on screen"):
             return
-        page = wait_until(lambda: _all_text(reading) or None, 30, 0.5) or ""
+        page = wait_until(lambda: _all_text(reading) or None, 60, 0.5) or ""
         check(len(page) > 200 and "## " not in page and "\t" in page,
               f"reading: the page reads as typeset text, without the transcript's day lines ({page[:80]!r})")
         # A message body on the page is the transcript's own text: copied, it comes back as it is.
@@ -69,7 +69,7 @@ def check_reading_forms():
             return
         check(wait_until(lambda: conf_value(env, "page.transcriptMode") == "raw", 60),
               f"reading: and keeps the choice ({conf_value(env, 'page.transcriptMode')})")
-        text = wait_until(lambda: _all_text(raw) or None, 30, 0.5) or ""
+        text = wait_until(lambda: _all_text(raw) or None, 60, 0.5) or ""
         check("\n## " in text or text.startswith("## "), f"reading: the raw text has the day lines ({text[:80]!r})")
         day = text.find("## ")
         if day >= 0:
@@ -115,19 +115,19 @@ def check_reading_chips():
         reading = _transcript_showing(frame, "Transcript, reading view", 60)
         if not check(reading is not None, "chips: the reading page is on screen"):
             return
-        page = wait_until(lambda: (lambda t: t if "Blue42skyline" in t else None)(_all_text(reading)), 30, 0.5) or ""
+        page = wait_until(lambda: (lambda t: t if "Blue42skyline" in t else None)(_all_text(reading)), 60, 0.5) or ""
         if not check("Blue42skyline" in page, "chips: the page shows the flagged password"):
             return
 
         # A click on the flagged chip redacts it; the Edit menu's undo names the redaction.
         _click_at_unit(reading, _units(page[:page.find("Blue42skyline") + 4]))
-        check(wait_until(lambda: "Blue42skyline" not in _all_text(reading), 20),
+        check(wait_until(lambda: "Blue42skyline" not in _all_text(reading), 60),
               "chips: a click on the flagged chip redacts it")
-        undo = wait_until(lambda: _menu_item(frame, "Undo Redact"), 10)
+        undo = wait_until(lambda: _menu_item(frame, "Undo Redact"), 60)
         if check(undo is not None, f"chips: the Edit menu offers \"Undo Redact\" "
                                    f"({[n for n in menu_items(frame) if n.startswith('Undo')]})"):
             press_action(undo)
-            check(wait_until(lambda: "Blue42skyline" in _all_text(reading), 20),
+            check(wait_until(lambda: "Blue42skyline" in _all_text(reading), 60),
                   "chips: Edit ▸ Undo Redact brings the password back")
 
         # Selected and redacted with the keyboard, the street becomes a redacted chip; a copy
@@ -137,10 +137,10 @@ def check_reading_chips():
         if not check(at >= 0, "chips: the page shows the street"):
             return
         reading.queryComponent().grabFocus()
-        wait_until(lambda: reading.getState().contains(pyatspi.STATE_FOCUSED), 5)
+        wait_until(lambda: reading.getState().contains(pyatspi.STATE_FOCUSED), 60)
         reading.queryText().setSelection(0, _units(page[:at]), _units(page[:at + len("Larkspur")]))
         press_keys(wid, "ctrl+BackSpace")
-        page = wait_until(lambda: (lambda t: t if "Larkspur" not in t else None)(_all_text(reading)), 20) or ""
+        page = wait_until(lambda: (lambda t: t if "Larkspur" not in t else None)(_all_text(reading)), 60) or ""
         if not check(page != "", "chips: Ctrl+Backspace redacts the selected street"):
             return
         start_at = page.find("meet me on")
@@ -165,7 +165,7 @@ def check_reading_chips():
         time.sleep(0.5)
         check("Larkspur" not in _all_text(reading), "chips: the click alone leaves the chip redacted")
         press_keys(wid, "ctrl+shift+BackSpace")
-        check(wait_until(lambda: "Larkspur" in _all_text(reading), 20),
+        check(wait_until(lambda: "Larkspur" in _all_text(reading), 60),
               "chips: Ctrl+Shift+Backspace after the click puts the street back")
         keep_shots(wid, "reading-chips")
     finally:

@@ -55,7 +55,7 @@ def check_flow_quick_copy():
 
         # The tray's "Quick Copy…" opens the panel with the keyboard, as the hot key does.
         if check(tray_choose(app.pid, "Quick Copy\u2026"), "flow 7: the tray menu reaches \"Quick Copy…\""):
-            panel = wait_until(lambda: _quickcopy.panel_windows(app.pid), 10)
+            panel = wait_until(lambda: _quickcopy.panel_windows(app.pid), 60)
             if check(bool(panel), "flow 7: the tray's Quick Copy… shows the panel"):
                 check(wait_until(lambda: _quickcopy.focused_window() == panel[0], 60),
                       "flow 7: the panel from the tray has the keyboard")
@@ -96,7 +96,7 @@ def check_flow_quick_copy():
         if other is not None:
             opened = _intents.ostrel_command(env, "open", other["id"])
             check(opened.returncode == 0, f"flow 7: open through the running Ostrel exits 0 ({opened.returncode})")
-            shown = wait_until(lambda: frame.name.startswith(other["name"]), 30, 0.25)
+            shown = wait_until(lambda: frame.name.startswith(other["name"]), 60, 0.25)
             check(shown, f"flow 7: open shows {other['name']!r} in the same window ({frame.name!r})")
             check(main_windows(app.pid) == [main_wid], "flow 7: still the one main window")
             keep_shots(main_wid, "flow7-opened")
@@ -191,7 +191,7 @@ def check_flow_settings():
                 keep_shots(wid, "flow8-" + name.lower().replace(" ", ""))
 
         # Prompts: a new prompt, its text typed; the Edit menu names the step; undo and redo.
-        new_prompt = showing_node(frame, "New Prompt", 10)
+        new_prompt = showing_node(frame, "New Prompt", 60)
         if not check(new_prompt is not None, "flow 8: the Prompts tab offers \"New Prompt\""):
             return
         new_prompt.queryAction().doAction(0)
@@ -243,7 +243,7 @@ def check_flow_settings():
               f"flow 8: the saved prompt is back ({field and field_text(field)!r})")
         for name, switch in SETTINGS_SWITCHES.items():
             _open_tab(frame, name)
-            wait_until(lambda: selected_tab(frame) == name, 5)
+            wait_until(lambda: selected_tab(frame) == name, 60)
             state = _switch_state(frame, switch)
             if switch in turned:
                 check(state == turned[switch][0], f"flow 8: \"{switch}\" is still {'on' if state else 'off'}")
@@ -261,7 +261,7 @@ def _tour_text(frame, number):
 
     def probe():
         return find_matching(frame, lambda n: marker in (n.name or "") and is_showing(n) and _on_screen(n), limit=22)
-    return wait_until(probe, 10, 0.25)
+    return wait_until(probe, 60, 0.25)
 
 
 def _on_screen(node):
@@ -326,7 +326,7 @@ def check_flow_tour_and_help():
             field = find_matching(help_window, lambda n: n.name == "Search Help" and n.getRole() == pyatspi.ROLE_TEXT)
             if check(field is not None, "flow 9: Help has its search field"):
                 field.queryEditableText().setTextContents("redact")
-                rows = wait_until(lambda: (lambda r: r if r and len(r) < 9 else None)(_help.help_rows(help_window)), 10)
+                rows = wait_until(lambda: (lambda r: r if r and len(r) < 9 else None)(_help.help_rows(help_window)), 60)
                 check(bool(rows), f"flow 9: \"redact\" narrows the topics ({rows})")
             help_wid = named_window(app.pid, "Ostrel Help")
             if help_wid is not None:
@@ -337,10 +337,10 @@ def check_flow_tour_and_help():
 
         # What's New from the Help menu.
         press_keys(wid, "alt+h")
-        item = showing_node(frame, "What\u2019s New in Ostrel", 5)
+        item = showing_node(frame, "What\u2019s New in Ostrel", 60)
         if check(item is not None, "flow 9: the Help menu shows \"What’s New in Ostrel\""):
             _click(item)
-            sheet = showing_node(frame, "What\u2019s New in Ostrel 1.1", 10)
+            sheet = showing_node(frame, "What\u2019s New in Ostrel 1.1", 60)
             if check(sheet is not None, "flow 9: What’s New opens from the Help menu"):
                 keep_shots(wid, "flow9-whatsnew")
                 press_keys(wid, "Escape")

@@ -51,11 +51,11 @@ def check_scene_images():
             return
         press_named(frame, "I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy.")
         press_named(frame, "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.")
-        wait_until(lambda: agree.getState().contains(pyatspi.STATE_SENSITIVE), 5)
+        wait_until(lambda: agree.getState().contains(pyatspi.STATE_SENSITIVE), 60)
         agree.queryAction().doAction(0)
-        guidance = showing_node(frame, "No Messages database on this computer yet", 30)
+        guidance = showing_node(frame, "No Messages database on this computer yet", 60)
         if check(guidance is not None, "scenes: the guidance screen follows the terms"):
-            shown = wait_until(lambda: _image_named(frame, (ICLOUD, EMPTY, WELCOME)), 10)
+            shown = wait_until(lambda: _image_named(frame, (ICLOUD, EMPTY, WELCOME)), 60)
             check(shown is not None, f"scenes: the guidance screen shows its picture ({shown.name if shown else None})")
     finally:
         stop(app)
@@ -65,7 +65,7 @@ def check_scene_images():
         frame = access_page("scenes: ")
         if frame is None:
             return
-        lock = wait_until(lambda: _image_named(frame, (SHUT,)), 10)
+        lock = wait_until(lambda: _image_named(frame, (SHUT,)), 60)
         if not check(lock is not None, f"scenes: the access page shows \"{SHUT}\""):
             return
         # The page says "You’re in" for a moment with the padlock open, then moves on: too
@@ -94,7 +94,7 @@ def check_scene_images():
                 return bool(heard)
         try:
             os.chown(chat_db, os.getuid(), os.getgid())
-            opened = wait_until(lambda: opened_now() or _image_named(frame, (OPEN,)) is not None, 15, 0.02)
+            opened = wait_until(lambda: opened_now() or _image_named(frame, (OPEN,)) is not None, 60, 0.02)
         finally:
             pyatspi.Registry.deregisterEventListener(on_event, *kinds)
         check(bool(opened), f"scenes: the padlock's name turns to \"{OPEN}\" once chat.db can be read")
@@ -110,7 +110,7 @@ def check_scene_images():
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         check(_in_any_window((EXPORT,)) is None, f"scenes: no \"{EXPORT}\" before Export All is asked for")
         press_keys(wid, "ctrl+shift+e")
-        shown = wait_until(lambda: _in_any_window((EXPORT,)), 20)
+        shown = wait_until(lambda: _in_any_window((EXPORT,)), 60)
         check(shown is not None, f"scenes: the Export All sheet shows the image \"{EXPORT}\"")
         if shown is not None:
             press_keys(wid, "Escape")

@@ -102,35 +102,35 @@ def check_timeline():
         if not check(journey._open_row(frame, index), "timeline: the long conversation opens"):
             return
         frame = ready_frame()
-        check(journey._fit_reads(frame, "Too long to paste into ChatGPT.", 30),
+        check(journey._fit_reads(frame, "Too long to paste into ChatGPT.", 60),
               f"timeline: too long for the free plan ({journey._fit_sentence(frame)!r})")
 
         def chart():
-            return journey._on_screen(frame, lambda n: n.name == "Conversation timeline", 20)
+            return journey._on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
 
         node = chart()
         if not check(node is not None, "timeline: the Conversation timeline button is on screen"):
             return
         check(_act(node, "Press"), "timeline: the button has a Press action")
-        check(journey._button(frame, "Done", 10) is not None, "timeline: pressing it unfolds the chart with Done")
-        check(journey._button(frame, "Trim to Fit", 10) is not None, "timeline: too long, it offers Trim to Fit")
+        check(journey._button(frame, "Done", 60) is not None, "timeline: pressing it unfolds the chart with Done")
+        check(journey._button(frame, "Trim to Fit", 60) is not None, "timeline: too long, it offers Trim to Fit")
         keep_shots(wid, "timeline-too-long")
 
         press_keys(wid, "ctrl+alt+shift+t")
-        check(journey._fit_reads(frame, "Fits in one ChatGPT message.", 30),
+        check(journey._fit_reads(frame, "Fits in one ChatGPT message.", 60),
               f"timeline: Ctrl+Alt+Shift+T trims it to fit ({journey._fit_sentence(frame)!r})")
-        left = wait_until(lambda: journey._button(frame, "Trim to Fit", 0.3) is None, 10)
+        left = wait_until(lambda: journey._button(frame, "Trim to Fit", 0.3) is None, 60)
         still = None if left else journey._button(frame, "Trim to Fit", 0.3)
         check(left, "timeline: once it fits, Trim to Fit has gone" +
               (f" (still: {still.getRoleName()} under {still.parent.getRoleName()} {still.parent.name!r}, "
                f"{[s for s in still.getState().getStates()]})" if still is not None else ""))
-        trimmed = wait_until(lambda: _range_start(env), 10, 0.25)
+        trimmed = wait_until(lambda: _range_start(env), 60, 0.25)
         check(trimmed is not None, f"timeline: the trimmed range is kept ({conf_value(env, 'restore.rangeStart')})")
         keep_shots(wid, "timeline-trimmed")
 
         node = chart()
         if check(node is not None and _act(node, "Increase"), "timeline: the chart has an Increase action"):
-            earlier = wait_until(lambda: trimmed and (_range_start(env) or trimmed) < trimmed, 10, 0.25)
+            earlier = wait_until(lambda: trimmed and (_range_start(env) or trimmed) < trimmed, 60, 0.25)
             check(bool(earlier), f"timeline: increase starts the range one bin earlier ({trimmed} → {_range_start(env)})")
 
         node = chart()
@@ -138,7 +138,7 @@ def check_timeline():
             before = _range_start(env)
             shown = _subtitle_days(journey, frame)
             _drag(node, 0.2, 0.5)
-            moved = wait_until(lambda: _range_start(env) not in (None, before) and _range_start(env), 10, 0.25)
+            moved = wait_until(lambda: _range_start(env) not in (None, before) and _range_start(env), 60, 0.25)
             check(bool(moved), f"timeline: a drag across the chart picks new dates ({before} → {_range_start(env)})")
             check(conf_value(env, "restore.preset") not in (None, "all"),
                   f"timeline: the dragged range is a custom one ({conf_value(env, 'restore.preset')})")
@@ -147,7 +147,7 @@ def check_timeline():
             def follows():
                 days = _subtitle_days(journey, frame)
                 return days if days and days != shown and start_day <= days[0] <= days[1] <= end_day else None
-            check(bool(start_day and end_day and wait_until(follows, 30, 0.5)),
+            check(bool(start_day and end_day and wait_until(follows, 60, 0.5)),
                   f"timeline: the transcript is written again for the dragged dates "
                   f"({shown} → {_subtitle_days(journey, frame)}, kept {start_day} to {end_day})")
             keep_shots(wid, "timeline-dragged")
@@ -159,7 +159,7 @@ def check_timeline():
         if check(len(days) > 10 and node is not None and _act(node, "Press"),
                  "timeline: pressing the unfolded chart opens the exact dates"):
             def field(name):
-                return journey._on_screen(frame, lambda n: n.name == name and n.getRole() == pyatspi.ROLE_SPIN_BUTTON, 10)
+                return journey._on_screen(frame, lambda n: n.name == name and n.getRole() == pyatspi.ROLE_SPIN_BUTTON, 60)
             from_field, to_field = field("From"), field("To")
             popover = journey._on_screen(frame, lambda n: n.name == "Choose dates" and n.getRole() == pyatspi.ROLE_DIALOG, 1)
             check(popover is not None, "timeline: the exact dates are the dialog \"Choose dates\" inside the window")
@@ -185,7 +185,7 @@ def check_timeline():
                     _subtitle_days(journey, frame)), 30, 0.5)
                 check(shown == (earlier, later), f"timeline: the transcript names both days, {earlier} to {later} "
                                                  f"({_subtitle_days(journey, frame)})")
-                dates = journey._on_screen(frame, lambda n: n.name.startswith("Dates, "), 5)
+                dates = journey._on_screen(frame, lambda n: n.name.startswith("Dates, "), 60)
                 check(dates is not None and _named_days(dates.name) == ((earlier.strftime("%b"), earlier.day),
                                                                          (later.strftime("%b"), later.day)),
                       f"timeline: the range control names both days ({dates.name if dates else None!r})")

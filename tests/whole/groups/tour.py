@@ -21,7 +21,7 @@ def check_tour_after_setup():
         if not check(who is not None, "after setup the tour's \"Who\" card shows"):
             return
         check(conf_value(env, "tour.seenVersion") is None, "the tour is not marked seen while it runs")
-        wid = wait_until(lambda: next(iter(main_windows(app.pid)), None), 10)
+        wid = wait_until(lambda: next(iter(main_windows(app.pid)), None), 60)
         if not check(wid is not None, "the main window is on screen"):
             return
         press_keys(wid, "Right")

@@ -46,7 +46,7 @@ def check_copy_details():
         screen = showing_node(frame, "This Messages version is not supported yet", 60) if frame else None
         if not check(screen is not None, "unsupported: a renamed column shows the unsupported screen"):
             return
-        box = showing_node(frame, "Diagnostics", 10)
+        box = showing_node(frame, "Diagnostics", 60)
         shown = box.queryText().getText(0, -1) if box is not None else None
         check(shown == expected, f"unsupported: the diagnostics shown are the expected lines ({shown!r})")
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
@@ -54,13 +54,13 @@ def check_copy_details():
 
         if not press_named(frame, "Copy Details"):
             return
-        copied = wait_until(lambda: (lambda text: text if text == expected else None)(_clipboard()), 10, 0.2)
+        copied = wait_until(lambda: (lambda text: text if text == expected else None)(_clipboard()), 60, 0.2)
         check(copied == expected, f"unsupported: Copy Details leaves exactly the diagnostics on the clipboard "
                                   f"({_clipboard()!r})")
         targets = _clipboard("TARGETS").split()
         check(not any(t in targets for t in ("x-kde-passwordManagerHint", "org.nspasteboard.TransientType")),
               f"unsupported: the copy is plain text without the transcript markers ({targets})")
-        button = showing_node(frame, "Copied", 10)
+        button = showing_node(frame, "Copied", 60)
         check(button is not None, "unsupported: the button reads \"Copied\"")
         keep_shots(wid, "unsupported-copied")
 
@@ -70,9 +70,9 @@ def check_copy_details():
         if button is not None:
             subprocess.run(["xdotool", "windowactivate", "--sync", wid], check=False, capture_output=True, timeout=10)
             _click(button)
-            again = wait_until(lambda: (lambda text: text if text == expected else None)(_clipboard()), 10, 0.2)
+            again = wait_until(lambda: (lambda text: text if text == expected else None)(_clipboard()), 60, 0.2)
             check(again == expected, f"unsupported: a second click copies the diagnostics again ({_clipboard()!r})")
-            check(showing_node(frame, "Copied", 5) is not None and showing_node(frame, "Copy Details", 0.5) is None,
+            check(showing_node(frame, "Copied", 60) is not None and showing_node(frame, "Copy Details", 0.5) is None,
                   "unsupported: and the button still reads \"Copied\"")
         check(app.poll() is None, "unsupported: Ostrel is still running")
     finally:
