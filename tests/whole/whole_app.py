@@ -38,7 +38,12 @@ def wait_until(probe, timeout, step=0.1):
 subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                 "org.a11y.Bus.GetAddress"], check=True, capture_output=True)
 import pyatspi  # noqa: E402  (needs the bus above)
-from gi.repository import GLib  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# A call into the application waits for its answer for up to a minute, not libatspi's 0.8 s:
+# a busy machine's application answers late (an action's handler runs before its reply), and
+# only a hung one should fail a check.
+Atspi.set_timeout(60_000, 60_000)
 
 
 def pump():

@@ -70,7 +70,7 @@ def _writing(pid, folder):
     return found
 
 
-def _kill_while_writing(app, folder, timeout=60, ready=lambda: True, begin=None):
+def _kill_while_writing(app, folder, timeout=300, ready=lambda: True, begin=None):
     """SIGKILL the moment the process writes a file under `folder` (once `ready()` holds); the
     file it was writing, or None when no write was seen. With `begin`, the process is stopped
     first and `begin()` (the key that starts the write) runs while it is, so that a write made
@@ -232,9 +232,11 @@ def check_kill_during_outputs():
     try:
         if frame is None:
             return
-        check(_showing_button(frame, lambda name: name == "Unredact", 60) is not None,
+        check(_showing_button(frame, lambda name: name == "Unredact", 300) is not None,
               "killsafety: the redaction is still there after the kill")
-        # File ▸ Export… by its keys.
+        # File ▸ Export… by its keys, once the menu offers it.
+        check(bool(wait_until(lambda: menu_items(frame).get("Export\u2026", ("", False))[1], 300, 0.5)),
+              "killsafety: File offers Export\u2026 for the large conversation")
         known = set(main_windows(app.pid))
         press_keys(wid, "ctrl+s")
         go_ahead_if_warned(frame, app.pid, known)
@@ -262,7 +264,7 @@ def check_kill_during_export_all():
             return
         if not _export_all(app, frame, wid, killed_folder):
             return
-        seen = _kill_while_writing(app, killed_folder, 120,
+        seen = _kill_while_writing(app, killed_folder,
                                    ready=lambda: len([n for n in os.listdir(killed_folder) if not n.startswith(".")]) >= 2)
         check(seen is not None, f"killsafety: SIGKILL lands while Export All writes a file ({seen})")
     finally:
@@ -374,7 +376,7 @@ def check_kill_during_settings():
                                                             encoding="utf-8").read(), 10),
               "killsettings: the prompt is saved")
         # A second prompt, typed on while the kill waits for one of its saves.
-        new_prompt = _showing_button(settings, lambda name: name == "Write a new prompt", 5)
+        new_prompt = _showing_button(settings, lambda name: name == "Write a new prompt", 60)
         if new_prompt is not None:
             new_prompt.queryAction().doAction(0)
             pump()
