@@ -23,24 +23,37 @@ def _copper_points(picture):
     return count * 2
 
 
-def _text_points(picture):
-    """How many pixels of the transcript's text band (right of the sidebar, between the page's
-    header card and the action bar) stand out from that band's paper: the page's own text."""
+def _band(picture):
+    """The brightness (R+G+B) of every other pixel of the transcript's text band: right of the
+    sidebar, between the page's header card and the action bar."""
     width, height, raw = picture
     values = []
     for y in range(int(height * 0.42), int(height * 0.74), 2):
         for x in range(int(width * 0.35), int(width * 0.9), 2):
             i = (y * width + x) * 3
             values.append(raw[i] + raw[i + 1] + raw[i + 2])
+    return values
+
+
+def _text_points(picture):
+    """How many pixels of the text band stand out from that band's paper: the page's own text."""
+    values = _band(picture)
     paper = sorted(values)[len(values) // 2]
     return sum(abs(v - paper) > 240 for v in values)
+
+
+def _moved_points(picture, before):
+    """How many pixels of the text band changed from light to dark or back since `before`: the
+    page's text pinched towards the drop, or gone from its card. The wash that stands in for a
+    page that could not be lifted only tints the band and moves nothing."""
+    return sum(abs(now - then) > 240 for now, then in zip(_band(picture), _band(before)))
 
 
 def _watch_landing(frame, wid, name):
     """Presses the hero and looks at the window through the landing; keeps the picture with
     the most copper as WORK/shots/<name>.png and returns how much more copper it held than the
-    window before the press, the copper of the window before it, and the fewest text pixels
-    of any look against the number before the press."""
+    window before the press, the copper of the window before it, and the most text pixels
+    any look had moved against the number of text pixels before the press."""
     before = settled_picture(wid)
     if not check(before is not None, f"landing: the window holds still before the copy ({name})"):
         return 0, 0, (0, 0)
@@ -96,8 +109,8 @@ def _watch_landing(frame, wid, name):
         width, height, raw = best
         subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-",
                         os.path.join(SHOTS, f"{name}.png")], input=raw, capture_output=True)
-    fewest_text = min((_text_points(picture) for picture in pictures), default=0)
-    return best_count - baseline, baseline, (fewest_text, _text_points(before))
+    most_moved = max((_moved_points(picture, before) for picture in pictures), default=0)
+    return best_count - baseline, baseline, (most_moved, _text_points(before))
 
 
 def _hero_crop(wid, hero):
@@ -277,20 +290,24 @@ def check_landing():
             if found is not None:
                 set_portal_scheme(PORTAL_DARK if scheme == "dark" else PORTAL_LIGHT)
                 time.sleep(1.0)
-            # The drop and the blank page are drawn only for a run that lifted the page off its
-            # card; the wash that stands in otherwise shows neither. A slow frame can fall
-            # between two looks: a few copies before calling either missing.
-            gained, baseline, lifted = 0, 0, False
-            for _ in range(3):
-                more, baseline, (fewest, before_text) = _watch_landing(frame, wid, f"landing-{scheme}")
+            # The drop and the text pinched off the page are drawn only for a run that lifted
+            # the page off its card; the wash that stands in otherwise shows neither. The run
+            # follows the clock, so a busy machine draws few of its frames, and a look can fall
+            # between them: copies are made again, for up to two minutes, until both were seen.
+            gained, baseline, lifted, seen = 0, 0, False, []
+            deadline = time.monotonic() + 120
+            while not seen or time.monotonic() < deadline:
+                more, baseline, (moved, before_text) = _watch_landing(frame, wid, f"landing-{scheme}")
                 gained = max(gained, more)
-                lifted = lifted or (before_text > 200 and fewest < before_text // 4)
+                lifted = lifted or (before_text > 200 and moved >= before_text // 4)
+                seen.append(f"{moved} of {before_text}")
                 time.sleep(2.5)  # the button back at rest
                 if gained > 60 and lifted:
                     break
             check(gained > 60, f"landing: the copper drop falls onto the button in {scheme} ({gained} copper pixels"
                                 " more than at rest)")
-            check(lifted, f"landing: the page's text is lifted off while the copy lands in {scheme}")
+            check(lifted, f"landing: the page's text is lifted off while the copy lands in {scheme} "
+                          f"(text pixels moved: {', '.join(seen)})")
             after = settled_picture(wid)
             rest = _copper_points(after) if after is not None else None
             check(rest is not None and abs(rest - baseline) < 100,
