@@ -43,10 +43,11 @@ def _text_points(picture):
 
 
 def _moved_points(picture, before):
-    """How many pixels of the text band changed from light to dark or back since `before`: the
-    page's text pinched towards the drop, or gone from its card. The wash that stands in for a
-    page that could not be lifted only tints the band and moves nothing."""
-    return sum(abs(now - then) > 240 for now, then in zip(_band(picture), _band(before)))
+    """How many pixels of the text band changed from light to dark or back since the band
+    `before` (of `_band`): the page's text pinched towards the drop, or gone from its card. The
+    wash that stands in for a page that could not be lifted only tints the band and moves
+    nothing."""
+    return sum(abs(now - then) > 240 for now, then in zip(_band(picture), before))
 
 
 def _watch_landing(frame, wid, name):
@@ -109,7 +110,8 @@ def _watch_landing(frame, wid, name):
         width, height, raw = best
         subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-",
                         os.path.join(SHOTS, f"{name}.png")], input=raw, capture_output=True)
-    most_moved = max((_moved_points(picture, before) for picture in pictures), default=0)
+    band = _band(before)
+    most_moved = max((_moved_points(picture, band) for picture in pictures), default=0)
     return best_count - baseline, baseline, (most_moved, _text_points(before))
 
 
