@@ -1183,6 +1183,101 @@ def feature_groups():
     return found
 
 
+def _process_mark(pid):
+    """A process's pid with its start time, which no later process with the same pid shares."""
+    with open(f"/proc/{pid}/stat") as stat:
+        return f"{pid}-{stat.read().rsplit(')', 1)[1].split()[19]}"
+
+
+def _process_alive(mark):
+    try:
+        return _process_mark(int(mark.split("-")[0])) == mark
+    except (OSError, ValueError):
+        return False
+
+
+def _ctest_round():
+    """Names the ctest run this process belongs to: its pid and start time, so that a folder
+    left by an earlier run (or by a run that skipped the set-up clearing it) is never read as
+    this run's."""
+    pid = os.getppid()
+    while pid > 1:
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)
+            comm = open(f"/proc/{pid}/comm").read().strip()
+        except OSError:
+            break
+        rest = fields[1].split()
+        if comm == "ctest":
+            return f"ctest-{pid}-{rest[19]}"
+        pid = int(rest[1])
+    return f"alone-{os.getpid()}"
+
+
+class Shares:
+    """The groups of one round shared out between runs side by side: a run takes a group by
+    making the file of its name, so each group runs once a round, and marks it run when it
+    has run; the run that ends with every group run says so, and a round in which some group
+    never ran fails. A repeated run (ctest --repeat) starts a round of its own."""
+
+    def __init__(self, folder, part):
+        base = os.path.join(folder, _ctest_round())
+        number = 1
+        while True:
+            self.folder = os.path.join(base, str(number))
+            for sub in ("parts", "taken", "ran"):
+                os.makedirs(os.path.join(self.folder, sub), exist_ok=True)
+            if self._make(os.path.join("parts", part)):
+                break
+            number += 1
+        self.mine = []
+
+    def _make(self, name):
+        try:
+            os.close(os.open(os.path.join(self.folder, name), os.O_CREAT | os.O_EXCL | os.O_WRONLY))
+            return True
+        except FileExistsError:
+            return False
+
+    def take(self, name):
+        if self._make(os.path.join("taken", name)):
+            # Who took it, so that a run ending while the group is unrun can tell whether its
+            # taker is still at work.
+            with open(os.path.join(self.folder, "taken", name), "w") as taker:
+                taker.write(_process_mark(os.getpid()))
+            self.mine.append(name)
+            return True
+        return False
+
+    def ran(self, name):
+        self._make(os.path.join("ran", name))
+
+    def finish(self, wanted):
+        if not self.mine:
+            print("this run ran no group: the runs beside it took them all", flush=True)
+        ran = set(os.listdir(os.path.join(self.folder, "ran")))
+        taken = set(os.listdir(os.path.join(self.folder, "taken")))
+        missing = [name for name in wanted if name not in taken]
+        check(not missing, "every group of the round is taken by some run"
+              + (f" ({', '.join(missing)} are not)" if missing else ""))
+        at_work = []
+        for name in sorted(taken - ran):
+            try:
+                with open(os.path.join(self.folder, "taken", name)) as taker:
+                    mark = taker.read()
+            except OSError:
+                mark = ""
+            if name not in self.mine and mark and _process_alive(mark):
+                at_work.append(name)
+        if at_work:
+            # Runs beside this one still run those; the last of them checks the round.
+            print(f"groups still running beside this run: {', '.join(at_work)}", flush=True)
+            return
+        check(all(name in ran for name in wanted),
+              f"every group of the round ran once ({len(ran)} of {len(wanted)} ran)")
+
+
 # Seconds the longest groups take on two idle cores; runs that share the groups take these
 # first. A group not named here comes after them, in its file's order.
 LONG_GROUPS = {"loading": 191, "restart-flow7": 90, "badinput": 83, "journey-export": 66, "killexportall": 65,
@@ -1212,26 +1307,18 @@ def main():
     only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]
     if os.environ.get("OSTREL_WHOLE_SMALL") == "1":
         groups.pop("loading")
-    # Runs side by side share the groups out through OSTREL_WHOLE_CLAIMS, a folder where a
-    # run takes a group by making the file of its name: each group runs once, in the first run
-    # to take it, and the longest are taken first so that the runs end near each other.
+    # Runs side by side share the groups out through OSTREL_WHOLE_CLAIMS: each group runs once
+    # in a round, in the first run to take it, and the longest are taken first so that the runs
+    # end near each other.
     claims = os.environ.get("OSTREL_WHOLE_CLAIMS")
-    if claims:
-        os.makedirs(claims, exist_ok=True)
+    wanted = [name for name in groups if not only or name in only]
+    shares = Shares(claims, os.environ.get("OSTREL_WHOLE_PART", "1")) if claims else None
+    if shares:
         groups = dict(sorted(groups.items(), key=lambda item: -LONG_GROUPS.get(item[0], 0)))
-
-    def taken(name):
-        if not claims:
-            return True
-        try:
-            os.close(os.open(os.path.join(claims, name), os.O_CREAT | os.O_EXCL | os.O_WRONLY))
-            return True
-        except FileExistsError:
-            return False
 
     try:
         for name, run in groups.items():
-            if (not only or name in only) and taken(name):
+            if name in wanted and (not shares or shares.take(name)):
                 # A group that breaks off fails as one check; the groups after it still run.
                 began = time.monotonic()
                 try:
@@ -1246,11 +1333,15 @@ def main():
                     check(False, f"{name}: leaves no key held down ({left}, let go)")
                 # What each group takes, to share the groups out when the run is split.
                 print(f"group {name}: {time.monotonic() - began:.0f} s", flush=True)
+                if shares:
+                    shares.ran(name)
     finally:
         tray.terminate()
         tray.wait()
         portal.terminate()
         portal.wait()
+    if shares:
+        shares.finish(wanted)
     if FAILURES:
         print(f"{len(FAILURES)} check(s) failed:", flush=True)
         for what in FAILURES:
