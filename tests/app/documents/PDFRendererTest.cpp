@@ -4,6 +4,7 @@
 
 #include "app/documents/PDFRenderer.h"
 
+#include "support/MissingTool.h"
 #include "support/TestSupport.h"
 
 #include <QFontDatabase>
@@ -204,8 +205,7 @@ QRectF colouredPoints(const QImage& page)
 
 TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
 {
-    if (!QFontDatabase::families().contains("Noto Color Emoji"))
-        GTEST_SKIP() << "no colour emoji font";
+    OSTREL_SKIP_WITHOUT(QFontDatabase::families().contains("Noto Color Emoji"), "Noto Color Emoji");
     struct Case {
         const char* name;
         std::string body;

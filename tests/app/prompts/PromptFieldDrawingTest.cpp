@@ -3,6 +3,7 @@
 #include "app/prompts/PromptField.h"
 #include "app/prompts/PromptFieldLayout.h"
 #include "app/support/AppTestSupport.h"
+#include "support/MissingTool.h"
 #include "tools/sampledb/SampleText.h"
 
 #include <QInputMethodEvent>
@@ -121,8 +122,7 @@ struct FieldAndEditor {
 TEST(PromptFieldDrawing, StoodInEmojiAreDrawnAndPlacedAsQtDrawsThem)
 {
     ensureApplication();
-    if (!hasColourEmoji())
-        GTEST_SKIP() << "no colour bitmap emoji font";
+    OSTREL_SKIP_WITHOUT(hasColourEmoji(), "a colour bitmap emoji font");
     struct Case {
         const char* what;
         QString text;
@@ -192,11 +192,9 @@ TEST(PromptFieldDrawing, StoodInEmojiAreDrawnAndPlacedAsQtDrawsThem)
 TEST(PromptFieldDrawing, StandInsStayExactWhenAFontIsAdded)
 {
     ensureApplication();
-    if (!hasColourEmoji())
-        GTEST_SKIP() << "no colour bitmap emoji font";
+    OSTREL_SKIP_WITHOUT(hasColourEmoji(), "a colour bitmap emoji font");
     const QString added = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    if (!QFile::exists(added))
-        GTEST_SKIP() << "no font to add";
+    OSTREL_SKIP_WITHOUT(QFile::exists(added), "DejaVu Sans");
     // Words and emoji first, so that the stand-ins are checked in the field's own font.
     FieldAndEditor both(emojiText(4, false, false) + emojiText(5, false, false));
     const auto typeAt = [&](int position, const QString& typed) {

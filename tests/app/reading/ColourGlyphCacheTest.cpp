@@ -7,6 +7,7 @@
 #include "app/style/ColorScheme.h"
 #include "app/support/ShownScreen.h"
 #include "app/support/ShownText.h"
+#include "support/MissingTool.h"
 #include "tools/sampledb/SampleText.h"
 
 #include <QCoreApplication>
@@ -112,8 +113,7 @@ struct LayoutCase {
 TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
 {
     ColourGlyphCache cache;
-    if (!hasColourEmoji())
-        GTEST_SKIP() << "no colour bitmap emoji font";
+    OSTREL_SKIP_WITHOUT(hasColourEmoji(), "a colour bitmap emoji font");
     const U16String payload = emojiConversation(120);
     const LayoutCase cases[] = {{TranscriptMode::raw, 640, ColorScheme::light},
                                 {TranscriptMode::raw, 233, ColorScheme::dark},
@@ -159,8 +159,7 @@ TEST(ColourGlyphCache, StandInsLayOutAndDrawExactlyAsTheEmojiThemselves)
 TEST(ColourGlyphCache, FlagsStandInOnlyWhereLinesBreakAroundThemAsAroundTheFlag)
 {
     ColourGlyphCache cache;
-    if (!hasColourEmoji())
-        GTEST_SKIP() << "no colour bitmap emoji font";
+    OSTREL_SKIP_WITHOUT(hasColourEmoji(), "a colour bitmap emoji font");
     struct FlagCase {
         const char* line;
         bool stoodIn;  // whether its flags are drawn over stand-ins
@@ -199,8 +198,7 @@ TEST(ColourGlyphCache, FlagsStandInOnlyWhereLinesBreakAroundThemAsAroundTheFlag)
 // Qt draws its pieces laid out by Qt alone at the same places.
 TEST(ColourGlyphCache, TheViewDrawsThePageAsQtDrawsItsText)
 {
-    if (!hasColourEmoji())
-        GTEST_SKIP() << "no colour bitmap emoji font";
+    OSTREL_SKIP_WITHOUT(hasColourEmoji(), "a colour bitmap emoji font");
     const U16String payload = emojiConversation(300);
     const QColor paper(250, 248, 244);
     for (const TranscriptMode mode : {TranscriptMode::raw, TranscriptMode::reading}) {
@@ -248,8 +246,8 @@ TEST(ColourGlyphCache, TheViewDrawsThePageAsQtDrawsItsText)
 TEST(ColourGlyphCache, StandInsStayExactAfterAFontIsAdded)
 {
     const QString added = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    if (!hasColourEmoji() || !QFile::exists(added))
-        GTEST_SKIP() << "no colour bitmap emoji font or no font to add";
+    OSTREL_SKIP_WITHOUT(hasColourEmoji(), "a colour bitmap emoji font");
+    OSTREL_SKIP_WITHOUT(QFile::exists(added), "DejaVu Sans");
     ColourGlyphCache cache;
     const U16String payload = emojiConversation(60);
     const auto layOutAll = [&] {
@@ -287,8 +285,7 @@ TEST(ColourGlyphCache, StandInsStayExactAfterAFontIsAdded)
 TEST(ColourGlyphCache, LinesEndingOnAStandInBreakAsOnTheCluster)
 {
     ColourGlyphCache cache;
-    if (!hasColourEmoji())
-        GTEST_SKIP() << "no colour bitmap emoji font";
+    OSTREL_SKIP_WITHOUT(hasColourEmoji(), "a colour bitmap emoji font");
     const TranscriptMode mode = TranscriptMode::raw;
     for (const char16_t* cluster : {u"⚽", u"🎂", u"🤣", u"👩🏽‍🍳"}) {
         SCOPED_TRACE(QString::fromUtf16(cluster).toStdString());
@@ -326,8 +323,7 @@ TEST(ColourGlyphCache, LinesEndingOnAStandInBreakAsOnTheCluster)
 TEST(ColourGlyphCache, ShapesAreKeptPerFontAndOnlyForColourGlyphs)
 {
     ColourGlyphCache cache;
-    if (!hasColourEmoji())
-        GTEST_SKIP() << "no colour bitmap emoji font";
+    OSTREL_SKIP_WITHOUT(hasColourEmoji(), "a colour bitmap emoji font");
     const QString rofl = QString::fromUtf8("🤣");
     QFont larger = raw12();
     larger.setPixelSize(20);
@@ -360,8 +356,7 @@ TEST(ColourGlyphCache, ShapesAreKeptPerFontAndOnlyForColourGlyphs)
 TEST(ColourGlyphCache, TheCacheIsBoundedAndDropsTheLeastRecentlyUsed)
 {
     ColourGlyphCache cache;
-    if (!hasColourEmoji())
-        GTEST_SKIP() << "no colour bitmap emoji font";
+    OSTREL_SKIP_WITHOUT(hasColourEmoji(), "a colour bitmap emoji font");
     const QString rofl = QString::fromUtf8("🤣");
     const std::shared_ptr<const ColourGlyphCache::Shape> first = cache.shape(raw12(), rofl);
     const QString thinking = QString::fromUtf8("🤔");

@@ -2,6 +2,7 @@
 #include "app/shell/ShellFixture.h"
 #include "app/shell/ViewSettings.h"
 #include "app/support/PrivateBus.h"
+#include "support/MissingTool.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -18,8 +19,7 @@ class TrayHostWatchTest : public ShellFixture {
 protected:
     void SetUp() override
     {
-        if (!PrivateBus::available())
-            GTEST_SKIP() << "dbus-daemon is not installed";
+        OSTREL_SKIP_WITHOUT(PrivateBus::available(), "dbus-daemon");
         ASSERT_TRUE(bus_.start()) << "the test's bus did not come up";
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/support/AppTestSupport.h"
 #include "app/support/PrivateBus.h"
+#include "support/MissingTool.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -20,8 +21,7 @@ protected:
     void SetUp() override
     {
         test::ensureApplication();
-        if (!test::PrivateBus::available())
-            GTEST_SKIP() << "dbus-daemon is not installed";
+        OSTREL_SKIP_WITHOUT(test::PrivateBus::available(), "dbus-daemon");
         ASSERT_TRUE(bus_.start()) << "the test's bus did not come up";
         ASSERT_TRUE(bus_.desktop().registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     }
