@@ -1,6 +1,7 @@
 #include "app/platform/linux/InstanceClient.h"
 #include "app/platform/linux/InstanceFolder.h"
 #include "app/platform/linux/InstanceServer.h"
+#include "ostrelkit/platform/PrivateSocket.h"
 
 #include "app/support/AppTestSupport.h"
 #include "support/TestSupport.h"
@@ -9,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <csignal>
 #include <functional>
 #include <future>
+#include <optional>
+#include <thread>
 #include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -257,6 +263,81 @@ TEST_F(InstanceServerTest, TheClientWritesOnlyToASocketPrivateToThisUser)
     }
 }
 
+// The peer-credential check itself, on a connected pair whose both ends are this process: it
+// passes the peer for this user only, and nothing for a descriptor that is no socket.
+TEST(InstancePeer, OnlyAPeerOfTheGivenUserPasses)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const uid_t me = ::geteuid();
+    struct Case {
+        const char* what;
+        int fd;
+        uid_t uid;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"this user's peer", pair[0], me, true},
+        {"the other end", pair[1], me, true},
+        {"another user asked for", pair[0], me + 1, false},
+        {"root asked for by another user", pair[0], me == 0 ? 65534u : 0u, false},
+        {"no socket", -1, me, false},
+    };
+    for (const Case& item : cases)
+        EXPECT_EQ(PrivateSocket::peerIs(item.fd, item.uid), item.passes) << item.what;
+    EXPECT_TRUE(InstanceServer::peerIsThisUser(pair[0]));
+    EXPECT_FALSE(InstanceServer::peerIsThisUser(-1));
+    ::close(pair[0]);
+    ::close(pair[1]);
+}
+
+namespace {
+
+// A forked child that is killed and reaped however the test ends.
+class Child {
+public:
+    explicit Child(pid_t pid) : pid_(pid) {}
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The child's exit status once it has ended by itself, or -1 when it has not within a minute.
+    int exitStatus()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+            if (ended == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_;
+};
+
+// One byte from `fd`, or none when the writer closed it or nothing came within a minute.
+std::optional<char> readByte(int fd)
+{
+    pollfd waiting{fd, POLLIN, 0};
+    if (::poll(&waiting, 1, 60000) != 1)
+        return std::nullopt;
+    char byte = 0;
+    return ::read(fd, &byte, 1) == 1 ? std::optional<char>(byte) : std::nullopt;
+}
+
+}  // namespace
+
 // A socket and folder of this user's, served by a process of another user's (as a socket
 // bound by this user and handed to another can be): that process is never written to.
 TEST(InstanceClient, AnInstanceOfAnotherUserIsNeverWrittenTo)
@@ -267,11 +348,13 @@ TEST(InstanceClient, AnInstanceOfAnotherUserIsNeverWrittenTo)
     const std::filesystem::path socketPath = folder / "instance";
     int ready[2];
     int heard[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(heard), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(heard, O_CLOEXEC), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(ready[0]);
+        ::close(heard[0]);
         // Bound here as this user, listening as nobody: the peer's credentials are nobody's.
         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
@@ -284,25 +367,36 @@ TEST(InstanceClient, AnInstanceOfAnotherUserIsNeverWrittenTo)
         [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
         const int connection = ::accept(listener, nullptr, nullptr);
         const QByteArray answer = InstanceFrame::wrap(R"({"status":0,"stdout":"from nobody\n","stderr":""})");
-        n = ::write(connection, answer.constData(), static_cast<size_t>(answer.size()));
+        // The client may have hung up already: that is no reason to die of SIGPIPE.
+        n = ::send(connection, answer.constData(), static_cast<size_t>(answer.size()), MSG_NOSIGNAL);
         char byte = 0;
         const ssize_t got = ::read(connection, &byte, 1);
         n = ::write(heard[1], got > 0 ? "y" : "n", 1);
         ::_exit(0);
     }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ASSERT_EQ(std::filesystem::status(folder.path()).permissions() & std::filesystem::perms::all,
+    Child child(pid);
+    // Only the child holds the write ends now: a child that ends early closes them, and the
+    // reads below end instead of waiting.
+    ::close(ready[1]);
+    ::close(heard[1]);
+    const auto closeReadEnds = [&] {
+        ::close(ready[0]);
+        ::close(heard[0]);
+    };
+    const std::optional<char> started = readByte(ready[0]);
+    if (started != 'r') {
+        closeReadEnds();
+        FAIL() << "the other user's server did not start (exit status " << child.exitStatus() << ")";
+    }
+    EXPECT_EQ(std::filesystem::status(folder.path()).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
     bool reached = true;
     EXPECT_EQ(InstanceClient::send(socketPath, {{QStringLiteral("conversations")}, QStringLiteral("/home")}, 5s, &reached),
               std::nullopt);
     EXPECT_FALSE(reached);
-    ASSERT_EQ(::read(heard[0], &byte, 1), 1);
-    EXPECT_EQ(byte, 'n') << "the request reached the other user's process";
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (const int fd : {ready[0], ready[1], heard[0], heard[1]})
-        ::close(fd);
+    const std::optional<char> answer = readByte(heard[0]);
+    closeReadEnds();
+    ASSERT_TRUE(answer.has_value()) << "the other user's server never said what it heard";
+    EXPECT_EQ(*answer, 'n') << "the request reached the other user's process";
+    EXPECT_EQ(child.exitStatus(), 0);
 }
