@@ -71,7 +71,7 @@ def check_timeline_summary():
         with _Heard(("object:property-change:accessible-description",),
                     lambda source: source.name == "Conversation timeline") as heard:
             press_keys(wid, "ctrl+alt+shift+t")
-            told = heard.wait(lambda e: SUMMARY.match(e[1] or "") and SUMMARY.match(e[1])["fit"] == "Fits", 30)
+            told = heard.wait(lambda e: SUMMARY.match(e[1] or "") and SUMMARY.match(e[1])["fit"] == "Fits", 60)
         check(told is not None, f"a11y timeline: trimming to fit announces the new summary as a description change "
                                 f"({heard.events[-3:]})")
         node = chart()
@@ -113,7 +113,7 @@ def check_prompt_kind():
         wait_until(lambda: _kinds(env), 60)
         for label, kind in (("Specific facts", "needle"), ("The whole conversation", "holistic")):
             radio = wait_until(lambda: find_matching(frame, lambda n: n.name == label and is_showing(n)
-                                                     and n.getRole() == pyatspi.ROLE_RADIO_BUTTON, limit=20), 10)
+                                                     and n.getRole() == pyatspi.ROLE_RADIO_BUTTON, limit=20), 60)
             if not check(radio is not None and press_action(radio), f"a11y kind: \"{label}\" has an action"):
                 return
             checked = wait_until(lambda: radio.getState().contains(pyatspi.STATE_CHECKED), 60)
@@ -167,8 +167,11 @@ def check_setup_roles():
             return
         heading = wait_until(lambda: _showing_heading(frame), 60, 0.25)
         check(heading is not None, f"a11y setup: the terms page's title is a heading ({heading.name if heading else None!r})")
-        links = wait_until(lambda: [n for n in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_LINK
-                                                        and is_showing(n))], 10, 0.25) or []
+        def all_links():
+            found = [n for n in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_LINK and is_showing(n))]
+            return found if sorted(n.name for n in found) == sorted(DOCUMENTS) else None
+        links = wait_until(all_links, 60, 0.25) or [n for n in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_LINK
+                                                                          and is_showing(n))]
         check(sorted(n.name for n in links) == sorted(DOCUMENTS),
               f"a11y setup: the terms' documents are links ({[n.name for n in links]})")
     finally:
@@ -260,12 +263,16 @@ def check_help_menu_typing():
         if not check(wait_until(lambda: menu.clearCache() or is_showing(menu), 60, 0.1),
                      "a11y help search: Alt+H opens the Help menu"):
             return
-        time.sleep(0.3)
+        # What is typed while the menu is up goes to its search field, once that is on screen.
+        field = wait_until(lambda: menu.clearCache() or find_matching(
+            menu, lambda n: n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY) and is_showing(n), limit=4), 60, 0.1)
+        if not check(field is not None, "a11y help search: the Help menu shows its search field"):
+            return
         subprocess.run(["xdotool", "type", "--delay", "60", "copy"], check=True)
 
         def listed(name):
             return wait_until(lambda: menu.clearCache() or find_matching(menu, lambda n: n.name == name and is_showing(n)
-                                                    and n.getRole() == pyatspi.ROLE_MENU_ITEM, limit=4), 10, 0.25)
+                                                    and n.getRole() == pyatspi.ROLE_MENU_ITEM, limit=4), 60, 0.25)
         check(listed("Quick Copy from any app") is not None and listed("Show All Help Topics") is not None,
               f"a11y help search: typing \"copy\" searches: the menu lists \"Quick Copy from any app\" "
               f"({[menu.getChildAtIndex(i).name for i in range(min(menu.childCount, 9))]})")

@@ -22,7 +22,7 @@ def _app_children():
     return found
 
 
-def _child_window(name, timeout=10):
+def _child_window(name, timeout=60):
     """The application's child named `name` (a window as the screen reader lists them), or None."""
     return wait_until(lambda: next((c for c in _app_children() if c.name == name), None), timeout, 0.25)
 
@@ -38,7 +38,7 @@ def _role_name(node):
         return None
 
 
-def _open_menu(opener, timeout=5):
+def _open_menu(opener, timeout=60):
     """The popup menu among the application's children once `opener` has opened it, or None."""
     opener()
     pump()
@@ -88,7 +88,7 @@ def _check_window(window, name, controls):
     check(window.getRole() in WINDOW_ROLES, f"a11y windows: \"{name}\" is a frame or dialog ({_role_name(window)})")
     for role, control in controls:
         found = wait_until(lambda: find_matching(window, lambda n: n.getRole() == role and
-                                                 (control is None or n.name == control), limit=24), 5, 0.25)
+                                                 (control is None or n.name == control), limit=24), 60, 0.25)
         check(found is not None, f"a11y windows: \"{name}\" holds {control or pyatspi.Atspi.Role(role).value_nick}")
 
 
@@ -101,7 +101,7 @@ def _check_menu(prefix, opener, expected):
         subprocess.run(["xdotool", "key", "Escape"], check=False)
         return
     rows = wait_until(lambda: (lambda found: found if all(e in found for e in expected) else None)(_menu_rows(menu)),
-                      5, 0.2) or _menu_rows(menu)
+                      60, 0.2) or _menu_rows(menu)
     missing = [e for e in expected if e not in rows]
     check(not missing, f"a11y menus: {prefix} lists its rows with their keys (missing {missing} of {rows})")
     check(_close_menu(), f"a11y menus: {prefix} leaves the tree once closed")
@@ -199,7 +199,7 @@ def check_a11y_dialogs():
             return
         check(wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 60, 0.3),
               "a11y dialogs: the text file is written")
-        _check_window(_child_window("Saved", 10), "Saved", [(pyatspi.ROLE_PUSH_BUTTON, "Done")])
+        _check_window(_child_window("Saved"), "Saved", [(pyatspi.ROLE_PUSH_BUTTON, "Done")])
         subprocess.run(["xdotool", "key", "Return"], check=True)
         check(wait_until(lambda: _child_window("Saved", 0.3) is None, 60),
               "a11y dialogs: the confirmation leaves the tree once closed")

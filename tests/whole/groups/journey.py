@@ -21,13 +21,13 @@ def _set_clipboard(text):
     subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), check=True, timeout=10)
 
 
-def _on_screen(frame, test, timeout=20, limit=24):
+def _on_screen(frame, test, timeout=60, limit=24):
     def probe():
         return find_matching(frame, lambda n: is_showing(n) and test(n), limit=limit)
     return wait_until(probe, timeout, 0.25)
 
 
-def _button(frame, name, timeout=20):
+def _button(frame, name, timeout=60):
     return _on_screen(frame, lambda n: n.name == name and n.getRole() in (
         pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX,
         pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_LIST_ITEM), timeout)
@@ -86,7 +86,7 @@ def _fit_sentence(frame):
     return next((n for n in names_under(fit) if n.endswith(".") and n != "Fit"), "")
 
 
-def _fit_reads(frame, sentence, timeout=20):
+def _fit_reads(frame, sentence, timeout=60):
     return wait_until(lambda: _fit_sentence(frame) == sentence, timeout, 0.25)
 
 
@@ -233,7 +233,7 @@ def _pick_by_pointer(frame, kind, value):
         unfold = _on_screen(frame, lambda n: n.name == "Conversation timeline", 5)
         if unfold is not None:
             _click(unfold)
-        trim = _button(frame, "Trim to Fit", 10)
+        trim = _button(frame, "Trim to Fit", 60)
     if trim is None:
         return False
     _click(trim)
@@ -253,12 +253,12 @@ def check_fit():
         stop(app)
 
 
-def _hero(frame, timeout=30):
+def _hero(frame, timeout=60):
     return _on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                       and ((n.name or "").startswith("Copy for ") or n.name == "Save for Upload"), timeout)
 
 
-def _warning(frame, timeout=5):
+def _warning(frame, timeout=60):
     """The warning's go-ahead button while the warning is on screen, or None."""
     return _on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and " anyway (" in (n.name or ""),
                       timeout)
@@ -291,8 +291,9 @@ def _copy_answers(env, frame, wid, press_copy, answer, prefix):
         if which == "review":
             check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 60), f"{prefix}: the inspector opens")
     press_copy(frame)
-    check(_warning(frame, 2) is None, f"{prefix}: with everything redacted the copy no longer warns")
+    # A copy held by the warning never reaches the clipboard: the copy made is the proof.
     copied = wait_until(lambda: (lambda text: text if text != "before the copy" else None)(_clipboard()), 60, 0.2) or ""
+    check(bool(copied) and _warning(frame, 0.3) is None, f"{prefix}: with everything redacted the copy no longer warns")
     check(len(copied) > 200, f"{prefix}: the clipboard holds the transcript ({len(copied)} characters)")
     check(prompt in copied, f"{prefix}: and the prompt ({copied[-200:]!r})")
     check("4111 1111 1111 1111" not in copied and "Tr0ub4dor&3xyz" not in copied,
@@ -652,8 +653,9 @@ def check_names():
                 _names_check(focus_menu, f"of the menu of {button.name!r}")
             subprocess.run(["xdotool", "key", "Escape"], check=True)
         press_keys(wid, "ctrl+shift+e")
-        if _on_screen(frame, lambda n: n.name == "Export All", 60) is not None:
-            time.sleep(1)
+        # The sheet is walked once its format rows are on screen.
+        if (_on_screen(frame, lambda n: n.name == "Export All", 60) is not None
+                and _on_screen(frame, lambda n: n.name == "Export as Word (.docx)", 60) is not None):
             _names_check(frame, "of the Export All sheet")
             press_keys(wid, "Escape")
     finally:

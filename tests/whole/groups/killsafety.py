@@ -134,16 +134,14 @@ def _anchor_keys(values):
     return {k: v for k, v in values.items() if k.startswith("redaction.")}
 
 
-def _redact(env, frame, redact):
-    """Presses Redact until the anchor is stored (a press while the review list is rebuilt
-    reaches a row that has gone); the anchors."""
-    for _ in range(3):
-        press_action(redact)
-        anchors = wait_until(lambda: _anchor_keys(conf_values(env)), 15)
-        if anchors:
-            return anchors
-        redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 10) or redact
-    return {}
+def _redact(env, frame):
+    """Presses Redact for the password once, found afresh by its name as it stands now (a
+    node found earlier may be a row the review list has since rebuilt); the anchors stored."""
+    redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 60)
+    if redact is None:
+        return {}
+    press_action(redact)
+    return wait_until(lambda: _anchor_keys(conf_values(env)), 60) or {}
 
 
 def _showing_button(frame, test, timeout=30):
@@ -201,7 +199,7 @@ def check_kill_during_outputs():
         redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 300)
         if not check(redact is not None, "killsafety: the inspector offers Redact for the password"):
             return
-        anchors = _redact(env, frame, redact)
+        anchors = _redact(env, frame)
         check(bool(anchors), f"killsafety: the redaction is in Ostrel.conf ({sorted(anchors)})")
         # Until the large transcript is measured the button offers the copy; it turns to the
         # save once the measure is in, which on a busy machine takes a while.
@@ -351,7 +349,7 @@ def check_kill_during_settings():
         redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 300)
         if not check(redact is not None, "killsettings: the inspector offers Redact for the password"):
             return
-        anchors = _redact(env, frame, redact)
+        anchors = _redact(env, frame)
         check(bool(anchors), "killsettings: the redaction is in Ostrel.conf")
         press_keys(wid, "ctrl+comma")
         settings = wait_until(settings_window, 60, 0.25)

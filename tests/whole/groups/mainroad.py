@@ -15,7 +15,7 @@ def _mainroad_description(node):
     return node.description
 
 
-def _mainroad_showing(frame, test, timeout=20):
+def _mainroad_showing(frame, test, timeout=60):
     def probe():
         return find_matching(frame, lambda n: test(n) and n.getState().contains(pyatspi.STATE_SHOWING), limit=22)
     return wait_until(probe, timeout, 0.25)

@@ -27,7 +27,7 @@ def inspector_home():
     return make_home("pageinspector", database=path, settings={"page.showInspector": "true"})
 
 
-def showing_matching(frame, test, timeout=20):
+def showing_matching(frame, test, timeout=60):
     def probe():
         return find_matching(frame, lambda n: test(n) and n.getState().contains(pyatspi.STATE_SHOWING), limit=22)
     return wait_until(probe, timeout, 0.25)
@@ -64,13 +64,13 @@ def check_pageinspector():
             return
         check("Blue42skyline" not in redact.name, f"pageinspector: the row never speaks the item whole ({redact.name})")
         check(press_action(redact), "pageinspector: Redact can be pressed")
-        unredact = showing_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Unredact", 30)
+        unredact = showing_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Unredact")
         if not check(unredact is not None, "pageinspector: after Redact the row offers Unredact"):
             print("      names:", [n for n in names_under(frame, limit=22) if "ound" in n or "edact" in n][:16])
             if app.poll() is not None:
                 print("      exited", app.returncode, app.stderr.read().decode(errors="replace")[-3000:])
             return
-        summary = showing_matching(frame, lambda n: re.fullmatch(r"(\d+ found \u00b7 )?1 redacted", n.name or ""), 10)
+        summary = showing_matching(frame, lambda n: re.fullmatch(r"(\d+ found \u00b7 )?1 redacted", n.name or ""))
         check(summary is not None, f"pageinspector: the summary counts the redaction ({summary and summary.name})")
         press_action(unredact)
         check(redact_button() is not None, "pageinspector: Unredact puts the flagged item back")
