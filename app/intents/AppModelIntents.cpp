@@ -28,8 +28,24 @@ bool AppModelIntents::pageFailed() const { return model_.detail().is(PageDetail:
 ContextTarget AppModelIntents::target() const { return model_.target(); }
 PlanTier AppModelIntents::plan() const { return model_.plan(); }
 const std::vector<ContextTarget>& AppModelIntents::targets() const { return model_.catalog().targets; }
-void AppModelIntents::setTarget(const ContextTarget& target) { model_.setTarget(target); }
-void AppModelIntents::setPlan(const PlanTier& plan) { model_.setPlan(plan); }
+// The action's AI and plan are the model's for the span of the action only: the model's own
+// setters would store them as the user's choice.
+void AppModelIntents::setTarget(const ContextTarget& target)
+{
+    if (target.id == model_.target().id)
+        return;
+    model_.assignTarget(target);
+    model_.assignPlan(target.conservativeTier());
+    model_.remeter();
+}
+
+void AppModelIntents::setPlan(const PlanTier& plan)
+{
+    if (plan.plan == model_.plan().plan && plan.window == model_.plan().window)
+        return;
+    model_.assignPlan(plan);
+    model_.remeter();
+}
 bool AppModelIntents::borrowed() const { return model_.quickCopyReturn().has_value(); }
 void AppModelIntents::beginBorrow() { model_.beginQuickCopy(); }
 void AppModelIntents::endBorrow() { model_.endQuickCopy(true); }

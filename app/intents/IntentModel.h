@@ -47,6 +47,8 @@ public:
     virtual bool pageFailed() const = 0;
 
     // ---- Target and plan
+    // An action sets them for its own span and puts the user's back: they are never stored
+    // as the user's choice.
     virtual ContextTarget target() const = 0;
     virtual PlanTier plan() const = 0;
     virtual const std::vector<ContextTarget>& targets() const = 0;

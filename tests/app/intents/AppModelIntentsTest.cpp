@@ -76,6 +76,51 @@ TEST_F(AppModelIntentsTest, ACopyLeavesThePayloadOnTheClipboardAndTheMainWindowA
     EXPECT_FALSE(model->quickCopyReturn());
 }
 
+// A copy reads: whatever AI it borrows, the user's stored choice is left as it was, also
+// where nothing was stored yet.
+TEST_F(AppModelIntentsTest, ACopyLeavesTheStoredAIAndPlanAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> storedTarget;  // chosen by the user before the copy
+        std::optional<std::string> copyTarget;
+    };
+    const Case cases[] = {
+        {"nothing stored, another AI", std::nullopt, "claude"},
+        {"nothing stored, the same AI", std::nullopt, "chatgpt"},
+        {"nothing stored, no AI given", std::nullopt, std::nullopt},
+        {"a stored AI, another AI", "gemini", "claude"},
+        {"a stored AI, an unknown AI", "gemini", "nobody"},
+    };
+    for (const Case& c : cases) {
+        home.settings.remove("scope.targetID");
+        home.settings.remove("scope.planName");
+        if (c.storedTarget) {
+            const auto& targets = model->catalog().targets;
+            const auto found = std::find_if(targets.begin(), targets.end(),
+                                            [&c](const ContextTarget& t) { return t.id == *c.storedTarget; });
+            ASSERT_NE(found, targets.end()) << c.name;
+            model->setTarget(*found);
+            model->setPlan(found->pasteTiers.back());
+        }
+        const ContextTarget target = model->target();
+        const PlanTier plan = model->plan();
+        const std::optional<std::string> storedID = home.settings.string("scope.targetID");
+        const std::optional<std::string> storedPlan = home.settings.string("scope.planName");
+
+        const IntentRunner::CopyOutcome outcome = copy(DatePreset::all, c.copyTarget);
+        ASSERT_TRUE(std::holds_alternative<IntentRunner::Copied>(outcome))
+            << c.name << ": " << std::get<OstrelIntentError>(outcome).message();
+        home.settle();
+        EXPECT_EQ(home.settings.string("scope.targetID"), storedID) << c.name;
+        EXPECT_EQ(home.settings.string("scope.planName"), storedPlan) << c.name;
+        EXPECT_EQ(home.settings.contains("scope.targetID"), storedID.has_value()) << c.name;
+        EXPECT_EQ(home.settings.contains("scope.planName"), storedPlan.has_value()) << c.name;
+        EXPECT_EQ(model->target(), target) << c.name;
+        EXPECT_EQ(model->plan(), plan) << c.name;
+    }
+}
+
 TEST_F(AppModelIntentsTest, ACopyTheClipboardRefusedEndsWithTheModelsNotice)
 {
     home.clipboard.takesWrites = false;
