@@ -26,6 +26,7 @@
 #include "app/shell/LabelAnnouncer.h"
 #include "app/shell/OstrelApp.h"
 #include "app/shell/MainView.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/SettingsSignals.h"
 #include "app/shell/ShellApplication.h"
 #include "app/shell/StartupProbe.h"
@@ -156,10 +157,10 @@ int run(int argc, char** argv, Relaunch& relaunch)
         return 2;
     }
 
-    const std::filesystem::path configFile = IniSettings::defaultFile();
-    if (const auto copy = ConfigFile::keepDamagedCopy(configFile))
-        std::cerr << "ostrel: " << configFile.string() << " could not be read as settings; it is kept at " << copy->string() << '\n';
-    IniSettings stored(configFile);
+    IniSettings stored(IniSettings::defaultFile());
+    const std::optional<std::string> settingsNotice = ConfigFile::notice(stored.start(), stored.file());
+    if (settingsNotice)
+        std::cerr << "ostrel: " << *settingsNotice << '\n';
     // Every window reads and writes the same settings; the Settings window follows writes.
     SettingsSignals settings(stored);
     QtFileChooser fileChooser;
@@ -234,6 +235,14 @@ int run(int argc, char** argv, Relaunch& relaunch)
     if (journey)
         QObject::connect(app.get(), &OstrelApp::mainViewCreated, journey.get(),
                          [&journey, &model](MainView* page) { journey->watch(*model, page); });
+    // The user hears of settings that did not come from their file in the first main window.
+    if (settingsNotice)
+        QObject::connect(
+            app.get(), &OstrelApp::mainWindowCreated, app.get(),
+            [text = *settingsNotice](MainWindow* window) {
+                QMetaObject::invokeMethod(window, [window, text] { ConfigFile::show(window, text); }, Qt::QueuedConnection);
+            },
+            Qt::SingleShotConnection);
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, app.get(), [&app] { app->quit(); });
     app->launch();

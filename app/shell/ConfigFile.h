@@ -1,16 +1,25 @@
 #pragma once
 
-// Keeps a settings file that does not read as settings: it is copied aside, beside the
-// original, before anything writes to it, so that nothing of the user's is lost.
+// What the user is told about the settings file found at start, when their settings did
+// not come from it.
+
+#include "app/platform/linux/IniSettings.h"
 
 #include <filesystem>
 #include <optional>
+#include <string>
+
+class QWidget;
 
 namespace ostrel {
 
 struct ConfigFile {
-    // The copy made, when the file was damaged; nothing when it reads well or is absent.
-    static std::optional<std::filesystem::path> keepDamagedCopy(const std::filesystem::path& file);
+    // The sentence for a file set aside or left unread; nothing when the settings were read
+    // or there was no file.
+    static std::optional<std::string> notice(const IniSettings::Start& start, const std::filesystem::path& file);
+
+    // Shows `text` over `window`, which stays usable behind it.
+    static void show(QWidget* window, const std::string& text);
 };
 
 }  // namespace ostrel

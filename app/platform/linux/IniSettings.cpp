@@ -3,7 +3,6 @@
 #include "ostrelkit/platform/WholeFile.h"
 
 #include <QByteArray>
-#include <QSettings>
 
 #include <cstdlib>
 
@@ -25,11 +24,6 @@ QString keyText(std::string_view key)
     return text;
 }
 
-QString fileText(const std::filesystem::path& file)
-{
-    return QString::fromStdString(file.string());
-}
-
 }  // namespace
 
 std::filesystem::path IniSettings::defaultFile()
@@ -47,16 +41,10 @@ std::filesystem::path IniSettings::defaultFile()
 
 IniSettings::IniSettings() : IniSettings(defaultFile()) {}
 
-IniSettings::IniSettings(const std::filesystem::path& file) : file_(file)
+IniSettings::IniSettings(const std::filesystem::path& file, Reader reader, uint64_t sizeLimit)
+    : file_(file), sizeLimit_(sizeLimit)
 {
-    // QSettings would open a FIFO and wait for a writer, or read a device without end.
-    const WholeFile::Outcome outcome = WholeFile::read(file_, sizeLimit).outcome;
-    unusable_ = outcome != WholeFile::Outcome::read && outcome != WholeFile::Outcome::missing;
-    if (!unusable_) {
-        const QSettings stored(fileText(file_), QSettings::IniFormat);
-        for (const QString& key : stored.allKeys())
-            values_.emplace(key, stored.value(key));
-    }
+    start_ = load(reader ? reader : Reader(&WholeFile::read));
     writer_ = std::thread([this] { write(); });
 }
 
@@ -133,15 +121,15 @@ void IniSettings::remove(std::string_view key)
     change(keyText(key), std::nullopt);
 }
 
-void IniSettings::change(QString key, std::optional<QVariant> value)
+void IniSettings::change(const QString& key, std::optional<QVariant> value)
 {
     {
         const std::lock_guard lock(mutex_);
         if (value)
-            values_.insert_or_assign(key, *value);
+            values_.insert_or_assign(key, std::move(*value));
         else
             values_.erase(key);
-        waiting_.push_back({std::move(key), std::move(value)});
+        dirty_ = true;
     }
     changed_.notify_all();
 }
@@ -149,33 +137,24 @@ void IniSettings::change(QString key, std::optional<QVariant> value)
 void IniSettings::flush()
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+    changed_.wait(lock, [this] { return !dirty_ && !writing_; });
 }
 
 void IniSettings::write()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
+        changed_.wait(lock, [this] { return dirty_ || stopping_; });
         // Stopping, the changes still waiting are written first.
-        if (waiting_.empty())
+        if (!dirty_)
             return;
-        std::vector<Change> changes;
-        changes.swap(waiting_);
+        // The values as they stand; the ones changed meanwhile go out with the next write.
+        const Values values = values_;
+        dirty_ = false;
         writing_ = true;
         lock.unlock();
-        if (!unusable_) {
-            // Made here and gone after the write: it belongs to this thread alone. sync()
-            // writes a new file beside the old one and renames it over.
-            QSettings file(fileText(file_), QSettings::IniFormat);
-            for (const Change& change : changes) {
-                if (change.value)
-                    file.setValue(change.key, *change.value);
-                else
-                    file.remove(change.key);
-            }
-            file.sync();
-        }
+        if (!unusable_)
+            writeFile(values);
         lock.lock();
         writing_ = false;
         changed_.notify_all();

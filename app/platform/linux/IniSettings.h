@@ -4,6 +4,7 @@
 // booleans as true/false, texts as written, data as bytes.
 
 #include "ostrelkit/platform/Settings.h"
+#include "ostrelkit/platform/WholeFile.h"
 
 #include <QString>
 #include <QVariant>
@@ -11,37 +12,68 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
-#include <vector>
 
 namespace ostrel {
 
-// The file is read once; reads are answered from memory and never wait for the disk. Every
-// change is written by a thread of the settings' own, in order, the changes that gathered
-// while it wrote going out together, each write a whole new file put in place by a rename.
-// Every change is in the file once `flush` returns, and when the settings go. A file that
-// is there but cannot be read as settings (not a regular file, the size limit or more, not
-// readable) is neither read nor written: the settings start from their defaults and stay in
-// memory, so that nothing of the user's is written over.
+// The file is read once, through one open; reads are answered from memory and never wait
+// for the disk. Every change is written by a thread of the settings' own, the changes that
+// gathered while it wrote going out together, each write the whole settings as a new file
+// put in place by a rename: what is at the path is never opened for writing, nor read
+// again. Every change is in the file once `flush` returns, and when the settings go.
+//
+// What can never be settings (not a regular file, a link to nothing, a file of the size
+// limit or more, bytes no settings writer makes) is moved aside, beside the file, and the
+// settings start from their defaults. A file that cannot be read this time (no permission,
+// too many open files, no memory, an I/O error) is left where it is: the settings start
+// from their defaults and nothing is written over it in this run.
 class IniSettings final : public Settings {
 public:
+    // What the settings found at their path when they were made.
+    struct Start {
+        enum class Kind {
+            // The settings were read from the file.
+            read,
+            // No file: the defaults.
+            missing,
+            // What was there is kept at `keptAt`: the defaults.
+            setAside,
+            // A file that could not be read, left as it is (`error` is the errno): the
+            // defaults, and nothing is written in this run.
+            keptUnread,
+        };
+        Kind kind = Kind::missing;
+        std::filesystem::path keptAt;
+        int error = 0;
+
+        bool operator==(const Start&) const = default;
+    };
+
+    // How the file is read at start: WholeFile::read, or a stand-in that fails as a system can.
+    using Reader = std::function<WholeFile(const std::filesystem::path&, uint64_t)>;
+
     // The user's file under $XDG_CONFIG_HOME (else ~/.config).
     IniSettings();
-    explicit IniSettings(const std::filesystem::path& file);
+    // `sizeLimit` stands in for the default in tests.
+    explicit IniSettings(const std::filesystem::path& file, Reader reader = {}, uint64_t sizeLimit = defaultSizeLimit);
     ~IniSettings() override;
     IniSettings(const IniSettings&) = delete;
     IniSettings& operator=(const IniSettings&) = delete;
 
-    // A file this large or larger is not read: the file holds a few dozen keys and the
-    // manual redactions, which stay far below it, and every write parses the whole file
-    // again.
-    static constexpr uint64_t sizeLimit = 8ull * 1024 * 1024;
+    // The settings never write a file this large or larger, so a file of this size cannot
+    // be theirs. It is far above what they hold (a few dozen keys and the manual
+    // redactions, tens of kilobytes for a conversation redacted whole); a change that would
+    // take them past it stays in memory only.
+    static constexpr uint64_t defaultSizeLimit = 64ull * 1024 * 1024;
 
     static std::filesystem::path defaultFile();
     std::filesystem::path file() const { return file_; }
+    const Start& start() const { return start_; }
 
     bool contains(std::string_view key) const override;
     std::optional<std::string> string(std::string_view key) const override;
@@ -57,24 +89,44 @@ public:
     void flush();
 
 private:
-    // A value set, or a key removed.
-    struct Change {
-        QString key;
-        std::optional<QVariant> value;
-    };
+    using Values = std::map<QString, QVariant>;
 
-    void change(QString key, std::optional<QVariant> value);
+    // ---- Bytes and values, through Qt's own INI reader and writer (IniSettingsCodec.cpp)
+    struct Decoded {
+        enum class Outcome { read, damaged, failed };
+        Outcome outcome = Outcome::failed;
+        Values values;
+        int error = 0;
+    };
+    static Decoded decode(const std::string& bytes);
+    // Nothing when Qt could not write them, or when they come to `limit` bytes or more.
+    static std::optional<std::string> encode(const Values& values, uint64_t limit);
+    // Bytes that no settings writer makes: NUL, other control characters, text that is not UTF-8.
+    static bool looksDamaged(const std::string& bytes);
+
+    // ---- The file (IniSettingsFile.cpp)
+    Start load(const Reader& reader);
+    Start setAsideAtStart();
+    static std::optional<std::filesystem::path> setAside(const std::filesystem::path& file);
+    std::optional<std::filesystem::path> writeTarget() const;
+    void writeFile(const Values& values) const;
+
+    void change(const QString& key, std::optional<QVariant> value);
     std::optional<QVariant> value(std::string_view key) const;
     void write();
 
     std::filesystem::path file_;
+    uint64_t sizeLimit_;
+    Start start_;
+    // Nothing is written in this run.
+    bool unusable_ = false;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::map<QString, QVariant> values_;
-    std::vector<Change> waiting_;
+    Values values_;
+    // Changes made since the writer last took the values.
+    bool dirty_ = false;
     bool writing_ = false;
     bool stopping_ = false;
-    bool unusable_ = false;
     // Last, so that it starts once everything it uses exists.
     std::thread writer_;
 };

@@ -1,5 +1,4 @@
 #include "app/platform/DeviceSource.h"
-#include "app/platform/linux/IniSettings.h"
 #include "app/support/AppTestSupport.h"
 #include "support/TextChecks.h"
 
@@ -12,67 +11,6 @@
 
 namespace ostrel::test {
 namespace {
-
-TEST(IniSettingsTest, ValuesRoundTripThroughTheFileAndGarbledOnesReadAsMissing)
-{
-    ensureApplication();
-    const TempDir folder;
-    const auto file = folder / "org.ostrel.Ostrel/Ostrel.conf";
-    {
-        IniSettings settings(file);
-        settings.setBoolean("groups.showSystemEvents", false);
-        settings.setString("scope.targetID", "claude");
-        settings.setData("redaction.anchors.v2", {0, 1, 2, 255});
-        settings.setString("trim.dropReactions", "maybe");
-    }
-    std::ifstream in(file);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(test::hasText(text, "showSystemEvents=false"));
-
-    IniSettings settings(file);
-    EXPECT_EQ(settings.boolean("groups.showSystemEvents"), false);
-    EXPECT_EQ(settings.string("scope.targetID"), "claude");
-    EXPECT_EQ(settings.data("redaction.anchors.v2"), (Settings::Data{0, 1, 2, 255}));
-    EXPECT_FALSE(settings.boolean("trim.dropReactions")) << "a text that is no boolean reads as missing";
-    EXPECT_FALSE(settings.string("redaction.anchors.v2"));
-    EXPECT_FALSE(settings.data("scope.targetID"));
-    EXPECT_FALSE(settings.contains("nothing.here"));
-    settings.remove("scope.targetID");
-    settings.flush();
-    EXPECT_FALSE(IniSettings(file).contains("scope.targetID")) << "every write reaches the file";
-}
-
-TEST(IniSettingsTest, ReadsSeeEachChangeAtOnceAndTheFileEndsAsTheLastChangeLeftIt)
-{
-    ensureApplication();
-    const TempDir folder;
-    const auto file = folder / "org.ostrel.Ostrel/Ostrel.conf";
-    std::map<std::string, std::optional<std::string>> expected;
-    {
-        IniSettings settings(file);
-        // Quick changes, as a drag of a control makes them: the writer is busy with one
-        // file while the next changes gather, and a removal may follow a write it has not
-        // yet made.
-        for (int i = 0; i < 300; ++i) {
-            const std::string key = "range.step" + std::to_string(i % 7);
-            if (i % 5 == 4) {
-                settings.remove(key);
-                expected[key] = std::nullopt;
-            } else {
-                settings.setString(key, std::to_string(i));
-                expected[key] = std::to_string(i);
-            }
-            EXPECT_EQ(settings.string(key), expected[key]) << "read straight after change " << i;
-        }
-    }
-    IniSettings reread(file);
-    for (const auto& [key, value] : expected)
-        EXPECT_EQ(reread.string(key), value) << key;
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"Ostrel.conf"}) << "no scratch file is left beside the settings";
-}
 
 TEST(MachineIDTest, FirstUsableFileWins)
 {

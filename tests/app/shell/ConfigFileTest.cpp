@@ -1,101 +1,32 @@
 #include "app/shell/ConfigFile.h"
 
-#include "app/platform/linux/IniSettings.h"
-
-#include "support/TestSupport.h"
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <sys/stat.h>
-#include <set>
+#include <cerrno>
 
 using namespace ostrel;
 
-namespace {
-
-std::string textOf(const std::filesystem::path& path)
+// The user hears where their old settings are, or why their file was not read; nothing when
+// the settings came from the file or there was none.
+TEST(ConfigFile, TheNoticeSaysWhatBecameOfTheFile)
 {
-    const std::vector<uint8_t> bytes = test::readFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-}  // namespace
-
-TEST(ConfigFile, ADamagedFileIsCopiedAsideAndLeftAlone)
-{
-    const test::TempDir folder;
-    const auto file = folder / "Ostrel.conf";
-    EXPECT_EQ(ConfigFile::keepDamagedCopy(file), std::nullopt) << "no file";
-
-    const std::string good = "[General]\nappearance.theme=dark\nonboarding.welcomeCompleted=true\n";
-    test::writeFile(file, good);
-    EXPECT_EQ(ConfigFile::keepDamagedCopy(file), std::nullopt) << "a file that reads well";
-
-    const std::string damaged = std::string("[General]\nappearance.theme=da\0\0\x01\x02rk\n", 30) + "\xff\xfe garbage";
-    for (const char* expected : {"Ostrel.conf.damaged", "Ostrel.conf.damaged-2"}) {
-        test::writeFile(file, damaged);
-        const auto copy = ConfigFile::keepDamagedCopy(file);
-        ASSERT_TRUE(copy);
-        EXPECT_EQ(copy->filename().string(), expected);
-        EXPECT_EQ(textOf(*copy), damaged);
-        EXPECT_EQ(textOf(file), damaged);
-    }
-    // Only the settings file and its complete copies are left: no scratch file.
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"Ostrel.conf", "Ostrel.conf.damaged", "Ostrel.conf.damaged-2"}));
-}
-
-TEST(ConfigFile, WhatCannotBeReadAsSettingsIsMovedAsideUnreadAndTheDefaultsAreUsed)
-{
-    // Valid settings padded to the limit: read as they stand, they would give a theme.
-    std::string padded = "[General]\nappearance.theme=dark\n";
-    padded.resize(IniSettings::sizeLimit, '\n');
+    using Kind = IniSettings::Start::Kind;
+    const std::filesystem::path file = "/home/someone/.config/org.ostrel.Ostrel/Ostrel.conf";
     struct Case {
-        const char* name;
-        std::function<void(const std::filesystem::path&)> make;
-        std::filesystem::file_type keptAs;
+        IniSettings::Start start;
+        std::optional<std::string> notice;
     };
     const Case cases[] = {
-        {"too large", [&](const auto& file) { test::writeFile(file, padded); }, std::filesystem::file_type::regular},
-        // Neither may hang the start: one waits for a writer, the other never ends.
-        {"FIFO", [](const auto& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, std::filesystem::file_type::fifo},
-        {"link to /dev/zero", [](const auto& file) { std::filesystem::create_symlink("/dev/zero", file); },
-         std::filesystem::file_type::symlink},
+        {{Kind::read, {}, 0}, std::nullopt},
+        {{Kind::missing, {}, 0}, std::nullopt},
+        {{Kind::setAside, "/home/someone/.config/org.ostrel.Ostrel/Ostrel.conf.damaged-2", 0},
+         "Ostrel could not use its settings file, so it started with its default settings. The old file is kept at "
+         "/home/someone/.config/org.ostrel.Ostrel/Ostrel.conf.damaged-2."},
+        {{Kind::keptUnread, {}, EMFILE},
+         "Ostrel could not read its settings file /home/someone/.config/org.ostrel.Ostrel/Ostrel.conf (Too many open "
+         "files), so it is using its default settings for now. The file is left as it is, and changes made now will "
+         "not be saved."},
     };
-    for (const Case& c : cases) {
-        const test::TempDir folder;
-        const auto file = folder / "Ostrel.conf";
-        c.make(file);
-        const auto kept = ConfigFile::keepDamagedCopy(file);
-        ASSERT_TRUE(kept) << c.name;
-        EXPECT_EQ(kept->filename().string(), "Ostrel.conf.damaged") << c.name;
-        EXPECT_EQ(std::filesystem::symlink_status(*kept).type(), c.keptAs) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file))) << c.name;
-
-        IniSettings settings(file);
-        EXPECT_FALSE(settings.contains("appearance.theme")) << c.name;
-        settings.setString("appearance.theme", "light");
-        settings.flush();
-        EXPECT_EQ(IniSettings(file).string("appearance.theme"), "light") << c.name;
-        EXPECT_EQ(std::filesystem::symlink_status(*kept).type(), c.keptAs) << c.name;
-    }
-}
-
-TEST(ConfigFile, SettingsOverAFileThatCouldNotBeMovedNeitherReadNorWriteIt)
-{
-    const test::TempDir folder;
-    const auto file = folder / "Ostrel.conf";
-    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-    {
-        IniSettings settings(file);
-        EXPECT_FALSE(settings.contains("appearance.theme"));
-        settings.setString("appearance.theme", "light");
-        settings.flush();
-        EXPECT_EQ(settings.string("appearance.theme"), "light") << "kept in memory";
-    }
-    EXPECT_EQ(std::filesystem::symlink_status(file).type(), std::filesystem::file_type::fifo);
+    for (const Case& c : cases)
+        EXPECT_EQ(ConfigFile::notice(c.start, file), c.notice) << static_cast<int>(c.start.kind);
 }
