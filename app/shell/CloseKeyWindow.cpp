@@ -13,17 +13,18 @@ CloseKeyWindow::Outcome CloseKeyWindow::decide(const Situation& situation)
 {
     if (!situation.hasKeyWindow)
         return Outcome::nothing;
-    if (!situation.sheetUp)
+    if (!situation.sheetUp || situation.quitting)
         return Outcome::closeWindow;
     if (situation.exporting)
         return Outcome::beep;
     return situation.modelSheet ? Outcome::dismissSheet : Outcome::beep;
 }
 
-CloseKeyWindow::Situation CloseKeyWindow::situation(const QWidget* window, const AppModel& model)
+CloseKeyWindow::Situation CloseKeyWindow::situation(const QWidget* window, const AppModel& model, bool quitting)
 {
     Situation situation;
     situation.hasKeyWindow = window != nullptr;
+    situation.quitting = quitting;
     const auto* main = qobject_cast<const MainWindow*>(window);
     if (main == nullptr)
         return situation;
@@ -62,9 +63,9 @@ void CloseKeyWindow::run(AppModel& model, const std::function<void()>& beep)
         window->close();
 }
 
-bool CloseKeyWindow::allowsClose(QWidget* window, AppModel& model, const std::function<void()>& beep)
+bool CloseKeyWindow::allowsClose(QWidget* window, AppModel& model, bool quitting, const std::function<void()>& beep)
 {
-    return act(decide(situation(window, model)), model, beep);
+    return act(decide(situation(window, model, quitting)), model, beep);
 }
 
 }  // namespace ostrel

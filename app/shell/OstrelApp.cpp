@@ -47,6 +47,8 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <utility>
+
 namespace ostrel {
 
 OstrelApp::OstrelApp(Services services, QObject* parent)
@@ -175,7 +177,7 @@ MainWindow* OstrelApp::showMain()
     attachTips(window);
     menus_->attach(window);
     window->setCloseGuard([this, window] {
-        return CloseKeyWindow::allowsClose(window, services_.model, [] { QApplication::beep(); });
+        return CloseKeyWindow::allowsClose(window, services_.model, quitting_, [] { QApplication::beep(); });
     });
     applyScheme(window);
     window->setShowInspector(ViewSettings::showInspector(services_.settings));
@@ -335,7 +337,11 @@ bool OstrelApp::quitsOnLastWindowClosed() const
 
 void OstrelApp::quit()
 {
+    // Qt quits only once every window has agreed to close, and asks them within this call;
+    // a sheet over the main window must not keep it open then.
+    const bool before = std::exchange(quitting_, true);
     QCoreApplication::quit();
+    quitting_ = before;
 }
 
 void OstrelApp::applyScheme(QWidget* window) const

@@ -152,6 +152,8 @@ private:
     QPointer<SettingsWindow> settings_;
     std::optional<Qt::ApplicationState> state_;
     std::map<QString, Command> commands_;
+    // Within quit(): the windows close whatever sheet is over them.
+    bool quitting_ = false;
 
     // ---- The command line's actions and the background instance
     void configureCommandLine();

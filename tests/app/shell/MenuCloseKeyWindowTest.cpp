@@ -3,10 +3,15 @@
 #include "app/shell/ShellFixture.h"
 
 #include "app/shell/MainWindow.h"
+#include "app/shell/MenuBarItem.h"
 #include "app/shell/MenuCommands.h"
 #include "app/shell/SettingsWindow.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +35,10 @@ TEST(CloseKeyWindow, Decisions)
         {"Export All writing files", {true, true, true, true}, Outcome::beep},
         {"a model sheet", {true, true, false, true}, Outcome::dismissSheet},
         {"a sheet the model does not own", {true, true, false, false}, Outcome::beep},
+        {"quitting with no window", {false, false, false, false, true}, Outcome::nothing},
+        {"quitting under What's New", {true, true, false, true, true}, Outcome::closeWindow},
+        {"quitting while Export All writes", {true, true, true, true, true}, Outcome::closeWindow},
+        {"quitting under a sheet the model does not own", {true, true, false, false, true}, Outcome::closeWindow},
     };
     for (const Row& row : rows)
         EXPECT_EQ(CloseKeyWindow::decide(row.situation), row.expected) << row.name;
@@ -66,6 +75,53 @@ TEST_F(CloseKeyWindowTest, TheSheetGoesBeforeTheWindowByKeyAndByTheWindowsOwnClo
     app->menuCommands().run(MenuCommand::close);
     processEvents();
     EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(CloseKeyWindowTest, QuitEndsTheApplicationWhateverSheetIsUp)
+{
+    using Raise = void (*)(AppModel&);
+    const std::pair<const char*, Raise> sheets[] = {
+        {"no sheet", [](AppModel&) {}},
+        {"What's New", [](AppModel& model) { model.setShowingWhatsNew(true); }},
+        {"Export All", [](AppModel& model) { model.beginExportAll(); }},
+    };
+    using Quit = void (*)(OstrelApp&);
+    const std::pair<const char*, Quit> ways[] = {
+        {"Ostrel > Quit Ostrel and Ctrl+Q", [](OstrelApp& app) { app.menuCommands().run(MenuCommand::quit); }},
+        {"the tray's Quit Ostrel",
+         [](OstrelApp& app) {
+             for (QAction* action : app.menuBarItem()->menu().actions())
+                 if (action->text() == QStringLiteral("Quit Ostrel"))
+                     action->trigger();
+         }},
+        {"the session's SIGTERM", [](OstrelApp& app) { app.quit(); }},
+    };
+    for (const auto& [sheet, raise] : sheets) {
+        for (const auto& [way, quit] : ways) {
+            SCOPED_TRACE(std::string(sheet) + " / " + way);
+            makeApp().launch();
+            processEvents();
+            QPointer<MainWindow> window = app->mainWindow();
+            ASSERT_NE(window, nullptr);
+            raise(*model);
+            const bool whatsNewUp = model->showingWhatsNew();
+            processEvents();
+            QTimer::singleShot(0, app.get(), [this, run = quit] { run(*app); });
+            // A quit that is swallowed leaves the loop running; the bound ends it as a failure.
+            QTimer bound;
+            bound.setSingleShot(true);
+            QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+            bound.start(std::chrono::seconds(60));
+            EXPECT_EQ(QApplication::exec(), 0);
+            bound.stop();
+            processEvents();
+            EXPECT_TRUE(window.isNull()) << "the main window closed";
+            // Quitting is not an answer to What's New: it is still due at the next start.
+            EXPECT_EQ(model->showingWhatsNew(), whatsNewUp);
+            model->setActiveSheet(std::nullopt);
+            processEvents();
+        }
+    }
 }
 
 TEST_F(CloseKeyWindowTest, CloseInTheSettingsWindowClosesIt)

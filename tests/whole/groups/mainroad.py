@@ -1,6 +1,7 @@
 """The main road in the running application: new messages noticed by a window that has had
-the focus since launch, and Review in the sensitive-data warning showing the inspector that
-the View menu then names."""
+the focus since launch, Review in the sensitive-data warning showing the inspector that
+the View menu then names, and Quit ending the application on the first start after an update,
+while What's New is up."""
 
 import json as _json
 import sqlite3 as _sqlite3
@@ -126,4 +127,40 @@ def check_review_opens_the_inspector():
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
-GROUPS = {"mainroad-poll": check_new_messages_after_launch, "mainroad-review": check_review_opens_the_inspector}
+def check_quit_under_whats_new():
+    """Ctrl+Q and the tray's Quit end the application while What's New is up, and leave the
+    notes due for the next start."""
+    def by_keys(app, wid):
+        press_keys(wid, "ctrl+q")
+        return True
+
+    def by_tray(app, wid):
+        return tray_choose(app.pid, "Quit Ostrel")
+
+    for way, quit in (("Ctrl+Q", by_keys), ("the tray's Quit Ostrel", by_tray)):
+        home = "mainroad-quit-keys" if quit is by_keys else "mainroad-quit-tray"
+        env = make_home(home, database=generated(3000, "home-3000.db"), settings={"whatsNew.seenVersion": "1.0"})
+        app = start(env)
+        try:
+            frame = ready_frame()
+            if not check(frame is not None, f"mainroad: the ready page ({way})"):
+                continue
+            wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+            notes = showing_node(frame, "What\u2019s New in Ostrel 1.1", 60)
+            if not check(notes is not None, f"mainroad: What's New is up on the first start after an update ({way})"):
+                continue
+            if not check(quit(app, wid), f"mainroad: {way} is chosen"):
+                continue
+            try:
+                status = app.wait(60)
+            except subprocess.TimeoutExpired:
+                status = None
+            check(status == 0, f"mainroad: {way} under What's New ends Ostrel with 0 ({status})")
+            check(conf_value(env, "whatsNew.seenVersion") == "1.0",
+                  f"mainroad: quitting leaves What's New due ({conf_value(env, 'whatsNew.seenVersion')})")
+        finally:
+            stop(app)
+
+
+GROUPS = {"mainroad-poll": check_new_messages_after_launch, "mainroad-review": check_review_opens_the_inspector,
+          "mainroad-quit": check_quit_under_whats_new}
