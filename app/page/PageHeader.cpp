@@ -157,6 +157,10 @@ PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()
       found_(nullptr), compactLine_(nullptr), collapse_(nullptr), fadeIn_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("pageHeader"));
+    // The height comes from the width alone. A column that aligns the header to its top would
+    // otherwise take the height of the size hint (the height at one width only), and a
+    // narrower header stacks its controls taller than that.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel_);

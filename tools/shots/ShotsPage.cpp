@@ -13,6 +13,7 @@
 #include "app/page/Sidebar.h"
 #include "app/platform/Pools.h"
 #include "app/style/Color.h"
+#include "app/timeline/RelationshipTimeline.h"
 #include "tools/sampledb/Generator.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
@@ -211,7 +212,7 @@ void meter(PageModel& shot, double over)
 
 const Registration headerWide{headerScreen("page-header-wide", "every AI named beside the range", 980)};
 const Registration headerSelected{headerScreen("page-header-selected", "only the chosen AI named", 700)};
-const Registration headerMarks{headerScreen("page-header-marks", "marks only", 560)};
+const Registration headerMarks{headerScreen("page-header-marks", "marks only", 590)};
 const Registration headerStacked{headerScreen("page-header-stacked", "the controls stacked", 440)};
 const Registration headerCompact{headerScreen("page-header-compact", "folded into one line", 760,
                                               [](PageModel&, PageChrome& chrome) { chrome.fold(); })};
@@ -224,6 +225,42 @@ const Registration headerTooLongCompact{
     })};
 const Registration headerReading{headerScreen("page-header-reading", "before the first measurement", 860,
                                               [](PageModel& shot, PageChrome&) { shot.model->setMeter(std::nullopt); })};
+
+// The header as the detail page floats it: in a column aligned to its top, with the open
+// conversation's timeline strip under the range control.
+std::unique_ptr<QWidget> headerWithStrip(int width)
+{
+    PageModel& shot = PageModel::shared();
+    shot.plain();
+    shot.openFirst();
+    PageHeader::setTimelineFactory([&shot](AppModel& model, PageChrome&, QWidget* parent) -> QWidget* {
+        return new RelationshipTimeline(model, shot.scheduler, parent);
+    });
+    auto backdrop = std::make_unique<Backdrop>(QSize(width, 10));
+    auto* column = new QWidget;
+    auto* rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    auto* chrome = new PageChrome(backdrop.get());
+    auto* view = new PageHeader(*shot.model, *chrome, {}, column);
+    PageHeader::setTimelineFactory({});
+    rows->addWidget(view);
+    backdrop->add(column);
+    backdrop->finish();
+    width = std::max(width, view->minimumSizeHint().width() + 32);
+    backdrop->resize(width, column->heightForWidth(width - 32) + 32);
+    return backdrop;
+}
+
+Screen stripScreen(const char* name, const char* summary, int width)
+{
+    return Screen{name, summary, [width](const ShotContext&) { return headerWithStrip(width); }};
+}
+
+const Registration stripWide{stripScreen("page-header-strip-wide", "the timeline strip under every AI named beside the range", 980)};
+const Registration stripSelected{stripScreen("page-header-strip-selected", "the timeline strip, only the chosen AI named", 700)};
+const Registration stripMarks{stripScreen("page-header-strip-marks", "the timeline strip, marks only", 590)};
+const Registration stripStacked{stripScreen("page-header-strip-stacked", "the range, the timeline strip and the AI choice stacked", 500)};
 
 std::unique_ptr<QWidget> notices(const ShotContext&)
 {

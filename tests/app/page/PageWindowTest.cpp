@@ -6,7 +6,9 @@
 #include "app/page/PageHeader.h"
 #include "app/page/Sidebar.h"
 #include "app/page/TimelineNotices.h"
+#include "app/page/WhichAIControl.h"
 #include "app/style/CopperLinkButton.h"
+#include "app/timeline/RelationshipTimeline.h"
 #include "app/style/SegmentButton.h"
 #include "app/style/Segments.h"
 
@@ -23,6 +25,8 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <set>
 
 #include <unicode/calendar.h>
 
@@ -314,4 +318,57 @@ TEST_F(PageWindowTest, TheNarrowestHeaderShowsEveryControlWholeAndShortensTheSen
     EXPECT_NE(shown, fit->sentence()) << "the room is too small for the whole sentence";
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(fit->sentence().startsWith(shown.chopped(1))) << shown.toStdString();
+}
+
+// The detail page floats the header in a column of its own, aligned to the column's top,
+// and gives the column the height it asks for at the page's width. In every layout, with the
+// timeline strip under the range, each control shows whole inside the panel and the fit
+// sentence comes below the AI choice.
+TEST_F(PageWindowTest, EveryHeaderLayoutWithATimelineStripShowsEachControlWhole)
+{
+    struct FactoryReset {
+        ~FactoryReset() { PageHeader::setTimelineFactory({}); }
+    } reset;
+    PageHeader::setTimelineFactory([this](AppModel& shown, PageChrome&, QWidget* parent) -> QWidget* {
+        return new RelationshipTimeline(shown, home.scheduler, parent);
+    });
+    openLargest();
+    ASSERT_TRUE(model->timeline());
+
+    QWidget page;
+    auto* column = new QWidget(&page);
+    auto* rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    PageChrome chrome;
+    auto* header = new PageHeader(*model, chrome, {}, column);
+    rows->addWidget(header);
+    page.resize(1200, 800);
+    page.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(header->strip(), nullptr) << "the header holds no timeline";
+
+    std::set<PageHeader::Layout> seenLayouts;
+    for (int width = 1100; width >= header->minimumSizeHint().width(); width -= 20) {
+        column->setGeometry(0, 0, width, column->heightForWidth(width));
+        QCoreApplication::processEvents();
+        seenLayouts.insert(header->controlsLayout());
+        QWidget* panel = header->fitSentence()->parentWidget()->parentWidget();
+        for (QWidget* control : {static_cast<QWidget*>(header->howMuch()), static_cast<QWidget*>(header->whichAI()),
+                                 header->strip(), static_cast<QWidget*>(header->fitSentence())}) {
+            ASSERT_TRUE(control->isVisible());
+            // What of the control its parents up to the panel leave in sight.
+            const QRect whole(control->mapTo(panel, QPoint(0, 0)), control->size());
+            QRect seen = whole.intersected(panel->rect());
+            for (QWidget* inside = control->parentWidget(); inside != panel; inside = inside->parentWidget())
+                seen = seen.intersected(QRect(inside->mapTo(panel, QPoint(0, 0)), inside->size()));
+            EXPECT_TRUE(seen == whole) << "at " << width << " in layout " << static_cast<int>(header->controlsLayout())
+                                       << ", " << control->metaObject()->className() << " is cut to "
+                                       << seen.height() << " of its " << whole.height() << " points";
+        }
+        const QRect which(header->whichAI()->mapTo(panel, QPoint(0, 0)), header->whichAI()->size());
+        const QRect fit(header->fitSentence()->mapTo(panel, QPoint(0, 0)), header->fitSentence()->size());
+        EXPECT_LT(which.bottom(), fit.top()) << "at " << width << " the fit sentence lies over the AI choice";
+    }
+    EXPECT_EQ(seenLayouts.size(), 4u) << "every layout is tried";
 }

@@ -5,6 +5,11 @@
 #include "app/shell/MainView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OverlayHost.h"
+#include "app/page/FitSentence.h"
+#include "app/page/HowMuchControl.h"
+#include "app/page/PageHeader.h"
+#include "app/page/WhichAIControl.h"
+#include "app/reading/TranscriptDetail.h"
 #include "app/setup/DatabaseGuidance.h"
 #include "app/setup/DownloadingView.h"
 #include "app/setup/ErrorView.h"
@@ -232,4 +237,46 @@ TEST_F(MainViewTest, ARequestMadeBeforeThePageIsHandledWhenItShows)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(model->settingsRequest(), std::nullopt);
     EXPECT_NE(app->settingsWindow(), nullptr);
+}
+
+// The header floats over the open transcript at the height its layout asks for: at the
+// smallest window and at the default one with the inspector open, its controls stack, and
+// each of them (the AI choice under the timeline strip too) shows whole inside the panel.
+TEST_F(MainViewTest, TheHeaderShowsEveryControlWholeAtTheSmallestWindowAndBesideTheInspector)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    home.settle();
+    struct Case {
+        QSize size;
+        bool inspector;
+    };
+    for (const Case& shown : {Case{QSize(820, 520), false}, Case{QSize(1120, 740), true}}) {
+        app->mainWindow()->resize(shown.size);
+        auto* detail = view->findChild<TranscriptDetail*>();
+        ASSERT_NE(detail, nullptr);
+        detail->setShowInspector(shown.inspector);
+        home.settle();
+        processEvents();
+        auto* header = view->findChild<PageHeader*>();
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(header->strip(), nullptr) << "the open conversation has a timeline";
+        EXPECT_EQ(header->controlsLayout(), PageHeader::Layout::stacked);
+        QWidget* panel = header->fitSentence()->parentWidget()->parentWidget();
+        for (QWidget* control : {static_cast<QWidget*>(header->howMuch()), header->strip(),
+                                 static_cast<QWidget*>(header->whichAI()), static_cast<QWidget*>(header->fitSentence())}) {
+            ASSERT_TRUE(control->isVisible());
+            // What of the control its parents up to the panel leave in sight.
+            const QRect whole(control->mapTo(panel, QPoint(0, 0)), control->size());
+            QRect seen = whole.intersected(panel->rect());
+            for (QWidget* inside = control->parentWidget(); inside != panel; inside = inside->parentWidget())
+                seen = seen.intersected(QRect(inside->mapTo(panel, QPoint(0, 0)), inside->size()));
+            EXPECT_TRUE(seen == whole) << shown.size.width() << "x" << shown.size.height() << ": "
+                                             << control->metaObject()->className() << " is cut to " << seen.height()
+                                             << " of its " << control->height() << " points";
+        }
+        const QRect which(header->whichAI()->mapTo(panel, QPoint(0, 0)), header->whichAI()->size());
+        const QRect fit(header->fitSentence()->mapTo(panel, QPoint(0, 0)), header->fitSentence()->size());
+        EXPECT_LT(which.bottom(), fit.top()) << "the fit sentence lies over the AI choice";
+    }
 }
