@@ -1,0 +1,149 @@
+"""GNOME's screen reader, Orca, listening on the run's private bus, and what it says: the
+whole-application checks hear the application as a blind user does, through the lines Orca
+logs as it speaks them ("SPEECH OUTPUT: '…'"). No speech server is needed: Orca logs each
+utterance before it hands it to one.
+
+    orca = speech.start_orca(env)
+    since = orca.mark()
+    press_keys(wid, "ctrl+shift+c")
+    heard = orca.wait_spoken(r"Copied\\.", since)
+    orca.stop()
+
+Orca's stock launcher refuses to start while another Orca of the same user runs anywhere on
+the machine, and buffers its debug log until it exits. Each start runs a copy of the launcher
+made here with those two things changed (and a process name of its own, so that neither a
+desktop's Orca nor `orca --replace` elsewhere takes it for theirs); Orca itself is the
+installed one."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+ORCA = shutil.which("orca") or "/usr/bin/orca"
+# "HH:MM:SS.ffffff - SPEECH OUTPUT: 'text'" then, for some, " voice=NAME" and the voice's settings.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{.*\})?$")
+
+# What the copy of the launcher changes: (the stock text, what the copy says instead).
+_LAUNCHER_CHANGES = (
+    # One Orca per session bus, not per machine: the runs beside this one have buses of their own.
+    ("    if otherOrcas():\n        print(messages.CLI_OTHER_ORCAS_ERROR)\n        return 1\n", ""),
+    # The log reaches the file line by line, as it is written, for the checks to read while Orca runs.
+    ("debug.debugFile = open(args.debug_file, 'w')", "debug.debugFile = open(args.debug_file, 'w', buffering=1)"),
+    ("setProcessName('orca')", "setProcessName('orca-whole')"),
+)
+
+
+class OrcaMissing(RuntimeError):
+    """Orca is not installed, or its launcher is not the one this file knows how to copy."""
+
+
+def launcher_copy(folder):
+    """Writes the changed copy of Orca's launcher into `folder`; its path."""
+    if not os.path.exists(ORCA):
+        raise OrcaMissing("orca is not installed (scripts/setup-deps installs it)")
+    with open(ORCA, encoding="utf-8") as stock:
+        text = stock.read()
+    for before, after in _LAUNCHER_CHANGES:
+        if before not in text:
+            raise OrcaMissing(f"Orca's launcher {ORCA} no longer reads {before.strip()!r}")
+        text = text.replace(before, after)
+    path = os.path.join(folder, "orca-whole")
+    with open(path, "w", encoding="utf-8") as copy:
+        copy.write(text)
+    os.chmod(path, 0o755)
+    return path
+
+
+def spoken_lines(text):
+    """The utterances in a piece of Orca's debug log, in order."""
+    return [found.group(1) for found in map(SPOKEN.search, text.splitlines()) if found]
+
+
+class Orca:
+    """One running Orca and its log."""
+
+    def __init__(self, process, log, folder):
+        self.process, self.log, self.folder = process, log, folder
+
+    def _read(self, since=0):
+        try:
+            with open(self.log, "rb") as log:
+                log.seek(since)
+                return log.read().decode("utf-8", errors="replace")
+        except OSError:
+            return ""
+
+    def mark(self):
+        """Where the log ends now: what is spoken after this is spoken_since(mark)."""
+        try:
+            return os.path.getsize(self.log)
+        except OSError:
+            return 0
+
+    def spoken_since(self, mark=0):
+        """Every utterance logged since `mark`, in order."""
+        text = self._read(mark)
+        # A line Orca is still writing is left for the next read.
+        return spoken_lines(text[:text.rfind("\n") + 1])
+
+    def wait_spoken(self, pattern, since=0, timeout=60):
+        """The first utterance since `since` that `pattern` (a regular expression, searched)
+        matches, once Orca has said it; None if it is not said within `timeout` seconds."""
+        wanted = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        while True:
+            heard = next((line for line in self.spoken_since(since) if wanted.search(line)), None)
+            if heard is not None or time.monotonic() > deadline or self.process.poll() is not None:
+                return heard
+            time.sleep(0.1)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def stop(self):
+        """Ends this Orca (only this one) and keeps its log."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(20)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        return self.process.returncode
+
+
+def start_orca(env, folder=None, timeout=60):
+    """Starts Orca on the bus and display of `env` (an application's environment from
+    make_home), with preferences and its log in a folder of its own (`folder`, or a new one
+    beside the home), and waits until it listens. Raises OrcaMissing when it cannot run, and
+    RuntimeError when it did not come up within `timeout` seconds."""
+    folder = folder or tempfile.mkdtemp(prefix="orca-", dir=os.path.dirname(env.get("HOME", "/tmp")))
+    prefs = os.path.join(folder, "prefs")
+    home = os.path.join(folder, "home")
+    os.makedirs(prefs, exist_ok=True)
+    os.makedirs(home, exist_ok=True)
+    launcher = launcher_copy(folder)
+    log = os.path.join(folder, "orca-debug.log")
+    orca_env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                    XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+    for key in ("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_QPA_PLATFORM", "ASAN_OPTIONS"):
+        orca_env.pop(key, None)
+    # Debian's python, the one with pyatspi (another python3 on PATH may lack it).
+    process = subprocess.Popen(["/usr/bin/python3", launcher, "-u", prefs, "-d", "braille", "--debug-file", log],
+                               env=orca_env, stdout=open(os.path.join(folder, "orca.out"), "wb"),
+                               stderr=subprocess.STDOUT)
+    orca = Orca(process, log, folder)
+    # Orca listens once it has started its registry; "Screen reader on." is its first utterance.
+    deadline = time.monotonic() + timeout
+    while "ORCA: Starting ATSPI registry." not in orca._read() or not orca.spoken_since(0):
+        if process.poll() is not None or time.monotonic() > deadline:
+            orca.stop()
+            with open(os.path.join(folder, "orca.out"), encoding="utf-8", errors="replace") as out:
+                said = out.read()[-2000:]
+            raise RuntimeError(f"Orca did not start ({said.strip() or 'no output'}; log {log})")
+        time.sleep(0.1)
+    return orca
