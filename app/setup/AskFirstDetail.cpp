@@ -42,7 +42,7 @@ public:
         chosen_ = chosen;
         update();
         QAccessible::State changed;
-        changed.selected = true;
+        changed.checked = true;
         QAccessibleStateChangeEvent event(this, changed);
         QAccessible::updateAccessibility(&event);
     }
@@ -111,17 +111,18 @@ private:
     bool hovered_ = false;
 };
 
-// A card is a button that says whether it is the chosen one. Not a checkable button: a screen
-// reader's press must click (which may also clear the choice), not just toggle.
+// A card is one choice of the step's group: a radio button, checked while it is the chosen
+// one, which screen readers speak as chosen. A press clicks the card (which may also clear
+// the choice) rather than toggling a state of its own.
 class AskCardAccessible : public QAccessibleWidget {
 public:
-    explicit AskCardAccessible(AskCard* card) : QAccessibleWidget(card, QAccessible::Button), card_(card) {}
+    explicit AskCardAccessible(AskCard* card) : QAccessibleWidget(card, QAccessible::RadioButton), card_(card) {}
 
     QAccessible::State state() const override
     {
         QAccessible::State result = QAccessibleWidget::state();
-        result.selectable = true;
-        result.selected = card_->chosen();
+        result.checkable = true;
+        result.checked = card_->chosen();
         result.pressed = card_->isDown();
         return result;
     }
@@ -139,6 +140,9 @@ private:
 
 QAccessibleInterface* askCardFactory(const QString& className, QObject* object)
 {
+    // The cards' group, named as the step asks.
+    if (className == QLatin1String("ostrel::AskFirstDetail"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
     // AskCard declares no class of its own to Qt: it is asked for as a QAbstractButton.
     if (className == QLatin1String("QAbstractButton"))
         if (auto* card = dynamic_cast<AskCard*>(object))
@@ -160,6 +164,8 @@ void installAskCardAccessibility()
 AskFirstDetail::AskFirstDetail(std::optional<std::string> selected, OnSelect onSelect, QWidget* parent)
     : QWidget(parent), onSelect_(std::move(onSelect))
 {
+    installAskCardAccessibility();
+    setAccessibleName(QStringLiteral("What do you want to ask first?"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);

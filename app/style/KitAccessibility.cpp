@@ -63,10 +63,11 @@ private:
     QLabel* label_;
 };
 
-// A segment is a push button; the selected one also says so.
+// A segment is one choice of a group: a radio button, checked while it is the selection,
+// which screen readers speak as chosen.
 class Segment : public QAccessibleWidget {
 public:
-    explicit Segment(SegmentButton* button) : QAccessibleWidget(button, QAccessible::Button), button_(button) {}
+    explicit Segment(SegmentButton* button) : QAccessibleWidget(button, QAccessible::RadioButton), button_(button) {}
 
     QString text(QAccessible::Text kind) const override
     {
@@ -79,8 +80,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State result = QAccessibleWidget::state();
-        result.selectable = true;
-        result.selected = button_->isSelectedSegment();
+        result.checkable = true;
+        result.checked = button_->isSelectedSegment();
         result.pressed = button_->isDown();
         return result;
     }
@@ -119,6 +120,9 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
     }
     if (className == QLatin1String("ostrel::SegmentButton"))
         return new Segment(static_cast<SegmentButton*>(widget));
+    // The row of segments is the group its choices belong to, named as the caller names it.
+    if (className == QLatin1String("ostrel::Segments"))
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (className == QLatin1String("ostrel::SectionLabel") || className == QLatin1String("ostrel::HeadingLabel"))
         return new Heading(static_cast<QLabel*>(widget));
     // Asked first with the most derived class's name, so a marked label of any kind is met here.

@@ -1,7 +1,7 @@
 #pragma once
 
 // One segment of a Segments control: a button of its own, so that it takes focus and a
-// screen reader meets it as a button, the selected one as selected.
+// screen reader meets it as a radio button of the control's group, the selected one checked.
 
 #include <QAbstractButton>
 

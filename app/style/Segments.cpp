@@ -72,7 +72,7 @@ void Segments::setSelection(const QString& id)
     for (SegmentButton* button : buttons_) {
         button->setHoverShown(hovered_ == button->index() && !button->isSelectedSegment());
         QAccessible::State changed;
-        changed.selected = true;
+        changed.checked = true;
         QAccessibleStateChangeEvent event(button, changed);
         QAccessible::updateAccessibility(&event);
         button->update();
@@ -131,20 +131,30 @@ QSize Segments::sizeHint() const
 
 void Segments::rebuild()
 {
-    for (SegmentButton* button : buttons_)
-        delete button;
-    buttons_.clear();
-    hovered_.reset();
+    // The segments already made are kept and renamed: one the keyboard is on keeps it, and
+    // each keeps its place in the window's Tab order when the items change their titles.
+    while (static_cast<int>(buttons_.size()) > count()) {
+        delete buttons_.back();
+        buttons_.pop_back();
+    }
+    if (hovered_ && *hovered_ >= count())
+        hovered_.reset();
     for (int i = 0; i < count(); ++i) {
-        auto* button = new SegmentButton(this, i);
+        const bool made = i >= static_cast<int>(buttons_.size());
+        if (made) {
+            auto* button = new SegmentButton(this, i);
+            // A segment added later comes right after its neighbour, not at the window's end.
+            if (i > 0)
+                QWidget::setTabOrder(buttons_.back(), button);
+            buttons_.push_back(button);
+        }
+        SegmentButton* button = buttons_[static_cast<size_t>(i)];
         const Item& item = items_[static_cast<size_t>(i)];
         button->setText(item.title);
-        if (item.spokenName) {
-            button->setAccessibleName(*item.spokenName);
-            button->setAccessibleDescription(item.spokenValue.value_or(QString()));
-        }
-        button->show();
-        buttons_.push_back(button);
+        button->setAccessibleName(item.spokenName.value_or(QString()));
+        button->setAccessibleDescription(item.spokenName ? item.spokenValue.value_or(QString()) : QString());
+        if (made)
+            button->show();
     }
     updateGeometry();
     layoutSegments();

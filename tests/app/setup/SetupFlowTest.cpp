@@ -221,7 +221,7 @@ TEST_F(SetupFlowTest, AnEarlyClickShowsThePageWholeAndBuildsNoneTwice)
             auto* detail = qobject_cast<AskFirstDetail*>(page->detail());
             ASSERT_TRUE(scene && detail);
             EXPECT_EQ(scene->choice(), QStringLiteral("tone"));
-            EXPECT_TRUE(QAccessible::queryAccessibleInterface(detail->cards().at(1))->state().selected);
+            EXPECT_TRUE(QAccessible::queryAccessibleInterface(detail->cards().at(1))->state().checked);
         }
         if (click.to == SetupStep::terms) {
             EXPECT_NE(qobject_cast<ICloudScene*>(page->hero()), nullptr);
@@ -364,7 +364,7 @@ TEST_F(SetupFlowTest, AChangeBeforeTheClickShowsOnTheNextPage)
              auto* scene = qobject_cast<AskScene*>(shown.scaffold()->hero());
              auto* detail = qobject_cast<AskFirstDetail*>(shown.scaffold()->detail());
              return scene && scene->choice() == QStringLiteral("tone") && detail &&
-                    QAccessible::queryAccessibleInterface(detail->cards().at(1))->state().selected;
+                    QAccessible::queryAccessibleInterface(detail->cards().at(1))->state().checked;
          }},
         {"the documents agreed to", {"Get Started"},
          [](SetupFlow& shown, AppModel&) { shown.navigation().setAgreedToDocs(true); }, "Continue",
@@ -424,7 +424,7 @@ TEST_F(SetupFlowTest, APageThatChangesIsPicturedAgainBeforeItSlidesOut)
     }
 }
 
-TEST_F(SetupFlowTest, TheAskPageShowsEachChoiceAsItIsMade)
+TEST_F(SetupFlowTest, TheAskPageShowsAndSpeaksEachChoiceAsItIsMade)
 {
     rest();
     press(QStringLiteral("Get Started"));
@@ -433,6 +433,14 @@ TEST_F(SetupFlowTest, TheAskPageShowsEachChoiceAsItIsMade)
     auto* scene = qobject_cast<AskScene*>(flow->scaffold()->hero());
     ASSERT_NE(detail, nullptr);
     ASSERT_NE(scene, nullptr);
+    // A screen reader meets a named group of radio buttons, the chosen one checked.
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(detail);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name).toStdString(), "What do you want to ask first?");
+    for (QAbstractButton* card : detail->cards()) {
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(card)->role(), QAccessible::RadioButton);
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(card)->state().checkable);
+    }
     struct Choice {
         int card;
         std::optional<QString> chosen;  // the card clicked again clears the choice
@@ -442,7 +450,7 @@ TEST_F(SetupFlowTest, TheAskPageShowsEachChoiceAsItIsMade)
         detail->cards().at(choice.card)->click();
         EXPECT_EQ(scene->choice(), choice.chosen);
         for (int card = 0; card < detail->cards().size(); ++card)
-            EXPECT_EQ(bool(QAccessible::queryAccessibleInterface(detail->cards().at(card))->state().selected),
+            EXPECT_EQ(bool(QAccessible::queryAccessibleInterface(detail->cards().at(card))->state().checked),
                       choice.chosen && card == choice.card)
                 << "card " << card;
     }

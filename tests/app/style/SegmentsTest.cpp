@@ -4,6 +4,8 @@
 #include "app/style/Segments.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
 #include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
@@ -38,9 +40,9 @@ protected:
         return result;
     }
 
-    static bool spokenSelected(SegmentButton* button)
+    static bool spokenChecked(SegmentButton* button)
     {
-        return QAccessible::queryAccessibleInterface(button)->state().selected;
+        return QAccessible::queryAccessibleInterface(button)->state().checked;
     }
 };
 
@@ -88,7 +90,7 @@ TEST_F(SegmentsTest, ASelectionMatchingNothingShowsNoPillAndEverySegmentCanHover
     EXPECT_FALSE(segments.selectedIndex());
     EXPECT_FALSE(segments.pillRect());
     for (int i = 0; i < segments.count(); ++i) {
-        EXPECT_FALSE(spokenSelected(segments.segment(i))) << i;
+        EXPECT_FALSE(spokenChecked(segments.segment(i))) << i;
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(segments.segment(i), &enter);
         EXPECT_EQ(segments.segment(i)->hoverLevel(), 1.0) << i;
@@ -104,9 +106,9 @@ TEST_F(SegmentsTest, OnlyTheFirstOfTwoEqualIdsIsSelected)
     ASSERT_EQ(segments.selectedIndex(), 1);
     ASSERT_TRUE(segments.pillRect());
     EXPECT_EQ(*segments.pillRect(), QRectF(segments.segment(1)->geometry()));
-    EXPECT_FALSE(spokenSelected(segments.segment(0)));
-    EXPECT_TRUE(spokenSelected(segments.segment(1)));
-    EXPECT_FALSE(spokenSelected(segments.segment(2)));
+    EXPECT_FALSE(spokenChecked(segments.segment(0)));
+    EXPECT_TRUE(spokenChecked(segments.segment(1)));
+    EXPECT_FALSE(spokenChecked(segments.segment(2)));
 }
 
 TEST_F(SegmentsTest, KeysAndClicksActivateSegmentsButOnlyTheCallerMovesThePill)
@@ -181,7 +183,7 @@ TEST_F(SegmentsTest, ThePillSlidesOnlyForAChangeThatMayAnimate)
         segments.setSelection(QStringLiteral("c"));
         const QRectF target(segments.segment(2)->geometry());
         EXPECT_EQ(*segments.pillRect() != target, c.slides) << c.what;
-        EXPECT_TRUE(spokenSelected(segments.segment(2))) << c.what;
+        EXPECT_TRUE(spokenChecked(segments.segment(2))) << c.what;
     }
 }
 
@@ -202,5 +204,68 @@ TEST_F(SegmentsTest, SpokenNamesReplaceTitlesAndCarryTheirValue)
     EXPECT_EQ(spoken(1, QAccessible::Description), "");
     EXPECT_EQ(spoken(2, QAccessible::Name), "Custom");
     EXPECT_EQ(spoken(2, QAccessible::Description), "");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(segments.segment(0))->role(), QAccessible::Button);
+}
+
+TEST_F(SegmentsTest, ScreenReadersMeetANamedGroupOfRadioButtonsTheChosenOneChecked)
+{
+    Segments segments;
+    segments.setAccessibleName(QStringLiteral("How much"));
+    segments.setItems(items({{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}}));
+    segments.setSelection(QStringLiteral("a"));
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(&segments);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name).toStdString(), "How much");
+    for (int i = 0; i < segments.count(); ++i) {
+        QAccessibleInterface* choice = QAccessible::queryAccessibleInterface(segments.segment(i));
+        EXPECT_EQ(choice->role(), QAccessible::RadioButton) << i;
+        EXPECT_TRUE(choice->state().checkable) << i;
+        EXPECT_EQ(choice->state().checked, i == 0) << i;
+    }
+    segments.setSelection(QStringLiteral("c"));
+    EXPECT_TRUE(spokenChecked(segments.segment(2)));
+    EXPECT_FALSE(spokenChecked(segments.segment(0)));
+}
+
+TEST_F(SegmentsTest, NewTitlesKeepTheSegmentsWithTheKeyboardAndTheirPlaceInTheTabOrder)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* segments = new Segments(&window);
+    segments->setItems(items({{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}}));
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(segments);
+    layout->addWidget(after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    segments->segment(1)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(segments->segment(1)->hasFocus());
+
+    struct Case {
+        const char* what;
+        std::vector<Segments::Item> items;
+    };
+    const Case cases[] = {
+        {"new titles", items({{"a", "Alpha"}, {"b", "Beta, 6 months"}, {"c", "Gamma"}})},
+        {"one more segment", items({{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}, {"d", "Delta"}})},
+        {"one fewer again", items({{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}})},
+    };
+    for (const Case& c : cases) {
+        const size_t count = c.items.size();
+        segments->setItems(c.items);
+        ASSERT_EQ(segments->count(), static_cast<int>(count)) << c.what;
+        EXPECT_TRUE(segments->segment(1)->hasFocus()) << c.what;
+        EXPECT_EQ(QApplication::focusWidget(), segments->segment(1)) << c.what;
+        std::vector<QWidget*> order;
+        for (QWidget* next = before->nextInFocusChain(); next != after && order.size() < 10; next = next->nextInFocusChain())
+            if (next->focusPolicy() & Qt::TabFocus)
+                order.push_back(next);
+        std::vector<QWidget*> wanted;
+        for (int i = 0; i < segments->count(); ++i)
+            wanted.push_back(segments->segment(i));
+        EXPECT_EQ(order, wanted) << c.what << ": Tab goes through the segments in their order, between their neighbours";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(segments->segment(1))->text(QAccessible::Name),
+                  c.items[1].title) << c.what;
+    }
 }
