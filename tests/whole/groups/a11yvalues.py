@@ -263,9 +263,11 @@ def check_help_menu_typing():
         if not check(wait_until(lambda: menu.clearCache() or is_showing(menu), 60, 0.1),
                      "a11y help search: Alt+H opens the Help menu"):
             return
-        # What is typed while the menu is up goes to its search field, once that is on screen.
+        # What is typed while the menu is up goes to its search field, once that is on screen
+        # (the field stands in the menu as its first item, "Search").
         field = wait_until(lambda: menu.clearCache() or find_matching(
-            menu, lambda n: n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY) and is_showing(n), limit=4), 60, 0.1)
+            menu, lambda n: n.name == "Search" and n.getRole() == pyatspi.ROLE_MENU_ITEM and is_showing(n), limit=4),
+            60, 0.1)
         if not check(field is not None, "a11y help search: the Help menu shows its search field"):
             return
         subprocess.run(["xdotool", "type", "--delay", "60", "copy"], check=True)
