@@ -49,6 +49,7 @@
 #include <iostream>
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -268,6 +269,9 @@ extern "C" __attribute__((visibility("default"))) int ostrelMain(int argc, char*
     // given up.
     Relaunch relaunch = Relaunch::forThisProcess();
     const int status = run(argc, argv, relaunch);
+    // The next program must not inherit the alarm a termination signal set for this one.
+    if (relaunch.isArranged())
+        ::alarm(0);
     relaunch.relaunchAfterExit();
     return status;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 // SIGTERM (and SIGINT) turned into a Qt signal on the main thread, through a pipe the
-// handler writes one byte to, so that the application quits the way Quit does.
+// handler writes one byte to, so that the application quits the way Quit does; and the
+// process ending regardless when that quit does not come.
 
 #include <QObject>
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <memory>
 
 namespace ostrel {
@@ -13,7 +15,12 @@ namespace ostrel {
 class TerminationSignal : public QObject {
     Q_OBJECT
 public:
-    explicit TerminationSignal(QObject* parent = nullptr);
+    // Time enough for the settings to be written out and the work in hand to stop.
+    static constexpr std::chrono::seconds defaultGrace{10};
+
+    // A quit that has not ended the process `grace` after the first signal, or a second
+    // signal, ends it as the signal does by default. `grace` stands in for the default in tests.
+    explicit TerminationSignal(QObject* parent = nullptr, std::chrono::seconds grace = defaultGrace);
     ~TerminationSignal() override;
 
 signals:
