@@ -63,7 +63,8 @@ def check_fifo_while_running():
         replaced = wait_until(lambda: _kind(conf) == _stat.S_IFREG, 60)
         check(replaced, "settingsfile: the next write puts a new file in the FIFO's place")
         check(_kind(conf + ".damaged") == _stat.S_IFIFO, "settingsfile: the FIFO is kept aside, unopened")
-        check(conf_value(env, "onboarding.welcomeCompleted") == "true",
+        # Read only once it is a file: a FIFO would hold the reader.
+        check(_kind(conf) == _stat.S_IFREG and conf_value(env, "onboarding.welcomeCompleted") == "true",
               "settingsfile: the new file holds the settings read at start")
     finally:
         status = stop(app)
