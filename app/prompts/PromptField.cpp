@@ -65,6 +65,9 @@ PromptField::PromptField(QString placeholder, QWidget* parent)
             onTextEdited(text());
         viewport()->update();
     });
+    // Handing the editor a document of our own leaves a step of that set-up in its history:
+    // a field nobody has typed in has nothing to undo.
+    document()->clearUndoRedoStacks();
 }
 
 QString PromptField::text() const

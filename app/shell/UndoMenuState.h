@@ -1,9 +1,11 @@
 #pragma once
 
 // The Edit menu's Undo and Redo: their titles and enabled states follow the editable text
-// widget that has the keyboard focus, else the active window's undo stack, and are looked
+// widget that has the keyboard focus while it has something of its own to undo or redo,
+// else the active window's undo stack, and are looked
 // at again whenever the event loop goes idle and whenever the focus moves. A field is
-// written, and `changed` emitted, only when a value really changes.
+// written, and `changed` emitted, only when a value really changes. The undo and redo keys
+// follow the items: a text field with nothing of its own leaves them to the window.
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +13,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QUndoStack;
 class QWidget;
 
@@ -47,15 +50,27 @@ public:
 
     // The window's own stack: the main window's, else one the window holds directly.
     static QUndoStack* defaultStackOf(QWidget* window);
+    // Whether the undo or redo key pressed in `focus` is the window's to act on: the focus
+    // edits text but has nothing of its own to undo (or redo).
+    static bool keyGoesToWindow(QWidget* focus, const QKeyEvent& key);
 
 signals:
     void changed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // What a text widget can undo and redo of its own.
+    struct History {
+        bool canUndo = false;
+        bool canRedo = false;
+    };
     // The focus widget when it edits text and keeps its own undo.
     static QWidget* editingWidget(QWidget* focus);
+    static History historyOf(QWidget* editing);
     // Runs the step on the widget or the stack that the items show.
-    void step(void (QUndoStack::*onStack)(), const char* onWidget);
+    void step(void (QUndoStack::*onStack)(), const char* onWidget, bool History::*fieldCan);
 
     StackOf stackOf_;
     Values values_;

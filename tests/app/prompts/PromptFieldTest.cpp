@@ -233,6 +233,18 @@ TEST_F(PromptFieldTest, ThePartThatFitsIsOneOrdinaryEditOfTheFieldsOwnHistory)
     EXPECT_FALSE(field->document()->isUndoAvailable()) << "text set from outside empties the history";
 }
 
+TEST_F(PromptFieldTest, AFieldNobodyTypedInHasNothingToUndo)
+{
+    PromptField fresh(QStringLiteral("Prompt"));
+    EXPECT_FALSE(fresh.document()->isUndoAvailable());
+    EXPECT_FALSE(fresh.document()->isRedoAvailable());
+    fresh.setText(QString());  // the empty text of a new prompt
+    EXPECT_FALSE(fresh.document()->isUndoAvailable());
+    fresh.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(fresh.document()->isUndoAvailable()) << "nor once it is on screen";
+}
+
 TEST_F(PromptFieldTest, AnOverlongTextFromOutsideIsShownWholeAndOnlyAChangeDownToTheLimitGoesIn)
 {
     start(4100);

@@ -7,6 +7,9 @@
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/UndoMenuState.h"
 #include "app/shell/ViewSettings.h"
+#include "app/prompts/PromptEditor.h"
+#include "app/prompts/PromptField.h"
+#include "app/prompts/PromptsSettingsView.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
@@ -20,6 +23,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
 
 #include <fstream>
 #include <sstream>
@@ -317,6 +322,45 @@ TEST_F(MenuCommandsTest, RedactSelectionIsOneUndoStepTheEditMenuNames)
     menus().undoAction()->trigger();
     EXPECT_TRUE(model->redactions().isEmpty());
     EXPECT_EQ(menus().redoAction()->text().toStdString(), "Redo Redact");
+}
+
+TEST_F(MenuCommandsTest, UndoNamesTheNewPromptFromTheFieldItFocused)
+{
+    // The Settings window's own stack, as the entry gives it.
+    QUndoStack settingsUndo;
+    home.settingsUndoStack = &settingsUndo;
+    model = home.makeModel();
+    launchReady();
+    home.settings.setString("prefs.selectedTab", "prompts");
+    SettingsWindow* settings = app->showSettings();
+    processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), settings);
+    auto* tab = settings->findChild<PromptsSettingsView*>();
+    ASSERT_NE(tab, nullptr);
+    const size_t before = model->promptBank().prompts().size();
+
+    tab->addButton()->click();
+    processEvents();
+    ASSERT_NE(tab->editor(), nullptr);
+    ASSERT_TRUE(tab->editor()->textField()->hasFocus());
+    app->undoMenu().refresh();
+    EXPECT_EQ(menus().undoAction()->text().toStdString(), "Undo New Prompt");
+    EXPECT_TRUE(menus().undoAction()->isEnabled());
+    menus().undoAction()->trigger();
+    processEvents();
+    EXPECT_EQ(model->promptBank().prompts().size(), before);
+    app->undoMenu().refresh();
+    EXPECT_EQ(menus().redoAction()->text().toStdString(), "Redo New Prompt");
+
+    // The keys do what the items say, from the field of the new prompt too.
+    tab->addButton()->click();
+    processEvents();
+    ASSERT_NE(tab->editor(), nullptr);
+    ASSERT_TRUE(tab->editor()->textField()->hasFocus());
+    ASSERT_EQ(model->promptBank().prompts().size(), before + 1);
+    QTest::keyClick(tab->editor()->textField(), Qt::Key_Z, Qt::ControlModifier);
+    processEvents();
+    EXPECT_EQ(model->promptBank().prompts().size(), before) << "Ctrl+Z undid the new prompt";
 }
 
 TEST_F(MenuCommandsTest, WindowMenuListsMainAndSettingsButNeverHelp)

@@ -1,7 +1,7 @@
 """The main road in the running application: new messages noticed by a window that has had
 the focus since launch, Review in the sensitive-data warning showing the inspector that
 the View menu then names, and Quit ending the application on the first start after an update,
-while What's New is up."""
+while What's New is up, and Edit ▸ Undo naming the new prompt while its field has the keyboard."""
 
 import json as _json
 import sqlite3 as _sqlite3
@@ -162,5 +162,43 @@ def check_quit_under_whats_new():
             stop(app)
 
 
+def check_undo_names_the_new_prompt():
+    restart = group_file("restart")
+    env = make_home("mainroad-undo", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        main_frame = ready_frame()
+        if not check(main_frame is not None, "mainroad: the ready page"):
+            return
+        main_wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        press_keys(main_wid, "ctrl+comma")
+        frame = wait_until(settings_window, 60, 0.25)
+        if not check(frame is not None, "mainroad: Ctrl+, opens Ostrel Settings"):
+            return
+        wid = restart._settings_wid(app.pid)
+        check(restart._open_tab(frame, "Prompts"), "mainroad: the Prompts tab can be pressed")
+        plus = _mainroad_showing(frame, lambda n: n.name == "Write a new prompt" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        if not check(plus is not None, "mainroad: the Prompts tab's plus button is on screen"):
+            return
+        focus_window(wid)
+        plus.queryAction().doAction(0)
+        pump()
+        field = restart._prompt_field(frame)
+        if not check(field is not None and wait_until(lambda: is_focused(field), 60),
+                     "mainroad: the new prompt's text field has the keyboard"):
+            return
+        check(wait_until(lambda: len(restart.prompt_texts(env)) == 1, 60),
+              f"mainroad: the new prompt is saved ({restart.prompt_texts(env)})")
+        undo = wait_until(lambda: (lambda t: t if t[0] == "Undo New Prompt" else None)(restart._undo_titles(main_frame)),
+                          60, 0.25) or restart._undo_titles(main_frame)
+        check(undo[0] == "Undo New Prompt", f"mainroad: Edit ▸ Undo reads \"Undo New Prompt\" ({undo[0]})")
+        press_keys(wid, "ctrl+z")
+        check(wait_until(lambda: restart.prompt_texts(env) == [], 60),
+              f"mainroad: Undo takes the new prompt away ({restart.prompt_texts(env)})")
+    finally:
+        status = stop(app)
+        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
+
+
 GROUPS = {"mainroad-poll": check_new_messages_after_launch, "mainroad-review": check_review_opens_the_inspector,
-          "mainroad-quit": check_quit_under_whats_new}
+          "mainroad-quit": check_quit_under_whats_new, "mainroad-undo": check_undo_names_the_new_prompt}
