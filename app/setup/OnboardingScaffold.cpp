@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -60,15 +61,17 @@ public:
         placeDots();
     }
 
-protected:
-    void resizeEvent(QResizeEvent*) override { placeDots(); }
-
-private:
+    // The dots' width follows their count.
     void placeDots()
     {
         const QSize size = dots_->sizeHint();
         dots_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
     }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { placeDots(); }
+
+private:
 
     QHBoxLayout* row_;
     OnboardingDots* dots_;
@@ -81,8 +84,21 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
 {
     pictures_.resize(slidingParts().size());
     actions_ = new ActionsBar(dots_);
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(side, 0, side, 32);
+    // A window too short for the page scrolls what lies above the actions bar, which keeps
+    // to the foot, so no control is ever laid over another.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 32);
+    outer->setSpacing(0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Focus reaches the controls inside, and the area scrolls to the one that takes it.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget;
+    auto* page = new QVBoxLayout(body);
+    page->setContentsMargins(side, 0, side, 0);
     page->setSpacing(0);
     page->addSpacing(24);
     page->addStretch(1);
@@ -110,7 +126,11 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
 
     page->addSpacing(24);
     page->addStretch(1);
-    page->addWidget(actions_, 0, Qt::AlignHCenter);
+    scroll->setWidget(body);
+    // The page's own background shows through.
+    body->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
+    outer->addWidget(actions_, 0, Qt::AlignHCenter);
 
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(key, this);
@@ -269,6 +289,7 @@ void OnboardingScaffold::setContent(Content content)
     actions_->setMinimumWidth(std::min(content_.actionsWidth, std::max(0, width() - 2 * side)));
     actions_->fill(content_.leading, content_.trailing);
     dots_->setState(content_.dots, content_.current);
+    actions_->placeDots();
     placeHero();
     if (slides)
         slideIn(content_.forward);
@@ -327,6 +348,7 @@ void OnboardingScaffold::setDots(int dots, int current)
     content_.dots = dots;
     content_.current = current;
     dots_->setState(dots, current);
+    actions_->placeDots();
 }
 
 int OnboardingScaffold::heroHeight(int available, int rest)
@@ -360,8 +382,9 @@ int OnboardingScaffold::restHeight() const
         rest += std::max(0, detail > 0 ? detail : content_.detail->sizeHint().height());
     }
     // With the spacing the page adds beyond the hero formula's 120 points: the actions bar
-    // and the room above the detail.
-    return rest + 40;
+    // and the room above the detail, and the room the buttons' shadows take beyond the bar's
+    // 32 points, so that a page that fits the window needs no scrolling.
+    return rest + 40 + std::max(0, actions_->sizeHint().height() - 32);
 }
 
 void OnboardingScaffold::placeHero()

@@ -1,5 +1,9 @@
 #include "app/setup/OnboardingScaffold.h"
 
+#include "app/setup/OnboardingDots.h"
+
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace ostrel {
@@ -37,6 +41,34 @@ TEST(OnboardingScaffold, TheHeroTakesTheRoomTheTextLeavesWithinItsBounds)
     };
     for (const Case& c : {Case{740, 0, 300}, Case{740, 400, 220}, Case{520, 300, 140}, Case{2000, 100, 300}})
         EXPECT_EQ(OnboardingScaffold::heroHeight(c.available, c.rest), c.hero) << c.available << " " << c.rest;
+}
+
+// The dots sit in the middle of the actions bar as wide as their count needs, also when a
+// mode of a different length takes over the page.
+TEST(OnboardingScaffold, TheDotsTakeTheWidthOfTheirCountWhenItChanges)
+{
+    struct Case {
+        int before;
+        int after;
+        bool whole;  // a new content, or only new dots
+    };
+    for (const Case& c : {Case{3, 4, true}, Case{3, 4, false}, Case{5, 2, false}, Case{0, 4, false}}) {
+        OnboardingScaffold page;
+        page.resize(820, 520);
+        page.setContent({.dots = c.before, .current = 0});
+        page.show();
+        QCoreApplication::processEvents();
+        if (c.whole)
+            page.setContent({.page = 1, .dots = c.after, .current = 0});
+        else
+            page.setDots(c.after, 0);
+        QCoreApplication::processEvents();
+        OnboardingDots* dots = page.dots();
+        EXPECT_GE(dots->width(), dots->sizeHint().width()) << c.before << " to " << c.after;
+        EXPECT_TRUE(QRectF(dots->rect()).contains(dots->highlight()))
+            << c.before << " to " << c.after << ": the highlight ends at " << dots->highlight().right() << " in dots "
+            << dots->width() << " wide";
+    }
 }
 
 }  // namespace

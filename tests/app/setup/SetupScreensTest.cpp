@@ -4,6 +4,7 @@
 #include "app/setup/ErrorView.h"
 #include "app/setup/FirstRunGate.h"
 #include "app/setup/FullDiskAccess.h"
+#include "app/setup/OnboardingDots.h"
 #include "app/setup/OnboardingScaffold.h"
 #include "app/setup/SetupFlow.h"
 #include "app/setup/SetupNavigation.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QWindow>
 
@@ -119,6 +121,52 @@ TEST_F(SetupScreensTest, TheGateCoversAFirstRunFromTheWelcomeToTheList)
     EXPECT_EQ(gate.flow(), nullptr);
     EXPECT_EQ(home.settings.string("legal.acceptedVersion"), "2026-06-16");
     EXPECT_EQ(home.settings.string("onboarding.intentPromptID"), "tone");
+}
+
+// At the smallest window the terms page does not fit whole: each of its boxes and lines can
+// be brought into sight clear of the actions bar, which keeps to the foot of the page, and
+// the first run's four dots show whole on the welcome page.
+TEST_F(SetupScreensTest, AtTheSmallestWindowEveryPartOfTheTermsShowsClearOfTheActions)
+{
+    FirstRunGate gate(*model, services);
+    const std::unique_ptr<QWidget> frame = showFirstRun(gate);
+    // The main window holds its content to its own smallest size.
+    frame->setMinimumSize(820, 520);
+    frame->resize(820, 520);
+    QCoreApplication::processEvents();
+    ASSERT_NE(gate.flow(), nullptr);
+    OnboardingDots* dots = gate.flow()->scaffold()->dots();
+    ASSERT_TRUE(dots->isVisible());
+    EXPECT_TRUE(QRectF(dots->rect()).contains(dots->highlight()))
+        << "the highlight ends at " << dots->highlight().right() << " in dots " << dots->width() << " wide";
+
+    auto* terms = toTerms(gate);
+    ASSERT_NE(terms, nullptr);
+    QCoreApplication::processEvents();
+    OnboardingScaffold* page = gate.flow()->scaffold();
+    ASSERT_EQ(page->height(), 520);
+    QAbstractButton* agree = gate.flow()->primary();
+    ASSERT_NE(agree, nullptr);
+    const QRect actions(agree->mapTo(page, QPoint(0, 0)), agree->size());
+    EXPECT_LE(actions.bottom(), page->height() - 32) << "the actions bar keeps to the foot of the page";
+    QList<QWidget*> parts;
+    for (QWidget* part : terms->findChildren<QWidget*>())
+        if ((qobject_cast<QCheckBox*>(part) != nullptr || qobject_cast<QLabel*>(part) != nullptr) && part->isVisible())
+            parts.push_back(part);
+    ASSERT_GE(parts.size(), 3);
+    for (QWidget* part : parts) {
+        // A page taller than the window scrolls: the part is brought into sight as focus would.
+        for (QWidget* up = part->parentWidget(); up != nullptr; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up))
+                scroll->ensureWidgetVisible(part, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect rect(part->mapTo(page, QPoint(0, 0)), part->size());
+        const QString text = qobject_cast<QLabel*>(part) ? qobject_cast<QLabel*>(part)->text()
+                                                          : qobject_cast<QCheckBox*>(part)->text();
+        EXPECT_GE(rect.top(), 0) << text.toStdString();
+        EXPECT_LT(rect.bottom(), actions.top()) << text.toStdString() << " runs under the actions bar";
+        EXPECT_FALSE(part->visibleRegion().isEmpty()) << text.toStdString() << " is hidden";
+    }
 }
 
 TEST_F(SetupScreensTest, ReturnAgreesOnlyOnceBothBoxesAreTicked)
