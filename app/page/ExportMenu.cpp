@@ -3,6 +3,7 @@
 #include "app/page/ActionBarMenuButton.h"
 #include "app/page/ActionBarRules.h"
 #include "app/page/ExportMenuItems.h"
+#include "app/style/PopupMenu.h"
 #include "app/style/Symbols.h"
 
 #include "app/model/AppModel.h"
@@ -25,6 +26,7 @@ ExportMenu::ExportMenu(AppModel& model, QWidget* parent)
     button_->setAccessibleDescription(help);
     setAcknowledged(false);
     button_->setLabel(QString::fromLatin1(ExportMenuItems::title), QString::fromStdString(ExportMenuItems::symbol(false)));
+    PopupMenu::followWindow(*menu_);
     connect(menu_, &QMenu::aboutToShow, this, &ExportMenu::fill);
     fill();
 }
@@ -49,29 +51,22 @@ int ExportMenu::fullWidth() const
 void ExportMenu::fill()
 {
     menu_->clear();
+    // The symbols take the menu's ink, which the window the menu opens from gives it.
+    const QColor ink = menu_->palette().color(QPalette::Text);
     using K = ExportMenuItems::Item::Kind;
     for (const ExportMenuItems::Item& item : ExportMenuItems::items(ActionBarRules::heroIsSave(model_))) {
         const QString title = QString::fromStdString(item.title);
         switch (item.kind) {
         case K::divider: menu_->addSeparator(); break;
-        case K::section: {
-            // Some desktop styles draw a section's separator without its title: a disabled
-            // item in bold keeps the title on screen in every style.
-            QAction* heading = menu_->addAction(title);
-            heading->setEnabled(false);
-            QFont bold = heading->font();
-            bold.setBold(true);
-            heading->setFont(bold);
-            break;
-        }
+        case K::section: PopupMenu::addSectionTitle(*menu_, title); break;
         case K::output: {
-            QAction* action = menu_->addAction(Symbols::icon(QString::fromStdString(item.symbol)), title);
+            QAction* action = menu_->addAction(Symbols::icon(QString::fromStdString(item.symbol), ink), title);
             const PendingExport output = *item.output;
             connect(action, &QAction::triggered, this, [this, output] { model_.perform(output, false); });
             break;
         }
         case K::exportAll: {
-            QAction* action = menu_->addAction(Symbols::icon(QString::fromStdString(item.symbol)), title);
+            QAction* action = menu_->addAction(Symbols::icon(QString::fromStdString(item.symbol), ink), title);
             connect(action, &QAction::triggered, this, [this] { model_.beginExportAll(); });
             break;
         }

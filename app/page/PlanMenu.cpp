@@ -3,6 +3,7 @@
 #include "app/page/PageHelp.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
+#include "app/style/PopupMenu.h"
 
 #include "app/model/AppModel.h"
 
@@ -19,6 +20,7 @@ PlanMenu::PlanMenu(AppModel& model, QWidget* parent) : QToolButton(parent), mode
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setFont(ostrel::font(FontRole::pageMenu));
     setMenu(menu_);
+    PopupMenu::followWindow(*menu_);
     // The label alone, as a menu in the borderless style shows it.
     setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0 2px; }"
                                  "QToolButton::menu-indicator { image: none; width: 0; }"));
@@ -36,9 +38,7 @@ void PlanMenu::refresh()
     setText(QString::fromStdString(plan.plan) + QStringLiteral(" plan"));
     setToolTip(QStringLiteral("Your %1 plan sets how much fits in one message.").arg(name));
     setAccessibleName(name + QStringLiteral(" plan, ") + QString::fromStdString(plan.plan));
-    QPalette colors = palette();
-    colors.setColor(QPalette::ButtonText, Color::textSecondary().resolved(this));
-    setPalette(colors);
+    applyColor();
 
     menu_->clear();
     auto* group = new QActionGroup(menu_);
@@ -53,6 +53,24 @@ void PlanMenu::refresh()
     menu_->addSeparator();
     connect(menu_->addAction(QStringLiteral("About These Limits\u2026")), &QAction::triggered, this,
             [] { PageHelp::open(QString::fromLatin1(PageHelp::aiLimits)); });
+}
+
+void PlanMenu::applyColor()
+{
+    const QColor wanted = Color::textSecondary().resolved(this);
+    if (palette().color(QPalette::ButtonText) == wanted)
+        return;
+    QPalette colors = palette();
+    colors.setColor(QPalette::ButtonText, wanted);
+    setPalette(colors);
+}
+
+void PlanMenu::paintEvent(QPaintEvent* event)
+{
+    // The colour follows the window's scheme at each paint: the button's style sheet keeps
+    // the window's palette from reaching it, so no change of palette says when to look again.
+    applyColor();
+    QToolButton::paintEvent(event);
 }
 
 }  // namespace ostrel

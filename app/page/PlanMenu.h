@@ -18,8 +18,12 @@ public:
 
     QMenu* planMenu() const { return menu_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refresh();
+    void applyColor();
 
     AppModel& model_;
     QMenu* menu_;

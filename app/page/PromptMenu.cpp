@@ -6,6 +6,7 @@
 #include "app/prompts/PromptComposer.h"
 #include "app/prompts/PromptMenuItems.h"
 #include "app/style/Color.h"
+#include "app/style/PopupMenu.h"
 
 #include "app/model/AppModel.h"
 #include "app/tourcore/TourAnchors.h"
@@ -66,6 +67,7 @@ PromptMenu::PromptMenu(AppModel& model, Scheduler& scheduler, Hooks hooks, QWidg
     button_->setObjectName(QStringLiteral("promptMenu"));
     menu_->setObjectName(QStringLiteral("promptMenuItems"));
     tourTarget(button_, TourTarget::prompts);
+    PopupMenu::followWindow(*menu_);
 
     PromptMenuItems::attach(*menu_, model_,
                             PromptMenuItems::Hooks{

@@ -282,6 +282,17 @@ QIcon icon(const QString& name)
     return result;
 }
 
+QIcon icon(const QString& name, const QColor& color)
+{
+    const auto found = entry(name);
+    if (!found)
+        return {};
+    QIcon result;
+    for (const int size : {16, 20, 32, 40, 64})
+        result.addPixmap(QPixmap::fromImage(rendered(*found, size, color)));
+    return result;
+}
+
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color)
 {
     const auto found = entry(name);

@@ -33,6 +33,8 @@ std::optional<Entry> entry(const QString& name);
 
 // The symbol as an icon (theme icon or our SVG); a null icon for an unknown name.
 QIcon icon(const QString& name);
+// The symbol as an icon in `color`, as a menu shows it beside its text in either scheme.
+QIcon icon(const QString& name, const QColor& color);
 // The symbol fitted into `rect` (aspect kept, centred) in `color`; nothing for an unknown name.
 // The drawing is kept by name, size in device pixels and colour, so a repaint is a blit.
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);

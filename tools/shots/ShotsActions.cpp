@@ -7,6 +7,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/page/ActionBar.h"
+#include "app/page/ActionBarMenuButton.h"
 #include "app/page/DownloadConfirmation.h"
 #include "app/page/ExportMenu.h"
 #include "app/page/PromptMenu.h"
@@ -15,6 +16,7 @@
 #include "app/shell/ExportWarningView.h"
 #include "app/style/Color.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -195,6 +197,65 @@ const Registration promptMenu{Screen{"actions-prompt-menu", "the prompt menu's i
                                          PromptMenuItems::addTo(menu, *shot.model, {});
                                          return menuPicture(menu);
                                      }}};
+
+// The bar with both its menus opened from it, each as the popup window it is, pictured
+// under the bar: they take the scheme of the page's window, not the application's.
+class OpenMenusPage final : public QWidget {
+public:
+    explicit OpenMenusPage(std::unique_ptr<Page> page) : page_(page.release())
+    {
+        page_->setParent(this);
+        resize(page_->width(), page_->height());
+    }
+
+protected:
+    void showEvent(QShowEvent*) override
+    {
+        if (opened_)
+            return;
+        opened_ = true;
+        // Once the window shows, in the scheme it was given.
+        QMetaObject::invokeMethod(this, [this] { open(); }, Qt::QueuedConnection);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Color::windowBackground().resolved(this));
+    }
+
+private:
+    void open()
+    {
+        auto* bar = page_->findChild<ActionBar*>();
+        if (bar == nullptr)
+            return;
+        int x = 12;
+        int bottom = page_->height();
+        for (QMenu* menu : {bar->promptMenu()->button()->menu(), bar->exportMenu()->button()->menu()}) {
+            menu->popup(mapToGlobal(QPoint(x, page_->height())));
+            QApplication::processEvents();
+            auto* picture = new Picture(menu->grab(), this);
+            menu->hide();
+            picture->move(x, page_->height());
+            picture->show();
+            x += picture->width() + 24;
+            bottom = std::max(bottom, picture->geometry().bottom() + 12);
+        }
+        resize(std::max(width(), x), bottom);
+    }
+
+    Page* page_;
+    bool opened_ = false;
+};
+
+const Registration barMenus{Screen{"actions-bar-menus", "both menus opened from the bar, in its window's scheme",
+                                   [](const ShotContext&) -> std::unique_ptr<QWidget> {
+                                       BarShot shot(760, [](AppModel& model) { model.setMeter(meter(12'000)); });
+                                       auto page = std::make_unique<OpenMenusPage>(std::move(shot.page));
+                                       page->resize(760, 520);
+                                       return page;
+                                   }}};
 
 Screen confirmationScreen(const char* name, const char* summary, AppModel::DownloadResult result)
 {

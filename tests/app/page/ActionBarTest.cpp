@@ -8,9 +8,12 @@
 #include "app/paper/DistillStage.h"
 #include "app/prompts/PromptField.h"
 #include "app/style/CapsuleButton.h"
+#include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/MaterialChip.h"
 
 #include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
 
 #include <QAction>
 #include <QLabel>
@@ -66,6 +69,19 @@ protected:
     std::vector<std::string> spoken;
     std::vector<std::filesystem::path> previewed;
 };
+
+// The window's palette in a scheme, as the application gives each window.
+void giveScheme(QWidget& window, ColorScheme scheme)
+{
+    setWindowColorScheme(&window, scheme);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Color::panelBackground().resolved(scheme));
+    palette.setColor(QPalette::WindowText, Color::textPrimary().resolved(scheme));
+    palette.setColor(QPalette::Base, Color::panelBackground().resolved(scheme));
+    palette.setColor(QPalette::Text, Color::textPrimary().resolved(scheme));
+    palette.setColor(QPalette::ButtonText, Color::textPrimary().resolved(scheme));
+    window.setPalette(palette);
+}
 
 }  // namespace
 
@@ -231,4 +247,53 @@ TEST_F(ActionBarTest, TheComposerOpensOverThePromptMenuAndAClickOutsideKeepsTheD
     QTest::keyClick(popup()->findChild<PromptField*>(), Qt::Key_Escape);
     EXPECT_FALSE(model->composerShown());
     EXPECT_EQ(model->composerDraft().text, "");
+}
+
+// The application's own palette stays light: the bar's menus, windows of their own, open
+// in the scheme of the window they open from.
+TEST_F(ActionBarTest, TheMenusOpenInTheSchemeOfTheirWindow)
+{
+    giveScheme(window, ColorScheme::dark);
+    for (QMenu* menu : {bar->exportMenu()->button()->menu(), bar->promptMenu()->button()->menu()}) {
+        menu->popup(window.mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(colorSchemeOf(menu), ColorScheme::dark) << menu->objectName().toStdString();
+        EXPECT_EQ(menu->palette().color(QPalette::Window), window.palette().color(QPalette::Window))
+            << menu->objectName().toStdString() << " is drawn on "
+            << menu->palette().color(QPalette::Window).name().toStdString();
+        EXPECT_EQ(menu->palette().color(QPalette::Text), window.palette().color(QPalette::Text))
+            << menu->objectName().toStdString();
+        menu->hide();
+    }
+}
+
+// The export menu's sections are titled as groups are, readable in either scheme, not
+// greyed out like items that are off.
+TEST_F(ActionBarTest, TheExportMenusSectionTitlesReadClearlyInEitherScheme)
+{
+    QMenu* menu = bar->exportMenu()->button()->menu();
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        giveScheme(window, scheme);
+        menu->popup(window.mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::processEvents();
+        const QImage picture = menu->grab().toImage();
+        int titles = 0;
+        for (QAction* action : menu->actions()) {
+            if (action->text() != QLatin1String("For AI") && action->text() != QLatin1String("Documents and spreadsheets"))
+                continue;
+            ++titles;
+            const QRect row = menu->actionGeometry(action);
+            ASSERT_FALSE(row.isEmpty()) << action->text().toStdString();
+            // The paper at the row's trailing end, and the ink that stands out most from it.
+            const QColor paper = picture.pixelColor(row.right() - 2, row.center().y());
+            double best = 1;
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = row.left(); x <= row.right(); ++x)
+                    best = std::max(best, test::contrastRatio(picture.pixelColor(x, y), paper));
+            EXPECT_GE(best, 4.5) << (scheme == ColorScheme::dark ? "dark: " : "light: ")
+                                 << action->text().toStdString() << " reads at " << best << ":1";
+        }
+        EXPECT_EQ(titles, 2);
+        menu->hide();
+    }
 }

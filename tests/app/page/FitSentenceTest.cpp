@@ -1,9 +1,12 @@
 #include "app/page/FitSentence.h"
+#include "app/page/PlanMenu.h"
 
 #include "app/style/Color.h"
 #include "app/style/ColorScheme.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -43,5 +46,28 @@ TEST_F(FitSentenceTest, TheSentenceTakesTheInkOfTheSchemeTheWindowTurnsTo)
             << (scheme == ColorScheme::dark ? "dark: " : "light: ")
             << label->palette().color(QPalette::WindowText).name().toStdString() << " for "
             << ink.name().toStdString();
+    }
+}
+
+// The plan button is read against the header's panel in either scheme, also when the
+// header was made before its window turned dark.
+TEST_F(FitSentenceTest, ThePlanButtonReadsClearlyOnThePanelInEitherScheme)
+{
+    QWidget window;
+    auto* fit = new FitSentence(*model, nullptr, false, true);
+    (new QVBoxLayout(&window))->addWidget(fit);
+    auto* plan = fit->findChild<PlanMenu*>();
+    ASSERT_NE(plan, nullptr);
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light, ColorScheme::dark}) {
+        setWindowColorScheme(&window, scheme);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Color::windowBackground().resolved(scheme));
+        window.setPalette(palette);
+        window.show();
+        QCoreApplication::processEvents();
+        const QColor ink = plan->palette().color(QPalette::ButtonText);
+        const double ratio = test::contrastRatio(ink, Color::panelBackground().resolved(scheme));
+        EXPECT_GE(ratio, 4.5) << (scheme == ColorScheme::dark ? "dark: " : "light: ") << ink.name().toStdString()
+                              << " on the panel gives " << ratio << ":1";
     }
 }

@@ -1,0 +1,36 @@
+#include "app/style/PopupMenu.h"
+
+#include "app/style/ColorScheme.h"
+#include "app/style/SectionLabel.h"
+
+#include <QMenu>
+#include <QWidgetAction>
+
+namespace ostrel::PopupMenu {
+
+void followWindow(QMenu& menu)
+{
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu] {
+        const QWidget* from = menu.parentWidget();
+        if (from == nullptr)
+            return;
+        setWindowColorScheme(&menu, colorSchemeOf(from));
+        menu.setPalette(from->window()->palette());
+    });
+}
+
+QAction* addSectionTitle(QMenu& menu, const QString& title)
+{
+    auto* action = new QWidgetAction(&menu);
+    auto* label = new SectionLabel(title);
+    // In line with the items' text, a little closer to the items it heads than to those above.
+    label->setContentsMargins(12, 6, 12, 2);
+    action->setDefaultWidget(label);
+    action->setText(title);
+    // A title is not picked: keys and the pointer pass over it.
+    action->setEnabled(false);
+    menu.addAction(action);
+    return action;
+}
+
+}  // namespace ostrel::PopupMenu

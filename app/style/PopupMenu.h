@@ -1,0 +1,19 @@
+#pragma once
+
+// The views' pop-up menus: a menu is a window of its own, which its window's palette and
+// scheme do not reach, so each takes them from the window it opens from as it opens; and a
+// section of a menu is titled as the kit titles a group, not greyed like an item that is off.
+
+class QAction;
+class QMenu;
+class QString;
+
+namespace ostrel::PopupMenu {
+
+// The menu opens in the palette and the scheme of its parent's window.
+void followWindow(QMenu& menu);
+
+// Adds a title over the items that follow; it takes no input.
+QAction* addSectionTitle(QMenu& menu, const QString& title);
+
+}  // namespace ostrel::PopupMenu
