@@ -15,6 +15,7 @@
 #include "app/paper/SmallDistill.h"
 #include "app/prompts/PromptMenuItems.h"
 #include "app/tourcore/ClockTween.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/DynamicColor.h"
 #include "app/style/FontTable.h"
 #include "app/style/GlassMenuButton.h"
@@ -77,8 +78,8 @@ QuickCopyView::QuickCopyView(AppModel& model, QuickCopyFlow& flow, PageChrome& c
     layout->addWidget(makeDecisions());
     layout->addWidget(makeFooter());
     layout->addStretch();
-    // The live label: a reader follows its name; it takes no room.
-    announcer_ = new QLabel(this);
+    // Announcements are spoken from here; it takes no room.
+    announcer_ = new AnnouncementLabel(this);
     announcer_->setObjectName(QStringLiteral("QuickCopyAnnouncer"));
     announcer_->setFixedSize(1, 1);
     announcer_->move(0, 0);
@@ -240,9 +241,7 @@ void QuickCopyView::restart()
 
 void QuickCopyView::announce(const std::string& text)
 {
-    announcer_->setText(QString::fromStdString(text));
-    QAccessibleEvent event(announcer_, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    announcer_->say(QString::fromStdString(text));
 }
 
 void QuickCopyView::calibrate()

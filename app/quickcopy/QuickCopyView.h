@@ -17,6 +17,7 @@ class QMenu;
 
 namespace ostrel {
 
+class AnnouncementLabel;
 class AppModel;
 class FitSentence;
 class GlassMenuButton;
@@ -38,8 +39,8 @@ public:
     QuickCopyView(AppModel& model, QuickCopyFlow& flow, PageChrome& chrome, QWidget* parent = nullptr);
     ~QuickCopyView() override;
 
-    // The live label that announcements go through.
-    QLabel* announcer() const { return announcer_; }
+    // Where announcements are spoken from.
+    AnnouncementLabel* announcer() const { return announcer_; }
     void announce(const std::string& text);
     SearchTextField* searchField() const { return search_; }
     QuickCopyHero* heroButton() const { return hero_; }
@@ -98,7 +99,7 @@ private:
     int statusSymbolTone_ = 0;
     int statusTextTone_ = 0;
     SmallDistill* distill_ = nullptr;
-    QLabel* announcer_ = nullptr;
+    AnnouncementLabel* announcer_ = nullptr;
 };
 
 }  // namespace ostrel

@@ -25,7 +25,7 @@ namespace ostrel {
 MainView::MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack, Hooks hooks, QWidget* parent)
     : QWidget(parent), model_(model), scheduler_(scheduler), undoStack_(undoStack), hooks_(std::move(hooks)),
       chrome_(new PageChrome(this)), sidebar_(new Sidebar(model)), splitter_(new QSplitter(Qt::Horizontal)),
-      warningSlot_(nullptr), announcer_(new QLabel), speaking_(std::make_shared<LabelAnnouncer>())
+      warningSlot_(nullptr), announcer_(new AnnouncementLabel), speaking_(std::make_shared<LabelAnnouncer>())
 {
     // The page's views speak through the live label from the moment they are made.
     speaking_->setLabel(announcer_);
@@ -48,7 +48,7 @@ MainView::MainView(AppModel& model, Scheduler& scheduler, QUndoStack* undoStack,
     splitter_->setSizes({sidebarIdeal, 10'000});
     layout->addWidget(splitter_, 1);
 
-    // Screen readers follow this label; it takes no room on screen.
+    // Announcements are spoken from here; it takes no room on screen.
     announcer_->setObjectName(QStringLiteral("announcer"));
     announcer_->setFixedHeight(0);
     layout->addWidget(announcer_);
@@ -112,7 +112,7 @@ void MainView::followWarning()
     if (warningSlot_->content() != nullptr)
         return;
     warningSlot_->present(std::make_unique<ExportWarningView>(
-        model_, [label = QPointer<QLabel>(announcer_)](const std::string& text) {
+        model_, [label = QPointer<AnnouncementLabel>(announcer_)](const std::string& text) {
             LabelAnnouncer announcer;
             announcer.setLabel(label);
             announcer.announce(text);

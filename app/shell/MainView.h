@@ -18,12 +18,12 @@
 #include <memory>
 #include <string>
 
-class QLabel;
 class QSplitter;
 class QUndoStack;
 
 namespace ostrel {
 
+class AnnouncementLabel;
 class AppModel;
 class LabelAnnouncer;
 class OverlayHost;
@@ -64,7 +64,7 @@ public:
     // The layer the sensitive-data warning is shown in, over the whole page.
     OverlayHost* warningSlot() const { return warningSlot_; }
     // The label the model's announcements go to.
-    QLabel* announcerLabel() const { return announcer_; }
+    AnnouncementLabel* announcerLabel() const { return announcer_; }
     // The window's undo stack changed: hand the new one over.
     void setUndoStack(QUndoStack* undoStack);
 
@@ -93,7 +93,7 @@ private:
     Sidebar* sidebar_;
     QSplitter* splitter_;
     OverlayHost* warningSlot_;
-    QLabel* announcer_;
+    AnnouncementLabel* announcer_;
     std::shared_ptr<LabelAnnouncer> speaking_;
     // The window's handle on its transcript: the page the copy effect captures.
     TranscriptSurface surface_;

@@ -1,5 +1,7 @@
 #include "app/style/KitAccessibility.h"
 
+#include "app/style/AnnouncementLabel.h"
+
 #include "app/style/KeyCap.h"
 #include "app/style/SectionLabel.h"
 #include "app/style/SegmentButton.h"
@@ -63,6 +65,20 @@ private:
     QLabel* label_;
 };
 
+// Spoken as it starts showing, by its text.
+class Announcement : public QAccessibleWidget {
+public:
+    explicit Announcement(AnnouncementLabel* label) : QAccessibleWidget(label, QAccessible::Notification), label_(label) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? label_->text() : QString();
+    }
+
+private:
+    AnnouncementLabel* label_;
+};
+
 // A segment is one choice of a group: a radio button, checked while it is the selection,
 // which screen readers speak as chosen.
 class Segment : public QAccessibleWidget {
@@ -118,6 +134,8 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
             return new SpokenKeyCap(cap);
         return new HiddenAccessible(widget);
     }
+    if (className == QLatin1String("ostrel::AnnouncementLabel"))
+        return new Announcement(static_cast<AnnouncementLabel*>(widget));
     if (className == QLatin1String("ostrel::SegmentButton"))
         return new Segment(static_cast<SegmentButton*>(widget));
     // The row of segments is the group its choices belong to, named as the caller names it.

@@ -1,7 +1,8 @@
 #pragma once
 
 // What screen readers see of the kit's own widgets: decorations (grain, provider marks,
-// unspoken key caps) are hidden, section labels, sheet titles and marked labels are headings.
+// unspoken key caps) are hidden, section labels, sheet titles and marked labels are headings,
+// announcements are notifications.
 
 class QLabel;
 class QObject;

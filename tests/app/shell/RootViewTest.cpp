@@ -16,6 +16,8 @@
 #include "app/shell/PendingScreen.h"
 #include "app/shell/PhaseRouting.h"
 #include "app/shell/SettingsWindow.h"
+#include "app/style/AnnouncementLabel.h"
+#include "app/support/EventsUntil.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -205,6 +207,7 @@ TEST_F(MainViewTest, OpensTheFirstConversationAndWarmsTheDripASecondLater)
     EXPECT_EQ(dripLoads, 1);
     EXPECT_EQ(announcer.label(), view->announcerLabel());
     announcer.announce("Copied");
+    EXPECT_TRUE(test::processEventsUntil([view] { return !view->announcerLabel()->isWaiting(); }));
     EXPECT_EQ(view->announcerLabel()->text().toStdString(), "Copied");
 }
 

@@ -91,11 +91,11 @@ def check_find():
         press_keys(wid, "ctrl+g")
         check(counter_reads(frame, rf"\d+ of {total}") is not None and selects_word(60) is not None,
               f"find: Ctrl+G steps on and selects the next match ({find_counter(frame, 1)})")
-        # The counter, and the window's live status label that screen readers follow.
+        # The counter, and the window's announcement that screen readers speak.
         position = find_counter(frame, 1)
-        spoken = nodes_named(frame, (position,), limit=20)
-        check(len([n for n in spoken if n.getRole() == pyatspi.ROLE_LABEL]) >= 2,
-              f"find: the position is also spoken through the live label ({len(spoken)} labels)")
+        spoken = wait_until(lambda: [n for n in nodes_named(frame, (position,), limit=20)
+                                     if n.getRole() == pyatspi.ROLE_NOTIFICATION and is_showing(n)], 60)
+        check(bool(spoken), f"find: the position is also announced ({position})")
 
         typed = type_into(wid, field, "zqxjzqxj", delay=40, select_all=True)
         check(typed == "zqxjzqxj", f"find: the word typed over the last one replaces it ({typed!r})")

@@ -1,0 +1,83 @@
+#include "app/style/AnnouncementLabel.h"
+
+#include "app/support/EventsUntil.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+
+namespace {
+
+// Counts the times the label comes on screen: each is the notification screen readers speak.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shows += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
+struct AnnouncingWindow {
+    QWidget window;
+    AnnouncementLabel* label = new AnnouncementLabel;
+    ShowCounter counter;
+
+    AnnouncingWindow()
+    {
+        (new QVBoxLayout(&window))->addWidget(label);
+        label->installEventFilter(&counter);
+        window.show();
+    }
+    // Says each text and serves events until it has been spoken.
+    void sayAndSettle(const std::vector<QString>& texts)
+    {
+        for (const QString& text : texts)
+            label->say(text);
+        EXPECT_TRUE(test::processEventsUntil([this] { return !label->isWaiting(); }));
+    }
+};
+
+}  // namespace
+
+TEST(AnnouncementLabel, IsANotificationThatShowsOnlyOnceThereIsSomethingToSay)
+{
+    AnnouncingWindow shown;
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(shown.label);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Notification);
+    EXPECT_TRUE(access->state().invisible) << "nothing said yet";
+    EXPECT_EQ(shown.counter.shows, 0) << "the window's showing speaks nothing";
+    shown.sayAndSettle({QStringLiteral("Saved to My Prompts")});
+    EXPECT_FALSE(access->state().invisible);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Saved to My Prompts"));
+}
+
+TEST(AnnouncementLabel, EachTextComesOnScreenAnewOnceTheWindowSettles)
+{
+    AnnouncingWindow shown;
+    struct Case {
+        const char* what;
+        std::vector<QString> said;
+        QString spoken;
+    } cases[] = {
+        {"a text", {QStringLiteral("Redacted")}, QStringLiteral("Redacted")},
+        {"the same text again", {QStringLiteral("Redacted")}, QStringLiteral("Redacted")},
+        {"texts in quick succession: the last", {QStringLiteral("1 of 3"), QStringLiteral("No matches")},
+         QStringLiteral("No matches")},
+    };
+    for (const Case& c : cases) {
+        shown.counter.shows = 0;
+        shown.sayAndSettle(c.said);
+        EXPECT_EQ(shown.counter.shows, 1) << c.what;
+        EXPECT_EQ(shown.label->text(), c.spoken) << c.what;
+    }
+}
