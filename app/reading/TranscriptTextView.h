@@ -100,8 +100,12 @@ public:
     void setScrollTarget(std::optional<UnitRange> target);
     void scrollToEnd();
 
-    // The selection in shown positions.
+    // The selection in shown positions, and the caret: the end of the selection that moves.
     UnitRange selection() const;
+    int64_t caret() const { return caret_; }
+    // The paragraph holding a shown position with the line break that ends it: the line a
+    // screen reader speaks as the caret reaches it.
+    UnitRange paragraphAround(int64_t position) const;
     void setSelection(UnitRange range);
     // Invokable by name: the window's Edit menu (and its Ctrl+A and Ctrl+C, which it takes
     // before the view sees them) calls the focus widget's own selectAll and copy.
@@ -265,6 +269,8 @@ private:
 
     // Input (TranscriptTextViewInput.cpp).
     void selectionMoved();
+    // Tells screen readers where the caret went and what is selected, when either changed.
+    void tellReaders();
     std::optional<int64_t> linkAt(QPointF viewportPoint, std::string* link);
     void writePrimarySelection();
     // Where Shift (with Ctrl for words and the whole text) and a movement key take the caret.
@@ -326,6 +332,9 @@ private:
     std::optional<UnitRange> hiddenTarget_;  // asked for before the view had its size
     int64_t anchor_ = 0;
     int64_t caret_ = 0;
+    // What screen readers were last told.
+    int64_t toldCaret_ = 0;
+    UnitRange toldSelection_{0, 0};
     bool selecting_ = false;
     std::optional<QPointF> pressPoint_;
     std::optional<std::pair<int64_t, int64_t>> wordAnchor_;  // a double click's word

@@ -45,15 +45,41 @@ public:
     {
         view()->setSelection({std::min(start, end), std::abs(end - start)});
     }
-    int cursorPosition() const override
-    {
-        const UnitRange selected = view()->selection();
-        return static_cast<int>(selected.end());
-    }
+    int cursorPosition() const override { return static_cast<int>(view()->caret()); }
     void setCursorPosition(int position) override { view()->setSelection({position, 0}); }
     // The widget's texts (name, description) stay the widget's; this is the text interface's.
     using QAccessibleWidget::text;
     QString text(int start, int end) const override { return view()->shownText({start, std::max(0, end - start)}); }
+    // A line is the paragraph around the offset, found in the view's index rather than by
+    // reading the whole transcript for line breaks at every step of the caret.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        if (boundary != QAccessible::LineBoundary && boundary != QAccessible::ParagraphBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
+        return lineText(view()->paragraphAround(offset), start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        if (boundary != QAccessible::LineBoundary && boundary != QAccessible::ParagraphBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end);
+        const UnitRange line = view()->paragraphAround(offset);
+        if (line.location == 0) {
+            *start = *end = -1;
+            return {};
+        }
+        return lineText(view()->paragraphAround(line.location - 1), start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        if (boundary != QAccessible::LineBoundary && boundary != QAccessible::ParagraphBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end);
+        const UnitRange line = view()->paragraphAround(offset);
+        if (line.end() >= characterCount()) {
+            *start = *end = -1;
+            return {};
+        }
+        return lineText(view()->paragraphAround(line.end()), start, end);
+    }
     int characterCount() const override
     {
         return view()->text() ? static_cast<int>(view()->text()->styled().length()) : 0;
@@ -80,6 +106,12 @@ public:
 
 private:
     TranscriptTextView* view() const { return static_cast<TranscriptTextView*>(widget()); }
+    QString lineText(UnitRange line, int* start, int* end) const
+    {
+        *start = static_cast<int>(line.location);
+        *end = static_cast<int>(line.end());
+        return view()->shownText(line);
+    }
 };
 
 QAccessibleInterface* transcriptAccessible(const QString& className, QObject* object)

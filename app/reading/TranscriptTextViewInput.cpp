@@ -4,6 +4,7 @@
 #include "app/readingcore/ColoredTranscript.h"
 #include "app/readingcore/TranscriptLinks.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -29,9 +30,35 @@ const QKeySequence unredactKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace);
 void TranscriptTextView::selectionMoved()
 {
     viewport()->update();
+    tellReaders();
     if (!callbacks_.selectionChanged || !text_)
         return;
     callbacks_.selectionChanged(text_->outputRange(selection()).value_or(UnitRange{0, 0}));
+}
+
+void TranscriptTextView::tellReaders()
+{
+    const UnitRange selected = selection();
+    if (selected != toldSelection_) {
+        toldSelection_ = selected;
+        QAccessibleTextSelectionEvent event(this, static_cast<int>(selected.location), static_cast<int>(selected.end()));
+        event.setCursorPosition(static_cast<int>(caret_));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (caret_ != toldCaret_) {
+        toldCaret_ = caret_;
+        QAccessibleTextCursorEvent event(this, static_cast<int>(caret_));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+UnitRange TranscriptTextView::paragraphAround(int64_t position) const
+{
+    if (!text_ || index_.size() == 0)
+        return {0, 0};
+    const int64_t length = text_->styled().length();
+    const UnitRange paragraph = index_.paragraphRange(index_.paragraphAt(std::clamp<int64_t>(position, 0, length)));
+    return {paragraph.location, std::min(paragraph.end() + 1, length) - paragraph.location};
 }
 
 std::optional<QString> TranscriptTextView::copiedText() const
@@ -261,9 +288,14 @@ double TranscriptTextView::pageStep() const
 
 std::optional<int64_t> TranscriptTextView::movedCaret(const QKeyEvent& event)
 {
-    if (!text_ || index_.size() == 0 || !(event.modifiers() & Qt::ShiftModifier))
+    if (!text_ || index_.size() == 0)
         return std::nullopt;
     const bool control = event.modifiers() & Qt::ControlModifier;
+    // Without Shift, Left and Right first close a selection at its own end.
+    const UnitRange selected = selection();
+    if (!(event.modifiers() & Qt::ShiftModifier) && !control && selected.length > 0 &&
+        (event.key() == Qt::Key_Left || event.key() == Qt::Key_Right))
+        return event.key() == Qt::Key_Left ? selected.location : selected.end();
     const int64_t length = text_->styled().length();
     const int key = event.key();
     const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
@@ -287,8 +319,18 @@ std::optional<int64_t> TranscriptTextView::movedCaret(const QKeyEvent& event)
         if (!goalX_)
             goalX_ = box->x();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            const double y = key == Qt::Key_Up ? box->top() - box->height() / 2 : box->bottom() + box->height() / 2;
-            return positionAt(QPointF(*goalX_, y));
+            // Half a line past the caret's line, and on past the room a paragraph keeps above
+            // it (a sender's name on the reading page) until another line is met.
+            const double step = key == Qt::Key_Up ? -box->height() / 2 : box->height() / 2;
+            double y = (key == Qt::Key_Up ? box->top() : box->bottom()) + step;
+            std::optional<int64_t> found;
+            for (int tries = 0; tries < 8; ++tries, y += step) {
+                found = positionAt(QPointF(*goalX_, y));
+                const std::optional<QRectF> landed = found ? rectOf(*found) : std::nullopt;
+                if (!landed || std::abs(landed->top() - box->top()) > 0.5 || *found <= 0 || *found >= length)
+                    break;
+            }
+            return found;
         }
         const double step = pageStep();
         return positionAt(QPointF(*goalX_, box->center().y() + (key == Qt::Key_PageUp ? -step : step)));
@@ -328,10 +370,16 @@ void TranscriptTextView::keyPressEvent(QKeyEvent* event)
             verticalScrollBar()->setValue(verticalScrollBar()->value() +
                                           (event->key() == Qt::Key_PageUp ? -step : step));
         }
+        // The caret moves through the text as a reader steps through it; Shift carries the
+        // selection along with it.
         caret_ = std::clamp<int64_t>(*moved, 0, text_->styled().length());
+        const bool extending = event->modifiers() & Qt::ShiftModifier;
+        if (!extending)
+            anchor_ = caret_;
         ensureVisible(caret_);
         selectionMoved();
-        writePrimarySelection();
+        if (extending)
+            writePrimarySelection();
         return;
     }
     QScrollBar* bar = verticalScrollBar();

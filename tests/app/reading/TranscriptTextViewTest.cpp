@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ostrel {
 namespace {
 
@@ -273,6 +275,73 @@ TEST(TranscriptTextViewAccess, ScreenReadersReadTheShownTextAndSelection)
     readable->setSelection(0, 9, 14);
     EXPECT_EQ(view.selection(), (UnitRange{9, 5}));
     EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Transcript, raw text"));
+}
+
+TEST(TranscriptTextViewAccess, ArrowKeysMoveTheCaretThatScreenReadersFollowLineByLineInBothForms)
+{
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        Surface surface(mode);
+        TranscriptTextView& view = *surface.view;
+        QAccessibleTextInterface* readable = QAccessible::queryAccessibleInterface(&view)->textInterface();
+        ASSERT_NE(readable, nullptr) << rawValue(mode);
+        const int count = readable->characterCount();
+        const auto lineAtCaret = [&] {
+            int start = 0;
+            int end = 0;
+            return readable->textAtOffset(readable->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+        };
+        view.setSelection({0, 0});
+        // Down steps from line to line, each read whole, until the last.
+        std::vector<QString> lines{lineAtCaret()};
+        for (int step = 0; step < 8 && readable->cursorPosition() < count; ++step) {
+            const int before = readable->cursorPosition();
+            QTest::keyClick(&view, Qt::Key_Down);
+            // On the last line Down goes to its end.
+            if (readable->cursorPosition() == before || lineAtCaret() == lines.back())
+                break;
+            EXPECT_EQ(view.selection().length, 0) << rawValue(mode) << ": a plain Down selects nothing";
+            lines.push_back(lineAtCaret());
+        }
+        ASSERT_GE(lines.size(), 2U) << rawValue(mode) << ": Down moves the caret";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+            return line.contains(QStringLiteral("my code is"));
+        })) << rawValue(mode) << ": the message's line is reached";
+        for (size_t i = 1; i < lines.size(); ++i)
+            EXPECT_NE(lines[i], lines[i - 1]) << rawValue(mode) << ": each Down reaches a new line";
+        for (auto line = lines.rbegin() + 1; line != lines.rend(); ++line) {
+            QTest::keyClick(&view, Qt::Key_Up);
+            EXPECT_EQ(lineAtCaret(), *line) << rawValue(mode) << ": Up goes back line by line";
+        }
+
+        // Keys without Shift move the caret; with it the selection grows from where it was.
+        struct Step {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int64_t caret;
+            int64_t selected;
+        };
+        const int64_t at = view.caret();
+        const UnitRange line = view.paragraphAround(at);
+        const int64_t lineEnd = line.end() - 1;  // before its line break
+        const Step steps[] = {
+            {Qt::Key_Home, {}, line.location, 0},
+            {Qt::Key_Right, {}, line.location + 1, 0},
+            {Qt::Key_Right, Qt::ShiftModifier, line.location + 2, 1},
+            {Qt::Key_Right, Qt::ShiftModifier, line.location + 3, 2},
+            {Qt::Key_Left, {}, line.location + 1, 0},
+            {Qt::Key_End, {}, lineEnd, 0},
+            {Qt::Key_Home, Qt::ShiftModifier, line.location, lineEnd - line.location},
+            {Qt::Key_End, Qt::ControlModifier, count, 0},
+            {Qt::Key_Home, Qt::ControlModifier, 0, 0},
+        };
+        for (const Step& step : steps) {
+            QTest::keyClick(&view, step.key, step.modifiers);
+            const std::string keys = QKeySequence(step.key | step.modifiers).toString().toStdString();
+            EXPECT_EQ(readable->cursorPosition(), step.caret) << rawValue(mode) << ": " << keys;
+            EXPECT_EQ(view.selection().length, step.selected) << rawValue(mode) << ": " << keys;
+            EXPECT_EQ(readable->selectionCount(), step.selected > 0 ? 1 : 0) << rawValue(mode) << ": " << keys;
+        }
+    }
 }
 
 }  // namespace
