@@ -1,6 +1,7 @@
 #include "app/page/Sidebar.h"
 
 #include "app/page/ConversationListModel.h"
+#include "app/page/ConversationListView.h"
 #include "app/page/ConversationRow.h"
 #include "app/page/ConversationRowDelegate.h"
 #include "app/page/RefreshButton.h"
@@ -65,7 +66,7 @@ const QUrl& Sidebar::guideURL()
 Sidebar::Sidebar(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), row_(std::make_unique<ConversationRow>(model)),
       debounce_(model.scheduler(), [this](const std::string&) { runSearch(); }), search_(new QLineEdit(this)),
-      refresh_(new RefreshButton(model, this)), list_(new QListView(this)),
+      refresh_(new RefreshButton(model, this)), list_(new ConversationListView(this)),
       rows_(new ConversationListModel(*row_, this)), delegate_(new ConversationRowDelegate(*row_, this)),
       placeholder_(new QLabel(list_->viewport())), footer_(new SidebarFooter(model, this))
 {
@@ -144,6 +145,16 @@ void Sidebar::focusSearch()
 {
     search_->setFocus(Qt::ShortcutFocusReason);
     search_->selectAll();
+}
+
+QListView* Sidebar::list() const
+{
+    return list_;
+}
+
+SparseBanner* Sidebar::banner() const
+{
+    return banner_.data();
 }
 
 std::optional<QString> Sidebar::placeholder() const

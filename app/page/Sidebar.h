@@ -13,6 +13,7 @@
 #include "ostrelkit/conversations/ConversationSearch.h"
 #endif
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -29,6 +30,7 @@ namespace ostrel {
 
 class AppModel;
 class ConversationListModel;
+class ConversationListView;
 class ConversationRow;
 class ConversationRowDelegate;
 class RefreshButton;
@@ -48,11 +50,11 @@ public:
     void focusSearch();
 
     QLineEdit* searchField() const { return search_; }
-    QListView* list() const { return list_; }
+    QListView* list() const;
     ConversationListModel* rows() const { return rows_; }
     ConversationRow& rowPainter() const { return *row_; }
     RefreshButton* refreshButton() const { return refresh_; }
-    SparseBanner* banner() const { return banner_; }
+    SparseBanner* banner() const;
     // The query the list follows (the search text after the pause).
     const std::string& query() const { return debounce_.query(); }
     // The empty-results text over the list, while it shows.
@@ -80,10 +82,10 @@ private:
     SearchDebounce debounce_;
     QLineEdit* search_;
     RefreshButton* refresh_;
-    QListView* list_;
+    ConversationListView* list_;
     ConversationListModel* rows_;
     ConversationRowDelegate* delegate_;
-    SparseBanner* banner_ = nullptr;
+    QPointer<SparseBanner> banner_;
     QLabel* placeholder_;
     SidebarFooter* footer_;
     std::shared_ptr<const std::vector<Conversation>> conversations_;

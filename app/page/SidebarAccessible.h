@@ -1,7 +1,8 @@
 #pragma once
 
 // The sidebar as screen readers meet it: its own widgets, and the sparse-history card too,
-// which lives inside the list where the list's interface (rows only) would hide it.
+// just before the list. The card lives inside the list, whose children are its conversation
+// rows only; here it is the sidebar's child, and it names the sidebar as its parent.
 
 #include <QAccessibleWidget>
 
@@ -13,7 +14,7 @@ class SidebarAccessible final : public QAccessibleWidget {
 public:
     explicit SidebarAccessible(Sidebar* sidebar);
 
-    // Makes every sidebar answer with this interface; once per process.
+    // Makes every sidebar and its card answer with these interfaces; once per process.
     static void install();
 
     int childCount() const override;
@@ -22,6 +23,8 @@ public:
 
 private:
     QWidget* card() const;
+    // Where the card goes among the sidebar's own children: the list's place.
+    int cardPlace() const;
 };
 
 }  // namespace ostrel

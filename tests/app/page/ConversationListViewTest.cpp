@@ -1,0 +1,233 @@
+#include "app/page/ConversationListModel.h"
+#include "app/page/ConversationListView.h"
+#include "app/page/ConversationRow.h"
+#include "app/page/Sidebar.h"
+#include "app/page/SparseBanner.h"
+
+#include "app/support/AppTestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace ostrel;
+using std::chrono::milliseconds;
+
+namespace {
+
+// What the list tells screen readers, as the platform's bridge would hear it.
+struct Heard {
+    QAccessible::Event type;
+    QObject* object;
+    int child;
+    QAccessible::Id id;
+};
+std::vector<Heard> heard;
+std::vector<QString> complaints;
+
+void hear(QAccessibleEvent& event)
+{
+    QAccessible::Id id = 0;
+    if (QAccessibleInterface* iface = event.accessibleInterface())
+        id = QAccessible::uniqueId(iface);
+    heard.push_back({event.type(), event.object(), event.child(), id});
+}
+
+void listen(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && message.contains(QStringLiteral("Accessib")))
+        complaints.push_back(message);
+}
+
+// A screen reader's view of the sidebar: every notice of the list and every complaint of Qt's
+// accessibility kept.
+class ConversationListViewTest : public test::ReadyModelTest {
+protected:
+    void SetUp() override
+    {
+        test::ReadyModelTest::SetUp();
+        previousMessages_ = qInstallMessageHandler(listen);
+        heard.clear();
+        complaints.clear();
+    }
+
+    void TearDown() override
+    {
+        qInstallMessageHandler(previousMessages_);
+    }
+
+    // The label the row painter gives the conversation hit at `at` of the sidebar's rows.
+    static QString label(Sidebar& sidebar, size_t at)
+    {
+        const ConversationSearch::Hit& hit = sidebar.rows()->hits().at(at);
+        return QString::fromStdString(sidebar.rowPainter().accessibleLabel(hit.conversation, hit.snippetQuery));
+    }
+
+    // Every child of the list is a conversation row read as its label, where the list says it is.
+    static void expectRowsAsListed(Sidebar& sidebar, QAccessibleInterface* list)
+    {
+        const int count = static_cast<int>(sidebar.rows()->hits().size());
+        ASSERT_EQ(list->childCount(), count) << "one child per conversation, the card's row aside";
+        for (int i = 0; i < count; ++i) {
+            QAccessibleInterface* row = list->child(i);
+            ASSERT_NE(row, nullptr) << "row " << i;
+            EXPECT_EQ(row->role(), QAccessible::ListItem) << "row " << i;
+            EXPECT_EQ(row->text(QAccessible::Name), label(sidebar, static_cast<size_t>(i))) << "row " << i;
+            EXPECT_EQ(list->indexOfChild(row), i);
+            EXPECT_EQ(row->parent(), list);
+        }
+        EXPECT_EQ(list->child(count), nullptr);
+        EXPECT_EQ(list->child(count + 5), nullptr);
+    }
+
+private:
+    QtMessageHandler previousMessages_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ConversationListViewTest, TheListCountsItsConversationsAndTheCardIsTheSidebarsOwnChild)
+{
+    model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
+    ASSERT_TRUE(model->showSparseBanner());
+    Sidebar sidebar(*model);
+    static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
+    sidebar.resize(300, 600);
+    sidebar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar, 60000));
+    ASSERT_NE(sidebar.banner(), nullptr);
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sidebar.list());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Conversations"));
+    expectRowsAsListed(sidebar, list);
+
+    // The card is the sidebar's child, just before the list, and says so from both ends.
+    QAccessibleInterface* side = QAccessible::queryAccessibleInterface(&sidebar);
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(sidebar.banner());
+    const int place = side->indexOfChild(card);
+    ASSERT_GE(place, 0);
+    EXPECT_EQ(side->child(place), card);
+    EXPECT_EQ(card->parent(), side);
+    EXPECT_EQ(side->child(place + 1), list);
+    for (int i = 0; i < side->childCount(); ++i)
+        EXPECT_EQ(side->indexOfChild(side->child(i)), i) << "the sidebar's child " << i;
+    EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
+
+    // Gone with the card: the list is unchanged, the sidebar has one child less.
+    const int before = side->childCount();
+    model->dismissSparseBanner();
+    EXPECT_EQ(side->childCount(), before - 1);
+    expectRowsAsListed(sidebar, list);
+}
+
+TEST_F(ConversationListViewTest, ARowAReaderHoldsAnswersForTheListAsItIsAfterEveryFilter)
+{
+    model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
+    Sidebar sidebar(*model);
+    static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
+    sidebar.resize(300, 600);
+    sidebar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar, 60000));
+    home.advance(milliseconds(0));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sidebar.list());
+    const int all = list->childCount();
+    ASSERT_GT(all, 4);
+
+    // A reader has met every row; then the user types, and clears the field again.
+    struct Step {
+        const char* search;
+        bool narrower;
+    };
+    for (const Step step : {Step{"dinner", true}, Step{"", false}, Step{"zzqxv", true}, Step{"dinner", true},
+                            Step{"dinn", true}, Step{"", false}}) {
+        SCOPED_TRACE(step.search);
+        std::vector<QAccessible::Id> held;
+        for (int i = 0; i < list->childCount(); ++i)
+            held.push_back(QAccessible::uniqueId(list->child(i)));
+        heard.clear();
+        sidebar.searchField()->setText(QString::fromLatin1(step.search));
+        home.advance(milliseconds(180), milliseconds(180));
+        ASSERT_EQ(list->childCount() < all, step.narrower);
+        expectRowsAsListed(sidebar, list);
+
+        // A held row is either gone, its going told while it could still say where it was,
+        // or still listed and answering for the row where the list has it.
+        for (const QAccessible::Id id : held) {
+            QAccessibleInterface* row = QAccessible::accessibleInterface(id);
+            if (row == nullptr) {
+                const bool told = std::any_of(heard.begin(), heard.end(), [id](const Heard& said) {
+                    return said.type == QAccessible::ObjectDestroyed && said.id == id;
+                });
+                EXPECT_TRUE(told) << "a row left the list untold";
+                continue;
+            }
+            const int at = list->indexOfChild(row);
+            ASSERT_GE(at, 0) << "a row still held is not where the list says its rows are";
+            EXPECT_EQ(list->child(at), row);
+            EXPECT_EQ(row->text(QAccessible::Name), label(sidebar, static_cast<size_t>(at)));
+        }
+    }
+    EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
+}
+
+TEST_F(ConversationListViewTest, NoticesNumberTheConversationsAndFocusFollowsTheKeyboard)
+{
+    model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
+    Sidebar sidebar(*model);
+    static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
+    sidebar.resize(300, 600);
+    sidebar.show();
+    QApplication::setActiveWindow(&sidebar);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sidebar.list());
+    const auto hits = sidebar.rows()->hits();
+    ASSERT_GT(hits.size(), 6u);
+
+    const auto rowNotices = [&](QAccessible::Event type) {
+        std::vector<int> children;
+        for (const Heard& said : heard)
+            if (said.type == type && said.object == sidebar.list())
+                children.push_back(said.child);
+        return children;
+    };
+
+    // While the user types in the search field, the open row changes without the keyboard's
+    // focus going to the list.
+    sidebar.searchField()->setFocus();
+    ASSERT_TRUE(sidebar.searchField()->hasFocus());
+    heard.clear();
+    model->select(hits[3].id);
+    home.settle();
+    EXPECT_EQ(rowNotices(QAccessible::SelectionAdd), std::vector<int>{3}) << "the conversation's place, the card aside";
+    EXPECT_TRUE(rowNotices(QAccessible::Focus).empty()) << "focus stays in the search field";
+
+    // In the list, the keyboard's row is the focus, numbered as the list numbers it.
+    sidebar.list()->setFocus();
+    ASSERT_TRUE(sidebar.list()->hasFocus());
+    heard.clear();
+    QTest::keyClick(sidebar.list(), Qt::Key_Down);
+    home.settle();
+    ASSERT_EQ(model->selectedID(), hits[4].id);
+    EXPECT_EQ(rowNotices(QAccessible::Focus), std::vector<int>{4});
+    QAccessibleInterface* focused = list->focusChild();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(QAccessible::Name), label(sidebar, 4));
+    EXPECT_TRUE(focused->state().focused && focused->state().selected);
+    EXPECT_FALSE(list->child(3)->state().selected);
+
+    // Pressing a row through the reader picks it as a click does.
+    QAccessibleInterface* sixth = list->child(6);
+    ASSERT_NE(sixth->actionInterface(), nullptr);
+    sixth->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    home.settle();
+    EXPECT_EQ(model->selectedID(), hits[6].id);
+    EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
+}
