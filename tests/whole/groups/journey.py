@@ -611,14 +611,9 @@ def _unnamed_focusable(node, path=(), depth=0, found=None):
 
 
 def _names_check(node, where):
-    """No focusable control without a name. A list being rebuilt as the history loads on a busy
-    machine can show rows that are going: the walk is taken again until it finds none."""
-    unnamed = []
-
-    def named():
-        unnamed[:] = _unnamed_focusable(node)
-        return not unnamed
-    wait_until(named, 60, 1)
+    """No focusable control without a name, in one walk of the tree as a screen reader meets it
+    at that moment: a control nameless for a moment is one a screen reader can land on."""
+    unnamed = _unnamed_focusable(node)
     check(not unnamed, f"names: every focusable control {where} has a name ({unnamed[:12]})")
 
 
