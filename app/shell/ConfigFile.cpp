@@ -26,10 +26,15 @@ std::optional<std::string> ConfigFile::notice(const IniSettings::Start& start, c
            "saved.";
 }
 
+QMessageBox* ConfigFile::noticeBox(const std::string& text, QWidget* parent)
+{
+    return new QMessageBox(QMessageBox::Warning, QStringLiteral("Ostrel"), QString::fromStdString(text), QMessageBox::Ok,
+                           parent);
+}
+
 void ConfigFile::show(QWidget* window, const std::string& text)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ostrel"), QString::fromStdString(text),
-                                QMessageBox::Ok, window);
+    QMessageBox* box = noticeBox(text, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();

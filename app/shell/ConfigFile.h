@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class QMessageBox;
 class QWidget;
 
 namespace ostrel {
@@ -18,6 +19,8 @@ struct ConfigFile {
     // or there was no file.
     static std::optional<std::string> notice(const IniSettings::Start& start, const std::filesystem::path& file);
 
+    // The box that says `text`, made over `parent` (none: a window of its own).
+    static QMessageBox* noticeBox(const std::string& text, QWidget* parent);
     // Shows `text` over `window`, which stays usable behind it.
     static void show(QWidget* window, const std::string& text);
 };
