@@ -91,7 +91,7 @@ IniSettings::Start IniSettings::load(const Reader& reader)
         return {Start::Kind::missing, {}, 0};
     }
     case WholeFile::Outcome::read: {
-        Decoded decoded = decode(whole.bytes);
+        Decoded decoded = decode(whole.bytes, file_);
         if (decoded.outcome == Decoded::Outcome::failed) {
             unusable_ = true;
             return {Start::Kind::keptUnread, {}, decoded.error};
@@ -182,7 +182,7 @@ void IniSettings::writeFile(const Values& values) const
 {
     // Settings that have grown to the limit stay in memory: a file that size would be set
     // aside at the next start.
-    const std::optional<std::string> bytes = encode(values, sizeLimit_);
+    const std::optional<std::string> bytes = encode(values, sizeLimit_, file_);
     if (!bytes) {
         std::cerr << "ostrel: the settings could not be written to " << file_.string() << '\n';
         return;

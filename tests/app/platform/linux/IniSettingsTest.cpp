@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -340,6 +341,36 @@ TEST(IniSettingsTest, TheSettingsNeverWriteAFileTheirReadWouldSetAside)
     EXPECT_EQ(reread.start().kind, IniSettings::Start::Kind::read);
     EXPECT_EQ(reread.string("appearance.theme"), "dark");
     EXPECT_FALSE(reread.contains("redaction.anchors.v2"));
+}
+
+// Qt reads and writes the format through a file of its own: without a usable temporary
+// directory, that file is made beside the settings, and goes with the call.
+TEST(IniSettingsTest, SettingsAreReadAndWrittenWithoutATemporaryDirectory)
+{
+    ensureApplication();
+    const TempDir folder;
+    const fs::path file = folder / "Ostrel.conf";
+    writeFile(file, std::string("[General]\nappearance.theme=dark\n"));
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before != nullptr ? before : "";
+    // A file: no folder can be made in it, whoever runs the test.
+    const TempDir elsewhere;
+    writeFile(elsewhere / "not-a-folder", std::string("x"));
+    ::setenv("TMPDIR", (elsewhere / "not-a-folder").c_str(), 1);
+    {
+        IniSettings settings(file);
+        EXPECT_EQ(settings.start().kind, IniSettings::Start::Kind::read);
+        EXPECT_EQ(settings.string("appearance.theme"), "dark");
+        settings.setString("scope.targetID", "claude");
+    }
+    if (before != nullptr)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    const IniSettings reread(file);
+    EXPECT_EQ(reread.string("appearance.theme"), "dark");
+    EXPECT_EQ(reread.string("scope.targetID"), "claude");
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Ostrel.conf"}) << "no scratch folder is left";
 }
 
 }  // namespace ostrel::test
