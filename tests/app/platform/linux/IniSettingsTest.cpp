@@ -47,6 +47,7 @@ const std::vector<Intruder>& intruders()
         {"a folder", [](const fs::path& at) { fs::create_directory(at); }, fs::file_type::directory},
         {"a dangling link", [](const fs::path& at) { fs::create_symlink(at.parent_path() / "gone", at); },
          fs::file_type::symlink},
+        {"a link to itself", [](const fs::path& at) { fs::create_symlink(at.filename(), at); }, fs::file_type::symlink},
         // Read, it never ends.
         {"a link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, fs::file_type::symlink},
     };
