@@ -159,9 +159,9 @@ int run(int argc, char** argv, Relaunch& relaunch)
     }
 
     IniSettings stored(IniSettings::defaultFile());
-    const std::optional<std::string> settingsNotice = ConfigFile::notice(stored.start(), stored.file());
-    if (settingsNotice)
-        std::cerr << "ostrel: " << *settingsNotice << '\n';
+    if (const std::optional<std::string> found = ConfigFile::notice(stored.start(), stored.file()))
+        std::cerr << "ostrel: " << *found << '\n';
+    const std::optional<std::string> settingsNotice = ConfigFile::noticeToShow(stored, stored.start(), stored.file());
     // Every window reads and writes the same settings; the Settings window follows writes.
     SettingsSignals settings(stored);
     QtFileChooser fileChooser;
@@ -240,8 +240,14 @@ int run(int argc, char** argv, Relaunch& relaunch)
     if (settingsNotice)
         QObject::connect(
             app.get(), &OstrelApp::mainWindowCreated, app.get(),
-            [text = *settingsNotice](MainWindow* window) {
-                QMetaObject::invokeMethod(window, [window, text] { ConfigFile::show(window, text); }, Qt::QueuedConnection);
+            [text = *settingsNotice, &settings](MainWindow* window) {
+                QMetaObject::invokeMethod(
+                    window,
+                    [window, text, &settings] {
+                        ConfigFile::show(window, text);
+                        ConfigFile::shown(settings);
+                    },
+                    Qt::QueuedConnection);
             },
             Qt::SingleShotConnection);
     TerminationSignal termination;

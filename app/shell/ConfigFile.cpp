@@ -26,6 +26,25 @@ std::optional<std::string> ConfigFile::notice(const IniSettings::Start& start, c
            "saved.";
 }
 
+std::optional<std::string> ConfigFile::noticeToShow(Settings& settings, const IniSettings::Start& start,
+                                                    const std::filesystem::path& file)
+{
+    if (std::optional<std::string> now = notice(start, file)) {
+        if (start.kind == IniSettings::Start::Kind::setAside)
+            settings.setString(pendingKey, *now);
+        return now;
+    }
+    std::optional<std::string> waiting = settings.string(pendingKey);
+    if (waiting && waiting->empty())
+        return std::nullopt;
+    return waiting;
+}
+
+void ConfigFile::shown(Settings& settings)
+{
+    settings.remove(pendingKey);
+}
+
 QMessageBox* ConfigFile::noticeBox(const std::string& text, QWidget* parent)
 {
     return new QMessageBox(QMessageBox::Warning, QStringLiteral("Ostrel"), QString::fromStdString(text), QMessageBox::Ok,

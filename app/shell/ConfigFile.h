@@ -4,10 +4,12 @@
 // not come from it.
 
 #include "app/platform/linux/IniSettings.h"
+#include "ostrelkit/platform/Settings.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QMessageBox;
 class QWidget;
@@ -18,6 +20,15 @@ struct ConfigFile {
     // The sentence for a file set aside or left unread; nothing when the settings were read
     // or there was no file.
     static std::optional<std::string> notice(const IniSettings::Start& start, const std::filesystem::path& file);
+
+    // Where a notice waits for a window: a start with none (for a command-line action) may
+    // be the one that set the file aside.
+    static constexpr std::string_view pendingKey = "settings.setAsideNotice";
+    // The notice the next window shows: this start's, or one an earlier start left waiting.
+    // A file set aside leaves its notice waiting until `shown`.
+    static std::optional<std::string> noticeToShow(Settings& settings, const IniSettings::Start& start,
+                                                   const std::filesystem::path& file);
+    static void shown(Settings& settings);
 
     // The box that says `text`, made over `parent` (none: a window of its own).
     static QMessageBox* noticeBox(const std::string& text, QWidget* parent);

@@ -1,5 +1,7 @@
 #include "app/shell/ConfigFile.h"
 
+#include "ostrelkit/platform/MemorySettings.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -29,4 +31,27 @@ TEST(ConfigFile, TheNoticeSaysWhatBecameOfTheFile)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConfigFile::notice(c.start, file), c.notice) << static_cast<int>(c.start.kind);
+}
+
+// A start without a window (a command-line action in the background) may be the one that set
+// the file aside: its notice waits in the settings for the first window, which shows it once.
+TEST(ConfigFile, ANoticeWaitsForTheFirstWindow)
+{
+    using Kind = IniSettings::Start::Kind;
+    const std::filesystem::path file = "/home/someone/.config/org.ostrel.Ostrel/Ostrel.conf";
+    const IniSettings::Start setAside{Kind::setAside, "/home/someone/.config/org.ostrel.Ostrel/Ostrel.conf.damaged", 0};
+    const IniSettings::Start read{Kind::read, {}, 0};
+    const std::optional<std::string> sentence = ConfigFile::notice(setAside, file);
+    ASSERT_TRUE(sentence);
+
+    MemorySettings settings;
+    EXPECT_EQ(ConfigFile::noticeToShow(settings, setAside, file), sentence) << "the start that set it aside";
+    EXPECT_EQ(ConfigFile::noticeToShow(settings, read, file), sentence) << "a later start, the first with a window";
+    ConfigFile::shown(settings);
+    EXPECT_EQ(ConfigFile::noticeToShow(settings, read, file), std::nullopt) << "once shown";
+    EXPECT_FALSE(settings.contains(ConfigFile::pendingKey));
+
+    const IniSettings::Start unread{Kind::keptUnread, {}, EIO};
+    EXPECT_EQ(ConfigFile::noticeToShow(settings, unread, file), ConfigFile::notice(unread, file));
+    EXPECT_FALSE(settings.contains(ConfigFile::pendingKey)) << "a file left unread is met again at the next start";
 }

@@ -17,12 +17,33 @@ def _kind(path):
         return None
 
 
+def _instance_pid(env):
+    """The pid in the instance's lock file while that process lives, or None."""
+    try:
+        with open(os.path.join(env["XDG_RUNTIME_DIR"], "org.ostrel.Ostrel", "instance.lock"), encoding="utf-8") as lock:
+            pid = int(lock.readline().strip())
+        os.kill(pid, 0)
+        return pid
+    except (OSError, ValueError):
+        return None
+
+
 def check_damaged_at_start():
     env = make_home("settingsfile-damaged", database=generated(3000, "home-3000.db"))
     conf = _conf(env)
     garbage = b"[General]\nonboarding.welcomeCompleted=true\n\x00\x00\xff\xfe junk=1\n"
     with open(conf, "wb") as out:
         out.write(garbage)
+    # A command-line action starts Ostrel in the background, with no window: that start sets
+    # the file aside, and the first window, later, says so.
+    listed = subprocess.run([OSTREL, "conversations"], env=env, capture_output=True, text=True, timeout=120)
+    check(listed.returncode == 0, f"settingsfile: conversations lists ({listed.returncode}: {listed.stderr.strip()})")
+    check(_kind(conf + ".damaged") == _stat.S_IFREG, "settingsfile: the background start set the file aside")
+    # With the defaults its tray icon keeps it: it is ended as the session would end it.
+    background = _instance_pid(env)
+    if background is not None:
+        os.kill(background, signal.SIGTERM)
+    check(wait_until(lambda: _instance_pid(env) is None, 60), "settingsfile: the background instance ends")
     app = start(env)
     try:
         notice = wait_until(lambda: next((n for n in names_under(ostrel_app(), limit=16)
