@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace ostrel::test {
 namespace {
@@ -76,8 +77,8 @@ TEST_F(AppModelIntentsTest, ACopyLeavesThePayloadOnTheClipboardAndTheMainWindowA
     EXPECT_FALSE(model->quickCopyReturn());
 }
 
-// A copy reads: whatever AI it borrows, the user's stored choice is left as it was, also
-// where nothing was stored yet.
+// A copy reads: whatever AI it borrows, the user's stored choice, and every other setting,
+// is left as it was, also where nothing was stored yet.
 TEST_F(AppModelIntentsTest, ACopyLeavesTheStoredAIAndPlanAsTheyWere)
 {
     struct Case {
@@ -108,6 +109,16 @@ TEST_F(AppModelIntentsTest, ACopyLeavesTheStoredAIAndPlanAsTheyWere)
         const std::optional<std::string> storedID = home.settings.string("scope.targetID");
         const std::optional<std::string> storedPlan = home.settings.string("scope.planName");
 
+        // The place as the window keeps it: every change of it is remembered.
+        model->rememberPlace();
+        const std::vector<std::string> keysBefore = home.settings.keys();
+        std::map<std::string, std::optional<Settings::Data>> dataBefore;
+        std::map<std::string, std::optional<std::string>> textBefore;
+        for (const std::string& key : keysBefore) {
+            dataBefore[key] = home.settings.data(key);
+            textBefore[key] = home.settings.string(key);
+        }
+
         const IntentRunner::CopyOutcome outcome = copy(DatePreset::all, c.copyTarget);
         ASSERT_TRUE(std::holds_alternative<IntentRunner::Copied>(outcome))
             << c.name << ": " << std::get<OstrelIntentError>(outcome).message();
@@ -118,6 +129,11 @@ TEST_F(AppModelIntentsTest, ACopyLeavesTheStoredAIAndPlanAsTheyWere)
         EXPECT_EQ(home.settings.contains("scope.planName"), storedPlan.has_value()) << c.name;
         EXPECT_EQ(model->target(), target) << c.name;
         EXPECT_EQ(model->plan(), plan) << c.name;
+        EXPECT_EQ(home.settings.keys(), keysBefore) << c.name;
+        for (const std::string& key : keysBefore) {
+            EXPECT_EQ(home.settings.data(key), dataBefore[key]) << c.name << ": " << key;
+            EXPECT_EQ(home.settings.string(key), textBefore[key]) << c.name << ": " << key;
+        }
     }
 }
 
