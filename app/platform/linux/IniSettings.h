@@ -101,9 +101,10 @@ private:
     // Qt works on a file of its own, made for the call beside `settings` when the temporary
     // directory takes none.
     static Decoded decode(const std::string& bytes, const std::filesystem::path& settings);
-    // Nothing when Qt could not write them, or when they come to `limit` bytes or more.
+    // Nothing when Qt could not write them, or when they come to `limit` bytes or more
+    // (`tooLarge` then says so).
     static std::optional<std::string> encode(const Values& values, uint64_t limit,
-                                             const std::filesystem::path& settings);
+                                             const std::filesystem::path& settings, bool* tooLarge = nullptr);
     // Bytes that no settings writer makes: NUL, other control characters, text that is not UTF-8.
     static bool looksDamaged(const std::string& bytes);
 

@@ -75,7 +75,7 @@ IniSettings::Decoded IniSettings::decode(const std::string& bytes, const std::fi
 }
 
 std::optional<std::string> IniSettings::encode(const Values& values, uint64_t limit,
-                                               const std::filesystem::path& settings)
+                                               const std::filesystem::path& settings, bool* tooLarge)
 {
     if (values.empty())
         return std::string();
@@ -91,11 +91,16 @@ std::optional<std::string> IniSettings::encode(const Values& values, uint64_t li
                     return std::nullopt;
             }
             WholeFile written = WholeFile::read(name.toLocal8Bit().constData(), limit);
+            if (written.outcome == WholeFile::Outcome::tooLarge && tooLarge != nullptr)
+                *tooLarge = true;
             if (written.outcome != WholeFile::Outcome::read)
                 return std::nullopt;
             return std::move(written.bytes);
         },
-        [](const std::optional<std::string>& answer) { return !answer.has_value(); });
+        // Written whole, settings too large are too large anywhere.
+        [tooLarge](const std::optional<std::string>& answer) {
+            return !answer.has_value() && (tooLarge == nullptr || !*tooLarge);
+        });
 }
 
 bool IniSettings::looksDamaged(const std::string& bytes)

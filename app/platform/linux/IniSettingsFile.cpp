@@ -182,9 +182,13 @@ void IniSettings::writeFile(const Values& values) const
 {
     // Settings that have grown to the limit stay in memory: a file that size would be set
     // aside at the next start.
-    const std::optional<std::string> bytes = encode(values, sizeLimit_, file_);
+    bool tooLarge = false;
+    const std::optional<std::string> bytes = encode(values, sizeLimit_, file_, &tooLarge);
     if (!bytes) {
-        std::cerr << "ostrel: the settings could not be written to " << file_.string() << '\n';
+        std::cerr << "ostrel: the settings could not be written to " << file_.string()
+                  << (tooLarge ? ": they have grown past the size of a settings file; the latest changes stay in memory"
+                               : "")
+                  << '\n';
         return;
     }
     const std::optional<std::filesystem::path> target = writeTarget();
