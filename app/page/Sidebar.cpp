@@ -12,6 +12,7 @@
 #include "app/page/SparseBannerText.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
+#include "app/style/KitScrollBar.h"
 
 #include "app/model/AppModel.h"
 
@@ -97,6 +98,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KitScrollBar::install(*list_);
     list_->setUniformItemSizes(false);
     list_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);

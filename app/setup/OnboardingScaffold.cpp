@@ -5,6 +5,7 @@
 #include "app/style/Color.h"
 #include "app/style/EntranceEffect.h"
 #include "app/style/KitAccessibility.h"
+#include "app/style/KitScrollBar.h"
 #include "app/style/Motion.h"
 
 #include <QAbstractButton>
@@ -96,6 +97,7 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     // Focus reaches the controls inside, and the area scrolls to the one that takes it.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
+    KitScrollBar::install(*scroll);
     auto* body = new QWidget;
     auto* page = new QVBoxLayout(body);
     page->setContentsMargins(side, 0, side, 0);

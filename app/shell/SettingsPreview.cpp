@@ -4,6 +4,7 @@
 #include "app/shell/SettingsPreviewLine.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
+#include "app/style/KitScrollBar.h"
 #include "app/style/PaperSheet.h"
 #include "app/style/SectionLabel.h"
 #include "app/style/Symbols.h"
@@ -84,6 +85,7 @@ SettingsPreview::SettingsPreview(AppModel& model, Sample sample, QWidget* parent
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    KitScrollBar::install(*scroll);
     sheet_ = new QWidget;
     sheet_->setAutoFillBackground(false);
     stack_ = new QVBoxLayout(sheet_);

@@ -39,7 +39,9 @@ qreal layOut(QTextLayout& layout, qreal width)
 SettingsPreviewLine::SettingsPreviewLine(SettingsPreview::Line line, QWidget* parent)
     : QWidget(parent), line_(std::move(line)), appear_(new MotionValue(1.0, this))
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The height comes from the width the line is given: a fixed height would hold the
+    // preview to the height at the hint's width, taller than the lines need, and scroll.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(line_.text);
@@ -101,6 +103,12 @@ int SettingsPreviewLine::heightForWidth(int width) const
 QSize SettingsPreviewLine::sizeHint() const
 {
     return {200, layoutHeight(200)};
+}
+
+QSize SettingsPreviewLine::minimumSizeHint() const
+{
+    // One line of text, whatever the width.
+    return {0, layoutHeight(QWIDGETSIZE_MAX)};
 }
 
 void SettingsPreviewLine::paintEvent(QPaintEvent*)

@@ -7,12 +7,15 @@
 #include "app/page/Sidebar.h"
 #include "app/page/TimelineNotices.h"
 #include "app/page/WhichAIControl.h"
+#include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/timeline/RelationshipTimeline.h"
 #include "app/style/SegmentButton.h"
 #include "app/style/Segments.h"
 
 #include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
 
 #include "ostrelkit/fit/FitEstimate.h"
 
@@ -371,4 +374,34 @@ TEST_F(PageWindowTest, EveryHeaderLayoutWithATimelineStripShowsEachControlWhole)
         EXPECT_LT(which.bottom(), fit.top()) << "at " << width << " the fit sentence lies over the AI choice";
     }
     EXPECT_EQ(seenLayouts.size(), 4u) << "every layout is tried";
+}
+
+// The conversation list's scroll bar is drawn in the kit's colours of the window's scheme:
+// its thumb shows on the sidebar's paper without glaring from it.
+TEST_F(PageWindowTest, TheListsScrollBarSitsQuietlyOnTheSidebarInEitherScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        Sidebar sidebar(*model);
+        setWindowColorScheme(&sidebar, scheme);
+        QPalette palette = sidebar.palette();
+        palette.setColor(QPalette::Window, Color::sidebarBackground().resolved(scheme));
+        palette.setColor(QPalette::Base, Color::panelBackground().resolved(scheme));
+        palette.setColor(QPalette::Button, Color::panelBackground().resolved(scheme));
+        palette.setColor(QPalette::Text, Color::textPrimary().resolved(scheme));
+        sidebar.setPalette(palette);
+        sidebar.resize(300, 360);
+        sidebar.show();
+        QCoreApplication::processEvents();
+        QScrollBar* bar = sidebar.list()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << "the list should be longer than the sidebar";
+        const QImage picture = sidebar.grab(QRect(bar->mapTo(&sidebar, QPoint(0, 0)), bar->size())).toImage();
+        const QColor paper = Color::sidebarBackground().resolved(scheme);
+        double strongest = 1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                strongest = std::max(strongest, test::contrastRatio(picture.pixelColor(x, y), paper));
+        const char* name = scheme == ColorScheme::dark ? "dark" : "light";
+        EXPECT_LE(strongest, 4.5) << name << ": the bar glares at " << strongest << ":1";
+        EXPECT_GE(strongest, 1.5) << name << ": the thumb does not show (" << strongest << ":1)";
+    }
 }

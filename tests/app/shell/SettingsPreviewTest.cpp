@@ -7,6 +7,8 @@
 #include "app/support/AppTestSupport.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QDateTime>
 #include <QFont>
@@ -286,4 +288,28 @@ TEST(SettingsPreview, LinesThatFadeOutLeaveThePreviewWhenTheFadeEnds)
     home.settle();
     model.reset();
     Motion::setInstant(wasInstant);
+}
+
+// Both samples fit the room a Settings tab gives its preview: nothing scrolls, and no bar
+// shows over the paper.
+TEST(SettingsPreview, ASampleThatFitsItsPaperNeitherScrollsNorShowsABar)
+{
+    test::ModelHome home;
+    std::unique_ptr<AppModel> model = home.makeModel();
+    for (const SettingsPreview::Sample sample : {SettingsPreview::Sample::group, SettingsPreview::Sample::sensitive}) {
+        SettingsPreview preview(*model, sample);
+        preview.resize(370, 520);
+        preview.show();
+        QCoreApplication::processEvents();
+        auto* scroll = preview.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        int lines = 0;
+        for (const SettingsPreviewLine* line : preview.findChildren<SettingsPreviewLine*>())
+            lines += line->heightForWidth(line->width());
+        ASSERT_LT(lines + 32, scroll->viewport()->height()) << "the lines should fit this paper";
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << static_cast<int>(sample);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << static_cast<int>(sample);
+    }
+    home.settle();
+    model.reset();
 }
