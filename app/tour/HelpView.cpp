@@ -19,6 +19,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace ostrel {
 
 namespace {
@@ -64,17 +66,22 @@ private:
     QWidget* mark_ = nullptr;
 };
 
-// The symbol drawn in one colour, sharp on a doubled-density screen.
-QIcon symbolIcon(const QString& symbol, const QColor& color)
+// The symbol drawn in one colour, sharp on a doubled-density screen; on the selection, in
+// the selection's text colour (the style's own selected form fades it into the fill).
+QIcon symbolIcon(const QString& symbol, const QColor& color, const QColor& selected)
 {
-    QPixmap pixmap(32, 32);
-    pixmap.setDevicePixelRatio(2.0);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Symbols::paint(painter, QRectF(0, 0, 16, 16), symbol, color);
-    painter.end();
-    return QIcon(pixmap);
+    QIcon icon;
+    for (const auto& [ink, mode] : {std::pair{color, QIcon::Normal}, std::pair{selected, QIcon::Selected}}) {
+        QPixmap pixmap(32, 32);
+        pixmap.setDevicePixelRatio(2.0);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(painter, QRectF(0, 0, 16, 16), symbol, ink);
+        painter.end();
+        icon.addPixmap(pixmap, mode);
+    }
+    return icon;
 }
 
 }  // namespace
@@ -144,10 +151,16 @@ QWidget* HelpView::makeSidebar()
     list_->setFrameShape(QFrame::NoFrame);
     list_->setIconSize(QSize(16, 16));
     list_->setUniformItemSizes(true);
+    // The sidebar's own background shows between the rows.
+    list_->viewport()->setAutoFillBackground(false);
     // An empty list gives way to the no-results line in its place.
     listStack_ = new QStackedWidget;
     listStack_->addWidget(list_);
-    column->addWidget(listStack_, 1);
+    // The rows and their selection keep in line with the search field, clear of the edge.
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(10, 0, 10, 0);
+    listRow->addWidget(listStack_);
+    column->addLayout(listRow, 1);
 
     noResults_ = new ToneLabel({}, Color::textSecondary());
     noResults_->setObjectName(QStringLiteral("helpNoResults"));
@@ -238,7 +251,9 @@ void HelpView::refreshList()
     list_->clear();
     int current = -1;
     for (const HelpArticle& article : results_) {
-        auto* item = new QListWidgetItem(symbolIcon(article.symbol, Color::brandAccent().resolved(this)), article.title, list_);
+        auto* item = new QListWidgetItem(
+            symbolIcon(article.symbol, Color::brandAccent().resolved(this), list_->palette().color(QPalette::HighlightedText)),
+            article.title, list_);
         item->setData(Qt::UserRole, rawValue(article.id));
         if (center_.selection() == article.id)
             current = list_->count() - 1;

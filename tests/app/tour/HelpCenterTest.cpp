@@ -2,6 +2,12 @@
 #include "app/tour/HelpLibrary.h"
 #include "app/tour/HelpMenuSearch.h"
 #include "app/tour/HelpView.h"
+#include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
+#include "app/style/DynamicColor.h"
+#include "app/support/Contrast.h"
+
+#include <QCoreApplication>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,6 +115,43 @@ TEST(HelpViewTest, SearchFollowsTheCenterAndKeepsTheSelectionInTheResults)
     view.list()->setCurrentRow(1);
     EXPECT_EQ(center.selection(), HelpTopic::tooLong);
     EXPECT_EQ(view.shownTopic(), HelpTopic::tooLong);
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The topics' symbols sit inset from the window's edge, and the chosen topic's symbol shows
+// on its selection as clearly as its title does, not faded into the selection's colour.
+TEST(HelpViewTest, TopicSymbolsKeepClearOfTheEdgeAndShowOnTheSelection)
+{
+    HelpCenter center;
+    HelpView view(center, {});
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Highlight, Color::brandAccent().resolved(ColorScheme::light));
+    palette.setColor(QPalette::HighlightedText, DynamicColor(PaletteColor::onAccentLabel).resolved(ColorScheme::light));
+    view.setPalette(palette);
+    view.resize(780, 560);
+    view.show();
+    QCoreApplication::processEvents();
+    QListWidget* list = view.list();
+    ASSERT_GE(list->currentRow(), 0);
+    const QRect row = list->visualRect(list->currentIndex());
+    EXPECT_GE(list->viewport()->mapTo(&view, row.topLeft()).x(), 8) << "the rows touch the window's edge";
+
+    // The symbol's square at the row's leading end (short of the title), against the
+    // selection's colour, compared with the title's own ink there.
+    const QImage picture = list->viewport()->grab(QRect(row.left(), row.top(), 20, row.height())).toImage();
+    const QColor fill = list->palette().color(QPalette::Highlight);
+    const double title = test::contrastRatio(list->palette().color(QPalette::HighlightedText), fill);
+    double strongest = 1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            strongest = std::max(strongest, test::contrastRatio(picture.pixelColor(x, y), fill));
+    EXPECT_GE(strongest, 0.9 * title) << "the chosen topic's symbol reads at " << strongest
+                                      << ":1 on its selection, its title at " << title << ":1";
 }
 
 }  // namespace
