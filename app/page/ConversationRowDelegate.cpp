@@ -42,4 +42,19 @@ QSize ConversationRowDelegate::sizeHint(const QStyleOptionViewItem& option, cons
     return {option.rect.width(), ConversationRow::height};
 }
 
+void ConversationRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                   const QModelIndex& index) const
+{
+    if (index.data(ConversationListModel::BannerRole).toBool()) {
+        editor->setGeometry(bannerRect(option.rect));
+        return;
+    }
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+}
+
+QRect ConversationRowDelegate::bannerRect(const QRect& row)
+{
+    return row.adjusted(8, 6, -8, -6);
+}
+
 }  // namespace ostrel

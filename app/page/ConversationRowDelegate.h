@@ -19,6 +19,11 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The card's widget, inset from the row's edges whenever the list places it.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Where the card lies in its row.
+    static QRect bannerRect(const QRect& row);
 
 private:
     ConversationRow& row_;

@@ -271,9 +271,8 @@ void Sidebar::layoutBanner()
     delegate_->setBannerHeight(banner_->heightForWidth(std::max(100, width - 16)) + 12);
     banner_->setContentsMargins(0, 0, 0, 0);
     list_->doItemsLayout();
-    // Inset the card from the row's edges.
-    const QRect row = list_->visualRect(rows_->index(0));
-    banner_->setGeometry(row.adjusted(8, 6, -8, -6));
+    // Inset the card from the row's edges (the delegate keeps it so at the list's own layouts).
+    banner_->setGeometry(ConversationRowDelegate::bannerRect(list_->visualRect(rows_->index(0))));
 }
 
 void Sidebar::updatePlaceholder()

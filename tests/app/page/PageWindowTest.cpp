@@ -5,6 +5,7 @@
 #include "app/page/PageChrome.h"
 #include "app/page/PageHeader.h"
 #include "app/page/Sidebar.h"
+#include "app/page/SparseBanner.h"
 #include "app/page/TimelineNotices.h"
 #include "app/page/WhichAIControl.h"
 #include "app/style/Color.h"
@@ -404,4 +405,31 @@ TEST_F(PageWindowTest, TheListsScrollBarSitsQuietlyOnTheSidebarInEitherScheme)
         EXPECT_LE(strongest, 4.5) << name << ": the bar glares at " << strongest << ":1";
         EXPECT_GE(strongest, 1.5) << name << ": the thumb does not show (" << strongest << ":1)";
     }
+}
+
+// The sparse-history card is inset from the list's edges from its first showing on, and
+// stays inset whenever the list lays its rows out again.
+TEST_F(PageWindowTest, TheSparseHistoryCardIsInsetFromTheListsEdgesAtEveryLayout)
+{
+    model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
+    Sidebar sidebar(*model);
+    sidebar.resize(300, 600);
+    sidebar.show();
+    QCoreApplication::processEvents();
+    auto* card = sidebar.findChild<SparseBanner*>();
+    ASSERT_NE(card, nullptr);
+    const auto inset = [&](const char* when) {
+        const QRect row = sidebar.list()->visualRect(sidebar.list()->model()->index(0, 0));
+        const QRect placed = card->geometry();
+        EXPECT_EQ(placed.left() - row.left(), 8) << when;
+        EXPECT_EQ(row.right() - placed.right(), 8) << when;
+        EXPECT_GE(placed.top() - row.top(), 6) << when;
+    };
+    inset("first shown");
+    sidebar.list()->doItemsLayout();
+    QCoreApplication::processEvents();
+    inset("after the list laid its rows out again");
+    sidebar.resize(280, 600);
+    QCoreApplication::processEvents();
+    inset("after a resize");
 }
