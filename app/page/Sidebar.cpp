@@ -260,6 +260,9 @@ void Sidebar::followBanner()
         banner_ = new SparseBanner(model_, guideURL());
         list_->setIndexWidget(rows_->index(0), banner_);
     }
+    // Screen readers meet the card beside the list, as a group named by its title.
+    if (banner_ != nullptr)
+        banner_->setAccessibleName(QString::fromStdString(SparseBannerText::title(completeness)));
     layoutBanner();
 }
 

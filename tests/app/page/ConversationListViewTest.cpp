@@ -116,6 +116,8 @@ TEST_F(ConversationListViewTest, TheListCountsItsConversationsAndTheCardIsTheSid
     ASSERT_GE(place, 0);
     EXPECT_EQ(side->child(place), card);
     EXPECT_EQ(card->parent(), side);
+    EXPECT_EQ(card->role(), QAccessible::Grouping);
+    EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("Only seeing old messages?"));
     EXPECT_EQ(side->child(place + 1), list);
     for (int i = 0; i < side->childCount(); ++i)
         EXPECT_EQ(side->indexOfChild(side->child(i)), i) << "the sidebar's child " << i;
