@@ -14,8 +14,12 @@ void ConversationListModel::setHits(std::vector<ConversationSearch::Hit> hits)
 {
     if (hits == hits_)
         return;
+    emit hitsAboutToChange(hits);
     beginResetModel();
     hits_ = std::move(hits);
+    hitById_.clear();
+    for (size_t i = 0; i < hits_.size(); ++i)
+        hitById_.emplace(hits_[i].id, static_cast<int>(i));
     endResetModel();
 }
 
@@ -53,10 +57,8 @@ const ConversationSearch::Hit* ConversationListModel::hit(int row) const
 
 int ConversationListModel::rowOf(const std::string& id) const
 {
-    for (size_t i = 0; i < hits_.size(); ++i)
-        if (hits_[i].id == id)
-            return static_cast<int>(i) + (banner_ ? 1 : 0);
-    return -1;
+    const auto found = hitById_.find(id);
+    return found != hitById_.end() ? found->second + (banner_ ? 1 : 0) : -1;
 }
 
 void ConversationListModel::refreshAll()

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ostrel {
@@ -39,6 +40,11 @@ public:
     // Rows whose pictures or excerpts depend on the model's photos or index changed.
     void refreshAll();
 
+signals:
+    // The hits are about to become `next`: the rows on screen are still the old ones.
+    void hitsAboutToChange(const std::vector<ostrel::ConversationSearch::Hit>& next);
+
+public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -46,6 +52,7 @@ public:
 private:
     ConversationRow& row_;
     std::vector<ConversationSearch::Hit> hits_;
+    std::unordered_map<std::string, int> hitById_;  // place among the hits, by conversation id
     bool banner_ = false;
     QString bannerLabel_;
 };

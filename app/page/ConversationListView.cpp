@@ -4,7 +4,6 @@
 #include "app/page/ConversationListModel.h"
 #include "app/page/ConversationRowAccessible.h"
 
-#include <limits>
 
 namespace ostrel {
 
@@ -25,23 +24,24 @@ void ConversationListView::setModel(QAbstractItemModel* model)
     for (const QMetaObject::Connection& link : modelLinks_)
         disconnect(link);
     modelLinks_.clear();
-    dropAll();
+    dropRows([](const std::string&) { return false; });
     QListView::setModel(model);
-    if (model == nullptr)
+    auto* listed = qobject_cast<ConversationListModel*>(model);
+    if (listed == nullptr)
         return;
-    // Rows going are taken out of the tree while they can still say where they were; rows
-    // that stay are found again under their new row numbers.
-    modelLinks_.push_back(connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &ConversationListView::dropAll));
-    modelLinks_.push_back(
-        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &ConversationListView::dropAll));
-    modelLinks_.push_back(connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                                  [this](const QModelIndex& parent, int first, int last) {
-                                      if (!parent.isValid())
-                                          dropRows(first, last);
+    // Rows whose conversations the next hits leave out go while they can still say where they
+    // are; the others stay, wherever the new hits put them. A reset for any other reason keeps
+    // only the rows still listed after it.
+    modelLinks_.push_back(connect(listed, &ConversationListModel::hitsAboutToChange, this,
+                                  [this](const std::vector<ConversationSearch::Hit>& next) {
+                                      std::unordered_map<std::string, bool> kept;
+                                      for (const ConversationSearch::Hit& hit : next)
+                                          kept.emplace(hit.id, true);
+                                      dropRows([&kept](const std::string& id) { return kept.count(id) > 0; });
                                   }));
-    modelLinks_.push_back(connect(model, &QAbstractItemModel::rowsRemoved, this, &ConversationListView::rekeyRows));
-    modelLinks_.push_back(connect(model, &QAbstractItemModel::rowsInserted, this, &ConversationListView::rekeyRows));
-    modelLinks_.push_back(connect(model, &QAbstractItemModel::rowsMoved, this, &ConversationListView::rekeyRows));
+    modelLinks_.push_back(connect(listed, &QAbstractItemModel::modelReset, this, [this] {
+        dropRows([this](const std::string& id) { return rowOfConversation(id).isValid(); });
+    }));
 }
 
 ConversationListModel* ConversationListView::rows() const
@@ -73,23 +73,31 @@ int ConversationListView::conversationOf(const QModelIndex& index) const
     return index.row() - (listed->banner() ? 1 : 0);
 }
 
-QAccessible::Id ConversationListView::rowInterface(int conversation) const
+QModelIndex ConversationListView::rowOfConversation(const std::string& id) const
 {
-    const QModelIndex index = conversationIndex(conversation);
-    if (!index.isValid())
-        return 0;
-    if (const auto found = rowIds_.find(index.row()); found != rowIds_.end())
-        return found->second;
-    auto* row = new ConversationRowAccessible(const_cast<ConversationListView*>(this), index);
-    const QAccessible::Id id = QAccessible::registerAccessibleInterface(row);
-    rowIds_.emplace(index.row(), id);
-    return id;
+    const ConversationListModel* listed = rows();
+    const int row = listed != nullptr ? listed->rowOf(id) : -1;
+    return row >= 0 ? listed->index(row) : QModelIndex();
 }
 
-void ConversationListView::dropRows(int first, int last)
+QAccessible::Id ConversationListView::rowInterface(int conversation) const
+{
+    const ConversationListModel* listed = rows();
+    if (listed == nullptr || conversation < 0 || conversation >= conversationCount())
+        return 0;
+    const std::string& id = listed->hits()[static_cast<size_t>(conversation)].id;
+    if (const auto found = rowIds_.find(id); found != rowIds_.end())
+        return found->second;
+    auto* row = new ConversationRowAccessible(const_cast<ConversationListView*>(this), id);
+    const QAccessible::Id made = QAccessible::registerAccessibleInterface(row);
+    rowIds_.emplace(id, made);
+    return made;
+}
+
+void ConversationListView::dropRows(const std::function<bool(const std::string&)>& stays)
 {
     for (auto it = rowIds_.begin(); it != rowIds_.end();) {
-        if (it->first < first || it->first > last) {
+        if (stays(it->first)) {
             ++it;
             continue;
         }
@@ -98,30 +106,12 @@ void ConversationListView::dropRows(int first, int last)
         // Told while the row can still name its list; then its interface is gone for good, so
         // that a reader holding it hears of no row instead of another conversation. Only rows
         // a reader has asked for have interfaces: without one, nothing is told.
-        if (QAccessibleInterface* row = QAccessible::accessibleInterface(id)) {
+        if (QAccessibleInterface* row = QAccessible::accessibleInterface(id); row != nullptr && row->isValid()) {
             QAccessibleEvent gone(row, QAccessible::ObjectDestroyed);
             notify_(gone);
         }
         QAccessible::deleteAccessibleInterface(id);
     }
-}
-
-void ConversationListView::dropAll()
-{
-    dropRows(0, std::numeric_limits<int>::max());
-}
-
-void ConversationListView::rekeyRows()
-{
-    std::unordered_map<int, QAccessible::Id> moved;
-    for (const auto& [row, id] : rowIds_) {
-        auto* kept = static_cast<ConversationRowAccessible*>(QAccessible::accessibleInterface(id));
-        if (kept != nullptr && kept->isValid())
-            moved.emplace(kept->index().row(), id);
-        else
-            QAccessible::deleteAccessibleInterface(id);
-    }
-    rowIds_ = std::move(moved);
 }
 
 void ConversationListView::tell(QAccessible::Event type, const QModelIndex& index) const

@@ -2,13 +2,15 @@
 
 // The sidebar's list of conversations: a list view over the sidebar's rows that tells screen
 // readers of its conversation rows only (the sparse-history card's row holds no conversation)
-// and keeps what it told them in step with every change of its rows: a row that leaves the
-// list leaves the screen readers' tree at once, and every answer is about the rows it holds.
+// and keeps what it told them in step with every change of its rows. A row stands for its
+// conversation: a filter that keeps the conversation listed keeps the row a reader holds, and
+// one that drops it takes the row out of the readers' tree, told, before the list changes.
 
 #include <QAccessible>
 #include <QListView>
 
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +33,8 @@ public:
     int conversationCount() const;
     QModelIndex conversationIndex(int conversation) const;
     int conversationOf(const QModelIndex& index) const;
+    // The model index of a conversation's row, or an invalid one while it is not listed.
+    QModelIndex rowOfConversation(const std::string& id) const;
 
     // The screen readers' interface of the conversation row at `conversation`, made and
     // registered on first ask and kept while that row is listed; 0 for a row that is not there.
@@ -44,13 +48,12 @@ protected:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
-    void dropRows(int first, int last);
-    void dropAll();
-    void rekeyRows();
+    // Takes out of the readers' tree the rows whose conversations `stays` does not keep.
+    void dropRows(const std::function<bool(const std::string&)>& stays);
     void tell(QAccessible::Event type, const QModelIndex& index) const;
 
-    // The interfaces handed out, by model row.
-    mutable std::unordered_map<int, QAccessible::Id> rowIds_;
+    // The interfaces handed out, by conversation id.
+    mutable std::unordered_map<std::string, QAccessible::Id> rowIds_;
     std::function<void(QAccessibleEvent&)> notify_;
     std::vector<QMetaObject::Connection> modelLinks_;
 };

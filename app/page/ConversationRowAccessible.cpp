@@ -7,14 +7,19 @@
 
 namespace ostrel {
 
-ConversationRowAccessible::ConversationRowAccessible(ConversationListView* view, const QModelIndex& index)
-    : view_(view), index_(index)
+ConversationRowAccessible::ConversationRowAccessible(ConversationListView* view, std::string conversation)
+    : view_(view), conversation_(std::move(conversation))
 {
+}
+
+QModelIndex ConversationRowAccessible::index() const
+{
+    return view_ ? view_->rowOfConversation(conversation_) : QModelIndex();
 }
 
 bool ConversationRowAccessible::isValid() const
 {
-    return view_ && index_.isValid() && index_.model() == view_->model() && view_->conversationOf(index_) >= 0;
+    return index().isValid();
 }
 
 QWindow* ConversationRowAccessible::window() const
@@ -38,24 +43,26 @@ QString ConversationRowAccessible::text(QAccessible::Text kind) const
     if (!isValid())
         return {};
     switch (kind) {
-    case QAccessible::Name: return index_.data(Qt::AccessibleTextRole).toString();
-    case QAccessible::Description: return index_.data(Qt::AccessibleDescriptionRole).toString();
+    case QAccessible::Name: return index().data(Qt::AccessibleTextRole).toString();
+    case QAccessible::Description: return index().data(Qt::AccessibleDescriptionRole).toString();
     default: return {};
     }
 }
 
 QRect ConversationRowAccessible::rect() const
 {
-    if (!isValid() || !view_->isVisible())
+    const QModelIndex row = index();
+    if (!row.isValid() || !view_->isVisible())
         return {};
-    const QRect local = view_->visualRect(index_);
+    const QRect local = view_->visualRect(row);
     return QRect(view_->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
 QAccessible::State ConversationRowAccessible::state() const
 {
     QAccessible::State state;
-    if (!isValid()) {
+    const QModelIndex row = index();
+    if (!row.isValid()) {
         state.invalid = true;
         state.invisible = true;
         return state;
@@ -64,11 +71,11 @@ QAccessible::State ConversationRowAccessible::state() const
     state.focusable = true;
     // A row scrolled out of the list, or in a list not on screen, is not showing.
     const QRect shown = view_->viewport()->rect();
-    state.invisible = !view_->isVisible() || !shown.intersects(view_->visualRect(index_));
+    state.invisible = !view_->isVisible() || !shown.intersects(view_->visualRect(row));
     QItemSelectionModel* selection = view_->selectionModel();
-    state.selected = selection != nullptr && selection->isSelected(index_);
+    state.selected = selection != nullptr && selection->isSelected(row);
     // The list's current row has the keyboard only while the list has it.
-    state.focused = view_->hasFocus() && view_->currentIndex() == index_;
+    state.focused = view_->hasFocus() && view_->currentIndex() == row;
     return state;
 }
 
@@ -85,8 +92,8 @@ QStringList ConversationRowAccessible::actionNames() const
 void ConversationRowAccessible::doAction(const QString& name)
 {
     // Pressing a row picks it as a click does: it becomes the list's current, selected row.
-    if (name == pressAction() && isValid())
-        view_->setCurrentIndex(index_);
+    if (const QModelIndex row = index(); name == pressAction() && row.isValid())
+        view_->setCurrentIndex(row);
 }
 
 }  // namespace ostrel

@@ -1,12 +1,15 @@
 #pragma once
 
 // One conversation row of the sidebar's list as screen readers meet it: a list item named by
-// the row's label, selected while it is the open conversation, pressed to open it. It answers
-// for the row it was made for; once that row leaves the list it is no longer valid.
+// the row's label, selected while it is the open conversation, pressed to open it. It stands
+// for its conversation wherever the list shows it, through every filter that keeps it listed;
+// once the conversation leaves the list it is no longer valid.
 
 #include <QAccessibleInterface>
-#include <QPersistentModelIndex>
+#include <QModelIndex>
 #include <QPointer>
+
+#include <string>
 
 namespace ostrel {
 
@@ -14,10 +17,11 @@ class ConversationListView;
 
 class ConversationRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    ConversationRowAccessible(ConversationListView* view, const QModelIndex& index);
+    ConversationRowAccessible(ConversationListView* view, std::string conversation);
 
-    // The model index of the row, or an invalid one once the row has gone.
-    const QPersistentModelIndex& index() const { return index_; }
+    const std::string& conversation() const { return conversation_; }
+    // The model index of the conversation's row now, or an invalid one once it is not listed.
+    QModelIndex index() const;
 
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
@@ -42,7 +46,7 @@ public:
 
 private:
     QPointer<ConversationListView> view_;
-    QPersistentModelIndex index_;
+    std::string conversation_;
 };
 
 }  // namespace ostrel

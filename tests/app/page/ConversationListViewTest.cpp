@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace ostrel;
@@ -130,7 +132,7 @@ TEST_F(ConversationListViewTest, TheListCountsItsConversationsAndTheCardIsTheSid
     expectRowsAsListed(sidebar, list);
 }
 
-TEST_F(ConversationListViewTest, ARowAReaderHoldsAnswersForTheListAsItIsAfterEveryFilter)
+TEST_F(ConversationListViewTest, ARowAReaderHoldsStaysWithItsConversationThroughEveryFilter)
 {
     model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
     Sidebar sidebar(*model);
@@ -151,30 +153,40 @@ TEST_F(ConversationListViewTest, ARowAReaderHoldsAnswersForTheListAsItIsAfterEve
     for (const Step step : {Step{"dinner", true}, Step{"", false}, Step{"zzqxv", true}, Step{"dinner", true},
                             Step{"dinn", true}, Step{"", false}}) {
         SCOPED_TRACE(step.search);
-        std::vector<QAccessible::Id> held;
+        struct Held {
+            QAccessible::Id id;
+            std::string conversation;
+        };
+        std::vector<Held> held;
         for (int i = 0; i < list->childCount(); ++i)
-            held.push_back(QAccessible::uniqueId(list->child(i)));
+            held.push_back({QAccessible::uniqueId(list->child(i)), sidebar.rows()->hits()[static_cast<size_t>(i)].id});
         heard.clear();
         sidebar.searchField()->setText(QString::fromLatin1(step.search));
         home.advance(milliseconds(180), milliseconds(180));
         ASSERT_EQ(list->childCount() < all, step.narrower);
         expectRowsAsListed(sidebar, list);
 
-        // A held row is either gone, its going told while it could still say where it was,
-        // or still listed and answering for the row where the list has it.
-        for (const QAccessible::Id id : held) {
-            QAccessibleInterface* row = QAccessible::accessibleInterface(id);
-            if (row == nullptr) {
-                const bool told = std::any_of(heard.begin(), heard.end(), [id](const Heard& said) {
-                    return said.type == QAccessible::ObjectDestroyed && said.id == id;
+        // A held row whose conversation is still listed is still there, answering for it where
+        // the list has it now; one whose conversation left is gone, its going told while it
+        // could still say where it was.
+        const auto& hits = sidebar.rows()->hits();
+        for (const Held& row : held) {
+            const auto listed = std::find_if(hits.begin(), hits.end(),
+                                             [&row](const auto& hit) { return hit.id == row.conversation; });
+            QAccessibleInterface* iface = QAccessible::accessibleInterface(row.id);
+            if (listed == hits.end()) {
+                EXPECT_EQ(iface, nullptr) << "a row outlived its conversation in the list";
+                const bool told = std::any_of(heard.begin(), heard.end(), [&row](const Heard& said) {
+                    return said.type == QAccessible::ObjectDestroyed && said.id == row.id;
                 });
                 EXPECT_TRUE(told) << "a row left the list untold";
                 continue;
             }
-            const int at = list->indexOfChild(row);
-            ASSERT_GE(at, 0) << "a row still held is not where the list says its rows are";
-            EXPECT_EQ(list->child(at), row);
-            EXPECT_EQ(row->text(QAccessible::Name), label(sidebar, static_cast<size_t>(at)));
+            ASSERT_NE(iface, nullptr) << "a row whose conversation stays listed went away under the reader";
+            const int at = static_cast<int>(listed - hits.begin());
+            EXPECT_EQ(list->indexOfChild(iface), at);
+            EXPECT_EQ(list->child(at), iface);
+            EXPECT_EQ(iface->text(QAccessible::Name), label(sidebar, static_cast<size_t>(at)));
         }
     }
     EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
