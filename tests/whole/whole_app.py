@@ -1108,9 +1108,9 @@ def find_matching(node, test, depth=0, limit=14):
     return None
 
 
-def list_rows(frame, card=False):
-    """The names of the conversation list's rows; with `card`, the sparse-history card's row too
-    (a row of the list that reads as its title and message)."""
+def list_rows(frame):
+    """The names of the conversation list's rows (its conversations: the sparse-history card is
+    the sidebar's, not the list's)."""
     conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
     if conversations is None:
         return []
@@ -1118,8 +1118,7 @@ def list_rows(frame, card=False):
         children = [conversations.getChildAtIndex(i) for i in range(conversations.childCount)]
     except Exception:  # the list was rebuilt while read
         return []
-    names = [child.name for child in children if child is not None]
-    return names if card else [name for name in names if not name.startswith("Only seeing")]
+    return [child.name for child in children if child is not None]
 
 
 def check_page_sidebar():
@@ -1130,10 +1129,12 @@ def check_page_sidebar():
         if not check(frame is not None, "page: the ready page"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        # The sparse-history card, when shown, is a row of its own that reads as its title and message.
+        # The sparse-history card, when shown, is a panel named by its title beside the list; every
+        # row of the list is a conversation.
         rows = wait_until(lambda: [row for row in list_rows(frame) if row], 60)
-        card = [row for row in list_rows(frame, card=True) if row.startswith("Only seeing")]
-        check(bool(rows) and all(", " in row for row in rows[:5]), f"page: rows read as their labels ({rows[:3]})")
+        card = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PANEL
+                             and (n.name or "").startswith("Only seeing"))
+        check(bool(rows) and all(", " in row for row in rows), f"page: rows read as their labels ({rows[:3]})")
         field = find_matching(frame, lambda n: n.name == "Search names and messages")
         if not check(field is not None, "page: the search field is in the tree"):
             return
@@ -1142,8 +1143,8 @@ def check_page_sidebar():
         hits = wait_until(lambda: [r for r in list_rows(frame) if "dinner" in r.lower()], 60)
         check(bool(hits), f"page: typing a word lists its message hits with excerpts ({hits[:2]})")
         dismiss = find_matching(frame, lambda n: n.name == "Dismiss" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
-        if card:
-            check(dismiss is not None, f"page: the sparse-history card ({card[0][:40]}…) can be dismissed from the tree")
+        if card is not None:
+            check(dismiss is not None, f"page: the sparse-history card ({card.name}) can be dismissed from the tree")
         if dismiss is not None:
             dismiss.queryAction().doAction(0)
             time.sleep(0.5)
@@ -1280,7 +1281,7 @@ class Shares:
 
 # Seconds the longest groups take on two idle cores; runs that share the groups take these
 # first. A group not named here comes after them, in its file's order.
-LONG_GROUPS = {"loading": 191, "restart-flow7": 90, "badinput": 83, "journey-export": 66, "killexportall": 65,
+LONG_GROUPS = {"loading": 191, "sidebar-reader": 180, "restart-flow7": 90, "badinput": 83, "journey-export": 66, "killexportall": 65,
                "restart-flow9": 62, "lifecycle": 60, "journey-keys-fit": 55, "restart-flow8": 54, "setup": 52}
 
 
