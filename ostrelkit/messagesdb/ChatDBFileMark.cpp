@@ -49,6 +49,7 @@ ChatDBFileMark ChatDBFileMark::readAt(const std::filesystem::path& path)
     mark.readable = true;
     mark.device = status.st_dev;
     mark.inode = status.st_ino;
+    mark.size = static_cast<uint64_t>(status.st_size);
     std::array<unsigned char, 100> header{};
     ssize_t got = 0;
     if (S_ISREG(status.st_mode)) {
@@ -62,7 +63,8 @@ ChatDBFileMark ChatDBFileMark::readAt(const std::filesystem::path& path)
 
 bool ChatDBFileMark::departsFrom(const ChatDBFileMark& before) const
 {
-    return !readable || device != before.device || inode != before.inode || (before.whole && !whole);
+    return !readable || device != before.device || inode != before.inode || (before.whole && !whole) ||
+           size < before.size;
 }
 
 }  // namespace ostrel

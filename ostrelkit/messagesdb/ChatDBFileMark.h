@@ -14,6 +14,7 @@ struct ChatDBFileMark {
     bool readable = false;  // a file is there (links followed) and could be opened for reading
     uint64_t device = 0;
     uint64_t inode = 0;
+    uint64_t size = 0;
     // Begins as an SQLite database does and is at least as long as its header says; an
     // empty file counts as whole (SQLite reads it as an empty database).
     bool whole = false;
@@ -24,7 +25,8 @@ struct ChatDBFileMark {
     static ChatDBFileMark readAt(const std::filesystem::path& path);
 
     // Whether this file is no longer the database `before` marked: it cannot be read, it is
-    // another file, or it was whole and is not any more.
+    // another file, it was whole and is not any more, or it is shorter than it was (a
+    // database only grows while it is in use; a shorter one was copied over it).
     bool departsFrom(const ChatDBFileMark& before) const;
 };
 

@@ -88,7 +88,11 @@ ChatDatabase::ChangeToken ChatDatabase::changeToken()
     return read([](SqliteConnection& db) {
         ChangeToken token;
         token.messageWatermark = db.fetchInteger("SELECT MAX(ROWID) FROM message").value_or(0);
-        token.dataVersion = db.fetchInteger("PRAGMA data_version").value_or(0);
+        // SQLite's data version counts the changes one connection has seen; the files are
+        // opened again for each change another program makes, so the count of openings
+        // goes above it.
+        token.dataVersion = db.fetchInteger("PRAGMA data_version").value_or(0) +
+                            static_cast<int64_t>(db.reopenings() << 32);
         return token;
     });
 }

@@ -88,6 +88,20 @@ public:
         bool operator==(const Counts&) const = default;
     };
 
+    // What tells this database from another: its chats (by guid) and people (by address)
+    // under their row ids, and its newest message row. A conversation list refers to chats
+    // and people by row id, so it reads true only while these rows stay what they were.
+    struct Identity {
+        std::map<int64_t, std::string> chats;
+        std::map<int64_t, std::string> handles;
+        int64_t messageWatermark = 0;
+        bool operator==(const Identity&) const = default;
+        // Whether this is `before` grown: every row of it still there as it was, and no
+        // newest message lower than its newest.
+        bool continues(const Identity& before) const;
+    };
+    static Identity identityOf(SqliteConnection& db);
+
     using HandleLabels = std::map<int64_t, std::string>;
     using PersonCentricIDs = std::map<int64_t, std::string>;
     using GroupChatLinks = std::map<int64_t, TextSet>;
@@ -98,9 +112,15 @@ public:
     static void realSleep(double seconds);
 
     // Opens the file read-only. Throws ChatDatabaseFileError when the file or a companion
-    // file is not a regular file (before SQLite is given the path) or its write-ahead log
-    // cannot be read in a folder Ostrel may not write; SqliteError when it is missing,
-    // unreadable, not a database, or busy right now (opening is never retried).
+    // file is not a regular file (before SQLite is given the path) or the file is empty;
+    // SqliteError when it is missing, unreadable, not a database, or busy right now
+    // (opening is never retried).
+    //
+    // Later reads follow what is at the path: a change made since the last read is read
+    // (the connection is opened again), a read that the change may have torn fails with an
+    // SqliteError that says so and is tried again, and a file that no longer continues the
+    // Identity the database had (another database copied over it) fails every read with
+    // ChatDatabaseReplacedError.
     explicit ChatDatabase(const std::filesystem::path& path, Sleep sleep = realSleep);
 
     ChatDatabase(const ChatDatabase&) = delete;
@@ -206,6 +226,10 @@ public:
 private:
     // The connection, once the files at `path` have been found fit to give to SQLite.
     static std::shared_ptr<SqliteQueue> openQueue(const std::filesystem::path& path);
+    // Accepts a connection opened again on changed files when they continue `known`, which
+    // then becomes what they hold; throws otherwise.
+    static void checkContinues(const std::filesystem::path& path, std::optional<Identity>& known,
+                               SqliteConnection& reopened);
     std::shared_ptr<SqliteQueue> queue() const;
 
     std::atomic<std::shared_ptr<SqliteQueue>> connection_;

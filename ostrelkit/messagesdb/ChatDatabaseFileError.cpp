@@ -1,7 +1,5 @@
 #include "ostrelkit/messagesdb/ChatDatabaseFileError.h"
 
-#include "ostrelkit/platform/PlatformTexts.h"
-
 namespace ostrel {
 namespace {
 
@@ -18,7 +16,6 @@ std::string kindOf(ChatDatabaseFileError::Reason reason)
     case Reason::socket:
         return "a socket";
     case Reason::notRegularFile:
-    case Reason::walWithoutShm:
     case Reason::empty:
         break;
     }
@@ -49,12 +46,6 @@ ChatDatabaseFileError::ChatDatabaseFileError(Reason reason, const std::filesyste
 std::string ChatDatabaseFileError::describe(Reason reason, const std::filesystem::path& database,
                                             const std::filesystem::path& file)
 {
-    if (reason == Reason::walWithoutShm)
-        return "The Messages database at " + database.string() + " cannot be opened: " +
-               withFileName(platformText("chat.db-wal is present without chat.db-shm in a folder Ostrel may not "
-                                         "write; copy chat.db-shm too, or give Ostrel Full Disk Access in System "
-                                         "Settings \u2192 Privacy & Security \u2192 Full Disk Access."),
-                            database.filename().string());
     if (reason == Reason::empty)
         return "The Messages database at " + database.string() + " is an empty file, as an interrupted copy leaves it; " +
                withFileName("copy chat.db again.", database.filename().string());

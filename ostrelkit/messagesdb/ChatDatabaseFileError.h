@@ -8,15 +8,13 @@ namespace ostrel {
 
 // A Messages database that cannot be opened for what is at its path: the file or one of
 // the files that go with it is not a regular file (refused before SQLite sees the path),
-// or its write-ahead log cannot be read in a folder Ostrel may not write, or the database
-// is an empty file. `what()` names
-// the file, says what is wrong and, where the user can mend it, what to do.
+// or the database is an empty file. `what()` names the file, says what is wrong and,
+// where the user can mend it, what to do.
 class ChatDatabaseFileError : public std::runtime_error {
 public:
-    enum class Reason { folder, pipe, device, socket, notRegularFile, walWithoutShm, empty };
+    enum class Reason { folder, pipe, device, socket, notRegularFile, empty };
 
-    // `file` is the database itself or the companion file that is at fault (for a log
-    // without its index, the missing chat.db-shm).
+    // `file` is the database itself or the companion file that is at fault.
     ChatDatabaseFileError(Reason reason, const std::filesystem::path& database, const std::filesystem::path& file);
 
     Reason reason() const noexcept { return reason_; }

@@ -86,49 +86,36 @@ std::filesystem::path resolved(const std::filesystem::path& path)
     return path;
 }
 
-bool mayWriteFolder(const std::filesystem::path& folder)
-{
-    return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
-// Throws for a file at `path`, or beside it, that SQLite must not be given. Returns the
-// chat.db-shm that SQLite would have to make, in a folder this process may not write, to
-// read chat.db-wal through it; nothing when that is not the case.
-std::optional<std::filesystem::path> checkFiles(const std::filesystem::path& path)
+// Throws for a file at `path`, or beside it, that SQLite must not be given.
+void checkFiles(const std::filesystem::path& path)
 {
     // SQLite opens the database and its companions with blocking reads: a FIFO in any of
     // these places would stop the open for good, and a folder or a device would fail later
     // with a misleading diagnosis. Every descriptor opened here is closed again before
     // SQLite opens the file.
     if (checkOpened(path, path) != Presence::regular)
-        return std::nullopt;
+        return;
     const std::string base = resolved(path).string();
-    const Presence wal = checkOpened(base + "-wal", path);
-    const Presence shm = checkNamed(base + "-shm", path);
+    checkOpened(base + "-wal", path);
+    checkNamed(base + "-shm", path);
     checkNamed(base + "-journal", path);
-    if (wal == Presence::regular && shm == Presence::absent &&
-        !mayWriteFolder(std::filesystem::path(base).parent_path()))
-        return base + "-shm";
-    return std::nullopt;
 }
 
 }  // namespace
 
 std::shared_ptr<SqliteQueue> ChatDatabase::openQueue(const std::filesystem::path& path)
 {
-    const std::optional<std::filesystem::path> missingShm = checkFiles(path);
+    checkFiles(path);
+    auto known = std::make_shared<std::optional<Identity>>();
+    auto queue = std::make_shared<SqliteQueue>(
+        path, [path, known](SqliteConnection& reopened) { checkContinues(path, *known, reopened); });
     try {
-        return std::make_shared<SqliteQueue>(path);
-    } catch (const SqliteError& error) {
-        // SQLite says only that a file is missing, which sends the user looking for one
-        // that is there. The user is told instead what to copy or change: nothing is
-        // written into the user's folder to get round it, and the database is never read
-        // without its log, which would drop the newest messages. (A log that SQLite finds
-        // it can do without opens as usual.)
-        if (missingShm && error.primaryCode() == SQLITE_CANTOPEN)
-            throw ChatDatabaseFileError(ChatDatabaseFileError::Reason::walWithoutShm, path, *missingShm);
-        throw;
+        *known = queue->read(identityOf);
+    } catch (const SqliteError&) {
+        // A file without the tables that name chats and people has no list to protect; the
+        // schema check says what it lacks.
     }
+    return queue;
 }
 
 }  // namespace ostrel

@@ -7,16 +7,10 @@ namespace ostrel {
 namespace {
 
 // Original text → Linux text. Keep the original byte for byte: it is the lookup key.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> rewordings{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> rewordings{{
     {"Contacts access denied. Grant access in System Settings \u2192 Privacy & Security \u2192 Contacts.",
      "Contacts access denied. Put a readable vCard file at ~/.local/share/org.ostrel.Ostrel/contacts.vcf "
      "(under $XDG_DATA_HOME when that is set) or name one in OSTREL_CONTACTS."},
-    // On a Mac the Messages folder is closed to an application without Full Disk Access;
-    // here it is the folder's own permissions that keep SQLite from making chat.db-shm.
-    {"chat.db-wal is present without chat.db-shm in a folder Ostrel may not write; copy chat.db-shm too, or "
-     "give Ostrel Full Disk Access in System Settings \u2192 Privacy & Security \u2192 Full Disk Access.",
-     "chat.db-wal is present without chat.db-shm in a folder Ostrel may not write; copy chat.db-shm too, or "
-     "make the folder writable."},
     // The closing sentence of the sensitive-data warning's heading: the machine Ostrel
     // runs on is not a Mac here.
     {"Review before this leaves your Mac.", "Review before this leaves your computer."},

@@ -1,6 +1,7 @@
 #include "ostrelkit/sqlite/SqliteConnection.h"
 
 #include "ostrelkit/sqlite/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteReadOnlyFiles.h"
 
 #include <sqlite3.h>
 
@@ -22,13 +23,17 @@ SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& pat
     sqlite3* db = nullptr;
     const std::string context = "Cannot open the Messages database at " + path.string();
     // SQLITE_OPEN_NOMUTEX: the owning queue's mutex already serializes every call.
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   SqliteReadOnlyFiles::vfsName());
     if (rc != SQLITE_OK) {
         SqliteError error = SqliteError::fromConnection(db, rc, context);
         sqlite3_close(db);
         throw error;
     }
     sqlite3_extended_result_codes(db, 1);
+    // Closing the last connection to a file in write-ahead mode would otherwise try to
+    // fold the log into the database and remove it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     SqliteConnection connection(db);
     // SQLite opens lazily: a directory, a text file or a damaged header shows only when
     // the first page is read. Reading the schema here turns that into an open failure.
@@ -56,7 +61,7 @@ SqliteConnection::~SqliteConnection()
 }
 
 SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
-    : db_(other.db_), companions_(std::move(other.companions_))
+    : db_(other.db_), reopenings_(other.reopenings_), companions_(std::move(other.companions_))
 {
     other.db_ = nullptr;
 }

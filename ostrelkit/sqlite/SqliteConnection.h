@@ -19,8 +19,9 @@ namespace ostrel {
 // that owns it serializes every use).
 class SqliteConnection {
 public:
-    // Opens the file read-only, with no busy timeout (a busy file fails at once), and runs
-    // a first statement so that a file that is not a database fails here, not later.
+    // Opens the file read-only through SqliteReadOnlyFiles, with no busy timeout (a busy
+    // file fails at once), and runs a first statement so that a file that is not a database
+    // fails here, not later.
     static SqliteConnection openReadOnly(const std::filesystem::path& path);
 
     ~SqliteConnection();
@@ -58,9 +59,16 @@ public:
     // How many companions are open.
     size_t companionCount() const { return companions_.size(); }
 
+    // How many times the queue that owns this connection found the files changed and
+    // opened them again before this connection: 0 for the first. A connection sees only
+    // the state its files had when it was opened.
+    uint64_t reopenings() const { return reopenings_; }
+    void setReopenings(uint64_t count) { reopenings_ = count; }
+
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     sqlite3* db_;
+    uint64_t reopenings_ = 0;
     std::vector<std::unique_ptr<SqliteConnection>> companions_;
 };
 

@@ -1,8 +1,47 @@
 #include "ostrelkit/sqlite/SqliteQueue.h"
 
+#include "ostrelkit/sqlite/SqliteError.h"
+
 #include <sqlite3.h>
 
 namespace ostrel {
+
+SqliteQueue::SqliteQueue(const std::filesystem::path& path, Reopened reopened)
+    : path_(path), reopened_(std::move(reopened))
+{
+    open();
+}
+
+void SqliteQueue::open()
+{
+    const SqliteFileStamp found = SqliteFileStamp::of(path_);
+    auto opened = std::make_unique<SqliteConnection>(SqliteConnection::openReadOnly(path_));
+    SqliteFileStamp stamp = SqliteFileStamp::of(path_, opened->handle());
+    if (connection_) {
+        opened->setReopenings(reopenings_ + 1);
+        if (reopened_)
+            reopened_(*opened);
+        ++reopenings_;
+    }
+    connection_ = std::move(opened);
+    stale_ = !stamp.sameFiles(found);
+    stamp_ = std::move(stamp);
+}
+
+SqliteConnection& SqliteQueue::current()
+{
+    if (stale_ || SqliteFileStamp::of(path_, connection_->handle()) != stamp_)
+        open();
+    return *connection_;
+}
+
+void SqliteQueue::throwIfTorn(const SqliteFileStamp& before) const
+{
+    if (SqliteFileStamp::of(path_, connection_->handle()).tornSince(before))
+        throw SqliteError(SQLITE_BUSY_SNAPSHOT, "The Messages database at " + path_.string() +
+                                                    " changed while it was being read; if it is being copied, "
+                                                    "try again when the copy has finished.");
+}
 
 SqliteQueue::Transaction::Transaction(SqliteConnection& connection) : connection_(connection)
 {

@@ -188,13 +188,9 @@ TEST(ConversationLoader, OddFilesAtTheDatabasePathEndInASentence)
          noDatabase},
         {"a dangling link", [](const auto& db) { std::filesystem::create_symlink("gone.db", db); }, "noDatabase",
          noDatabase},
+        // The log's index is kept in memory: nothing needs making beside the database.
         {"a read-only folder with chat.db-wal and no chat.db-shm", readOnlyCopyWithoutShm, "ok",
-         [](const std::string& db) {
-             return "The Messages database at " + db +
-                    " cannot be opened: chat.db-wal is present without chat.db-shm in a folder Ostrel may not "
-                    "write; copy chat.db-shm too, or make the folder writable.";
-         },
-         true},
+         [](const std::string&) { return "(loaded)"; }, true},
         {"a read-only folder with an empty chat.db-wal that SQLite does without", readOnlyStrayLog, "ok",
          [](const std::string&) { return "(loaded)"; }, true},
         {"a FIFO for chat.db-wal", databaseWithFifo("-wal"), "ok", companionIsAPipe("-wal")},

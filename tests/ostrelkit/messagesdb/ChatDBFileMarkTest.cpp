@@ -73,6 +73,15 @@ TEST(ChatDBFileMark, TellsWhatBecameOfTheFile)
              std::filesystem::resize_file(db, bytes.size() / 2);
          },
          true},
+        {"a shorter database written over it in place",
+         [](auto& db, auto& dir) {
+             {
+                 Fixture f(dir / "shorter.db");
+                 f.addChat({});
+             }
+             writeBytes(db, bytesOf(dir / "shorter.db"));
+         },
+         true},
         {"overwritten in place with other bytes",
          [](auto& db, auto&) { writeBytes(db, std::string(bytesOf(db).size(), '\x5a')); }, true},
         {"made unreadable", [](auto& db, auto&) { std::filesystem::permissions(db, std::filesystem::perms::none); },

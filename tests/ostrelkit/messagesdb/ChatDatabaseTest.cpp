@@ -1,4 +1,5 @@
 #include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/messagesdb/ChatDatabaseReplacedError.h"
 #include "ostrelkit/extraction/Extractor.h"
 #include "support/StoredDates.h"
 #include "support/TestSupport.h"
@@ -295,4 +296,68 @@ TEST(ChatDatabase, ConcurrentReadsAreSerialized)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+namespace {
+
+// One person per number, each in a chat of their own with `messages` messages, the chats'
+// guids made from the numbers as Messages makes them.
+void makePeople(const std::filesystem::path& path, const std::vector<std::string>& numbers, int messages)
+{
+    Fixture f(path);
+    f.begin();
+    for (const std::string& number : numbers) {
+        const int64_t handle = f.addHandle({.id = number});
+        const int64_t chat = f.addChat({.guid = "iMessage;-;" + number, .chatIdentifier = number}, {handle});
+        for (int i = 0; i < messages; ++i)
+            f.addMessage({.text = "to " + number, .date = 1 + i, .handleId = handle}, {chat});
+    }
+    f.commit();
+}
+
+}  // namespace
+
+// The chat and people row ids that a conversation list holds mean the same chats and
+// people only while the file continues the database that was opened. One copied over it in
+// place is read as itself when it is that database grown, and not at all when it is
+// another: every read says it was replaced.
+TEST(ChatDatabase, ADatabaseCopiedOverItInPlaceIsReadOnlyWhenItIsTheSameOneGrown)
+{
+    const std::vector<std::string> people{"+15550000001", "+15550000002", "+15550000003"};
+    const struct {
+        const char* name;
+        std::vector<std::string> numbers;
+        int messages;
+        bool replaced;
+    } cases[] = {
+        {"a later copy with more messages and a new person", {"+15550000001", "+15550000002", "+15550000003",
+                                                              "+15550000004"}, 6, false},
+        {"another database of the same shape", {"+15559999991", "+15559999992", "+15559999993"}, 5, true},
+        {"the same people in another order", {"+15550000002", "+15550000001", "+15550000003"}, 5, true},
+        {"an earlier copy with fewer messages", people, 3, true},
+        {"a later copy where a chat was deleted", {"+15550000001", "+15550000002"}, 8, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        makePeople(dir / "chat.db", people, 5);
+        makePeople(dir / "copy.db", c.numbers, c.messages);
+        ChatDatabase db(dir / "chat.db", [](double) {});
+        ASSERT_EQ(db.conversationSummaries().size(), 3u);
+        test::writeFile(dir / "chat.db", test::readFile(dir / "copy.db"));  // cp: the same file, rewritten
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                const auto summaries = db.conversationSummaries();
+                EXPECT_FALSE(c.replaced) << "read " << summaries.size() << " chats of another database";
+                EXPECT_EQ(summaries.size(), c.numbers.size());
+                EXPECT_EQ(db.counts().messages, static_cast<int64_t>(c.numbers.size()) * c.messages);
+            } catch (const ChatDatabaseReplacedError& error) {
+                EXPECT_TRUE(c.replaced);
+                EXPECT_EQ(std::string(error.what()),
+                          "The Messages database at " + (dir / "chat.db").string() +
+                              " was replaced by another one while Ostrel had it open; its conversations must be "
+                              "loaded again.");
+            }
+        }
+    }
 }

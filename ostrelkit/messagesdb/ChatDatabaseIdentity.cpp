@@ -1,0 +1,79 @@
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+
+#include "ostrelkit/messagesdb/ChatDatabaseFileError.h"
+#include "ostrelkit/messagesdb/ChatDatabaseReplacedError.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+namespace ostrel {
+namespace {
+
+std::map<int64_t, std::string> rowsOf(SqliteConnection& db, std::string_view sql)
+{
+    std::map<int64_t, std::string> rows;
+    db.forEachRow(sql, {}, [&](const SqliteRow& row) {
+        rows.emplace(row.integer("row_id"), row.optionalText("value").value_or(std::string()));
+    });
+    return rows;
+}
+
+}  // namespace
+
+ChatDatabase::Identity ChatDatabase::identityOf(SqliteConnection& db)
+{
+    Identity identity;
+    identity.handles = rowsOf(db, "SELECT ROWID row_id, id value FROM handle");
+    try {
+        identity.chats = rowsOf(db, "SELECT ROWID row_id, guid value FROM chat");
+    } catch (const SqliteError& error) {
+        // A file without chat guids is told apart by the chats' kinds alone.
+        if (error.primaryCode() != SQLITE_ERROR)
+            throw;
+        identity.chats = rowsOf(db, "SELECT ROWID row_id, style value FROM chat");
+    }
+    identity.messageWatermark = db.fetchInteger("SELECT MAX(ROWID) FROM message").value_or(0);
+    return identity;
+}
+
+bool ChatDatabase::Identity::continues(const Identity& before) const
+{
+    const auto keeps = [](const std::map<int64_t, std::string>& now, const std::map<int64_t, std::string>& was) {
+        for (const auto& [row, value] : was) {
+            const auto found = now.find(row);
+            if (found == now.end() || found->second != value)
+                return false;
+        }
+        return true;
+    };
+    return messageWatermark >= before.messageWatermark && keeps(chats, before.chats) && keeps(handles, before.handles);
+}
+
+void ChatDatabase::checkContinues(const std::filesystem::path& path, std::optional<Identity>& known,
+                                  SqliteConnection& reopened)
+{
+    // SQLite reads an empty file as an empty database, where the copy has only begun.
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) == 0 && !error)
+        throw ChatDatabaseFileError(ChatDatabaseFileError::Reason::empty, path, path);
+    if (!known)
+        return;
+    Identity now;
+    try {
+        SqliteQueue::Transaction transaction(reopened);
+        now = identityOf(reopened);
+        transaction.commit();
+    } catch (const SqliteError& failure) {
+        // A file caught halfway through a copy is tried again; one whose tables are not
+        // there any more is another database.
+        if (isRetried(failure.primaryCode()))
+            throw;
+        throw ChatDatabaseReplacedError(path);
+    }
+    if (!now.continues(*known))
+        throw ChatDatabaseReplacedError(path);
+    known = std::move(now);
+}
+
+}  // namespace ostrel

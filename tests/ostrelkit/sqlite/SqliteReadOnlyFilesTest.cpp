@@ -1,0 +1,277 @@
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/sqlite/SqliteError.h"
+#include "support/TestSupport.h"
+#include "tools/sampledb/Fixture.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+using namespace ostrel;
+using ostrel::sample::Fixture;
+using ostrel::test::TempDir;
+
+namespace {
+
+using Path = std::filesystem::path;
+
+Path besideOf(const Path& db, const char* suffix) { return db.string() + suffix; }
+
+// Runs SQL through a writing connection that, on closing, leaves a write-ahead log and its
+// index as they are, as a writer that is still running does.
+void writeKeepingTheLog(const Path& db, const std::string& sql)
+{
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(writer, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(writer);
+    sqlite3_close(writer);
+}
+
+std::string messagesSql(int count, const std::string& text)
+{
+    std::string sql = "BEGIN;";
+    for (int i = 0; i < count; ++i)
+        sql += "INSERT INTO message (guid, text, date) VALUES (lower(hex(randomblob(8))), '" + text +
+               "', 1); INSERT INTO chat_message_join (chat_id, message_id) VALUES (1, last_insert_rowid());";
+    return sql + "COMMIT;";
+}
+
+// A database in write-ahead mode with `messages` messages in one chat, the last `inLog` of
+// them only in chat.db-wal, which is there with chat.db-shm.
+void makeLoggedDatabase(const Path& db, int messages, int inLog)
+{
+    {
+        Fixture f(db);
+        const int64_t handle = f.addHandle({.id = "+15550001111"});
+        const int64_t chat = f.addChat({.chatIdentifier = "+15550001111"}, {handle});
+        for (int i = 0; i < messages - inLog; ++i)
+            f.addMessage({.text = "in the database", .date = 1 + i, .handleId = handle}, {chat});
+        f.exec("PRAGMA journal_mode=WAL");
+    }
+    writeKeepingTheLog(db, messagesSql(inLog, "in the log"));
+    ASSERT_TRUE(std::filesystem::exists(besideOf(db, "-wal")));
+    ASSERT_TRUE(std::filesystem::exists(besideOf(db, "-shm")));
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::vector<uint8_t>> folderOf(const Path& dir)
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files[entry.path().filename().string()] = test::readFile(entry.path());
+    return files;
+}
+
+std::vector<std::string> namesIn(const std::map<std::string, std::vector<uint8_t>>& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : folder)
+        names.push_back(name);
+    return names;
+}
+
+// The files that are not as they were: made, removed or with other bytes.
+std::vector<std::string> changedIn(const std::map<std::string, std::vector<uint8_t>>& before,
+                                   const std::map<std::string, std::vector<uint8_t>>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : after)
+        if (!before.contains(name) || before.at(name) != bytes)
+            changed.push_back(name);
+    for (const auto& [name, bytes] : before)
+        if (!after.contains(name))
+            changed.push_back(name);
+    return changed;
+}
+
+// Another program that holds the database open for writing in write-ahead mode, as the
+// Messages application does: a child process that adds a message each time it is asked
+// and ends when its pipe closes, without closing the database (it may have been pulled
+// from under it).
+class OtherProgram {
+public:
+    explicit OtherProgram(const Path& db)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            throw std::runtime_error("no pipe");
+        pid_ = ::fork();
+        if (pid_ < 0)
+            throw std::runtime_error("no fork");
+        if (pid_ == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            sqlite3* writer = nullptr;
+            if (sqlite3_open_v2(db.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                ::_exit(2);
+            const std::string one = messagesSql(1, "written by the other program");
+            char command = 0;
+            // Opening reads the log, which maps its index.
+            sqlite3_exec(writer, "SELECT count(*) FROM message", nullptr, nullptr, nullptr);
+            ::write(fromChild[1], "r", 1);
+            while (::read(toChild[0], &command, 1) == 1) {
+                const int rc = sqlite3_exec(writer, one.c_str(), nullptr, nullptr, nullptr);
+                ::write(fromChild[1], rc == SQLITE_OK ? "k" : "e", 1);
+            }
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        to_ = toChild[1];
+        from_ = fromChild[0];
+        char ready = 0;
+        if (::read(from_, &ready, 1) != 1 || ready != 'r')
+            throw std::runtime_error("the other program did not start");
+    }
+    ~OtherProgram()
+    {
+        ::close(to_);
+        ::close(from_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+
+    // Adds one message; whether it was committed.
+    bool write()
+    {
+        char answer = 0;
+        return ::write(to_, "w", 1) == 1 && ::read(from_, &answer, 1) == 1 && answer == 'k';
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+};
+
+int64_t messageCount(ChatDatabase& db)
+{
+    return db.read([](SqliteConnection& c) { return *c.fetchInteger("SELECT count(*) FROM message"); });
+}
+
+// A read while files are half written: it may fail, with a sentence, but it returns.
+void readWhatever(ChatDatabase& db)
+{
+    try {
+        messageCount(db);
+    } catch (const std::exception& error) {
+        EXPECT_FALSE(std::string(error.what()).empty());
+    }
+}
+
+void cut(const Path& file) { std::filesystem::resize_file(file, 0); }
+
+void writeInPlace(const Path& file, const std::vector<uint8_t>& bytes)
+{
+    // As cp writes over a file that is there: the same file, emptied, then filled.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+}  // namespace
+
+// A database in write-ahead mode is read with whatever companion files it has, and nothing
+// beside it changes: no chat.db-wal or chat.db-shm is made, written or left behind.
+TEST(SqliteReadOnlyFiles, ReadingLeavesTheFolderAsItWas)
+{
+    const struct {
+        const char* name;
+        std::function<void(const Path& db)> make;
+        int64_t messages;
+    } cases[] = {
+        {"write-ahead mode without companion files",
+         [](const Path& db) {
+             makeLoggedDatabase(db, 30, 10);
+             // The last connection to close folds the log in and removes both files.
+             sqlite3* last = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(db.c_str(), &last, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(last, "SELECT count(*) FROM message", nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(last);
+             ASSERT_FALSE(std::filesystem::exists(besideOf(db, "-wal")));
+         },
+         30},
+        {"a log without its index",
+         [](const Path& db) {
+             makeLoggedDatabase(db, 30, 10);
+             std::filesystem::remove(besideOf(db, "-shm"));
+         },
+         30},
+        {"a log with its index", [](const Path& db) { makeLoggedDatabase(db, 30, 10); }, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const Path db = dir / "chat.db";
+        c.make(db);
+        const auto before = folderOf(dir.path());
+        {
+            ChatDatabase reader(db);
+            EXPECT_EQ(messageCount(reader), c.messages);
+            EXPECT_EQ(reader.conversationSummaries().size(), 1u);
+            EXPECT_EQ(namesIn(folderOf(dir.path())), namesIn(before)) << "while open";
+        }
+        EXPECT_EQ(changedIn(before, folderOf(dir.path())), std::vector<std::string>{}) << "after closing";
+    }
+}
+
+// Another program holds the database open and writes to it while files are cut or copied
+// over under the reading connection: every read returns (with the rows, or an error that
+// says what happened), and once the files are whole again reads give what they hold.
+TEST(SqliteReadOnlyFiles, ReadingSurvivesTheFilesChangingUnderIt)
+{
+    const struct {
+        const char* name;
+        // Changes the files, reading (`read`) at the worst moments; returns the count of
+        // messages the files hold at the end.
+        std::function<int64_t(const Path& db, const Path& newer, const std::function<void()>& read)> change;
+    } cases[] = {
+        {"chat.db-shm cut to nothing",
+         [](const Path& db, const Path&, const std::function<void()>& read) {
+             cut(besideOf(db, "-shm"));
+             read();
+             return int64_t{31};
+         }},
+        {"a newer copy of the three files written over them",
+         [](const Path& db, const Path& newer, const std::function<void()>& read) {
+             for (const char* suffix : {"", "-wal", "-shm"}) {
+                 const auto bytes = test::readFile(besideOf(newer, suffix));
+                 cut(besideOf(db, suffix));
+                 read();
+                 writeInPlace(besideOf(db, suffix), bytes);
+                 read();
+             }
+             return int64_t{40};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const Path db = dir / "chat.db";
+        makeLoggedDatabase(db, 30, 10);
+        // The same history copied later from the Mac: ten more messages, still in its log.
+        std::filesystem::create_directory(dir / "newer");
+        const Path newer = dir / "newer" / "chat.db";
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::copy_file(besideOf(db, suffix), besideOf(newer, suffix));
+        writeKeepingTheLog(newer, messagesSql(10, "copied later"));
+
+        OtherProgram other(db);
+        ChatDatabase reader(db, [](double) {});
+        EXPECT_EQ(messageCount(reader), 30);
+        ASSERT_TRUE(other.write());
+        EXPECT_EQ(messageCount(reader), 31) << "a commit of the other program is read";
+        const int64_t expected = c.change(db, newer, [&] { readWhatever(reader); });
+        EXPECT_EQ(messageCount(reader), expected);
+    }
+}
