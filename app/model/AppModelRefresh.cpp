@@ -5,9 +5,26 @@
 #include "ostrelkit/contacts/ContactsFile.h"
 #include "ostrelkit/contacts/ContactsMap.h"
 #include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/messagesdb/ChatDatabaseReplacedError.h"
 #include "ostrelkit/sqlite/SqliteError.h"
 
 namespace ostrel {
+namespace {
+
+// Whether a failed read found another database at the path than the one loaded.
+bool replacedBy(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const ChatDatabaseReplacedError&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+}  // namespace
 
 void AppModel::refreshList(std::function<void()> done)
 {
@@ -29,6 +46,10 @@ void AppModel::refreshList(std::function<void()> done)
             [this, finish, granted, db](Outcome<std::vector<Conversation>> list) {
                 if (!list.value) {
                     finish();
+                    // The list on screen names chats of a database that is gone: it is
+                    // loaded afresh, as at start. Any other failure leaves the list as it is.
+                    if (replacedBy(list.error) && db == db_ && phase_.is(ModelPhase::Kind::ready))
+                        start();
                     return;
                 }
                 const std::optional<Conversation> previous = selectedConversation();

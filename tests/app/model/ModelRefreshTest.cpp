@@ -10,6 +10,15 @@
 namespace ostrel::test {
 namespace {
 
+// A list as the sidebar shows it: each conversation's name and count.
+std::vector<std::string> shownList(const std::vector<Conversation>& conversations)
+{
+    std::vector<std::string> shown;
+    for (const Conversation& c : conversations)
+        shown.push_back(c.displayName + " (" + std::to_string(c.messageCount) + ")");
+    return shown;
+}
+
 Conversation conversation(const std::string& id, std::set<int64_t> chats)
 {
     return Conversation{.id = id, .displayName = id, .chatIDs = std::move(chats), .messageCount = 1, .primaryIdentifier = id};
@@ -180,6 +189,12 @@ TEST(ModelPollTest, APollLooksAtWhatIsAtThePath)
         std::filesystem::rename(next, db);
     };
     const std::string noise(8192, '\x17');
+    // Another person's history written over the file, as `cp` does: the same file.
+    const auto anotherHistory = [&](const Path& db) {
+        ModelHome other;
+        other.generate(2000, true, 2);
+        writeBytes(db, readBytes(other.chatDB()));
+    };
     const struct {
         const char* name;
         std::function<void(const Path& db)> change;
@@ -201,6 +216,7 @@ TEST(ModelPollTest, APollLooksAtWhatIsAtThePath)
         {"overwritten in place",
          [&](auto& db) { writeBytes(db, std::string(readBytes(db).size(), '\x17')); }, ModelPhase::Kind::failed, false},
         {"a column renamed in place", renameColumn, ModelPhase::Kind::unsupported, false},
+        {"another history written over it in place", anotherHistory, ModelPhase::Kind::ready, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +231,40 @@ TEST(ModelPollTest, APollLooksAtWhatIsAtThePath)
         home.advance(std::chrono::seconds(10));
         EXPECT_EQ(model->phase().kind, c.phase) << model->phase().message;
         EXPECT_EQ(model->hasNewActivity(), c.badge);
+        if (c.phase == ModelPhase::Kind::ready) {
+            // The list is the one the file holds now, as a model started on it loads.
+            const std::unique_ptr<AppModel> fresh = home.makeModel();
+            fresh->start();
+            home.settle();
+            EXPECT_EQ(shownList(model->conversations()), shownList(fresh->conversations()));
+            EXPECT_EQ(model->conversations(), fresh->conversations());
+        }
     }
+}
+
+// The list refreshed on activation after another history was written over the file in
+// place is that history's, loaded as at start, not the old list over the new rows.
+TEST(ModelPollTest, ARefreshLoadsAReplacedDatabaseAfresh)
+{
+    ModelHome home;
+    home.generate(2000, true);
+    const std::unique_ptr<AppModel> model = home.makeModel();
+    model->start();
+    home.settle();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    {
+        ModelHome other;
+        other.generate(2000, true, 2);
+        test::writeFile(home.chatDB(), test::readFile(other.chatDB()));
+    }
+    model->refreshList();
+    home.settle();
+    EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
+    const std::unique_ptr<AppModel> fresh = home.makeModel();
+    fresh->start();
+    home.settle();
+    EXPECT_EQ(shownList(model->conversations()), shownList(fresh->conversations()));
+    EXPECT_EQ(model->conversations(), fresh->conversations());
 }
 
 }  // namespace
