@@ -4,6 +4,7 @@
 #include "app/documents/PDFRendererText.h"
 
 #include "app/documents/PDFRendererEmoji.h"
+#include "app/style/ColourEmojiFont.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -95,6 +96,9 @@ public:
     BlockLayout(const Block& block, size_t last) : layout_(block.text, font(block.style))
     {
         layout_.setTextOption(option());
+        // Emoji are set in the colour emoji font, shaped, so that a sequence is one picture
+        // one picture wide: DejaVu Sans has outline faces of some, and the text is not shaped.
+        layout_.setFormats(ColourEmoji::withColourEmoji(block.text, {}, layout_.font()));
         layout_.setCacheEnabled(true);
         layout_.beginLayout();
         while (static_cast<size_t>(layout_.lineCount()) <= last) {

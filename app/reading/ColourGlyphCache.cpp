@@ -1,6 +1,7 @@
 #include "app/reading/ColourGlyphCache.h"
 
 #include "app/style/ColourEmoji.h"
+#include "app/style/ColourEmojiFont.h"
 
 #include <QImage>
 #include <QPainter>
@@ -45,10 +46,16 @@ double overhangOf(const QList<QGlyphRun>& runs)
 // Qt falls back to for a character depend on the script it is written in. A letter follows it,
 // so that the line ends on that letter: Qt looks up the right bearing of a line's last glyph,
 // and for a colour emoji that decodes its bitmap once more (the letter's font is the line's
-// first font, whose height any line already has).
-OneLine layOutAfter(const QString& anchor, const QString& text, const QFont& font)
+// first font, whose height any line already has). `text` is set in `own` when given, the rest
+// in `font`.
+OneLine layOutAfter(const QString& anchor, const QString& text, const QFont& font, const QFont* own = nullptr)
 {
     QTextLayout layout(anchor + text + QLatin1Char('a'), font);
+    if (own != nullptr) {
+        QTextCharFormat format;
+        format.setFont(*own);
+        layout.setFormats({{static_cast<int>(anchor.size()), static_cast<int>(text.size()), format}});
+    }
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -136,10 +143,11 @@ bool ColourGlyphCache::isColourFont(const QRawFont& font)
     return colourFonts_.isColour(font);
 }
 
-std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::make(const QFont& font, const QString& anchor,
-                                                                      const QString& cluster)
+std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::make(const QFont& font, const QFont& around,
+                                                                      const QString& anchor, const QString& cluster)
 {
-    const OneLine alone = layOutAfter(anchor, cluster, font);
+    const bool ownFont = !(font == around);
+    const OneLine alone = layOutAfter(anchor, cluster, around, ownFont ? &font : nullptr);
     // A cluster is worth standing in for when any of its glyphs is in colour; the others (a
     // sequence partly drawn from an ordinary font) are drawn from the kept glyphs too.
     if (std::none_of(alone.runs.begin(), alone.runs.end(),
@@ -167,7 +175,7 @@ std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::make(const QFon
             standIn[0] = QChar(base);
             if (!holdsTogether(standIn) || breaksAlike(cluster, standIn) != everywhere)
                 continue;
-            QFont spaced = font;
+            QFont spaced = around;
             spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0);
             const OneLine bare = layOutAfter(anchor, standIn, spaced);
             // The spacing follows each glyph cluster of the stand-in, which may be more than one
@@ -196,10 +204,11 @@ std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::make(const QFon
 }
 
 std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::shape(const QFont& font, const QString& cluster,
-                                                                       const QString& anchor)
+                                                                       const QString& anchor, const QFont* around)
 {
     const QChar::Script script = anchor.isEmpty() ? QChar::Script_Common : QChar::script(anchor.toUcs4().value(0));
-    const QString key = font.key() + QChar(0x1F) + QString::number(script) + QChar(0x1F) + cluster;
+    const QString key = font.key() + QChar(0x1F) + (around != nullptr ? around->key() : QString()) + QChar(0x1F) +
+                        QString::number(script) + QChar(0x1F) + cluster;
     if (const auto found = entries_.find(key); found != entries_.end()) {
         ages_.splice(ages_.begin(), ages_, found->second.age);
         return found->second.shape;
@@ -209,7 +218,7 @@ std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::shape(const QFo
         ages_.pop_back();
     }
     ages_.push_front(key);
-    std::shared_ptr<const Shape> made = make(font, anchor, cluster);
+    std::shared_ptr<const Shape> made = make(font, around != nullptr ? *around : font, anchor, cluster);
     entries_.emplace(key, Entry{made, ages_.begin()});
     return made;
 }
@@ -249,7 +258,11 @@ std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString
             return range.start <= from && range.start + range.length >= to;
         });
         if (format != formats.end() && !format->format.fontStrikeOut() && !format->format.fontUnderline()) {
-            candidate.shape = shape(format->format.font(), text.mid(from, to - from), scriptAnchor(text, from));
+            // An emoji set in the colour emoji font keeps the font of the text around it.
+            const QVariant around = format->format.property(ColourEmoji::textFontProperty);
+            const QFont aroundFont = around.value<QFont>();
+            candidate.shape = shape(format->format.font(), text.mid(from, to - from), scriptAnchor(text, from),
+                                    around.isValid() ? &aroundFont : nullptr);
             candidate.pen = format->format.foreground().color();
         }
         candidates.push_back(std::move(candidate));

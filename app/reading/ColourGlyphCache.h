@@ -38,9 +38,12 @@ public:
     static constexpr size_t capacity = 4096;
 
     // How `cluster` (one grapheme) is stood in for in `font` after `anchor`, the character whose
-    // script it takes (none for the common script); nothing when its glyphs do not come from a
-    // colour bitmap font, or no stand-in takes its exact place. Kept per font, script and cluster.
-    std::shared_ptr<const Shape> shape(const QFont& font, const QString& cluster, const QString& anchor = {});
+    // script it takes (none for the common script), among text in `around` (the cluster's own
+    // font when not given); nothing when its glyphs do not come from a colour bitmap font, or no
+    // stand-in takes its exact place. The stand-in is set in the font of the text around it.
+    // Kept per fonts, script and cluster.
+    std::shared_ptr<const Shape> shape(const QFont& font, const QString& cluster, const QString& anchor = {},
+                                       const QFont* around = nullptr);
     size_t size() const { return entries_.size(); }
 
     // A layout's text with the colour clusters of `text` stood in for: the text to lay out,
@@ -78,7 +81,8 @@ private:
         std::shared_ptr<const Shape> shape;  // none for a cluster left to Qt
         std::list<QString>::iterator age;
     };
-    std::shared_ptr<const Shape> make(const QFont& font, const QString& anchor, const QString& cluster);
+    std::shared_ptr<const Shape> make(const QFont& font, const QFont& around, const QString& anchor,
+                                      const QString& cluster);
     bool isColourFont(const QRawFont& font);
     bool drawsAlikeWithinAPixel(const QGlyphRun& glyphs, double scale);
 

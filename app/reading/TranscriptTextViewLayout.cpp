@@ -3,6 +3,7 @@
 #include "app/reading/ParagraphMeasurer.h"
 #include "app/reading/ReadingStyle.h"
 #include "app/readingcore/ReadingEdit.h"
+#include "app/style/ColourEmojiFont.h"
 #include "app/style/Palette.h"
 
 #include <QElapsedTimer>
@@ -41,6 +42,31 @@ double TranscriptTextView::scrollOffset() const
     return verticalScrollBar()->value();
 }
 
+namespace {
+
+// An emoji set in the colour emoji font, with the ascent and descent of the text around it.
+struct TextAround {
+    int from;
+    int to;
+    double ascent;
+    double descent;
+};
+
+std::vector<TextAround> textAroundEmoji(const QList<QTextLayout::FormatRange>& formats)
+{
+    std::vector<TextAround> around;
+    for (const QTextLayout::FormatRange& range : formats) {
+        const QVariant font = range.format.property(ColourEmoji::textFontProperty);
+        if (!font.isValid())
+            continue;
+        const QFontMetricsF metrics(font.value<QFont>());
+        around.push_back({range.start, range.start + range.length, metrics.ascent(), metrics.descent()});
+    }
+    return around;
+}
+
+}  // namespace
+
 std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& styled, const ParagraphPieces& index,
                                                              size_t piece, TranscriptMode mode, double width,
                                                              ColorScheme scheme, double& height, bool forDrawing,
@@ -56,7 +82,10 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& s
     const Run<TextRole>* first = styled.roles.at(styleAt);
     const RoleStyle& paragraphStyle = ReadingStyle::style(first ? first->value : TextRole::body);
 
-    QList<QTextLayout::FormatRange> formats = ReadingStyle::formats(styled, range, scheme);
+    // Emoji are set in the colour emoji font: the text fonts draw some in outline and break
+    // sequences apart.
+    const QList<QTextLayout::FormatRange> formats =
+        ColourEmoji::withColourEmoji(shown, ReadingStyle::formats(styled, range, scheme), paragraphStyle.font);
     // Colour emoji are laid out as ordinary stand-ins of their advance and drawn from the
     // glyphs kept for them.
     const std::optional<ColourGlyphCache::StoodIn> stood = colour ? colour->standIn(shown, formats) : std::nullopt;
@@ -73,6 +102,9 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& s
 
     const double after = closes ? paragraphStyle.after : 0;
     double y = opens ? paragraphStyle.before : 0;
+    const std::vector<TextAround> around = textAroundEmoji(layout->formats());
+    double lastShift = 0;  // how far the last line was lowered, and its height
+    double lastHeight = 0;
     layout->beginLayout();
     bool firstLine = opens;
     while (true) {
@@ -81,15 +113,28 @@ std::unique_ptr<QTextLayout> TranscriptTextView::layOutPiece(const StyledText& s
             break;
         const double indent = firstLine ? paragraphStyle.firstIndent : paragraphStyle.headIndent;
         line.setLineWidth(std::max(1.0, width - indent));
-        const double extra = line.height() * (paragraphStyle.lineHeight - 1.0);
-        line.setPosition(QPointF(indent, y + extra));
-        y += line.height() + extra;
+        // A line of emoji alone is as tall as a line of the text they are in, with its
+        // baseline as far down.
+        double ascent = line.ascent();
+        double descent = line.descent();
+        for (const TextAround& text : around)
+            if (text.from < line.textStart() + line.textLength() && text.to > line.textStart()) {
+                ascent = std::max(ascent, text.ascent);
+                descent = std::max(descent, text.descent);
+            }
+        const bool raised = ascent > line.ascent() || descent > line.descent();
+        const double lineHeight = raised ? std::ceil(ascent + descent) : line.height();
+        const double extra = lineHeight * (paragraphStyle.lineHeight - 1.0);
+        lastShift = ascent - line.ascent();
+        lastHeight = lineHeight;
+        line.setPosition(QPointF(indent, y + extra + lastShift));
+        y += lineHeight + extra;
         firstLine = false;
     }
     layout->endLayout();
     if (layout->lineCount() > 0) {
         const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-        height = last.y() + last.height() + after;
+        height = last.y() - lastShift + lastHeight + after;
     } else {
         height = y + QFontMetricsF(paragraphStyle.font).height() + after;
     }

@@ -11,12 +11,13 @@
 namespace ostrel::ColourEmoji {
 
 // Whether a UTF-16 unit may start or join an emoji: any astral character (most emoji, and the
-// flags' regional indicators) and the symbol blocks of the basic plane that hold the older ones.
+// flags' regional indicators), the symbol blocks of the basic plane that hold the older ones,
+// and the selector that asks any other emoji character (a digit, ©) to be a picture.
 inline bool mayBeEmoji(QChar character)
 {
     const char16_t unit = character.unicode();
     return QChar::isSurrogate(unit) || (unit >= 0x2000 && unit <= 0x2BFF) || unit == 0x3030 ||
-           unit == 0x303D || unit == 0x3297 || unit == 0x3299;
+           unit == 0x303D || unit == 0x3297 || unit == 0x3299 || unit == 0xFE0F;
 }
 
 // Whether `font` draws its glyphs as colour bitmaps: it locates them in a CBLC table, or in

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -82,6 +83,17 @@ size_t graphemeCount(std::string_view utf8);
 // text's size when it has no more. The text is walked only as far as those characters,
 // so a huge text costs what its first `count` characters do.
 size_t graphemePrefixLength(U16View text, size_t count);
+
+// ---- Emoji (TextEmoji.cpp)
+
+// Whether a character (one grapheme cluster) is shown as an emoji picture rather than as a
+// text symbol: a recommended emoji sequence (a character with U+FE0F, a keycap, a flag, a
+// skin-tone sequence, a joined sequence), any character that is an emoji by default, and any
+// emoji that U+FE0F, a skin tone, the keycap mark or a joiner to another emoji asks to be
+// one; never one that U+FE0E asks to be text.
+bool showsAsEmoji(U16View character);
+// The characters of `text` that show as emoji, in order, as ranges of UTF-16 units.
+std::vector<std::pair<size_t, size_t>> emojiCharacters(U16View text);
 
 // ---- Case (TextCase.cpp): full mappings of the root locale ("ß" upper-cases to "SS").
 

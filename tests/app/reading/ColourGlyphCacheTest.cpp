@@ -5,6 +5,7 @@
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
 #include "app/style/ColorScheme.h"
+#include "app/style/ColourEmoji.h"
 #include "app/support/ShownScreen.h"
 #include "app/support/ShownText.h"
 #include "support/MissingTool.h"
@@ -13,9 +14,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTextLine>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +83,7 @@ QImage drawn(ColourGlyphCache& cache, const QTextLayout& layout, const std::vect
     return image;
 }
 
-// Whether `laid` breaks into the lines of `plain`, at the same heights, with every position at
+// Whether `laid` breaks into the lines of `plain`, on the same baselines, with every position at
 // the same place.
 testing::AssertionResult sameLines(const QTextLayout& laid, const QTextLayout& plain)
 {
@@ -90,7 +95,9 @@ testing::AssertionResult sameLines(const QTextLayout& laid, const QTextLayout& p
         if (b.textStart() != a.textStart() || b.textLength() != a.textLength())
             return testing::AssertionFailure() << "line " << i << " holds " << b.textStart() << "+" << b.textLength()
                                                << ", not " << a.textStart() << "+" << a.textLength();
-        if (b.y() != a.y() || b.height() != a.height() || b.ascent() != a.ascent())
+        // A line of emoji alone is lowered to the baseline of the text around them, by as much
+        // as the emoji font's ascent falls short of the stand-in's.
+        if (b.y() + b.ascent() != a.y() + a.ascent())
             return testing::AssertionFailure() << "line " << i << " stands elsewhere";
         for (int at = a.textStart(); at <= a.textStart() + a.textLength(); ++at) {
             if (b.cursorToX(at) != a.cursorToX(at) || laid.isValidCursorPosition(at) != plain.isValidCursorPosition(at))
@@ -371,6 +378,161 @@ TEST(ColourGlyphCache, TheCacheIsBoundedAndDropsTheLeastRecentlyUsed)
     EXPECT_EQ(cache.size(), ColourGlyphCache::capacity);
     EXPECT_EQ(cache.shape(raw12(), rofl), first);
     EXPECT_NE(cache.shape(raw12(), thinking), second) << "made again after it was dropped";
+}
+
+// The emoji people send, each one picture of the colour emoji font: faces the text fonts also
+// draw in outline, and sequences that fall apart when their pieces come from different fonts.
+const char16_t* const sentEmoji[] = {
+    u"\U0001F600",                                  // grinning
+    u"\U0001F606",                                  // laughing
+    u"\U0001F602",                                  // tears of joy
+    u"\U0001F60A",                                  // smiling eyes
+    u"\U0001F62E",                                  // open mouth
+    u"\U0001F62E\u200D\U0001F4A8",                  // exhaling
+    u"\U0001F3F3\uFE0F\u200D\U0001F308",            // rainbow flag
+    u"\U0001F636\u200D\U0001F32B\uFE0F",            // face in clouds
+    u"\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468",  // couple with heart
+    u"\U0001F1FA\U0001F1F8",                        // flag
+    u"1\uFE0F\u20E3",                               // keycap
+    u"\U0001F44D\U0001F3FD",                        // skin tone
+    u"\u2764\uFE0F",                                // red heart
+};
+
+// The shown text of a piece and where `cluster` stands in it.
+struct Placed {
+    std::unique_ptr<QTextLayout> layout;
+    std::vector<ColourGlyphCache::Drawn> drawn;
+    int at = -1;
+    double height = 0;
+};
+
+Placed layOutMessage(TranscriptMode mode, const U16String& body, const QString& cluster, ColourGlyphCache* cache)
+{
+    const std::shared_ptr<const SurfaceText> text =
+        test::shownText(mode, u"## 2024-06-01 (Sat)\n9:41 Them: " + body + u"\n");
+    const ParagraphIndex index(text->styled().text, mode == TranscriptMode::reading
+                                                        ? ParagraphIndex::Breaks::lineFeeds
+                                                        : ParagraphIndex::Breaks::allTerminators);
+    for (size_t piece = 0; piece < index.size(); ++piece) {
+        const UnitRange range = index.range(piece);
+        const QString shown = QString::fromUtf16(text->styled().text.data() + range.location, range.length);
+        const auto at = static_cast<int>(shown.indexOf(cluster));
+        if (at < 0)
+            continue;
+        Placed placed;
+        placed.at = at;
+        placed.layout = TranscriptTextView::layOutPiece(text->styled(), *index.pieces(), piece, mode, 600,
+                                                        ColorScheme::light, placed.height, true, cache,
+                                                        cache != nullptr ? &placed.drawn : nullptr);
+        return placed;
+    }
+    return {};
+}
+
+// Every emoji above, in the reading page and the raw text, is one glyph of a colour bitmap font,
+// whether Qt lays it out alone or the view stands an ordinary character in for it.
+TEST(ColourGlyphCache, EveryEmojiIsOneColourPicture)
+{
+    if (!hasColourEmoji())
+        GTEST_SKIP() << "no colour bitmap emoji font";
+    ColourGlyphCache cache;
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        for (const char16_t* emoji : sentEmoji) {
+            const QString cluster = QString::fromUtf16(emoji);
+            SCOPED_TRACE(testing::Message() << (mode == TranscriptMode::raw ? "raw: " : "reading: ")
+                                            << cluster.toStdString());
+            const U16String body = u"see " + U16String(emoji) + u" ok";
+            const Placed alone = layOutMessage(mode, body, cluster, nullptr);
+            ASSERT_TRUE(alone.layout);
+            const QList<QGlyphRun> runs = alone.layout->glyphRuns(alone.at, static_cast<int>(cluster.size()));
+            ASSERT_EQ(runs.size(), 1) << "the glyphs of one font";
+            EXPECT_TRUE(ColourEmoji::isColourBitmapFont(runs.front().rawFont())) << runs.front().rawFont().familyName().toStdString();
+            EXPECT_EQ(runs.front().glyphIndexes().size(), 1) << "one picture";
+
+            const Placed stood = layOutMessage(mode, body, cluster, &cache);
+            ASSERT_TRUE(stood.layout);
+            qsizetype glyphs = 0;
+            for (const ColourGlyphCache::Drawn& drawn : stood.drawn) {
+                EXPECT_TRUE(drawn.bitmaps);
+                glyphs += drawn.glyphs.glyphIndexes().size();
+            }
+            EXPECT_EQ(glyphs, 1) << "one picture drawn over the stand-in";
+            EXPECT_EQ(stood.height, alone.height);
+        }
+    }
+}
+
+// An emoji is as large as the emoji font's own metrics make it at the size of the text around
+// it, as far as the text's line allows: the next size Qt draws its pictures at would be larger
+// than that or reach past the text's ascent or descent. A line that holds one, or only emoji,
+// is exactly as tall as a line of text alone.
+TEST(ColourGlyphCache, EmojiAreDrawnAtTheSizeOfTheTextAroundThem)
+{
+    if (!hasColourEmoji())
+        GTEST_SKIP() << "no colour bitmap emoji font";
+    const QString grin = QString::fromUtf16(u"\U0001F600");
+    struct Case {
+        const char* name;
+        TranscriptMode mode;
+        TextRole role;
+        double atLeast;  // the height in pixels the emoji reaches
+    };
+    const Case cases[] = {{"reading page", TranscriptMode::reading, TextRole::body, 16},
+                          {"raw text", TranscriptMode::raw, TextRole::syntaxBody, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFont text = ReadingStyle::style(c.role).font;
+        const QFontMetricsF textMetrics(text);
+        // The height the emoji font's metrics give its line at the text's size.
+        QFont emojiFamily(QStringLiteral("Noto Color Emoji"));
+        emojiFamily.setStyleStrategy(QFont::NoFontMerging);
+        const QRawFont tables = QRawFont::fromFont(emojiFamily);
+        const QByteArray head = tables.fontTable("head");
+        const QByteArray hhea = tables.fontTable("hhea");
+        ASSERT_GE(head.size(), 54);
+        ASSERT_GE(hhea.size(), 36);
+        const double em = qFromBigEndian<quint16>(head.constData() + 18);
+        const double tall =
+            (qFromBigEndian<qint16>(hhea.constData() + 4) - qFromBigEndian<qint16>(hhea.constData() + 6)) / em;
+        const double metricHeight = text.pixelSize() * tall;
+
+        for (const bool standIns : {false, true}) {
+            SCOPED_TRACE(standIns ? "stood in" : "laid out by Qt");
+            ColourGlyphCache cache;
+            ColourGlyphCache* used = standIns ? &cache : nullptr;
+            const Placed plain = layOutMessage(c.mode, u"plain words", QStringLiteral("plain"), used);
+            const Placed mixed = layOutMessage(c.mode, u"see \U0001F600 ok", grin, used);
+            const Placed only = layOutMessage(c.mode, u"\U0001F600\U0001F600", grin, used);
+            ASSERT_TRUE(plain.layout && mixed.layout && only.layout);
+            EXPECT_EQ(mixed.height, plain.height);
+            EXPECT_EQ(only.height, plain.height);
+            QRawFont drawnIn;
+            if (standIns) {
+                ASSERT_EQ(mixed.drawn.size(), 1U);
+                drawnIn = mixed.drawn.front().glyphs.rawFont();
+            } else {
+                const QList<QGlyphRun> runs = mixed.layout->glyphRuns(mixed.at, static_cast<int>(grin.size()));
+                ASSERT_EQ(runs.size(), 1);
+                drawnIn = runs.front().rawFont();
+            }
+            const quint32 glyph = drawnIn.glyphIndexesForString(grin).value(0);
+            const double height = drawnIn.boundingRect(glyph).height();
+            EXPECT_GE(height, c.atLeast);
+            EXPECT_LE(height, metricHeight + 0.01);
+            // The next size Qt draws the font's pictures at.
+            for (int size = static_cast<int>(drawnIn.pixelSize()) + 1;; ++size) {
+                emojiFamily.setPixelSize(size);
+                const QRawFont larger = QRawFont::fromFont(emojiFamily);
+                const QRectF box = larger.boundingRect(larger.glyphIndexesForString(grin).value(0));
+                if (box.height() <= height)
+                    continue;
+                EXPECT_TRUE(box.height() > metricHeight || larger.ascent() > textMetrics.ascent() ||
+                            larger.descent() > textMetrics.descent())
+                    << "at " << size << " pixels the picture is " << box.height() << " high and still fits";
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace

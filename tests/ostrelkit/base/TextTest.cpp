@@ -220,3 +220,73 @@ TEST(Text, CharacterProperties)
     EXPECT_EQ(wholeNumberValue(U16View(u"\U0001D7D8")), 0);
     EXPECT_FALSE(isNumber(U16View(u"")));
 }
+
+// Which characters are drawn as emoji pictures: the faces and other characters of emoji
+// presentation, every sequence the emoji font draws as one picture, and text-style symbols
+// only when a selector, a skin tone or a keycap mark asks for the picture.
+TEST(TextEmoji, CharactersThatShowAsEmoji)
+{
+    struct Case {
+        const char16_t* character;
+        bool emoji;
+    };
+    const Case cases[] = {
+        {u"\U0001F600", true},                                      // grinning face
+        {u"\U0001F606", true},                                      // laughing
+        {u"\U0001F602", true},                                      // tears of joy
+        {u"\U0001F60A", true},                                      // smiling eyes
+        {u"\U0001F62E", true},                                      // open mouth
+        {u"\U0001F62E\u200D\U0001F4A8", true},                      // exhaling
+        {u"\U0001F3F3\uFE0F\u200D\U0001F308", true},                // rainbow flag
+        {u"\U0001F3F3\u200D\U0001F308", true},                      // the same without its selector
+        {u"\U0001F636\u200D\U0001F32B\uFE0F", true},                // face in clouds
+        {u"\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468", true},    // couple with heart
+        {u"\U0001F1FA\U0001F1F8", true},                            // a flag
+        {u"\U0001F1FA", true},                                      // a lone regional indicator
+        {u"1\uFE0F\u20E3", true},                                   // keycap
+        {u"#\uFE0F\u20E3", true},                                   // keycap
+        {u"\U0001F44D\U0001F3FD", true},                            // skin tone
+        {u"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F", true},  // tag flag
+        {u"\u2764\uFE0F", true},                                    // red heart
+        {u"\u00A9\uFE0F", true},                                    // copyright as emoji
+        {u"\u2615", true},                                          // hot beverage, emoji by default
+        {u"\u2764", false},                                         // heart without selector: text
+        {u"\u263A", false},                                         // smiling face, text by default
+        {u"\U0001F600\uFE0E", false},                               // asked to be text
+        {u"\u00A9", false},
+        {u"1", false},
+        {u"#", false},
+        {u"a", false},
+        {u"\u00E9", false},
+        {u"\u2192", false},  // an arrow
+        {u"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.character));
+        EXPECT_EQ(showsAsEmoji(U16View(c.character)), c.emoji);
+    }
+}
+
+// The emoji characters of a text as ranges, each one whole, none running across a line feed.
+TEST(TextEmoji, EmojiCharactersOfAText)
+{
+    using Ranges = std::vector<std::pair<size_t, size_t>>;
+    struct Case {
+        const char16_t* text;
+        Ranges ranges;
+    };
+    const Case cases[] = {
+        {u"plain text, no emoji \u2764 \u263A 1 # \u00A9", {}},
+        {u"ok \U0001F600!", {{3, 5}}},
+        {u"\U0001F62E\u200D\U0001F4A8 \U0001F3F3\uFE0F\u200D\U0001F308", {{0, 5}, {6, 12}}},
+        {u"table 1\uFE0F\u20E3 or #\uFE0F\u20E3?", {{6, 9}, {13, 16}}},
+        {u"\U0001F1FA\U0001F1F8\U0001F1EC\U0001F1E7", {{0, 4}, {4, 8}}},
+        {u"a\n\U0001F44D\U0001F3FD\nb \u00A9\uFE0F", {{2, 6}, {9, 11}}},
+        {u"\u2764\uFE0F\u200D\U0001F525\u2615", {{0, 5}, {5, 6}}},
+        {u"\U0001F600\uFE0E text style", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(c.text));
+        EXPECT_EQ(emojiCharacters(U16View(c.text)), c.ranges);
+    }
+}
