@@ -213,6 +213,7 @@ TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
         int before;  // messages ahead of it: enough put it on a later page
         std::string copied;  // what the text layer gives back around it
         std::string follows = {};  // the word the emoji follows on its line
+        std::string precedes = {};  // the word after it on its line, one space after the picture
     };
     const std::vector<Case> cases{
         {"emoji after text", "Meet at the market tonight? \U0001F648", "", 0, "market tonight?", "tonight?"},
@@ -220,6 +221,10 @@ TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
         {"flag alone", "\U0001F1FA\U0001F1F8", "", 0, ""},
         {"joined sequence", "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468", "", 0, ""},
         {"emoji of the basic plane", "Done \u2705", "", 0, "Done", "Done"},
+        {"face of the emoticons block", "Ha \U0001F600", "", 0, "Ha", "Ha"},
+        {"flag before a word", "\U0001F1FA\U0001F1F8 ahead", "", 0, "ahead", "", "ahead"},
+        {"joined sequence before a word", "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468 ahead", "", 0, "ahead", "",
+         "ahead"},
         {"on a later page", "Later \U0001F648", "", 80, "Later"},
     };
     // Rendering leaves the thread's emoji font as it was: a row of emoji breaks into lines alike
@@ -246,6 +251,7 @@ TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
         size_t page = 0;
         double metaBottom = 0;
         std::optional<Word> followed;
+        std::optional<Word> preceded;
         for (size_t p = 0; p < pageWords.size(); ++p)
             for (const Word& word : pageWords[p]) {
                 if (word.text == "09:01") {
@@ -254,6 +260,8 @@ TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
                 }
                 if (p == page && metaBottom > 0 && word.text == c.follows && !followed)
                     followed = word;
+                if (p == page && metaBottom > 0 && word.text == c.precedes && !preceded)
+                    preceded = word;
             }
         ASSERT_GT(metaBottom, 0);
         EXPECT_EQ(page > 0, c.before > 0);
@@ -277,9 +285,39 @@ TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
                 EXPECT_LT(colour.top(), followed->yMax);
                 EXPECT_GT(colour.bottom(), followed->yMin);
             }
+            if (!c.precedes.empty()) {
+                ASSERT_TRUE(preceded) << c.precedes;
+                EXPECT_GT(preceded->xMin, colour.right());
+                EXPECT_LT(preceded->xMin, colour.right() + 6) << "one space after the picture";
+            }
         }
         EXPECT_NE(text(pdf).find(c.copied), std::string::npos) << text(pdf);
         EXPECT_EQ(PDFRenderer::layoutLines(emojiRow), rowLines);
+    }
+}
+
+// Each emoji is one picture as wide as one: a row of flags, skin tones or joined sequences
+// breaks into lines where a row of as many single faces does.
+TEST(PDFRenderer, EmojiSequencesTakeTheWidthOfOnePicture)
+{
+    if (!QFontDatabase::families().contains("Noto Color Emoji"))
+        GTEST_SKIP() << "no colour emoji font";
+    const auto lineStarts = [](const QString& emoji) {
+        QString row;
+        for (int n = 0; n < 90; ++n)
+            row += emoji + QLatin1Char(' ');
+        std::vector<double> starts;  // in emoji, from the row's start
+        for (const PDFRenderer::Line& line : PDFRenderer::layoutLines({row, PDFRenderer::Style::body, 2, false}))
+            starts.push_back(static_cast<double>(line.start) / static_cast<double>(emoji.size() + 1));
+        return starts;
+    };
+    const std::vector<double> faces = lineStarts(QString::fromUtf16(u"\U0001F600"));
+    ASSERT_GT(faces.size(), 1U);
+    for (const char16_t* emoji : {u"\U0001F1FA\U0001F1F8", u"\U0001F44D\U0001F3FD", u"\U0001F62E\u200D\U0001F4A8",
+                                  u"\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468", u"1\uFE0F\u20E3",
+                                  u"\U0001F3F3\uFE0F\u200D\U0001F308", u"\U0001F606"}) {
+        SCOPED_TRACE(QString::fromUtf16(emoji).toStdString());
+        EXPECT_EQ(lineStarts(QString::fromUtf16(emoji)), faces);
     }
 }
 
