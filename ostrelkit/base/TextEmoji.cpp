@@ -8,17 +8,17 @@
 namespace ostrel {
 namespace {
 
-constexpr char32_t textSelector = 0xFE0E;
-constexpr char32_t emojiSelector = 0xFE0F;
-constexpr char32_t keycapMark = 0x20E3;
-constexpr char32_t joiner = 0x200D;
+constexpr char32_t textPresentationSelector = 0xFE0E;
+constexpr char32_t emojiPresentationSelector = 0xFE0F;
+constexpr char32_t combiningKeycap = 0x20E3;
+constexpr char32_t zeroWidthJoiner = 0x200D;
 
-bool has(char32_t scalar, UProperty property)
+bool hasEmojiProperty(char32_t scalar, UProperty property)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), property) != 0;
 }
 
-std::vector<char32_t> scalarsOf(U16View text)
+std::vector<char32_t> clusterScalars(U16View text)
 {
     std::vector<char32_t> scalars;
     const auto length = static_cast<int32_t>(text.size());
@@ -36,7 +36,7 @@ std::vector<char32_t> scalarsOf(U16View text)
 bool mayBelongToEmoji(char16_t unit)
 {
     return U16_IS_SURROGATE(unit) || (unit >= 0x2000 && unit <= 0x2BFF) || unit == 0x3030 || unit == 0x303D ||
-           unit == 0x3297 || unit == 0x3299 || unit == emojiSelector;
+           unit == 0x3297 || unit == 0x3299 || unit == emojiPresentationSelector;
 }
 
 }  // namespace
@@ -45,24 +45,25 @@ bool showsAsEmoji(U16View character)
 {
     if (character.empty())
         return false;
-    const std::vector<char32_t> scalars = scalarsOf(character);
+    const std::vector<char32_t> scalars = clusterScalars(character);
     const char32_t first = scalars.front();
     const char32_t second = scalars.size() > 1 ? scalars[1] : 0;
-    if (second == textSelector)
+    if (second == textPresentationSelector)
         return false;
     if (u_stringHasBinaryProperty(reinterpret_cast<const UChar*>(character.data()),
                                   static_cast<int32_t>(character.size()), UCHAR_RGI_EMOJI) != 0)
         return true;
-    if (has(first, UCHAR_EMOJI_PRESENTATION))
+    if (hasEmojiProperty(first, UCHAR_EMOJI_PRESENTATION))
         return true;
-    if (!has(first, UCHAR_EMOJI))
+    if (!hasEmojiProperty(first, UCHAR_EMOJI))
         return false;
-    if (second == emojiSelector || second == keycapMark || has(second, UCHAR_EMOJI_MODIFIER))
+    if (second == emojiPresentationSelector || second == combiningKeycap ||
+        hasEmojiProperty(second, UCHAR_EMOJI_MODIFIER))
         return true;
     // A sequence joined to another emoji, written without the selectors the recommended
     // form has: the emoji font still draws it as one picture.
     for (size_t i = 1; i + 1 < scalars.size(); ++i)
-        if (scalars[i] == joiner && has(scalars[i + 1], UCHAR_EXTENDED_PICTOGRAPHIC))
+        if (scalars[i] == zeroWidthJoiner && hasEmojiProperty(scalars[i + 1], UCHAR_EXTENDED_PICTOGRAPHIC))
             return true;
     return false;
 }

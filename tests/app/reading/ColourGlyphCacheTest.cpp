@@ -446,7 +446,8 @@ TEST(ColourGlyphCache, EveryEmojiIsOneColourPicture)
             ASSERT_TRUE(alone.layout);
             const QList<QGlyphRun> runs = alone.layout->glyphRuns(alone.at, static_cast<int>(cluster.size()));
             ASSERT_EQ(runs.size(), 1) << "the glyphs of one font";
-            EXPECT_TRUE(ColourEmoji::isColourBitmapFont(runs.front().rawFont())) << runs.front().rawFont().familyName().toStdString();
+            EXPECT_TRUE(ColourEmoji::isColourBitmapFont(runs.front().rawFont()))
+                << runs.front().rawFont().familyName().toStdString();
             EXPECT_EQ(runs.front().glyphIndexes().size(), 1) << "one picture";
 
             const Placed stood = layOutMessage(mode, body, cluster, &cache);
