@@ -10,6 +10,37 @@ import subprocess
 import time
 
 
+_gdk_display = None
+
+
+def _quick_picture(wid):
+    """The window's pixels now, as `window_picture` gives them, read in this process through
+    GDK: a picture in milliseconds, where a program started for each takes a good part of a
+    second on a busy machine and misses the short moments of a landing."""
+    global _gdk_display
+    try:
+        import gi
+        gi.require_version("Gdk", "3.0")
+        gi.require_version("GdkX11", "3.0")
+        from gi.repository import Gdk, GdkX11
+        if _gdk_display is None:
+            _gdk_display = GdkX11.X11Display.open(os.environ["DISPLAY"])
+        window = GdkX11.X11Window.foreign_new_for_display(_gdk_display, int(wid))
+        width, height = window.get_width(), window.get_height()
+        pixbuf = Gdk.pixbuf_get_from_window(window, 0, 0, width, height)
+    except Exception:  # noqa: BLE001  (no GDK here, or the window has gone: the slow way)
+        return window_picture(wid)
+    if pixbuf is None:
+        return window_picture(wid)
+    stride, channels, data = pixbuf.get_rowstride(), pixbuf.get_n_channels(), pixbuf.get_pixels()
+    rgb = bytearray(width * height * 3)
+    for y in range(height):
+        row = data[y * stride:y * stride + width * channels]
+        for c in range(3):
+            rgb[y * width * 3 + c:(y + 1) * width * 3:3] = row[c::channels]
+    return (width, height, bytes(rgb))
+
+
 def _copper_points(picture):
     """How many pixels over the page, above the action bar, are strong copper: the pinched
     page and the drop turn to the accent colour, where the wash only tints the paper."""
@@ -84,7 +115,7 @@ def _watch_landing(frame, wid, name):
         began = time.monotonic()
         copied_at, asked_at = None, began
         while time.monotonic() < began + bound:
-            picture = window_picture(wid)
+            picture = _quick_picture(wid)
             if picture is None:
                 break
             pictures.append(picture)
@@ -298,6 +329,13 @@ def check_landing():
         if not check(frame is not None, "landing: the ready page"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        # The quick pictures of the landing are the window's own pixels, as the slow way sees them.
+        resting = settled_picture(wid)
+        quick = _quick_picture(wid)
+        differing = (sum(a != b for a, b in zip(quick[2], resting[2]))
+                     if quick is not None and resting is not None and quick[:2] == resting[:2] else None)
+        check(differing is not None and differing < len(resting[2]) // 100,
+              f"landing: a quick picture of the window shows what a slow one does ({differing} bytes differ)")
         try:
             found = portal_scheme()
         except GLib.Error:
