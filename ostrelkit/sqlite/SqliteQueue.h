@@ -40,7 +40,7 @@ public:
         using Result = std::invoke_result_t<Block&, SqliteConnection&>;
         std::lock_guard lock(mutex_);
         SqliteConnection& connection = current();
-        const SqliteFileStamp before = stamp_;
+        const SqliteFileStamp stampAtStart = stamp_;
         std::exception_ptr failure;
         std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> result{};
         try {
@@ -55,7 +55,7 @@ public:
         }
         // What a block made of a file copied over while it read (an error, or rows) is
         // not reported: that the file changed is.
-        throwIfTorn(before);
+        throwIfTorn(stampAtStart);
         if (failure)
             std::rethrow_exception(failure);
         if constexpr (!std::is_void_v<Result>)
