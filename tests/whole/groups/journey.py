@@ -227,13 +227,12 @@ def _pick_by_pointer(frame, kind, value):
         return _pick_segment(frame, value)
     if kind == "plan":
         return _choose_plan(frame, value)
-    trim = _button(frame, "Trim to Fit", 5)
-    if trim is None:
-        # The folded timeline shows no Trim to Fit: unfold it first.
-        unfold = _on_screen(frame, lambda n: n.name == "Conversation timeline", 5)
-        if unfold is not None:
-            _click(unfold)
-        trim = _button(frame, "Trim to Fit", 60)
+    # The timeline comes with the page; folded, it shows no Trim to Fit: unfold it first.
+    timeline = _on_screen(frame, lambda n: n.name == "Conversation timeline")
+    trim = _button(frame, "Trim to Fit", 1)
+    if trim is None and timeline is not None:
+        _click(timeline)
+        trim = _button(frame, "Trim to Fit")
     if trim is None:
         return False
     _click(trim)
