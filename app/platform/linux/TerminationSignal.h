@@ -15,8 +15,9 @@ namespace ostrel {
 class TerminationSignal : public QObject {
     Q_OBJECT
 public:
-    // Time enough for the settings to be written out and the work in hand to stop.
-    static constexpr std::chrono::seconds defaultGrace{10};
+    // Time enough for the settings to be written out and the work in hand to stop: a quit
+    // in the middle of loading a million messages takes some seconds.
+    static constexpr std::chrono::seconds defaultGrace{20};
 
     // A quit that has not ended the process `grace` after the first signal, or a second
     // signal, ends it as the signal does by default. `grace` stands in for the default in tests.
