@@ -29,7 +29,9 @@ namespace ostrel {
 //
 // What can never be settings (not a regular file, a link to nothing, a file of the size
 // limit or more, bytes no settings writer makes) is moved aside, beside the file, and the
-// settings start from their defaults. A file that cannot be read this time (no permission,
+// settings start from their defaults; what takes the file's place while the application
+// runs is moved aside the same way by the next write. A link to a file is kept: writes
+// replace the file it names. A file that cannot be read this time (no permission,
 // too many open files, no memory, an I/O error) is left where it is: the settings start
 // from their defaults and nothing is written over it in this run.
 class IniSettings final : public Settings {
