@@ -160,7 +160,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
 
     IniSettings stored(IniSettings::defaultFile());
     if (const std::optional<std::string> found = ConfigFile::notice(stored.start(), stored.file()))
-        std::cerr << "ostrel: " << *found << '\n';
+        std::cerr << "ostrel: " << stored.file().string() << " could not be read as settings. " << *found << '\n';
     const std::optional<std::string> settingsNotice = ConfigFile::noticeToShow(stored, stored.start(), stored.file());
     // Every window reads and writes the same settings; the Settings window follows writes.
     SettingsSignals settings(stored);
