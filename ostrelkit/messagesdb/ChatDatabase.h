@@ -227,7 +227,7 @@ private:
     // The connection, once the files at `path` have been found fit to give to SQLite.
     static std::shared_ptr<SqliteQueue> openQueue(const std::filesystem::path& path);
     // Accepts a connection opened again on changed files when they continue `known`, which
-    // then becomes what they hold; throws otherwise.
+    // then becomes what they hold; throws ChatDatabaseReplacedError otherwise.
     static void checkContinues(const std::filesystem::path& path, std::optional<Identity>& known,
                                SqliteConnection& reopened);
     std::shared_ptr<SqliteQueue> queue() const;

@@ -1,11 +1,9 @@
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 
-#include "ostrelkit/messagesdb/ChatDatabaseFileError.h"
 #include "ostrelkit/messagesdb/ChatDatabaseReplacedError.h"
 
 #include <sqlite3.h>
 
-#include <system_error>
 
 namespace ostrel {
 namespace {
@@ -53,12 +51,6 @@ bool ChatDatabase::Identity::continues(const Identity& before) const
 void ChatDatabase::checkContinues(const std::filesystem::path& path, std::optional<Identity>& known,
                                   SqliteConnection& reopened)
 {
-    // SQLite reads an empty file as an empty database, where the copy has only begun.
-    std::error_code error;
-    if (std::filesystem::file_size(path, error) == 0 && !error)
-        throw ChatDatabaseFileError(ChatDatabaseFileError::Reason::empty, path, path);
-    if (!known)
-        return;
     Identity now;
     try {
         SqliteQueue::Transaction transaction(reopened);
@@ -66,12 +58,14 @@ void ChatDatabase::checkContinues(const std::filesystem::path& path, std::option
         transaction.commit();
     } catch (const SqliteError& failure) {
         // A file caught halfway through a copy is tried again; one whose tables are not
-        // there any more is another database.
-        if (isRetried(failure.primaryCode()))
+        // there any more is another database, unless there was nothing to compare with.
+        if (isRetried(failure.primaryCode()) || !known)
             throw;
         throw ChatDatabaseReplacedError(path);
     }
-    if (!now.continues(*known))
+    // A database whose rows could not be read when it was opened has nothing built on
+    // them yet: the first rows read stand for it from then on.
+    if (known && !now.continues(*known))
         throw ChatDatabaseReplacedError(path);
     known = std::move(now);
 }

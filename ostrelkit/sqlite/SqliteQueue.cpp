@@ -15,6 +15,10 @@ SqliteQueue::SqliteQueue(const std::filesystem::path& path, Reopened reopened)
 void SqliteQueue::open()
 {
     const SqliteFileStamp found = SqliteFileStamp::of(path_);
+    // SQLite reads an empty file as an empty database, without a table; what is there is
+    // a copy written over the file that has only begun.
+    if (connection_ && found.database.present && found.database.size == 0)
+        throwChanged();
     auto opened = std::make_unique<SqliteConnection>(SqliteConnection::openReadOnly(path_));
     SqliteFileStamp stamp = SqliteFileStamp::of(path_, opened->handle());
     if (connection_) {
@@ -38,9 +42,14 @@ SqliteConnection& SqliteQueue::current()
 void SqliteQueue::throwIfTorn(const SqliteFileStamp& before) const
 {
     if (SqliteFileStamp::of(path_, connection_->handle()).tornSince(before))
-        throw SqliteError(SQLITE_BUSY_SNAPSHOT, "The Messages database at " + path_.string() +
-                                                    " changed while it was being read; if it is being copied, "
-                                                    "try again when the copy has finished.");
+        throwChanged();
+}
+
+void SqliteQueue::throwChanged() const
+{
+    throw SqliteError(SQLITE_BUSY_SNAPSHOT, "The Messages database at " + path_.string() +
+                                                " changed while it was being read; if it is being copied, try "
+                                                "again when the copy has finished.");
 }
 
 SqliteQueue::Transaction::Transaction(SqliteConnection& connection) : connection_(connection)

@@ -23,8 +23,9 @@ namespace ostrel {
 // Another program may change the files at the path at any time, following SQLite's rules
 // or not (a copy written over them). A connection sees the state its files had when it was
 // opened, so a read that finds them changed since opens them again first; and a read
-// during which they changed in a way that may have mixed two states fails with an SqliteError
-// of SQLITE_BUSY_SNAPSHOT that says so, which the retry rule tries again.
+// during which they changed in a way that may have mixed two states, or that finds the
+// database emptied as a copy written over it begins, fails with an SqliteError of
+// SQLITE_BUSY_SNAPSHOT that says so, which the retry rule tries again.
 class SqliteQueue {
 public:
     // Called with a connection opened again because the files changed, before any block
@@ -83,6 +84,7 @@ private:
     // Opens the files, noting what they look like.
     void open();
     void throwIfTorn(const SqliteFileStamp& before) const;
+    [[noreturn]] void throwChanged() const;
 
     std::filesystem::path path_;
     Reopened reopened_;

@@ -82,3 +82,27 @@ TEST(SqliteQueue, AReadTheFilesChangedUnderSaysSo)
         EXPECT_EQ(queue.read(countIn), c.after);
     }
 }
+
+// `cp` over a file empties it before it writes: a read in between finds no tables. It is
+// told that a copy is under way, and the read after the copy reads what was copied.
+TEST(SqliteQueue, AFileEmptiedByACopyIsACopyUnderWay)
+{
+    TempDir dir;
+    const auto db = dir / "chat.db";
+    makeQueueDatabase(db, 40, false);
+    makeQueueDatabase(dir / "other.db", 7, false);
+    SqliteQueue queue(db);
+    ASSERT_EQ(queue.read(countIn), 40);
+    std::filesystem::resize_file(db, 0);
+    try {
+        queue.read(countIn);
+        ADD_FAILURE() << "read an emptied file";
+    } catch (const SqliteError& error) {
+        EXPECT_EQ(error.extendedCode(), SQLITE_BUSY_SNAPSHOT) << error.what();
+        EXPECT_EQ(std::string(error.what()), "The Messages database at " + db.string() +
+                                                 " changed while it was being read; if it is being copied, try "
+                                                 "again when the copy has finished.");
+    }
+    test::writeFile(db, test::readFile(dir / "other.db"));
+    EXPECT_EQ(queue.read(countIn), 7);
+}
