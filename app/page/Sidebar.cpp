@@ -252,17 +252,24 @@ void Sidebar::followBanner()
         following_ = false;
     }
     if (!shown) {
-        banner_ = nullptr;
+        if (banner_ != nullptr) {
+            // Gone at once for the eye and for screen readers; deleted once the event that took
+            // it away (its own Dismiss, say) is done with it.
+            banner_->hide();
+            banner_->deleteLater();
+            banner_ = nullptr;
+        }
         return;
     }
-    // A reset of the rows drops the card's widget with them: give the row a new one.
-    if (list_->indexWidget(rows_->index(0)) == nullptr) {
-        banner_ = new SparseBanner(model_, guideURL());
-        list_->setIndexWidget(rows_->index(0), banner_);
+    // The card lies over the first row as a child of the list's viewport: it scrolls with the
+    // rows and lives through every rebuild of them, so that a screen reader holding it, or its
+    // Dismiss, keeps it while the user searches.
+    if (banner_ == nullptr) {
+        banner_ = new SparseBanner(model_, guideURL(), list_->viewport());
+        banner_->show();
     }
     // Screen readers meet the card beside the list, as a group named by its title.
-    if (banner_ != nullptr)
-        banner_->setAccessibleName(QString::fromStdString(SparseBannerText::title(completeness)));
+    banner_->setAccessibleName(QString::fromStdString(SparseBannerText::title(completeness)));
     layoutBanner();
 }
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,9 @@ TEST_F(ConversationListViewTest, ARowAReaderHoldsStaysWithItsConversationThrough
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sidebar.list());
     const int all = list->childCount();
     ASSERT_GT(all, 4);
+    const QPointer<SparseBanner> card = sidebar.banner();
+    ASSERT_FALSE(card.isNull());
+    const QAccessible::Id cardId = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(card));
 
     // A reader has met every row; then the user types, and clears the field again.
     struct Step {
@@ -165,6 +169,12 @@ TEST_F(ConversationListViewTest, ARowAReaderHoldsStaysWithItsConversationThrough
         home.advance(milliseconds(180), milliseconds(180));
         ASSERT_EQ(list->childCount() < all, step.narrower);
         expectRowsAsListed(sidebar, list);
+        // The card the reader may be on stays through the rebuild, on screen over the first row.
+        ASSERT_FALSE(card.isNull()) << "the card was rebuilt with the rows";
+        EXPECT_EQ(sidebar.banner(), card.data());
+        EXPECT_EQ(QAccessible::accessibleInterface(cardId), QAccessible::queryAccessibleInterface(card));
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_TRUE(card->geometry().intersects(sidebar.list()->visualRect(sidebar.rows()->index(0))));
 
         // A held row whose conversation is still listed is still there, answering for it where
         // the list has it now; one whose conversation left is gone, its going told while it
