@@ -105,6 +105,14 @@ def _reader_names(listed):
         return None
 
 
+def _reader_selected(node):
+    """Whether a row reads as selected (False for one gone while read)."""
+    try:
+        return node.getState().contains(pyatspi.STATE_SELECTED)
+    except Exception:  # noqa: BLE001  (gone while read)
+        return False
+
+
 def _reader_click(node):
     """A real click in the middle of a node, as a user picks a row."""
     extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -142,7 +150,7 @@ def _reader_rounds(app, listed, wid, field, whole):
             if rows:
                 row = rows[(round_ * 3) % len(rows)]
                 _reader_click(row)
-                if wait_until(lambda: row.getState().contains(pyatspi.STATE_SELECTED), 60):
+                if wait_until(lambda: _reader_selected(row), 60):
                     picked += 1
             # Clearing the field brings the whole list back at once.
             field.queryComponent().grabFocus()
