@@ -17,6 +17,15 @@ READER_WORDS = ("Game", "Anna", "Ben")
 READER_ROUNDS = 4
 
 
+def _reader_holds(listed, at, name):
+    """Whether the list's child at `at` reads as `name` (True for a list that shrank meanwhile)."""
+    try:
+        other = listed.getChildAtIndex(at)
+        return other is None or other.name == name
+    except Exception:  # noqa: BLE001  (changed again while read)
+        return True
+
+
 def _reader_walk(out, stop_file):
     """Walks the list's children over and over until `stop_file` exists. Each walk reads the
     count, then each child's role, name, state and index in its parent, and asks one child past
@@ -68,8 +77,10 @@ def _reader_walk(out, stop_file):
                     fault(f"child {i} of {count} is a {child.getRoleName()} ({name!r})")
                 elif not (name or "").strip() and state.contains(pyatspi.STATE_FOCUSABLE):
                     fault(f"child {i} of {count} has no name")
-                elif at not in (i, -1) and listed.childCount == count:
-                    fault(f"child {i} of {count} ({name!r}) says it is child {at}")
+                elif at not in (i, -1) and not _reader_holds(listed, at, name):
+                    # A row that says it moved must be where it says (the list changed since the
+                    # count was read); anything else is an answer that fits no list.
+                    fault(f"child {i} of {count} ({name!r}) says it is child {at}, which is another row")
             try:
                 listed.getChildAtIndex(count + 5)
             except Exception:  # noqa: BLE001  (an error for a row that is not there is an answer)
