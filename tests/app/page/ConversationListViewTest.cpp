@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,15 @@ TEST_F(ConversationListViewTest, TheListCountsItsConversationsAndTheCardIsTheSid
     for (int i = 0; i < side->childCount(); ++i)
         EXPECT_EQ(side->indexOfChild(side->child(i)), i) << "the sidebar's child " << i;
     EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
+
+    // The card scrolls with the rows it lies over.
+    QListView* view = sidebar.list();
+    const QRect over = view->visualRect(sidebar.rows()->index(0)).adjusted(8, 6, -8, -6);
+    EXPECT_EQ(sidebar.banner()->geometry(), over);
+    view->verticalScrollBar()->setValue(40);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->verticalScrollBar()->value(), 40) << "the list should be long enough to scroll";
+    EXPECT_EQ(sidebar.banner()->geometry(), over.translated(0, -40));
 
     // Gone with the card: the list is unchanged, the sidebar has one child less.
     const int before = side->childCount();
