@@ -17,11 +17,12 @@ READER_WORDS = ("Game", "Anna", "Ben")
 READER_ROUNDS = 4
 
 
-def _reader_holds(listed, at, name):
-    """Whether the list's child at `at` reads as `name` (True for a list that shrank meanwhile)."""
+def _reader_holds(listed, at, child):
+    """Whether the list's child at `at` is `child` itself (True for a list that shrank meanwhile).
+    A row stands for its conversation, so its label may differ from one result to the next."""
     try:
         other = listed.getChildAtIndex(at)
-        return other is None or other.name == name
+        return other is None or other == child
     except Exception:  # noqa: BLE001  (changed again while read)
         return True
 
@@ -77,7 +78,7 @@ def _reader_walk(out, stop_file):
                     fault(f"child {i} of {count} is a {child.getRoleName()} ({name!r})")
                 elif not (name or "").strip() and state.contains(pyatspi.STATE_FOCUSABLE):
                     fault(f"child {i} of {count} has no name")
-                elif at not in (i, -1) and not _reader_holds(listed, at, name):
+                elif at not in (i, -1) and not _reader_holds(listed, at, child):
                     # A row that says it moved must be where it says (the list changed since the
                     # count was read); anything else is an answer that fits no list.
                     fault(f"child {i} of {count} ({name!r}) says it is child {at}, which is another row")
