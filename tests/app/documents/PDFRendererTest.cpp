@@ -300,8 +300,7 @@ TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
 // breaks into lines where a row of as many single faces does.
 TEST(PDFRenderer, EmojiSequencesTakeTheWidthOfOnePicture)
 {
-    if (!QFontDatabase::families().contains("Noto Color Emoji"))
-        GTEST_SKIP() << "no colour emoji font";
+    OSTREL_SKIP_WITHOUT(QFontDatabase::families().contains("Noto Color Emoji"), "Noto Color Emoji");
     const auto lineStarts = [](const QString& emoji) {
         QString row;
         for (int n = 0; n < 90; ++n)

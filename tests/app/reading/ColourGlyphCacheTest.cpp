@@ -433,8 +433,7 @@ Placed layOutMessage(TranscriptMode mode, const U16String& body, const QString& 
 // whether Qt lays it out alone or the view stands an ordinary character in for it.
 TEST(ColourGlyphCache, EveryEmojiIsOneColourPicture)
 {
-    if (!hasColourEmoji())
-        GTEST_SKIP() << "no colour bitmap emoji font";
+    OSTREL_SKIP_WITHOUT(hasColourEmoji(), "a colour bitmap emoji font");
     ColourGlyphCache cache;
     for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
         for (const char16_t* emoji : sentEmoji) {
@@ -469,8 +468,7 @@ TEST(ColourGlyphCache, EveryEmojiIsOneColourPicture)
 // is exactly as tall as a line of text alone.
 TEST(ColourGlyphCache, EmojiAreDrawnAtTheSizeOfTheTextAroundThem)
 {
-    if (!hasColourEmoji())
-        GTEST_SKIP() << "no colour bitmap emoji font";
+    OSTREL_SKIP_WITHOUT(hasColourEmoji(), "a colour bitmap emoji font");
     const QString grin = QString::fromUtf16(u"\U0001F600");
     struct Case {
         const char* name;
