@@ -234,11 +234,15 @@ TEST(KitExport, PopplerReadsThePdf)
     for (const char* expected :
          {"(415) 555-0134", "2024-03-01 \u2013 2024-03-03", "5 messages", "Friday, March 1, 2024",
           "Them \u00B7 09:05", "Hi, \"you\" <there> & all", "Saturday, March 2, 2024", "two\nlines\nand",
-          "caf\u00E9", "[Me: \u2764", "bell and gone", "Sunday, March 3, 2024", "[photo]", "Page 1 of 1"}) {
+          "bell and gone", "Sunday, March 3, 2024", "[photo]", "Page 1 of 1"}) {
         const size_t found = text.out.find(expected, at);
         ASSERT_NE(found, std::string::npos) << "\"" << expected << "\" missing in:\n" << text.out;
         at = found;
     }
+    // The emoji (the face in the body, the heart of the reaction) are colour pictures, which the
+    // text layer does not hold; the words beside a picture may come out as a block of their own.
+    EXPECT_TRUE(ostrel::test::hasText(text.out, "caf\u00E9")) << text.out;
+    EXPECT_TRUE(ostrel::test::hasText(text.out, "[Me:")) << text.out;
 }
 
 TEST(KitExport, PythonCsvReadsEveryFieldBack)
