@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace ostrel::ColourEmoji {
 
@@ -140,6 +142,8 @@ inline QList<QTextLayout::FormatRange> withColourEmoji(const QString& text,
         ranges.append({0, static_cast<int>(text.size()), all});
     }
     QList<QTextLayout::FormatRange> out;
+    // Most emoji of a text stand in text of one font: its emoji font is looked up once.
+    std::optional<std::pair<QFont, QFont>> lastFonts;
     auto next = emoji.begin();
     for (const QTextLayout::FormatRange& range : ranges) {
         const int end = range.start + range.length;
@@ -150,7 +154,9 @@ inline QList<QTextLayout::FormatRange> withColourEmoji(const QString& text,
             if (from < range.start || to > end)
                 continue;
             const QFont textFont = range.format.font();
-            const QFont emojiFont = fontBeside(textFont);
+            if (!lastFonts || !(lastFonts->first == textFont))
+                lastFonts.emplace(textFont, fontBeside(textFont));
+            const QFont& emojiFont = lastFonts->second;
             if (!drawsWhole(emojiFont, QStringView(text).mid(from, to - from)))
                 continue;
             if (from > at)
