@@ -76,6 +76,18 @@ bool hasLetterOrDigit(U16View text)
     return false;
 }
 
+// The redacted mark whose shown text holds the whole selection: a selection of a redacted
+// chip, which has nothing left to redact and whose redaction can only be put back.
+std::optional<Transcript::RedactedMark> markHolding(const Transcript::RenderResult* render, TextRange selection)
+{
+    if (render == nullptr || selection.length <= 0)
+        return std::nullopt;
+    for (const Transcript::RedactedMark& mark : render->redactedMarks())
+        if (mark.outputRange.location <= selection.location && selection.location + selection.length <= mark.outputRange.end())
+            return mark;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> AppModel::redactionNotice(int64_t moved, int64_t wholeMessage)
@@ -322,14 +334,19 @@ void AppModel::updateSelection(TextRange range, std::shared_ptr<const ColoredTra
 {
     setSelectionOutputRange(range.length > 0 ? std::optional(range) : std::nullopt);
     setSelectionSource(std::move(shownIn));
+    if (armedUnredact_) {
+        const int64_t start = armedUnredact_->outputRange.location;
+        const int64_t end = armedUnredact_->outputRange.end();
+        const bool stays = range.length > 0 ? range.location < end && start < range.location + range.length
+                                            : start <= range.location && range.location <= end;
+        if (!stays)
+            setArmedUnredact(std::nullopt);
+    }
+    // Selecting a redacted chip arms it as a click on it does: from the keyboard or a screen
+    // reader too, its Unredact button shows and its key puts it back.
     if (!armedUnredact_)
-        return;
-    const int64_t start = armedUnredact_->outputRange.location;
-    const int64_t end = armedUnredact_->outputRange.end();
-    const bool stays = range.length > 0 ? range.location < end && start < range.location + range.length
-                                        : start <= range.location && range.location <= end;
-    if (!stays)
-        setArmedUnredact(std::nullopt);
+        if (std::optional<Transcript::RedactedMark> held = markHolding(renderForScreen(selectionSource_.get()), range))
+            setArmedUnredact(std::move(held));
 }
 
 void AppModel::armUnredact(const Redaction& redaction)
@@ -362,7 +379,7 @@ std::optional<std::string> AppModel::redactButtonTitle() const
     if (!selectionOutputRange_ || selectionOutputRange_->length <= 0)
         return std::nullopt;
     const Transcript::RenderResult* render = renderForScreen(selectionSource_.get());
-    if (render == nullptr)
+    if (render == nullptr || markHolding(render, *selectionOutputRange_))
         return std::nullopt;
     const std::vector<Redaction> found = render->redactions(outputRange(*selectionOutputRange_));
     if (found.empty())
@@ -374,7 +391,8 @@ std::optional<std::string> AppModel::redactButtonTitle() const
 
 std::optional<std::string> AppModel::redactUnavailableNote() const
 {
-    if (!selectionOutputRange_ || redactButtonTitle())
+    if (!selectionOutputRange_ || redactButtonTitle() ||
+        markHolding(renderForScreen(selectionSource_.get()), *selectionOutputRange_))
         return std::nullopt;
     // The text the model knows is that of its own transcript: the payload as shown, prompt
     // included. A selection in another transcript gets no note.

@@ -33,7 +33,7 @@ void TranscriptTextView::selectionMoved()
     tellReaders();
     if (!callbacks_.selectionChanged || !text_)
         return;
-    callbacks_.selectionChanged(text_->outputRange(selection()).value_or(UnitRange{0, 0}));
+    callbacks_.selectionChanged(text_->selectedOutput(selection()).value_or(UnitRange{0, 0}));
 }
 
 void TranscriptTextView::tellReaders()

@@ -34,6 +34,24 @@ std::optional<UnitRange> SegmentMap::map(UnitRange range, const std::vector<int6
     return UnitRange{*start, std::max<int64_t>(0, mappedEnd - *start)};
 }
 
+std::optional<UnitRange> SegmentMap::selectedOutput(UnitRange doc) const
+{
+    const std::optional<UnitRange> copied = outputRange(doc);
+    if (doc.length <= 0 || (copied && copied->length > 0) || docStarts.empty())
+        return copied;
+    // Nothing copied is selected: the selection lies in the made-up text between segment i
+    // and the next one (before the first when i is -1).
+    const auto next = std::upper_bound(docStarts.begin(), docStarts.end(), doc.location);
+    const auto i = static_cast<int64_t>(next - docStarts.begin()) - 1;
+    if (next == docStarts.end() || doc.location + doc.length > *next)
+        return copied;
+    const int64_t from = i < 0 ? 0 : outStarts[static_cast<size_t>(i)] + lengths[static_cast<size_t>(i)];
+    const int64_t to = outStarts[static_cast<size_t>(i + 1)];
+    if (to <= from)
+        return copied;
+    return UnitRange{from, to - from};
+}
+
 ReadingDocument::ReadingDocument(StyledText attributed, std::shared_ptr<const ColoredTranscript> source, SegmentMap map)
     : attributed_(std::move(attributed)), source_(std::move(source)), map_(std::move(map))
 {

@@ -26,6 +26,10 @@ struct SegmentMap {
     // copied unit, an end in made-up text back to the end of the copied text before it.
     std::optional<UnitRange> docRange(UnitRange output) const { return map(output, outStarts, docStarts); }
     std::optional<UnitRange> outputRange(UnitRange doc) const { return map(doc, docStarts, outStarts); }
+    // A page range as a selection: made-up text alone (a title, a name, a time, a day
+    // heading) stands for the payload between the copied text around it, which holds what
+    // it was made from; anything else as outputRange.
+    std::optional<UnitRange> selectedOutput(UnitRange doc) const;
 
     bool operator==(const SegmentMap&) const = default;
 
@@ -47,6 +51,7 @@ public:
     std::shared_ptr<const ColoredTranscript> source() const override { return source_; }
     std::optional<UnitRange> docRange(UnitRange output) const override { return map_.docRange(output); }
     std::optional<UnitRange> outputRange(UnitRange doc) const override { return map_.outputRange(doc); }
+    std::optional<UnitRange> selectedOutput(UnitRange doc) const override { return map_.selectedOutput(doc); }
     std::optional<U16String> outputText(UnitRange doc) const override;
 
 private:

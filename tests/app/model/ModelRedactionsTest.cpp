@@ -404,6 +404,42 @@ TEST_F(ModelRedactionsTest, ArmedMarkStaysWhileTheSelectionTouchesIt)
     EXPECT_EQ(undo.undoText(), "Unredact");
 }
 
+TEST_F(ModelRedactionsTest, SelectingARedactedChipArmsItForUnredact)
+{
+    const Redaction redaction{guid(0), IntRange{1, 4}};
+    RedactionSet set;
+    set.add(redaction);
+    model->commitRedactions(set, "Redact");
+    const Transcript::RedactedMark shown{{spans[0].location + 1, 10}, redaction};
+    showRendering({shown});
+    const int64_t a = shown.outputRange.location;
+    const int64_t end = shown.outputRange.end();
+    const struct {
+        const char* what;
+        TextRange selection;
+        bool armed;
+    } cases[] = {
+        {"the whole chip", range(a, end), true},
+        {"inside the chip", range(a + 2, end - 2), true},
+        {"a caret inside the chip", range(a + 2, a + 2), false},
+        {"the chip and the text after it", range(a, end + 2), false},
+        {"the text before the chip and the chip", range(a - 1, end), false},
+    };
+    for (const auto& c : cases) {
+        model->setArmedUnredact(std::nullopt);
+        model->updateSelection(c.selection);
+        EXPECT_EQ(model->armedUnredact().has_value(), c.armed) << c.what;
+        if (c.armed) {
+            EXPECT_EQ(model->armedUnredact()->redaction, redaction) << c.what;
+            EXPECT_FALSE(model->redactButtonTitle()) << c.what << ": nothing there is left to redact";
+            EXPECT_FALSE(model->redactUnavailableNote()) << c.what;
+        }
+    }
+    model->updateSelection(range(a, end));
+    model->unredactArmed();
+    EXPECT_EQ(model->redactions(), RedactionSet()) << "the selected chip's redaction is put back";
+}
+
 TEST_F(ModelRedactionsTest, ReviewSelectsTheFirstFlaggedItemElseAFlaggedPrompt)
 {
     showRendering({}, {Transcript::HighlightMark{{spans[1].location, 3}, SecretCategory::password}});

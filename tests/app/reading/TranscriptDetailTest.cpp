@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QTest>
+#include <QTextLayout>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolButton>
@@ -661,6 +663,69 @@ TEST_F(TranscriptDetailTest, ACopyOfAnotherConversationLeavesTheReaderAtTheirPla
     ASSERT_TRUE(settledOn(other->id));
     ASSERT_TRUE(settledOn(mainID));
     EXPECT_EQ(detail->transcriptView()->surface()->verticalScrollBar()->value(), 0);
+}
+
+// On either page a redacted mark, clicked or selected, shows the Unredact button, and the
+// text the page makes up around the messages (a title, a name) shows the note that only
+// message text can be redacted.
+TEST_F(TranscriptDetailTest, ARedactedMarkOffersUnredactAndMadeUpTextTheNoteOnEitherPage)
+{
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(rawValue(mode));
+        const auto detail = page(mode);
+        open();
+        ASSERT_TRUE(model->renderedResult() && !model->renderedResult()->spans().empty());
+        const auto body = model->renderedResult()->spans().front().outputBody;
+        ASSERT_GE(body.length, 3);
+        model->redact({body.location, 3}, model->coloredTranscript());
+        auto onScreen = [&] {
+            home.settle();
+            TranscriptView* view = detail->transcriptView();
+            if (view == nullptr || view->surface()->isIndexing() || view->surface()->text() == nullptr)
+                return false;
+            return view->surface()->text()->source() == model->coloredTranscript();
+        };
+        ASSERT_TRUE(test::processEventsUntil(onScreen));
+        ASSERT_FALSE(model->renderedResult()->redactedMarks().empty());
+        const auto mark = model->renderedResult()->redactedMarks().front().outputRange;
+        TranscriptTextView* surface = detail->transcriptView()->surface();
+        const std::optional<UnitRange> shown = surface->text()->docRange({mark.location, mark.length});
+        ASSERT_TRUE(shown && shown->length > 0);
+        auto control = [&] {
+            QApplication::processEvents();
+            return detail->transcriptView()->shownControl();
+        };
+
+        surface->setSelection(*shown);
+        EXPECT_EQ(control(), FloatingControl::unredact) << "the selected mark";
+
+        // The page's first line: the title on the reading page, the header on the raw one.
+        const QString first = surface->shownText({0, surface->text()->styled().length()}).section(QLatin1Char('\n'), 0, 0);
+        ASSERT_FALSE(first.isEmpty());
+        surface->setSelection({0, first.size()});
+        EXPECT_EQ(control(), FloatingControl::note) << "the first line, " << first.toStdString();
+        surface->setSelection({0, 0});
+
+        // Where the mark's second character stands on screen, clicked as a user clicks it.
+        std::optional<QPointF> point;
+        const int64_t at = shown->location + 1;
+        surface->setScrollTarget(UnitRange{mark.location, mark.length});
+        QApplication::processEvents();
+        surface->setSelection({0, 0});
+        surface->eachShownParagraph(0, surface->viewport()->height(),
+                                    [&](UnitRange range, const QTextLayout& layout, QPointF origin) {
+                                        if (at < range.location || at >= range.end())
+                                            return true;
+                                        const int offset = static_cast<int>(at - range.location);
+                                        const QTextLine line = layout.lineForTextPosition(offset);
+                                        point = origin + QPointF(line.cursorToX(offset) + 2, line.y() + line.height() / 2);
+                                        return false;
+                                    });
+        ASSERT_TRUE(point) << "the mark is on screen";
+        QTest::mouseClick(surface->viewport(), Qt::LeftButton, {}, point->toPoint());
+        EXPECT_EQ(control(), FloatingControl::unredact) << "the clicked mark";
+        EXPECT_TRUE(model->armedUnredact());
+    }
 }
 
 }  // namespace

@@ -68,6 +68,33 @@ TEST(ReadingDocument, MapsBetweenPageAndTranscript)
     EXPECT_EQ(toUtf8(*doc->outputText({there, 10})), "there");
 }
 
+TEST(ReadingDocument, ASelectionOfMadeUpTextStandsForTheTranscriptLinesItWasMadeFrom)
+{
+    const std::string payload = transcript + "\nBe brief";
+    const auto doc = page(test::colored(payload), unitsOf(transcript) - 1);
+    const std::string text = shown(*doc);
+    const int64_t hello = offsetOf(transcript, "hello");
+    const int64_t fine = offsetOf(transcript, "fine");
+    const int64_t afterHello = hello + 11;  // "hello there"
+    const struct {
+        const char* what;
+        UnitRange selected;
+        std::optional<UnitRange> output;
+    } cases[] = {
+        {"the title", {0, 7}, UnitRange{0, hello}},
+        {"the day heading", {offsetOf(text, "SATURDAY"), 8}, UnitRange{0, hello}},
+        {"a speaker name", {offsetOf(text, "Me\n"), 2}, UnitRange{afterHello, fine - afterHello}},
+        {"a time", {offsetOf(text, "9:42"), 4}, UnitRange{afterHello, fine - afterHello}},
+        {"a body as ever", {offsetOf(text, "hello"), 5}, UnitRange{hello, 5}},
+        {"a name and the body after it", {offsetOf(text, "Me\n"), 10}, doc->outputRange({offsetOf(text, "Me\n"), 10})},
+        {"a caret in a name as ever", {offsetOf(text, "Me\n"), 0}, UnitRange{fine, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(doc->selectedOutput(c.selected), c.output) << c.what;
+    // Copying made-up text alone still copies nothing of the transcript.
+    EXPECT_EQ(doc->outputRange({0, 7}), std::nullopt);
+}
+
 TEST(ReadingDocument, ChipsCarryTranscriptLinksAndStayOnOneLineUpTo48Units)
 {
     const std::string short48 = "a-b " + std::string(44, 'x');

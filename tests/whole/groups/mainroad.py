@@ -1,9 +1,12 @@
 """The main road in the running application: new messages noticed by a window that has had
 the focus since launch, Review in the sensitive-data warning showing the inspector that
 the View menu then names, and Quit ending the application on the first start after an update,
-while What's New is up, and Edit ▸ Undo naming the new prompt while its field has the keyboard."""
+while What's New is up, Edit ▸ Undo naming the new prompt while its field has the keyboard, and
+the reading view's redacted chip offering Unredact and its made-up text the note that only
+message text can be redacted."""
 
 import json as _json
+import re
 import sqlite3 as _sqlite3
 
 
@@ -200,5 +203,108 @@ def check_undo_names_the_new_prompt():
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
+def _mainroad_reading(frame):
+    return find_matching(frame, lambda n: n.name == "Transcript, reading view" and is_showing(n), limit=24)
+
+
+def _mainroad_text(node):
+    try:
+        text = node.queryText()
+        return text.getText(0, min(text.characterCount, 400000))
+    except Exception:  # gone while read
+        return ""
+
+
+def _mainroad_control(frame, test):
+    """A control floating over the transcript (Unredact, the note), or None."""
+    return find_matching(frame, lambda n: is_showing(n) and test(n), limit=24)
+
+
+def _mainroad_units(text, index):
+    """The UTF-16 offset of a code-point index of `text`."""
+    return len(text[:index].encode("utf-16-le")) // 2
+
+
+def window_bottom(wid):
+    """Where the text over the page's action bar ends, in the run's screen coordinates."""
+    info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
+    top = re.search(r"Absolute upper-left Y: +(-?\d+)", info)
+    height = re.search(r"Height: (\d+)", info)
+    return int(top.group(1)) + int(height.group(1)) - 100 if top and height else 0
+
+
+def check_unredact_in_the_reading_view():
+    env = _mainroad_flagged_home()
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "mainroad: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        reading = wait_until(lambda: _mainroad_reading(frame), 60, 0.25)
+        if not check(reading is not None, "mainroad: the reading view is on screen"):
+            return
+        shown = wait_until(lambda: (lambda t: t if "Blue42skyline" in t else None)(_mainroad_text(reading)), 60, 0.25)
+        if not check(shown is not None, "mainroad: the reading view shows the password"):
+            return
+        # The bridge counts in UTF-16 units: the emoji before the password count twice.
+        at = _mainroad_units(shown, shown.find("Blue42skyline"))
+        reading.queryText().setSelection(0, at, at + len("Blue42skyline"))
+        press_keys(wid, "ctrl+BackSpace")
+        after = wait_until(lambda: (lambda t: t if t and "Blue42skyline" not in t else None)(_mainroad_text(reading)),
+                           60, 0.25)
+        if not check(after is not None, "mainroad: Redact Selection takes the password out"):
+            return
+        chip = after.find("the wifi password: ") + len("the wifi password: ")
+        check(after[chip:].startswith("[redacted]"), f"mainroad: the chip reads [redacted] ({after[chip:chip + 12]!r})")
+        at = _mainroad_units(after, chip)
+
+        def unredact_button():
+            return _mainroad_control(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Unredact")
+
+        def note():
+            return _mainroad_control(frame, lambda n: (n.name or "").startswith("Only message text can be redacted."))
+
+        # Selected from the keyboard's or a screen reader's side, the chip offers Unredact too.
+        reading.queryText().setSelection(0, at, at + len("[redacted]"))
+        check(wait_until(unredact_button, 60, 0.25) is not None,
+              "mainroad: selecting the redacted chip shows Unredact")
+        reading.queryText().setSelection(0, 0, 0)
+        check(wait_until(lambda: unredact_button() is None, 60, 0.25), "mainroad: a caret elsewhere puts Unredact away")
+
+        # Made-up text of the page: the title, a speaker's name, a day heading.
+        lines = after.split("\n")
+        starts = [sum(len(line) + 1 for line in lines[:i]) for i in range(len(lines))]
+        day = next((i for i, line in enumerate(lines) if re.match(r"^[A-Z]+DAY, [A-Z]+ \d", line)), None)
+        name = next((i for i in range(len(lines) - 1) if lines[i] and "\t" not in lines[i] and i > 1
+                     and re.match(r"^\d+:\d\d\t", lines[i + 1])), None)
+        for what, index in (("the title", 0), ("a speaker's name", name), ("a day heading", day)):
+            if not check(index is not None and lines[index], f"mainroad: the reading page shows {what}"):
+                continue
+            begin = _mainroad_units(after, starts[index])
+            reading.queryText().setSelection(0, begin, begin + len(lines[index].encode("utf-16-le")) // 2)
+            check(wait_until(note, 60, 0.25) is not None,
+                  f"mainroad: selecting {what} ({lines[index]!r}) shows the note that only message text can be redacted")
+            reading.queryText().setSelection(0, 0, 0)
+            wait_until(lambda: note() is None, 60, 0.25)
+
+        # And a click on the chip.
+        jump = _mainroad_showing(frame, lambda n: n.name == "Jump to latest messages" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON, 5)
+        if jump is not None:
+            jump.queryAction().doAction(0)
+        text = reading.queryText()
+        box = wait_until(lambda: (lambda b: b if 0 < b[1] and b[1] + b[3] < window_bottom(wid) else None)(
+            text.getCharacterExtents(at + 2, pyatspi.DESKTOP_COORDS)), 60, 0.25)
+        if not check(box is not None, "mainroad: the redacted chip comes on screen"):
+            return
+        subprocess.run(["xdotool", "mousemove", "--sync", str(box[0] + max(1, box[2] // 2)), str(box[1] + box[3] // 2),
+                        "click", "1"], check=True)
+        check(wait_until(unredact_button, 60, 0.25) is not None, "mainroad: a click on the redacted chip shows Unredact")
+    finally:
+        status = stop(app)
+        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
+
+
 GROUPS = {"mainroad-poll": check_new_messages_after_launch, "mainroad-review": check_review_opens_the_inspector,
-          "mainroad-quit": check_quit_under_whats_new, "mainroad-undo": check_undo_names_the_new_prompt}
+          "mainroad-quit": check_quit_under_whats_new, "mainroad-undo": check_undo_names_the_new_prompt,
+          "mainroad-unredact": check_unredact_in_the_reading_view}
