@@ -111,6 +111,9 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     placeholder_->setWordWrap(true);
     placeholder_->setFont(ostrel::font(FontRole::headline));
     placeholder_->hide();
+    // The words cover the list whatever sized it last: the sidebar's own resize comes
+    // before its list is laid out when the sidebar was sized while hidden.
+    list_->viewport()->installEventFilter(this);
 
     layout->addWidget(new Divider(this));
     layout->addWidget(footer_);
@@ -306,6 +309,9 @@ void Sidebar::updatePlaceholder()
 
 bool Sidebar::eventFilter(QObject* watched, QEvent* event)
 {
+    // The type first: the list is gone by the time its viewport's last events arrive.
+    if (event->type() == QEvent::Resize && watched == list_->viewport() && !placeholder_->isHidden())
+        placeholder_->setGeometry(list_->viewport()->rect().adjusted(16, 0, -16, 0));
     if (watched == search_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !search_->text().isEmpty()) {

@@ -433,3 +433,31 @@ TEST_F(PageWindowTest, TheSparseHistoryCardIsInsetFromTheListsEdgesAtEveryLayout
     QCoreApplication::processEvents();
     inset("after a resize");
 }
+
+// A search without hits says so across the whole list: when the sidebar was sized while
+// hidden, and whenever the list's viewport changes size without the sidebar (its scroll bar
+// coming or going).
+TEST_F(PageWindowTest, NoResultsFillsTheListWhateverSizedItLast)
+{
+    Sidebar sidebar(*model);
+    home.advance(milliseconds(0));
+    sidebar.searchField()->setText(QStringLiteral("zzqxv"));
+    home.advance(milliseconds(200), milliseconds(200));
+    ASSERT_TRUE(sidebar.rows()->hits().empty());
+    sidebar.resize(300, 600);
+    sidebar.show();
+    QCoreApplication::processEvents();
+    auto* words = sidebar.findChild<QLabel*>(QStringLiteral("noResults"));
+    ASSERT_NE(words, nullptr);
+    ASSERT_TRUE(words->isVisible());
+    const auto fills = [&](const char* when) {
+        const QRect list = sidebar.list()->viewport()->rect();
+        EXPECT_EQ(words->geometry(), list.adjusted(16, 0, -16, 0))
+            << when << ": placed at " << words->x() << "," << words->y() << " " << words->width() << "x"
+            << words->height() << " in " << list.width() << "x" << list.height();
+    };
+    fills("first shown");
+    sidebar.list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QCoreApplication::processEvents();
+    fills("with a scroll bar");
+}
