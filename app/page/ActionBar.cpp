@@ -6,7 +6,7 @@
 #include "app/page/DownloadConfirmation.h"
 #include "app/page/ExportMenu.h"
 #include "app/page/PageShortcuts.h"
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/page/PromptMenu.h"
 #include "app/page/TopicField.h"
 #include "app/paper/DistillAnchor.h"
@@ -38,7 +38,7 @@ QPixmap symbolPixmap(const QString& name, const QColor& color, qreal ratio)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    PageSymbols::paint(painter, QRectF(0, 0, symbolSide, symbolSide), name, color);
+    Symbols::paint(painter, QRectF(0, 0, symbolSide, symbolSide), name, color);
     return pixmap;
 }
 

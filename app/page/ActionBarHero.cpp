@@ -1,6 +1,6 @@
 #include "app/page/ActionBarHero.h"
 
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/style/CapsuleMetrics.h"
 #include "app/style/Color.h"
 #include "app/style/HeroButton.h"
@@ -61,7 +61,7 @@ void ActionBarHero::paintEvent(QPaintEvent*)
     const QFont font = labelFont();
     const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
     const double left = capsule.center().x() - (textWidth + accessoryWidth()) / 2;
-    PageSymbols::paint(painter, QRectF(left, capsule.center().y() - symbolSize / 2.0, symbolSize, symbolSize), symbol_,
+    Symbols::paint(painter, QRectF(left, capsule.center().y() - symbolSize / 2.0, symbolSize, symbolSize), symbol_,
                        white);
     painter.setFont(font);
     painter.setPen(white);

@@ -1,9 +1,8 @@
 #include "app/page/ActionBarMenuButton.h"
 
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/style/CapsuleMetrics.h"
 #include "app/style/Color.h"
-#include "app/style/Symbols.h"
 
 #include <QFontMetricsF>
 #include <QMenu>
@@ -88,7 +87,7 @@ void ActionBarMenuButton::paintLabel(QPainter& painter, const QRectF& capsule, c
     if (symbol_ == QLatin1String("saved"))
         Symbols::paint(painter, symbolRect, QStringLiteral("checkmark"), Color::success().resolved(this));
     else
-        PageSymbols::paint(painter, symbolRect, symbol_, color);
+        Symbols::paint(painter, symbolRect, symbol_, color);
     left += menuSymbolSize;
     if (!text().isEmpty()) {
         left += menuGap;

@@ -2,12 +2,11 @@
 
 #include "app/page/CompactWords.h"
 #include "app/page/PageChrome.h"
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/style/ProviderMark.h"
-#include "app/style/Symbols.h"
 
 #include "app/model/AppModel.h"
 
@@ -91,7 +90,7 @@ void CompactLine::paintEvent(QPaintEvent*)
     x += 8;
     text(separator, secondary);
     x += 8;
-    PageSymbols::paint(painter, QRectF(x, glyphTop, 12, 12), QString::fromStdString(verdict.symbol),
+    Symbols::paint(painter, QRectF(x, glyphTop, 12, 12), QString::fromStdString(verdict.symbol),
                        DynamicColor(verdict.color).resolved(this));
     x += 12 + 4;
     text(QString::fromStdString(verdict.word), primary);
@@ -100,11 +99,11 @@ void CompactLine::paintEvent(QPaintEvent*)
         text(separator, secondary);
         x += 8;
         const QColor over = Color::meterOver().resolved(this);
-        PageSymbols::paint(painter, QRectF(x, glyphTop, 12, 12), QStringLiteral("exclamationmark.shield.fill"), over);
+        Symbols::paint(painter, QRectF(x, glyphTop, 12, 12), QStringLiteral("exclamationmark.shield.fill"), over);
         x += 12 + 4;
         text(QString::fromStdString(CompactWords::foundCount(flagged)), over);
     }
-    PageSymbols::paint(painter, QRectF(right - 10, (height() - 10) / 2.0, 10, 10), QStringLiteral("chevron.down"), secondary);
+    Symbols::paint(painter, QRectF(right - 10, (height() - 10) / 2.0, 10, 10), QStringLiteral("chevron.down"), secondary);
     if (hasFocus()) {
         painter.setPen(QPen(Color::brandAccent().opacity(0.6).resolved(this), 1.5));
         painter.setBrush(Qt::NoBrush);

@@ -1,7 +1,7 @@
 #include "app/page/DownloadConfirmation.h"
 
 #include "app/page/DownloadConfirmationText.h"
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
@@ -90,7 +90,7 @@ DownloadConfirmation::DownloadConfirmation(const AppModel::DownloadResult& resul
         mark.fill(Qt::transparent);
         QPainter painter(&mark);
         painter.setRenderHint(QPainter::Antialiasing);
-        PageSymbols::paint(painter, QRectF(0, 0, 16, 16), QStringLiteral("checkmark.circle.fill"),
+        Symbols::paint(painter, QRectF(0, 0, 16, 16), QStringLiteral("checkmark.circle.fill"),
                            Color::success().resolved(this));
         painter.end();
         check->setPixmap(mark);

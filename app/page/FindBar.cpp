@@ -2,7 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/page/FindSession.h"
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/page/SearchTextField.h"
 #include "app/page/SymbolButton.h"
 #include "app/page/SymbolMark.h"
@@ -62,7 +62,7 @@ protected:
         painter.setPen(QPen(Color::panelBorder().opacity(opacity).resolved(this), 1));
         painter.drawPath(box);
         const QRectF frame((width() - 18) / 2.0, (height() - 18) / 2.0, 18, 18);
-        PageSymbols::paint(painter, frame.adjusted(5, 5, -5, -5), symbol_,
+        Symbols::paint(painter, frame.adjusted(5, 5, -5, -5), symbol_,
                            Color::textPrimary().opacity(opacity).resolved(this));
         if (hasFocus()) {
             painter.setPen(QPen(Color::brandAccent().opacity(0.6).resolved(this), 1.5));

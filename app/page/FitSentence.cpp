@@ -4,7 +4,7 @@
 #include "app/tourcore/TourAnchors.h"
 #include "app/page/PageChrome.h"
 #include "app/page/PageShortcuts.h"
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/page/PlanMenu.h"
 #include "app/page/TimelineNotices.h"
 #include "app/style/Color.h"
@@ -70,7 +70,7 @@ protected:
         }
         const CompactWords::Verdict verdict = CompactWords::verdict(answer_);
         const QColor ink = DynamicColor(answer_ == FitAnswer::noMessages ? PaletteColor::textSecondary : verdict.color).resolved(this);
-        PageSymbols::paint(painter, box, QString::fromStdString(verdict.symbol), ink);
+        Symbols::paint(painter, box, QString::fromStdString(verdict.symbol), ink);
     }
 
 private:

@@ -1,7 +1,7 @@
 #include "app/page/PageInspector.h"
 
 #include "app/page/PageInspectorRules.h"
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/page/RangeFacts.h"
 #include "app/page/ReviewList.h"
 #include "app/platform/QtStrings.h"
@@ -159,7 +159,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        PageSymbols::paint(painter, QRectF(0, 1, 12, 12), symbol_, color_.resolved(this));
+        Symbols::paint(painter, QRectF(0, 1, 12, 12), symbol_, color_.resolved(this));
     }
 
 private:

@@ -1,6 +1,6 @@
 #include "app/page/RefreshButton.h"
 
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/page/PageShortcuts.h"
 #include "app/style/Color.h"
 #include "app/style/Motion.h"
@@ -76,7 +76,7 @@ void RefreshButton::paintEvent(QPaintEvent*)
         painter.translate(-glyph.center());
     }
     const DynamicColor ink = isDown() ? Color::textPrimary() : Color::textSecondary();
-    PageSymbols::paint(painter, glyph, QStringLiteral("arrow.clockwise"), ink.resolved(this));
+    Symbols::paint(painter, glyph, QStringLiteral("arrow.clockwise"), ink.resolved(this));
     painter.restore();
     const double presence = dotPresence_->value().toDouble();
     if (presence > 0.01) {

@@ -1,6 +1,6 @@
 #include "app/page/ShieldLine.h"
 
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/style/Color.h"
 
 #include <QFontMetricsF>
@@ -32,7 +32,7 @@ void ShieldLine::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF mark(0, (height() - 14) / 2.0, look_.shieldWidth, 14);
-    PageSymbols::paint(painter, mark,
+    Symbols::paint(painter, mark,
                        flagged_ ? QStringLiteral("exclamationmark.shield.fill") : QStringLiteral("checkmark.shield.fill"),
                        (flagged_ ? Color::meterOver() : Color::success()).resolved(this));
     painter.setFont(ostrel::font(look_.font));

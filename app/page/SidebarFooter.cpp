@@ -1,6 +1,6 @@
 #include "app/page/SidebarFooter.h"
 
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/Motion.h"
@@ -72,7 +72,7 @@ void SidebarFooter::paintEvent(QPaintEvent* event)
         const int start = static_cast<int>(-turn_->currentValue().toDouble() * 16);
         painter.drawArc(mark.adjusted(1, 1, -1, -1), start, 270 * 16);
     } else {
-        PageSymbols::paint(painter, mark, QStringLiteral("lock"), secondary);
+        Symbols::paint(painter, mark, QStringLiteral("lock"), secondary);
     }
     const QRectF textRect(mark.right() + 6, 0, width() - mark.right() - 6 - 16, height());
     if (!event->rect().intersects(textRect.toAlignedRect()))

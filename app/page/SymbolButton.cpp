@@ -1,6 +1,6 @@
 #include "app/page/SymbolButton.h"
 
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 #include "app/style/PressScaleEffect.h"
 
 #include <QPainter>
@@ -37,7 +37,7 @@ void SymbolButton::paintEvent(QPaintEvent*)
     if (pressScale_ != nullptr)
         pressScale_->apply(painter, QRectF(rect()));
     const QRectF glyph((width() - glyph_) / 2.0, (height() - glyph_) / 2.0, glyph_, glyph_);
-    PageSymbols::paint(painter, glyph, symbol_, color_.resolved(this));
+    Symbols::paint(painter, glyph, symbol_, color_.resolved(this));
     if (hasFocus()) {
         painter.setPen(QPen(DynamicColor(PaletteColor::accentColor).opacity(0.6).resolved(this), 1.5));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);

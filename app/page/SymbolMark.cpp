@@ -1,6 +1,6 @@
 #include "app/page/SymbolMark.h"
 
-#include "app/page/PageSymbols.h"
+#include "app/style/Symbols.h"
 
 #include <QPainter>
 
@@ -22,7 +22,7 @@ void SymbolMark::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    PageSymbols::paint(painter, QRectF(rect()), symbol_, color_.resolved(this));
+    Symbols::paint(painter, QRectF(rect()), symbol_, color_.resolved(this));
 }
 
 }  // namespace ostrel

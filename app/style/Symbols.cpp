@@ -1,5 +1,7 @@
 #include "app/style/Symbols.h"
 
+#include "app/style/SymbolDrawings.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -91,6 +93,12 @@ QImage rendered(const Entry& found, int pixels, const QColor& color)
 {
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    if (found.draw != nullptr) {
+        QPainter drawing(&image);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        found.draw(drawing, QRectF(0, 0, pixels, pixels), color);
+        return image;
+    }
     if (found.themeIcon != nullptr) {
         image = icon(QLatin1String(found.name))
                     .pixmap(QSize(pixels, pixels))
@@ -164,13 +172,16 @@ const std::vector<Entry>& table()
         {markOpenAI, nullptr, markOpenAISvg},
         {markClaude, nullptr, markClaudeSvg},
         {markGemini, nullptr, markGeminiSvg},
-        {chevronDown, "pan-down-symbolic", nullptr},
-        {"chevron.right", "pan-end-symbolic", nullptr},
+        {chevronDown, nullptr, nullptr, SymbolDrawings::chevronDown},
+        {"chevron.up", nullptr, nullptr, SymbolDrawings::chevronUp},
+        {"chevron.left", nullptr, nullptr, SymbolDrawings::chevronLeft},
+        {"chevron.right", nullptr, nullptr, SymbolDrawings::chevronRight},
         {"doc.on.doc", "edit-copy-symbolic", nullptr},
         {"square.and.arrow.down", "document-save-symbolic", nullptr},
         {"square.and.arrow.up", "document-send-symbolic", nullptr},
         {"magnifyingglass", "system-search-symbolic", nullptr},
-        {"xmark", "window-close-symbolic", nullptr},
+        {"xmark", nullptr, nullptr, SymbolDrawings::xmark},
+        {"xmark.circle.fill", nullptr, nullptr, SymbolDrawings::xmarkCircleFill},
         {"checkmark", "object-select-symbolic", nullptr},
         {"exclamationmark.triangle", "dialog-warning-symbolic", nullptr},
         {"info.circle", nullptr, infoCircleSvg},
@@ -193,24 +204,31 @@ const std::vector<Entry>& table()
         {"chevron.left.forwardslash.chevron.right", nullptr, codeSvg},
         {"star", "starred-symbolic", nullptr},
         {"message", "chat-message-new-symbolic", nullptr},
+        // The page: its status marks, the find bar, the refresh button and the date badge.
+        {"text.bubble", nullptr, nullptr, SymbolDrawings::textBubble},
+        {"arrow.clockwise", nullptr, nullptr, SymbolDrawings::arrowClockwise},
+        {"text.cursor", nullptr, nullptr, SymbolDrawings::textCursor},
+        {"calendar.badge.exclamationmark", nullptr, nullptr, SymbolDrawings::calendarBadgeExclamationmark},
         // Quick Copy's status line and main button.
-        {"exclamationmark.circle.fill", "dialog-error-symbolic", nullptr},
-        {"exclamationmark.shield.fill", "security-low-symbolic", nullptr},
-        {"checkmark.circle.fill", "emblem-ok-symbolic", nullptr},
-        {"hourglass", "content-loading-symbolic", nullptr},
+        {"exclamationmark.circle.fill", nullptr, nullptr, SymbolDrawings::exclamationmarkCircleFill},
+        {"exclamationmark.circle", nullptr, nullptr, SymbolDrawings::exclamationmarkCircle},
+        {"exclamationmark.shield.fill", nullptr, nullptr, SymbolDrawings::exclamationmarkShieldFill},
+        {"checkmark.shield.fill", nullptr, nullptr, SymbolDrawings::checkmarkShieldFill},
+        {"checkmark.circle.fill", nullptr, nullptr, SymbolDrawings::checkmarkCircleFill},
+        {"hourglass", nullptr, nullptr, SymbolDrawings::hourglass},
         {"arrow.up.forward.app", "go-jump-symbolic", nullptr},
         {"keyboard", "input-keyboard-symbolic", nullptr},
         // Settings tabs and rows, and the Export All sheet.
         {"text.justify.left", "format-justify-left-symbolic", nullptr},
         {"text.quote", "insert-text-symbolic", nullptr},
         {"key", "dialog-password-symbolic", nullptr},
-        {"person.text.rectangle", "contact-new-symbolic", nullptr},
+        {"person.text.rectangle", nullptr, nullptr, SymbolDrawings::personTextRectangle},
         {"creditcard", "auth-smartcard-symbolic", nullptr},
-        {"bitcoinsign.circle", "accessories-calculator-symbolic", nullptr},
-        {"key.horizontal", "channel-secure-symbolic", nullptr},
+        {"bitcoinsign.circle", nullptr, nullptr, SymbolDrawings::bitcoinsignCircle},
+        {"key.horizontal", nullptr, nullptr, SymbolDrawings::keyHorizontal},
         {"lock.rectangle", "changes-prevent-symbolic", nullptr},
-        {"building.columns", "go-home-symbolic", nullptr},
-        {"person.crop.rectangle", "avatar-default-symbolic", nullptr},
+        {"building.columns", nullptr, nullptr, SymbolDrawings::buildingColumns},
+        {"person.crop.rectangle", nullptr, nullptr, SymbolDrawings::personCropRectangle},
         {"lifepreserver", "help-browser-symbolic", nullptr},
         {"phone", "call-start-symbolic", nullptr},
         {"envelope", "mail-unread-symbolic", nullptr},
@@ -219,15 +237,15 @@ const std::vector<Entry>& table()
         {"theatermasks", "face-glasses-symbolic", nullptr},
         {"checkmark.seal", "emblem-ok-symbolic", nullptr},
         {"text.append", "format-indent-more-symbolic", nullptr},
-        {"doc.plaintext", "format-text-plaintext-symbolic", nullptr},
+        {"doc.plaintext", nullptr, nullptr, SymbolDrawings::docPlaintext},
         {"doc", "x-office-document-symbolic", nullptr},
         {"tablecells", "view-grid-symbolic", nullptr},
-        {"tablecells.fill", "x-office-spreadsheet-symbolic", nullptr},
-        {"doc.richtext", "format-text-rich-symbolic", nullptr},
-        {"curlybraces", "text-x-generic-symbolic", nullptr},
+        {"tablecells.fill", nullptr, nullptr, SymbolDrawings::tablecellsFill},
+        {"doc.richtext", nullptr, nullptr, SymbolDrawings::docRichtext},
+        {"curlybraces", nullptr, nullptr, SymbolDrawings::curlybraces},
         {"exclamationmark.triangle.fill", "dialog-warning-symbolic", nullptr},
         // The help articles and What's New.
-        {"lock.shield", "security-high-symbolic", nullptr},
+        {"lock.shield", nullptr, nullptr, SymbolDrawings::lockShield},
         {"ruler", "zoom-fit-best-symbolic", nullptr},
         {"bolt", nullptr, boltSvg},
         {"macwindow", "window-new-symbolic", nullptr},
@@ -265,6 +283,8 @@ QIcon icon(const QString& name)
     const auto found = entry(name);
     if (!found)
         return {};
+    if (found->draw != nullptr)
+        return icon(name, Qt::black);
     if (found->themeIcon != nullptr) {
         ensureIconTheme();
         return QIcon::fromTheme(QString::fromLatin1(found->themeIcon));

@@ -1,7 +1,8 @@
 #pragma once
 
-// The symbols views draw, by the names the views use: each is a freedesktop icon of the
-// Adwaita theme or a small SVG of our own, painted in one colour like a template.
+// The symbols views draw, by the names the views use, in one table: each is a freedesktop
+// icon of the Adwaita theme or a drawing of our own (SVG or code), painted in one colour
+// like a template, and the same wherever it is used.
 
 #include <QColor>
 #include <QIcon>
@@ -23,9 +24,11 @@ inline constexpr const char* markClaude = "MarkClaude";
 inline constexpr const char* markGemini = "MarkGemini";
 
 struct Entry {
+    using Drawing = void (*)(QPainter& painter, const QRectF& square, const QColor& color);
     const char* name;
-    const char* themeIcon;  // a freedesktop icon name, or null
-    const char* svg;        // our own drawing, or null
+    const char* themeIcon;    // a freedesktop icon name, or null
+    const char* svg;          // our own drawing, or null
+    Drawing draw = nullptr;   // our own drawing in code, or null
 };
 
 const std::vector<Entry>& table();

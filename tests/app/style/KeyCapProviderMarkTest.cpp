@@ -69,7 +69,8 @@ TEST(ProviderMark, KnownIdsGetTheirMarkAndEverythingElseSparkles)
 TEST(Symbols, EveryThemeSymbolIsInTheIconTheme)
 {
     for (const Symbols::Entry& entry : Symbols::table()) {
-        EXPECT_TRUE((entry.themeIcon == nullptr) != (entry.svg == nullptr)) << entry.name;
+        EXPECT_EQ((entry.themeIcon != nullptr ? 1 : 0) + (entry.svg != nullptr ? 1 : 0) + (entry.draw != nullptr ? 1 : 0), 1)
+            << entry.name << " has one source";
         // Asked first: the kit points Qt at the icon theme on first use.
         EXPECT_FALSE(Symbols::icon(QLatin1String(entry.name)).isNull()) << entry.name;
         if (entry.themeIcon != nullptr) {

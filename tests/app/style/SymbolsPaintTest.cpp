@@ -92,3 +92,65 @@ TEST(SymbolsPaint, ARepaintDrawsTheKeptImageAndEachNameColourAndSizeHasItsOwn)
             first.emplace(key, image);
     }
 }
+
+namespace {
+
+// The ink of a symbol at 32 pixels: which pixels it covers.
+std::vector<bool> ink(const char* name)
+{
+    const QImage image = painted(name, Qt::black, 32, 1.0);
+    std::vector<bool> covered;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            covered.push_back(qAlpha(image.pixel(x, y)) > 100);
+    return covered;
+}
+
+}  // namespace
+
+// One table holds every symbol the views draw, so a name looks the same in the page, in
+// Quick Copy, in Settings and in menus; and the names that mean different things (the kinds
+// of sensitive data, the export formats, the states of a status line) never share a
+// drawing, nor borrow one that says something else.
+TEST(SymbolsPaint, EveryNameTheViewsUseIsInTheOneTableWithADrawingOfItsOwn)
+{
+    const char* used[] = {
+        "checkmark.circle.fill", "exclamationmark.circle.fill", "exclamationmark.circle", "exclamationmark.shield.fill",
+        "checkmark.shield.fill", "chevron.up", "chevron.down", "chevron.left", "chevron.right", "xmark",
+        "xmark.circle.fill", "text.bubble", "lock.shield", "arrow.clockwise", "hourglass", "text.cursor",
+        "calendar.badge.exclamationmark",
+    };
+    for (const char* name : used)
+        EXPECT_TRUE(Symbols::entry(QLatin1String(name)).has_value()) << name << " is drawn outside the kit's table";
+
+    const char* distinct[] = {
+        // The kinds of sensitive data.
+        "person.text.rectangle", "creditcard", "bitcoinsign.circle", "key.horizontal", "lock.rectangle",
+        "building.columns", "person.crop.rectangle",
+        // The export formats.
+        "doc.plaintext", "doc", "tablecells", "tablecells.fill", "doc.richtext", "curlybraces",
+        // A status line's states.
+        "exclamationmark.circle.fill", "checkmark.circle.fill", "exclamationmark.shield.fill", "checkmark.shield.fill",
+        "hourglass", "exclamationmark.triangle",
+        // What the icon theme drew for some of them: a new contact, a calculator, a house.
+        "person.crop.circle",
+    };
+    std::map<const char*, std::vector<bool>> drawn;
+    for (const char* name : distinct) {
+        ASSERT_TRUE(Symbols::entry(QLatin1String(name)).has_value()) << name;
+        drawn[name] = ink(name);
+    }
+    for (size_t i = 0; i < std::size(distinct); ++i)
+        for (size_t j = i + 1; j < std::size(distinct); ++j) {
+            const std::vector<bool>& a = drawn[distinct[i]];
+            const std::vector<bool>& b = drawn[distinct[j]];
+            int either = 0;
+            int one = 0;
+            for (size_t k = 0; k < a.size(); ++k) {
+                either += (a[k] || b[k]) ? 1 : 0;
+                one += (a[k] != b[k]) ? 1 : 0;
+            }
+            EXPECT_GE(one * 10, either) << distinct[i] << " and " << distinct[j] << " look alike (" << one << " of "
+                                       << either << " pixels differ)";
+        }
+}
