@@ -5,6 +5,7 @@
 
 #include "app/shell/SettingsRules.h"
 #include "app/style/KeyCap.h"
+#include "app/style/KitScrollBar.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/Segments.h"
 #include "app/style/SettingRow.h"
@@ -35,6 +36,7 @@ Segments* picker(const QString& title, std::vector<Segments::Item> items, const 
 QScrollArea* scrolling(QWidget* content)
 {
     auto* scroll = new QScrollArea;
+    KitScrollBar::install(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,6 +7,7 @@
 #include "app/model/AppModel.h"
 #include "app/shell/SettingsPreview.h"
 #include "app/shell/SettingsRules.h"
+#include "app/style/KitScrollBar.h"
 #include "app/style/SettingRow.h"
 #include "app/style/SettingsSection.h"
 #include "app/style/Switch.h"
@@ -32,6 +33,7 @@ QWidget* PreferencesView::makePreviewPane(int sample, QWidget* controls)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     controls->setAutoFillBackground(false);
+    KitScrollBar::install(*scroll);
     // A few points on the trailing side keep the cards' edges clear of the scroll bar.
     controls->layout()->setContentsMargins(24, 24, 6, 24);
     scroll->setWidget(controls);

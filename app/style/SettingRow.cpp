@@ -1,5 +1,7 @@
 #include "app/style/SettingRow.h"
 
+#include "app/style/CapsuleButton.h"
+#include "app/style/CapsuleMetrics.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/Symbols.h"
@@ -8,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ostrel {
 
@@ -38,13 +42,22 @@ SettingRow::SettingRow(const QString& title, std::optional<QString> detail, std:
 {
     auto* layout = new QHBoxLayout(this);
     const int vertical = detail ? 12 : 9;
-    layout->setContentsMargins(16, vertical, 16, vertical);
+    // A capsule button keeps room around its capsule for its shadow: the row gives up that
+    // much of its own margins, so the capsule lines up with the other rows' controls and the
+    // row is as tall as theirs. The texts keep the row's margins.
+    const QMargins room = qobject_cast<CapsuleButton*>(control) != nullptr ? CapsuleMetrics::shadowRoom() : QMargins();
+    const int top = std::max(0, vertical - room.top());
+    const int bottom = std::max(0, vertical - room.bottom());
+    layout->setContentsMargins(16, top, std::max(0, 16 - room.right()), bottom);
     layout->setSpacing(12);
     if (symbol)
         layout->addWidget(new RowSymbol(*symbol), 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, vertical - top, 0, vertical - bottom);
     texts->setSpacing(2);
+    // The title and its detail stay together, centred, in a row a tall control heightens.
+    texts->addStretch(1);
     auto* titleLabel = new ToneLabel(title, Color::textPrimary());
     titleLabel->setFont(ostrel::font(FontRole::rowTitle));
     // A title longer than its column wraps like the detail, so the row never widens its card
@@ -57,6 +70,7 @@ SettingRow::SettingRow(const QString& title, std::optional<QString> detail, std:
         detail_->setWordWrap(true);
         texts->addWidget(detail_);
     }
+    texts->addStretch(1);
     layout->addLayout(texts, 1);
     layout->addSpacing(16 - layout->spacing() > 0 ? 16 - layout->spacing() : 0);
     if (control_ != nullptr)
