@@ -6,6 +6,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
+#include "app/prompts/PromptsSettingsView.h"
 #include "app/setup/PrivacyLine.h"
 #include "app/shell/PromptPlacementPreview.h"
 #include "app/shell/SettingsWindow.h"
@@ -36,6 +37,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         window_ = new SettingsWindow(*shot_.model, shot_.settings, PreferencesView::Hooks{
+                                                  .makePromptsTab = [this] { return promptsTab(); },
                                                   .makePrivacyLine = []() -> QWidget* { return new PrivacyLine; },
                                                   .wayland = [] { return false; }});
         window_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -44,6 +46,16 @@ public:
     }
 
 private:
+    // The Prompts tab as the application makes it, with the preview of where a prompt goes.
+    QWidget* promptsTab()
+    {
+        AppModel& model = *shot_.model;
+        return new PromptsSettingsView(model, shot_.scheduler, model.settingsUndoStack(), [&model](QWidget* parent) {
+            auto* preview = new PromptPlacementPreview(model, parent);
+            return PromptsSettingsView::PlacementPreview{preview, [preview](const QString& text) { preview->setText(text); }};
+        });
+    }
+
     ShotModel shot_;
     SettingsWindow* window_;
 };
@@ -87,7 +99,7 @@ const Registration sensitiveChanged{settingsTab(
         shot.model->setAnonymizeSpeakers(true);
         shot.model->setDetector(SecretCategory::creditCard, false);
     })};
-const Registration prompts{settingsTab("settings-prompts", "Prompts tab (its view comes with the prompts screens)",
+const Registration prompts{settingsTab("settings-prompts", "Prompts tab: the built-in prompts and where a prompt goes",
                                        SettingsTab::prompts)};
 
 class PlacementPicture : public QWidget {

@@ -7,6 +7,9 @@
 
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
+#include "app/model/DatabaseAccess.h"
+#include "app/setup/FullDiskAccess.h"
+#include "app/setup/SetupServices.h"
 #include "app/shell/AppIcons.h"
 #include "app/shell/ContentView.h"
 #include "app/shell/HelpWindow.h"
@@ -57,8 +60,29 @@ Screen phase(const char* name, const char* summary, ModelPhase value)
 const Registration checking{phase("shell-checking", "the main window while the model checks access", ModelPhase::checking())};
 const Registration loading{phase("shell-loading", "the main window while the conversations load",
                                  ModelPhase::of(ModelPhase::Kind::loadingConversations))};
-const Registration needsAccess{
-    phase("shell-needs-access", "the access page's place", ModelPhase::of(ModelPhase::Kind::needsAccess))};
+// The setup services the application installs, for the access page the window shows: the
+// illustrations stand still, the probe keeps saying no.
+struct AccessSetup {
+    DatabaseAccess needed;
+    StillScheduler scheduler;
+    FullDiskAccess access{scheduler, needed, [] { return MessagesAccess::AccessProbe::denied; }};
+    SetupServices services{.scheduler = scheduler, .access = access, .scenes = SetupScenes::paper(scheduler)};
+};
+
+std::unique_ptr<QWidget> needsAccessWindow(const ShotContext& context)
+{
+    auto setup = std::make_shared<AccessSetup>();
+    setup->needed.setNeeded(true);
+    SetupServices* before = SetupServices::installed();
+    SetupServices::install(&setup->services);
+    std::unique_ptr<QWidget> window = mainWindow(context, ModelPhase::of(ModelPhase::Kind::needsAccess));
+    SetupServices::install(before);
+    // The page keeps its services as long as it lives.
+    QObject::connect(window.get(), &QObject::destroyed, [setup] {});
+    return window;
+}
+
+const Registration needsAccess{Screen{"shell-needs-access", "the access page in the main window", needsAccessWindow}};
 const Registration noDatabase{
     phase("shell-no-database", "the no-database guidance's place", ModelPhase::of(ModelPhase::Kind::noDatabase))};
 const Registration empty{phase("shell-empty", "the empty-database guidance's place", ModelPhase::of(ModelPhase::Kind::empty))};
