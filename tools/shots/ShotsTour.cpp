@@ -93,6 +93,15 @@ struct Moment {
     double seconds = 0;
 };
 
+// The sketch's AI control and Copy button say Claude: the cards that name the AI read the
+// model's target, so it is Claude too.
+void chooseClaude(AppModel& model)
+{
+    for (const ContextTarget& target : model.catalog().targets)
+        if (target.id == "claude")
+            model.setTarget(target);
+}
+
 std::unique_ptr<QWidget> tourWindow(const ShotContext& context, int steps, bool saveHero, Demo demo,
                                     const std::optional<Moment>& moment = std::nullopt)
 {
@@ -100,6 +109,7 @@ std::unique_ptr<QWidget> tourWindow(const ShotContext& context, int steps, bool 
     TourShot& state = *owned;
     AppModel& model = *state.shot.model;
     model.setPhase(ModelPhase::of(ModelPhase::Kind::ready));
+    chooseClaude(model);
     if (saveHero)
         model.setMeter(TokenMeter{480'000, 200'000, "Claude Pro", 1200, 1'000'000});
 
