@@ -7,6 +7,7 @@ utterance before it hands it to one.
     since = orca.mark()
     press_keys(wid, "ctrl+shift+c")
     heard = orca.wait_spoken(r"Copied\\.", since)
+    orca.wait_caught_up()      # before a step whose speech must not be lost in a flood
     orca.stop()
 
 Orca's stock launcher refuses to start while another Orca of the same user runs anywhere on
@@ -24,8 +25,12 @@ import tempfile
 import time
 
 ORCA = shutil.which("orca") or "/usr/bin/orca"
-# "HH:MM:SS.ffffff - SPEECH OUTPUT: 'text'" then, for some, " voice=NAME" and the voice's settings.
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)? ?(?:\{.*\})?$")
+# "HH:MM:SS.ffffff - SPEECH OUTPUT: 'text'" then, for some, " voice=NAME" and the voice's settings,
+# to the end of the line. The text may run over several lines (a selection of two lines).
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?(?: ?\{[^\n]*\})?\n", re.S)
+QUEUED = re.compile(r"EVENT MANAGER: Queueing ")
+TAKEN = re.compile(r"EVENT MANAGER: Dequeued ")
+PRUNED = re.compile(r"EVENT MANAGER: (\d+) events pruned")
 
 # What the copy of the launcher changes: (the stock text, what the copy says instead).
 _LAUNCHER_CHANGES = (
@@ -59,8 +64,8 @@ def launcher_copy(folder):
 
 
 def spoken_lines(text):
-    """The utterances in a piece of Orca's debug log, in order."""
-    return [found.group(1) for found in map(SPOKEN.search, text.splitlines()) if found]
+    """The utterances in a piece of Orca's debug log, in order (each whole once its line ends)."""
+    return [found.group(1) for found in SPOKEN.finditer(text)]
 
 
 class Orca:
@@ -86,20 +91,37 @@ class Orca:
 
     def spoken_since(self, mark=0):
         """Every utterance logged since `mark`, in order."""
-        text = self._read(mark)
-        # A line Orca is still writing is left for the next read.
-        return spoken_lines(text[:text.rfind("\n") + 1])
+        return spoken_lines(self._read(mark))
 
     def wait_spoken(self, pattern, since=0, timeout=60):
         """The first utterance since `since` that `pattern` (a regular expression, searched)
         matches, once Orca has said it; None if it is not said within `timeout` seconds."""
-        wanted = re.compile(pattern)
+        wanted = re.compile(pattern, re.S)
         deadline = time.monotonic() + timeout
         while True:
             heard = next((line for line in self.spoken_since(since) if wanted.search(line)), None)
             if heard is not None or time.monotonic() > deadline or self.process.poll() is not None:
                 return heard
             time.sleep(0.1)
+
+    def caught_up(self):
+        """Whether Orca has dealt with every event it took in: each one queued was handled or
+        dropped (Orca drops what it deems stale when its queue floods). A busy application
+        (a sanitized build answers slowly) can leave Orca seconds behind; a check that acts on
+        what Orca should say next waits for this first, as a user waits for the reader."""
+        text = self._read()
+        queued = len(QUEUED.findall(text))
+        handled = len(TAKEN.findall(text)) + sum(int(n) for n in PRUNED.findall(text))
+        return handled >= queued
+
+    def wait_caught_up(self, timeout=60):
+        """Waits until caught_up() holds; whether it did within `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while not self.caught_up():
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                return False
+            time.sleep(0.1)
+        return True
 
     def running(self):
         return self.process.poll() is None
