@@ -98,9 +98,12 @@ public:
         return static_cast<int>(view()->positionAt(local).value_or(-1));
     }
     void scrollToSubstring(int start, int end) override { view()->setSelection({start, std::max(0, end - start)}); }
-    QString attributes(int offset, int* start, int* end) const override
+    // One run without attributes over the whole text: readers that read a line run by run
+    // (for its language) then read all of it.
+    QString attributes(int, int* start, int* end) const override
     {
-        *start = *end = offset;
+        *start = 0;
+        *end = characterCount();
         return {};
     }
 

@@ -303,6 +303,14 @@ TEST(TranscriptTextViewAccess, ArrowKeysMoveTheCaretThatScreenReadersFollowLineB
             lines.push_back(lineAtCaret());
         }
         ASSERT_GE(lines.size(), 2U) << rawValue(mode) << ": Down moves the caret";
+        // A reader speaking a line reads it run by run: the runs cover it whole.
+        for (int offset : {0, count / 2, count - 1}) {
+            int start = -1;
+            int end = -1;
+            readable->attributes(offset, &start, &end);
+            EXPECT_LE(start, offset) << rawValue(mode) << " at " << offset;
+            EXPECT_GT(end, offset) << rawValue(mode) << " at " << offset;
+        }
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
             return line.contains(QStringLiteral("my code is"));
         })) << rawValue(mode) << ": the message's line is reached";
