@@ -29,6 +29,14 @@ bool AnnouncementLabel::isWaiting() const
     return settling_->isActive();
 }
 
+void AnnouncementLabel::sayIn(const QWidget* widget, const QString& text)
+{
+    if (widget == nullptr)
+        return;
+    if (auto* label = widget->window()->findChild<AnnouncementLabel*>())
+        label->say(text);
+}
+
 void AnnouncementLabel::speakNow()
 {
     // Readers speak a notification as it starts showing; one already showing says nothing

@@ -28,6 +28,12 @@ public:
     void say(const QString& text);
     // Whether a text is waiting to be spoken.
     bool isWaiting() const;
+    // Says `text` from the announcement label of `widget`'s window; nothing when it has none.
+    static void sayIn(const QWidget* widget, const QString& text);
+
+protected:
+    // Draws nothing, whatever room it is given.
+    void paintEvent(QPaintEvent*) override {}
 
 private:
     void speakNow();

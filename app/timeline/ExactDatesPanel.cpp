@@ -249,8 +249,22 @@ void ExactDatesPanel::finish()
         onDone_();
 }
 
+bool ExactDatesPanel::event(QEvent* event)
+{
+    // Escape is the popover's own: no shortcut of the window below takes it first.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QFrame::event(event);
+}
+
 void ExactDatesPanel::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        close();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         !(event->modifiers() & ~Qt::KeypadModifier)) {
         useTheseDates();

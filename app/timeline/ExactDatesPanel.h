@@ -62,6 +62,7 @@ public:
     void quick(DatePreset preset);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

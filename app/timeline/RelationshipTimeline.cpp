@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/platform/Scheduler.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 #include "app/timeline/ExactDatesPanel.h"
@@ -60,10 +61,12 @@ RelationshipTimeline::RelationshipTimeline(AppModel& model, Scheduler& scheduler
     connect(header_, &TimelineHeader::datesRequested, this, [this] { setShowingDates(true); });
     connect(header_, &TimelineHeader::trimToFitRequested, this, &RelationshipTimeline::trimToFit);
     connect(header_, &TimelineHeader::doneRequested, this, &RelationshipTimeline::collapse);
-    // A screen reader that watches the timeline hears its new dates and count.
+    // A reader on the timeline (moving the start date with the keys) hears its new dates,
+    // count and fit; Qt 6.4 carries no value change for a button, so they are announced. The
+    // summary settles in steps as the range is rendered: the last one in a moment is spoken.
     connect(this, &RelationshipTimeline::summaryChanged, this, [this](const QString& spoken) {
-        QAccessibleValueChangeEvent event(chart_->pointerLayer(), spoken);
-        QAccessible::updateAccessibility(&event);
+        if (chart_->pointerLayer()->hasFocus())
+            AnnouncementLabel::sayIn(this, spoken);
     });
 
     for (const auto signal : {&AppModel::targetChanged, &AppModel::planChanged, &AppModel::presetChanged,

@@ -109,8 +109,9 @@ std::string limitName(const TimelineScene& scene, bool expanded)
 
 std::string hint(bool expanded)
 {
-    return expanded ? "Opens exact date fields. Adjust to move the start date."
-                    : "Opens the timeline. Adjust to move the start date.";
+    // The keys that adjust it here: Left and Right move the start date.
+    return expanded ? "Opens exact date fields. Left and Right move the start date."
+                    : "Opens the timeline. Left and Right move the start date.";
 }
 
 std::optional<std::string> tooltip(bool expanded)

@@ -1,5 +1,6 @@
 #include "app/timeline/RelationshipTimeline.h"
 
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Motion.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/timeline/ExactDates.h"
@@ -11,6 +12,7 @@
 
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/EventsUntil.h"
 
 #include <QAccessible>
 #include <QDateEdit>
@@ -18,6 +20,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +81,7 @@ TEST_F(RelationshipTimelineTest, ScreenReadersSeeOneAdjustableButton)
     EXPECT_EQ(element->role(), QAccessible::Button);
     EXPECT_EQ(element->text(QAccessible::Name), "Conversation timeline");
     EXPECT_EQ(element->text(QAccessible::Description),
-              panel->summary() + " Opens the timeline. Adjust to move the start date.");
+              panel->summary() + " Opens the timeline. Left and Right move the start date.");
     EXPECT_EQ(element->text(QAccessible::Value), panel->summary());
     EXPECT_TRUE(element->text(QAccessible::Value).endsWith("Fits " + QString::fromStdString(model->target().name) + ".") ||
                 element->text(QAccessible::Value).contains("Too long for "))
@@ -97,7 +100,7 @@ TEST_F(RelationshipTimelineTest, ScreenReadersSeeOneAdjustableButton)
     ASSERT_EQ(expandedChanged.count(), 1);
     EXPECT_EQ(expandedChanged.at(0).at(0).toBool(), true);
     EXPECT_EQ(element->text(QAccessible::Description),
-              panel->summary() + " Opens exact date fields. Adjust to move the start date.");
+              panel->summary() + " Opens exact date fields. Left and Right move the start date.");
 
     // Expanded, press opens the exact dates.
     actions->doAction(QAccessibleActionInterface::pressAction());
@@ -386,6 +389,48 @@ TEST_F(RelationshipTimelineTest, ANewCountRollsTheReadoutAndIsAnnouncedOnce)
     ASSERT_EQ(announced.count(), 1) << "told once, not at every step of the roll";
     EXPECT_EQ(announced.at(0).at(0).toString(), panel->summary());
     EXPECT_TRUE(panel->summary().contains("1,234 messages")) << panel->summary().toStdString();
+}
+
+TEST_F(RelationshipTimelineTest, EscapeInTheExactDatesClosesThem)
+{
+    panel->setShowingDates(true);
+    ExactDatesPanel* dates = panel->datesPanel();
+    ASSERT_NE(dates, nullptr);
+    ASSERT_NE(dates->fromField(), nullptr);
+    dates->activateWindow();
+    dates->fromField()->setFocus();
+    QTest::keyClick(dates->fromField(), Qt::Key_Escape);
+    EXPECT_TRUE(processEventsUntil([this] { return panel->datesPanel() == nullptr; }));
+    EXPECT_FALSE(panel->state().showingDates);
+}
+
+TEST_F(RelationshipTimelineTest, AKeyAdjustmentOnTheFocusedTimelineIsAnnouncedWithTheNewSummary)
+{
+    // The timeline in a window that has a place to speak from, as the main window has.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* announcement = new AnnouncementLabel;
+    panel->setParent(&window);
+    layout->addWidget(panel.get());
+    layout->addWidget(announcement);
+    window.show();
+    const auto unparent = qScopeGuard([this] { panel->setParent(nullptr); });
+    const auto& bins = timeline().bins;
+    model->setCustomRange(bins.front().start, Date{bins.back().end.unixSeconds - 1});
+    home.settle();
+    const QString before = panel->summary();
+
+    // Right moves the start later, a bin at a time, until the summary tells of it.
+    window.activateWindow();
+    layer()->setFocus();
+    ASSERT_TRUE(processEventsUntil([this] { return layer()->hasFocus(); }));
+    for (size_t step = 0; step + 1 < bins.size() && panel->summary() == before; ++step) {
+        QTest::keyClick(layer(), Qt::Key_Right);
+        home.settle();
+    }
+    ASSERT_NE(panel->summary(), before);
+    EXPECT_TRUE(processEventsUntil([&] { return announcement->isVisible() && !announcement->isWaiting(); }));
+    EXPECT_EQ(announcement->text(), panel->summary());
 }
 }  // namespace
 }  // namespace ostrel::test

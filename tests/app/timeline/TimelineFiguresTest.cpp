@@ -141,8 +141,8 @@ TEST_F(TimelineFiguresTest, SpokenSummaryAndNames)
     scene.inputs.target.pasteTiers.push_back(PlanTier{"Plus", 32000});
     EXPECT_EQ(limitName(scene, true), "ChatGPT Free limit") << "with a plan choice the plan is named";
 
-    EXPECT_EQ(hint(false), "Opens the timeline. Adjust to move the start date.");
-    EXPECT_EQ(hint(true), "Opens exact date fields. Adjust to move the start date.");
+    EXPECT_EQ(hint(false), "Opens the timeline. Left and Right move the start date.");
+    EXPECT_EQ(hint(true), "Opens exact date fields. Left and Right move the start date.");
     EXPECT_EQ(tooltip(false), "The whole conversation. Click or drag to choose dates.");
     EXPECT_EQ(tooltip(true), std::nullopt);
 }
