@@ -23,14 +23,30 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ostrel {
 
 namespace {
 
-// The bar is one element: its name and its value in whole percent.
-class CopperAccessible : public QAccessibleWidget {
+// The bar is one element: its name and its value in whole percent, as text and as the value
+// screen readers follow (Qt passes on a value change only for an element with a value).
+class CopperAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit CopperAccessible(CopperProgress* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar), bar_(bar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return std::round(std::clamp(bar_->fraction(), 0.0, 1.0) * 100); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 100.0; }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 1.0; }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -87,7 +103,7 @@ void CopperProgress::setFraction(double fraction)
         return;
     fraction_ = fraction;
     shown_->moveTo(std::clamp(fraction, 0.0, 1.0), Motion::forChange(Motion::settle()));
-    QAccessibleValueChangeEvent event(this, QString::fromStdString(ExportAllTexts::percentValue(fraction)));
+    QAccessibleValueChangeEvent event(this, std::round(std::clamp(fraction, 0.0, 1.0) * 100));
     QAccessible::updateAccessibility(&event);
 }
 

@@ -155,6 +155,12 @@ TEST_F(ExportAllSheetTest, CancelDuringTheRunTurnsIntoStoppingAndKeepsTheHeading
     ASSERT_NE(spoken, nullptr);
     EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), "Export progress");
     EXPECT_EQ(spoken->text(QAccessible::Value).toStdString(), "80 percent");
+    // The number screen readers follow as it changes: without it Qt drops every change.
+    QAccessibleValueInterface* value = spoken->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toDouble(), 80.0);
+    EXPECT_EQ(value->minimumValue().toDouble(), 0.0);
+    EXPECT_EQ(value->maximumValue().toDouble(), 100.0);
 }
 
 TEST_F(ExportAllSheetTest, TheRecheckDisablesExportAnyway)
