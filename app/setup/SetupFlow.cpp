@@ -6,12 +6,14 @@
 #include "app/setup/AccessDetail.h"
 #include "app/setup/AskFirstDetail.h"
 #include "app/setup/FullDiskAccess.h"
+#include "app/setup/OnboardingDots.h"
 #include "app/setup/OnboardingRows.h"
 #include "app/setup/OnboardingScaffold.h"
 #include "app/setup/SetupServices.h"
 #include "app/setup/SetupTexts.h"
 #include "app/setup/TermsGateView.h"
 #include "app/setup/WelcomeDetail.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 #include "app/style/HeroButton.h"
 #include "app/style/Motion.h"
@@ -62,6 +64,8 @@ SetupFlow::SetupFlow(Mode mode, AppModel& model, SetupServices& services, QWidge
     // The first page is laid out with the flow, before it has its size.
     auto* first = new OnboardingScaffold;
     layout->addWidget(first);
+    announcer_ = new AnnouncementLabel(this);
+    announcer_->setObjectName(QStringLiteral("SetupAnnouncer"));
     Inputs inputs = inputsFor(navigation_->step());
     inputs.dotsBefore = inputs.dots;
     inputs.currentBefore = inputs.current;
@@ -446,6 +450,9 @@ void SetupFlow::showPage(Page next)
         focused->clearFocus();
     next.page->show();
     leaving->hide();
+    // The step's place is spoken as its page arrives: the dots that show it take no focus.
+    if (next.inputs.dots >= 2)
+        announcer_->say(OnboardingDots::spoken(next.inputs.dots, next.inputs.current));
     if (hadAccess) {
         // The old card goes later; the poll stops now, as the page is gone.
         navigation_->accessDisappeared();

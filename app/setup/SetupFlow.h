@@ -21,6 +21,7 @@ class QAbstractButton;
 namespace ostrel {
 
 class AccessDetail;
+class AnnouncementLabel;
 class AppModel;
 class OnboardingScaffold;
 struct SetupServices;
@@ -44,6 +45,8 @@ public:
     QAbstractButton* primary() const;
     QAbstractButton* back() const;
     AccessDetail* accessDetail() const;
+    // Where the flow's announcements are spoken from (the step a new page stands at).
+    AnnouncementLabel* announcer() const { return announcer_; }
 
     // The page built ahead for `step`, hidden until the step comes on screen; none when it is
     // not (wholly) built yet or what it shows has changed since.
@@ -131,6 +134,7 @@ private:
     AppModel& model_;
     SetupServices& services_;
     SetupNavigation* navigation_;
+    AnnouncementLabel* announcer_ = nullptr;
     Page shown_;
     // The page of a step change, still being finished before it slides in.
     std::optional<Page> pending_;

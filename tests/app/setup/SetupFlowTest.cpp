@@ -4,14 +4,17 @@
 #include "app/setup/AccessDetail.h"
 #include "app/setup/AskFirstDetail.h"
 #include "app/setup/FullDiskAccess.h"
+#include "app/setup/OnboardingDots.h"
 #include "app/setup/OnboardingScaffold.h"
 #include "app/setup/SetupNavigation.h"
 #include "app/setup/SetupServices.h"
 #include "app/setup/TermsGateView.h"
 #include "app/paper/QuietStage.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/EventsUntil.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -98,6 +101,25 @@ protected:
     SetupServices services{.scheduler = home.scheduler, .access = access, .scenes = SetupScenes::paper(home.scheduler)};
     std::unique_ptr<SetupFlow> flow;
 };
+
+// The dots that show the step take no focus: each new page speaks its place as it comes.
+TEST_F(SetupFlowTest, EachNewPageSpeaksTheStepItStandsAt)
+{
+    AnnouncementLabel* announcer = flow->announcer();
+    ASSERT_NE(announcer, nullptr);
+    for (const char* click : {"Get Started", "Continue"}) {
+        rest();
+        press(QString::fromUtf8(click));
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            frames(1);
+            return !flow->changePending() && announcer->isVisible() && !announcer->isWaiting() &&
+                   announcer->text() == OnboardingDots::spoken(flow->navigation().dots(), flow->navigation().current());
+        })) << click << ": " << announcer->text().toStdString();
+        EXPECT_EQ(announcer->text(), QStringLiteral("Step %1 of %2")
+                                         .arg(flow->navigation().current() + 1)
+                                         .arg(flow->navigation().dots()));
+    }
+}
 
 // The terms page's illustration moves longest (its dot travels from the phone to the laptop):
 // the pages one click away are built, and the page's still parts pictured, while it moves.
