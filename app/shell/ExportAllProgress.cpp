@@ -3,6 +3,7 @@
 #include "app/shell/ExportAllScreens.h"
 #include "app/platform/QtStrings.h"
 
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
@@ -179,6 +180,16 @@ void ProgressSheet::stop()
     driver_.stop();
 }
 
+void SummaryView::showEvent(QShowEvent* event)
+{
+    ExportAllScreen::showEvent(event);
+    // The end of the export is told once, as the summary comes on screen.
+    if (!told_) {
+        told_ = true;
+        AnnouncementLabel::sayIn(this, spoken_);
+    }
+}
+
 void ProgressSheet::escape()
 {
     stop();
@@ -193,6 +204,8 @@ SummaryView::SummaryView(BulkExportDriver& driver, BulkExportDriver::Summary sum
     layout->setSpacing(0);
     layout->addWidget(new SheetHeading(qtString(ExportAllTexts::summaryHeadline(summary)),
                                        qtString(ExportAllTexts::summaryLine(summary))));
+    spoken_ = qtString(ExportAllTexts::summaryHeadline(summary)) + QStringLiteral(". ") +
+              qtString(ExportAllTexts::summaryLine(summary));
     if (!summary.failures.empty()) {
         layout->addSpacing(20);
         auto* card = new SetupCard(false);

@@ -154,10 +154,17 @@ public:
     void escape() override;
     void accept() override;
     bool dripped() const { return dripped_; }
+    // What a screen reader hears as the summary comes: its headline and its line.
+    const QString& spoken() const { return spoken_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     BulkExportDriver& driver_;
     bool dripped_ = false;
+    QString spoken_;
+    bool told_ = false;
 };
 
 }  // namespace ostrel

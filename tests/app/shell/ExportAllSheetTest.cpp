@@ -3,6 +3,7 @@
 #include "app/shell/ExportAllSheet.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OverlayHost.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/HeadingLabel.h"
 #include "app/style/HeroButton.h"
 #include "app/style/Motion.h"
@@ -10,6 +11,7 @@
 
 #include "ShellFixture.h"
 #include "app/support/AnimationClock.h"
+#include "app/support/EventsUntil.h"
 #include "app/support/FakeScheduler.h"
 
 #include <QAccessible>
@@ -100,6 +102,12 @@ TEST_F(ExportAllSheetTest, EscapeCancelsTheConfirmationAndReturnExportsToTheSumm
     EXPECT_GT(result.written, 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(summary->dripped(), result.failures.empty() && !result.stopped);
+    // The end is announced from the window: the headline and the line of files written.
+    auto* announcement = summary->window()->findChild<AnnouncementLabel*>();
+    ASSERT_NE(announcement, nullptr);
+    EXPECT_TRUE(test::processEventsUntil([&] { return announcement->isVisible() && !announcement->isWaiting(); }));
+    EXPECT_EQ(announcement->text(), summary->spoken());
+    EXPECT_TRUE(summary->spoken().startsWith(QStringLiteral("Export complete. "))) << summary->spoken().toStdString();
     press(sheet(), Qt::Key_Return);
     processEvents();
     EXPECT_EQ(sheet(), nullptr);
