@@ -4,6 +4,7 @@
 #include "app/quickcopy/QuickCopyFooter.h"
 #include "app/quickcopy/QuickCopyHero.h"
 #include "app/quickcopy/QuickCopyResults.h"
+#include "app/quickcopy/QuickCopySpoken.h"
 
 #include "app/model/AppModel.h"
 #include "app/page/FitCalibration.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -239,6 +241,14 @@ void QuickCopyView::restart()
     refresh();
 }
 
+void QuickCopyView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Each showing tells what the panel lists, as it comes up.
+    if (!event->spontaneous())
+        speakResults();
+}
+
 void QuickCopyView::announce(const std::string& text)
 {
     announcer_->say(QString::fromStdString(text));
@@ -266,11 +276,28 @@ void QuickCopyView::trim()
 void QuickCopyView::refresh()
 {
     results_->refresh();
+    speakResults();
     decisions_->setEnabled(flow_.highlighted() != nullptr);
     refreshFit();
     refreshFooter();
     if (onResize_)
         onResize_(sizeHint().height());
+}
+
+void QuickCopyView::speakResults()
+{
+    // The keyboard stays in the search field while the arrows move the highlight, so a reader
+    // hears the list only through these announcements; a hidden panel says nothing.
+    const QuickCopySpoken::List now{flow_.debounced(), results_->rowCount(),
+                                    results_->rowName(results_->highlightedRow()).toStdString(),
+                                    results_->emptyText().toStdString()};
+    if (!isVisible()) {
+        heardList_ = QuickCopySpoken::List{};
+        return;
+    }
+    if (const std::optional<std::string> said = QuickCopySpoken::change(heardList_, now))
+        announce(*said);
+    heardList_ = now;
 }
 
 void QuickCopyView::refreshFit()

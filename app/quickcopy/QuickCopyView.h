@@ -4,6 +4,8 @@
 // range and AI choices with the fit sentence, and the footer with its status line, prompt
 // menu and main button. It draws what its flow and the model say and forwards the keys.
 
+#include "app/quickcopy/QuickCopySpoken.h"
+
 #include <QWidget>
 
 #include <array>
@@ -65,10 +67,12 @@ private:
     void addShortcuts();
     void refresh();
     void refreshFit();
+    void speakResults();
     void refreshFooter();
     void paintStatus();
     void layOutDecisions();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void calibrate();
     void trim();
     bool heroByKeyboard() const;
@@ -100,6 +104,7 @@ private:
     int statusTextTone_ = 0;
     SmallDistill* distill_ = nullptr;
     AnnouncementLabel* announcer_ = nullptr;
+    QuickCopySpoken::List heardList_;
 };
 
 }  // namespace ostrel

@@ -1,11 +1,19 @@
 #include "app/shell/LabelAnnouncer.h"
 
+#include <QApplication>
+
 namespace ostrel {
 
 void LabelAnnouncer::announce(const std::string& text)
 {
-    if (label_)
-        label_->say(QString::fromStdString(text));
+    // Spoken from the window the user is in when it has a place of its own to speak from
+    // (Quick Copy's panel over another application, with the main window hidden or behind).
+    AnnouncementLabel* speaker = label_;
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr && (!label_ || active != label_->window()))
+        if (auto* own = active->findChild<AnnouncementLabel*>())
+            speaker = own;
+    if (speaker != nullptr)
+        speaker->say(QString::fromStdString(text));
 }
 
 }  // namespace ostrel

@@ -1,7 +1,8 @@
 #pragma once
 
 // The model's announcements, spoken from the announcement label of the main page that is on
-// screen. Without a page they go nowhere.
+// screen, or of the active window when it has one of its own (Quick Copy's panel). Without
+// either they go nowhere.
 
 #include "app/platform/Announcer.h"
 

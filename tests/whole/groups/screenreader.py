@@ -1,5 +1,6 @@
 """What a blind user hears, with GNOME's screen reader (Orca) listening: the results of Copy,
-Find, a redaction and a prompt save are spoken, with the keyboard wherever a user would use it."""
+Find, a redaction and a prompt save are spoken, and the transcript is read line by line with the
+arrow keys, with the keyboard wherever a user would use it."""
 
 import re
 
@@ -122,4 +123,141 @@ def check_spoken_results():
         stop(app)
 
 
-GROUPS = {"screenreader": check_spoken_results}
+
+
+def _line_at_caret(transcript):
+    """The transcript's caret and the line a reader hears there."""
+    text = transcript.queryText()
+    caret = text.caretOffset
+    line, _, _ = text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)
+    return caret, line
+
+
+def _heard_line(orca, since, line):
+    """Whether Orca said the line since `since`, whole: its longest word and its last one in one
+    utterance (whatever it made of tabs and symbols)."""
+    words = re.findall(r"[A-Za-z0-9]{2,}", line)
+    if not words:
+        return True
+    longest, last = max(words, key=len), words[-1]
+    return orca.wait_spoken(rf"(?=.*{re.escape(longest)}).*\b{re.escape(last)}\b", since) is not None
+
+
+def check_transcript_caret():
+    """The transcript, reading page and raw text, read with the arrow keys: Down moves the caret
+    line by line and Orca reads each line; Shift+Down selects and Orca says what was selected."""
+    journey = group_file("journey")
+    env = make_home("sr-transcript", database=generated(3000, "home-3000.db"))
+    app, frame, wid, orca = _start_with_orca("sr-transcript", env)
+    try:
+        if orca is None:
+            return
+        for form, keys in (("Transcript, reading view", None), ("Transcript, raw text", "ctrl+2")):
+            if keys:
+                press_keys(wid, keys)
+            transcript = journey._on_screen(frame, lambda n: n.name == form, 60)
+            if not check(transcript is not None, f"sr: \"{form}\" is on screen"):
+                continue
+            transcript.queryComponent().grabFocus()
+            if not check(wait_until(lambda: is_focused(transcript), 60), f"sr: \"{form}\" takes the keyboard"):
+                continue
+            press_keys(wid, "ctrl+Home")
+            wait_until(lambda: transcript.queryText().caretOffset == 0, 60)
+            lines = []
+            for step in range(4):
+                before = _line_at_caret(transcript)[0]
+                since = orca.mark()
+                press_keys(wid, "Down")
+                moved = wait_until(lambda: _line_at_caret(transcript)[0] != before, 60)
+                caret, line = _line_at_caret(transcript)
+                if not check(moved, f"sr: {form}: Down {step + 1} moves the caret ({before} → {caret})"):
+                    break
+                lines.append(line)
+                check(_heard_line(orca, since, line),
+                      f"sr: {form}: Orca reads the line Down {step + 1} reached ({line.strip()[:50]!r}; "
+                      f"heard {orca.spoken_since(since)[-3:]})")
+            check(len(set(lines)) == len(lines), f"sr: {form}: each Down reaches a new line ({len(set(lines))} of "
+                                                 f"{len(lines)})")
+            since = orca.mark()
+            press_keys(wid, "shift+Down")
+            selected = wait_until(lambda: transcript.queryText().getNSelections() > 0, 60)
+            if check(selected, f"sr: {form}: Shift+Down selects"):
+                start, end = transcript.queryText().getSelection(0)
+                chosen = transcript.queryText().getText(start, end)
+                check(_heard_line(orca, since, chosen) and orca.wait_spoken(r"^selected$", since) is not None,
+                      f"sr: {form}: Orca says what Shift+Down selected ({chosen.strip()[:40]!r}; "
+                      f"heard {orca.spoken_since(since)[-3:]})")
+            press_keys(wid, "Right")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+def _highlighted_row(panel):
+    """The name of the Quick Copy row that is highlighted (selected to a screen reader)."""
+    rows = find_matching(panel, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST, limit=24)
+    if rows is None:
+        return None
+    for i in range(rows.childCount):
+        row = rows.getChildAtIndex(i)
+        if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
+            return row.name
+    return None
+
+
+def check_quick_copy_spoken():
+    """Quick Copy by keyboard: the highlighted row as the arrows move it, the number of
+    conversations a typed search finds, and the copy Return makes are spoken."""
+    quickcopy = group_file("quickcopy")
+    env = make_home("sr-quickcopy", database=generated(3000, "home-3000.db"))
+    app, frame, wid, orca = _start_with_orca("sr-quickcopy", env)
+    try:
+        if orca is None:
+            return
+        # Over the desktop, as Quick Copy is meant to be used: the main window closed.
+        press_keys(wid, "ctrl+w")
+        check(wait_until(lambda: not main_windows(app.pid), 60), "sr: Ctrl+W closes the main window")
+        orca.wait_caught_up()
+        since = orca.mark()
+        subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
+        panels = wait_until(lambda: quickcopy.panel_windows(app.pid), 60)
+        panel = wait_until(lambda: find_matching(ostrel_app(), lambda n: n.name == "Ostrel Quick Copy", limit=1), 60)
+        if not check(bool(panels) and panel is not None, "sr: Meta+Alt+L opens Quick Copy"):
+            return
+        wait_until(lambda: quickcopy.focused_window() == panels[0], 60)
+        first = wait_until(lambda: _highlighted_row(panel), 60)
+        if not check(first is not None, "sr: Quick Copy highlights a row"):
+            return
+        # A user moves once the panel has come up and told what it lists (Orca may drop that
+        # first notification in the burst of a window opening; it speaks the window and field).
+        told = wait_until(lambda: find_matching(panel, lambda n: n.getRole() == pyatspi.ROLE_NOTIFICATION
+                                                and is_showing(n), limit=24), 60)
+        check(told is not None and re.match(r"\d+ conversations?, ", told.name or ""),
+              f"sr: opening Quick Copy tells how many conversations it lists ({told and told.name!r})")
+        orca.wait_caught_up()
+        first = _highlighted_row(panel) or first
+        since = orca.mark()
+        subprocess.run(["xdotool", "key", "Down"], check=True)
+        second = wait_until(lambda: (lambda row: row if row and row != first else None)(_highlighted_row(panel)), 60)
+        if check(second is not None, "sr: Down moves the highlight"):
+            _spoken(orca, said(second), since, f"sr: Orca says the highlighted row ({second[:40]!r})")
+        # The first word of the first row's name: a search that finds it among others.
+        name = re.split(r"[ ,]", first.strip("(+"))[0][:3]
+        orca.wait_caught_up()
+        since = orca.mark()
+        subprocess.run(["xdotool", "type", "--delay", "40", name], check=True)
+        _spoken(orca, r"^notification \d+ conversations?, ", since,
+                f"sr: typing \"{name}\" speaks how many conversations it finds and the highlighted one")
+        orca.wait_caught_up()
+        since = orca.mark()
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        _spoken(orca, said("Copied. Paste it into ChatGPT."), since, "sr: Return's copy is spoken")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+GROUPS = {"screenreader": check_spoken_results, "srtranscript": check_transcript_caret,
+          "srquickcopy": check_quick_copy_spoken}
