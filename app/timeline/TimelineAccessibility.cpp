@@ -32,7 +32,11 @@ public:
             return QAccessibleWidget::text(kind);
         }
     }
-    QStringList actionNames() const override { return {pressAction(), increaseAction(), decreaseAction()}; }
+    // Taking the keyboard is an action too: a screen reader moves there to use Left and Right.
+    QStringList actionNames() const override
+    {
+        return {pressAction(), increaseAction(), decreaseAction(), setFocusAction()};
+    }
     QString localizedActionDescription(const QString& name) const override
     {
         if (name == pressAction())
@@ -47,6 +51,8 @@ public:
             layer_->panel().adjust(TimelineGesture::Adjustment::increment);
         else if (name == decreaseAction())
             layer_->panel().adjust(TimelineGesture::Adjustment::decrement);
+        else
+            QAccessibleWidget::doAction(name);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 

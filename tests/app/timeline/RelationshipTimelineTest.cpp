@@ -91,7 +91,8 @@ TEST_F(RelationshipTimelineTest, ScreenReadersSeeOneAdjustableButton)
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->actionNames(), (QStringList{QAccessibleActionInterface::pressAction(),
                                                    QAccessibleActionInterface::increaseAction(),
-                                                   QAccessibleActionInterface::decreaseAction()}));
+                                                   QAccessibleActionInterface::decreaseAction(),
+                                                   QAccessibleActionInterface::setFocusAction()}));
 
     // Press on the collapsed panel expands it and tells the window.
     QSignalSpy expandedChanged(panel.get(), &RelationshipTimeline::expandedChanged);
@@ -402,6 +403,24 @@ TEST_F(RelationshipTimelineTest, EscapeInTheExactDatesClosesThem)
     QTest::keyClick(dates->fromField(), Qt::Key_Escape);
     EXPECT_TRUE(processEventsUntil([this] { return panel->datesPanel() == nullptr; }));
     EXPECT_FALSE(panel->state().showingDates);
+}
+
+TEST_F(RelationshipTimelineTest, AScreenReaderCanGiveTheTimelineTheKeyboard)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    panel->setParent(&window);
+    layout->addWidget(panel.get());
+    const auto unparent = qScopeGuard([this] { panel->setParent(nullptr); });
+    auto* other = new QWidget;
+    other->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    other->setFocus();
+    ASSERT_TRUE(processEventsUntil([other] { return other->hasFocus(); }));
+    button()->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(processEventsUntil([this] { return layer()->hasFocus(); }));
 }
 
 TEST_F(RelationshipTimelineTest, AKeyAdjustmentOnTheFocusedTimelineIsAnnouncedWithTheNewSummary)

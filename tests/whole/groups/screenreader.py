@@ -259,5 +259,51 @@ def check_quick_copy_spoken():
         stop(app)
 
 
+
+def check_timeline_and_steps():
+    """The timeline moved with Left and Right speaks its new summary, and each new setup page
+    of a first run speaks the step it stands at."""
+    journey = group_file("journey")
+    env, index = journey._long_home("sr-timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
+    app, frame, wid, orca = _start_with_orca("sr-timeline", env)
+    try:
+        if orca is None:
+            return
+        if not check(journey._open_row(frame, index), "sr: the long conversation opens"):
+            return
+        frame = ready_frame()
+        chart = journey._on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
+        if check(chart is not None, "sr: the Conversation timeline is on screen"):
+            chart.queryComponent().grabFocus()
+            check(wait_until(lambda: is_focused(chart), 60), "sr: the timeline takes the keyboard")
+            orca.wait_caught_up()
+            since = orca.mark()
+            press_keys(wid, "Right")
+            _spoken(orca, r"^notification .+\. [\d,]+ messages\. (Fits|Too long for) ChatGPT\.$", since,
+                    "sr: Right on the timeline speaks its new dates, count and fit")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+    env = make_home("sr-steps", first_run=True)
+    app = start(env)
+    orca = None
+    try:
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        if not check(frame is not None and showing_node(frame, "Get Started") is not None,
+                     "sr: the first run shows \"Get Started\""):
+            return
+        orca = speech.start_orca(env, os.path.join(WORK, "sr-steps-orca"))
+        orca.wait_caught_up()
+        since = orca.mark()
+        press_named(frame, "Get Started")
+        _spoken(orca, r"^notification Step 2 of \d\.?$", since, "sr: the second setup page speaks \"Step 2 of …\"")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
 GROUPS = {"screenreader": check_spoken_results, "srtranscript": check_transcript_caret,
-          "srquickcopy": check_quick_copy_spoken}
+          "srquickcopy": check_quick_copy_spoken, "srsteps": check_timeline_and_steps}
