@@ -328,8 +328,14 @@ void PageHeader::followCompact()
     const bool compact = chrome_.compact();
     if (compactLine_->isVisibleTo(panel_) == compact && full_->isVisibleTo(panel_) == !compact)
         return;
+    // The keyboard stays with the header: on the folded line that replaces the controls, or on
+    // the collapse button where the line unfolded.
+    QWidget* focused = window()->focusWidget();
+    const bool keyboardHere = focused != nullptr && (full_->isAncestorOf(focused) || focused == compactLine_);
     full_->setVisible(!compact);
     compactLine_->setVisible(compact);
+    if (keyboardHere)
+        (compact ? static_cast<QWidget*>(compactLine_) : collapse_)->setFocus(Qt::OtherFocusReason);
     updateGeometry();
     // Both forms cross-fade whatever else animates; under instant motion they switch.
     if (Motion::instant() || !isVisible())

@@ -338,6 +338,8 @@ void Sidebar::showEvent(QShowEvent* event)
     layoutBanner();
     list_->scrollToTop();
     followSelection();
+    // The page may come after its window took the keyboard (the loading screen had it).
+    claimFocus();
 }
 
 void Sidebar::paintEvent(QPaintEvent*)
@@ -351,10 +353,17 @@ void Sidebar::windowFocused(QWindow* window)
     QWidget* top = this->window();
     if (window == nullptr || top->windowHandle() != window)
         return;
+    claimFocus();
+}
+
+void Sidebar::claimFocus()
+{
+    // The main window starts with the keyboard in the conversation list.
+    QWidget* top = this->window();
     if (!top->objectName().startsWith(QStringLiteral("main")))
         return;
-    QWidget* focused = QApplication::focusWidget();
-    if (focused == nullptr || focused == top)
+    QWidget* focused = top->focusWidget();
+    if (focused == nullptr || focused == top || !focused->isVisible())
         list_->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -76,6 +76,8 @@ private:
     void updatePlaceholder();
     void layoutBanner();
     void windowFocused(QWindow* window);
+    // Puts the keyboard in the list when nothing in the main window has it.
+    void claimFocus();
 
     AppModel& model_;
     std::unique_ptr<ConversationRow> row_;

@@ -606,8 +606,9 @@ QWidget* TranscriptDetail::makeLoadedPage()
     padded->setContentsMargins(24, 12, 24, 24);
     auto* card = new PageCard(page);
     card->setMaximumWidth(780);
-    card->body = makeBody();
-    card->body->setParent(card);
+    // Joined to the card once the header is made: Tab reaches the header first, as a reader
+    // meets them, and the text lies under everything that floats over it.
+    QWidget* body = makeBody();
     if (model_.detail().is(PageDetail::Kind::loaded)) {
         card->topFade = new EdgeFade(EdgeFade::Edge::top, card);
         card->bottomFade = new EdgeFade(EdgeFade::Edge::bottom, card);
@@ -627,6 +628,9 @@ QWidget* TranscriptDetail::makeLoadedPage()
     card->setChrome(chrome);
     chrome_ = chrome;
     placeFindBar();
+    card->body = body;
+    body->setParent(card);
+    body->lower();
     auto* notices = new QWidget(card);
     notices_ = new QVBoxLayout(notices);
     notices_->setContentsMargins(0, 0, 0, 0);
@@ -680,6 +684,10 @@ void TranscriptDetail::rebuild()
         return;
     }
     shape_ = shape;
+    KeyboardPlace keyboard = keyboardPlace();
+    if (keyboardToReview_ && keyboard != KeyboardPlace::none)
+        keyboard = KeyboardPlace::inspector;
+    keyboardToReview_ = false;
     transcript_ = nullptr;
     chrome_ = nullptr;
     findBar_ = nullptr;
@@ -695,7 +703,65 @@ void TranscriptDetail::rebuild()
     refreshTranscript();
     refreshNotices();
     refreshTitle();
+    restoreKeyboard(keyboard);
     emit commandsChanged();
+}
+
+TranscriptDetail::KeyboardPlace TranscriptDetail::keyboardPlace() const
+{
+    QWidget* focused = window()->focusWidget();
+    if (content_ == nullptr || focused == nullptr || !content_->isAncestorOf(focused))
+        return KeyboardPlace::none;
+    if (transcript_ != nullptr && (focused == transcript_ || transcript_->isAncestorOf(focused)))
+        return KeyboardPlace::transcript;
+    if (toolbar_) {
+        if (focused == toolbar_->findButton())
+            return KeyboardPlace::findButton;
+        if (focused == toolbar_->rawButton())
+            return KeyboardPlace::rawButton;
+        if (focused == toolbar_->inspectorButton())
+            return KeyboardPlace::inspectorButton;
+    }
+    if (inspector_ != nullptr && inspector_->isAncestorOf(focused))
+        return KeyboardPlace::inspector;
+    return KeyboardPlace::page;
+}
+
+void TranscriptDetail::restoreKeyboard(KeyboardPlace place)
+{
+    const auto firstStop = [](QWidget* within) -> QWidget* {
+        if (within == nullptr)
+            return nullptr;
+        for (QWidget* each = within->nextInFocusChain(); each != within; each = each->nextInFocusChain())
+            if (within->isAncestorOf(each) && (each->focusPolicy() & Qt::TabFocus) && each->isVisibleTo(within) &&
+                each->isEnabled())
+                return each;
+        return nullptr;
+    };
+    QWidget* to = nullptr;
+    switch (place) {
+    case KeyboardPlace::none: return;
+    case KeyboardPlace::findButton: to = toolbar_ ? toolbar_->findButton() : nullptr; break;
+    case KeyboardPlace::rawButton: to = toolbar_ ? toolbar_->rawButton() : nullptr; break;
+    case KeyboardPlace::inspectorButton: to = toolbar_ ? toolbar_->inspectorButton() : nullptr; break;
+    case KeyboardPlace::inspector:
+        // Into the review list where it shows, else the inspector's first control; a hidden
+        // inspector gives the keyboard to the button that shows it again.
+        if (inspector_ != nullptr) {
+            auto* review = inspector_->findChild<QWidget*>(QStringLiteral("reviewList"));
+            to = firstStop(review != nullptr && review->isVisibleTo(inspector_) ? review : inspector_);
+        }
+        if (to == nullptr && toolbar_)
+            to = toolbar_->inspectorButton();
+        break;
+    case KeyboardPlace::transcript:
+    case KeyboardPlace::page: break;
+    }
+    // The text itself, also while the reading page is still being built and not yet shown.
+    if (to == nullptr)
+        to = transcript_ != nullptr ? static_cast<QWidget*>(transcript_->surface()) : firstStop(content_);
+    if (to != nullptr)
+        to->setFocus(Qt::OtherFocusReason);
 }
 
 void TranscriptDetail::refreshTranscript()
@@ -858,7 +924,9 @@ void TranscriptDetail::openReview()
         model_.reviewFirstSecret();
         return;
     }
+    keyboardToReview_ = true;
     setShowInspector(true);
+    keyboardToReview_ = false;
     reviewOpenedInspector_ = true;
     review_ = services_.scheduler.schedule(reviewDelay, [this] { model_.reviewFirstSecret(); });
 }

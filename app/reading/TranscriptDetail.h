@@ -136,6 +136,11 @@ private:
     ReadingInputs readingInputs() const;
     void feedReading(bool appearing);
     void rebuild();
+    // Where on the page the keyboard is, so that a page made again (another mode, the inspector
+    // shown or hidden) gives it back at the same place, or the nearest one that is still there.
+    enum class KeyboardPlace { none, transcript, findButton, rawButton, inspectorButton, inspector, page };
+    KeyboardPlace keyboardPlace() const;
+    void restoreKeyboard(KeyboardPlace place);
     // The toolbar shows the page's mode and inspector, and only while a page is on screen.
     void followToolbar();
     // Shows `content` only after a short wait, so that a quick load flashes nothing.
@@ -167,6 +172,8 @@ private:
     TranscriptMode mode_ = TranscriptMode::reading;
     bool showInspector_ = false;
     bool reviewOpenedInspector_ = false;
+    // Review opened the inspector from the keyboard: the keyboard goes to the review list.
+    bool keyboardToReview_ = false;
     bool transcriptKeyFocus_ = false;
     int restHeight_ = 150;
     int liveHeight_ = 150;

@@ -1,5 +1,6 @@
 #include "app/shell/OverlayHost.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -15,11 +16,19 @@ OverlayHost::OverlayHost(Backdrop backdrop, QWidget* parent) : QWidget(parent), 
 
 void OverlayHost::present(std::unique_ptr<QWidget> content)
 {
+    if (!content_ && content) {
+        // The window's focus child, whether or not the window is active now.
+        QWidget* focused = parentWidget() != nullptr ? parentWidget()->window()->focusWidget() : nullptr;
+        returnFocus_ = focused != nullptr && !isAncestorOf(focused) && focused != focused->window() ? focused : nullptr;
+    }
     if (content_)
         delete content_.data();
     content_ = content.release();
     if (content_ == nullptr) {
         hide();
+        if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->isEnabled())
+            returnFocus_->setFocus(Qt::OtherFocusReason);
+        returnFocus_ = nullptr;
         return;
     }
     content_->setParent(this);
@@ -40,6 +49,29 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         fitToParent();
     return QWidget::eventFilter(watched, event);
+}
+
+bool OverlayHost::focusNextPrevChild(bool next)
+{
+    if (!content_)
+        return QWidget::focusNextPrevChild(next);
+    // The presented widget's Tab stops in the window's Tab order, gone round in a ring.
+    QList<QWidget*> stops;
+    for (QWidget* each = content_->nextInFocusChain(); each != content_; each = each->nextInFocusChain()) {
+        if (!content_->isAncestorOf(each))
+            continue;
+        if ((each->focusPolicy() & Qt::TabFocus) && each->isVisible() && each->isEnabled())
+            stops.append(each);
+    }
+    if ((content_->focusPolicy() & Qt::TabFocus) && stops.isEmpty())
+        stops.append(content_);
+    if (stops.isEmpty())
+        return true;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void OverlayHost::paintEvent(QPaintEvent*)

@@ -2,7 +2,9 @@
 
 // A layer over a whole window that holds one presented widget, centred: the window's sheet
 // (dimming the page and keeping clicks and focus from it) or the warning dialog (which
-// draws its own backdrop). Empty, it is hidden and lets everything through.
+// draws its own backdrop). Empty, it is hidden and lets everything through. While it holds
+// something, Tab and Shift+Tab go round the presented widget's controls and never leave it;
+// when it empties, the keyboard goes back to the control that had it before.
 
 #include <QPointer>
 #include <QWidget>
@@ -22,6 +24,8 @@ public:
     void present(std::unique_ptr<QWidget> content);
     void dismiss();
     QWidget* content() const { return content_; }
+    // The control the keyboard goes back to when the layer empties, if it can still take it.
+    QWidget* returnFocus() const { return returnFocus_; }
 
 signals:
     // Escape while presented: the binding decides whether the content goes.
@@ -29,6 +33,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -39,6 +44,7 @@ private:
 
     Backdrop backdrop_;
     QPointer<QWidget> content_;
+    QPointer<QWidget> returnFocus_;
 };
 
 }  // namespace ostrel

@@ -4,6 +4,8 @@
 #include "app/page/HowMuchControl.h"
 #include "app/page/PageChrome.h"
 #include "app/page/PageHeader.h"
+#include "app/page/CompactLine.h"
+#include "app/page/SymbolButton.h"
 #include "app/page/Sidebar.h"
 #include "app/page/SparseBanner.h"
 #include "app/page/TimelineNotices.h"
@@ -460,4 +462,30 @@ TEST_F(PageWindowTest, NoResultsFillsTheListWhateverSizedItLast)
     sidebar.list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QCoreApplication::processEvents();
     fills("with a scroll bar");
+}
+
+// Collapsing the header leaves the keyboard on the folded line, and unfolding it on the
+// collapse button.
+TEST_F(PageWindowTest, FoldingAndUnfoldingTheHeaderKeepsTheKeyboardInIt)
+{
+    openLargest();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    PageChrome chrome;
+    auto* header = new PageHeader(*model, chrome, {}, &window);
+    column->addWidget(header);
+    column->addStretch(1);
+    window.resize(900, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    header->collapseButton()->setFocus(Qt::TabFocusReason);
+    header->collapseButton()->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(chrome.compact());
+    EXPECT_EQ(QApplication::focusWidget(), header->compactLine()) << "Collapse leaves the keyboard on the folded line";
+    header->compactLine()->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(chrome.compact());
+    EXPECT_EQ(QApplication::focusWidget(), header->collapseButton()) << "the line unfolds to the collapse button";
 }

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -726,6 +727,82 @@ TEST_F(TranscriptDetailTest, ARedactedMarkOffersUnredactAndMadeUpTextTheNoteOnEi
         EXPECT_EQ(control(), FloatingControl::unredact) << "the clicked mark";
         EXPECT_TRUE(model->armedUnredact());
     }
+}
+
+TEST_F(TranscriptDetailTest, ThePageMadeAgainGivesTheKeyboardBackWhereItWas)
+{
+    TranscriptDetail::Slots places;
+    places.inspector = [](QWidget* parent) {
+        auto* inspector = new QWidget(parent);
+        auto* column = new QVBoxLayout(inspector);
+        column->addWidget(new QPushButton(QStringLiteral("Choose what gets flagged"), inspector));
+        return inspector;
+    };
+    places.header = [](QWidget* parent) {
+        auto* header = new QPushButton(QStringLiteral("Collapse"), parent);
+        header->setObjectName(QStringLiteral("headerButton"));
+        return header;
+    };
+    open();
+    const auto detail = page(TranscriptMode::reading, places);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(detail.get());
+    using Where = std::function<QWidget*(TranscriptDetail&)>;
+    const Where text = [](TranscriptDetail& shown) { return shown.transcriptView()->surface(); };
+    const Where raw = [](TranscriptDetail& shown) { return shown.toolbar()->rawButton(); };
+    const Where inspectorButton = [](TranscriptDetail& shown) { return shown.toolbar()->inspectorButton(); };
+    const Where header = [](TranscriptDetail& shown) { return shown.findChild<QWidget*>(QStringLiteral("headerButton")); };
+    struct Case {
+        const char* what;
+        Where before;
+        std::function<void(TranscriptDetail&)> change;
+        Where after;
+    };
+    const Case cases[] = {
+        {"Ctrl+2 from the text", text, [](TranscriptDetail& shown) { shown.setMode(TranscriptMode::raw); }, text},
+        {"Ctrl+1 from the text", text, [](TranscriptDetail& shown) { shown.setMode(TranscriptMode::reading); }, text},
+        {"Raw Text pressed", raw, [](TranscriptDetail& shown) { shown.toolbar()->rawButton()->click(); }, raw},
+        {"the inspector shown from the text", text, [](TranscriptDetail& shown) { shown.setShowInspector(true); }, text},
+        {"the inspector hidden from its button", inspectorButton,
+         [](TranscriptDetail& shown) { shown.toolbar()->inspectorButton()->click(); }, inspectorButton},
+        {"the header's control while the page is made again", header,
+         [](TranscriptDetail& shown) { shown.setMode(TranscriptMode::reading); }, text},
+    };
+    for (const Case& c : cases) {
+        QWidget* start = c.before(*detail);
+        ASSERT_NE(start, nullptr) << c.what;
+        start->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(start->hasFocus()) << c.what;
+        c.change(*detail);
+        QCoreApplication::processEvents();
+        // The page made before goes now, so that only the new one is looked in.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* wanted = c.after(*detail);
+        ASSERT_NE(wanted, nullptr) << c.what;
+        EXPECT_EQ(QApplication::focusWidget(), wanted)
+            << c.what << ": " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << " " << (qobject_cast<QAbstractButton*>(QApplication::focusWidget()) ? qobject_cast<QAbstractButton*>(QApplication::focusWidget())->text().toStdString() : std::string());
+    }
+}
+
+TEST_F(TranscriptDetailTest, TabReachesTheFloatingHeaderBeforeThePagesText)
+{
+    TranscriptDetail::Slots places;
+    places.header = [](QWidget* parent) {
+        auto* header = new QPushButton(QStringLiteral("Collapse"), parent);
+        header->setObjectName(QStringLiteral("headerButton"));
+        return header;
+    };
+    open();
+    const auto detail = page(TranscriptMode::reading, places);
+    QCoreApplication::processEvents();
+    QWidget* header = detail->findChild<QWidget*>(QStringLiteral("headerButton"));
+    QWidget* text = detail->transcriptView()->surface();
+    ASSERT_TRUE(header && text);
+    int steps = 0;
+    QWidget* each = detail->toolbar()->inspectorButton();
+    for (; each != header && each != text && steps < 200; ++steps)
+        each = each->nextInFocusChain();
+    EXPECT_EQ(each, header) << "after the toolbar, Tab meets the header before the text";
 }
 
 }  // namespace

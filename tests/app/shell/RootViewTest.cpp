@@ -19,7 +19,11 @@
 #include "app/style/AnnouncementLabel.h"
 #include "app/support/EventsUntil.h"
 
+#include "app/page/Sidebar.h"
+
+#include <QApplication>
 #include <QKeyEvent>
+#include <QListView>
 #include <QLabel>
 #include <QSplitter>
 
@@ -282,4 +286,20 @@ TEST_F(MainViewTest, TheHeaderShowsEveryControlWholeAtTheSmallestWindowAndBeside
         const QRect fit(header->fitSentence()->mapTo(panel, QPoint(0, 0)), header->fitSentence()->size());
         EXPECT_LT(which.bottom(), fit.top()) << "the fit sentence lies over the AI choice";
     }
+}
+
+TEST_F(MainViewTest, TheWindowStartsWithTheKeyboardInTheConversationList)
+{
+    // The window takes the keyboard while it still shows the loading screen; the page comes later.
+    model->setPhase(ModelPhase::of(ModelPhase::Kind::loadingConversations));
+    makeApp().launch();
+    processEvents();
+    MainWindow* window = app->mainWindow();
+    QApplication::setActiveWindow(window);
+    processEvents();
+    model->setPhase(ModelPhase::of(ModelPhase::Kind::ready));
+    processEvents();
+    MainView* view = qobject_cast<MainView*>(window->content()->screen());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(view->sidebar()->list()));
 }
