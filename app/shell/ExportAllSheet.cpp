@@ -1,5 +1,7 @@
 #include "app/shell/ExportAllSheet.h"
 
+#include "app/style/KitAccessibility.h"
+
 #include "app/shell/ExportAllScreens.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
@@ -132,6 +134,7 @@ BulkExportSheet::BulkExportSheet(BulkExportDriver& driver, Hooks hooks, QWidget*
     connect(shownHeight_, &MotionValue::changed, this, &BulkExportSheet::showHeight);
     setObjectName(QStringLiteral("BulkExportSheet"));
     setAccessibleName(QStringLiteral("Export All"));
+    markAsDialog(this);
     setFocusPolicy(Qt::StrongFocus);
     setFixedWidth(width);
     body_->installEventFilter(this);

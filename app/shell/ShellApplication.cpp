@@ -4,6 +4,8 @@
 #include "app/shell/EventContext.h"
 #include "app/shell/WindowAccessibility.h"
 
+#include "app/style/KitAccessibility.h"
+
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QThread>
@@ -27,7 +29,9 @@ std::int64_t threadCpuNanoseconds()
 ShellApplication::ShellApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     EventContext::install();
-    // Before the accessibility bridge first asks for the application or any window.
+    // Before the accessibility bridge first asks for the application or any window, and before
+    // any plain frame is made: the kit's roles for them come from the start.
+    installKitAccessibility();
     installWindowAccessibility();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFrame>
 #include <QLabel>
 
 #include <algorithm>
@@ -79,6 +80,21 @@ private:
     AnnouncementLabel* label_;
 };
 
+// A sheet laid over a window: a dialog that keeps the keyboard while it is up.
+class ModalSheet : public QAccessibleWidget {
+public:
+    explicit ModalSheet(QWidget* sheet) : QAccessibleWidget(sheet, QAccessible::Dialog) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.modal = true;
+        return result;
+    }
+
+    static constexpr const char* dialogProperty = "ostrelDialog";
+};
+
 // A segment is one choice of a group: a radio button, checked while it is the selection,
 // which screen readers speak as chosen.
 class Segment : public QAccessibleWidget {
@@ -143,6 +159,15 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (className == QLatin1String("ostrel::SectionLabel") || className == QLatin1String("ostrel::HeadingLabel"))
         return new Heading(static_cast<QLabel*>(widget));
+    if (widget->property(ModalSheet::dialogProperty).toBool())
+        return new ModalSheet(widget);
+    // A plain frame inside a window only groups what it holds (Qt would give it the role of a
+    // window's frame); a horizontal or vertical line is a separator.
+    if (className == QLatin1String("QFrame") && !widget->isWindow()) {
+        const QFrame::Shape shape = static_cast<QFrame*>(widget)->frameShape();
+        return new QAccessibleWidget(widget, shape == QFrame::HLine || shape == QFrame::VLine ? QAccessible::Separator
+                                                                                                 : QAccessible::Grouping);
+    }
     // Asked first with the most derived class's name, so a marked label of any kind is met here.
     if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->property(Heading::headingProperty).toBool())
         return new Heading(label);
@@ -162,6 +187,13 @@ void markAsHeading(QLabel* label)
     installKitAccessibility();
     label->setProperty(Heading::headingProperty, true);
     renewAccessible(label);
+}
+
+void markAsDialog(QWidget* sheet)
+{
+    installKitAccessibility();
+    sheet->setProperty(ModalSheet::dialogProperty, true);
+    renewAccessible(sheet);
 }
 
 void installKitAccessibility()

@@ -2,10 +2,12 @@
 
 // What screen readers see of the kit's own widgets: decorations (grain, provider marks,
 // unspoken key caps) are hidden, section labels, sheet titles and marked labels are headings,
-// announcements are notifications.
+// marked sheets are modal dialogs, the plain frames that group a page's pieces are groups (a
+// hairline a separator), not the frame of a window, and announcements are notifications.
 
 class QLabel;
 class QObject;
+class QWidget;
 
 namespace ostrel {
 
@@ -19,5 +21,9 @@ void renewAccessible(QObject* object);
 // Makes `label` a heading to screen readers, named by its accessible name when it has one
 // (a label of rich text) and by its text otherwise. Call it before the label is first shown.
 void markAsHeading(QLabel* label);
+
+// Makes `sheet` a modal dialog to screen readers, named by its accessible name. Call it before
+// the sheet is first shown.
+void markAsDialog(QWidget* sheet);
 
 }  // namespace ostrel

@@ -1,5 +1,7 @@
 #include "app/tour/WhatsNewSheet.h"
 
+#include "app/style/KitAccessibility.h"
+
 #include "app/model/AppModel.h"
 #include "app/setup/SetupStagger.h"
 #include "app/style/Color.h"
@@ -76,6 +78,7 @@ WhatsNewSheet::WhatsNewSheet(AppModel& model, std::vector<WhatsNewItem> items, s
 {
     setObjectName(QStringLiteral("whatsNewSheet"));
     setAccessibleName(QString::fromUtf8(WhatsNew::title));
+    markAsDialog(this);
     setFixedWidth(width);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(36, 36, 36, 28);
