@@ -20,6 +20,10 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace ostrel {
 
 namespace {
@@ -198,6 +202,17 @@ void ReviewList::refresh()
     const int64_t redacted = result ? static_cast<int64_t>(result->redactedMarks().size()) : 0;
     summaryRow_->show(QString::fromStdString(ReviewListRules::summary(found, redacted)), found > 0);
 
+    // The rows are made anew; the keyboard on one of them stays at its place: the same row,
+    // the same of its two buttons (Redact becomes Unredact there), or the last row left.
+    std::optional<std::pair<int, int>> keyboard;
+    QWidget* focused = window()->focusWidget();
+    for (int i = 0; i < rowsLayout_->count() && focused != nullptr; ++i) {
+        QWidget* line = rowsLayout_->itemAt(i)->widget();
+        if (line == nullptr || !line->isAncestorOf(focused))
+            continue;
+        const QLayout* parts = line->layout();
+        keyboard = {i, parts != nullptr && parts->count() > 1 && parts->itemAt(1)->widget() == focused ? 1 : 0};
+    }
     while (QLayoutItem* old = rowsLayout_->takeAt(0)) {
         if (QWidget* widget = old->widget())
             widget->deleteLater();
@@ -205,6 +220,13 @@ void ReviewList::refresh()
     }
     for (const Item& item : items(ReviewListRules::shownRows))
         rowsLayout_->addWidget(row(item));
+    if (keyboard && rowsLayout_->count() > 0) {
+        QWidget* line = rowsLayout_->itemAt(std::min(keyboard->first, rowsLayout_->count() - 1))->widget();
+        if (QWidget* part = line->layout()->itemAt(keyboard->second)->widget()) {
+            line->show();
+            part->setFocus(Qt::OtherFocusReason);
+        }
+    }
     const size_t rows = static_cast<size_t>(found + redacted);
     rows_->setVisible(rows > 0);
 

@@ -196,21 +196,26 @@ TEST_F(PageInspectorTest, RedactThenUnredactFromTheRows)
     ASSERT_TRUE(model->renderedResult() && !model->renderedResult()->highlightMarks().empty());
     ReviewList list(*model);
     list.show();
+    QApplication::setActiveWindow(&list);
     const auto firstAction = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return list.findChildren<SecondaryGlassButton*>().value(0);
     };
     const size_t flagged = model->renderedResult()->highlightMarks().size();
     ASSERT_EQ(firstAction()->text(), "Redact");
+    // Pressed from the keyboard: the keyboard stays on the row's button, whatever it now says.
+    firstAction()->setFocus(Qt::TabFocusReason);
     firstAction()->click();
     home.settle();
     EXPECT_EQ(model->renderedResult()->highlightMarks().size(), flagged - 1);
     ASSERT_EQ(model->renderedResult()->redactedMarks().size(), 1u);
     ASSERT_EQ(firstAction()->text(), "Unredact");
+    EXPECT_EQ(QApplication::focusWidget(), firstAction()) << "the keyboard stays on the row, now Unredact";
     firstAction()->click();
     home.settle();
     EXPECT_EQ(model->renderedResult()->highlightMarks().size(), flagged);
     EXPECT_TRUE(model->renderedResult()->redactedMarks().empty());
+    EXPECT_EQ(QApplication::focusWidget(), firstAction()) << "and on it again once it says Redact";
 }
 
 TEST_F(PageInspectorTest, RangeCountsRollInPlaceAndAreReadWithTheirLabel)
