@@ -6,7 +6,6 @@
 #include "app/page/DownloadConfirmation.h"
 #include "app/page/ExportMenu.h"
 #include "app/page/PageShortcuts.h"
-#include "app/style/Symbols.h"
 #include "app/page/PromptMenu.h"
 #include "app/page/TopicField.h"
 #include "app/paper/DistillAnchor.h"
@@ -16,6 +15,7 @@
 #include "app/style/GlassCluster.h"
 #include "app/style/MaterialChip.h"
 #include "app/style/Motion.h"
+#include "app/style/Symbols.h"
 #include "app/tourcore/TourAnchors.h"
 
 #include <QEvent>

@@ -1,12 +1,12 @@
 #include "app/page/ActionBarHero.h"
 
-#include "app/style/Symbols.h"
 #include "app/style/CapsuleMetrics.h"
 #include "app/style/Color.h"
 #include "app/style/HeroButton.h"
 #include "app/style/Palette.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/style/SurfacePainter.h"
+#include "app/style/Symbols.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "app/page/ActionBarMenuButton.h"
 
-#include "app/style/Symbols.h"
 #include "app/style/CapsuleMetrics.h"
 #include "app/style/Color.h"
+#include "app/style/Symbols.h"
 
 #include <QFontMetricsF>
 #include <QMenu>

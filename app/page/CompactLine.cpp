@@ -2,11 +2,11 @@
 
 #include "app/page/CompactWords.h"
 #include "app/page/PageChrome.h"
-#include "app/style/Symbols.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/style/ProviderMark.h"
+#include "app/style/Symbols.h"
 
 #include "app/model/AppModel.h"
 

@@ -1,11 +1,11 @@
 #include "app/page/DownloadConfirmation.h"
 
 #include "app/page/DownloadConfirmationText.h"
-#include "app/style/Symbols.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
 #include "app/style/SecondaryGlassButton.h"
+#include "app/style/Symbols.h"
 
 #include "ostrelkit/platform/PlatformTexts.h"
 

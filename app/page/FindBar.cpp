@@ -2,13 +2,13 @@
 
 #include "app/model/AppModel.h"
 #include "app/page/FindSession.h"
-#include "app/style/Symbols.h"
 #include "app/page/SearchTextField.h"
 #include "app/page/SymbolButton.h"
 #include "app/page/SymbolMark.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/GlassPanel.h"
+#include "app/style/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,17 +1,17 @@
 #include "app/page/FitSentence.h"
 
 #include "app/page/CompactWords.h"
-#include "app/tourcore/TourAnchors.h"
 #include "app/page/PageChrome.h"
 #include "app/page/PageShortcuts.h"
-#include "app/style/Symbols.h"
 #include "app/page/PlanMenu.h"
 #include "app/page/TimelineNotices.h"
 #include "app/style/Color.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
 #include "app/style/Motion.h"
+#include "app/style/Symbols.h"
 #include "app/tourcore/HelpLink.h"
+#include "app/tourcore/TourAnchors.h"
 
 #include "app/model/AppModel.h"
 

@@ -1,7 +1,6 @@
 #include "app/page/PageInspector.h"
 
 #include "app/page/PageInspectorRules.h"
-#include "app/style/Symbols.h"
 #include "app/page/RangeFacts.h"
 #include "app/page/ReviewList.h"
 #include "app/platform/QtStrings.h"
@@ -14,6 +13,7 @@
 #include "app/style/MotionValue.h"
 #include "app/style/SectionLabel.h"
 #include "app/style/Switch.h"
+#include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
 
 #include "app/model/AppModel.h"

@@ -1,10 +1,10 @@
 #include "app/page/RefreshButton.h"
 
-#include "app/style/Symbols.h"
 #include "app/page/PageShortcuts.h"
 #include "app/style/Color.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
+#include "app/style/Symbols.h"
 
 #include "app/model/AppModel.h"
 

@@ -1,6 +1,5 @@
 #include "app/page/ReviewList.h"
 
-#include "app/style/Symbols.h"
 #include "app/page/ShieldLine.h"
 #include "app/platform/QtStrings.h"
 #include "app/style/Color.h"
@@ -10,6 +9,7 @@
 #include "app/style/PressScaleEffect.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/SpokenText.h"
+#include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
 #include "app/tourcore/HelpLink.h"
 

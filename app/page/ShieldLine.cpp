@@ -1,7 +1,7 @@
 #include "app/page/ShieldLine.h"
 
-#include "app/style/Symbols.h"
 #include "app/style/Color.h"
+#include "app/style/Symbols.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "app/page/SidebarFooter.h"
 
-#include "app/style/Symbols.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/Motion.h"
+#include "app/style/Symbols.h"
 
 #include "app/model/AppModel.h"
 

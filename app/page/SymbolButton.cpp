@@ -1,7 +1,7 @@
 #include "app/page/SymbolButton.h"
 
-#include "app/style/Symbols.h"
 #include "app/style/PressScaleEffect.h"
+#include "app/style/Symbols.h"
 
 #include <QPainter>
 
