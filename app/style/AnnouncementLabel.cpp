@@ -2,6 +2,7 @@
 
 #include "app/style/KitAccessibility.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace ostrel {
@@ -39,6 +40,12 @@ void AnnouncementLabel::sayIn(const QWidget* widget, const QString& text)
 
 void AnnouncementLabel::speakNow()
 {
+    // A popup of another window still up (the prompt composer, a menu) sends its own burst
+    // as it goes: the text waits until it has gone, and the window settles again.
+    if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr && popup != window()) {
+        settling_->start();
+        return;
+    }
     // Readers speak a notification as it starts showing; one already showing says nothing
     // new when its text changes.
     setVisible(false);

@@ -21,8 +21,8 @@ public:
 
     explicit AnnouncementLabel(QWidget* parent = nullptr);
 
-    // Speaks `text` once the window has settled: the notification goes away and comes back
-    // carrying it, so that the same text said twice is heard twice. A newer text asked for
+    // Speaks `text` once the window has settled (and a popup over it has gone): the
+    // notification goes away and comes back carrying it, so that the same text said twice is heard twice. A newer text asked for
     // before then replaces it (typing in a search speaks only the count it ends on). Nothing
     // is said while the window is not on screen.
     void say(const QString& text);

@@ -3,6 +3,8 @@
 #include "app/support/EventsUntil.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -80,4 +82,24 @@ TEST(AnnouncementLabel, EachTextComesOnScreenAnewOnceTheWindowSettles)
         EXPECT_EQ(shown.counter.shows, 1) << c.what;
         EXPECT_EQ(shown.label->text(), c.spoken) << c.what;
     }
+}
+
+TEST(AnnouncementLabel, WaitsForAPopupOverTheWindowToGo)
+{
+    AnnouncingWindow shown;
+    QWidget popup(&shown.window, Qt::Popup);
+    popup.resize(40, 40);
+    popup.show();
+    ASSERT_TRUE(test::processEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    shown.label->say(QStringLiteral("Saved to My Prompts"));
+    // Two settling times pass with the popup up: nothing is said yet.
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(test::processEventsUntil([&] { return waited.elapsed() > 2 * AnnouncementLabel::settle.count(); }));
+    EXPECT_EQ(shown.counter.shows, 0);
+    EXPECT_TRUE(shown.label->isWaiting());
+    popup.close();
+    EXPECT_TRUE(test::processEventsUntil([&] { return !shown.label->isWaiting(); }));
+    EXPECT_EQ(shown.counter.shows, 1);
+    EXPECT_EQ(shown.label->text(), QStringLiteral("Saved to My Prompts"));
 }
