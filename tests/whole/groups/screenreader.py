@@ -14,8 +14,10 @@ def said(text):
 
 
 def _spoken(orca, pattern, since, what):
-    """Checks that Orca says something `pattern` matches after `since`; what it said."""
+    """Checks that Orca says something `pattern` matches after `since`; what it said. Orca is
+    left to catch up afterwards, so that the next step does not find it behind."""
     heard = orca.wait_spoken(pattern, since)
+    orca.wait_caught_up()
     check(heard is not None, f"{what} (heard {orca.spoken_since(since)[-6:]})")
     return heard
 
@@ -114,6 +116,7 @@ def check_spoken_results():
             if not keep.getState().contains(pyatspi.STATE_CHECKED):
                 press_action(keep)
             wait_until(lambda: keep.getState().contains(pyatspi.STATE_CHECKED), 60)
+            orca.wait_caught_up()
             since = orca.mark()
             press_action(use)
             _spoken(orca, said("Saved to My Prompts"), since, "sr: a prompt kept in My Prompts is spoken as saved")
