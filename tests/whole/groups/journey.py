@@ -573,7 +573,9 @@ def _export_all(app, frame, wid, env):
         keep_shots(wid, "flow6-export-all-stuck")
         print("      names:", [n for n in names_under(frame, limit=30) if n][-40:], flush=True)
         return
-    summary = _on_screen(frame, lambda n: " in \u201cEverything\u201d." in (n.name or ""), 60)
+    # The sheet's own line, not the announcement that speaks it with the headline.
+    summary = _on_screen(frame, lambda n: " in \u201cEverything\u201d." in (n.name or "")
+                         and n.getRole() != pyatspi.ROLE_NOTIFICATION, 60)
     check(summary is not None, f"export all: the summary names the folder ({summary and summary.name})")
     keep_shots(wid, "flow6-export-all-done")
     files = sorted(glob.glob(os.path.join(target, "**", "*.docx"), recursive=True))
