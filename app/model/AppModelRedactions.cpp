@@ -454,6 +454,9 @@ void AppModel::reviewFirstSecret()
     } else
         target = promptRange();
     setSelectionOutputRange(target);
+    // The item is brought into view and selected there, wherever the reader stands.
+    if (target)
+        navigate(*target);
     setPendingExport(std::nullopt);
     setRenderEpoch(renderEpoch_ + 1);
 }

@@ -775,6 +775,9 @@ void TranscriptDetail::refreshTranscript()
         text = model_.coloredTranscript();
     else
         text = reading_.document();
+    // A target is in the positions of the model's transcript: it waits for a page made from
+    // that transcript (the reading page of a conversation just opened is still being built).
+    const bool current = text != nullptr && text->source() == model_.coloredTranscript();
     transcript_->setText(std::move(text), key);
 
     TranscriptActions actions;
@@ -794,7 +797,7 @@ void TranscriptDetail::refreshTranscript()
         actions.unredactButtonTitle = "Unredact";
     actions.unredactArmed = [this] { model_.unredactArmed(); };
     actions.armUnredact = [this](const Redaction& redaction) { model_.armUnredact(redaction); };
-    if (const std::optional<TextRange> target = model_.scrollTarget())
+    if (const std::optional<TextRange> target = model_.scrollTarget(); target && current)
         actions.scrollTarget = UnitRange{target->location, target->length};
     actions.consumeScrollTarget = [this] { model_.setScrollTarget(std::nullopt); };
     actions.scrolled = [this](double offset) {

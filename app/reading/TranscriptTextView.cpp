@@ -47,6 +47,8 @@ TranscriptTextView::TranscriptTextView(TranscriptMode mode, Clipboard* clipboard
                                                       : QStringLiteral("Transcript, raw text"));
     heightPass_->setInterval(heightSliceInterval);
     connect(heightPass_, &QTimer::timeout, this, &TranscriptTextView::takeMeasuredHeights);
+    // Only the reader's own moves of the scroll bar (dragging it, the wheel) trigger actions.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { shownTarget_.reset(); });
     reindex();
 }
 
@@ -75,6 +77,7 @@ void TranscriptTextView::setInsets(int top, int bottom)
     updateScrollRange();
     if (atTop)
         verticalScrollBar()->setValue(0);
+    keepTargetInView();
     viewport()->update();
 }
 
@@ -99,15 +102,19 @@ void TranscriptTextView::setScrollTarget(std::optional<UnitRange> target)
         return;
     }
     lastScrollTarget_ = target;
+    shownTarget_.reset();
     if (text_) {
         if (mode_ == TranscriptMode::reading) {
             const std::optional<UnitRange> shown = text_->docRange(*target);
             if (shown && shown->end() <= text_->styled().length()) {
                 centre(*shown);
                 setSelection(*shown);
+                shownTarget_ = shown;
             }
         } else {
             reveal(*target);
+            shownTarget_ = selection();
+            keepTargetInView();
         }
     }
     QTimer::singleShot(0, this, [this] {
@@ -270,7 +277,29 @@ void TranscriptTextView::resizeEvent(QResizeEvent* event)
         holdTop([this] { reindex(); });
     }
     updateScrollRange();
+    keepTargetInView();
     reportNearEnd();
+}
+
+void TranscriptTextView::keepTargetInView()
+{
+    if (!shownTarget_ || !text_ || shownTarget_->end() > text_->styled().length() || selection() != *shownTarget_) {
+        shownTarget_.reset();
+        return;
+    }
+    if (mode_ == TranscriptMode::reading) {
+        centre(*shownTarget_);
+        return;
+    }
+    // The lines on screen are laid out first, as centring does: their estimated heights
+    // would leave the target short of the view.
+    for (int pass = 0; pass < 4; ++pass) {
+        eachShownParagraph(0, viewport()->height(), [](UnitRange, const QTextLayout&, QPointF) { return true; });
+        const int before = verticalScrollBar()->value();
+        ensureVisible(shownTarget_->location);
+        if (verticalScrollBar()->value() == before)
+            return;
+    }
 }
 
 void TranscriptTextView::scrollContentsBy(int, int)

@@ -330,6 +330,11 @@ private:
     std::optional<bool> lastNearEnd_;
     std::optional<UnitRange> lastScrollTarget_;
     std::optional<UnitRange> hiddenTarget_;  // asked for before the view had its size
+    // The shown range of the target last brought into view: it stays in view while the view
+    // takes its size and its insets (a page rebuilt around it, a panel opening beside it),
+    // until the reader scrolls, clicks or types.
+    std::optional<UnitRange> shownTarget_;
+    void keepTargetInView();
     int64_t anchor_ = 0;
     int64_t caret_ = 0;
     // What screen readers were last told.

@@ -285,6 +285,8 @@ void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceT
         keptPlace_.reset();
     const std::optional<ReadingEdit::Change> change = indexed.change;
     std::vector<std::pair<size_t, size_t>> aligned = std::move(indexed.aligned);
+    if (!sameKey)
+        shownTarget_.reset();  // another page: its target is not this one's
     text_ = std::move(text);
     scrollKey_ = scrollKey;
     heldOffset_.reset();

@@ -158,6 +158,7 @@ std::optional<int64_t> TranscriptTextView::linkAt(QPointF point, std::string* li
 
 void TranscriptTextView::mousePressEvent(QMouseEvent* event)
 {
+    shownTarget_.reset();
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -341,6 +342,7 @@ std::optional<int64_t> TranscriptTextView::movedCaret(const QKeyEvent& event)
 
 void TranscriptTextView::keyPressEvent(QKeyEvent* event)
 {
+    shownTarget_.reset();
     const QKeySequence pressed(event->keyCombination());
     if (pressed == unredactKeys) {
         if (callbacks_.unredact)

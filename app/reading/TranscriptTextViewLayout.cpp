@@ -318,8 +318,12 @@ void TranscriptTextView::reportNearEnd()
 
 void TranscriptTextView::centre(UnitRange range)
 {
-    // Laying out near the target can move it; a few passes settle it.
+    // Laying out near the target can move it; a few passes settle it. Each pass lays out the
+    // paragraphs on screen first: their exact heights, not the estimates, place the target
+    // where the next paint draws it.
+    const auto layOutShown = [](UnitRange, const QTextLayout&, QPointF) { return true; };
     for (int pass = 0; pass < 6; ++pass) {
+        eachShownParagraph(0, viewport()->height(), layOutShown);
         const std::optional<QRectF> start = rectOf(range.location);
         const std::optional<QRectF> end = rectOf(std::max(range.location, range.end() - 1));
         if (!start || !end)

@@ -447,6 +447,7 @@ TEST_F(ModelRedactionsTest, ReviewSelectsTheFirstFlaggedItemElseAFlaggedPrompt)
     const int epoch = model->renderEpoch();
     model->reviewFirstSecret();
     EXPECT_EQ(model->selectionOutputRange(), (TextRange{spans[1].location, 3}));
+    EXPECT_EQ(model->scrollTarget(), (TextRange{spans[1].location, 3})) << "and brought into view";
     EXPECT_FALSE(model->pendingExport());
     EXPECT_EQ(model->renderEpoch(), epoch + 1);
 
@@ -459,11 +460,14 @@ TEST_F(ModelRedactionsTest, ReviewSelectsTheFirstFlaggedItemElseAFlaggedPrompt)
               (TextRange{static_cast<int64_t>(model->renderedResult()->text().size()) + 2,
                          static_cast<int64_t>(toUtf16(body).size())}))
         << "the whole prompt";
+    EXPECT_EQ(model->scrollTarget(), model->selectionOutputRange());
 
     model->applyPrompt(std::nullopt);
     model->setPendingExport(PendingExport::copy());
+    model->setScrollTarget(std::nullopt);
     model->reviewFirstSecret();
     EXPECT_FALSE(model->selectionOutputRange());
+    EXPECT_FALSE(model->scrollTarget()) << "nothing to bring into view";
     EXPECT_FALSE(model->pendingExport());
 }
 

@@ -570,6 +570,58 @@ TEST_F(TranscriptDetailTest, NavigatingSelectsTheRangeOnEitherPage)
     }
 }
 
+// Find in a conversation just opened (a seeded find from the sidebar) asks for its match
+// before the reading page of that conversation is built: the match is brought into view on
+// that page once it is there, not spent on the page before it.
+TEST_F(TranscriptDetailTest, ATargetWaitsForThePageOfItsTranscript)
+{
+    std::vector<std::function<void()>> held;
+    ReadingDocumentStore::Runner holding{[&held](std::function<void()> job) { held.push_back(std::move(job)); },
+                                         [](std::function<void()> apply) { apply(); }};
+    auto build = [&] {
+        while (!held.empty()) {
+            std::vector<std::function<void()>> jobs = std::move(held);
+            held.clear();
+            for (std::function<void()>& job : jobs)
+                job();
+        }
+        QApplication::processEvents();
+    };
+    ASSERT_GE(model->conversations().size(), 2u);
+    const auto detail = page(TranscriptMode::reading, {}, holding);
+    open();
+    build();
+    ASSERT_NE(detail->transcriptView(), nullptr);
+    ASSERT_NE(detail->transcriptView()->surface()->text(), nullptr);
+
+    // The longest other conversation, so that its last words are far below its top.
+    const auto other = std::max_element(
+        model->conversations().begin() + 1, model->conversations().end(),
+        [](const Conversation& a, const Conversation& b) { return a.messageCount < b.messageCount; });
+    model->select(other->id);
+    home.settle();
+    ASSERT_TRUE(model->renderedResult());
+    const U16String& text = model->renderedResult()->text();
+    const size_t end = text.find_last_not_of(u"\n ") + 1;
+    const size_t start = text.find_last_of(u"\n ", end - 1) + 1;
+    const TextRange word{static_cast<int64_t>(start), static_cast<int64_t>(end - start)};
+    model->navigate(word);
+    QApplication::processEvents();
+    EXPECT_EQ(model->scrollTarget(), word) << "the target waits while the page is built";
+
+    build();
+    home.settle();
+    TranscriptTextView* surface = detail->transcriptView()->surface();
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        return surface->text() != nullptr && surface->text()->source() == model->coloredTranscript() &&
+               !surface->isIndexing() && !model->scrollTarget();
+    }));
+    const UnitRange selected = surface->selection();
+    ASSERT_GT(selected.length, 0);
+    EXPECT_EQ(surface->shownText(selected).toStdU16String(), text.substr(word.location, word.length));
+    EXPECT_GT(surface->verticalScrollBar()->value(), 0) << "the match is brought into view";
+}
+
 TEST_F(TranscriptDetailTest, ModeAndInspectorAreStoredSettingsThePageFollows)
 {
     const auto detail = page(TranscriptMode::reading);

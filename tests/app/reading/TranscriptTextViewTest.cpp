@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -227,6 +228,56 @@ TEST(TranscriptTextView, ATargetInTextTheReadingPageDoesNotShowGoesToTheNextShow
     const std::optional<UnitRange> behind = view.text()->outputRange(selected);
     ASSERT_TRUE(behind);
     EXPECT_GT(behind->location, static_cast<int64_t>(payload.find(u'\n'))) << "the caret waits at the next shown text";
+}
+
+// A page whose size settles after its target landed (a panel opening beside it narrows it,
+// its header grows) keeps the target in view, until the reader moves on their own.
+TEST(TranscriptTextView, ATargetBroughtIntoViewStaysInViewWhileThePageTakesItsSize)
+{
+    U16String payload = u"## 2024-06-01\n";
+    for (int i = 0; i < 120; ++i)
+        payload += u"9:41 Ann: a message long enough to wrap onto more lines once the page is narrow, number " +
+                   toUtf16(std::to_string(i)) + u"\n";
+    payload += u"9:59 Ann: the last word is zebra\n";
+    auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}), nullptr,
+                                                             std::string("c1"));
+    const auto target = UnitRange{static_cast<int64_t>(payload.find(u"zebra")), 5};
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(rawValue(mode));
+        MemoryClipboard clipboard;
+        TranscriptTextView view(mode, &clipboard);
+        view.resize(900, 600);
+        if (mode == TranscriptMode::reading)
+            view.setText(ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"", std::nullopt,
+                                               {}, 1),
+                         "c1|all");
+        else
+            view.setText(colored, "c1|all");
+        view.show();
+        view.setInsets(40, 100);
+        view.setScrollTarget(target);
+        QCoreApplication::processEvents();
+        const UnitRange selected = view.selection();
+        ASSERT_EQ(view.shownText(selected).toStdString(), "zebra");
+        auto inView = [&] {
+            const std::optional<QRectF> box = view.rectOf(selected.location);
+            return box && box->top() >= view.topInset() &&
+                   box->bottom() <= view.viewport()->height() - view.bottomInset();
+        };
+        ASSERT_TRUE(inView());
+
+        view.resize(420, 600);  // narrower: every message wraps onto more lines
+        QCoreApplication::processEvents();
+        view.setInsets(160, 100);  // a taller header
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(inView()) << "the target stays in view";
+
+        // The reader scrolls away: the page stays where they put it.
+        view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        view.resize(400, 600);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(inView()) << "the reader's own scroll is kept";
+    }
 }
 
 TEST(TranscriptTextView, NamesItsForm)

@@ -1,6 +1,7 @@
 """The main road in the running application: new messages noticed by a window that has had
 the focus since launch, Review in the sensitive-data warning showing the inspector that
-the View menu then names, and Quit ending the application on the first start after an update,
+the View menu then names and bringing the flagged item into view, a seeded find from the
+sidebar selecting its match in view, and Quit ending the application on the first start after an update,
 while What's New is up, Edit ▸ Undo naming the new prompt while its field has the keyboard, and
 the reading view's redacted chip offering Unredact and its made-up text the note that only
 message text can be redacted."""
@@ -23,6 +24,48 @@ def _mainroad_showing(frame, test, timeout=60):
     def probe():
         return find_matching(frame, lambda n: test(n) and n.getState().contains(pyatspi.STATE_SHOWING), limit=22)
     return wait_until(probe, timeout, 0.25)
+
+
+def _mainroad_selection_shown(frame):
+    """The reading view's selected text when the selection stands inside the view's visible
+    part, else None."""
+    reading = find_matching(frame, lambda n: n.name == "Transcript, reading view" and is_showing(n), limit=24)
+    if reading is None:
+        return None
+    try:
+        text = reading.queryText()
+        if text.getNSelections() < 1:
+            return None
+        start, end = text.getSelection(0)
+        if end <= start:
+            return None
+        x, y, width, height = text.getCharacterExtents(start, pyatspi.DESKTOP_COORDS)
+        view = reading.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if not (view.y <= y and y + height <= view.y + view.height - 60 and view.x <= x < view.x + view.width):
+            return None
+        return text.getText(start, end)
+    except Exception:  # the view was replaced while read
+        return None
+
+
+def _mainroad_selection_facts(frame):
+    """Where the reading view's selection stands, for a failed check's message."""
+    reading = find_matching(frame, lambda n: n.name == "Transcript, reading view" and is_showing(n), limit=24)
+    if reading is None:
+        return "no reading view"
+    try:
+        text = reading.queryText()
+        if text.getNSelections() < 1:
+            return f"no selection (caret {text.caretOffset})"
+        start, end = text.getSelection(0)
+        extents = text.getCharacterExtents(start, pyatspi.DESKTOP_COORDS)
+        view = reading.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (f"{text.getText(start, end)!r} at {start}, {extents} in {(view.x, view.y, view.width, view.height)}; "
+                f"the first character at {text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)}, "
+                f"{text.characterCount} characters, the last at "
+                f"{text.getCharacterExtents(text.characterCount - 1, pyatspi.DESKTOP_COORDS)}")
+    except Exception as error:  # the view was replaced while read
+        return f"gone ({error})"
 
 
 def check_new_messages_after_launch():
@@ -120,6 +163,10 @@ def check_review_opens_the_inspector():
               "mainroad: Review stores the inspector as shown")
         check(wait_until(review_rows, 60, 0.25) is not None,
               "mainroad: Review shows the inspector with its review list")
+        # The first flagged item is selected where the reader can see it, however far down.
+        flagged = wait_until(lambda: _mainroad_selection_shown(frame), 60, 0.25)
+        check(flagged is not None, f"mainroad: Review brings the first flagged item into view "
+                                   f"({_mainroad_selection_facts(frame)})")
         # The View menu's item hides what is on screen.
         press_keys(wid, "ctrl+alt+i")
         check(wait_until(lambda: conf_value(env, "page.showInspector") == "false", 60, 0.25),
@@ -198,6 +245,46 @@ def check_undo_names_the_new_prompt():
         press_keys(wid, "ctrl+z")
         check(wait_until(lambda: restart.prompt_texts(env) == [], 60),
               f"mainroad: Undo takes the new prompt away ({restart.prompt_texts(env)})")
+    finally:
+        status = stop(app)
+        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
+
+
+def check_seeded_find_in_view():
+    env = make_home("mainroad-seeded", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "mainroad: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        search = find_matching(frame, lambda n: n.name == "Search names and messages")
+        if not check(search is not None, "mainroad: the sidebar's search field is in the tree"):
+            return
+        typed = type_into(wid, search, "dinner", delay=40)
+        check(typed == "dinner", f"mainroad: the sidebar's search field reads the typed word ({typed!r})")
+        conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
+
+        def settled_hit():
+            def listed():
+                rows = [conversations.getChildAtIndex(i) for i in range(conversations.childCount)]
+                return rows if all(row is not None for row in rows) else None  # None: changing now
+            rows = listed()
+            time.sleep(0.6)  # past the search's pause: the list must hold still
+            again = listed()
+            if rows is None or again is None or [r.name for r in rows] != [r.name for r in again]:
+                return None
+            return next((row for row in rows if "dinner" in (row.name or "").lower()
+                         and not row.getState().contains(pyatspi.STATE_SELECTED)), None)
+        hit = wait_until(lambda: conversations and settled_hit(), 60)
+        if not check(hit is not None, "mainroad: the sidebar lists a message hit of another conversation"):
+            return
+        box = hit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
+                       check=True)
+        found = wait_until(lambda: (lambda t: t if t and t.lower() == "dinner" else None)(_mainroad_selection_shown(frame)),
+                           60, 0.25)
+        check(found is not None, f"mainroad: the seeded find's match is selected in view ({_mainroad_selection_facts(frame)})")
     finally:
         status = stop(app)
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
@@ -307,4 +394,4 @@ def check_unredact_in_the_reading_view():
 
 GROUPS = {"mainroad-poll": check_new_messages_after_launch, "mainroad-review": check_review_opens_the_inspector,
           "mainroad-quit": check_quit_under_whats_new, "mainroad-undo": check_undo_names_the_new_prompt,
-          "mainroad-unredact": check_unredact_in_the_reading_view}
+          "mainroad-unredact": check_unredact_in_the_reading_view, "mainroad-seeded": check_seeded_find_in_view}
