@@ -31,6 +31,7 @@
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -255,7 +256,12 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
     connect(&model_, &AppModel::showsPreviousPageChanged, this, onPage);
     connect(&model_, &AppModel::contactsGrantedChanged, this, onPage);
     connect(&model_, &AppModel::selectedIDChanged, this, [this] {
-        if (hooks_.resetChrome)
+        // A visit of the borrow, or its return to the reader's conversation, is no new page.
+        const bool borrowing = model_.quickCopyReturn().has_value();
+        const bool returning = !borrowing && borrowedFrom_ && *borrowedFrom_ == model_.selectedID();
+        if (!borrowing)
+            borrowedFrom_.reset();
+        if (!borrowing && !returning && hooks_.resetChrome)
             hooks_.resetChrome();
         rebuild();
     });
@@ -268,6 +274,14 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
     // A borrow of the model's selection (Quick Copy, a copy from the command line) puts this
     // page back when it ends: the reader comes back to where they were, not to the top.
     connect(&model_, &AppModel::quickCopyReturnChanged, this, [this] {
+        if (const std::optional<QuickCopyReturn>& borrow = model_.quickCopyReturn())
+            borrowedFrom_ = borrow->id;
+        else
+            // The way back, if any, is taken within the borrow's end; after it nothing returns.
+            QTimer::singleShot(0, this, [this] {
+                if (!model_.quickCopyReturn())
+                    borrowedFrom_.reset();
+            });
         if (transcript_ == nullptr)
             return;
         if (model_.quickCopyReturn())
@@ -801,7 +815,8 @@ void TranscriptDetail::refreshTranscript()
         actions.scrollTarget = UnitRange{target->location, target->length};
     actions.consumeScrollTarget = [this] { model_.setScrollTarget(std::nullopt); };
     actions.scrolled = [this](double offset) {
-        if (hooks_.scrolled)
+        // The visited page of a borrow scrolls nothing of the reader's header.
+        if (hooks_.scrolled && !borrowedFrom_)
             hooks_.scrolled(offset);
     };
     actions.keyboardFocus = [this](bool focused) {

@@ -174,6 +174,10 @@ private:
     bool reviewOpenedInspector_ = false;
     // Review opened the inspector from the keyboard: the keyboard goes to the review list.
     bool keyboardToReview_ = false;
+    // The reader's own conversation while the model's selection is borrowed (Quick Copy, a
+    // copy from the command line), kept until the borrow has put it back: the page's header
+    // stays as the reader left it, folded or not, across the visit.
+    std::optional<std::optional<std::string>> borrowedFrom_;
     bool transcriptKeyFocus_ = false;
     int restHeight_ = 150;
     int liveHeight_ = 150;

@@ -48,6 +48,8 @@ protected:
         hooks.timelineExpanded = [this] { return timelineExpanded; };
         hooks.toggleTimeline = [this] { timelineExpanded = !timelineExpanded; };
         hooks.raiseSearchRequest = [this] { ++searchRequests; };
+        hooks.resetChrome = [this] { ++chromeResets; };
+        hooks.scrolled = [this](double offset) { chromeScrolls.push_back(offset); };
         hooks.pageCard = [this](QWidget* card, QWidget* body) {
             pageCard = card;
             pageBody = body;
@@ -70,6 +72,8 @@ protected:
 
     bool findOpen = false;
     bool timelineExpanded = false;
+    int chromeResets = 0;
+    std::vector<double> chromeScrolls;  // what the page header was told of the scrolling
     int searchRequests = 0;
     QPointer<QWidget> pageCard;
     QPointer<QWidget> pageBody;
@@ -671,6 +675,8 @@ TEST_F(TranscriptDetailTest, ACopyOfAnotherConversationLeavesTheReaderAtTheirPla
     const auto other = std::min_element(
         model->conversations().begin() + 1, model->conversations().end(),
         [](const Conversation& a, const Conversation& b) { return a.messageCount < b.messageCount; });
+    const int resetsBefore = chromeResets;
+    chromeScrolls.clear();
     std::optional<IntentRunner::CopyOutcome> outcome;
     IntentRunner(std::make_shared<AppModelIntents>(*model))
         .copy(other->id, DatePreset::all, std::string("claude"),
@@ -701,6 +707,12 @@ TEST_F(TranscriptDetailTest, ACopyOfAnotherConversationLeavesTheReaderAtTheirPla
     ASSERT_TRUE(shownNow);
     EXPECT_NEAR(static_cast<double>(*shownNow), static_cast<double>(*shownAtTop), 40.0)
         << "another paragraph stands at the top";
+    // The header is the reader's too: the visit neither started it afresh nor scrolled it
+    // (the visited page's top would unfold a header folded by scrolling).
+    EXPECT_EQ(chromeResets, resetsBefore);
+    EXPECT_TRUE(std::all_of(chromeScrolls.begin(), chromeScrolls.end(),
+                            [place](double offset) { return offset > place / 2; }))
+        << "the header heard of a scroll to " << (chromeScrolls.empty() ? -1.0 : chromeScrolls.front());
 
     // The place comes back once, for the borrow: a switch of the reader's own starts afresh.
     auto settledOn = [&](const std::string& id) {
@@ -716,6 +728,7 @@ TEST_F(TranscriptDetailTest, ACopyOfAnotherConversationLeavesTheReaderAtTheirPla
     ASSERT_TRUE(settledOn(other->id));
     ASSERT_TRUE(settledOn(mainID));
     EXPECT_EQ(detail->transcriptView()->surface()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(chromeResets, resetsBefore + 2) << "the reader's own switches start the header afresh";
 }
 
 // On either page a redacted mark, clicked or selected, shows the Unredact button, and the

@@ -4,7 +4,8 @@ the View menu then names and bringing the flagged item into view, a seeded find 
 sidebar selecting its match in view, and Quit ending the application on the first start after an update,
 while What's New is up, Edit ▸ Undo naming the new prompt while its field has the keyboard, and
 the reading view's redacted chip offering Unredact and its made-up text the note that only
-message text can be redacted."""
+message text can be redacted, and a copy from the command line leaving the reader's folded
+header folded."""
 
 import json as _json
 import re
@@ -104,10 +105,10 @@ def check_new_messages_after_launch():
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
-def _mainroad_flagged_home():
+def _mainroad_flagged_home(name="mainroad-review"):
     """A copy of the generated home whose first listed conversation, the one that opens,
     holds a password; the inspector hidden."""
-    path = os.path.join(WORK, "mainroad-chat.db")
+    path = os.path.join(WORK, name + "-chat.db")
     shutil.copyfile(generated(3000, "home-3000.db"), path)
     listed = subprocess.run([OSTREL_KIT, "conversations", path], check=True, capture_output=True, text=True).stdout
     chats = _json.loads(listed.splitlines()[0])["chatIDs"]
@@ -122,7 +123,7 @@ def _mainroad_flagged_home():
         db.commit()
     finally:
         db.close()
-    env = make_home("mainroad-review", settings={"page.showInspector": "false"})
+    env = make_home(name, settings={"page.showInspector": "false"})
     shutil.copyfile(path, os.path.join(env["HOME"], "Library", "Messages", "chat.db"))
     os.remove(path)
     return env
@@ -290,6 +291,55 @@ def check_seeded_find_in_view():
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
+def check_copy_keeps_the_page():
+    """`ostrel copy` of another conversation borrows the model and puts the reader's page back:
+    the header the reader folded stays folded."""
+    env = make_home("mainroad-copy", database=generated(3000, "home-3000.db"), settings={"scope.targetID": "claude"})
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "mainroad: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        reading = wait_until(lambda: _mainroad_reading(frame), 60, 0.25)
+        if not check(reading is not None, "mainroad: the reading view is on screen"):
+            return
+
+        def folded():
+            return find_matching(frame, lambda n: n.name == "Collapse" and is_showing(n), limit=24) is None
+
+        check(wait_until(lambda: not folded(), 60, 0.25), "mainroad: the header starts unfolded")
+        collapse = find_matching(frame, lambda n: n.name == "Collapse" and is_showing(n), limit=24)
+        if not check(collapse is not None, "mainroad: the header offers Collapse"):
+            return
+        collapse.queryAction().doAction(0)
+        if not check(wait_until(folded, 60, 0.25), "mainroad: Collapse folds the header"):
+            return
+        view = reading.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        middle = (view.x + view.width // 2, view.y + view.height // 2)
+        focus_window(wid)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(middle[0]), str(middle[1])], check=True)
+        subprocess.run(["xdotool", "click", "--repeat", "4", "--delay", "100", "5"], check=True)
+        check(wait_until(lambda: reading.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)[1] < view.y, 60, 0.25),
+              "mainroad: the page scrolls down under the folded header")
+
+        listed = subprocess.run([OSTREL, "conversations"], env=env, capture_output=True, text=True, timeout=120)
+        ids = [_json.loads(line)["id"] for line in listed.stdout.splitlines() if line]
+        if not check(len(ids) >= 2, f"mainroad: ostrel conversations lists two or more ({listed.stderr.strip()})"):
+            return
+        copied = subprocess.run([OSTREL, "copy", ids[1], "--how-much", "everything"], env=env, capture_output=True,
+                                text=True, timeout=120)
+        check(copied.returncode == 0, f"mainroad: ostrel copy of another conversation ({copied.returncode}: "
+                                      f"{copied.stdout.strip()} {copied.stderr.strip()})")
+        # The reader's page comes back under the header as they left it.
+        back = wait_until(lambda: reading.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)[1] < view.y, 60, 0.25)
+        check(back, "mainroad: after the copy the reader's page is back, scrolled down")
+        check(folded(), "mainroad: after the copy the header is still folded")
+    finally:
+        status = stop(app)
+        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
+
+
 def _mainroad_reading(frame):
     return find_matching(frame, lambda n: n.name == "Transcript, reading view" and is_showing(n), limit=24)
 
@@ -321,7 +371,7 @@ def window_bottom(wid):
 
 
 def check_unredact_in_the_reading_view():
-    env = _mainroad_flagged_home()
+    env = _mainroad_flagged_home("mainroad-unredact")
     app = start(env)
     try:
         frame = ready_frame()
@@ -394,4 +444,5 @@ def check_unredact_in_the_reading_view():
 
 GROUPS = {"mainroad-poll": check_new_messages_after_launch, "mainroad-review": check_review_opens_the_inspector,
           "mainroad-quit": check_quit_under_whats_new, "mainroad-undo": check_undo_names_the_new_prompt,
-          "mainroad-unredact": check_unredact_in_the_reading_view, "mainroad-seeded": check_seeded_find_in_view}
+          "mainroad-unredact": check_unredact_in_the_reading_view, "mainroad-seeded": check_seeded_find_in_view,
+          "mainroad-copy": check_copy_keeps_the_page}
