@@ -218,8 +218,19 @@ void ReviewList::refresh()
             widget->deleteLater();
         delete old;
     }
-    for (const Item& item : items(ReviewListRules::shownRows))
-        rowsLayout_->addWidget(row(item));
+    // New rows join the window's Tab order where the list stands, before the links under it.
+    QWidget* before = rows_->previousInFocusChain();
+    while (before != rows_ && !(before->focusPolicy() & Qt::TabFocus))
+        before = before->previousInFocusChain();
+    for (const Item& item : items(ReviewListRules::shownRows)) {
+        QWidget* line = row(item);
+        rowsLayout_->addWidget(line);
+        for (int i = 0; before != rows_ && i < line->layout()->count(); ++i)
+            if (QWidget* part = line->layout()->itemAt(i)->widget()) {
+                QWidget::setTabOrder(before, part);
+                before = part;
+            }
+    }
     if (keyboard && rowsLayout_->count() > 0) {
         QWidget* line = rowsLayout_->itemAt(std::min(keyboard->first, rowsLayout_->count() - 1))->widget();
         if (QWidget* part = line->layout()->itemAt(keyboard->second)->widget()) {

@@ -174,6 +174,8 @@ PromptComposer::PromptComposer(AppModel& model, QWidget* parent)
     buttons->addWidget(cancelButton);
     buttons->addWidget(use_);
     column->addLayout(buttons);
+    // Tab meets the two buttons as they stand, Cancel first.
+    QWidget::setTabOrder(cancelButton, use_);
     connect(cancelButton, &QAbstractButton::clicked, this, &PromptComposer::cancel);
     connect(use_, &QAbstractButton::clicked, &model_, &AppModel::useComposedPrompt);
     use_->setAccessibleDescription(useKeys.toString(QKeySequence::NativeText));

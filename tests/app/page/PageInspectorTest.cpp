@@ -10,9 +10,14 @@
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace ostrel;
 
@@ -216,6 +221,32 @@ TEST_F(PageInspectorTest, RedactThenUnredactFromTheRows)
     EXPECT_EQ(model->renderedResult()->highlightMarks().size(), flagged);
     EXPECT_TRUE(model->renderedResult()->redactedMarks().empty());
     EXPECT_EQ(QApplication::focusWidget(), firstAction()) << "and on it again once it says Redact";
+}
+
+TEST_F(PageInspectorTest, TabMeetsTheRowsBeforeTheLinksUnderThem)
+{
+    open(false);
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* above = new QPushButton(QStringLiteral("Above"), &window);
+    column->addWidget(above);
+    auto* list = new ReviewList(*model, &window);
+    column->addWidget(list);
+    // Rows made after the list: a render that flags two items.
+    renderMarks(2, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<std::string> order;
+    for (QWidget* each = above->nextInFocusChain(); each != above && order.size() < 8; each = each->nextInFocusChain())
+        if ((each->focusPolicy() & Qt::TabFocus) && list->isAncestorOf(each) && each->isVisibleTo(list))
+            if (auto* button = qobject_cast<QAbstractButton*>(each))
+                order.push_back(button->accessibleName().isEmpty() ? button->text().toStdString()
+                                                                   : button->accessibleName().toStdString());
+    ASSERT_GE(order.size(), 3u);
+    const auto at = [&](const std::string& start) {
+        return std::find_if(order.begin(), order.end(), [&](const std::string& name) { return name.rfind(start, 0) == 0; }) -
+               order.begin();
+    };
+    EXPECT_LT(at("Redact password"), at("Choose what gets flagged")) << ::testing::PrintToString(order);
 }
 
 TEST_F(PageInspectorTest, RangeCountsRollInPlaceAndAreReadWithTheirLabel)

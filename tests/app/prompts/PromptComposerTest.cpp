@@ -10,6 +10,7 @@
 #include "ostrelkit/prompts/PromptBank.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
@@ -120,6 +121,21 @@ TEST_F(PromptComposerTest, TurningSaveOffFadesTheNameRowOutAndThenTakesItAway)
     clock.advance(2000);
     EXPECT_TRUE(shown.nameField()->isVisibleTo(&shown));
     Motion::setInstant(wasInstant);
+}
+
+TEST_F(PromptComposerTest, TabMeetsCancelBeforeUsePromptAsTheyStand)
+{
+    PromptComposer& shown = open(PromptDraft{"Who called?", true, std::nullopt, true});
+    std::vector<QString> order;
+    QWidget* each = shown.field();
+    for (int steps = 0; steps < 40 && order.size() < 2; ++steps) {
+        each = each->nextInFocusChain();
+        auto* button = qobject_cast<QAbstractButton*>(each);
+        if (button != nullptr && (button->focusPolicy() & Qt::TabFocus) &&
+            (button->text() == QStringLiteral("Cancel") || button == shown.useButton()))
+            order.push_back(button == shown.useButton() ? QStringLiteral("Use Prompt") : button->text());
+    }
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("Cancel"), QStringLiteral("Use Prompt")}));
 }
 
 }  // namespace
