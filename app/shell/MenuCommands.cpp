@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QWindow>
 
@@ -239,6 +240,12 @@ void MenuCommands::attach(QMainWindow* window)
     }
     if (auto* main = qobject_cast<MainWindow*>(window))
         connect(main, &MainWindow::actionsChanged, this, &MenuCommands::refresh);
+    // F10 opens the menu bar at its first menu, as on the desktop's own applications.
+    auto* openBar = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    connect(openBar, &QShortcut::activated, bar, [bar] {
+        if (!bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().constFirst());
+    });
 }
 
 void MenuCommands::fillWindowMenu(QMenu* menu, QAction* tail)

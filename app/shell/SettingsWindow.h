@@ -23,6 +23,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Escape that nothing inside took closes the window, as Ctrl+W does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     PreferencesView* content_;

@@ -93,6 +93,25 @@ TEST_F(MenuCommandsTest, TheMenuBarHoldsEveryItemWithItsKeys)
     EXPECT_EQ(menus().action(C::help)->shortcuts().value(1), QKeySequence(Qt::Key_F1));
 }
 
+TEST_F(MenuCommandsTest, F10OpensTheMenuBarAtItsFirstMenu)
+{
+    launchReady();
+    MainWindow* window = app->mainWindow();
+    QApplication::setActiveWindow(window);
+    processEvents();
+    QMenuBar* bar = window->menuBar();
+    ASSERT_FALSE(bar->actions().isEmpty());
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    QTest::keyClick(window, Qt::Key_F10);
+    processEvents();
+    EXPECT_EQ(bar->activeAction(), bar->actions().constFirst());
+    QMenu* first = bar->actions().constFirst()->menu();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible()) << "the first menu is open for the arrow keys";
+    first->close();
+    processEvents();
+}
+
 TEST_F(MenuCommandsTest, EnabledStatesFollowTheModelAndNothingIsTouchedWhenUnchanged)
 {
     launchReady();

@@ -17,7 +17,9 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QScrollArea>
+#include <QApplication>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -209,4 +211,17 @@ TEST_F(SettingsWindowTest, EveryCardIsDrawnWholeAndAColumnScrollsOnlyWhenItsCont
     for (QScrollArea* column : columnsOf(view().widget(0)))
         EXPECT_FALSE(column->verticalScrollBar()->isVisible()) << column->widget()->sizeHint().height() << " in "
                                                                << column->viewport()->height();
+}
+
+TEST_F(SettingsWindowTest, EscapeClosesTheWindowFromWhereverTheKeyboardIs)
+{
+    SettingsWindow& shown = open();
+    shown.show();
+    QApplication::setActiveWindow(&shown);
+    QCoreApplication::processEvents();
+    // Wherever the keyboard stands, a control that does not take Escape passes it on.
+    QWidget* focused = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &shown;
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown.isVisible());
 }
