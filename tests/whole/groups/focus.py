@@ -1,0 +1,245 @@
+"""Where the keyboard is, as a keyboard-only user meets it: the window starts in the conversation
+list; choosing an option, redacting from the inspector, folding the header, switching to the raw
+text and showing the inspector leave the keyboard where it was used; the warning and the Export
+All sheet keep Tab inside and give the keyboard back to the control that opened them; a chosen
+option is a checked radio button of a named group, and Orca says so."""
+
+import speech
+
+
+def _focused(frame):
+    """The node with the keyboard (a list's current row also reads as focused: the list is it)."""
+    return find_matching(frame, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)
+                         and n.getRole() != pyatspi.ROLE_LIST_ITEM, limit=40)
+
+
+def _said(node):
+    try:
+        return f"{node.getRoleName()} “{node.name}”" if node is not None else "nothing"
+    except Exception:  # gone while read
+        return "a node that went"
+
+
+def _focused_is(frame, test, timeout=60):
+    """The focused node once `test` holds for it, else None after `timeout` seconds."""
+    def probe():
+        node = _focused(frame)
+        try:
+            return node if node is not None and test(node) else None
+        except Exception:  # gone while read
+            return None
+    return wait_until(probe, timeout, 0.2)
+
+
+def _showing(frame, test, timeout=60):
+    return wait_until(lambda: find_matching(frame, lambda n: test(n) and is_showing(n), limit=40), timeout, 0.2)
+
+
+def _take_keyboard(node):
+    """The keyboard's way onto a control, as Tab would bring it there."""
+    node.queryComponent().grabFocus()
+    return wait_until(lambda: is_focused(node), 60)
+
+
+def _key(keys):
+    subprocess.run(["xdotool", "key", keys], check=True)
+
+
+def _inside(node, holder):
+    while node is not None:
+        if node == holder:
+            return True
+        node = node.parent
+    return False
+
+
+def _segment(frame, name):
+    return _showing(frame, lambda n: n.name == name and n.getRole() == pyatspi.ROLE_RADIO_BUTTON)
+
+
+def _check_choices(frame):
+    for group, option in (("How much", "Last year"), ("Which AI", "Claude")):
+        segment = _segment(frame, option)
+        if not check(segment is not None, f"focus: {option} is a radio button on screen"):
+            continue
+        holder = segment.parent
+        check(holder is not None and holder.name == group and holder.getRole() == pyatspi.ROLE_PANEL,
+              f"focus: {option} belongs to the group “{group}” ({_said(holder)})")
+        _take_keyboard(segment)
+        _key("space")
+        chosen = wait_until(lambda: segment.getState().contains(pyatspi.STATE_CHECKED), 60)
+        check(chosen, f"focus: Space on {option} checks it")
+        kept = _focused_is(frame, lambda n: n.name == option and n.getRole() == pyatspi.ROLE_RADIO_BUTTON, 10)
+        check(kept is not None, f"focus: after choosing {option} the keyboard stays on it ({_said(_focused(frame))})")
+
+
+def _check_page_keys(frame, wid):
+    # Folding the header leaves the keyboard on the folded line, and the line unfolds to Collapse.
+    collapse = _showing(frame, lambda n: n.name == "Collapse" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    if check(collapse is not None, "focus: the header offers Collapse"):
+        _take_keyboard(collapse)
+        _key("space")
+        line = _focused_is(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and ", " in (n.name or ""))
+        check(line is not None, f"focus: Collapse leaves the keyboard on the folded line ({_said(_focused(frame))})")
+        _key("space")
+        back = _focused_is(frame, lambda n: n.name == "Collapse")
+        check(back is not None, f"focus: the line unfolds with the keyboard on Collapse ({_said(_focused(frame))})")
+    # Ctrl+2 and Ctrl+1 from the text keep the keyboard in the text.
+    text = _showing(frame, lambda n: (n.name or "").startswith("Transcript, "))
+    if check(text is not None, "focus: the transcript is on screen"):
+        _take_keyboard(text)
+        for keys, shown in (("ctrl+2", "raw"), ("ctrl+1", "reading")):
+            _key(keys)
+            now = _focused_is(frame, lambda n: (n.name or "").startswith("Transcript, ") and shown in n.name)
+            check(now is not None, f"focus: {keys} keeps the keyboard in the {shown} transcript ({_said(_focused(frame))})")
+        # Showing and hiding the inspector from the keyboard leaves it in the text too.
+        for _ in range(2):
+            _key("ctrl+alt+i")
+            now = _focused_is(frame, lambda n: (n.name or "").startswith("Transcript, "))
+            check(now is not None, f"focus: Ctrl+Alt+I keeps the keyboard in the text ({_said(_focused(frame))})")
+
+
+def _check_redact(frame):
+    redact = _showing(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                      and (n.name or "").startswith("Redact password"))
+    if not check(redact is not None, "focus: the inspector offers Redact for the password"):
+        return
+    _take_keyboard(redact)
+    _key("space")
+    after = _focused_is(frame, lambda n: n.name == "Unredact", 60)
+    check(after is not None, f"focus: Redact from the keyboard leaves it on the row's Unredact ({_said(_focused(frame))})")
+    if after is not None:
+        _key("space")
+        again = _focused_is(frame, lambda n: (n.name or "").startswith("Redact password"), 60)
+        check(again is not None, f"focus: Unredact leaves it on the row's Redact ({_said(_focused(frame))})")
+
+
+def _warning_card(frame):
+    return _showing(frame, lambda n: n.name == "Sensitive data" and n.getRole() == pyatspi.ROLE_DIALOG, 60)
+
+
+def _check_warning(frame):
+    hero = journey_file()._hero(frame, 60)
+    if not check(hero is not None, "focus: the Copy button is on screen"):
+        return
+    name = hero.name
+    for answer in ("Tab", "Escape", "Cancel", "anyway"):
+        _take_keyboard(hero)
+        _key("space")
+        card = _warning_card(frame)
+        if not check(card is not None, f"focus: a copy with flagged items warns ({answer})"):
+            return
+        if answer == "Tab":
+            # Round the card twice each way: the keyboard never leaves it.
+            outside = []
+            for keys in ["Tab"] * 8 + ["shift+Tab"] * 8:
+                _key(keys)
+                time.sleep(0.2)
+                node = _focused(frame)
+                if not _inside(node, card):
+                    outside.append(f"{keys}: {_said(node)}")
+            check(not outside, f"focus: Tab and Shift+Tab stay inside the warning ({outside[:3]})")
+            _key("Escape")
+        elif answer == "Escape":
+            _key("Escape")
+        else:
+            button = _showing(card, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and (
+                n.name == "Cancel" if answer == "Cancel" else " anyway (" in (n.name or "")))
+            if not check(button is not None, f"focus: the warning offers {answer}"):
+                return
+            _take_keyboard(button)
+            _key("space")
+        gone = wait_until(lambda: not is_showing(card), 60)
+        check(gone, f"focus: {answer} closes the warning")
+        back = _focused_is(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                           and ((n.name or "").startswith("Copy for ") or n.name in ("Copied", name)))
+        check(back is not None, f"focus: closed by {answer}, the warning gives the keyboard back to Copy "
+                                f"({_said(_focused(frame))})")
+        if answer == "anyway":
+            return
+
+
+def _check_export_all(frame, wid):
+    text = _showing(frame, lambda n: (n.name or "").startswith("Transcript, "))
+    if not check(text is not None, "focus: the transcript is on screen"):
+        return
+    _take_keyboard(text)
+    _key("ctrl+shift+e")
+    sheet = _showing(frame, lambda n: n.name == "Export All" and n.getRole() == pyatspi.ROLE_DIALOG, 60)
+    if not check(sheet is not None, f"focus: Ctrl+Shift+E shows the Export All sheet as a dialog "
+                                    f"({[_said(n) for n in nodes_named(frame, ('Export All',), limit=20)]})"):
+        _key("Escape")
+        return
+    outside = []
+    for keys in ["Tab"] * 10 + ["shift+Tab"] * 10:
+        _key(keys)
+        time.sleep(0.2)
+        node = _focused(frame)
+        if not _inside(node, sheet):
+            outside.append(f"{keys}: {_said(node)}")
+    check(not outside, f"focus: Tab and Shift+Tab stay inside Export All ({outside[:3]})")
+    _key("Escape")
+    check(wait_until(lambda: not is_showing(sheet), 60), "focus: Escape closes Export All")
+    back = _focused_is(frame, lambda n: (n.name or "").startswith("Transcript, "))
+    check(back is not None, f"focus: closed, Export All gives the keyboard back to the text ({_said(_focused(frame))})")
+
+
+def journey_file():
+    return group_file("journey")
+
+
+def check_focus():
+    env = journey_file()._redaction_home("focus")
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "focus: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        # The flagged password is the conversation's first message: the checks that need it come
+        # before a shorter range is chosen.
+        focus_window(wid)
+        listed = _focused_is(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
+        check(listed is not None, f"focus: the window starts with the keyboard in the conversation list "
+                                 f"({_said(_focused(frame))})")
+        _check_redact(frame)
+        _check_warning(frame)
+        _check_export_all(frame, wid)
+        _check_choices(frame)
+        _check_page_keys(frame, wid)
+    finally:
+        stop(app)
+
+
+def check_focus_spoken():
+    """With Orca listening: a chosen option is spoken as chosen, and the keyboard stays on it."""
+    env = make_home("focus-orca", database=generated(3000, "home-3000.db"))
+    app = start(env)
+    orca = None
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "focus-orca: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        orca = speech.start_orca(env, os.path.join(WORK, "focus-orca-orca"))
+        focus_window(wid)
+        for option in ("Last year", "Claude"):
+            segment = _segment(frame, option)
+            if not check(segment is not None, f"focus-orca: {option} is on screen"):
+                continue
+            _take_keyboard(segment)
+            orca.wait_caught_up()
+            since = orca.mark()
+            _key("space")
+            # Orca speaks the change of the focused radio button's state on its own.
+            heard = orca.wait_spoken(r"^(selected|checked)\b", since)
+            check(heard is not None, f"focus-orca: {option} chosen is spoken as chosen ({orca.spoken_since(since)[-6:]})")
+            kept = _focused_is(frame, lambda n: n.name == option, 10)
+            check(kept is not None, f"focus-orca: and the keyboard stays on {option} ({_said(_focused(frame))})")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+GROUPS = {"focus": check_focus, "focus-orca": check_focus_spoken}
