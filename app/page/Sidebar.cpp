@@ -135,6 +135,12 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     connect(&model_, &AppModel::listCompletenessChanged, this, &Sidebar::followBanner);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { debounce_.setSearch(text.toStdString()); });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &Sidebar::windowFocused);
+    // A control that had the keyboard went away (a sheet closed at start, a page made anew)
+    // and left it nowhere: once the change is over, the list takes it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == nullptr)
+            QMetaObject::invokeMethod(this, &Sidebar::claimFocus, Qt::QueuedConnection);
+    });
 
     conversations_ = std::make_shared<const std::vector<Conversation>>(model_.conversations());
     runSearch();

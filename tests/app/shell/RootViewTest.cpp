@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPushButton>
 #include <QLabel>
 #include <QSplitter>
 
@@ -301,5 +302,21 @@ TEST_F(MainViewTest, TheWindowStartsWithTheKeyboardInTheConversationList)
     processEvents();
     MainView* view = qobject_cast<MainView*>(window->content()->screen());
     ASSERT_NE(view, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(view->sidebar()->list()));
+}
+
+TEST_F(MainViewTest, AControlThatGoesWithTheKeyboardLeavesItInTheConversationList)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    QApplication::setActiveWindow(app->mainWindow());
+    processEvents();
+    // A sheet's button at start, say: the only control the keyboard has been on.
+    auto* passing = new QPushButton(QStringLiteral("Not Now"), view);
+    passing->show();
+    passing->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), passing);
+    delete passing;
+    processEvents();
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(view->sidebar()->list()));
 }
