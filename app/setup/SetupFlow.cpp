@@ -437,6 +437,7 @@ void SetupFlow::pendingFrame()
 void SetupFlow::showPage(Page next)
 {
     OnboardingScaffold* leaving = shown_.page;
+    QAbstractButton* leavingPrimary = shown_.primary;
     delete layout()->replaceWidget(leaving, next.page);
     next.page->setGeometry(leaving->geometry());
     const bool hadAccess = shown_.access != nullptr;
@@ -445,11 +446,26 @@ void SetupFlow::showPage(Page next)
     next.page->setDots(next.inputs.dots, next.inputs.current);
     if (leaving->isVisible())
         next.page->takeOver(*leaving, this);
-    // A focused button of the old page goes with it, and no other takes its focus.
-    if (QWidget* focused = QApplication::focusWidget(); focused && leaving->isAncestorOf(focused))
+    // A focused button of the old page goes with it, and no other of that page takes its
+    // focus: the keyboard moves on to the new page, to its main button when the old one had
+    // it and the new one can be pressed, else to the page's first control.
+    QWidget* focused = QApplication::focusWidget();
+    const bool keyboardHere = focused != nullptr && leaving->isAncestorOf(focused);
+    const bool onPrimary = keyboardHere && focused == leavingPrimary;
+    if (keyboardHere)
         focused->clearFocus();
     next.page->show();
     leaving->hide();
+    if (keyboardHere) {
+        QWidget* to = onPrimary && next.primary != nullptr && next.primary->isEnabled() ? next.primary : nullptr;
+        for (QWidget* each = next.page->nextInFocusChain(); to == nullptr && each != next.page;
+             each = each->nextInFocusChain())
+            if (next.page->isAncestorOf(each) && (each->focusPolicy() & Qt::TabFocus) && each->isVisibleTo(next.page) &&
+                each->isEnabled())
+                to = each;
+        if (to != nullptr)
+            to->setFocus(Qt::OtherFocusReason);
+    }
     // The step's place is spoken as its page arrives: the dots that show it take no focus.
     if (next.inputs.dots >= 2)
         announcer_->say(OnboardingDots::spoken(next.inputs.dots, next.inputs.current));

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPointer>
@@ -475,6 +476,26 @@ TEST_F(SetupFlowTest, TheAskPageShowsAndSpeaksEachChoiceAsItIsMade)
             EXPECT_EQ(bool(QAccessible::queryAccessibleInterface(detail->cards().at(card))->state().checked),
                       choice.chosen && card == choice.card)
                 << "card " << card;
+    }
+}
+
+TEST_F(SetupFlowTest, TheKeyboardMovesOnToTheNewPagesMainButton)
+{
+    rest();
+    QApplication::setActiveWindow(flow.get());
+    // Get Started, then Continue, each pressed from the keyboard.
+    for (const char* pressed : {"Get Started", "Continue"}) {
+        QAbstractButton* button = flow->primary();
+        ASSERT_NE(button, nullptr) << pressed;
+        ASSERT_EQ(button->text().toStdString(), pressed);
+        button->setFocus(Qt::TabFocusReason);
+        button->click();
+        rest();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "after " << pressed << " the keyboard is nowhere";
+        EXPECT_TRUE(flow->scaffold()->isAncestorOf(focused)) << "after " << pressed;
+        if (flow->primary() != nullptr && flow->primary()->isEnabled())
+            EXPECT_EQ(focused, flow->primary()) << "after " << pressed;
     }
 }
 
