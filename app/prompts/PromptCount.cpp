@@ -13,6 +13,10 @@ PromptCount::PromptCount(size_t limit, QWidget* parent) : QLabel(parent), limit_
 {
     setFont(ostrel::font(FontRole::caption));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Empty, it is hidden (a screen reader would meet a nameless label) and keeps its room.
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
 }
 
 void PromptCount::setCounted(const QString& text)
@@ -26,6 +30,9 @@ void PromptCount::setCharacters(size_t characters)
     over_ = caption && caption->over;
     QLabel::setText(caption ? caption->text : QString());
     setAccessibleName(caption ? caption->spoken : QString());
+    // Only once placed: shown without a parent it would be a window of its own.
+    if (parentWidget() != nullptr)
+        setVisible(caption.has_value());
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "app/prompts/PromptComposer.h"
 
+#include "app/prompts/PromptCount.h"
 #include "app/prompts/PromptField.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
@@ -136,6 +137,23 @@ TEST_F(PromptComposerTest, TabMeetsCancelBeforeUsePromptAsTheyStand)
             order.push_back(button == shown.useButton() ? QStringLiteral("Use Prompt") : button->text());
     }
     EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("Cancel"), QStringLiteral("Use Prompt")}));
+}
+
+TEST_F(PromptComposerTest, TheCountShowsOnlyWithSomethingToSay)
+{
+    struct Case {
+        const char* what;
+        size_t characters;
+        bool shown;
+    };
+    for (const Case& c : {Case{"a short prompt", 20, false}, Case{"near the limit", 3700, true},
+                          Case{"short again", 10, false}}) {
+        PromptComposer& shown = open(PromptDraft{std::string(c.characters, 'a'), false, std::nullopt, true});
+        auto* count = shown.findChild<PromptCount*>();
+        ASSERT_NE(count, nullptr) << c.what;
+        EXPECT_EQ(count->isVisible(), c.shown) << c.what;
+        EXPECT_EQ(count->accessibleName().isEmpty(), !c.shown) << c.what;
+    }
 }
 
 }  // namespace
