@@ -136,7 +136,7 @@ DOCUMENTS = ("Terms of Use", "Privacy Policy", "Acceptable Use Policy")
 
 
 def check_setup_roles():
-    """A first run: each setup page's title is a heading, the chosen ask card is selected, and
+    """A first run: each setup page's title is a heading, the chosen ask card is checked, and
     the terms' three documents are links."""
     env = make_home("a11y-setup", first_run=True)
     app = start(env)
@@ -153,15 +153,16 @@ def check_setup_roles():
                                        f"({heading.name if heading else None!r})")
         card = showing_node(frame, ASK_CARD)
         if check(card is not None and press_action(card), "a11y setup: the tone card can be pressed"):
-            chosen = wait_until(lambda: card.getState().contains(pyatspi.STATE_SELECTED), 60)
-            others = [n for n in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
-                                          and n.getState().contains(pyatspi.STATE_SELECTED))]
+            # The cards are radio buttons of the step's group, the chosen one checked.
+            chosen = wait_until(lambda: card.getState().contains(pyatspi.STATE_CHECKED), 60)
+            others = [n for n in find_all(frame, lambda n: n.getRole() == pyatspi.ROLE_RADIO_BUTTON and is_showing(n)
+                                          and n.getState().contains(pyatspi.STATE_CHECKED))]
             check(bool(chosen) and [n.name for n in others] == [ASK_CARD],
-                  f"a11y setup: the chosen card carries the selected state, alone "
+                  f"a11y setup: the chosen card is checked, alone "
                   f"({[n.name for n in others]}, description {card.description!r})")
             press_action(card)
-            check(wait_until(lambda: not card.getState().contains(pyatspi.STATE_SELECTED), 60),
-                  "a11y setup: pressed again, it is no longer selected")
+            check(wait_until(lambda: not card.getState().contains(pyatspi.STATE_CHECKED), 60),
+                  "a11y setup: pressed again, it is no longer checked")
         press_named(frame, "Continue")
         if not check(showing_node(frame, "Agree and Continue") is not None, "a11y setup: the terms page"):
             return
