@@ -824,6 +824,21 @@ def field_text(node):
         return None
 
 
+def settled_message_hit(conversations, word):
+    """A row of the sidebar's list `conversations` whose name holds `word` and that is not the
+    open conversation, once the list holds still past the search's pause; None while it changes."""
+    def listed():
+        rows = [conversations.getChildAtIndex(i) for i in range(conversations.childCount)]
+        return rows if all(row is not None for row in rows) else None  # None: changing now
+    rows = listed()
+    time.sleep(0.6)  # past the search's pause: the list must hold still
+    again = listed()
+    if rows is None or again is None or [r.name for r in rows] != [r.name for r in again]:
+        return None
+    return next((row for row in rows if word in (row.name or "").lower()
+                 and not row.getState().contains(pyatspi.STATE_SELECTED)), None)
+
+
 def type_into(wid, field, text, delay=30, select_all=False):
     """Types `text` with real key presses into the accessible text `field` of window `wid`, as
     a user types it: the window and then the field have the keyboard before the first key, and

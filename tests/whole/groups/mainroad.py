@@ -266,18 +266,7 @@ def check_seeded_find_in_view():
         check(typed == "dinner", f"mainroad: the sidebar's search field reads the typed word ({typed!r})")
         conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
 
-        def settled_hit():
-            def listed():
-                rows = [conversations.getChildAtIndex(i) for i in range(conversations.childCount)]
-                return rows if all(row is not None for row in rows) else None  # None: changing now
-            rows = listed()
-            time.sleep(0.6)  # past the search's pause: the list must hold still
-            again = listed()
-            if rows is None or again is None or [r.name for r in rows] != [r.name for r in again]:
-                return None
-            return next((row for row in rows if "dinner" in (row.name or "").lower()
-                         and not row.getState().contains(pyatspi.STATE_SELECTED)), None)
-        hit = wait_until(lambda: conversations and settled_hit(), 60)
+        hit = wait_until(lambda: conversations and settled_message_hit(conversations, "dinner"), 60)
         if not check(hit is not None, "mainroad: the sidebar lists a message hit of another conversation"):
             return
         box = hit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
