@@ -61,7 +61,11 @@ def check_spoken_results():
             redact = journey._on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                                         and (n.name or "").startswith("Redact password"), 60)
             if redact is not None:
+                # Its own "Redacted" is heard, and Orca has caught up, before the selection's
+                # redaction is listened for: that one must not be taken for this.
+                since = orca.mark()
                 press_action(redact)
+                _spoken(orca, said("Redacted"), since, "sr: the password redacted again is spoken as \"Redacted\"")
         transcript = journey._transcript(frame)
         shown = journey._transcript_text(frame)
         at = shown.find("Larkspur")
