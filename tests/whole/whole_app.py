@@ -1199,10 +1199,15 @@ def feature_groups():
     return found
 
 
+def _stat_fields(pid):
+    """The fields of /proc/PID/stat after the command name: state, parent pid, …"""
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()
+
+
 def _process_mark(pid):
     """A process's pid with its start time, which no later process with the same pid shares."""
-    with open(f"/proc/{pid}/stat") as stat:
-        return f"{pid}-{stat.read().rsplit(')', 1)[1].split()[19]}"
+    return f"{pid}-{_stat_fields(pid)[19]}"
 
 
 def _process_alive(mark):
@@ -1219,15 +1224,14 @@ def _ctest_round():
     pid = os.getppid()
     while pid > 1:
         try:
-            with open(f"/proc/{pid}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)
-            comm = open(f"/proc/{pid}/comm").read().strip()
+            with open(f"/proc/{pid}/comm") as comm:
+                name = comm.read().strip()
+            fields = _stat_fields(pid)
         except OSError:
             break
-        rest = fields[1].split()
-        if comm == "ctest":
-            return f"ctest-{pid}-{rest[19]}"
-        pid = int(rest[1])
+        if name == "ctest":
+            return f"ctest-{pid}-{fields[19]}"
+        pid = int(fields[1])
     return f"alone-{os.getpid()}"
 
 
@@ -1257,14 +1261,20 @@ class Shares:
             return False
 
     def take(self, name):
-        if self._make(os.path.join("taken", name)):
-            # Who took it, so that a run ending while the group is unrun can tell whether its
-            # taker is still at work.
-            with open(os.path.join(self.folder, "taken", name), "w") as taker:
-                taker.write(_process_mark(os.getpid()))
-            self.mine.append(name)
-            return True
-        return False
+        # The group's file comes with who took it, in one step (a link, which fails where the
+        # file is), so that a run ending while the group is unrun can tell whether its taker is
+        # still at work.
+        mine = os.path.join(self.folder, f".taking-{os.getpid()}")
+        with open(mine, "w") as taker:
+            taker.write(_process_mark(os.getpid()))
+        try:
+            os.link(mine, os.path.join(self.folder, "taken", name))
+        except FileExistsError:
+            return False
+        finally:
+            os.remove(mine)
+        self.mine.append(name)
+        return True
 
     def ran(self, name):
         self._make(os.path.join("ran", name))
@@ -1279,12 +1289,9 @@ class Shares:
               + (f" ({', '.join(missing)} are not)" if missing else ""))
         at_work = []
         for name in sorted(taken - ran):
-            try:
-                with open(os.path.join(self.folder, "taken", name)) as taker:
-                    mark = taker.read()
-            except OSError:
-                mark = ""
-            if name not in self.mine and mark and _process_alive(mark):
+            with open(os.path.join(self.folder, "taken", name)) as taker:
+                mark = taker.read()
+            if name not in self.mine and _process_alive(mark):
                 at_work.append(name)
         if at_work:
             # Runs beside this one still run those; the last of them checks the round.
