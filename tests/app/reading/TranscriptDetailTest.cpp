@@ -794,6 +794,14 @@ TEST_F(TranscriptDetailTest, ARedactedMarkOffersUnredactAndMadeUpTextTheNoteOnEi
     }
 }
 
+// A header of one button standing in for the page header, found by its object name.
+QWidget* headerButton(QWidget* parent)
+{
+    auto* header = new QPushButton(QStringLiteral("Collapse"), parent);
+    header->setObjectName(QStringLiteral("headerButton"));
+    return header;
+}
+
 TEST_F(TranscriptDetailTest, ThePageMadeAgainGivesTheKeyboardBackWhereItWas)
 {
     TranscriptDetail::Slots places;
@@ -803,11 +811,7 @@ TEST_F(TranscriptDetailTest, ThePageMadeAgainGivesTheKeyboardBackWhereItWas)
         column->addWidget(new QPushButton(QStringLiteral("Choose what gets flagged"), inspector));
         return inspector;
     };
-    places.header = [](QWidget* parent) {
-        auto* header = new QPushButton(QStringLiteral("Collapse"), parent);
-        header->setObjectName(QStringLiteral("headerButton"));
-        return header;
-    };
+    places.header = headerButton;
     open();
     const auto detail = page(TranscriptMode::reading, places);
     QCoreApplication::processEvents();
@@ -852,11 +856,7 @@ TEST_F(TranscriptDetailTest, ThePageMadeAgainGivesTheKeyboardBackWhereItWas)
 TEST_F(TranscriptDetailTest, TabReachesTheFloatingHeaderBeforeThePagesText)
 {
     TranscriptDetail::Slots places;
-    places.header = [](QWidget* parent) {
-        auto* header = new QPushButton(QStringLiteral("Collapse"), parent);
-        header->setObjectName(QStringLiteral("headerButton"));
-        return header;
-    };
+    places.header = headerButton;
     open();
     const auto detail = page(TranscriptMode::reading, places);
     QCoreApplication::processEvents();
