@@ -75,7 +75,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     isKeyPress_ = setup.isKeyPress ? setup.isKeyPress : [] { return false; };
     keyWork_ = setup.keyWork;
     if (!keyWork_)
-        keyWork_ = [&pools = pools_](std::function<void()> job) { pools.run(Pools::Priority::utility, std::move(job)); };
+        keyWork_ = [&pools = pools_](std::function<void()> job) { pools.run(Pools::Priority::waiting, std::move(job)); };
     applyStoredSettings();
     // With redactions saved, the first page will want the key: the secret store is asked
     // now, while the process is small and nothing waits on it yet.

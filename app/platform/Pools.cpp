@@ -52,9 +52,11 @@ void Pools::finished()
 void Pools::run(Priority priority, std::function<void()> job)
 {
     started();
-    QThreadPool& pool = priority == Priority::userInitiated ? userInitiated_ : utility_;
+    QThreadPool& pool = priority == Priority::userInitiated ? userInitiated_
+                        : priority == Priority::utility    ? utility_
+                                                           : waiting_;
     pool.start([this, job = std::move(job)] {
-        // Both pools do background work only; the threads' own helpers inherit the value.
+        // Every pool does background work only; the threads' own helpers inherit the value.
         runInBackground();
         {
             BudgetPlace place;
@@ -133,6 +135,7 @@ void Pools::waitForJobs()
 {
     userInitiated_.waitForDone();
     utility_.waitForDone();
+    waiting_.waitForDone();
 }
 
 }  // namespace ostrel

@@ -1,7 +1,8 @@
 #pragma once
 
 // The application's background work: a pool for work the user waits on, a low-priority
-// pool for utility work, and the hand-back of results to the main thread. It counts the
+// pool for utility work, a lane for short jobs that wait on another process, and the
+// hand-back of results to the main thread. It counts the
 // work in flight (jobs, and results not yet delivered) so that a caller can wait until
 // everything started has settled. Its threads run at a lower scheduling priority than the
 // main thread (app/platform/ThreadPriority.h), and a running job counts as a working
@@ -21,7 +22,10 @@ namespace ostrel {
 
 class Pools {
 public:
-    enum class Priority { userInitiated, utility };
+    // `waiting`: a job that mostly waits on another process, such as the desktop's secret
+    // store (which may wait for the user to unlock the keyring). It runs beside the others,
+    // never queued behind long utility work such as indexing a large history.
+    enum class Priority { userInitiated, utility, waiting };
 
     Pools();
     ~Pools();
@@ -54,6 +58,7 @@ private:
 
     QThreadPool userInitiated_;
     QThreadPool utility_;
+    QThreadPool waiting_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     int inFlight_ = 0;

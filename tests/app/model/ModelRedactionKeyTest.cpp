@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace ostrel::test {
@@ -193,6 +197,41 @@ TEST_F(ModelRedactionKeyTest, AKeyThatCannotBeHadIsToldAndThePageShowsNothingMat
     fetchTheKey();
     EXPECT_EQ(model->redactions(), setOf({hidden[0]}));
     EXPECT_EQ(home.redactionKeyCallsOnMainThread, 0);
+}
+
+// Indexing a large history on two processors holds every utility thread for minutes; the
+// first redaction's key is fetched and the redaction saved meanwhile, so that a crash or a
+// kill in those minutes loses nothing the user did.
+TEST_F(ModelRedactionKeyTest, TheFirstRedactionIsSavedWhileLongWorkHoldsEveryUtilityThread)
+{
+    // The key is in the keyring, fetched the way the application fetches it.
+    model.reset();
+    home.redactionKeyFetched = true;
+    home.redactionKeyHeld = false;
+    home.keyWork = nullptr;
+    model = home.makeModel();
+    model->start();
+    home.settle();
+
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const struct Release {
+        std::promise<void>& release;
+        ~Release() { release.set_value(); }
+    } releaseAtEnd{release};
+    // More jobs than the pool has threads, so that every thread is held and the rest queue.
+    for (int i = 0; i < 64; ++i)
+        model->pools().run(Pools::Priority::utility, [released] { released.wait(); });
+    ASSERT_EQ(home.redactionKeyCalls, 0) << "the key is not yet at hand";
+
+    model->commitRedactions(setOf({hidden[0]}), "Redact");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!home.settings.contains(RedactionStore::anchorsKey) && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(home.redactionKeyCalls, 1);
+    EXPECT_EQ(stored(), setOf({hidden[0]})) << "saved while the utility work still runs";
 }
 
 }  // namespace
