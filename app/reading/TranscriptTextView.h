@@ -242,6 +242,8 @@ private:
     void takeIndex(Indexed indexed);
     // Indexes the text on screen again at once, at the view's width now.
     void reindex();
+    // Puts the view's top `within` down a piece of the text just installed, the piece laid out.
+    void placeTop(size_t piece, double within);
     // Takes a target or a jump to the end asked for while a text was being indexed.
     void landWaiting();
 

@@ -315,10 +315,7 @@ void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceT
                 }
                 piece = index_.paragraphAt(std::clamp<int64_t>(at, 0, length));
             }
-            within = std::min(within, index_.height(piece));
-            const double exact = paragraphTop(piece) + within;
-            verticalScrollBar()->setValue(static_cast<int>(std::lround(exact)));
-            heldOffset_ = std::make_pair(verticalScrollBar()->value(), exact);
+            placeTop(piece, within);
         } else {
             verticalScrollBar()->setValue(std::min(kept, verticalScrollBar()->maximum()));
         }
@@ -326,10 +323,7 @@ void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceT
         // The page the reader left for a borrowed selection is back: the same place again.
         const KeptPlace& place = *returning;
         anchor_ = caret_ = std::min(place.caret, length);
-        const size_t piece = index_.paragraphAt(std::clamp<int64_t>(place.topAt, 0, length));
-        const double exact = paragraphTop(piece) + std::min(place.within, index_.height(piece));
-        verticalScrollBar()->setValue(static_cast<int>(std::lround(exact)));
-        heldOffset_ = std::make_pair(verticalScrollBar()->value(), exact);
+        placeTop(index_.paragraphAt(std::clamp<int64_t>(place.topAt, 0, length)), place.within);
     } else {
         anchor_ = caret_ = 0;
         verticalScrollBar()->setValue(0);
@@ -338,6 +332,19 @@ void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceT
     QTimer::singleShot(0, this, [this] { reportNearEnd(); });
     startPreparing();
     landWaiting();
+}
+
+void TranscriptTextView::placeTop(size_t piece, double within)
+{
+    // The piece's own height, not its estimate: the reader may stand deep in a message far
+    // taller than estimated, and a place cut to the estimate would drop the text by the rest.
+    laidOut(piece);
+    within = std::clamp(within, 0.0, index_.height(piece));
+    // A range still made of estimates may stop short of the place near the end; the place
+    // is held, and taken once the screen's heights are in.
+    const double exact = paragraphTop(piece) + within;
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(exact)));
+    heldOffset_ = std::make_pair(verticalScrollBar()->value(), exact);
 }
 
 void TranscriptTextView::landWaiting()

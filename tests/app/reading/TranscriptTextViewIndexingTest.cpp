@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <thread>
 
@@ -260,6 +261,71 @@ TEST(TranscriptTextViewIndexing, ATargetOrAJumpAskedForWhileIndexingLandsInTheNe
         ASSERT_TRUE(at);
         EXPECT_GT(at->top(), 0);
         EXPECT_LT(at->bottom(), indexing.view->viewport()->height());
+    }
+}
+
+// The reader's page leaves the screen while the model's selection is borrowed (a copy from
+// the command line shows another conversation meanwhile) and comes back as a new text of the
+// same content, whose heights are estimates until laid out. The line the reader saw at the top
+// comes back to the same pixel, whether the top stood in a short line or deep in a message
+// much taller than its estimate, and stays there while the rest is measured.
+TEST(TranscriptTextViewIndexing, APageBackFromABorrowStandsWhereTheReaderLeftIt)
+{
+    struct Case {
+        const char* name;
+        TranscriptMode mode;
+        int tall;     // the number of a message made long, of wide letters: its lines hold far
+                      // fewer letters than the estimate counts on, so it is much taller than estimated
+        size_t letters;
+        double into;  // where the view's top stands from its top, as a part of its height
+        int topInset;
+    };
+    const Case cases[] = {
+        {"reading page, deep in a tall message", TranscriptMode::reading, 500, 3000, 0.8, 60},
+        {"reading page, under a tall header", TranscriptMode::reading, 500, 3000, 0.8, 220},
+        {"reading page, at a message's top", TranscriptMode::reading, 500, 3000, 0.0, 60},
+        {"reading page, a screen above the end", TranscriptMode::reading, 999, 800, -0.2, 60},
+        {"raw text, deep in a tall message", TranscriptMode::raw, 500, 3000, 0.8, 60},
+        {"raw text, at a message's top", TranscriptMode::raw, 500, 3000, 0.0, 220},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        U16String wide;
+        while (wide.size() < c.letters)
+            wide += u" WWWW MMMM WWMM";
+        U16String payload = messages(1000);
+        const size_t tall = payload.find(u"message " + toUtf16(std::to_string(c.tall)) + u" ");
+        payload.insert(payload.find(u'\n', tall), wide);
+        Indexing indexing(c.mode);
+        TranscriptTextView& view = *indexing.view;
+        view.setInsets(c.topInset, 96);
+        indexing.show(test::shownText(c.mode, payload), "c1|all");
+        // The view's top (under the inset) put `into` down the long message.
+        const int64_t start = indexing.shownAt(static_cast<int64_t>(tall));
+        const int64_t end = indexing.shownAt(static_cast<int64_t>(payload.find(u'\n', tall)) - 1);
+        const double height = view.rectOf(end)->bottom() - view.rectOf(start)->top();
+        ASSERT_GT(height, 300) << "the message is tall";
+        QScrollBar* bar = view.verticalScrollBar();
+        bar->setValue(bar->value() + static_cast<int>(view.rectOf(start)->top() + c.into * height) - c.topInset);
+        test::paintShown(view);
+        const int64_t first = *view.positionAt(QPointF(view.viewport()->width() / 2.0, c.topInset + 4.0));
+        const double firstTop = view.rectOf(first)->top();
+        ASSERT_LT(std::abs(firstTop - c.topInset), 40) << "the line at the view's top";
+        const int64_t caret = first + 1;
+        view.setSelection({caret, 0});
+
+        view.keepPlace();
+        indexing.show(test::shownText(c.mode, messages(300)), "c2|all");
+        ASSERT_EQ(bar->value(), 0) << "the visited page opens at its top";
+        // The borrow ends before the reader's conversation is read again.
+        view.endKeepingPlace();
+        view.setText(test::shownText(c.mode, payload), "c1|all");
+        indexing.index();
+        test::paintShown(view);
+        EXPECT_EQ(view.selection(), (UnitRange{caret, 0})) << "the caret is back";
+        EXPECT_NEAR(view.rectOf(first)->top(), firstTop, 1) << "the first screen shows the reader's line where it was";
+        indexing.measureAll();
+        EXPECT_NEAR(view.rectOf(first)->top(), firstTop, 1) << "once all is measured";
     }
 }
 
