@@ -792,7 +792,14 @@ void TranscriptDetail::refreshTranscript()
     // A target is in the positions of the model's transcript: it waits for a page made from
     // that transcript (the reading page of a conversation just opened is still being built).
     const bool current = text != nullptr && text->source() == model_.coloredTranscript();
-    transcript_->setText(std::move(text), key);
+    // A page of a conversation no longer selected is one left behind: the model keeps the last
+    // page while the next is read, and a page built for a borrowed selection can be done only
+    // after the borrow has put the reader's conversation back. Under the key of the selection
+    // it would pass for a new version of the page on screen and take the reader's place; the
+    // page on screen stays until the selection's own comes.
+    const bool leftBehind = text != nullptr && text->source()->conversationID() != model_.selectedID();
+    if (!leftBehind || transcript_->surface()->text() == nullptr)
+        transcript_->setText(std::move(text), key);
 
     TranscriptActions actions;
     actions.redact = [this](UnitRange range, std::shared_ptr<const ColoredTranscript> source) {

@@ -2,6 +2,7 @@
 
 #include "app/intents/AppModelIntents.h"
 #include "app/intents/IntentRunner.h"
+#include "app/platform/Pools.h"
 
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
@@ -13,6 +14,7 @@
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 #include "app/support/EventsUntil.h"
+#include "app/support/ShownScreen.h"
 #include "app/support/ShownText.h"
 
 #include <QApplication>
@@ -647,7 +649,11 @@ TEST_F(TranscriptDetailTest, ModeAndInspectorAreStoredSettingsThePageFollows)
 }
 
 // A copy from the command line borrows the model: it opens the other conversation, copies
-// it and puts the reader's own back. The reader comes back to the place they left.
+// it and puts the reader's own back. The reader comes back to the place they left, the line at
+// the top of the page to the pixel, whether the visited conversation's page came on screen
+// during the copy or was built only once the copy was over (the reading page is built in the
+// background, and the model keeps the last page until the reader's is read again: the visited
+// page must not then be taken for a new version of the reader's).
 TEST_F(TranscriptDetailTest, ACopyOfAnotherConversationLeavesTheReaderAtTheirPlace)
 {
     using namespace std::chrono_literals;
@@ -657,78 +663,100 @@ TEST_F(TranscriptDetailTest, ACopyOfAnotherConversationLeavesTheReaderAtTheirPla
     for (SecretCategory category : allSecretCategories)
         model->setDetector(category, false);
     ASSERT_GE(model->conversations().size(), 2u);
-    const auto detail = page(TranscriptMode::reading);
-    open();
-    const std::string mainID = *model->selectedID();
-    ASSERT_NE(detail->transcriptView(), nullptr);
-    TranscriptTextView* text = detail->transcriptView()->surface();
-    ASSERT_TRUE(test::processEventsUntil([&] { return !text->isIndexing() && text->text() != nullptr; }));
-    QScrollBar* bar = text->verticalScrollBar();
-    ASSERT_GE(bar->maximum(), 1200) << "the conversation is too short to scroll";
-    bar->setValue(bar->maximum() / 2);
-    QCoreApplication::processEvents();
-    const int place = bar->value();
-    const QPointF atTop(text->viewport()->width() / 2.0, text->topInset() + 40.0);
-    const std::optional<int64_t> shownAtTop = text->positionAt(atTop);
-    ASSERT_TRUE(shownAtTop);
-
     const auto other = std::min_element(
         model->conversations().begin() + 1, model->conversations().end(),
         [](const Conversation& a, const Conversation& b) { return a.messageCount < b.messageCount; });
-    const int resetsBefore = chromeResets;
-    chromeScrolls.clear();
-    std::optional<IntentRunner::CopyOutcome> outcome;
-    IntentRunner(std::make_shared<AppModelIntents>(*model))
-        .copy(other->id, DatePreset::all, std::string("claude"),
-              [&outcome](IntentRunner::CopyOutcome o) { outcome = std::move(o); });
-    for (int i = 0; i < 600 && !outcome; ++i)
-        home.advance(40ms, 40ms);
-    ASSERT_TRUE(outcome) << "the copy never ended";
-    ASSERT_TRUE(std::holds_alternative<IntentRunner::Copied>(*outcome))
-        << std::get<OstrelIntentError>(*outcome).message();
-    home.settle();
-    ASSERT_EQ(model->selectedID(), mainID);
+    const std::string otherID = other->id;
+    const std::string mainID = model->conversations().front().id;
 
-    // The page of the reader's conversation is back on screen, built from its records again.
-    ASSERT_TRUE(test::processEventsUntil([&] {
-        home.settle();
-        return detail->transcriptView() != nullptr && detail->reading().document() != nullptr &&
-               detail->reading().document()->source() == model->coloredTranscript() &&
-               detail->transcriptView()->surface()->text() == detail->reading().document() &&
-               !detail->transcriptView()->surface()->isIndexing();
-    }));
-    text = detail->transcriptView()->surface();
-    bar = text->verticalScrollBar();
-    QCoreApplication::processEvents();
-    // The heights above are estimated afresh for the new build, so the scroll value may move
-    // a little; what the reader sees at the top is what must stay.
-    EXPECT_GT(bar->value(), place / 2) << "the page started afresh instead of at the reader's place";
-    const std::optional<int64_t> shownNow = text->positionAt(atTop);
-    ASSERT_TRUE(shownNow);
-    EXPECT_NEAR(static_cast<double>(*shownNow), static_cast<double>(*shownAtTop), 40.0)
-        << "another paragraph stands at the top";
-    // The header is the reader's too: the visit neither started it afresh nor scrolled it
-    // (the visited page's top would unfold a header folded by scrolling).
-    EXPECT_EQ(chromeResets, resetsBefore);
-    EXPECT_TRUE(std::all_of(chromeScrolls.begin(), chromeScrolls.end(),
-                            [place](double offset) { return offset > place / 2; }))
-        << "the header heard of a scroll to " << (chromeScrolls.empty() ? -1.0 : chromeScrolls.front());
-
-    // The place comes back once, for the borrow: a switch of the reader's own starts afresh.
-    auto settledOn = [&](const std::string& id) {
-        model->select(id);
-        return test::processEventsUntil([&] {
+    for (const bool visitedLate : {false, true}) {
+        SCOPED_TRACE(visitedLate ? "the visited page built once the copy is over" : "the visited page shown meanwhile");
+        // Reading pages are built when the test says so: at once, or, for the visited page
+        // built late, held until the reader's conversation is selected again.
+        std::vector<std::function<void()>> held;
+        bool holding = false;
+        ReadingDocumentStore::Runner runner{[&](std::function<void()> job) {
+                                                if (holding)
+                                                    held.push_back(std::move(job));
+                                                else
+                                                    home.pools.run(Pools::Priority::userInitiated, std::move(job));
+                                            },
+                                            [this](std::function<void()> apply) { home.pools.post(nullptr, std::move(apply)); }};
+        auto buildHeld = [&] {
+            std::vector<std::function<void()>> jobs = std::exchange(held, {});
+            for (std::function<void()>& job : jobs)
+                job();
+        };
+        const auto detail = page(TranscriptMode::reading, {}, runner);
+        open();
+        ASSERT_EQ(model->selectedID(), mainID);
+        auto onScreen = [&] {
             home.settle();
             return detail->transcriptView() != nullptr && detail->reading().document() != nullptr &&
                    detail->reading().document()->source() == model->coloredTranscript() &&
                    detail->transcriptView()->surface()->text() == detail->reading().document() &&
                    !detail->transcriptView()->surface()->isIndexing();
+        };
+        ASSERT_TRUE(test::processEventsUntil(onScreen));
+        TranscriptTextView* text = detail->transcriptView()->surface();
+        QScrollBar* bar = text->verticalScrollBar();
+        ASSERT_GE(bar->maximum(), 1200) << "the conversation is too short to scroll";
+        bar->setValue(bar->maximum() / 2);
+        test::paintShown(*text);
+        const int place = bar->value();
+        const std::optional<int64_t> atTop =
+            text->positionAt(QPointF(text->viewport()->width() / 2.0, text->topInset() + 4.0));
+        ASSERT_TRUE(atTop);
+        const double atTopStood = text->rectOf(*atTop)->top();
+
+        const int resetsBefore = chromeResets;
+        chromeScrolls.clear();
+        holding = visitedLate;
+        // The visited page, held, is built the moment the reader's conversation is back.
+        const QMetaObject::Connection back = QObject::connect(model.get(), &AppModel::selectedIDChanged, [&] {
+            if (holding && model->selectedID() == mainID) {
+                holding = false;
+                buildHeld();
+                QCoreApplication::processEvents();
+            }
         });
-    };
-    ASSERT_TRUE(settledOn(other->id));
-    ASSERT_TRUE(settledOn(mainID));
-    EXPECT_EQ(detail->transcriptView()->surface()->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(chromeResets, resetsBefore + 2) << "the reader's own switches start the header afresh";
+        std::optional<IntentRunner::CopyOutcome> outcome;
+        IntentRunner(std::make_shared<AppModelIntents>(*model))
+            .copy(otherID, DatePreset::all, std::string("claude"),
+                  [&outcome](IntentRunner::CopyOutcome o) { outcome = std::move(o); });
+        for (int i = 0; i < 600 && !outcome; ++i)
+            home.advance(40ms, 40ms);
+        QObject::disconnect(back);
+        ASSERT_TRUE(outcome) << "the copy never ended";
+        ASSERT_TRUE(std::holds_alternative<IntentRunner::Copied>(*outcome))
+            << std::get<OstrelIntentError>(*outcome).message();
+        ASSERT_EQ(model->selectedID(), mainID);
+        EXPECT_FALSE(holding) << "the visited page was held until the reader's conversation came back";
+
+        // The page of the reader's conversation is back on screen, built from its records again.
+        ASSERT_TRUE(test::processEventsUntil(onScreen));
+        text = detail->transcriptView()->surface();
+        bar = text->verticalScrollBar();
+        test::paintShown(*text);
+        EXPECT_GT(bar->value(), place / 2) << "the page started afresh instead of at the reader's place";
+        EXPECT_NEAR(text->rectOf(*atTop)->top(), atTopStood, 1) << "the reader's top line moved";
+        // The header is the reader's too: the visit neither started it afresh nor scrolled it
+        // (the visited page's top would unfold a header folded by scrolling).
+        EXPECT_EQ(chromeResets, resetsBefore);
+        EXPECT_TRUE(std::all_of(chromeScrolls.begin(), chromeScrolls.end(),
+                                [place](double offset) { return offset > place / 2; }))
+            << "the header heard of a scroll to " << (chromeScrolls.empty() ? -1.0 : chromeScrolls.front());
+
+        // The place comes back once, for the borrow: a switch of the reader's own starts afresh.
+        auto settledOn = [&](const std::string& id) {
+            model->select(id);
+            return test::processEventsUntil(onScreen);
+        };
+        ASSERT_TRUE(settledOn(otherID));
+        ASSERT_TRUE(settledOn(mainID));
+        EXPECT_EQ(detail->transcriptView()->surface()->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(chromeResets, resetsBefore + 2) << "the reader's own switches start the header afresh";
+    }
 }
 
 // On either page a redacted mark, clicked or selected, shows the Unredact button, and the
