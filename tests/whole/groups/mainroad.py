@@ -4,8 +4,8 @@ the View menu then names and bringing the flagged item into view, a seeded find 
 sidebar selecting its match in view, and Quit ending the application on the first start after an update,
 while What's New is up, Edit ▸ Undo naming the new prompt while its field has the keyboard, and
 the reading view's redacted chip offering Unredact and its made-up text the note that only
-message text can be redacted, and a copy from the command line leaving the reader's folded
-header folded."""
+message text can be redacted, and a copy from the command line leaving the reader's page and
+header where and as they were."""
 
 import json as _json
 import re
@@ -280,50 +280,182 @@ def check_seeded_find_in_view():
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
+_MAINROAD_LONG = "A long letter:" + " WWWW MMMM WWMM" * 340
+
+
+def _mainroad_long_home(name):
+    """A copy of the generated home whose first listed conversation, the one that opens, holds a
+    message of some five thousand wide letters four messages before its last: set in the reading
+    page's serif face it is several screens tall, far taller than a count of its letters makes it."""
+    path = os.path.join(WORK, name + "-chat.db")
+    shutil.copyfile(generated(3000, "home-3000.db"), path)
+    listed = subprocess.run([OSTREL_KIT, "conversations", path], check=True, capture_output=True, text=True).stdout
+    chats = _json.loads(listed.splitlines()[0])["chatIDs"]
+    db = _sqlite3.connect(path)
+    try:
+        marks = ",".join("?" * len(chats))
+        row = db.execute("SELECT m.ROWID FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID "
+                         f"WHERE j.chat_id IN ({marks}) AND m.associated_message_type = 0 AND m.item_type = 0 "
+                         "ORDER BY m.date DESC LIMIT 1 OFFSET 4", chats).fetchone()[0]
+        db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (_MAINROAD_LONG, row))
+        db.commit()
+    finally:
+        db.close()
+    env = make_home(name, settings={"scope.targetID": "claude"})
+    shutil.copyfile(path, os.path.join(env["HOME"], "Library", "Messages", "chat.db"))
+    os.remove(path)
+    return env
+
+
+def _mainroad_view(frame, name):
+    return find_matching(frame, lambda n: n.name == name and is_showing(n), limit=24)
+
+
+def _mainroad_y(frame, name, at):
+    """Where the line holding offset `at` of the transcript view `name` stands on screen now."""
+    view = _mainroad_view(frame, name)
+    if view is None:
+        return None
+    try:
+        return view.queryText().getCharacterExtents(at, pyatspi.DESKTOP_COORDS)[1]
+    except Exception:  # the view was replaced while read
+        return None
+
+
+def _mainroad_first_line(frame, name):
+    """The transcript view `name`'s first line of text, or None."""
+    view = _mainroad_view(frame, name)
+    try:
+        return view.queryText().getText(0, 80).split("\n")[0] if view is not None else None
+    except Exception:  # the view was replaced while read
+        return None
+
+
 def check_copy_keeps_the_page():
-    """`ostrel copy` of another conversation borrows the model and puts the reader's page back:
-    the header the reader folded stays folded."""
-    env = make_home("mainroad-copy", database=generated(3000, "home-3000.db"), settings={"scope.targetID": "claude"})
+    """`ostrel copy` of another conversation borrows the model and puts the reader's page back: the line the reader had at the top of the page
+    stands where it stood, to a pixel or two, also deep in a message many screens tall, and the
+    header stays as they left it, folded or not, on the reading page and on the raw text."""
+    env = _mainroad_long_home("mainroad-copy")
     app = start(env)
     try:
         frame = ready_frame()
         if not check(frame is not None, "mainroad: the ready page"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        reading = wait_until(lambda: _mainroad_reading(frame), 60, 0.25)
-        if not check(reading is not None, "mainroad: the reading view is on screen"):
+        if not check(wait_until(lambda: _mainroad_reading(frame), 60, 0.25) is not None,
+                     "mainroad: the reading view is on screen"):
+            return
+        listed = subprocess.run([OSTREL, "conversations"], env=env, capture_output=True, text=True, timeout=120)
+        ids = [_json.loads(line)["id"] for line in listed.stdout.splitlines() if line]
+        if not check(len(ids) >= 2, f"mainroad: ostrel conversations lists two or more ({listed.stderr.strip()})"):
             return
 
         def folded():
             return find_matching(frame, lambda n: n.name == "Collapse" and is_showing(n), limit=24) is None
 
-        check(wait_until(lambda: not folded(), 60, 0.25), "mainroad: the header starts unfolded")
-        collapse = find_matching(frame, lambda n: n.name == "Collapse" and is_showing(n), limit=24)
-        if not check(collapse is not None, "mainroad: the header offers Collapse"):
-            return
-        collapse.queryAction().doAction(0)
-        if not check(wait_until(folded, 60, 0.25), "mainroad: Collapse folds the header"):
-            return
-        view = reading.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        middle = (view.x + view.width // 2, view.y + view.height // 2)
-        focus_window(wid)
-        subprocess.run(["xdotool", "mousemove", "--sync", str(middle[0]), str(middle[1])], check=True)
-        subprocess.run(["xdotool", "click", "--repeat", "4", "--delay", "100", "5"], check=True)
-        check(wait_until(lambda: reading.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)[1] < view.y, 60, 0.25),
-              "mainroad: the page scrolls down under the folded header")
+        def wheel(name, button, times):
+            box = _mainroad_view(frame, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            focus_window(wid)
+            subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2)],
+                           check=True)
+            subprocess.run(["xdotool", "click", "--repeat", str(times), "--delay", "100", str(button)], check=True)
 
-        listed = subprocess.run([OSTREL, "conversations"], env=env, capture_output=True, text=True, timeout=120)
-        ids = [_json.loads(line)["id"] for line in listed.stdout.splitlines() if line]
-        if not check(len(ids) >= 2, f"mainroad: ostrel conversations lists two or more ({listed.stderr.strip()})"):
-            return
-        copied = subprocess.run([OSTREL, "copy", ids[1], "--how-much", "everything"], env=env, capture_output=True,
-                                text=True, timeout=120)
-        check(copied.returncode == 0, f"mainroad: ostrel copy of another conversation ({copied.returncode}: "
-                                      f"{copied.stdout.strip()} {copied.stderr.strip()})")
-        # The reader's page comes back under the header as they left it.
-        back = wait_until(lambda: reading.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)[1] < view.y, 60, 0.25)
-        check(back, "mainroad: after the copy the reader's page is back, scrolled down")
-        check(folded(), "mainroad: after the copy the header is still folded")
+        def long_message(name):
+            """Where the long message begins and ends in the view's text."""
+            text = wait_until(lambda: (lambda t: t if "A long letter:" in t else None)(
+                _mainroad_text(_mainroad_view(frame, name))), 60, 0.25)
+            if not check(text is not None, f"mainroad: the page ({name}) shows the long message"):
+                return None
+            begin = text.find("A long letter:")
+            end = text.find("\n", begin)
+            return _mainroad_units(text, begin), _mainroad_units(text, end if end > 0 else len(text)) - 1
+
+        def deep_in_the_long_message(name):
+            """Scrolls with the wheel until the view's top stands 30 to 70 % down the long message:
+            on the reading page far further than its letters counted would make it tall."""
+            found = long_message(name)
+            if found is None:
+                return False
+            begin, end = found
+            top = _mainroad_view(frame, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
+
+            def there():
+                y, last = _mainroad_y(frame, name, begin), _mainroad_y(frame, name, end)
+                if y is None or last is None:
+                    return False
+                wanted = top - 0.5 * (last - y)
+                if abs(y - wanted) <= 0.2 * (last - y):
+                    return True
+                notches = int(max(1, min(8, abs(y - wanted) // 120)))
+                wheel(name, 5 if y > wanted else 4, notches)
+                return False
+            return check(wait_until(there, 60, 0.5), f"mainroad: the page ({name}) scrolls deep into the long message "
+                                                     f"(from {_mainroad_y(frame, name, begin)} to "
+                                                     f"{_mainroad_y(frame, name, end)}, the view's top at {top})")
+
+        def unfolded_deep(name):
+            # Scrolling down folds the header; a turn back up unfolds it, still deep in the message.
+            if not check(wait_until(lambda: not folded(), 60, 0.25), "mainroad: the header starts unfolded"):
+                return False
+            if not deep_in_the_long_message(name):
+                return False
+            wheel(name, 5, 1)
+            if not check(wait_until(folded, 60, 0.25), "mainroad: scrolling down folds the header"):
+                return False
+            wheel(name, 4, 1)
+            return check(wait_until(lambda: not folded(), 60, 0.25), "mainroad: a turn back up unfolds it")
+
+        def folded_by_hand(name):
+            collapse = find_matching(frame, lambda n: n.name == "Collapse" and is_showing(n), limit=24)
+            if not check(collapse is not None, "mainroad: the header offers Collapse"):
+                return False
+            collapse.queryAction().doAction(0)
+            if not check(wait_until(folded, 60, 0.25), "mainroad: Collapse folds the header"):
+                return False
+            return deep_in_the_long_message(name)
+
+        def raw_text(name):
+            press_keys(wid, "ctrl+2")
+            if not check(wait_until(lambda: _mainroad_view(frame, name), 60, 0.25) is not None,
+                         "mainroad: Ctrl+2 shows the raw text"):
+                return False
+            return deep_in_the_long_message(name)
+
+        for what, name, prepare in (("the header unfolded", "Transcript, reading view", unfolded_deep),
+                                    ("the header folded", "Transcript, reading view", folded_by_hand),
+                                    ("the raw text", "Transcript, raw text", raw_text)):
+            if not prepare(name):
+                return
+            # The line a third of the way down the view, under the header folded or not, once
+            # the wheel has done.
+            def line():
+                view = _mainroad_view(frame, name)
+                try:
+                    box = view.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    at = view.queryText().getOffsetAtPoint(box.x + box.width // 2, box.y + box.height * 3 // 10,
+                                                           pyatspi.DESKTOP_COORDS)
+                except Exception:  # the view was replaced while read
+                    return None
+                return (at, _mainroad_y(frame, name, at)) if at >= 0 else None
+            place = wait_until(lambda: (lambda a, b: a if a and a == b and a[1] is not None else None)(line(), line()),
+                               60, 0.25)
+            if not check(place is not None, f"mainroad: with {what}, a line of text near the page's top"):
+                return
+            at, top = place
+            was_folded = folded()
+            title = _mainroad_first_line(frame, name)
+            copied = subprocess.run([OSTREL, "copy", ids[1], "--how-much", "everything"], env=env, capture_output=True,
+                                    text=True, timeout=120)
+            check(copied.returncode == 0, f"mainroad: with {what}, ostrel copy of another conversation "
+                                          f"({copied.returncode}: {copied.stdout.strip()} {copied.stderr.strip()})")
+            # The reader's page comes back as they left it (the visited one may show meanwhile):
+            # the same line where it stood.
+            back = wait_until(lambda: _mainroad_first_line(frame, name) == title and
+                              (lambda y: y is not None and abs(y - top) <= 2)(_mainroad_y(frame, name, at)), 60, 0.25)
+            check(back, f"mainroad: with {what}, after the copy the line at {at} stands where it stood "
+                        f"(at {_mainroad_y(frame, name, at)}, was {top})")
+            check(folded() == was_folded, f"mainroad: with {what}, the header is as it was after the copy "
+                                          f"({'folded' if folded() else 'unfolded'})")
     finally:
         status = stop(app)
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
