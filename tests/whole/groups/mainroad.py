@@ -4,8 +4,8 @@ the View menu then names and bringing the flagged item into view, a seeded find 
 sidebar selecting its match in view, and Quit ending the application on the first start after an update,
 while What's New is up, Edit ▸ Undo naming the new prompt while its field has the keyboard, and
 the reading view's redacted chip offering Unredact and its made-up text the note that only
-message text can be redacted, and a copy from the command line leaving the reader's page and
-header where and as they were."""
+message text can be redacted, and a copy from the command line leaving the reader's folded
+header folded."""
 
 import json as _json
 import re
@@ -280,62 +280,59 @@ def check_seeded_find_in_view():
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
-_MAINROAD_LONG = "A long letter:" + " WWWW MMMM WWMM" * 340
-
-
-def _mainroad_long_home(name):
-    """A copy of the generated home whose first listed conversation, the one that opens, holds a
-    message of some five thousand wide letters four messages before its last: set in the reading
-    page's serif face it is several screens tall, far taller than a count of its letters makes it."""
-    path = os.path.join(WORK, name + "-chat.db")
-    shutil.copyfile(generated(3000, "home-3000.db"), path)
-    listed = subprocess.run([OSTREL_KIT, "conversations", path], check=True, capture_output=True, text=True).stdout
-    chats = _json.loads(listed.splitlines()[0])["chatIDs"]
-    db = _sqlite3.connect(path)
-    try:
-        marks = ",".join("?" * len(chats))
-        row = db.execute("SELECT m.ROWID FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID "
-                         f"WHERE j.chat_id IN ({marks}) AND m.associated_message_type = 0 AND m.item_type = 0 "
-                         "ORDER BY m.date DESC LIMIT 1 OFFSET 4", chats).fetchone()[0]
-        db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (_MAINROAD_LONG, row))
-        db.commit()
-    finally:
-        db.close()
-    env = make_home(name, settings={"scope.targetID": "claude"})
-    shutil.copyfile(path, os.path.join(env["HOME"], "Library", "Messages", "chat.db"))
-    os.remove(path)
-    return env
-
-
-def _mainroad_view(frame, name):
-    return find_matching(frame, lambda n: n.name == name and is_showing(n), limit=24)
-
-
-def _mainroad_y(frame, name, at):
-    """Where the line holding offset `at` of the transcript view `name` stands on screen now."""
-    view = _mainroad_view(frame, name)
-    if view is None:
-        return None
-    try:
-        return view.queryText().getCharacterExtents(at, pyatspi.DESKTOP_COORDS)[1]
-    except Exception:  # the view was replaced while read
-        return None
-
-
-def _mainroad_first_line(frame, name):
-    """The transcript view `name`'s first line of text, or None."""
-    view = _mainroad_view(frame, name)
-    try:
-        return view.queryText().getText(0, 80).split("\n")[0] if view is not None else None
-    except Exception:  # the view was replaced while read
-        return None
-
-
 def check_copy_keeps_the_page():
-    """`ostrel copy` of another conversation borrows the model and puts the reader's page back: the line the reader had at the top of the page
-    stands where it stood, to a pixel or two, also deep in a message many screens tall, and the
-    header stays as they left it, folded or not, on the reading page and on the raw text."""
-    env = _mainroad_long_home("mainroad-copy")
+    """`ostrel copy` of another conversation borrows the model and puts the reader's page back:
+    the line the reader had near the top of the page stands where it stood, to a pixel or two,
+    also deep in a message many screens tall, and the header stays as they left it, folded or
+    not, on the reading page and on the raw text."""
+    long_letter = "A long letter:" + " WWWW MMMM WWMM" * 340
+
+    def long_home(name):
+        """A copy of the generated home whose first listed conversation, the one that opens,
+        holds a message of some five thousand wide letters four messages before its last: set in
+        the reading page's serif face it is several screens tall, far taller than a count of its
+        letters makes it."""
+        path = os.path.join(WORK, name + "-chat.db")
+        shutil.copyfile(generated(3000, "home-3000.db"), path)
+        listed = subprocess.run([OSTREL_KIT, "conversations", path], check=True, capture_output=True, text=True).stdout
+        chats = _json.loads(listed.splitlines()[0])["chatIDs"]
+        db = _sqlite3.connect(path)
+        try:
+            marks = ",".join("?" * len(chats))
+            row = db.execute("SELECT m.ROWID FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID "
+                             f"WHERE j.chat_id IN ({marks}) AND m.associated_message_type = 0 AND m.item_type = 0 "
+                             "ORDER BY m.date DESC LIMIT 1 OFFSET 4", chats).fetchone()[0]
+            db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (long_letter, row))
+            db.commit()
+        finally:
+            db.close()
+        env = make_home(name, settings={"scope.targetID": "claude"})
+        shutil.copyfile(path, os.path.join(env["HOME"], "Library", "Messages", "chat.db"))
+        os.remove(path)
+        return env
+
+    def shown(frame, name):
+        return find_matching(frame, lambda n: n.name == name and is_showing(n), limit=24)
+
+    def y_of(frame, name, at):
+        """Where the line holding offset `at` of the transcript view `name` stands on screen now."""
+        view = shown(frame, name)
+        if view is None:
+            return None
+        try:
+            return view.queryText().getCharacterExtents(at, pyatspi.DESKTOP_COORDS)[1]
+        except Exception:  # the view was replaced while read
+            return None
+
+    def first_line(frame, name):
+        """The transcript view `name`'s first line of text, or None."""
+        view = shown(frame, name)
+        try:
+            return view.queryText().getText(0, 80).split("\n")[0] if view is not None else None
+        except Exception:  # the view was replaced while read
+            return None
+
+    env = long_home("mainroad-copy")
     app = start(env)
     try:
         frame = ready_frame()
@@ -354,7 +351,7 @@ def check_copy_keeps_the_page():
             return find_matching(frame, lambda n: n.name == "Collapse" and is_showing(n), limit=24) is None
 
         def wheel(name, button, times):
-            box = _mainroad_view(frame, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            box = shown(frame, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             focus_window(wid)
             subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2)],
                            check=True)
@@ -363,7 +360,7 @@ def check_copy_keeps_the_page():
         def long_message(name):
             """Where the long message begins and ends in the view's text."""
             text = wait_until(lambda: (lambda t: t if "A long letter:" in t else None)(
-                _mainroad_text(_mainroad_view(frame, name))), 60, 0.25)
+                _mainroad_text(shown(frame, name))), 60, 0.25)
             if not check(text is not None, f"mainroad: the page ({name}) shows the long message"):
                 return None
             begin = text.find("A long letter:")
@@ -377,10 +374,10 @@ def check_copy_keeps_the_page():
             if found is None:
                 return False
             begin, end = found
-            top = _mainroad_view(frame, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
+            top = shown(frame, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
 
             def there():
-                y, last = _mainroad_y(frame, name, begin), _mainroad_y(frame, name, end)
+                y, last = y_of(frame, name, begin), y_of(frame, name, end)
                 if y is None or last is None:
                     return False
                 wanted = top - 0.5 * (last - y)
@@ -390,8 +387,8 @@ def check_copy_keeps_the_page():
                 wheel(name, 5 if y > wanted else 4, notches)
                 return False
             return check(wait_until(there, 60, 0.5), f"mainroad: the page ({name}) scrolls deep into the long message "
-                                                     f"(from {_mainroad_y(frame, name, begin)} to "
-                                                     f"{_mainroad_y(frame, name, end)}, the view's top at {top})")
+                                                     f"(from {y_of(frame, name, begin)} to "
+                                                     f"{y_of(frame, name, end)}, the view's top at {top})")
 
         def unfolded_deep(name):
             # Scrolling down folds the header; a turn back up unfolds it, still deep in the message.
@@ -416,7 +413,7 @@ def check_copy_keeps_the_page():
 
         def raw_text(name):
             press_keys(wid, "ctrl+2")
-            if not check(wait_until(lambda: _mainroad_view(frame, name), 60, 0.25) is not None,
+            if not check(wait_until(lambda: shown(frame, name), 60, 0.25) is not None,
                          "mainroad: Ctrl+2 shows the raw text"):
                 return False
             return deep_in_the_long_message(name)
@@ -429,31 +426,31 @@ def check_copy_keeps_the_page():
             # The line a third of the way down the view, under the header folded or not, once
             # the wheel has done.
             def line():
-                view = _mainroad_view(frame, name)
+                view = shown(frame, name)
                 try:
                     box = view.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
                     at = view.queryText().getOffsetAtPoint(box.x + box.width // 2, box.y + box.height * 3 // 10,
                                                            pyatspi.DESKTOP_COORDS)
                 except Exception:  # the view was replaced while read
                     return None
-                return (at, _mainroad_y(frame, name, at)) if at >= 0 else None
+                return (at, y_of(frame, name, at)) if at >= 0 else None
             place = wait_until(lambda: (lambda a, b: a if a and a == b and a[1] is not None else None)(line(), line()),
                                60, 0.25)
             if not check(place is not None, f"mainroad: with {what}, a line of text near the page's top"):
                 return
             at, top = place
             was_folded = folded()
-            title = _mainroad_first_line(frame, name)
+            title = first_line(frame, name)
             copied = subprocess.run([OSTREL, "copy", ids[1], "--how-much", "everything"], env=env, capture_output=True,
                                     text=True, timeout=120)
             check(copied.returncode == 0, f"mainroad: with {what}, ostrel copy of another conversation "
                                           f"({copied.returncode}: {copied.stdout.strip()} {copied.stderr.strip()})")
             # The reader's page comes back as they left it (the visited one may show meanwhile):
             # the same line where it stood.
-            back = wait_until(lambda: _mainroad_first_line(frame, name) == title and
-                              (lambda y: y is not None and abs(y - top) <= 2)(_mainroad_y(frame, name, at)), 60, 0.25)
+            back = wait_until(lambda: first_line(frame, name) == title and
+                              (lambda y: y is not None and abs(y - top) <= 2)(y_of(frame, name, at)), 60, 0.25)
             check(back, f"mainroad: with {what}, after the copy the line at {at} stands where it stood "
-                        f"(at {_mainroad_y(frame, name, at)}, was {top})")
+                        f"(at {y_of(frame, name, at)}, was {top})")
             check(folded() == was_folded, f"mainroad: with {what}, the header is as it was after the copy "
                                           f"({'folded' if folded() else 'unfolded'})")
     finally:
