@@ -669,8 +669,18 @@ TEST_F(TranscriptDetailTest, ACopyOfAnotherConversationLeavesTheReaderAtTheirPla
     const std::string otherID = other->id;
     const std::string mainID = model->conversations().front().id;
 
-    for (const bool visitedLate : {false, true}) {
-        SCOPED_TRACE(visitedLate ? "the visited page built once the copy is over" : "the visited page shown meanwhile");
+    struct Case {
+        const char* name;
+        TranscriptMode mode;
+        bool visitedLate;
+    };
+    const Case cases[] = {
+        {"reading page, the visited page shown meanwhile", TranscriptMode::reading, false},
+        {"reading page, the visited page built once the copy is over", TranscriptMode::reading, true},
+        {"raw text, the visited text shown meanwhile", TranscriptMode::raw, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         // Reading pages are built when the test says so: at once, or, for the visited page
         // built late, held until the reader's conversation is selected again.
         std::vector<std::function<void()>> held;
@@ -687,15 +697,19 @@ TEST_F(TranscriptDetailTest, ACopyOfAnotherConversationLeavesTheReaderAtTheirPla
             for (std::function<void()>& job : jobs)
                 job();
         };
-        const auto detail = page(TranscriptMode::reading, {}, runner);
+        const auto detail = page(c.mode, {}, runner);
         open();
         ASSERT_EQ(model->selectedID(), mainID);
         auto onScreen = [&] {
             home.settle();
-            return detail->transcriptView() != nullptr && detail->reading().document() != nullptr &&
+            if (detail->transcriptView() == nullptr || detail->transcriptView()->surface()->isIndexing())
+                return false;
+            const std::shared_ptr<const SurfaceText> shown = detail->transcriptView()->surface()->text();
+            if (c.mode == TranscriptMode::raw)
+                return shown != nullptr && shown == model->coloredTranscript();
+            return detail->reading().document() != nullptr &&
                    detail->reading().document()->source() == model->coloredTranscript() &&
-                   detail->transcriptView()->surface()->text() == detail->reading().document() &&
-                   !detail->transcriptView()->surface()->isIndexing();
+                   shown == detail->reading().document();
         };
         ASSERT_TRUE(test::processEventsUntil(onScreen));
         TranscriptTextView* text = detail->transcriptView()->surface();
@@ -711,7 +725,7 @@ TEST_F(TranscriptDetailTest, ACopyOfAnotherConversationLeavesTheReaderAtTheirPla
 
         const int resetsBefore = chromeResets;
         chromeScrolls.clear();
-        holding = visitedLate;
+        holding = c.visitedLate;
         // The visited page, held, is built the moment the reader's conversation is back.
         const QMetaObject::Connection back = QObject::connect(model.get(), &AppModel::selectedIDChanged, [&] {
             if (holding && model->selectedID() == mainID) {
