@@ -37,6 +37,11 @@ PreferencesView::PreferencesView(AppModel& model, Settings& settings, Hooks hook
 {
     setObjectName(QStringLiteral("PreferencesView"));
     setDocumentMode(true);
+    // The keyboard goes to the tabs themselves: the view around them is no stop of its own,
+    // which a screen reader would land on without a name. (The view's policy passes on to
+    // the tabs, which take theirs back.)
+    setFocusPolicy(Qt::NoFocus);
+    tabBar()->setFocusPolicy(Qt::TabFocus);
     for (const SettingsTabInfo& info : settingsTabs()) {
         QWidget* page = nullptr;
         switch (info.tab) {

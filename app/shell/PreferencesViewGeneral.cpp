@@ -39,6 +39,9 @@ QScrollArea* scrolling(QWidget* content)
     KitScrollBar::install(*scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The keyboard moves among the controls inside, which the view scrolls into sight: the
+    // view itself is no stop a screen reader would land on without a name.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);

@@ -30,6 +30,9 @@ QWidget* PreferencesView::makePreviewPane(int sample, QWidget* controls)
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The keyboard moves among the controls inside, which the view scrolls into sight: the
+    // view itself is no stop a screen reader would land on without a name.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     controls->setAutoFillBackground(false);

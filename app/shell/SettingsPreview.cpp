@@ -81,6 +81,8 @@ SettingsPreview::SettingsPreview(AppModel& model, Sample sample, QWidget* parent
     auto* paperLayout = new QVBoxLayout(paper);
     paperLayout->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
+    // The keyboard scrolls the sample here (nothing inside takes it): the stop says what it is.
+    scroll->setAccessibleName(QStringLiteral("Preview of what the AI receives"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -55,6 +55,8 @@ HelpArticleView::HelpArticleView(HelpArticle article, QWidget* parent) : QScroll
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The keyboard scrolls the page here: the stop says which article it is.
+    setAccessibleName(article_.title);
 
     auto* page = new QWidget;
     page->setAutoFillBackground(false);

@@ -8,6 +8,7 @@
 #include "app/tour/HelpArticleView.h"
 #include "app/tour/HelpCenter.h"
 #include "app/tour/HelpLibrary.h"
+#include "app/tour/HelpTopicList.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -145,7 +146,7 @@ QWidget* HelpView::makeSidebar()
     searchRow->addWidget(search_);
     column->addLayout(searchRow);
 
-    list_ = new QListWidget;
+    list_ = new HelpTopicList;
     list_->setObjectName(QStringLiteral("helpTopics"));
     list_->setAccessibleName(QStringLiteral("Help Topics"));
     list_->setFrameShape(QFrame::NoFrame);
@@ -240,30 +241,49 @@ void HelpView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // A new scheme: the list's symbols are drawn in its colours.
-    if (event->type() == QEvent::PaletteChange && list_ != nullptr)
+    if (event->type() == QEvent::PaletteChange && list_ != nullptr) {
+        fillList();
         refreshList();
+    }
 }
 
 void HelpView::refreshList()
 {
     results_ = HelpLibrary::search(center_.query(), HelpLibrary::articles());
+    std::vector<HelpTopic> topics;
+    for (const HelpArticle& article : results_)
+        topics.push_back(article.id);
+    // The same rows stay as they are: a reader on a row keeps it, and hears no row anew.
+    if (topics != listed_)
+        fillList();
+    int current = -1;
+    for (size_t i = 0; i < listed_.size(); ++i)
+        if (center_.selection() == listed_[i])
+            current = static_cast<int>(i);
+    if (list_->currentRow() != current) {
+        filling_ = true;
+        list_->setCurrentRow(current);
+        filling_ = false;
+    }
+    const QString empty = noResultsText();
+    noResults_->setText(empty);
+    noResults_->setAccessibleName(empty);
+    listStack_->setCurrentWidget(empty.isEmpty() ? static_cast<QWidget*>(list_) : noResults_);
+}
+
+void HelpView::fillList()
+{
     filling_ = true;
     list_->clear();
-    int current = -1;
+    listed_.clear();
     for (const HelpArticle& article : results_) {
         auto* item = new QListWidgetItem(
             symbolIcon(article.symbol, Color::brandAccent().resolved(this), list_->palette().color(QPalette::HighlightedText)),
             article.title, list_);
         item->setData(Qt::UserRole, rawValue(article.id));
-        if (center_.selection() == article.id)
-            current = list_->count() - 1;
+        listed_.push_back(article.id);
     }
-    list_->setCurrentRow(current);
     filling_ = false;
-    const QString empty = noResultsText();
-    noResults_->setText(empty);
-    noResults_->setAccessibleName(empty);
-    listStack_->setCurrentWidget(empty.isEmpty() ? static_cast<QWidget*>(list_) : noResults_);
 }
 
 void HelpView::refreshDetail()

@@ -54,12 +54,16 @@ private:
     QWidget* makeSupportBlock();
     void queryChanged();
     void refreshList();
+    // Lists the results anew, each row with its symbol in the list's colours.
+    void fillList();
     void refreshDetail();
 
     HelpCenter& center_;
     Support support_;
     std::vector<HelpArticle> results_;
     std::optional<HelpTopic> shown_;
+    // The topics the list's rows stand for, in order.
+    std::vector<HelpTopic> listed_;
     QLineEdit* search_ = nullptr;
     QListWidget* list_ = nullptr;
     QLabel* noResults_ = nullptr;

@@ -12,6 +12,7 @@
 #include "app/style/Switch.h"
 
 #include "app/support/AppTestSupport.h"
+#include "app/support/NamelessFocusable.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -224,4 +225,21 @@ TEST_F(SettingsWindowTest, EscapeClosesTheWindowFromWhereverTheKeyboardIs)
     QTest::keyClick(focused, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown.isVisible());
+}
+
+// On every tab, each control a screen reader can land on says what it is: the pages' scroll
+// views and the tab view itself take no keyboard of their own.
+TEST_F(SettingsWindowTest, EveryControlTheKeyboardReachesHasAName)
+{
+    SettingsWindow& shown = open();
+    shown.show();
+    QApplication::setActiveWindow(&shown);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown, 60000));
+    for (int tab = 0; tab < view().count(); ++tab) {
+        view().setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        const QStringList nameless = namelessFocusable(&shown);
+        EXPECT_TRUE(nameless.isEmpty()) << view().tabText(tab).toStdString() << ": "
+                                        << nameless.join(QStringLiteral(", ")).toStdString();
+    }
 }

@@ -6,7 +6,9 @@
 #include "app/style/ColorScheme.h"
 #include "app/style/DynamicColor.h"
 #include "app/support/Contrast.h"
+#include "app/support/NamelessFocusable.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <QLineEdit>
@@ -152,6 +154,23 @@ TEST(HelpViewTest, TopicSymbolsKeepClearOfTheEdgeAndShowOnTheSelection)
             strongest = std::max(strongest, test::contrastRatio(picture.pixelColor(x, y), fill));
     EXPECT_GE(strongest, 0.9 * title) << "the chosen topic's symbol reads at " << strongest
                                       << ":1 on its selection, its title at " << title << ":1";
+}
+
+// Whatever the search shows, each control a screen reader can land on says what it is.
+TEST(HelpViewTest, EveryControlTheKeyboardReachesHasAName)
+{
+    HelpCenter center;
+    HelpView view(center, {});
+    view.resize(780, 560);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    for (const char* query : {"", "export", "zzzz"}) {
+        view.searchField()->setText(QString::fromLatin1(query));
+        QCoreApplication::processEvents();
+        const QStringList nameless = test::namelessFocusable(&view);
+        EXPECT_TRUE(nameless.isEmpty()) << "searching \"" << query << "\": "
+                                        << nameless.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#include "app/tour/HelpTopicList.h"
+
+namespace ostrel {
+
+HelpTopicList::HelpTopicList(QWidget* parent)
+    : QListWidget(parent), notify_([](QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); })
+{
+}
+
+// The list view's own handling tells screen readers the new row has the focus wherever the
+// keyboard is; it is passed over, and the row is made current as any item view does.
+void HelpTopicList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    if (!hasFocus() || !current.isValid())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current.row());
+    notify_(event);
+}
+
+}  // namespace ostrel
