@@ -46,7 +46,9 @@ struct DocumentLink {
 
 void installBoxLabelAccessibility();
 
-// A label that ticks its box when clicked outside a link, like a check box's own text.
+// A label that ticks its box when clicked outside a link, like a check box's own text. Its
+// links are Tab stops of their own: Tab into the text lands on its first link (Shift+Tab on
+// its last), and each link taking the keyboard is told to screen readers as that link.
 class BoxLabel : public SetupLabel {
 public:
     BoxLabel(const QString& text, QCheckBox* box, QList<DocumentLink> links = {})
@@ -59,6 +61,8 @@ public:
     }
 
     const QList<DocumentLink>& links() const { return links_; }
+    // The link with the keyboard, or -1.
+    int focusedLink() const { return hasFocus() ? focusedLink_ : -1; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -68,12 +72,65 @@ protected:
             box_->toggle();
     }
 
+    void focusInEvent(QFocusEvent* event) override
+    {
+        SetupLabel::focusInEvent(event);
+        // Tabbed into, the text goes straight to its first (or last) link: the text itself
+        // is no stop a reader would meet without a link.
+        if (!links_.isEmpty() && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
+            SetupLabel::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+        linkMoved();
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        SetupLabel::focusOutEvent(event);
+        focusedLink_ = -1;
+    }
+
+    bool focusNextPrevChild(bool next) override
+    {
+        const bool moved = SetupLabel::focusNextPrevChild(next);
+        if (hasFocus())
+            linkMoved();
+        return moved;
+    }
+
+private:
+    // Finds the link the keyboard is on now (its text is the label's selection) and, when it
+    // changed, tells screen readers once Qt has told them of the label itself.
+    void linkMoved()
+    {
+        int now = -1;
+        for (int i = 0; i < links_.size(); ++i)
+            if (hasSelectedText() && selectedText() == links_.at(i).title)
+                now = i;
+        if (now == focusedLink_)
+            return;
+        focusedLink_ = now;
+        if (now < 0)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, now] {
+                if (focusedLink() != now)
+                    return;
+                if (QAccessibleInterface* text = QAccessible::queryAccessibleInterface(this))
+                    if (QAccessibleInterface* link = text->child(now)) {
+                        QAccessibleEvent event(link, QAccessible::Focus);
+                        QAccessible::updateAccessibility(&event);
+                    }
+            },
+            Qt::QueuedConnection);
+    }
+
 public:
     QString hoveredLink_;
 
 private:
     QList<DocumentLink> links_;
     QCheckBox* box_;
+    int focusedLink_ = -1;
 };
 
 // One link of a box's text, to screen readers a link of its own under the text, which they
@@ -113,6 +170,10 @@ public:
         if (!isValid() || !label_->isVisible())
             result.invisible = true;
         result.linked = true;
+        if (isValid() && label_->focusPolicy() != Qt::NoFocus) {
+            result.focusable = true;
+            result.focused = label_->focusedLink() == index_;
+        }
         return result;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -152,6 +213,11 @@ public:
         if (kind == QAccessible::Name)
             return QTextDocumentFragment::fromHtml(label_->text()).toPlainText();
         return QAccessibleWidget::text(kind);
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const int link = label_->focusedLink();
+        return link >= 0 ? child(link) : QAccessibleWidget::focusChild();
     }
     int childCount() const override { return static_cast<int>(links_.size()); }
     QAccessibleInterface* child(int index) const override

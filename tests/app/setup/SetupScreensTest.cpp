@@ -18,6 +18,8 @@
 #include "app/support/AppTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -190,6 +192,60 @@ TEST_F(SetupScreensTest, ReturnAgreesOnlyOnceBothBoxesAreTicked)
     pressReturn();
     QCoreApplication::processEvents();
     EXPECT_EQ(nav.step(), SetupStep::access);
+}
+
+// Tab after the documents' box goes from link to link of its sentence, each one the screen
+// readers' focus as the link it is, and on to the next box; Shift+Tab comes back the same way.
+TEST_F(SetupScreensTest, TabStopsOnEachDocumentLinkAsALinkScreenReadersFocus)
+{
+    FirstRunGate gate(*model, services);
+    const std::unique_ptr<QWidget> frame = showFirstRun(gate);
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), 60000));
+    auto* terms = toTerms(gate);
+    ASSERT_NE(terms, nullptr);
+    QCoreApplication::processEvents();
+    QLabel* sentence = nullptr;
+    for (QLabel* label : terms->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("Acceptable Use Policy")))
+            sentence = label;
+    ASSERT_NE(sentence, nullptr);
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(sentence);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->childCount(), 3);
+
+    // The link the screen readers' focus is on: the one focused among the sentence's links.
+    const auto focusedLink = [&]() -> QString {
+        QString found;
+        for (int i = 0; i < text->childCount(); ++i)
+            if (QAccessibleInterface* link = text->child(i); link->state().focused) {
+                EXPECT_EQ(link->role(), QAccessible::Link);
+                EXPECT_TRUE(link->state().focusable);
+                EXPECT_EQ(text->focusChild(), link);
+                found += link->text(QAccessible::Name);
+            }
+        return found;
+    };
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        QCoreApplication::processEvents();
+    };
+
+    terms->docsBox()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(terms->docsBox()->hasFocus());
+    for (const char* title : {"Terms of Use", "Privacy Policy", "Acceptable Use Policy"}) {
+        press(Qt::NoModifier);
+        EXPECT_EQ(focusedLink().toStdString(), title);
+    }
+    press(Qt::NoModifier);
+    EXPECT_EQ(QApplication::focusWidget(), terms->platformBox());
+    EXPECT_EQ(focusedLink(), QString());
+    for (const char* title : {"Acceptable Use Policy", "Privacy Policy", "Terms of Use"}) {
+        press(Qt::ShiftModifier);
+        EXPECT_EQ(focusedLink().toStdString(), title);
+    }
+    press(Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), terms->docsBox());
 }
 
 TEST_F(SetupScreensTest, ALaterLaunchWithoutAccessShowsTheContentAndWritesNoTourKey)
