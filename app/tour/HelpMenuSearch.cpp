@@ -33,6 +33,14 @@ HelpMenuSearch::~HelpMenuSearch() = default;
 
 bool HelpMenuSearch::eventFilter(QObject* watched, QEvent* event)
 {
+    // Left and Right in an empty search still move to the menu bar's other menus.
+    if (event->type() == QEvent::KeyPress && watched == field_ && field_->text().isEmpty()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            QApplication::sendEvent(menu_, event);
+            return true;
+        }
+    }
     // A key the field has, or is being handed now, and passes on to its parents is not handed again.
     if (event->type() != QEvent::KeyPress || field_ == nullptr || !field_->isVisible() || field_->hasFocus() ||
         forwarding_ || !watched->isWidgetType())
@@ -45,11 +53,22 @@ bool HelpMenuSearch::eventFilter(QObject* watched, QEvent* event)
                          (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
     if (!typed && !editing)
         return QWidgetAction::eventFilter(watched, event);
-    menu_->setActiveAction(this);
+    // The field takes the keyboard with the first key typed (not as the menu opens, while the
+    // key that opened it may still be down), and keeps it while the results change below it:
+    // a screen reader stays in the field.
+    takeKeyboard();
     forwarding_ = true;
     QApplication::sendEvent(field_, event);
     forwarding_ = false;
     return true;
+}
+
+void HelpMenuSearch::takeKeyboard()
+{
+    if (field_ == nullptr || !menu_->isVisible() || field_->hasFocus())
+        return;
+    menu_->setActiveAction(this);
+    field_->setFocus(Qt::PopupFocusReason);
 }
 
 QStringList HelpMenuSearch::searchForItems(const QString& search, int limit)

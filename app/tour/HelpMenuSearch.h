@@ -42,6 +42,8 @@ protected:
 
 private:
     void fill(const QString& search);
+    // Gives the field the keyboard while the menu is up, its item the menu's current one.
+    void takeKeyboard();
 
     QMenu* menu_;
     QLineEdit* field_ = nullptr;

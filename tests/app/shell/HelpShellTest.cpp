@@ -13,6 +13,8 @@
 #include "ostrelkit/fit/TargetCatalog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -83,6 +85,38 @@ TEST_F(HelpShellTest, HelpMenuOpensOnTheFirstArticleAndItsSearchListsUpToFive)
     search->resultActions().front()->trigger();
     EXPECT_EQ(HelpCenter::shared().selection(), HelpTopic::quickCopy);
     EXPECT_EQ(HelpCenter::shared().query(), QString());
+    help->hide();
+}
+
+// Typing in the open Help menu hands its search field the keyboard, which keeps it while the
+// typed search lists its topics under it: a screen reader stays in the field.
+TEST_F(HelpShellTest, TheHelpMenusSearchFieldKeepsTheKeyboardWhileTheTopicsChange)
+{
+    makeApp();
+    QMainWindow window;
+    app->menuCommands().attach(&window);
+    QMenu* help = nullptr;
+    for (QAction* menu : window.menuBar()->actions())
+        if (menu->text() == QStringLiteral("&Help"))
+            help = menu->menu();
+    ASSERT_NE(help, nullptr);
+    auto* search = qobject_cast<HelpMenuSearch*>(help->actions().value(0));
+    ASSERT_NE(search, nullptr);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
+    help->popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_NE(search->field(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help, 60000));
+
+    // Keys reach the open menu, as the X server delivers them to the popup.
+    QTest::keyClick(help, Qt::Key_E);
+    EXPECT_EQ(QApplication::focusWidget(), search->field()) << "the first key hands the field the keyboard";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xport"));
+    EXPECT_EQ(search->field()->text(), QStringLiteral("export"));
+    EXPECT_FALSE(search->resultActions().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), search->field());
+    EXPECT_EQ(help->activeAction(), search);
     help->hide();
 }
 
