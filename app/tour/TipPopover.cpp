@@ -8,7 +8,11 @@
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,11 +48,31 @@ private:
     QString symbol_;
 };
 
+// The card is a group named by its tip's title, telling its message, which screen readers
+// say as the keyboard enters it.
+QAccessibleInterface* tipFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ostrel::TipPopover"))
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            return new QAccessibleWidget(widget, QAccessible::Grouping);
+    return nullptr;
+}
+
+void installTipAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(tipFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
 }  // namespace
 
 TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window)
     : QWidget(window), tip_(tip), anchor_(anchor), edge_(edge), close_(new QToolButton(this))
 {
+    installTipAccessibility();
     setObjectName(QStringLiteral("tip.") + tip);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -78,17 +102,57 @@ TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge,
     close_->setObjectName(QStringLiteral("tipClose"));
     close_->setText(QStringLiteral("\u2715"));
     close_->setAutoRaise(true);
-    close_->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, not taken by a click: a click elsewhere leaves the keyboard where it is.
+    close_->setFocusPolicy(Qt::TabFocus);
     close_->setAccessibleName(QStringLiteral("Close"));
+    close_->setAccessibleDescription(spoken());
     close_->setToolTip(QStringLiteral("Close"));
+    close_->installEventFilter(this);
     row->addWidget(close_, 0, Qt::AlignTop);
-    connect(close_, &QToolButton::clicked, this, &TipPopover::closed);
+    connect(close_, &QToolButton::clicked, this, [this] {
+        if (close_->hasFocus())
+            closeFromKeyboard();
+        else
+            emit closed();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == close_ && old != nullptr && old != close_)
+            cameFrom_ = old;
+    });
 
     setFixedWidth(cardWidth);
     if (anchor_ != nullptr)
         anchor_->installEventFilter(this);
     window->installEventFilter(this);
     place();
+    followAnchorInTabOrder();
+}
+
+void TipPopover::followAnchorInTabOrder()
+{
+    if (anchor_ == nullptr || parentWidget() == nullptr)
+        return;
+    // The last widget of the view's own part of the focus chain: the view or one inside it.
+    QWidget* last = anchor_;
+    for (QWidget* next = anchor_->nextInFocusChain(); next != nullptr && next != anchor_; next = next->nextInFocusChain()) {
+        if (!anchor_->isAncestorOf(next))
+            break;
+        last = next;
+    }
+    if (last->window() == close_->window())
+        QWidget::setTabOrder(last, close_);
+}
+
+void TipPopover::closeFromKeyboard()
+{
+    QWidget* back = cameFrom_;
+    if (back == nullptr || !back->isVisible() || !back->isEnabled() || back->focusPolicy() == Qt::NoFocus)
+        back = anchor_ != nullptr && anchor_->focusPolicy() != Qt::NoFocus ? anchor_.data() : nullptr;
+    if (back != nullptr)
+        back->setFocus(Qt::OtherFocusReason);
+    else
+        close_->clearFocus();
+    emit closed();
 }
 
 void TipPopover::appear(Scheduler& scheduler)
@@ -147,6 +211,21 @@ void TipPopover::place()
 
 bool TipPopover::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == close_) {
+        // Escape on the close button is the tip's, not a shortcut of the window's.
+        const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+        if (escape && event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (escape) {
+            closeFromKeyboard();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:

@@ -1,8 +1,10 @@
 #pragma once
 
 // A tip on screen: a small card inside the window with an arrow towards the view it
-// explains, its symbol, title and message, and a close button. It never takes the
-// keyboard focus; it follows its view as the window lays out, and fades in when it shows.
+// explains, its symbol, title and message, and a close button. It takes no keyboard focus as
+// it shows; Tab reaches its close button right after its view, and Escape there or the
+// button closes it, the keyboard going back where it came from. It follows its view as the
+// window lays out, and fades in when it shows.
 
 #include <QPointer>
 #include <QWidget>
@@ -44,12 +46,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Puts the close button in the Tab order right after the last control of the tip's view.
+    void followAnchorInTabOrder();
+    // Closed from the keyboard: the keyboard goes back where it came from, then the tip closes.
+    void closeFromKeyboard();
+
     QString tip_;
     QPointer<QWidget> anchor_;
     QString edge_;
     QToolButton* close_;
     bool arrowOnTop_ = true;
     ClockTween* fade_ = nullptr;
+    // The control the keyboard came to the close button from.
+    QPointer<QWidget> cameFrom_;
 };
 
 }  // namespace ostrel

@@ -8,6 +8,10 @@
 #include "ostrelkit/base/IsoDate.h"
 #include "ostrelkit/platform/MemorySettings.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -189,6 +193,65 @@ TEST_F(TipsHookupTest, PausedUntilThePageIsReadyAndATipShowsWhereThePageMarksIt)
     EXPECT_EQ(hookup->popover()->graphicsEffect(), nullptr);
     hookup->popover()->closeButton()->click();
     EXPECT_TRUE(engine.invalidated(QLatin1String(OstrelTips::undoRedactTip)));
+}
+
+// A tip on screen is reached with Tab right after the controls of its view, says which tip it
+// is, and closes from the keyboard with Escape or with its close button, the keyboard going
+// back to the control it came from.
+TEST_F(TipsHookupTest, TabReachesATipWhichClosesFromTheKeyboardAndGivesTheKeyboardBack)
+{
+    struct Case {
+        const char* way;
+        Qt::Key key;
+        bool backwards;  // reached with Shift+Tab from the control after the view
+    };
+    const Case cases[] = {{"Escape", Qt::Key_Escape, false}, {"Space on Close", Qt::Key_Space, false},
+                          {"Escape, from after", Qt::Key_Escape, true}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.way);
+        MemorySettings settings;
+        TipEngine tips;
+        OstrelTips::define(tips);
+        tips.configure(settings);
+        QWidget shown;
+        shown.resize(800, 600);
+        auto* before = new QPushButton(QStringLiteral("Before"), &shown);
+        before->setGeometry(10, 10, 80, 30);
+        auto* header = new QWidget(&shown);
+        header->setGeometry(100, 100, 300, 40);
+        auto* inside = new QPushButton(QStringLiteral("Inside"), header);
+        auto* after = new QPushButton(QStringLiteral("After"), &shown);
+        after->setGeometry(10, 500, 80, 30);
+        ostrelTip(header, QLatin1String(OstrelTips::undoRedactTip), QStringLiteral("bottom"));
+        TipsHookup shownHookup(&shown, {*model, settings, home.scheduler, tips, [] { return false; }, [] { return true; },
+                                        [](const QString&) {}});
+        tips.setParameter(QLatin1String(OstrelTips::paused), false);
+        shown.show();
+        QApplication::setActiveWindow(&shown);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown, 60000));
+        tips.donate(QLatin1String(OstrelTips::redacted));
+        TipPopover* tip = shownHookup.popover();
+        ASSERT_NE(tip, nullptr);
+        QToolButton* close = tip->closeButton();
+
+        QAccessibleInterface* card = QAccessible::queryAccessibleInterface(tip);
+        EXPECT_EQ(card->role(), QAccessible::Grouping);
+        EXPECT_EQ(card->text(QAccessible::Name), tip->accessibleName());
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(close);
+        EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Close"));
+        EXPECT_EQ(button->text(QAccessible::Description), tip->spoken());
+
+        QWidget* from = each.backwards ? static_cast<QWidget*>(after) : inside;
+        from->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(from, Qt::Key_Tab, each.backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_TRUE(close->hasFocus()) << "the keyboard is on "
+                                       << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                                       : std::string("nothing"));
+        QTest::keyClick(close, each.key);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tips.invalidated(QLatin1String(OstrelTips::undoRedactTip)));
+        EXPECT_EQ(QApplication::focusWidget(), from);
+    }
 }
 
 TEST(TipsRulesTest, UndoingARedactionInTheSameViewPutsTheTipAway)
