@@ -132,13 +132,13 @@ void TipPopover::followAnchorInTabOrder()
 {
     if (anchor_ == nullptr || parentWidget() == nullptr)
         return;
-    // The last widget of the view's own part of the focus chain: the view or one inside it.
+    // The view's last control in Tab order (its controls need not follow one another in the
+    // chain), or the view itself when it has none.
+    QWidget* window = parentWidget()->window();
     QWidget* last = anchor_;
-    for (QWidget* next = anchor_->nextInFocusChain(); next != nullptr && next != anchor_; next = next->nextInFocusChain()) {
-        if (!anchor_->isAncestorOf(next))
-            break;
-        last = next;
-    }
+    for (QWidget* each = window->nextInFocusChain(); each != nullptr && each != window; each = each->nextInFocusChain())
+        if (anchor_->isAncestorOf(each) && (each->focusPolicy() & Qt::TabFocus) != 0)
+            last = each;
     if (last->window() == close_->window())
         QWidget::setTabOrder(last, close_);
 }

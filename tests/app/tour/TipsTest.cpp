@@ -203,10 +203,10 @@ TEST_F(TipsHookupTest, TabReachesATipWhichClosesFromTheKeyboardAndGivesTheKeyboa
     struct Case {
         const char* way;
         Qt::Key key;
-        bool backwards;  // reached with Shift+Tab from the control after the view
+        bool backwards;  // reached with Shift+Tab from the control after the tip
     };
     const Case cases[] = {{"Escape", Qt::Key_Escape, false}, {"Space on Close", Qt::Key_Space, false},
-                          {"Escape, from after", Qt::Key_Escape, true}};
+                          {"Escape, from the control after", Qt::Key_Escape, true}};
     for (const Case& each : cases) {
         SCOPED_TRACE(each.way);
         MemorySettings settings;
@@ -219,9 +219,12 @@ TEST_F(TipsHookupTest, TabReachesATipWhichClosesFromTheKeyboardAndGivesTheKeyboa
         before->setGeometry(10, 10, 80, 30);
         auto* header = new QWidget(&shown);
         header->setGeometry(100, 100, 300, 40);
-        auto* inside = new QPushButton(QStringLiteral("Inside"), header);
+        new QPushButton(QStringLiteral("Inside"), header);
         auto* after = new QPushButton(QStringLiteral("After"), &shown);
         after->setGeometry(10, 500, 80, 30);
+        // The view's last control comes later than the control after it in the window's chain.
+        auto* inside = new QPushButton(QStringLiteral("Inside, later"), header);
+        inside->move(120, 0);
         ostrelTip(header, QLatin1String(OstrelTips::undoRedactTip), QStringLiteral("bottom"));
         TipsHookup shownHookup(&shown, {*model, settings, home.scheduler, tips, [] { return false; }, [] { return true; },
                                         [](const QString&) {}});
@@ -241,7 +244,12 @@ TEST_F(TipsHookupTest, TabReachesATipWhichClosesFromTheKeyboardAndGivesTheKeyboa
         EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Close"));
         EXPECT_EQ(button->text(QAccessible::Description), tip->spoken());
 
-        QWidget* from = each.backwards ? static_cast<QWidget*>(after) : inside;
+        // The control after the tip in Tab order, where Shift+Tab comes from.
+        QWidget* next = close->nextInFocusChain();
+        while (next != close && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, before) << "the tip comes after the view's last control, the window's last";
+        QWidget* from = each.backwards ? next : inside;
         from->setFocus(Qt::TabFocusReason);
         QTest::keyClick(from, Qt::Key_Tab, each.backwards ? Qt::ShiftModifier : Qt::NoModifier);
         ASSERT_TRUE(close->hasFocus()) << "the keyboard is on "
