@@ -3,6 +3,7 @@
 #include "app/style/Color.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
 #include "app/tour/HelpArticleView.h"
@@ -10,6 +11,8 @@
 #include "app/tour/HelpLibrary.h"
 #include "app/tour/HelpTopicList.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
@@ -66,6 +69,49 @@ protected:
 private:
     QWidget* mark_ = nullptr;
 };
+
+// The support block's link opens a web page: screen readers call it a link, and press it.
+class SupportLinkAccessible : public QAccessibleWidget {
+public:
+    explicit SupportLinkAccessible(QAbstractButton* link) : QAccessibleWidget(link, QAccessible::Link), link_(link) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.linked = true;
+        return result;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            link_->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+    static constexpr const char* objectName = "helpSupportLink";
+
+private:
+    QAbstractButton* link_;
+};
+
+QAccessibleInterface* supportLinkFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ostrel::CopperLinkButton") &&
+        object->objectName() == QLatin1String(SupportLinkAccessible::objectName))
+        return new SupportLinkAccessible(static_cast<QAbstractButton*>(object));
+    return nullptr;
+}
+
+void installSupportLinkAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(supportLinkFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 // The symbol drawn in one colour, sharp on a doubled-density screen; on the selection, in
 // the selection's text colour (the style's own selected form fades it into the fill).
@@ -184,11 +230,14 @@ QWidget* HelpView::makeSupportBlock()
     auto* stuck = new ToneLabel(QStringLiteral("Still stuck?"), Color::textSecondary());
     stuck->setFont(ostrel::font(FontRole::callout));
     stack->addWidget(stuck);
+    installSupportLinkAccessibility();
     auto* link = new CopperLinkButton(QStringLiteral("Visit the Support Site"));
-    link->setObjectName(QStringLiteral("helpSupportLink"));
+    link->setObjectName(QLatin1String(SupportLinkAccessible::objectName));
     link->setFont(ostrel::font(FontRole::callout));
     link->setToolTip(QStringLiteral("Opens the Ostrel support page in your browser"));
     link->setAccessibleName(QStringLiteral("Visit the Support Site"));
+    // Named before it was a link to the factory: the next interface asked for is the link's.
+    renewAccessible(link);
     connect(link, &QAbstractButton::clicked, this, [this] {
         if (support_.open)
             support_.open(support_.url);

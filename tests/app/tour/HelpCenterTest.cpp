@@ -8,6 +8,7 @@
 #include "app/support/Contrast.h"
 #include "app/support/NamelessFocusable.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -154,6 +155,24 @@ TEST(HelpViewTest, TopicSymbolsKeepClearOfTheEdgeAndShowOnTheSelection)
             strongest = std::max(strongest, test::contrastRatio(picture.pixelColor(x, y), fill));
     EXPECT_GE(strongest, 0.9 * title) << "the chosen topic's symbol reads at " << strongest
                                       << ":1 on its selection, its title at " << title << ":1";
+}
+
+// The support block's link is a link to screen readers, pressed as a click is.
+TEST(HelpViewTest, TheSupportLinkIsALinkScreenReadersCanPress)
+{
+    HelpCenter center;
+    std::vector<QUrl> opened;
+    HelpView view(center, {QUrl(QStringLiteral("https://example.org/support")),
+                           [&opened](const QUrl& url) { opened.push_back(url); }});
+    auto* link = view.findChild<QWidget*>(QStringLiteral("helpSupportLink"));
+    ASSERT_NE(link, nullptr);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(link);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Link);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("Visit the Support Site"));
+    ASSERT_NE(spoken->actionInterface(), nullptr);
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("https://example.org/support"))});
 }
 
 // Whatever the search shows, each control a screen reader can land on says what it is.

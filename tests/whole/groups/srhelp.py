@@ -136,6 +136,18 @@ def _check_help_window(app, orca):
         unnamed = _walk()(window)
         check(not unnamed, f"sr help: every focusable node of the Help window, {where}, has a name ({unnamed[:8]})")
     _check_tab_stops(wid, window, "sr help: the Help window")
+    # The support site's link is spoken as a link when the keyboard reaches it.
+    link = find_matching(window, lambda n: n.name == "Visit the Support Site", limit=20)
+    if check(link is not None and link.getRole() == pyatspi.ROLE_LINK,
+             f"sr help: \u201cVisit the Support Site\u201d is a link ({_said(link)})"):
+        focus_window(wid)
+        orca.wait_caught_up()
+        since = orca.mark()
+        link.queryComponent().grabFocus()
+        heard = orca.wait_spoken(r"Visit the Support Site link", since)
+        orca.wait_caught_up()
+        check(heard is not None, f"sr help: Orca says \u201cVisit the Support Site link\u201d "
+                                 f"(heard {orca.spoken_since(since)[-4:]})")
 
 
 def _check_help_menu(app, frame):
