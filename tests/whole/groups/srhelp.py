@@ -373,8 +373,9 @@ def check_sr_tips():
                          f"sr tips ({way}): Tab reaches the tip ({_said(reached)} after {_said(start_node)})"):
                 return
             if orca is not None:
-                heard = orca.wait_spoken(r"Changed your mind\?", since)
-                check(heard is not None and any(line.startswith("Close") for line in orca.spoken_since(since)),
+                close_heard = orca.wait_spoken(r"^Close\b", since)
+                tip_heard = orca.wait_spoken(r"Changed your mind\?", since)
+                check(close_heard is not None and tip_heard is not None,
                       f"sr tips ({way}): Orca says the close button and its tip (heard {orca.spoken_since(since)[-4:]})")
                 orca.wait_caught_up()
             came_from = start_node.name
