@@ -150,7 +150,7 @@ def _check_help_window(app, orca):
                                  f"(heard {orca.spoken_since(since)[-4:]})")
 
 
-def _check_help_menu(app, frame):
+def _check_help_menu(app, frame, orca):
     """The Help menu's own search field: typing in the open menu hands it the keyboard, which it
     keeps while the topics listed under it change, as AT-SPI's focus events tell."""
     wid = wait_until(lambda: main_windows(app.pid), 60)[0]
@@ -175,6 +175,8 @@ def _check_help_menu(app, frame):
         group_file("restart")._click(bar_item)
         if not check(wait_until(lambda: menu.clearCache() or is_showing(menu), 60, 0.1), "sr help menu: it opens"):
             return
+        orca.wait_caught_up()
+        since = orca.mark()
         subprocess.run(["xdotool", "type", "--delay", "80", word], check=True)
         field = focused.wait_for(lambda n: n.name == "Search Help" and n.getRole() == pyatspi.ROLE_TEXT, 60,
                                  since=heard_before)
@@ -193,6 +195,11 @@ def _check_help_menu(app, frame):
     check(is_focused(field) and not moved,
           f"sr help menu: the field keeps the keyboard while the topics change ({moved[:6]}; "
           f"all focus events {focused.said()[:8]})")
+    orca.wait_caught_up()
+    heard = orca.spoken_since(since)
+    check(any("Search Help" in line for line in heard), f"sr help menu: Orca says the field as it takes the keyboard ({heard[-8:]})")
+    topics = [line for line in heard if "Export files and Export All" in line or "Show All Help Topics" in line]
+    check(not topics, f"sr help menu: Orca says no topic while the user types ({topics[:3]}; heard {heard[-8:]})")
     _key("Escape")
 
 
@@ -244,8 +251,8 @@ def check_sr_help():
         frame = ready_frame()
         if not check(frame is not None, "sr help: the ready page"):
             return
-        _check_help_menu(app, frame)
         orca = speech.start_orca(env, os.path.join(WORK, "sr-help-orca"))
+        _check_help_menu(app, frame, orca)
         _check_help_window(app, orca)
     finally:
         if orca is not None:
