@@ -5,6 +5,7 @@
 #include "app/style/KeyCap.h"
 #include "app/style/SectionLabel.h"
 #include "app/style/SegmentButton.h"
+#include "app/style/VisibilityNotices.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -203,6 +204,8 @@ void installKitAccessibility()
         return true;
     }();
     (void)installed;
+    // Asked until the application exists, which the first widgets may come before.
+    VisibilityNotices::install();
 }
 
 }  // namespace ostrel

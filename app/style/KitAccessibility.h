@@ -3,7 +3,8 @@
 // What screen readers see of the kit's own widgets: decorations (grain, provider marks,
 // unspoken key caps) are hidden, section labels, sheet titles and marked labels are headings,
 // marked sheets are modal dialogs, the plain frames that group a page's pieces are groups (a
-// hairline a separator), not the frame of a window, and announcements are notifications.
+// hairline a separator), not the frame of a window, announcements are notifications, and a
+// widget shown or hidden is told as visible or not, not only as showing.
 
 class QLabel;
 class QObject;
@@ -11,7 +12,8 @@ class QWidget;
 
 namespace ostrel {
 
-// Installs the kit's accessibility factory once; the kit's widgets call it themselves.
+// Installs the kit's accessibility factory once, and the notices of widgets shown and hidden
+// once the application exists; the kit's widgets call it themselves.
 void installKitAccessibility();
 
 // Drops the accessible interface Qt may already hold for `object` (setting a name in a
