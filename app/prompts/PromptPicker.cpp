@@ -1,6 +1,7 @@
 #include "app/prompts/PromptPicker.h"
 
 #include "app/model/AppModel.h"
+#include "app/style/PopupMenu.h"
 
 #include "ostrelkit/prompts/PromptLibrary.h"
 
@@ -37,7 +38,7 @@ void PromptPicker::addTo(QMenu& menu, const AppModel& model, Pick pick)
     group->setExclusive(true);
     for (Entry& entry : entries(model)) {
         if (entry.heading) {
-            menu.addSection(entry.title);
+            PopupMenu::addSectionTitle(menu, entry.title);
             continue;
         }
         QAction* action = menu.addAction(entry.title);

@@ -14,6 +14,7 @@
 
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 
 #include <QAction>
 #include <QLabel>
@@ -69,19 +70,6 @@ protected:
     std::vector<std::string> spoken;
     std::vector<std::filesystem::path> previewed;
 };
-
-// The window's palette in a scheme, as the application gives each window.
-void giveScheme(QWidget& window, ColorScheme scheme)
-{
-    setWindowColorScheme(&window, scheme);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Color::panelBackground().resolved(scheme));
-    palette.setColor(QPalette::WindowText, Color::textPrimary().resolved(scheme));
-    palette.setColor(QPalette::Base, Color::panelBackground().resolved(scheme));
-    palette.setColor(QPalette::Text, Color::textPrimary().resolved(scheme));
-    palette.setColor(QPalette::ButtonText, Color::textPrimary().resolved(scheme));
-    window.setPalette(palette);
-}
 
 }  // namespace
 
@@ -253,7 +241,7 @@ TEST_F(ActionBarTest, TheComposerOpensOverThePromptMenuAndAClickOutsideKeepsTheD
 // in the scheme of the window they open from.
 TEST_F(ActionBarTest, TheMenusOpenInTheSchemeOfTheirWindow)
 {
-    giveScheme(window, ColorScheme::dark);
+    test::giveScheme(window, ColorScheme::dark);
     for (QMenu* menu : {bar->exportMenu()->button()->menu(), bar->promptMenu()->button()->menu()}) {
         menu->popup(window.mapToGlobal(QPoint(10, 10)));
         QCoreApplication::processEvents();
@@ -267,33 +255,46 @@ TEST_F(ActionBarTest, TheMenusOpenInTheSchemeOfTheirWindow)
     }
 }
 
-// The export menu's sections are titled as groups are, readable in either scheme, not
-// greyed out like items that are off.
-TEST_F(ActionBarTest, TheExportMenusSectionTitlesReadClearlyInEitherScheme)
+// The menus' sections are titled as groups are, readable in either scheme, not greyed out like
+// items that are off.
+TEST_F(ActionBarTest, TheMenusSectionTitlesReadClearlyInEitherScheme)
 {
-    QMenu* menu = bar->exportMenu()->button()->menu();
-    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        giveScheme(window, scheme);
-        menu->popup(window.mapToGlobal(QPoint(10, 10)));
-        QCoreApplication::processEvents();
-        const QImage picture = menu->grab().toImage();
-        int titles = 0;
-        for (QAction* action : menu->actions()) {
-            if (action->text() != QLatin1String("For AI") && action->text() != QLatin1String("Documents and spreadsheets"))
-                continue;
-            ++titles;
-            const QRect row = menu->actionGeometry(action);
-            ASSERT_FALSE(row.isEmpty()) << action->text().toStdString();
-            // The paper at the row's trailing end, and the ink that stands out most from it.
-            const QColor paper = picture.pixelColor(row.right() - 2, row.center().y());
-            double best = 1;
-            for (int y = row.top(); y <= row.bottom(); ++y)
-                for (int x = row.left(); x <= row.right(); ++x)
-                    best = std::max(best, test::contrastRatio(picture.pixelColor(x, y), paper));
-            EXPECT_GE(best, 4.5) << (scheme == ColorScheme::dark ? "dark: " : "light: ")
-                                 << action->text().toStdString() << " reads at " << best << ":1";
+    struct Case {
+        QMenu* menu;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {bar->exportMenu()->button()->menu(), {QStringLiteral("For AI"), QStringLiteral("Documents and spreadsheets")}},
+        {bar->promptMenu()->button()->menu(), {QStringLiteral("Ostrel Prompts")}},
+    };
+    for (const Case& c : cases) {
+        QMenu* menu = c.menu;
+        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            test::giveScheme(window, scheme);
+            menu->popup(window.mapToGlobal(QPoint(10, 10)));
+            QCoreApplication::processEvents();
+            const QImage picture = menu->grab().toImage();
+            QStringList titles;
+            for (QAction* action : menu->actions()) {
+                if (!c.titles.contains(action->text()))
+                    continue;
+                titles.append(action->text());
+                const QRect row = menu->actionGeometry(action);
+                ASSERT_FALSE(row.isEmpty()) << action->text().toStdString();
+                // A title of its own, not a separator action carrying text (which styles draw as
+                // a rule, or grey like an item that is off, and screen readers read as a rule).
+                EXPECT_FALSE(action->isSeparator()) << action->text().toStdString();
+                // The paper at the row's trailing end, and the ink that stands out most from it.
+                const QColor paper = picture.pixelColor(row.right() - 2, row.center().y());
+                double best = 1;
+                for (int y = row.top(); y <= row.bottom(); ++y)
+                    for (int x = row.left(); x <= row.right(); ++x)
+                        best = std::max(best, test::contrastRatio(picture.pixelColor(x, y), paper));
+                EXPECT_GE(best, 4.5) << (scheme == ColorScheme::dark ? "dark: " : "light: ")
+                                     << action->text().toStdString() << " reads at " << best << ":1";
+            }
+            EXPECT_EQ(titles, c.titles) << menu->objectName().toStdString();
+            menu->hide();
         }
-        EXPECT_EQ(titles, 2);
-        menu->hide();
     }
 }
