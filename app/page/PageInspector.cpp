@@ -11,6 +11,7 @@
 #include "app/style/GlassMenuButton.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
+#include "app/style/PopupMenu.h"
 #include "app/style/SectionLabel.h"
 #include "app/style/Switch.h"
 #include "app/style/Symbols.h"
@@ -270,6 +271,7 @@ QWidget* PageInspector::promptSection()
     picker_ = new GlassMenuButton(QString(), pickerMenu_, content);
     picker_->setObjectName(QStringLiteral("inspectorPromptPicker"));
     picker_->setAccessibleName(QStringLiteral("Prompt"));
+    PopupMenu::followWindow(*pickerMenu_);
     connect(pickerMenu_, &QMenu::aboutToShow, this, [this] {
         pickerMenu_->clear();
         PromptPicker::addTo(*pickerMenu_, model_, [this](const std::optional<Prompt>& prompt) { model_.setPrompt(prompt); });

@@ -3,6 +3,7 @@
 #include "app/platform/Clipboard.h"
 #include "app/readingcore/ColoredTranscript.h"
 #include "app/readingcore/TranscriptLinks.h"
+#include "app/style/PopupMenu.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -106,6 +107,7 @@ void TranscriptTextView::redactSelection()
 QMenu* TranscriptTextView::makeContextMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
+    PopupMenu::followWindow(*menu);
     if (selection().length >= 1) {
         QAction* redact = menu->addAction(QStringLiteral("Redact Selection"), this, &TranscriptTextView::redactSelection);
         redact->setShortcut(redactKeys);

@@ -1,6 +1,7 @@
 #include "app/page/PageInspector.h"
 #include "app/page/RangeFacts.h"
 #include "app/page/ReviewList.h"
+#include "app/style/GlassMenuButton.h"
 #include "app/style/HeroButton.h"
 #include "app/style/Motion.h"
 #include "app/style/RollingNumber.h"
@@ -9,10 +10,13 @@
 
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -330,4 +334,24 @@ TEST_F(PageInspectorTest, ANewPromptFadesTheTopicAndCrossFadesThePreviewButATopi
     EXPECT_DOUBLE_EQ(inspector.previewCrossing(), 1.0);
     Motion::setKeyEventProbe({});
     Motion::setInstant(wasInstant);
+}
+
+// The prompt picker's menu, a window of its own, opens in the scheme of the window it opens
+// from: in a dark window, on dark paper.
+TEST_F(PageInspectorTest, ThePromptPickerOpensInTheSchemeOfItsWindow)
+{
+    QWidget window;
+    auto* inspector = new PageInspector(*model, &window);
+    (new QVBoxLayout(&window))->addWidget(inspector);
+    window.resize(320, 700);
+    test::giveScheme(window, ColorScheme::dark);
+    window.show();
+    auto* picker = inspector->findChild<GlassMenuButton*>(QStringLiteral("inspectorPromptPicker"));
+    ASSERT_NE(picker, nullptr);
+    QMenu* menu = picker->menu();
+    const QColor drawnOn = test::openedPaper(*menu, window);
+    EXPECT_EQ(colorSchemeOf(menu), ColorScheme::dark);
+    EXPECT_EQ(menu->palette().color(QPalette::Window), window.palette().color(QPalette::Window));
+    EXPECT_LT(test::contrastRatio(drawnOn, window.palette().color(QPalette::Window)), 1.5)
+        << "the menu is drawn on " << drawnOn.name().toStdString();
 }

@@ -4,6 +4,8 @@
 #include "app/platform/MemoryClipboard.h"
 #include "app/readingcore/ReadingDocument.h"
 #include "app/readingcore/TranscriptLinks.h"
+#include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -95,6 +97,20 @@ TEST(TranscriptTextView, ContextMenuOffersRedactionOnlyWithASelection)
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Redact Selection"));
     EXPECT_EQ(menu->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Backspace));
     EXPECT_TRUE(menu->actions()[1]->isSeparator());
+}
+
+// The context menu, a window of its own, opens in the scheme of the window it opens from: in
+// a dark window, on dark paper.
+TEST(TranscriptTextView, TheContextMenuOpensInTheSchemeOfItsWindow)
+{
+    Surface surface(TranscriptMode::reading);
+    test::giveScheme(*surface.view, ColorScheme::dark);
+    std::unique_ptr<QMenu> menu(surface.view->makeContextMenu(surface.view.get()));
+    const QColor drawnOn = test::openedPaper(*menu, *surface.view);
+    EXPECT_EQ(colorSchemeOf(menu.get()), ColorScheme::dark);
+    EXPECT_EQ(menu->palette().color(QPalette::Window), surface.view->palette().color(QPalette::Window));
+    EXPECT_LT(test::contrastRatio(drawnOn, surface.view->palette().color(QPalette::Window)), 1.5)
+        << "the menu is drawn on " << drawnOn.name().toStdString();
 }
 
 TEST(TranscriptTextView, ChipClicksRedactOrArmInTranscriptPositions)
