@@ -1,6 +1,7 @@
 #include "app/shell/SettingsPreviewLine.h"
 
 #include "app/style/Color.h"
+#include "app/style/ColourEmojiFont.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ostrel {
@@ -32,6 +34,30 @@ qreal layOut(QTextLayout& layout, qreal width)
     }
     layout.endLayout();
     return y;
+}
+
+// The line's formats over the whole of its text (the base face wherever the colourer set none),
+// with each emoji set in the colour emoji font: the text faces draw some in outline and break
+// sequences apart.
+QList<QTextLayout::FormatRange> shownFormats(const SettingsPreview::Line& line, const QFont& base)
+{
+    QList<QTextLayout::FormatRange> ranges(line.formats.begin(), line.formats.end());
+    std::sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    QTextCharFormat plain;
+    plain.setFont(base);
+    QList<QTextLayout::FormatRange> whole;
+    int at = 0;
+    for (const QTextLayout::FormatRange& range : ranges) {
+        if (range.start < at)
+            continue;
+        if (range.start > at)
+            whole.append({at, range.start - at, plain});
+        whole.append(range);
+        at = range.start + range.length;
+    }
+    if (at < line.text.size())
+        whole.append({at, static_cast<int>(line.text.size()) - at, plain});
+    return ColourEmoji::withColourEmoji(line.text, whole, base);
 }
 
 }  // namespace
@@ -91,7 +117,7 @@ void SettingsPreviewLine::leave()
 int SettingsPreviewLine::layoutHeight(int width) const
 {
     QTextLayout layout(line_.text, baseFont());
-    layout.setFormats(QList<QTextLayout::FormatRange>(line_.formats.begin(), line_.formats.end()));
+    layout.setFormats(shownFormats(line_, baseFont()));
     return static_cast<int>(std::ceil(layOut(layout, width)));
 }
 
@@ -117,7 +143,7 @@ void SettingsPreviewLine::paintEvent(QPaintEvent*)
     const qreal shown = std::clamp(appear_->value().toDouble(), 0.0, 1.0);
     painter.setOpacity(shown * opacity_);
     QTextLayout layout(line_.text, baseFont());
-    layout.setFormats(QList<QTextLayout::FormatRange>(line_.formats.begin(), line_.formats.end()));
+    layout.setFormats(shownFormats(line_, baseFont()));
     layOut(layout, width());
     painter.setPen(Color::textPrimary().resolved(this));
     const qreal offset = slides_ ? -8.0 * (1.0 - shown) : 0.0;

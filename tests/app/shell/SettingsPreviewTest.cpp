@@ -2,9 +2,11 @@
 #include "app/shell/SettingsPreview.h"
 #include "app/shell/SettingsPreviewLine.h"
 #include "app/shell/SettingsPreviewSample.h"
+#include "app/style/ColourEmojiFont.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
+#include "support/MissingTool.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -13,6 +15,8 @@
 #include <QDateTime>
 #include <QFont>
 #include <QFontDatabase>
+#include <QImage>
+#include <QTextCharFormat>
 
 #include <set>
 
@@ -312,4 +316,37 @@ TEST(SettingsPreview, ASampleThatFitsItsPaperNeitherScrollsNorShowsABar)
     }
     home.settle();
     model.reset();
+}
+
+// A preview line sets its emoji in the colour emoji font, as the transcript does: drawn in
+// colour, not as the text face's black outline of the same character, whether the colourer
+// styled the words around it or not.
+TEST(SettingsPreview, EmojiInALineAreDrawnInColour)
+{
+    OSTREL_SKIP_WITHOUT(ColourEmoji::installed(), "the colour emoji font");
+    const QString text = QString::fromUtf8("9:41 Ann: see you \u2764\uFE0F tomorrow \u2708\uFE0F");
+    QTextCharFormat named;
+    named.setFont(SettingsPreviewLine::baseFont());
+    named.setFontWeight(QFont::Bold);
+    struct Case {
+        const char* what;
+        QList<QTextLayout::FormatRange> formats;
+    };
+    const Case cases[] = {
+        {"no runs", {}},
+        {"the speaker styled", {{5, 3, named}}},
+    };
+    for (const Case& c : cases) {
+        SettingsPreviewLine shown(SettingsPreview::Line{text + "#0", text, c.formats});
+        shown.resize(420, shown.heightForWidth(420));
+        const QImage picture = shown.grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (pixel.alpha() > 200 && pixel.hsvSaturation() > 150 && pixel.value() > 120)
+                    ++coloured;
+            }
+        EXPECT_GT(coloured, 20) << c.what << ": " << coloured << " coloured pixels";
+    }
 }
