@@ -19,7 +19,7 @@ void VisibilityNotices::install()
         return;
     static const bool installed = [application] {
         application->installEventFilter(
-            new VisibilityNotices(sendVisibleState, [] { return QAccessible::isActive(); }, application));
+            new VisibilityNotices(sendVisibleState, visibleStateHeard, application));
         return true;
     }();
     (void)installed;

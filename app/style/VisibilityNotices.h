@@ -21,8 +21,8 @@ public:
     using Notice = std::function<void(QAccessibleInterface& accessible, bool visible)>;
     VisibilityNotices(Notice notice, std::function<bool()> listening, QObject* parent = nullptr);
 
-    // Watches every widget of the application once, telling the accessibility bus while the
-    // platform's accessibility is on.
+    // Watches every widget of the application once, telling the accessibility bus while a
+    // client listens.
     static void install();
 
 protected:
@@ -37,5 +37,9 @@ private:
 // on, so that it comes from the same application as the bridge's own notices. Nothing is sent
 // while that connection is not open.
 void sendVisibleState(QAccessibleInterface& accessible, bool visible);
+
+// Whether the platform's accessibility is on and some client of the accessibility bus listens
+// to "visible" state changes: no other client is sent them (Orca, for one, does not ask).
+bool visibleStateHeard();
 
 }  // namespace ostrel

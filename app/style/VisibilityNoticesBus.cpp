@@ -1,6 +1,9 @@
 #include "app/style/VisibilityNotices.h"
 
+#include "app/style/AccessibilityListeners.h"
+
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -41,6 +44,21 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, ApplicationRefere
 }  // namespace
 
 namespace ostrel {
+
+bool visibleStateHeard()
+{
+    if (!QAccessible::isActive())
+        return false;
+    static AccessibilityListeners* listeners = nullptr;
+    if (listeners == nullptr) {
+        // Qt's bridge opens its connection a moment after the application starts.
+        QDBusConnection bus(QStringLiteral("a11y"));
+        if (!bus.isConnected())
+            return false;
+        listeners = new AccessibilityListeners(bus, QCoreApplication::instance());
+    }
+    return listeners->hears(QStringLiteral("object:state-changed:visible"));
+}
 
 void sendVisibleState(QAccessibleInterface& accessible, bool visible)
 {

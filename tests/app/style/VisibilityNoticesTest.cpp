@@ -1,3 +1,4 @@
+#include "app/style/AccessibilityListeners.h"
 #include "app/style/VisibilityNotices.h"
 
 #include <QAccessible>
@@ -87,4 +88,29 @@ TEST(VisibilityNotices, TheStateToldIsTheOneAScreenReaderIsAnsweredAfterwards)
     page.inner->show();
     qApp->removeEventFilter(&notices);
     EXPECT_EQ(answered, (std::vector<bool>{false, false, true, true}));
+}
+
+TEST(AccessibilityListeners, AClientHearsTheEventsOfEachKindItListensTo)
+{
+    const QString visible = QStringLiteral("object:state-changed:visible");
+    struct Case {
+        const char* what;
+        QStringList registered;
+        bool hears;
+    };
+    const Case cases[] = {
+        {"no client", {}, false},
+        {"every event", {QString()}, true},
+        {"every object event", {QStringLiteral("object:")}, true},
+        {"every state change", {QStringLiteral("object:state-changed")}, true},
+        {"every state change, in the registry's spelling", {QStringLiteral("Object:StateChanged:")}, true},
+        {"that state change", {QStringLiteral("object:state-changed:visible")}, true},
+        {"other state changes only (as Orca asks)",
+         {QStringLiteral("object:state-changed:showing"), QStringLiteral("object:state-changed:focused"),
+          QStringLiteral("object:property-change:accessible-name"), QStringLiteral("window:activate")},
+         false},
+        {"a state whose name begins the same", {QStringLiteral("object:state-changed:vis")}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AccessibilityListeners::covers(c.registered, visible), c.hears) << c.what;
 }
