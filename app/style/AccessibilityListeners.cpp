@@ -32,13 +32,14 @@ AccessibilityListeners::AccessibilityListeners(QDBusConnection bus, QObject* par
     refresh();
 }
 
-bool AccessibilityListeners::covers(const QStringList& registered, const QString& event)
+bool AccessibilityListeners::covers(const QStringList& registered, const QString& kind)
 {
-    const QString wanted = plain(event);
+    const QString wanted = plain(kind);
     for (const QString& name : registered) {
         const QString listened = plain(name);
-        // A listener to a kind hears each of its parts: "object" hears "object:state-changed:visible".
-        if (listened.isEmpty() || wanted == listened || wanted.startsWith(listened + QLatin1Char(':')))
+        // "object" takes in every state change; "object:state-changed:showing" some of them.
+        if (listened.isEmpty() || wanted == listened || wanted.startsWith(listened + QLatin1Char(':')) ||
+            listened.startsWith(wanted + QLatin1Char(':')))
             return true;
     }
     return false;

@@ -18,12 +18,14 @@ public:
     // Asks the registry on `bus` (the connection of Qt's bridge) now and on each change.
     explicit AccessibilityListeners(QDBusConnection bus, QObject* parent = nullptr);
 
-    // Whether some client listens to `event` ("object:state-changed:visible").
-    bool hears(const QString& event) const { return covers(registered_, event); }
+    // Whether some client listens to events of `kind` ("object:state-changed"), to all of them
+    // or to some.
+    bool hears(const QString& kind) const { return covers(registered_, kind); }
 
     // Whether one of the registered event names, as clients give them ("object:state-changed",
-    // "Object:StateChanged:Visible", "object:", or "" for every event), takes in `event`.
-    static bool covers(const QStringList& registered, const QString& event);
+    // "Object:StateChanged:Showing", "object:", or "" for every event), takes in all events of
+    // `kind` or some of them.
+    static bool covers(const QStringList& registered, const QString& kind);
 
 private slots:
     void refresh();

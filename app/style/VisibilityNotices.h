@@ -39,7 +39,7 @@ private:
 void sendVisibleState(QAccessibleInterface& accessible, bool visible);
 
 // Whether the platform's accessibility is on and some client of the accessibility bus listens
-// to "visible" state changes: no other client is sent them (Orca, for one, does not ask).
+// to state changes, as Orca does: while none does, none is sent.
 bool visibleStateHeard();
 
 }  // namespace ostrel

@@ -57,7 +57,9 @@ bool visibleStateHeard()
             return false;
         listeners = new AccessibilityListeners(bus, QCoreApplication::instance());
     }
-    return listeners->hears(QStringLiteral("object:state-changed:visible"));
+    // Qt's bridge sends its own state changes once a client listens to any: libatspi keeps
+    // every state change it is sent in its clients' memory, whichever they listen to.
+    return listeners->hears(QStringLiteral("object:state-changed"));
 }
 
 void sendVisibleState(QAccessibleInterface& accessible, bool visible)

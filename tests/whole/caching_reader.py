@@ -1,7 +1,8 @@
 """A screen reader's memory of the running application: an AT-SPI client that keeps what it
 has read, as Orca does. libatspi keeps each object's states once read while its main loop runs,
 and changes them only when the application sends a state change; so a node that the
-application hides or shows without saying so keeps the states this client read before.
+application hides or shows without saying so keeps the states this client read before. Like
+Orca, it listens to "showing" changes only.
 
 Run by the checks with Debian's python, before the application starts (so that the
 application hears from the start that a client listens to state changes); one command a line
@@ -118,10 +119,11 @@ def _serve():
         sys.stdout.flush()
         return True
 
-    # Heard state changes are what libatspi keeps its states up to date from; a client that
-    # listens to them is one the application sends them to.
+    # State changes are what libatspi keeps its states up to date from, every one it is sent
+    # whichever the client listens to; and a client that listens to some (as Orca listens to
+    # "showing" and not to "visible") is one the application sends them to.
     listener = Atspi.EventListener.new(lambda event: None)
-    listener.register("object:state-changed")
+    listener.register("object:state-changed:showing")
     GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.IOCondition.IN | GLib.IOCondition.HUP,
                       on_command)
     sys.stdout.write("listening\n")

@@ -90,9 +90,9 @@ TEST(VisibilityNotices, TheStateToldIsTheOneAScreenReaderIsAnsweredAfterwards)
     EXPECT_EQ(answered, (std::vector<bool>{false, false, true, true}));
 }
 
-TEST(AccessibilityListeners, AClientHearsTheEventsOfEachKindItListensTo)
+TEST(AccessibilityListeners, StateChangesAreHeardByAClientThatListensToAnyOfThem)
 {
-    const QString visible = QStringLiteral("object:state-changed:visible");
+    const QString stateChanges = QStringLiteral("object:state-changed");
     struct Case {
         const char* what;
         QStringList registered;
@@ -104,13 +104,16 @@ TEST(AccessibilityListeners, AClientHearsTheEventsOfEachKindItListensTo)
         {"every object event", {QStringLiteral("object:")}, true},
         {"every state change", {QStringLiteral("object:state-changed")}, true},
         {"every state change, in the registry's spelling", {QStringLiteral("Object:StateChanged:")}, true},
-        {"that state change", {QStringLiteral("object:state-changed:visible")}, true},
-        {"other state changes only (as Orca asks)",
-         {QStringLiteral("object:state-changed:showing"), QStringLiteral("object:state-changed:focused"),
-          QStringLiteral("object:property-change:accessible-name"), QStringLiteral("window:activate")},
+        {"some state changes (as Orca asks)",
+         {QStringLiteral("window:activate"), QStringLiteral("object:state-changed:showing"),
+          QStringLiteral("object:state-changed:focused")},
+         true},
+        {"other kinds only",
+         {QStringLiteral("object:property-change:accessible-name"), QStringLiteral("window:activate"),
+          QStringLiteral("focus:")},
          false},
-        {"a state whose name begins the same", {QStringLiteral("object:state-changed:vis")}, false},
+        {"a kind whose name begins the same", {QStringLiteral("object:state-changedness")}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AccessibilityListeners::covers(c.registered, visible), c.hears) << c.what;
+        EXPECT_EQ(AccessibilityListeners::covers(c.registered, stateChanges), c.hears) << c.what;
 }
