@@ -87,6 +87,8 @@ public:
 
     void setWhole(const QString& whole)
     {
+        if (whole == whole_)
+            return;
         whole_ = whole;
         // A screen reader hears the whole sentence, whatever is shown.
         setAccessibleName(whole);

@@ -2,6 +2,7 @@
 
 #include "app/page/PageHelp.h"
 #include "app/style/Color.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/FontTable.h"
 #include "app/style/PopupMenu.h"
 
@@ -37,7 +38,7 @@ void PlanMenu::refresh()
     const QString name = QString::fromStdString(target.name);
     setText(QString::fromStdString(plan.plan) + QStringLiteral(" plan"));
     setToolTip(QStringLiteral("Your %1 plan sets how much fits in one message.").arg(name));
-    setAccessibleName(name + QStringLiteral(" plan, ") + QString::fromStdString(plan.plan));
+    setSpokenName(*this, name + QStringLiteral(" plan, ") + QString::fromStdString(plan.plan));
     applyColor();
 
     menu_->clear();

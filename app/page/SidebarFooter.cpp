@@ -2,6 +2,7 @@
 
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/Motion.h"
 #include "app/style/Symbols.h"
 
@@ -46,7 +47,7 @@ QSize SidebarFooter::sizeHint() const
 
 void SidebarFooter::follow()
 {
-    setAccessibleName(text());
+    setSpokenName(*this, text());
     if (model_.isIndexingContent() && !Motion::reduceMotion() && !Motion::instant())
         turn_->start();
     else

@@ -19,6 +19,7 @@
 #include "app/style/AnnouncementLabel.h"
 #include "app/style/DynamicColor.h"
 #include "app/style/FontTable.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/GlassMenuButton.h"
 #include "app/style/GlassPanel.h"
 #include "app/style/KeyCap.h"
@@ -318,7 +319,7 @@ void QuickCopyView::refreshFooter()
     const QuickCopyFooter::Inputs in = QuickCopyFooter::Inputs::of(model_, phase, flow_.ready());
     const QuickCopyFooter::Status status = QuickCopyFooter::status(in);
     status_->setText(QString::fromStdString(status.text));
-    status_->setAccessibleName(QString::fromStdString(status.text));
+    setSpokenName(*status_, QString::fromStdString(status.text));
     statusSymbol_ = status.symbol;
     statusSymbolTone_ = static_cast<int>(status.symbolTone);
     statusTextTone_ = static_cast<int>(status.textTone);

@@ -177,6 +177,18 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
 
 }  // namespace
 
+void setSpokenName(QWidget& widget, const QString& name)
+{
+    if (widget.accessibleName() != name)
+        widget.setAccessibleName(name);
+}
+
+void setSpokenDescription(QWidget& widget, const QString& description)
+{
+    if (widget.accessibleDescription() != description)
+        widget.setAccessibleDescription(description);
+}
+
 void renewAccessible(QObject* object)
 {
     if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object))

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QObject;
+class QString;
 class QWidget;
 
 namespace ostrel {
@@ -19,6 +20,13 @@ void installKitAccessibility();
 // Drops the accessible interface Qt may already hold for `object` (setting a name in a
 // constructor makes one), so that the next one asked for comes from the factories.
 void renewAccessible(QObject* object);
+
+// Set `widget`'s accessible name or description unless it already has it. Qt tells screen
+// readers of every set, even one that changes nothing; controls refreshed on every change of
+// the model (a hidden window's header follows each highlight in Quick Copy) would send bursts
+// that say nothing, and Orca drops what it should speak once its queue runs long.
+void setSpokenName(QWidget& widget, const QString& name);
+void setSpokenDescription(QWidget& widget, const QString& description);
 
 // Makes `label` a heading to screen readers, named by its accessible name when it has one
 // (a label of rich text) and by its text otherwise. Call it before the label is first shown.

@@ -151,8 +151,8 @@ void Segments::rebuild()
         SegmentButton* button = buttons_[static_cast<size_t>(i)];
         const Item& item = items_[static_cast<size_t>(i)];
         button->setText(item.title);
-        button->setAccessibleName(item.spokenName.value_or(QString()));
-        button->setAccessibleDescription(item.spokenName ? item.spokenValue.value_or(QString()) : QString());
+        setSpokenName(*button, item.spokenName.value_or(QString()));
+        setSpokenDescription(*button, item.spokenName ? item.spokenValue.value_or(QString()) : QString());
         if (made)
             button->show();
     }

@@ -89,6 +89,10 @@ class Orca:
         except OSError:
             return 0
 
+    def logged_since(self, mark=0):
+        """Orca's debug log since `mark`: the events it took in and what it did with them."""
+        return self._read(mark)
+
     def spoken_since(self, mark=0):
         """Every utterance logged since `mark`, in order."""
         return spoken_lines(self._read(mark))

@@ -256,6 +256,14 @@ def check_quick_copy_spoken():
         subprocess.run(["xdotool", "type", "--delay", "40", name], check=True)
         _spoken(orca, r"^notification \d+ conversations?, ", since,
                 f"sr: typing \"{name}\" speaks how many conversations it finds and the highlighted one")
+        # The main window, closed behind Quick Copy, follows each new highlight. Names that stay
+        # as they were send no change: such events only lengthen Orca's queue, and once it runs
+        # long Orca drops the notification it should speak.
+        unchanged = re.findall(r"EVENT MANAGER: object:property-change:accessible-name for "
+                               r"\[(radio button \| (?:Everything|Last year|Last month|Custom)"
+                               r"|label \| Private\. It stays on this computer\.)\]", orca.logged_since(since))
+        check(not unchanged, f"sr: typing in Quick Copy sends no name change for controls whose names stay "
+                             f"({len(unchanged)}: {sorted(set(unchanged))})")
         orca.wait_caught_up()
         since = orca.mark()
         subprocess.run(["xdotool", "key", "Return"], check=True)
