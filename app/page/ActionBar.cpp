@@ -288,13 +288,20 @@ void ActionBar::showConfirmation()
     if (!result || !isVisible())
         return;
     closeConfirmation();
+    QWidget* had = window()->focusWidget();
+    confirmationOpener_ = had != window() ? had : nullptr;
     const std::filesystem::path url = result->url;
     auto* panel = new DownloadConfirmation(
         *result,
         DownloadConfirmation::Hooks{
             .preview = [this, url] { if (hooks_.preview) hooks_.preview(url); },
             .reveal = [this, url] { if (hooks_.reveal) hooks_.reveal(url); },
-            .done = [this] { model_.setLastDownload(std::nullopt); },
+            .done =
+                [this] {
+                    const QPointer<QWidget> opener = confirmationOpener_;
+                    model_.setLastDownload(std::nullopt);
+                    returnKeyboard(opener);
+                },
         },
         this);
     panel->setWindowFlags(Qt::Popup);
@@ -331,6 +338,21 @@ void ActionBar::closeConfirmation()
     confirmation_ = nullptr;
     panel->hide();
     panel->deleteLater();
+}
+
+void ActionBar::returnKeyboard(QWidget* opener)
+{
+    QWidget* landing = heroIsSave() ? static_cast<QWidget*>(hero_) : exportMenu_->button();
+    QWidget* to = opener != nullptr && opener->window() == window() && opener->isVisible() && opener->isEnabled()
+                      ? opener
+                      : landing;
+    if (!to->isVisible() || !to->isEnabled())
+        return;
+    // The panel was this window's: closing it from the keyboard leaves the keyboard here,
+    // also where nothing handed the window the keyboard back after a file dialog.
+    if (!to->isActiveWindow())
+        to->activateWindow();
+    to->setFocus(Qt::PopupFocusReason);
 }
 
 void ActionBar::resizeEvent(QResizeEvent* event)

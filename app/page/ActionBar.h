@@ -8,6 +8,7 @@
 
 #include "app/model/AppModel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 // After the Qt headers: the tool that reads the headers for signals needs that order.
@@ -80,6 +81,10 @@ private:
     void landed();
     void showConfirmation();
     void closeConfirmation();
+    // Done and Escape on the confirmation: the keyboard goes back to the control that had it
+    // when the panel came up, else to the control the saved file landed on, in a window that
+    // has the keyboard again.
+    void returnKeyboard(QWidget* opener);
 
     AppModel& model_;
     DistillStage* stage_;
@@ -93,6 +98,7 @@ private:
     ExportMenu* exportMenu_;
     ActionBarHero* hero_;
     DownloadConfirmation* confirmation_ = nullptr;
+    QPointer<QWidget> confirmationOpener_;
     std::string hintID_;
     bool compact_ = false;
     std::optional<QPointF> heroCentre_;

@@ -149,8 +149,32 @@ DownloadConfirmation::DownloadConfirmation(const AppModel::DownloadResult& resul
     });
 }
 
+namespace {
+
+bool plainEscape(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Escape && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+bool DownloadConfirmation::event(QEvent* event)
+{
+    // A popup counts as part of the widget it was opened from, so a shortcut of the page
+    // around it would take Escape first and leave the panel up.
+    if (event->type() == QEvent::ShortcutOverride && plainEscape(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QFrame::event(event);
+}
+
 void DownloadConfirmation::keyPressEvent(QKeyEvent* event)
 {
+    if (plainEscape(*event)) {
+        done_->click();
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         switch (event->key()) {
         case Qt::Key_Space: preview_->click(); return;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The small panel that confirms a file saved from the page: the file's icon and name, two
-// numbered steps for the AI, and "Open" (Space), "Show in Folder" and "Done" (Return). It
+// numbered steps for the AI, and "Open" (Space), "Show in Folder" and "Done" (Return, and
+// Escape, which the page around it never takes while the panel has the keyboard). It
 // shows a result and nothing else; the action bar decides when it is up.
 
 #include "app/model/AppModel.h"
@@ -36,6 +37,7 @@ public:
     QLabel* fileNameLabel() const { return fileName_; }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -17,9 +17,11 @@
 #include "app/support/MenuScheme.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTest>
 
 using namespace ostrel;
@@ -169,6 +171,55 @@ TEST_F(ActionBarTest, SavedFileLandsThenConfirmsAndEveryDismissalClearsIt)
     bar->confirmation()->close();
     EXPECT_FALSE(model->lastDownload());
     EXPECT_EQ(bar->confirmation(), nullptr);
+}
+
+TEST_F(ActionBarTest, DoneAndEscapeCloseTheConfirmationAndGiveTheKeyboardBackToTheControlThatOpenedIt)
+{
+    // The page around the bar closes what it has open on Escape, as the transcript page does.
+    auto* pageEscape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    pageEscape->setContext(Qt::WidgetWithChildrenShortcut);
+    int pageEscapes = 0;
+    QObject::connect(pageEscape, &QShortcut::activated, &window, [&pageEscapes] { ++pageEscapes; });
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        // Whether the window still has the keyboard when the panel comes up; a file dialog
+        // closed where no window manager hands it back leaves the window without it.
+        bool windowActive;
+    };
+    const Case cases[] = {
+        {"Return", Qt::Key_Return, true},
+        {"Escape", Qt::Key_Escape, true},
+        {"Return, window without the keyboard", Qt::Key_Return, false},
+        {"Escape, window without the keyboard", Qt::Key_Escape, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        QApplication::setActiveWindow(&window);
+        QWidget* opener = bar->exportMenu()->button();
+        opener->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), opener);
+        bar->exportMenu()->fill();
+        for (QAction* action : bar->exportMenu()->menu()->actions())
+            if (action->text() == QStringLiteral("Text file (.txt)"))
+                action->trigger();
+        home.settle();
+        if (!each.windowActive)
+            QApplication::setActiveWindow(nullptr);
+        home.advance(milliseconds(3000), milliseconds(100));
+        DownloadConfirmation* panel = bar->confirmation();
+        ASSERT_NE(panel, nullptr);
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : panel, each.key);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->confirmation(), nullptr) << "the key closes the panel";
+        EXPECT_FALSE(model->lastDownload());
+        EXPECT_EQ(pageEscapes, 0) << "the panel's Escape is its own";
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+        EXPECT_EQ(QApplication::focusWidget(), opener)
+            << "the keyboard is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        if (bar->confirmation() != nullptr)
+            bar->confirmation()->close();
+    }
 }
 
 TEST_F(ActionBarTest, TopicFieldComesWithAFillInPromptAndWritesTheTopic)

@@ -1,8 +1,8 @@
 """Where the keyboard is, as a keyboard-only user meets it: the window starts in the conversation
 list; choosing an option, redacting from the inspector, folding the header, switching to the raw
 text and showing the inspector leave the keyboard where it was used; the warning and the Export
-All sheet keep Tab inside and give the keyboard back to the control that opened them; a chosen
-option is a checked radio button of a named group, and Orca says so."""
+All sheet keep Tab inside and give the keyboard back to the control that opened them, as does the
+Saved panel; a chosen option is a checked radio button of a named group, and Orca says so."""
 
 import speech
 
@@ -242,4 +242,66 @@ def check_focus_spoken():
         stop(app)
 
 
-GROUPS = {"focus": check_focus, "focus-orca": check_focus_spoken}
+def _saved_panels(pid):
+    """The saved file's confirmation panels on screen (the only windows of the process that wide)."""
+    return journey_file()._confirmations(pid)
+
+
+def check_focus_saved():
+    """The Saved panel after an export chosen from the keyboard: Return, its Done button and
+    Escape close it, each giving the keyboard back to the Export button, and Orca says so. No
+    window manager hands the window the keyboard back after the file dialog: the panel's close
+    does. Orca listens from the last panel on: its echo of the typed file name would lag far
+    behind the keys."""
+    env = make_home("focus-saved", database=generated(3000, "home-3000.db"))
+    folder = os.path.join(env["HOME"], "Exports")
+    os.makedirs(folder)
+    app = start(env)
+    orca = None
+    journey = journey_file()
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "focus-saved: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        for number, (answer, keys) in enumerate((("Return", ["Return"]), ("Done", ["Tab", "Tab", "Tab", "space"]),
+                                                 ("Escape", ["Escape"]))):
+            focus_window(wid)
+            export = _showing(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+            if not check(export is not None and _take_keyboard(export),
+                         f"focus-saved: the Export button takes the keyboard ({answer})"):
+                return
+            known = set(main_windows(app.pid))
+            item = journey._popup_item("Text file (.txt)", lambda: _key("space"))
+            if not check(item is not None, f"focus-saved: Space on Export opens its menu with a text file ({answer})"):
+                _key("Escape")
+                return
+            journey._click(item)
+            target = os.path.join(folder, f"saved-{number}.txt")
+            if not journey._answer_file_dialog(app, known, target, f"focus-saved ({answer})"):
+                return
+            panel = wait_until(lambda: _saved_panels(app.pid), 60, 0.3)
+            if not check(bool(panel), f"focus-saved: the Saved panel follows the file ({answer})"):
+                return
+            if answer == "Escape":
+                orca = speech.start_orca(env, os.path.join(WORK, "focus-saved-orca"))
+                orca.wait_caught_up()
+                since = orca.mark()
+            for key in keys:
+                _key(key)
+            closed = wait_until(lambda: not _saved_panels(app.pid), 60, 0.3)
+            check(closed, f"focus-saved: {answer} closes the Saved panel")
+            back = _focused_is(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+            check(back is not None, f"focus-saved: after {answer} the keyboard is back on Export ({_said(_focused(frame))})")
+            if orca is not None:
+                heard = orca.wait_spoken(r"^Export\b", since)
+                check(heard is not None, f"focus-saved: and Orca says so ({orca.spoken_since(since)[-6:]})")
+            if not closed:
+                return
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+GROUPS = {"focus": check_focus, "focus-orca": check_focus_spoken, "focus-saved": check_focus_saved}
