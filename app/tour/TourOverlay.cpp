@@ -105,6 +105,7 @@ TourOverlay::TourOverlay(Services services, QWidget* over)
     connect(&model_.bulk(), &BulkExportDriver::phaseChanged, this, &TourOverlay::reconsider);
     connect(&tour_, &TourController::replayRequestedChanged, this, &TourOverlay::reconsider);
     connect(&tour_, &TourController::stepChanged, this, &TourOverlay::stepChanged);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followKeyboard(now); });
 
     // The user's own action on a step moves the tour on after a short pause.
     connect(&model_, &AppModel::selectedIDChanged, this, [this] { advance(TourStep::who, 500ms); });
@@ -261,6 +262,7 @@ void TourOverlay::stepChanged()
     const std::optional<TourStep> step = tour_.step();
     if (!step) {
         shownStep_.reset();
+        returnKeyboard();
         retireCard();
         hide();
         stage_->leave(reduceMotion());
@@ -276,7 +278,12 @@ void TourOverlay::stepChanged()
     // bring a scrim of their own that fades in when motion is reduced.
     const bool glide = shownStep_.has_value() && !reduceMotion();
     const bool fresh = shownStep_.has_value() && reduceMotion();
+    const bool starting = !shownStep_.has_value();
     shownStep_ = step;
+    if (starting) {
+        keyboardHome_ = nullptr;
+        followKeyboard(QApplication::focusWidget());
+    }
     if (!filtering_) {
         qApp->installEventFilter(this);
         filtering_ = true;
@@ -291,6 +298,9 @@ void TourOverlay::stepChanged()
     stage_->raise();
 
     chip_.reset();
+    // A card read from the keyboard hands it straight to the next one: it never passes
+    // through nowhere, where the window would give it to the conversation list meanwhile.
+    const bool keyboardOnCard = card_ && onCard(window()->focusWidget());
     retireCard();
     QWidget* host = parentWidget();
     if (*step == TourStep::quickCopy) {
@@ -316,6 +326,9 @@ void TourOverlay::stepChanged()
         leavingCard_->raise();
     card_->show();
     card_->raise();
+    if (keyboardOnCard)
+        if (auto* text = card_->findChild<TourTextBlock*>())
+            text->setFocus(Qt::OtherFocusReason);
 
     if (*step == TourStep::copy && !reduceMotion()) {
         dropWait_ = services_.scheduler.schedule(dropDelay, [this] {
@@ -329,6 +342,34 @@ void TourOverlay::stepChanged()
             drop_->play();
         });
     }
+}
+
+bool TourOverlay::onCard(const QWidget* widget) const
+{
+    for (const QWidget* card : {card_.data(), leavingCard_.data()})
+        if (card != nullptr && (widget == card || card->isAncestorOf(widget)))
+            return true;
+    return false;
+}
+
+void TourOverlay::followKeyboard(QWidget* now)
+{
+    if (!shownStep_ || now == nullptr || now == window() || now->window() != window() || onCard(now))
+        return;
+    keyboardHome_ = now;
+}
+
+void TourOverlay::returnKeyboard()
+{
+    // Not while the page goes away, nor when the keyboard is already off the card: a control
+    // the user took it to, or a sheet that came up and ended the tour.
+    QWidget* focused = window()->focusWidget();
+    const bool leftOnCard = focused == nullptr || focused == window() || onCard(focused);
+    QWidget* home = keyboardHome_;
+    keyboardHome_ = nullptr;
+    if (pageGoing_ || !leftOnCard || home == nullptr || !home->isVisible() || !home->isEnabled())
+        return;
+    home->setFocus(Qt::OtherFocusReason);
 }
 
 void TourOverlay::scheduleLayOut()

@@ -4,7 +4,9 @@
 // moves it on when the user does what a step asks, stops it when the page stops being
 // ready, and while a step shows dims the window around the step's areas (clicks inside the
 // holes reach the page, clicks elsewhere do nothing), rings them and places the step's card.
-// Escape ends the tour; the arrow keys move it, unless a text field is being edited.
+// Escape ends the tour; the arrow keys move it, unless a text field is being edited. Each card
+// takes the keyboard to be read; when the tour ends from a card, the keyboard goes back to the
+// control the user last had it on outside the cards, or had before the tour.
 
 #include "app/tour/TourController.h"
 #include "app/tour/TourSpot.h"
@@ -104,6 +106,11 @@ private:
     void refreshChip();
     void watchChips();
     bool handleKey(QObject* receiver, QEvent* event);
+    bool onCard(const QWidget* widget) const;
+    // While a tour runs: notes a control of this window the keyboard went to off the cards.
+    void followKeyboard(QWidget* now);
+    // At the tour's end: a keyboard left on the card (or nowhere) goes back to that control.
+    void returnKeyboard();
     int redactedMarks() const;
 
     Services services_;
@@ -120,6 +127,7 @@ private:
     QPointer<TranscriptTextView> watched_;
     QPointer<SmallDistill> drop_;
     QPointer<QWidget> leavingCard_;
+    QPointer<QWidget> keyboardHome_;
     std::string targetID_;
     int marks_ = 0;
     bool layOutQueued_ = false;

@@ -303,9 +303,12 @@ void TourQuickCopyCard::apply(const Beat& beat)
 
 void TourQuickCopyCard::tryIt()
 {
+    // The card goes with the tour's end: what opens the panel afterwards is taken from it
+    // first, and is bound to nothing of it.
+    Scheduler& scheduler = scheduler_;
+    std::function<void()> trigger = tour_.quickCopy().trigger;
     tour_.skip();
-    // Not bound to the card: the card goes with the tour's end.
-    scheduler_.schedule(tryDelay, [trigger = tour_.quickCopy().trigger] {
+    scheduler.schedule(tryDelay, [trigger = std::move(trigger)] {
         if (trigger)
             trigger();
     });

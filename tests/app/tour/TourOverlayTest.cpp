@@ -11,6 +11,7 @@
 #include "app/style/Motion.h"
 #include "app/support/AppTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QHBoxLayout>
@@ -543,6 +544,83 @@ TEST_F(TourOverlayTest, TheQuickCopyCardPlaysItsDemonstrationOnce)
     EXPECT_TRUE(card->mock()->copied());
     EXPECT_EQ(card->mock()->buttonLabel().toStdString(), "Copied");
     EXPECT_EQ(overlay->side(), TourSide::center);
+}
+
+TEST_F(TourOverlayTest, TheKeyboardGoesFromCardToCardAndAtTheEndBackToWhereTheUserLastWorked)
+{
+    // A control the How much step points at, which the user can take the keyboard to.
+    auto* lastYear = new QPushButton(QStringLiteral("Last year"), page);
+    lastYear->setGeometry(40, 60, 120, 32);
+    lastYear->show();
+    enum class Ending { done, tryIt, escape };
+    struct Case {
+        const char* what;
+        bool workedDuringTheTour;  // the keyboard went to Last year on the How much step
+        Ending ending;
+        QWidget* expected;
+    };
+    const Case cases[] = {
+        {"Done, back to the control before the tour", false, Ending::done, copyButton},
+        {"Escape on the last card, back to the control before the tour", false, Ending::escape, copyButton},
+        {"Try It, back to the control before the tour", false, Ending::tryIt, copyButton},
+        {"Done, back to the control used on a step", true, Ending::done, lastYear},
+        {"Escape on a later card, back to the control used on a step", true, Ending::escape, lastYear},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        QApplication::setActiveWindow(&host);
+        copyButton->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), copyButton);
+        startTour();
+        home.scheduler.advance(TourTextBlock::focusDelay);
+        ASSERT_TRUE(overlay->card()->isAncestorOf(QApplication::focusWidget())) << "the card's text has the keyboard";
+        tour.next();
+        ASSERT_EQ(tour.step(), TourStep::howMuch);
+        // Handed from card to card at once: nowhere in between, the window would give it away.
+        EXPECT_TRUE(overlay->card()->isAncestorOf(QApplication::focusWidget())) << "the next card has the keyboard";
+        home.scheduler.advance(TourTextBlock::focusDelay);
+        if (each.workedDuringTheTour) {
+            lastYear->setFocus(Qt::TabFocusReason);
+            tour.next();
+            home.scheduler.advance(TourTextBlock::focusDelay);
+            ASSERT_TRUE(overlay->card()->isAncestorOf(QApplication::focusWidget())) << "the next card takes it again";
+        }
+        if (each.ending == Ending::escape && each.workedDuringTheTour) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            while (tour.step() != TourStep::quickCopy)
+                tour.next();
+            home.scheduler.advance(std::chrono::milliseconds(200));
+            QWidget* card = overlay->card();
+            ASSERT_TRUE(card->isAncestorOf(QApplication::focusWidget())) << "the last card has the keyboard";
+            if (each.ending == Ending::escape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else if (each.ending == Ending::done)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else
+                for (auto* button : card->findChildren<QAbstractButton*>())
+                    if (button->text() == QStringLiteral("Try It")) {
+                        button->click();  // the card goes with it
+                        break;
+                    }
+        }
+        QApplication::processEvents();
+        ASSERT_FALSE(tour.step()) << "the tour has ended";
+        EXPECT_EQ(QApplication::focusWidget(), each.expected)
+            << "the keyboard is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }
+}
+
+TEST_F(TourOverlayTest, EscapeWithTheKeyboardOnThePageLeavesItThere)
+{
+    startTour();
+    home.scheduler.advance(TourTextBlock::focusDelay);
+    QApplication::setActiveWindow(&host);
+    copyButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(copyButton, Qt::Key_Escape);
+    ASSERT_FALSE(tour.step());
+    EXPECT_EQ(QApplication::focusWidget(), copyButton);
 }
 
 TEST_F(TourOverlayTest, ReplayClosesAShownSettingsWindowAndLetsTheWelcomeGoFirst)

@@ -304,4 +304,61 @@ def check_focus_saved():
         stop(app)
 
 
-GROUPS = {"focus": check_focus, "focus-orca": check_focus_spoken, "focus-saved": check_focus_saved}
+def _tour_card(frame, step):
+    """The tour card's text, read as one, once the card of `step` (“step 3 of 7”) shows."""
+    return _showing(frame, lambda n: f"step {step} of 7." in (n.name or ""))
+
+
+def check_focus_tour():
+    """The tour takes the keyboard onto each card to read it; at its end the keyboard goes back
+    to where the user worked: here the How much option chosen on its step, not the list."""
+    env = make_home("focus-tour", database=generated(3000, "home-3000.db"), settings={"tour.seenVersion": "0"})
+    app = start(env)
+    orca = None
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "focus-tour: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        focus_window(wid)
+        if not check(_tour_card(frame, 1) is not None, "focus-tour: the tour begins"):
+            return
+        _key("Right")
+        if not check(_tour_card(frame, 2) is not None, "focus-tour: Right shows How much"):
+            return
+        segment = _segment(frame, "Last year")
+        if not check(segment is not None and _take_keyboard(segment), "focus-tour: Last year takes the keyboard"):
+            return
+        _key("space")
+        # Choosing moves the tour on, and its next card takes the keyboard to be read.
+        card = _focused_is(frame, lambda n: "step 3 of 7." in (n.name or ""))
+        if not check(card is not None, f"focus-tour: the Which AI card takes the keyboard ({_said(_focused(frame))})"):
+            return
+        orca = speech.start_orca(env, os.path.join(WORK, "focus-tour-orca"))
+        orca.wait_caught_up()
+        since = orca.mark()
+        for step in (4, 5, 6, 7):
+            _key("Right")
+            if not check(_focused_is(frame, lambda n: f"step {step} of 7." in (n.name or "")) is not None,
+                         f"focus-tour: Right brings card {step} with the keyboard ({_said(_focused(frame))})"):
+                return
+        # From card to card the keyboard never stops in the list on its way.
+        orca.wait_caught_up()
+        between = orca.spoken_since(since)
+        check(not any("Conversations" in line for line in between),
+              f"focus-tour: Orca hears the cards, not the list between them ({between[-8:]})")
+        since = orca.mark()
+        _key("Return")
+        check(wait_until(lambda: conf_value(env, "tour.seenVersion") == "1", 60), "focus-tour: Return on the last card is Done")
+        back = _focused_is(frame, lambda n: n.name == "Last year" and n.getRole() == pyatspi.ROLE_RADIO_BUTTON)
+        check(back is not None, f"focus-tour: Done gives the keyboard back to Last year ({_said(_focused(frame))})")
+        heard = orca.wait_spoken(r"Last year", since)
+        check(heard is not None, f"focus-tour: and Orca says so ({orca.spoken_since(since)[-6:]})")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+GROUPS = {"focus": check_focus, "focus-orca": check_focus_spoken, "focus-saved": check_focus_saved,
+          "focus-tour": check_focus_tour}
