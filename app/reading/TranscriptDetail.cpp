@@ -708,6 +708,12 @@ void TranscriptDetail::rebuild()
     inspector_ = nullptr;
     notices_ = nullptr;
     if (content_ != nullptr) {
+        // The keyboard leaves the old page before the page is hidden: hiding it would pass the
+        // keyboard along the window's Tab order (to the sidebar's search field, which a screen
+        // reader then speaks) on its way to the new page.
+        if (keyboard != KeyboardPlace::none)
+            if (QWidget* focused = window()->focusWidget(); focused != nullptr && content_->isAncestorOf(focused))
+                focused->clearFocus();
         stack_->removeWidget(content_);
         content_->deleteLater();
     }

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QTest>
 #include <QTextLayout>
@@ -879,13 +880,27 @@ TEST_F(TranscriptDetailTest, ThePageMadeAgainGivesTheKeyboardBackWhereItWas)
         {"the header's control while the page is made again", header,
          [](TranscriptDetail& shown) { shown.setMode(TranscriptMode::reading); }, text},
     };
+    // A control of the window outside the page, as the sidebar's search field comes first
+    // in the main window's Tab order.
+    auto* outside = new QLineEdit(detail.get());
+    outside->setGeometry(0, 0, 120, 24);
+    outside->show();
+    std::vector<QWidget*> passed;
+    QObject::connect(qApp, &QApplication::focusChanged, outside, [&passed](QWidget*, QWidget* now) {
+        if (now != nullptr)
+            passed.push_back(now);
+    });
     for (const Case& c : cases) {
         QWidget* start = c.before(*detail);
         ASSERT_NE(start, nullptr) << c.what;
         start->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(start->hasFocus()) << c.what;
+        passed.clear();
         c.change(*detail);
         QCoreApplication::processEvents();
+        // Straight there: a screen reader would speak every control the keyboard passed.
+        EXPECT_TRUE(std::find(passed.begin(), passed.end(), outside) == passed.end())
+            << c.what << ": the keyboard passed through a control outside the page";
         // The page made before goes now, so that only the new one is looked in.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* wanted = c.after(*detail);

@@ -4,6 +4,8 @@ text and showing the inspector leave the keyboard where it was used; the warning
 All sheet keep Tab inside and give the keyboard back to the control that opened them, as does the
 Saved panel; a chosen option is a checked radio button of a named group, and Orca says so."""
 
+import sqlite3
+
 import speech
 
 
@@ -360,5 +362,98 @@ def check_focus_tour():
         stop(app)
 
 
+def _big_home(name, characters, settings=None):
+    """A copy of the generated home whose fifth listed conversation holds about `characters`
+    characters of text, spread over its messages: a page that takes a while to build. The
+    home and that conversation's index in the list."""
+    journey = journey_file()
+    path = os.path.join(WORK, name + ".db")
+    shutil.copyfile(generated(3000, "home-3000.db"), path)
+    index = journey.LONG_INDEX
+    picked = journey._listing(path)[index]
+    db = sqlite3.connect(path)
+    try:
+        rows = journey._chat_messages(db, picked["chatIDs"])
+        each = max(200, characters // max(1, len(rows)))
+        paragraph = (journey.LONG_WORDS * (each // len(journey.LONG_WORDS) + 1))[:each]
+        for rowid, _ in rows:
+            db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (paragraph, rowid))
+        db.commit()
+    finally:
+        db.close()
+    return make_home(name, database=path, settings=settings), index
+
+
+def _text_length(node):
+    try:
+        return node.queryText().characterCount
+    except Exception:  # gone while read
+        return 0
+
+
+def check_focus_reading():
+    """Ctrl+1 from the raw text of a big conversation just opened: the page is made again with
+    the reading view, and the keyboard goes straight into it and stays there once its text has
+    come; on its way it takes no other control, which Orca would speak (the sidebar's search
+    field comes first in the window's Tab order)."""
+    env, index = _big_home("focus-reading", 3_000_000, settings={"page.transcriptMode": "raw"})
+    app = start(env)
+    orca = None
+    took = []
+
+    def taken(event):
+        try:
+            if event.detail1 == 1 and event.source is not None:
+                took.append(f"{event.source.getRoleName()} “{event.source.name}”")
+        except Exception:  # gone while read
+            pass
+    pyatspi.Registry.registerEventListener(taken, "object:state-changed:focused")
+    journey = journey_file()
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "focus-reading: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        orca = speech.start_orca(env, os.path.join(WORK, "focus-reading-orca"))
+        focus_window(wid)
+        row = wait_until(lambda: journey._row(frame, index), 60, 0.25)
+        if not check(row is not None, "focus-reading: the big conversation is listed"):
+            return
+        name = row.name.split(", ")[0]
+        journey._click(row)
+        opened = wait_until(lambda: (ready_frame(5) or frame).name.startswith(name), 60, 0.25)
+        raw = _showing(frame, lambda n: (n.name or "") == "Transcript, raw text")
+        if not check(opened and raw is not None and _take_keyboard(raw), "focus-reading: the raw text has the keyboard"):
+            return
+        orca.wait_caught_up()
+        since = orca.mark()
+        pump()
+        took.clear()
+        _key("ctrl+1")
+        reading = _focused_is(frame, lambda n: (n.name or "") == "Transcript, reading view")
+        if not check(reading is not None, f"focus-reading: Ctrl+1 puts the keyboard in the reading view "
+                                          f"({_said(_focused(frame))})"):
+            return
+        built = wait_until(lambda: _text_length(reading) > 1_000_000, 60, 0.25)
+        check(built, f"focus-reading: the reading page is built ({_text_length(reading)} characters)")
+        kept = _focused_is(frame, lambda n: (n.name or "") == "Transcript, reading view")
+        check(kept is not None, f"focus-reading: and keeps the keyboard once built ({_said(_focused(frame))})")
+        pump()
+        check(all(what.startswith("text “Transcript, reading view”") for what in took),
+              f"focus-reading: on its way the keyboard takes no other control ({took})")
+        orca.wait_caught_up()
+        said = orca.spoken_since(since)
+        check(not any("Search" in line for line in said),
+              f"focus-reading: Orca never speaks the search field ({said[-6:]})")
+        _key("ctrl+2")
+        check(_focused_is(frame, lambda n: (n.name or "") == "Transcript, raw text") is not None,
+              "focus-reading: Ctrl+2 takes the keyboard back to the raw text")
+    finally:
+        pyatspi.Registry.deregisterEventListener(taken, "object:state-changed:focused")
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
 GROUPS = {"focus": check_focus, "focus-orca": check_focus_spoken, "focus-saved": check_focus_saved,
-          "focus-tour": check_focus_tour}
+          "focus-tour": check_focus_tour, "focus-reading": check_focus_reading}
