@@ -226,16 +226,10 @@ QLabel* wrappedLabel(const QFont& font, const DynamicColor& color, QWidget* pare
 
 }  // namespace
 
-ExportWarningView::ExportWarningView(AppModel& model, std::function<void(const std::string&)> announce,
-                                     std::function<void()> showInspector, QWidget* parent)
-    : QWidget(parent), model_(model), announce_(std::move(announce)), showInspector_(std::move(showInspector)),
-      card_(makeCard(this))
+ExportWarningView::ExportWarningView(AppModel& model, std::function<void()> showInspector, QWidget* parent)
+    : QWidget(parent), model_(model), showInspector_(std::move(showInspector)), card_(makeCard(this))
 {
     setObjectName(QStringLiteral("exportWarningBackdrop"));
-    // The layer holds the keyboard for Return and Escape: when it has focus a screen reader
-    // names the dialog, as the card is named.
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Sensitive data"));
     setAttribute(Qt::WA_NoMousePropagation);
 
     // The card's shape sits inside room for its shadow.
@@ -274,6 +268,12 @@ ExportWarningView::ExportWarningView(AppModel& model, std::function<void(const s
             layout->addSpacing(10);
     }
     card_->setFixedWidth(cardWidth + 2 * 30);
+    // The keyboard asked onto the layer lands on Review, inside the card: entering the dialog
+    // from the page, a screen reader says the card's name, its heading and its line before
+    // the button (Orca reads a dialog's plain labels as it enters one). Return and Escape
+    // come up from the buttons to the layer. An announcement of the heading on top of that
+    // would cut the reading off.
+    setFocusProxy(review_);
 
     connect(review_, &QAbstractButton::clicked, this, &ExportWarningView::review);
     connect(redactAll_, &QAbstractButton::clicked, this, [this] { model_.redactAllDetected(); });
@@ -354,10 +354,6 @@ void ExportWarningView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     placeCard();
     review_->setFocus(Qt::OtherFocusReason);
-    if (!announced_ && announce_) {
-        announced_ = true;
-        announce_(heading_->text().toStdString());
-    }
 }
 
 }  // namespace ostrel

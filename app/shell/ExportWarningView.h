@@ -3,12 +3,13 @@
 // The sensitive-data warning as the main window shows it while an output waits on it: a
 // faint backdrop over the whole window that cancels on a click, and a modal card with the
 // count of flagged items, "Review" (Return), "Redact all" when the render has flagged
-// spans, the go-ahead and "Cancel" (Escape). What it says and does is the model's.
+// spans, the go-ahead and "Cancel" (Escape). What it says and does is the model's. The
+// keyboard enters the card on "Review", and a screen reader speaks the card with it: its
+// name, then its heading and its line as the dialog's text.
 
 #include <QWidget>
 
 #include <functional>
-#include <string>
 
 class QLabel;
 class QAbstractButton;
@@ -22,11 +23,9 @@ class ExportWarningView : public QWidget {
 public:
     static constexpr int cardWidth = 384;
 
-    // `announce` speaks the heading when the dialog appears; it may be empty. `showInspector`
-    // brings the window in line with the stored inspector setting that Review has just
-    // turned on; it may be empty.
-    ExportWarningView(AppModel& model, std::function<void(const std::string&)> announce,
-                      std::function<void()> showInspector = {}, QWidget* parent = nullptr);
+    // `showInspector` brings the window in line with the stored inspector setting that Review
+    // has just turned on; it may be empty.
+    explicit ExportWarningView(AppModel& model, std::function<void()> showInspector = {}, QWidget* parent = nullptr);
 
     QWidget* card() const { return card_; }
     QLabel* heading() const { return heading_; }
@@ -53,7 +52,6 @@ private:
     void placeCard();
 
     AppModel& model_;
-    std::function<void(const std::string&)> announce_;
     std::function<void()> showInspector_;
     QWidget* card_;
     QLabel* heading_;
@@ -61,7 +59,6 @@ private:
     QAbstractButton* redactAll_;
     QAbstractButton* goAhead_;
     QAbstractButton* cancel_;
-    bool announced_ = false;
 };
 
 }  // namespace ostrel

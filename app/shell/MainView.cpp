@@ -15,7 +15,6 @@
 #include "app/tourcore/TourAnchors.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -111,13 +110,7 @@ void MainView::followWarning()
     }
     if (warningSlot_->content() != nullptr)
         return;
-    warningSlot_->present(std::make_unique<ExportWarningView>(
-        model_, [label = QPointer<AnnouncementLabel>(announcer_)](const std::string& text) {
-            LabelAnnouncer announcer;
-            announcer.setLabel(label);
-            announcer.announce(text);
-        },
-        hooks_.viewSettingsChanged));
+    warningSlot_->present(std::make_unique<ExportWarningView>(model_, hooks_.viewSettingsChanged));
 }
 
 void MainView::handleSettingsRequest()

@@ -291,7 +291,7 @@ Screen warningScreen(const char* name, const char* summary, PendingExport output
                       shot->model->setPendingExport(output);
                       auto page = std::make_unique<Page>(QSize(900, 680));
                       page->keep = shot;
-                      auto* view = new ExportWarningView(*shot->model, {}, {}, page.get());
+                      auto* view = new ExportWarningView(*shot->model, {}, page.get());
                       view->setGeometry(page->rect());
                       return page;
                   }};

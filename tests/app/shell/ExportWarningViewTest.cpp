@@ -1,12 +1,15 @@
 #include "app/shell/ExportWarningView.h"
 
+#include "app/shell/OverlayHost.h"
 #include "app/shell/ViewSettings.h"
 
 #include "app/support/AppTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace ostrel;
@@ -40,26 +43,39 @@ protected:
     std::unique_ptr<ExportWarningView> show(PendingExport output)
     {
         model->setPendingExport(output);
-        auto view = std::make_unique<ExportWarningView>(
-            *model, [this](const std::string& text) { spoken.push_back(text); });
+        auto view = std::make_unique<ExportWarningView>(*model);
         view->resize(900, 700);
         view->show();
         return view;
     }
-
-    std::vector<std::string> spoken;
 };
+
+// The texts a screen reader meets under `node` as plain text: what it reads out of a dialog
+// the keyboard enters, beside the dialog's name and the focused control.
+std::vector<std::string> plainTexts(QAccessibleInterface* node)
+{
+    std::vector<std::string> found;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (child == nullptr || child->state().invisible)
+            continue;
+        if (child->role() == QAccessible::StaticText && child->relations().isEmpty())
+            found.push_back(child->text(QAccessible::Name).toStdString());
+        for (const std::string& text : plainTexts(child))
+            found.push_back(text);
+    }
+    return found;
+}
 
 }  // namespace
 
-TEST_F(ExportWarningViewTest, ShowsTheModelsWordsAndAnnouncesTheHeadingOnce)
+TEST_F(ExportWarningViewTest, ShowsTheModelsWordsReadAfresh)
 {
     auto view = show(PendingExport::exportFile(ExportFormat::pdf));
     const QString heading = QStringLiteral("We found 3 things that look sensitive. Review before this leaves your computer.");
     EXPECT_EQ(view->heading()->text(), heading);
     EXPECT_EQ(view->goAheadButton()->text(), QStringLiteral("Export PDF anyway (3 unredacted)"));
     EXPECT_TRUE(view->redactAllButton()->isVisibleTo(view.get()));
-    EXPECT_EQ(spoken, std::vector<std::string>{heading.toStdString()});
 
     // The count is read afresh: one left reads in the singular, none leaves no "Redact all".
     flag(1);
@@ -67,12 +83,38 @@ TEST_F(ExportWarningViewTest, ShowsTheModelsWordsAndAnnouncesTheHeadingOnce)
               QStringLiteral("We found 1 thing that looks sensitive. Review before this leaves your computer."));
     flag(0);
     EXPECT_FALSE(view->redactAllButton()->isVisibleTo(view.get()));
-    EXPECT_EQ(spoken.size(), 1u);
+}
+
+TEST_F(ExportWarningViewTest, OpensAsAModalDialogWithTheKeyboardOnReviewAndItsHeadingAndLineToRead)
+{
+    // Laid over a window as the main window lays it, from a field that had the keyboard.
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* slot = new OverlayHost(OverlayHost::Backdrop::none, &window);
+    window.resize(900, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->setFocus(Qt::OtherFocusReason);
+    model->setPendingExport(PendingExport::copy());
+    slot->present(std::make_unique<ExportWarningView>(*model));
+    auto* view = static_cast<ExportWarningView*>(slot->content());
+
+    EXPECT_EQ(QApplication::focusWidget(), view->reviewButton())
+        << "the keyboard enters the card on its default button, so a reader speaks the card with it";
+    QAccessibleInterface* backdrop = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->text(QAccessible::Name).isEmpty()) << "the backdrop says nothing of its own";
+    EXPECT_FALSE(backdrop->state().focusable);
 
     QAccessibleInterface* card = QAccessible::queryAccessibleInterface(view->card());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->role(), QAccessible::Dialog);
     EXPECT_TRUE(card->state().modal);
+    EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("Sensitive data"));
+    const std::vector<std::string> wanted = {
+        "We found 3 things that look sensitive. Review before this leaves your computer.",
+        "These stay in the text unless you redact them. You're the final reviewer."};
+    EXPECT_EQ(plainTexts(card), wanted);
 }
 
 TEST_F(ExportWarningViewTest, ReturnReviewsEscapeAndTheBackdropCancel)
