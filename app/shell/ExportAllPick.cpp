@@ -326,6 +326,12 @@ void ConfirmView::setConfirm(const BulkExportDriver::Confirm& confirm)
     // Folders on Linux are never synced by iCloud, so its note never shows.
 }
 
+QString ConfirmView::spoken() const
+{
+    const QString said = ExportAllScreen::spoken();
+    return flaggedBlock_->isHidden() ? said : said + QLatin1Char(' ') + flaggedTitle_->text() + QLatin1Char('.');
+}
+
 void ConfirmView::setRechecking(bool rechecking)
 {
     export_->setEnabled(!rechecking);

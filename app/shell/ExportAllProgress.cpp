@@ -3,7 +3,6 @@
 #include "app/shell/ExportAllScreens.h"
 #include "app/platform/QtStrings.h"
 
-#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
@@ -178,16 +177,6 @@ void ProgressSheet::stop()
     cancel_->setEnabled(false);
     cancel_->updateGeometry();
     driver_.stop();
-}
-
-void SummaryView::showEvent(QShowEvent* event)
-{
-    ExportAllScreen::showEvent(event);
-    // The end of the export is told once, as the summary comes on screen.
-    if (!told_) {
-        told_ = true;
-        AnnouncementLabel::sayIn(this, spoken_);
-    }
 }
 
 void ProgressSheet::escape()

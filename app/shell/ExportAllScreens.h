@@ -96,6 +96,8 @@ public:
     void setRechecking(bool rechecking);
     void escape() override;
     void accept() override;
+    // The heading and line, then the flagged items left unredacted when there are any.
+    QString spoken() const override;
     HeroButton* exportButton() const { return export_; }
 
 private:
@@ -154,17 +156,12 @@ public:
     void escape() override;
     void accept() override;
     bool dripped() const { return dripped_; }
-    // What a screen reader hears as the summary comes: its headline and its line.
-    const QString& spoken() const { return spoken_; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    QString spoken() const override { return spoken_; }
 
 private:
     BulkExportDriver& driver_;
     bool dripped_ = false;
     QString spoken_;
-    bool told_ = false;
 };
 
 }  // namespace ostrel

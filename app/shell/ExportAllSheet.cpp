@@ -3,6 +3,7 @@
 #include "app/style/KitAccessibility.h"
 
 #include "app/shell/ExportAllScreens.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeadingLabel.h"
@@ -112,6 +113,18 @@ QString SheetHeading::title() const
 QString SheetHeading::line() const
 {
     return line_->text();
+}
+
+QString ExportAllScreen::spoken() const
+{
+    const auto* heading = findChild<SheetHeading*>();
+    if (heading == nullptr)
+        return {};
+    QString title = heading->title();
+    // A title is read as a sentence of its own; one ending in an ellipsis already pauses.
+    if (!title.isEmpty() && !title.endsWith(QChar(0x2026)) && !title.endsWith(QLatin1Char('.')))
+        title += QLatin1Char('.');
+    return heading->line().isEmpty() ? title : title + QLatin1Char(' ') + heading->line();
 }
 
 BulkExportSheet::BulkExportSheet(BulkExportDriver& driver, Hooks hooks, QWidget* parent)
@@ -234,6 +247,11 @@ void BulkExportSheet::showPhase(const BulkExportDriver::Phase& shown)
     }
     fitContent();
     setFocus(Qt::OtherFocusReason);
+    // The first screen is spoken by the sheet as the keyboard enters it. A later one comes
+    // while the keyboard stays on the sheet, where a screen reader has nothing new to read:
+    // it is announced.
+    if (replacing && next != nullptr)
+        AnnouncementLabel::sayIn(this, next->spoken());
 }
 
 void BulkExportSheet::fadeIn(QWidget* screen, bool animated)

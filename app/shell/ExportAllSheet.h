@@ -59,6 +59,9 @@ public:
     virtual void escape() = 0;
     // Presses the default button when it is there and enabled.
     virtual void accept() {}
+    // What a screen reader hears as this screen replaces another while the keyboard stays on
+    // the sheet: its heading's title and line.
+    virtual QString spoken() const;
 };
 
 class BulkExportSheet : public QWidget {

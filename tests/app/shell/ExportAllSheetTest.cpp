@@ -333,3 +333,50 @@ TEST_F(ExportAllSheetTest, TheHeadingsLineWrapsOntoAsManyLinesAsItNeeds)
         EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line of the text has room";
     }
 }
+
+TEST_F(ExportAllSheetTest, EachScreenThatReplacesAnotherIsSpokenWithItsHeadingAndLine)
+{
+    // The first screen is spoken by the sheet itself as the keyboard enters it; each screen
+    // after it comes while the keyboard stays on the sheet, and is announced.
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    QWidget window;
+    auto* announcement = new AnnouncementLabel(&window);
+    window.resize(900, 900);
+    BulkExportSheet sheet(driver, {}, &window);
+    sheet.showPhase(BulkExportDriver::Phase::pickFormat());
+    window.show();
+    const auto spoken = [announcement] {
+        EXPECT_TRUE(test::processEventsUntil([announcement] { return !announcement->isWaiting(); }));
+        return announcement->isVisible() ? announcement->text().toStdString() : std::string();
+    };
+    EXPECT_EQ(spoken(), "") << "the first screen";
+
+    using Phase = BulkExportDriver::Phase;
+    struct Case {
+        const char* what;
+        Phase phase;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"the confirmation", Phase::confirm({ExportFormat::txt, "/tmp/Everything", 0, 300, 2, false}),
+         "Export 300 conversations. One TXT file each, into \u201CEverything\u201D. This includes 2 group chats."},
+        {"the confirmation with flagged items", Phase::confirm({ExportFormat::pdf, "/tmp/Everything", 11, 57, 0, false}),
+         "Export 57 conversations. One PDF file each, into \u201CEverything\u201D. 11 flagged items are not redacted."},
+        {"the run", Phase::progress(0, 57),
+         "Distilling your archive\u2026 Ostrel writes one file per conversation."},
+        {"the summary", Phase::summary({"/tmp/Everything", 57, 0, {}, false}),
+         "Export complete. 57 files in \u201CEverything\u201D."},
+    };
+    for (const Case& c : cases) {
+        // From the pick screen each time, so each case is a screen replacing another.
+        sheet.showPhase(Phase::pickFormat());
+        spoken();
+        sheet.showPhase(c.phase);
+        EXPECT_EQ(spoken(), c.said) << c.what;
+    }
+    // The same screen with new values is no new screen: nothing more is said.
+    announcement->setVisible(false);
+    sheet.showPhase(Phase::summary({"/tmp/Everything", 57, 0, {}, false}));
+    EXPECT_EQ(spoken(), "") << "the summary again";
+}
