@@ -268,12 +268,6 @@ ExportWarningView::ExportWarningView(AppModel& model, std::function<void()> show
             layout->addSpacing(10);
     }
     card_->setFixedWidth(cardWidth + 2 * 30);
-    // The keyboard asked onto the layer lands on Review, inside the card: entering the dialog
-    // from the page, a screen reader says the card's name, its heading and its line before
-    // the button (Orca reads a dialog's plain labels as it enters one). Return and Escape
-    // come up from the buttons to the layer. An announcement of the heading on top of that
-    // would cut the reading off.
-    setFocusProxy(review_);
 
     connect(review_, &QAbstractButton::clicked, this, &ExportWarningView::review);
     connect(redactAll_, &QAbstractButton::clicked, this, [this] { model_.redactAllDetected(); });
@@ -353,6 +347,11 @@ void ExportWarningView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     placeCard();
+    // The keyboard lands on Review, inside the card, and the layer itself never holds it:
+    // entering the dialog from the page, a screen reader says the card's name, its heading
+    // and its line before the button (Orca reads a dialog's plain labels as it enters one).
+    // Return and Escape come up from the buttons to the layer. An announcement of the heading
+    // on top of that would cut the reading off.
     review_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -36,7 +36,11 @@ void OverlayHost::present(std::unique_ptr<QWidget> content)
     fitToParent();
     show();
     raise();
-    content_->setFocus(Qt::OtherFocusReason);
+    // A content that put the keyboard on one of its own controls as it showed keeps that
+    // choice (the warning's default button); any other takes the keyboard itself.
+    QWidget* focused = window()->focusWidget();
+    if (focused == nullptr || !content_->isAncestorOf(focused))
+        content_->setFocus(Qt::OtherFocusReason);
 }
 
 void OverlayHost::dismiss()

@@ -105,6 +105,7 @@ TEST_F(ExportWarningViewTest, OpensAsAModalDialogWithTheKeyboardOnReviewAndItsHe
     ASSERT_NE(backdrop, nullptr);
     EXPECT_TRUE(backdrop->text(QAccessible::Name).isEmpty()) << "the backdrop says nothing of its own";
     EXPECT_FALSE(backdrop->state().focusable);
+    EXPECT_FALSE(backdrop->state().focused) << "only Review says it has the keyboard";
 
     QAccessibleInterface* card = QAccessible::queryAccessibleInterface(view->card());
     ASSERT_NE(card, nullptr);
