@@ -4,6 +4,7 @@
 #include "app/page/ActionBarMenuButton.h"
 #include "app/page/ActionBarRules.h"
 #include "app/page/DownloadConfirmation.h"
+#include "app/page/DownloadConfirmationText.h"
 #include "app/page/ExportMenu.h"
 #include "app/page/PageShortcuts.h"
 #include "app/page/PromptMenu.h"
@@ -305,8 +306,10 @@ void ActionBar::showConfirmation()
         },
         this);
     panel->setWindowFlags(Qt::Popup);
-    // What a screen reader calls the panel as it comes up: its heading.
-    panel->setWindowTitle(QStringLiteral("Saved"));
+    // What a screen reader calls the panel as it comes up: its heading and the file's name,
+    // the save it confirms (the reader speaks the panel and would cut off an announcement).
+    panel->setWindowTitle(QString::fromLatin1(DownloadConfirmationText::saved) + QLatin1Char(' ') +
+                          QString::fromStdString(url.filename().string()));
     confirmation_ = panel;
     // Any dismissal clears the last download, so the next save confirms afresh.
     new HideWatcher(panel, [this, panel] {

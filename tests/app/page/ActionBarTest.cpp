@@ -16,6 +16,7 @@
 #include "app/support/Contrast.h"
 #include "app/support/MenuScheme.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -152,6 +153,10 @@ TEST_F(ActionBarTest, SavedFileLandsThenConfirmsAndEveryDismissalClearsIt)
     home.advance(milliseconds(3000), milliseconds(100));
     ASSERT_NE(bar->confirmation(), nullptr) << "the landing opens the confirmation";
     EXPECT_EQ(stage->lastLanded(), DistillStage::Target::exportFile);
+    // A screen reader meets the panel as the save it confirms, the file named.
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(bar->confirmation());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(QAccessible::Name).toStdString(), "Saved " + model->lastDownload()->url.filename().string());
 
     // Space previews and keeps the panel; Return is Done.
     QTest::keyClick(bar->confirmation(), Qt::Key_Space);
