@@ -12,6 +12,8 @@
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -46,10 +48,37 @@ private:
     int glyph_;
 };
 
+// A row is one text to a screen reader, its title and detail together: read out of the sheet
+// as it opens, a short title ("Undo") would otherwise be passed over and its detail left alone.
+class SpokenRow : public QAccessibleWidget {
+public:
+    explicit SpokenRow(QWidget* row) : QAccessibleWidget(row, QAccessible::StaticText) {}
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    static constexpr const char* rowName = "whatsNewRow";
+};
+
+QAccessibleInterface* rowAccessible(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget != nullptr && widget->objectName() == QLatin1String(SpokenRow::rowName))
+        return new SpokenRow(widget);
+    return nullptr;
+}
+
 QWidget* makeRow(const WhatsNewItem& item)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(rowAccessible);
+        return true;
+    }();
+    (void)installed;
     auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("whatsNewRow"));
+    row->setObjectName(QLatin1String(SpokenRow::rowName));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
@@ -67,6 +96,7 @@ QWidget* makeRow(const WhatsNewItem& item)
     layout->addLayout(texts, 1);
     // One element for a screen reader, both texts in it.
     row->setAccessibleName(item.title + QStringLiteral(", ") + item.detail);
+    renewAccessible(row);
     return row;
 }
 
@@ -97,7 +127,8 @@ WhatsNewSheet::WhatsNewSheet(AppModel& model, std::vector<WhatsNewItem> items, s
     title->setObjectName(QStringLiteral("whatsNewTitle"));
     title->setFont(ostrel::font(FontRole::whatsNewTitle));
     title->setAlignment(Qt::AlignCenter);
-    title->setAccessibleName(title->text());
+    // The sheet's name, and its heading.
+    markAsHeading(title);
     headingColumn->addWidget(title);
     auto* subtitle = new ToneLabel(QString::fromUtf8(WhatsNew::subtitle), Color::textSecondary());
     subtitle->setFont(ostrel::font(FontRole::whatsNewSubtitle));

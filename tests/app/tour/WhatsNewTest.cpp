@@ -8,6 +8,8 @@
 #include "ostrelkit/platform/MemorySettings.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,44 @@ TEST(WhatsNewItemsTest, QuickCopyNamesTheHotKeyOnlyWhenItWorks)
     EXPECT_EQ(working[4].detail, QStringLiteral("Press Ctrl+Z to show text you hid by mistake."));
     EXPECT_EQ(WhatsNew::items(false)[3].detail,
               QStringLiteral("Open it from the tray icon in any app, type a name, and press Return to copy."));
+}
+
+// The plain texts a screen reader reads out of `node` as the keyboard enters it, in order.
+std::vector<std::string> plainTexts(QAccessibleInterface* node)
+{
+    std::vector<std::string> found;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (child == nullptr || child->state().invisible)
+            continue;
+        if (child->role() == QAccessible::StaticText && !child->text(QAccessible::Name).isEmpty())
+            found.push_back(child->text(QAccessible::Name).toStdString());
+        for (const std::string& text : plainTexts(child))
+            found.push_back(text);
+    }
+    return found;
+}
+
+TEST(WhatsNewSheetTest, AReaderMeetsADialogNamedByTheTitleWithTheLineThenEachItemAsOneText)
+{
+    test::ModelHome home;
+    auto model = home.makeModel();
+    WhatsNewSheet sheet(*model, WhatsNew::items(false));
+    sheet.show();
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&sheet);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name).toStdString(), "What\u2019s New in Ostrel 1.1");
+
+    std::vector<std::string> wanted = {"Thank you for using Ostrel. Here is what is new."};
+    for (const WhatsNewItem& item : WhatsNew::items(false))
+        wanted.push_back((item.title + QStringLiteral(", ") + item.detail).toStdString());
+    // The title is the dialog's name, and a heading; each row's title and detail are one text,
+    // so that a short title ("Undo") is read with its detail and never left out.
+    EXPECT_EQ(plainTexts(dialog), wanted);
+    auto* title = sheet.findChild<QLabel*>(QStringLiteral("whatsNewTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(title)->role(), QAccessible::Heading);
 }
 
 class WhatsNewHookupTest : public test::ReadyModelTest {
