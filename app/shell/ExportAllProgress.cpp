@@ -103,7 +103,13 @@ void CopperProgress::setFraction(double fraction)
         return;
     fraction_ = fraction;
     shown_->moveTo(std::clamp(fraction, 0.0, 1.0), Motion::forChange(Motion::settle()));
-    QAccessibleValueChangeEvent event(this, std::round(std::clamp(fraction, 0.0, 1.0) * 100));
+    // Screen readers are sent the value a whole percent at a time: a change for every step of
+    // a long run floods them, and they drop what comes next.
+    const int percent = static_cast<int>(std::round(std::clamp(fraction, 0.0, 1.0) * 100));
+    if (toldPercent_ == percent)
+        return;
+    toldPercent_ = percent;
+    QAccessibleValueChangeEvent event(this, percent);
     QAccessible::updateAccessibility(&event);
 }
 
@@ -158,8 +164,18 @@ ProgressSheet::ProgressSheet(BulkExportDriver& driver, int64_t done, int64_t tot
 
 void ProgressSheet::setProgress(int64_t done, int64_t total)
 {
-    bar_->setFraction(ExportAllTexts::progressFraction(done, total));
-    count_->roll(qtString(ExportAllTexts::progressCount(done, total)));
+    const double fraction = ExportAllTexts::progressFraction(done, total);
+    bar_->setFraction(fraction);
+    const QString count = qtString(ExportAllTexts::progressCount(done, total));
+    // The count reaches screen readers at the bar's pace, a whole percent at a time (its name
+    // set, the label's own text changes send them nothing): one change for each conversation
+    // of a long run floods them, and the summary's announcement is dropped with the flood.
+    const int percent = static_cast<int>(std::trunc(std::clamp(fraction, 0.0, 1.0) * 100));
+    if (toldPercent_ != percent) {
+        toldPercent_ = percent;
+        count_->setAccessibleName(count);
+    }
+    count_->roll(count);
 }
 
 QString ProgressSheet::countText() const

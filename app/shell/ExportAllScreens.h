@@ -124,6 +124,7 @@ protected:
 
 private:
     double fraction_ = 0;
+    std::optional<int> toldPercent_;  // the value screen readers were last sent
     MotionValue* shown_;
 };
 
@@ -143,6 +144,7 @@ private:
 
     BulkExportDriver& driver_;
     bool stopping_ = false;
+    std::optional<int> toldPercent_;  // the whole percent at which the count was last told
     CopperProgress* bar_;
     RollingNumber* count_;
     SecondaryGlassButton* cancel_;

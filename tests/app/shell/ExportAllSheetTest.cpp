@@ -7,6 +7,7 @@
 #include "app/style/HeadingLabel.h"
 #include "app/style/HeroButton.h"
 #include "app/style/Motion.h"
+#include "app/style/RollingNumber.h"
 #include "app/style/SecondaryGlassButton.h"
 
 #include "ShellFixture.h"
@@ -19,6 +20,8 @@
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -379,4 +382,29 @@ TEST_F(ExportAllSheetTest, EachScreenThatReplacesAnotherIsSpokenWithItsHeadingAn
     announcement->setVisible(false);
     sheet.showPhase(Phase::summary({"/tmp/Everything", 57, 0, {}, false}));
     EXPECT_EQ(spoken(), "") << "the summary again";
+}
+
+TEST_F(ExportAllSheetTest, ALongRunTellsScreenReadersOfItsProgressAtMostOnceAPercent)
+{
+    // A change for every conversation floods a screen reader, which then drops what comes
+    // next: the summary's announcement. The count reaches readers as the bar does, a whole
+    // percent at a time, and ends on the end.
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    ProgressSheet progress(driver, 0, 500);
+    progress.show();
+    QAccessibleInterface* count = QAccessible::queryAccessibleInterface(progress.count());
+    ASSERT_NE(count, nullptr);
+    std::set<std::string> told;
+    for (int64_t done = 1; done <= 500; ++done) {
+        progress.setProgress(done, 500);
+        told.insert(count->text(QAccessible::Name).toStdString());
+    }
+    EXPECT_LE(told.size(), 101u);
+    EXPECT_GE(told.size(), 90u) << "each whole percent is told";
+    EXPECT_EQ(progress.countText().toStdString(), "500 of 500");
+    EXPECT_EQ(count->text(QAccessible::Name).toStdString(), "500 of 500");
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(progress.findChild<CopperProgress*>());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(QAccessible::Value).toStdString(), "100 percent");
 }
