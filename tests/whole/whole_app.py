@@ -1305,7 +1305,7 @@ class Shares:
 # first. A group not named here comes after them, in its file's order.
 LONG_GROUPS = {"loading": 191, "sidebar-reader": 180, "restart-flow7": 90, "badinput": 83, "journey-export": 66, "killexportall": 65,
                "restart-flow9": 62, "lifecycle": 60, "journey-keys-fit": 55, "restart-flow8": 54, "setup": 52,
-               "srhelp": 80, "focus-saved": 80}
+               "srhelp": 80, "focus-saved": 80, "srsheets-export": 50}
 
 
 def main():

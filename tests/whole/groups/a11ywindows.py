@@ -199,9 +199,10 @@ def check_a11y_dialogs():
             return
         check(wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 60, 0.3),
               "a11y dialogs: the text file is written")
-        _check_window(_child_window("Saved"), "Saved", [(pyatspi.ROLE_PUSH_BUTTON, "Done")])
+        # Named as the save it confirms.
+        _check_window(_child_window("Saved saved.txt"), "Saved saved.txt", [(pyatspi.ROLE_PUSH_BUTTON, "Done")])
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        check(wait_until(lambda: _child_window("Saved", 0.3) is None, 60),
+        check(wait_until(lambda: _child_window("Saved saved.txt", 0.3) is None, 60),
               "a11y dialogs: the confirmation leaves the tree once closed")
     finally:
         stop(app)

@@ -1,0 +1,348 @@
+"""What a blind user hears of the dialogs over the main window, with Orca listening: the
+sensitive-data warning, What's New and Export All each speak their heading and their text as
+they open, with the keyboard inside; What's New's "Not Now" gives the keyboard back to where
+the user was and says nothing more; a saved file is spoken with its name, and Export All's
+confirmation, progress and summary are spoken as they come."""
+
+import re
+
+import speech
+
+
+def _screenreader():
+    return group_file("screenreader")
+
+
+def _journey():
+    return group_file("journey")
+
+
+def _focused(frame):
+    """The node with the keyboard (a list's current row reads as focused too: the list is it)."""
+    return find_matching(frame, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)
+                         and n.getRole() != pyatspi.ROLE_LIST_ITEM, limit=40)
+
+
+def _inside(node, holder):
+    while node is not None:
+        if node == holder:
+            return True
+        node = node.parent
+    return False
+
+
+def _said(node):
+    try:
+        return f"{node.getRoleName()} “{node.name}”" if node is not None else "nothing"
+    except Exception:  # gone while read
+        return "a node that went"
+
+
+def _dialog(frame, name, timeout=60):
+    return wait_until(lambda: find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_DIALOG and n.name == name
+                                            and is_showing(n), limit=40), timeout, 0.2)
+
+
+def _focus_inside(frame, holder):
+    """The focused node once it is inside `holder`, else None after a minute."""
+    return wait_until(lambda: (lambda node: node if _inside(node, holder) else None)(_focused(frame)), 60, 0.2)
+
+
+def _focus_on(frame, test):
+    def probe():
+        node = _focused(frame)
+        try:
+            return node if node is not None and test(node) else None
+        except Exception:  # gone while read
+            return None
+    return wait_until(probe, 60, 0.2)
+
+
+def _spoken(orca, since, texts, prefix):
+    """Checks that Orca said each of `texts` ((what, text) pairs) since `since`, each in some
+    utterance, whatever Orca said around it; then lets Orca catch up."""
+    for what, text in texts:
+        heard = orca.wait_spoken(re.escape(text), since)
+        check(heard is not None, f"{prefix}: Orca says the {what} ({text!r}; heard {orca.spoken_since(since)[-8:]})")
+    orca.wait_caught_up()
+
+
+def _opens_speaking(orca, frame, since, dialog_name, texts, prefix):
+    """Checks that the dialog `dialog_name` came with the keyboard inside it and that Orca said
+    each of `texts` since `since`; the dialog, or None."""
+    dialog = _dialog(frame, dialog_name)
+    if not check(dialog is not None, f"{prefix}: “{dialog_name}” is on screen as a dialog"):
+        return None
+    check(_focus_inside(frame, dialog) is not None,
+          f"{prefix}: the keyboard is inside “{dialog_name}” ({_said(_focused(frame))})")
+    _spoken(orca, since, texts, prefix + " as it opens")
+    return dialog
+
+
+def _take_keyboard(node):
+    node.queryComponent().grabFocus()
+    return wait_until(lambda: is_focused(node), 60)
+
+
+def _answer_panel(orca, app, known, target, prefix):
+    """Names `target` in the file panel that opens over the window and accepts it, once Orca has
+    caught up: the name is set whole through the panel's field (typed key by key, it floods
+    Orca with events, and what comes after is dropped with them)."""
+    panels = wait_until(lambda: _journey()._dialog_windows(app.pid, known), 60, 0.3)
+    if not check(bool(panels), f"{prefix}: the file panel opens"):
+        return False
+
+    def field():
+        owner = ostrel_app()
+        for i in range(owner.childCount if owner is not None else 0):
+            window = owner.getChildAtIndex(i)
+            if window is None or window.getRole() != pyatspi.ROLE_DIALOG:
+                continue
+            found = find_matching(window, lambda n: n.getRole() == pyatspi.ROLE_TEXT and is_focused(n), limit=30)
+            if found is not None:
+                return found
+        return None
+    name = wait_until(field, 60, 0.3)
+    if not check(name is not None, f"{prefix}: the file panel's name field has the keyboard"):
+        return False
+    name.queryEditableText().setTextContents(target)
+    wait_until(lambda: field_text(name) == target, 60)
+    orca.wait_caught_up()
+    press_keys(panels[0], "Return")
+    return True
+
+
+def _back_from_panel(app, wid, known):
+    """Gives the window the keyboard back as the file panel closes, as the desktop's window
+    manager does (this X server has none)."""
+    wait_until(lambda: not _journey()._dialog_windows(app.pid, known), 60, 0.3)
+    focus_window(wid)
+
+
+def _check_warning(orca, frame, wid):
+    """A copy with a flagged item warns: the card opens speaking its heading and line with the
+    keyboard on Review; Redact all answers it, so that the outputs after it go ahead."""
+    hero = _journey()._hero(frame, 60)
+    if not check(hero is not None, "srsheets: the Copy button is on screen"):
+        return
+    _take_keyboard(hero)
+    orca.wait_caught_up()
+    since = orca.mark()
+    press_keys(wid, "space")
+    card = _opens_speaking(orca, frame, since, "Sensitive data", (
+        ("warning's heading", "We found 1 thing that looks sensitive. Review before this leaves your computer."),
+        ("warning's line", "These stay in the text unless you redact them. You're the final reviewer.")),
+        "srsheets: the warning")
+    if card is None:
+        return
+    review = _focus_on(frame, lambda n: n.name == "Review" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    check(review is not None and _inside(review, card),
+          f"srsheets: the warning opens with the keyboard on Review ({_said(_focused(frame))})")
+    redact_all = find_matching(card, lambda n: n.name == "Redact all" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    if check(redact_all is not None, "srsheets: the warning offers Redact all"):
+        _take_keyboard(redact_all)
+        press_keys(wid, "space")
+        check(wait_until(lambda: not is_showing(card), 60), "srsheets: Redact all closes the warning")
+
+
+def _check_saved(orca, app, frame, wid, env):
+    """Ctrl+S saves the transcript for upload: the confirmation that comes up is spoken as
+    "Saved" with the file's name, and what to do next."""
+    journey = _journey()
+    text = journey._transcript(frame)
+    focus_window(wid)
+    if not check(text is not None and _take_keyboard(text), "srsheets: the transcript takes the keyboard"):
+        return
+    folder = os.path.join(env["HOME"], "Exports")
+    os.makedirs(folder, exist_ok=True)
+    known = set(main_windows(app.pid))
+    orca.wait_caught_up()
+    press_keys(wid, "ctrl+s")
+    since = orca.mark()
+    if not _answer_panel(orca, app, known, os.path.join(folder, "Notes.txt"), "srsheets: Ctrl+S"):
+        return
+    _back_from_panel(app, wid, known)
+    shown = wait_until(lambda: journey._confirmations(app.pid), 60, 0.3)
+    if not check(bool(shown), "srsheets: the saved file's confirmation comes up"):
+        return
+    _spoken(orca, since, (("saved file with its name", "Saved Notes.txt"),
+                          ("first step", "Upload Notes.txt to ChatGPT.")), "srsheets: the confirmation")
+    since = orca.mark()
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    check(wait_until(lambda: not journey._confirmations(app.pid), 60), "srsheets: Return closes the confirmation")
+    orca.wait_caught_up()
+    print("      after the confirmation:", orca.spoken_since(since), flush=True)
+
+
+def _check_export_all(orca, app, frame, wid, env):
+    """Export All from the keyboard: the sheet, its confirmation after the folder panel, the
+    run's progress and its summary are each spoken as they come, with the keyboard in the
+    sheet; Done gives the keyboard back to the text."""
+    journey = _journey()
+    text = journey._transcript(frame)
+    focus_window(wid)
+    if not check(text is not None and _take_keyboard(text), "srsheets: the transcript takes the keyboard"):
+        return
+    orca.wait_caught_up()
+    since = orca.mark()
+    press_keys(wid, "ctrl+shift+e")
+    sheet = _opens_speaking(orca, frame, since, "Export All", (
+        ("sheet's heading", "Export All"),
+        ("sheet's line", "Pick a format. Ostrel writes one file per conversation into a new folder.")),
+        "srsheets: Export All")
+    if sheet is None:
+        return
+    subprocess.run(["xdotool", "key", "Tab"], check=True)
+    row = _focus_on(frame, lambda n: n.name == "Export as Text file (.txt)")
+    if not check(row is not None, f"srsheets: Tab reaches the text format ({_said(_focused(frame))})"):
+        return
+    known = set(main_windows(app.pid))
+    subprocess.run(["xdotool", "key", "space"], check=True)
+    target = os.path.join(env["HOME"], "Everything")
+    since = orca.mark()
+    if not _answer_panel(orca, app, known, target, "srsheets: Export All"):
+        return
+    _back_from_panel(app, wid, known)
+    confirm = journey._on_screen(frame, lambda n: (n.name or "").startswith("One TXT file each, into "), 60)
+    if not check(confirm is not None, "srsheets: Export All asks to confirm the run"):
+        return
+    title = journey._on_screen(frame, lambda n: re.match(r"Export [\d,]+ conversations?$", n.name or ""), 60)
+    _spoken(orca, since, (("confirmation's heading", title.name if title else "Export "),
+                          ("confirmation's line", "One TXT file each, into \u201cEverything\u201d.")),
+            "srsheets: the confirmation")
+    check(_focus_inside(frame, sheet) is not None,
+          f"srsheets: the keyboard is in the sheet at the confirmation ({_said(_focused(frame))})")
+    since = orca.mark()
+    press_keys(wid, "Return")
+    _spoken(orca, since, (("run's heading", "Distilling your archive\u2026"),
+                          ("run's line", "Ostrel writes one file per conversation.")), "srsheets: the run")
+    heard = orca.wait_spoken(r"^\d+ percent\.?$", since)
+    check(heard is not None, f"srsheets: Orca reads the progress bar's value as it moves "
+                             f"(heard {orca.spoken_since(since)[-8:]})")
+    done = journey._button(frame, "Done", 600)
+    if not check(done is not None, "srsheets: the run ends with its summary"):
+        return
+    _spoken(orca, since, (("summary's heading", "Export complete"),
+                          ("summary's line", "files in \u201cEverything\u201d.")), "srsheets: the summary")
+    check(_focus_inside(frame, sheet) is not None,
+          f"srsheets: the keyboard is in the sheet at the summary ({_said(_focused(frame))})")
+    press_keys(wid, "Return")
+    check(wait_until(lambda: not is_showing(sheet), 60), "srsheets: Return (Done) closes Export All")
+    back = _focus_on(frame, lambda n: (n.name or "").startswith("Transcript, "))
+    check(back is not None, f"srsheets: Done gives the keyboard back to the text ({_said(_focused(frame))})")
+
+
+def check_sheets_spoken():
+    """The warning over a copy, and the confirmation of a saved file."""
+    env = _journey()._redaction_home("srsheets")
+    app, frame, wid, orca = _screenreader()._start_with_orca("srsheets", env)
+    try:
+        if orca is None:
+            return
+        _check_warning(orca, frame, wid)
+        _check_saved(orca, app, frame, wid, env)
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+def _many_conversations():
+    """A sample home of some three hundred conversations, kept beside the run's folder like
+    generated(): enough that Export All's run lasts while its progress is read."""
+    path = os.path.join(os.path.dirname(WORK), "whole-cache", "home-people200.db")
+    if not os.path.exists(path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        part = f"{path}.part-{os.getpid()}"
+        subprocess.run([OSTREL_KIT, "sample-db", part, "--people", "200", "--groups", "30", "--messages", "12000"],
+                       check=True, stdout=subprocess.DEVNULL)
+        os.rename(part, path)
+    return path
+
+
+def check_export_all_spoken():
+    """Export All from the keyboard, from the sheet to its summary."""
+    env = make_home("srsheets-export", database=_many_conversations())
+    app, frame, wid, orca = _screenreader()._start_with_orca("srsheets-export", env)
+    try:
+        if orca is None:
+            return
+        _check_export_all(orca, app, frame, wid, env)
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+WHATS_NEW = "What\u2019s New in Ostrel 1.1"
+WHATS_NEW_TEXTS = (("heading", WHATS_NEW), ("thank-you line", "Thank you for using Ostrel. Here is what is new."))
+
+
+def _not_now(orca, frame, sheet, back, where, prefix):
+    """Tab to Not Now and press it: the sheet closes, the keyboard is back on the node `back`
+    accepts (`where` names it), and Orca says nothing but that node."""
+    subprocess.run(["xdotool", "key", "Tab"], check=True)
+    button = _focus_on(frame, lambda n: n.name == "Not Now")
+    if not check(button is not None, f"{prefix}: Tab reaches Not Now ({_said(_focused(frame))})"):
+        return
+    orca.wait_caught_up()
+    since = orca.mark()
+    subprocess.run(["xdotool", "key", "space"], check=True)
+    check(wait_until(lambda: not is_showing(sheet), 60), f"{prefix}: Not Now closes What's New")
+    node = _focus_on(frame, back)
+    if not check(node is not None, f"{prefix}: Not Now gives the keyboard back to {where} ({_said(_focused(frame))})"):
+        return
+    # What Orca says is the key and the control the keyboard is back on: the sheet is not read
+    # again, nor the window, nor any announcement.
+    orca.wait_spoken(re.escape(node.name), since)
+    orca.wait_caught_up()
+    heard = orca.spoken_since(since)
+    extra = [line for line in heard if re.search(r"What\u2019s New|Not Now|dialog|notification|frame", line)]
+    check(any(node.name in line for line in heard) and not extra,
+          f"{prefix}: after Not Now Orca says {where} and nothing more ({heard})")
+
+
+def check_whats_new_spoken():
+    """What's New over a returning user's window: it opens by itself speaking its heading and
+    line with the keyboard inside, and Not Now gives the keyboard back to the conversation list;
+    opened from the Help menu while reading, it gives it back to the text."""
+    env = make_home("srsheets-new", database=generated(3000, "home-3000.db"), settings={"whatsNew.seenVersion": "1.0"})
+    # Orca listens before the window comes: the sheet opens by itself half a second after it.
+    orca = speech.start_orca(env, os.path.join(WORK, "srsheets-new-orca"))
+    app = None
+    try:
+        since = orca.mark()
+        app = start(env)
+        frame = ready_frame()
+        if not check(frame is not None, "srsheets-new: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        focus_window(wid)
+        sheet = _opens_speaking(orca, frame, since, WHATS_NEW, WHATS_NEW_TEXTS, "srsheets-new: What's New")
+        if sheet is None:
+            return
+        _not_now(orca, frame, sheet, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST,
+                 "the conversation list", "srsheets-new")
+
+        text = _journey()._transcript(frame)
+        if not check(text is not None and _take_keyboard(text), "srsheets-new: the transcript takes the keyboard"):
+            return
+        item = find_matching(frame, lambda n: n.name == "What\u2019s New in Ostrel" and n.getRole() == pyatspi.ROLE_MENU_ITEM,
+                             limit=10)
+        if not check(item is not None, "srsheets-new: the Help menu offers What's New"):
+            return
+        orca.wait_caught_up()
+        since = orca.mark()
+        press_action(item)
+        sheet = _opens_speaking(orca, frame, since, WHATS_NEW, WHATS_NEW_TEXTS, "srsheets-new: What's New from Help")
+        if sheet is not None:
+            _not_now(orca, frame, sheet, lambda n: (n.name or "").startswith("Transcript, "), "the text",
+                     "srsheets-new: from Help")
+    finally:
+        orca.stop()
+        if app is not None:
+            stop(app)
+
+
+GROUPS = {"srsheets": check_sheets_spoken, "srsheets-export": check_export_all_spoken,
+          "srsheets-new": check_whats_new_spoken}
