@@ -146,8 +146,9 @@ def _check_warning(orca, frame, wid):
 
 
 def _check_saved(orca, app, frame, wid, env):
-    """Ctrl+S saves the transcript for upload: the confirmation that comes up is spoken as
-    "Saved" with the file's name, and what to do next."""
+    """Ctrl+S saves the transcript for upload: the confirmation that comes up is read as "Saved"
+    with the file's name, and what to do next. The name is in the panel's own reading: the
+    panel takes the keyboard, and its reading cuts off an announcement made just before."""
     journey = _journey()
     text = journey._transcript(frame)
     focus_window(wid)
@@ -165,13 +166,10 @@ def _check_saved(orca, app, frame, wid, env):
     shown = wait_until(lambda: journey._confirmations(app.pid), 60, 0.3)
     if not check(bool(shown), "srsheets: the saved file's confirmation comes up"):
         return
-    _spoken(orca, since, (("saved file with its name", "Saved Notes.txt"),
+    _spoken(orca, since, (("panel as the saved file, named", "Saved Notes.txt dialog"),
                           ("first step", "Upload Notes.txt to ChatGPT.")), "srsheets: the confirmation")
-    since = orca.mark()
     subprocess.run(["xdotool", "key", "Return"], check=True)
     check(wait_until(lambda: not journey._confirmations(app.pid), 60), "srsheets: Return closes the confirmation")
-    orca.wait_caught_up()
-    print("      after the confirmation:", orca.spoken_since(since), flush=True)
 
 
 def _check_export_all(orca, app, frame, wid, env):
@@ -181,7 +179,7 @@ def _check_export_all(orca, app, frame, wid, env):
     journey = _journey()
     text = journey._transcript(frame)
     focus_window(wid)
-    if not check(text is not None and _take_keyboard(text), "srsheets: the transcript takes the keyboard"):
+    if not check(text is not None and _take_keyboard(text), "srsheets-export: the transcript takes the keyboard"):
         return
     orca.wait_caught_up()
     since = orca.mark()
@@ -189,47 +187,47 @@ def _check_export_all(orca, app, frame, wid, env):
     sheet = _opens_speaking(orca, frame, since, "Export All", (
         ("sheet's heading", "Export All"),
         ("sheet's line", "Pick a format. Ostrel writes one file per conversation into a new folder.")),
-        "srsheets: Export All")
+        "srsheets-export: Export All")
     if sheet is None:
         return
     subprocess.run(["xdotool", "key", "Tab"], check=True)
     row = _focus_on(frame, lambda n: n.name == "Export as Text file (.txt)")
-    if not check(row is not None, f"srsheets: Tab reaches the text format ({_said(_focused(frame))})"):
+    if not check(row is not None, f"srsheets-export: Tab reaches the text format ({_said(_focused(frame))})"):
         return
     known = set(main_windows(app.pid))
     subprocess.run(["xdotool", "key", "space"], check=True)
     target = os.path.join(env["HOME"], "Everything")
     since = orca.mark()
-    if not _answer_panel(orca, app, known, target, "srsheets: Export All"):
+    if not _answer_panel(orca, app, known, target, "srsheets-export: Export All"):
         return
     _back_from_panel(app, wid, known)
     confirm = journey._on_screen(frame, lambda n: (n.name or "").startswith("One TXT file each, into "), 60)
-    if not check(confirm is not None, "srsheets: Export All asks to confirm the run"):
+    if not check(confirm is not None, "srsheets-export: Export All asks to confirm the run"):
         return
     title = journey._on_screen(frame, lambda n: re.match(r"Export [\d,]+ conversations?$", n.name or ""), 60)
     _spoken(orca, since, (("confirmation's heading", title.name if title else "Export "),
                           ("confirmation's line", "One TXT file each, into \u201cEverything\u201d.")),
-            "srsheets: the confirmation")
+            "srsheets-export: the confirmation")
     check(_focus_inside(frame, sheet) is not None,
-          f"srsheets: the keyboard is in the sheet at the confirmation ({_said(_focused(frame))})")
+          f"srsheets-export: the keyboard is in the sheet at the confirmation ({_said(_focused(frame))})")
     since = orca.mark()
     press_keys(wid, "Return")
     _spoken(orca, since, (("run's heading", "Distilling your archive\u2026"),
-                          ("run's line", "Ostrel writes one file per conversation.")), "srsheets: the run")
+                          ("run's line", "Ostrel writes one file per conversation.")), "srsheets-export: the run")
     heard = orca.wait_spoken(r"^\d+ percent\.?$", since)
-    check(heard is not None, f"srsheets: Orca reads the progress bar's value as it moves "
+    check(heard is not None, f"srsheets-export: Orca reads the progress bar's value as it moves "
                              f"(heard {orca.spoken_since(since)[-8:]})")
     done = journey._button(frame, "Done", 600)
-    if not check(done is not None, "srsheets: the run ends with its summary"):
+    if not check(done is not None, "srsheets-export: the run ends with its summary"):
         return
     _spoken(orca, since, (("summary's heading", "Export complete"),
-                          ("summary's line", "files in \u201cEverything\u201d.")), "srsheets: the summary")
+                          ("summary's line", "files in \u201cEverything\u201d.")), "srsheets-export: the summary")
     check(_focus_inside(frame, sheet) is not None,
-          f"srsheets: the keyboard is in the sheet at the summary ({_said(_focused(frame))})")
+          f"srsheets-export: the keyboard is in the sheet at the summary ({_said(_focused(frame))})")
     press_keys(wid, "Return")
-    check(wait_until(lambda: not is_showing(sheet), 60), "srsheets: Return (Done) closes Export All")
+    check(wait_until(lambda: not is_showing(sheet), 60), "srsheets-export: Return (Done) closes Export All")
     back = _focus_on(frame, lambda n: (n.name or "").startswith("Transcript, "))
-    check(back is not None, f"srsheets: Done gives the keyboard back to the text ({_said(_focused(frame))})")
+    check(back is not None, f"srsheets-export: Done gives the keyboard back to the text ({_said(_focused(frame))})")
 
 
 def check_sheets_spoken():
