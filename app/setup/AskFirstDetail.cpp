@@ -4,6 +4,7 @@
 #include "app/setup/SetupStagger.h"
 #include "app/setup/SetupSymbol.h"
 #include "app/style/Color.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/SurfacePainter.h"
 
 #include <QAccessible>
@@ -19,7 +20,7 @@ namespace ostrel {
 
 namespace {
 
-void installAskCardAccessibility();
+QAccessibleInterface* askCardFactory(const QString& className, QObject* object);
 
 // One choice: an icon tile, the title and a one-line detail on a setup card, featured
 // while chosen, with a faint accent ring while hovered and not chosen.
@@ -27,7 +28,7 @@ class AskCard : public QAbstractButton {
 public:
     AskCard(const AskFirstDetail::Choice& choice) : choice_(choice)
     {
-        installAskCardAccessibility();
+        installAccessibleFactory(askCardFactory);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QString::fromUtf8(choice.title) + QStringLiteral(", ") + QString::fromUtf8(choice.detail));
@@ -150,21 +151,12 @@ QAccessibleInterface* askCardFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
-void installAskCardAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(askCardFactory);
-        return true;
-    }();
-    (void)installed;
-}
-
 }  // namespace
 
 AskFirstDetail::AskFirstDetail(std::optional<std::string> selected, OnSelect onSelect, QWidget* parent)
     : QWidget(parent), onSelect_(std::move(onSelect))
 {
-    installAskCardAccessibility();
+    installAccessibleFactory(askCardFactory);
     setAccessibleName(QStringLiteral("What do you want to ask first?"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

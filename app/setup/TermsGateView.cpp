@@ -44,7 +44,7 @@ struct DocumentLink {
     QString url;
 };
 
-void installBoxLabelAccessibility();
+QAccessibleInterface* boxLabelFactory(const QString& className, QObject* object);
 
 // A label that ticks its box when clicked outside a link, like a check box's own text. Its
 // links are Tab stops of their own: Tab into the text lands on its first link (Shift+Tab on
@@ -54,7 +54,7 @@ public:
     BoxLabel(const QString& text, QCheckBox* box, QList<DocumentLink> links = {})
         : SetupLabel({}, 13, QFont::Normal, Color::textPrimary()), links_(std::move(links)), box_(box)
     {
-        installBoxLabelAccessibility();
+        installAccessibleFactory(boxLabelFactory);
         setText(text);
         // The label's own constructor already had Qt make a plain label's interface.
         renewAccessible(this);
@@ -244,15 +244,6 @@ QAccessibleInterface* boxLabelFactory(const QString& className, QObject* object)
         if (auto* label = dynamic_cast<BoxLabel*>(object))
             return new BoxLabelAccessible(label);
     return nullptr;
-}
-
-void installBoxLabelAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(boxLabelFactory);
-        return true;
-    }();
-    (void)installed;
 }
 
 // The divider between the boxes and the date.

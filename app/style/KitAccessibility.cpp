@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 namespace ostrel {
 
@@ -209,13 +210,17 @@ void markAsDialog(QWidget* sheet)
     renewAccessible(sheet);
 }
 
+void installAccessibleFactory(AccessibleFactory factory)
+{
+    // Widgets are made on the GUI thread only.
+    static std::unordered_set<AccessibleFactory> installed;
+    if (installed.insert(factory).second)
+        QAccessible::installFactory(factory);
+}
+
 void installKitAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(kitFactory);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory(kitFactory);
     // Asked until the application exists, which the first widgets may come before.
     VisibilityNotices::install();
 }

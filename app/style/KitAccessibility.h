@@ -6,6 +6,7 @@
 // hairline a separator), not the frame of a window, announcements are notifications, and a
 // widget shown or hidden is told as visible or not, not only as showing.
 
+class QAccessibleInterface;
 class QLabel;
 class QObject;
 class QString;
@@ -16,6 +17,13 @@ namespace ostrel {
 // Installs the kit's accessibility factory once, and the notices of widgets shown and hidden
 // once the application exists; the kit's widgets call it themselves.
 void installKitAccessibility();
+
+// A factory of accessible interfaces, as QAccessible::installFactory takes it.
+using AccessibleFactory = QAccessibleInterface* (*)(const QString& className, QObject* object);
+
+// Installs `factory` once however often it is called, so that widgets can call it from their
+// constructors for the interfaces of their own classes.
+void installAccessibleFactory(AccessibleFactory factory);
 
 // Drops the accessible interface Qt may already hold for `object` (setting a name in a
 // constructor makes one), so that the next one asked for comes from the factories.

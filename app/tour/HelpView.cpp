@@ -104,15 +104,6 @@ QAccessibleInterface* supportLinkFactory(const QString& className, QObject* obje
     return nullptr;
 }
 
-void installSupportLinkAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(supportLinkFactory);
-        return true;
-    }();
-    (void)installed;
-}
-
 // The symbol drawn in one colour, sharp on a doubled-density screen; on the selection, in
 // the selection's text colour (the style's own selected form fades it into the fill).
 QIcon symbolIcon(const QString& symbol, const QColor& color, const QColor& selected)
@@ -230,7 +221,7 @@ QWidget* HelpView::makeSupportBlock()
     auto* stuck = new ToneLabel(QStringLiteral("Still stuck?"), Color::textSecondary());
     stuck->setFont(ostrel::font(FontRole::callout));
     stack->addWidget(stuck);
-    installSupportLinkAccessibility();
+    installAccessibleFactory(supportLinkFactory);
     auto* link = new CopperLinkButton(QStringLiteral("Visit the Support Site"));
     link->setObjectName(QLatin1String(SupportLinkAccessible::objectName));
     link->setFont(ostrel::font(FontRole::callout));

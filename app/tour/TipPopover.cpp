@@ -4,6 +4,7 @@
 
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/Motion.h"
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
@@ -58,21 +59,12 @@ QAccessibleInterface* tipFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
-void installTipAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(tipFactory);
-        return true;
-    }();
-    (void)installed;
-}
-
 }  // namespace
 
 TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window)
     : QWidget(window), tip_(tip), anchor_(anchor), edge_(edge), close_(new QToolButton(this))
 {
-    installTipAccessibility();
+    installAccessibleFactory(tipFactory);
     setObjectName(QStringLiteral("tip.") + tip);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
