@@ -4,6 +4,7 @@
 #include "app/shell/ViewSettings.h"
 
 #include "app/support/AppTestSupport.h"
+#include "app/support/StaticTexts.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -54,17 +55,7 @@ protected:
 // the keyboard enters, beside the dialog's name and the focused control.
 std::vector<std::string> plainTexts(QAccessibleInterface* node)
 {
-    std::vector<std::string> found;
-    for (int i = 0; i < node->childCount(); ++i) {
-        QAccessibleInterface* child = node->child(i);
-        if (child == nullptr || child->state().invisible)
-            continue;
-        if (child->role() == QAccessible::StaticText && child->relations().isEmpty())
-            found.push_back(child->text(QAccessible::Name).toStdString());
-        for (const std::string& text : plainTexts(child))
-            found.push_back(text);
-    }
-    return found;
+    return test::staticTexts(node, [](QAccessibleInterface* text) { return text->relations().isEmpty(); });
 }
 
 }  // namespace

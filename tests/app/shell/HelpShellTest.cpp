@@ -26,6 +26,16 @@ namespace {
 class HelpShellTest : public ShellFixture {
 protected:
     HelpShellTest() : ShellFixture(false) {}
+
+    // The Help menu of `window` once the menus are attached to it; null when it has none.
+    QMenu* attachedHelpMenu(QMainWindow& window)
+    {
+        app->menuCommands().attach(&window);
+        for (QAction* menu : window.menuBar()->actions())
+            if (menu->text() == QStringLiteral("&Help"))
+                return menu->menu();
+        return nullptr;
+    }
 };
 
 // Every text the help, the tips and What's New show names the keys the menus bind: no Mac
@@ -66,11 +76,7 @@ TEST_F(HelpShellTest, HelpMenuOpensOnTheFirstArticleAndItsSearchListsUpToFive)
     EXPECT_EQ(app->helpWindow()->view()->shownTopic(), HelpTopic::fullDiskAccess);
 
     QMainWindow window;
-    app->menuCommands().attach(&window);
-    QMenu* help = nullptr;
-    for (QAction* menu : window.menuBar()->actions())
-        if (menu->text() == QStringLiteral("&Help"))
-            help = menu->menu();
+    QMenu* help = attachedHelpMenu(window);
     ASSERT_NE(help, nullptr);
     auto* search = qobject_cast<HelpMenuSearch*>(help->actions().value(0));
     ASSERT_NE(search, nullptr);
@@ -94,11 +100,7 @@ TEST_F(HelpShellTest, TheHelpMenusSearchFieldKeepsTheKeyboardWhileTheTopicsChang
 {
     makeApp();
     QMainWindow window;
-    app->menuCommands().attach(&window);
-    QMenu* help = nullptr;
-    for (QAction* menu : window.menuBar()->actions())
-        if (menu->text() == QStringLiteral("&Help"))
-            help = menu->menu();
+    QMenu* help = attachedHelpMenu(window);
     ASSERT_NE(help, nullptr);
     auto* search = qobject_cast<HelpMenuSearch*>(help->actions().value(0));
     ASSERT_NE(search, nullptr);

@@ -4,6 +4,7 @@
 
 #include "app/model/WhatsNewStore.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/StaticTexts.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
 
@@ -54,17 +55,7 @@ TEST(WhatsNewItemsTest, QuickCopyNamesTheHotKeyOnlyWhenItWorks)
 // The plain texts a screen reader reads out of `node` as the keyboard enters it, in order.
 std::vector<std::string> plainTexts(QAccessibleInterface* node)
 {
-    std::vector<std::string> found;
-    for (int i = 0; i < node->childCount(); ++i) {
-        QAccessibleInterface* child = node->child(i);
-        if (child == nullptr || child->state().invisible)
-            continue;
-        if (child->role() == QAccessible::StaticText && !child->text(QAccessible::Name).isEmpty())
-            found.push_back(child->text(QAccessible::Name).toStdString());
-        for (const std::string& text : plainTexts(child))
-            found.push_back(text);
-    }
-    return found;
+    return test::staticTexts(node, [](QAccessibleInterface* text) { return !text->text(QAccessible::Name).isEmpty(); });
 }
 
 TEST(WhatsNewSheetTest, AReaderMeetsADialogNamedByTheTitleWithTheLineThenEachItemAsOneText)
