@@ -1123,6 +1123,29 @@ def find_matching(node, test, depth=0, limit=14):
     return None
 
 
+def first_conversation_copy(name, text, pick):
+    """A copy of the generated home, WORK/NAME-chat.db (its path), whose first listed
+    conversation, the one that opens, says `text` in the message `pick` chooses: the end of a
+    query of its plain messages, `m` (as "ORDER BY m.date DESC LIMIT 1")."""
+    import json
+    import sqlite3
+    path = os.path.join(WORK, name + "-chat.db")
+    shutil.copyfile(generated(3000, "home-3000.db"), path)
+    listed = subprocess.run([OSTREL_KIT, "conversations", path], check=True, capture_output=True, text=True).stdout
+    chats = json.loads(listed.splitlines()[0])["chatIDs"]
+    db = sqlite3.connect(path)
+    try:
+        marks = ",".join("?" * len(chats))
+        row = db.execute("SELECT m.ROWID FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID "
+                         f"WHERE j.chat_id IN ({marks}) AND m.associated_message_type = 0 AND m.item_type = 0 "
+                         + pick, chats).fetchone()[0]
+        db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (text, row))
+        db.commit()
+    finally:
+        db.close()
+    return path
+
+
 def list_rows(frame):
     """The names of the conversation list's rows (its conversations: the sparse-history card is
     the sidebar's, not the list's)."""

@@ -9,7 +9,6 @@ header folded."""
 
 import json as _json
 import re
-import sqlite3 as _sqlite3
 
 
 def _mainroad_description(node):
@@ -105,28 +104,22 @@ def check_new_messages_after_launch():
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
-def _mainroad_flagged_home(name="mainroad-review"):
-    """A copy of the generated home whose first listed conversation, the one that opens,
-    holds a password; the inspector hidden."""
-    path = os.path.join(WORK, name + "-chat.db")
-    shutil.copyfile(generated(3000, "home-3000.db"), path)
-    listed = subprocess.run([OSTREL_KIT, "conversations", path], check=True, capture_output=True, text=True).stdout
-    chats = _json.loads(listed.splitlines()[0])["chatIDs"]
-    db = _sqlite3.connect(path)
-    try:
-        marks = ",".join("?" * len(chats))
-        row = db.execute("SELECT m.ROWID FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID "
-                         f"WHERE j.chat_id IN ({marks}) AND m.associated_message_type = 0 AND m.item_type = 0 "
-                         "AND m.text IS NOT NULL ORDER BY m.date DESC LIMIT 1", chats).fetchone()[0]
-        db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?",
-                   ("the wifi password: Blue42skyline", row))
-        db.commit()
-    finally:
-        db.close()
-    env = make_home(name, settings={"page.showInspector": "false"})
+def _mainroad_home_with(name, text, pick, settings):
+    """A home of its own with `settings` whose database is a copy of the generated home, its
+    first listed conversation saying `text` in the message `pick` chooses (as
+    first_conversation_copy takes it)."""
+    path = first_conversation_copy(name, text, pick)
+    env = make_home(name, settings=settings)
     shutil.copyfile(path, os.path.join(env["HOME"], "Library", "Messages", "chat.db"))
     os.remove(path)
     return env
+
+
+def _mainroad_flagged_home(name="mainroad-review"):
+    """A copy of the generated home whose first listed conversation, the one that opens,
+    holds a password; the inspector hidden."""
+    return _mainroad_home_with(name, "the wifi password: Blue42skyline",
+                               "AND m.text IS NOT NULL ORDER BY m.date DESC LIMIT 1", {"page.showInspector": "false"})
 
 
 def check_review_opens_the_inspector():
@@ -292,24 +285,8 @@ def check_copy_keeps_the_page():
         holds a message of some five thousand wide letters four messages before its last: set in
         the reading page's serif face it is several screens tall, far taller than a count of its
         letters makes it."""
-        path = os.path.join(WORK, name + "-chat.db")
-        shutil.copyfile(generated(3000, "home-3000.db"), path)
-        listed = subprocess.run([OSTREL_KIT, "conversations", path], check=True, capture_output=True, text=True).stdout
-        chats = _json.loads(listed.splitlines()[0])["chatIDs"]
-        db = _sqlite3.connect(path)
-        try:
-            marks = ",".join("?" * len(chats))
-            row = db.execute("SELECT m.ROWID FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID "
-                             f"WHERE j.chat_id IN ({marks}) AND m.associated_message_type = 0 AND m.item_type = 0 "
-                             "ORDER BY m.date DESC LIMIT 1 OFFSET 4", chats).fetchone()[0]
-            db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (long_letter, row))
-            db.commit()
-        finally:
-            db.close()
-        env = make_home(name, settings={"scope.targetID": "claude"})
-        shutil.copyfile(path, os.path.join(env["HOME"], "Library", "Messages", "chat.db"))
-        os.remove(path)
-        return env
+        return _mainroad_home_with(name, long_letter, "ORDER BY m.date DESC LIMIT 1 OFFSET 4",
+                                   {"scope.targetID": "claude"})
 
     def shown(frame, name):
         return find_matching(frame, lambda n: n.name == name and is_showing(n), limit=24)

@@ -1,29 +1,12 @@
 """The page inspector in the running application: the Media tags switch stores its setting,
 and a flagged item of the open conversation is redacted and put back from the review list."""
 
-import json
-import sqlite3
-
 
 def inspector_home():
     """A copy of the generated home whose first listed conversation, the one that opens,
     begins with a password: its row is the review list's first, whatever else is flagged."""
-    source = generated(3000, "home-3000.db")
-    path = os.path.join(WORK, "pageinspector-chat.db")
-    shutil.copyfile(source, path)
-    listed = subprocess.run([OSTREL_KIT, "conversations", path], check=True, capture_output=True, text=True).stdout
-    first_chats = json.loads(listed.splitlines()[0])["chatIDs"]
-    db = sqlite3.connect(path)
-    try:
-        marks = ",".join("?" * len(first_chats))
-        row = db.execute("SELECT m.ROWID FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID "
-                         f"WHERE j.chat_id IN ({marks}) AND m.associated_message_type = 0 AND m.item_type = 0 "
-                         "AND m.text IS NOT NULL ORDER BY m.date ASC LIMIT 1", first_chats).fetchone()[0]
-        db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?",
-                   ("the wifi password: Blue42skyline", row))
-        db.commit()
-    finally:
-        db.close()
+    path = first_conversation_copy("pageinspector", "the wifi password: Blue42skyline",
+                                   "AND m.text IS NOT NULL ORDER BY m.date ASC LIMIT 1")
     return make_home("pageinspector", database=path, settings={"page.showInspector": "true"})
 
 
