@@ -1123,6 +1123,45 @@ def find_matching(node, test, depth=0, limit=14):
     return None
 
 
+def focused_node(frame):
+    """The node with the keyboard (a list's current row also reads as focused: the list is it)."""
+    return find_matching(frame, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)
+                         and n.getRole() != pyatspi.ROLE_LIST_ITEM, limit=40)
+
+
+def focused_when(frame, test, timeout=60):
+    """The focused node once `test` holds for it, else None after `timeout` seconds."""
+    def probe():
+        node = focused_node(frame)
+        try:
+            return node if node is not None and test(node) else None
+        except Exception:  # gone while read
+            return None
+    return wait_until(probe, timeout, 0.2)
+
+
+def node_said(node):
+    """A node as a check's message names it: its role and its name."""
+    try:
+        return f"{node.getRoleName()} \u201c{node.name}\u201d" if node is not None else "nothing"
+    except Exception:  # gone while read
+        return "a node that went"
+
+
+def focus_said(frame):
+    """The focused node as a check's message names it."""
+    return node_said(focused_node(frame))
+
+
+def is_inside(node, holder):
+    """Whether `node` is `holder` or lies under it."""
+    while node is not None:
+        if node == holder:
+            return True
+        node = node.parent
+    return False
+
+
 def first_conversation_copy(name, text, pick):
     """A copy of the generated home, WORK/NAME-chat.db (its path), whose first listed
     conversation, the one that opens, says `text` in the message `pick` chooses: the end of a

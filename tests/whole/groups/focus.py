@@ -9,30 +9,6 @@ import sqlite3
 import speech
 
 
-def _focused(frame):
-    """The node with the keyboard (a list's current row also reads as focused: the list is it)."""
-    return find_matching(frame, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)
-                         and n.getRole() != pyatspi.ROLE_LIST_ITEM, limit=40)
-
-
-def _said(node):
-    try:
-        return f"{node.getRoleName()} “{node.name}”" if node is not None else "nothing"
-    except Exception:  # gone while read
-        return "a node that went"
-
-
-def _focused_is(frame, test, timeout=60):
-    """The focused node once `test` holds for it, else None after `timeout` seconds."""
-    def probe():
-        node = _focused(frame)
-        try:
-            return node if node is not None and test(node) else None
-        except Exception:  # gone while read
-            return None
-    return wait_until(probe, timeout, 0.2)
-
-
 def _showing(frame, test, timeout=60):
     return wait_until(lambda: find_matching(frame, lambda n: test(n) and is_showing(n), limit=40), timeout, 0.2)
 
@@ -47,14 +23,6 @@ def _key(keys):
     subprocess.run(["xdotool", "key", keys], check=True)
 
 
-def _inside(node, holder):
-    while node is not None:
-        if node == holder:
-            return True
-        node = node.parent
-    return False
-
-
 def _segment(frame, name):
     return _showing(frame, lambda n: n.name == name and n.getRole() == pyatspi.ROLE_RADIO_BUTTON)
 
@@ -66,13 +34,13 @@ def _check_choices(frame):
             continue
         holder = segment.parent
         check(holder is not None and holder.name == group and holder.getRole() == pyatspi.ROLE_PANEL,
-              f"focus: {option} belongs to the group “{group}” ({_said(holder)})")
+              f"focus: {option} belongs to the group “{group}” ({node_said(holder)})")
         _take_keyboard(segment)
         _key("space")
         chosen = wait_until(lambda: segment.getState().contains(pyatspi.STATE_CHECKED), 60)
         check(chosen, f"focus: Space on {option} checks it")
-        kept = _focused_is(frame, lambda n: n.name == option and n.getRole() == pyatspi.ROLE_RADIO_BUTTON, 10)
-        check(kept is not None, f"focus: after choosing {option} the keyboard stays on it ({_said(_focused(frame))})")
+        kept = focused_when(frame, lambda n: n.name == option and n.getRole() == pyatspi.ROLE_RADIO_BUTTON, 10)
+        check(kept is not None, f"focus: after choosing {option} the keyboard stays on it ({focus_said(frame)})")
 
 
 def _check_page_keys(frame, wid):
@@ -81,24 +49,24 @@ def _check_page_keys(frame, wid):
     if check(collapse is not None, "focus: the header offers Collapse"):
         _take_keyboard(collapse)
         _key("space")
-        line = _focused_is(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and ", " in (n.name or ""))
-        check(line is not None, f"focus: Collapse leaves the keyboard on the folded line ({_said(_focused(frame))})")
+        line = focused_when(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and ", " in (n.name or ""))
+        check(line is not None, f"focus: Collapse leaves the keyboard on the folded line ({focus_said(frame)})")
         _key("space")
-        back = _focused_is(frame, lambda n: n.name == "Collapse")
-        check(back is not None, f"focus: the line unfolds with the keyboard on Collapse ({_said(_focused(frame))})")
+        back = focused_when(frame, lambda n: n.name == "Collapse")
+        check(back is not None, f"focus: the line unfolds with the keyboard on Collapse ({focus_said(frame)})")
     # Ctrl+2 and Ctrl+1 from the text keep the keyboard in the text.
     text = _showing(frame, lambda n: (n.name or "").startswith("Transcript, "))
     if check(text is not None, "focus: the transcript is on screen"):
         _take_keyboard(text)
         for keys, shown in (("ctrl+2", "raw"), ("ctrl+1", "reading")):
             _key(keys)
-            now = _focused_is(frame, lambda n: (n.name or "").startswith("Transcript, ") and shown in n.name)
-            check(now is not None, f"focus: {keys} keeps the keyboard in the {shown} transcript ({_said(_focused(frame))})")
+            now = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, ") and shown in n.name)
+            check(now is not None, f"focus: {keys} keeps the keyboard in the {shown} transcript ({focus_said(frame)})")
         # Showing and hiding the inspector from the keyboard leaves it in the text too.
         for _ in range(2):
             _key("ctrl+alt+i")
-            now = _focused_is(frame, lambda n: (n.name or "").startswith("Transcript, "))
-            check(now is not None, f"focus: Ctrl+Alt+I keeps the keyboard in the text ({_said(_focused(frame))})")
+            now = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, "))
+            check(now is not None, f"focus: Ctrl+Alt+I keeps the keyboard in the text ({focus_said(frame)})")
 
 
 def _check_redact(frame):
@@ -108,12 +76,12 @@ def _check_redact(frame):
         return
     _take_keyboard(redact)
     _key("space")
-    after = _focused_is(frame, lambda n: n.name == "Unredact", 60)
-    check(after is not None, f"focus: Redact from the keyboard leaves it on the row's Unredact ({_said(_focused(frame))})")
+    after = focused_when(frame, lambda n: n.name == "Unredact", 60)
+    check(after is not None, f"focus: Redact from the keyboard leaves it on the row's Unredact ({focus_said(frame)})")
     if after is not None:
         _key("space")
-        again = _focused_is(frame, lambda n: (n.name or "").startswith("Redact password"), 60)
-        check(again is not None, f"focus: Unredact leaves it on the row's Redact ({_said(_focused(frame))})")
+        again = focused_when(frame, lambda n: (n.name or "").startswith("Redact password"), 60)
+        check(again is not None, f"focus: Unredact leaves it on the row's Redact ({focus_said(frame)})")
 
 
 def _warning_card(frame):
@@ -137,9 +105,9 @@ def _check_warning(frame):
             for keys in ["Tab"] * 8 + ["shift+Tab"] * 8:
                 _key(keys)
                 time.sleep(0.2)
-                node = _focused(frame)
-                if not _inside(node, card):
-                    outside.append(f"{keys}: {_said(node)}")
+                node = focused_node(frame)
+                if not is_inside(node, card):
+                    outside.append(f"{keys}: {node_said(node)}")
             check(not outside, f"focus: Tab and Shift+Tab stay inside the warning ({outside[:3]})")
             _key("Escape")
         elif answer == "Escape":
@@ -153,10 +121,10 @@ def _check_warning(frame):
             _key("space")
         gone = wait_until(lambda: not is_showing(card), 60)
         check(gone, f"focus: {answer} closes the warning")
-        back = _focused_is(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+        back = focused_when(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                            and ((n.name or "").startswith("Copy for ") or n.name in ("Copied", name)))
         check(back is not None, f"focus: closed by {answer}, the warning gives the keyboard back to Copy "
-                                f"({_said(_focused(frame))})")
+                                f"({focus_said(frame)})")
         if answer == "anyway":
             return
 
@@ -169,21 +137,21 @@ def _check_export_all(frame, wid):
     _key("ctrl+shift+e")
     sheet = _showing(frame, lambda n: n.name == "Export All" and n.getRole() == pyatspi.ROLE_DIALOG, 60)
     if not check(sheet is not None, f"focus: Ctrl+Shift+E shows the Export All sheet as a dialog "
-                                    f"({[_said(n) for n in nodes_named(frame, ('Export All',), limit=20)]})"):
+                                    f"({[node_said(n) for n in nodes_named(frame, ('Export All',), limit=20)]})"):
         _key("Escape")
         return
     outside = []
     for keys in ["Tab"] * 10 + ["shift+Tab"] * 10:
         _key(keys)
         time.sleep(0.2)
-        node = _focused(frame)
-        if not _inside(node, sheet):
-            outside.append(f"{keys}: {_said(node)}")
+        node = focused_node(frame)
+        if not is_inside(node, sheet):
+            outside.append(f"{keys}: {node_said(node)}")
     check(not outside, f"focus: Tab and Shift+Tab stay inside Export All ({outside[:3]})")
     _key("Escape")
     check(wait_until(lambda: not is_showing(sheet), 60), "focus: Escape closes Export All")
-    back = _focused_is(frame, lambda n: (n.name or "").startswith("Transcript, "))
-    check(back is not None, f"focus: closed, Export All gives the keyboard back to the text ({_said(_focused(frame))})")
+    back = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, "))
+    check(back is not None, f"focus: closed, Export All gives the keyboard back to the text ({focus_said(frame)})")
 
 
 def journey_file():
@@ -201,9 +169,9 @@ def check_focus():
         # The flagged password is the conversation's first message: the checks that need it come
         # before a shorter range is chosen.
         focus_window(wid)
-        listed = _focused_is(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
+        listed = focused_when(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
         check(listed is not None, f"focus: the window starts with the keyboard in the conversation list "
-                                 f"({_said(_focused(frame))})")
+                                 f"({focus_said(frame)})")
         _check_redact(frame)
         _check_warning(frame)
         _check_export_all(frame, wid)
@@ -236,8 +204,8 @@ def check_focus_spoken():
             # Orca speaks the change of the focused radio button's state on its own.
             heard = orca.wait_spoken(r"^(selected|checked)\b", since)
             check(heard is not None, f"focus-orca: {option} chosen is spoken as chosen ({orca.spoken_since(since)[-6:]})")
-            kept = _focused_is(frame, lambda n: n.name == option, 10)
-            check(kept is not None, f"focus-orca: and the keyboard stays on {option} ({_said(_focused(frame))})")
+            kept = focused_when(frame, lambda n: n.name == option, 10)
+            check(kept is not None, f"focus-orca: and the keyboard stays on {option} ({focus_said(frame)})")
     finally:
         if orca is not None:
             orca.stop()
@@ -293,8 +261,8 @@ def check_focus_saved():
                 _key(key)
             closed = wait_until(lambda: not _saved_panels(app.pid), 60, 0.3)
             check(closed, f"focus-saved: {answer} closes the Saved panel")
-            back = _focused_is(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
-            check(back is not None, f"focus-saved: after {answer} the keyboard is back on Export ({_said(_focused(frame))})")
+            back = focused_when(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+            check(back is not None, f"focus-saved: after {answer} the keyboard is back on Export ({focus_said(frame)})")
             if orca is not None:
                 heard = orca.wait_spoken(r"^Export\b", since)
                 check(heard is not None, f"focus-saved: and Orca says so ({orca.spoken_since(since)[-6:]})")
@@ -333,16 +301,16 @@ def check_focus_tour():
             return
         _key("space")
         # Choosing moves the tour on, and its next card takes the keyboard to be read.
-        card = _focused_is(frame, lambda n: "step 3 of 7." in (n.name or ""))
-        if not check(card is not None, f"focus-tour: the Which AI card takes the keyboard ({_said(_focused(frame))})"):
+        card = focused_when(frame, lambda n: "step 3 of 7." in (n.name or ""))
+        if not check(card is not None, f"focus-tour: the Which AI card takes the keyboard ({focus_said(frame)})"):
             return
         orca = speech.start_orca(env, os.path.join(WORK, "focus-tour-orca"))
         orca.wait_caught_up()
         since = orca.mark()
         for step in (4, 5, 6, 7):
             _key("Right")
-            if not check(_focused_is(frame, lambda n: f"step {step} of 7." in (n.name or "")) is not None,
-                         f"focus-tour: Right brings card {step} with the keyboard ({_said(_focused(frame))})"):
+            if not check(focused_when(frame, lambda n: f"step {step} of 7." in (n.name or "")) is not None,
+                         f"focus-tour: Right brings card {step} with the keyboard ({focus_said(frame)})"):
                 return
         # From card to card the keyboard never stops in the list on its way.
         orca.wait_caught_up()
@@ -352,8 +320,8 @@ def check_focus_tour():
         since = orca.mark()
         _key("Return")
         check(wait_until(lambda: conf_value(env, "tour.seenVersion") == "1", 60), "focus-tour: Return on the last card is Done")
-        back = _focused_is(frame, lambda n: n.name == "Last year" and n.getRole() == pyatspi.ROLE_RADIO_BUTTON)
-        check(back is not None, f"focus-tour: Done gives the keyboard back to Last year ({_said(_focused(frame))})")
+        back = focused_when(frame, lambda n: n.name == "Last year" and n.getRole() == pyatspi.ROLE_RADIO_BUTTON)
+        check(back is not None, f"focus-tour: Done gives the keyboard back to Last year ({focus_said(frame)})")
         heard = orca.wait_spoken(r"Last year", since)
         check(heard is not None, f"focus-tour: and Orca says so ({orca.spoken_since(since)[-6:]})")
     finally:
@@ -430,14 +398,14 @@ def check_focus_reading():
         pump()
         took.clear()
         _key("ctrl+1")
-        reading = _focused_is(frame, lambda n: (n.name or "") == "Transcript, reading view")
+        reading = focused_when(frame, lambda n: (n.name or "") == "Transcript, reading view")
         if not check(reading is not None, f"focus-reading: Ctrl+1 puts the keyboard in the reading view "
-                                          f"({_said(_focused(frame))})"):
+                                          f"({focus_said(frame)})"):
             return
         built = wait_until(lambda: _text_length(reading) > 1_000_000, 60, 0.25)
         check(built, f"focus-reading: the reading page is built ({_text_length(reading)} characters)")
-        kept = _focused_is(frame, lambda n: (n.name or "") == "Transcript, reading view")
-        check(kept is not None, f"focus-reading: and keeps the keyboard once built ({_said(_focused(frame))})")
+        kept = focused_when(frame, lambda n: (n.name or "") == "Transcript, reading view")
+        check(kept is not None, f"focus-reading: and keeps the keyboard once built ({focus_said(frame)})")
         pump()
         check(all(what.startswith("text “Transcript, reading view”") for what in took),
               f"focus-reading: on its way the keyboard takes no other control ({took})")
@@ -446,7 +414,7 @@ def check_focus_reading():
         check(not any("Search" in line for line in said),
               f"focus-reading: Orca never speaks the search field ({said[-6:]})")
         _key("ctrl+2")
-        check(_focused_is(frame, lambda n: (n.name or "") == "Transcript, raw text") is not None,
+        check(focused_when(frame, lambda n: (n.name or "") == "Transcript, raw text") is not None,
               "focus-reading: Ctrl+2 takes the keyboard back to the raw text")
     finally:
         pyatspi.Registry.deregisterEventListener(taken, "object:state-changed:focused")

@@ -28,7 +28,7 @@ class _Focused:
 
     def said(self):
         pump()
-        return [_said(node) for node in self.nodes]
+        return [node_said(node) for node in self.nodes]
 
     def last(self):
         pump()
@@ -50,13 +50,6 @@ class _Focused:
                     pass
             return None
         return wait_until(probe, timeout, 0.05)
-
-
-def _said(node):
-    try:
-        return f"{node.getRoleName()} \u201c{node.name}\u201d" if node is not None else "nothing"
-    except Exception:  # gone while read
-        return "a node that went"
 
 
 def _key(keys):
@@ -139,7 +132,7 @@ def _check_help_window(app, orca):
     # The support site's link is spoken as a link when the keyboard reaches it.
     link = find_matching(window, lambda n: n.name == "Visit the Support Site", limit=20)
     if check(link is not None and link.getRole() == pyatspi.ROLE_LINK,
-             f"sr help: \u201cVisit the Support Site\u201d is a link ({_said(link)})"):
+             f"sr help: \u201cVisit the Support Site\u201d is a link ({node_said(link)})"):
         focus_window(wid)
         orca.wait_caught_up()
         since = orca.mark()
@@ -189,7 +182,7 @@ def _check_help_menu(app, frame, orca):
             _menu_rows(menu)), 60, 0.25) or _menu_rows(menu) or []
         # Once the first key has handed the field the keyboard, nothing else takes it.
         after = focused.nodes[next(i for i, n in enumerate(focused.nodes) if i >= heard_before and n == field):]
-        moved = [_said(n) for n in after if n != field]
+        moved = [node_said(n) for n in after if n != field]
     check(typed == word, f"sr help menu: the field reads {word!r} ({field_text(field)!r})")
     check("Export files and Export All" in listed, f"sr help menu: typing lists the matching topics ({listed})")
     check(is_focused(field) and not moved,
@@ -217,7 +210,7 @@ def _check_tab_stops(wid, window, where, rounds=60):
             if node is None:
                 continue
             try:
-                if not _inside(node, window):
+                if not is_inside(node, window):
                     continue
                 name, role = node.name, node.getRoleName()
             except Exception:  # gone while read
@@ -233,14 +226,6 @@ def _check_tab_stops(wid, window, where, rounds=60):
         events = focused.said()
     check(bool(seen), f"{where}: Tab moves the keyboard through its controls ({seen[:4]}; focus events {events[:6]})")
     check(not nameless, f"{where}: every Tab stop has a name ({nameless[:6]}; stops {seen[:10]})")
-
-
-def _inside(node, holder):
-    while node is not None:
-        if node == holder:
-            return True
-        node = node.parent
-    return False
 
 
 def check_sr_help():
@@ -316,7 +301,7 @@ def check_sr_terms():
                 _key("Tab")
                 node = focused.wait_for(lambda n: n.name == title, 60, since=heard_before)
                 check(node is not None and node.getRole() == pyatspi.ROLE_LINK,
-                      f"sr terms: the next Tab reaches the link \u201c{title}\u201d ({_said(focused.last())})")
+                      f"sr terms: the next Tab reaches the link \u201c{title}\u201d ({node_said(focused.last())})")
                 heard = orca.wait_spoken(rf"{re.escape(title)}.*\blink\b", since)
                 orca.wait_caught_up()
                 check(heard is not None, f"sr terms: Orca says \u201c{title} link\u201d on Tab "
@@ -325,7 +310,7 @@ def check_sr_terms():
             _key("Tab")
             after = focused.wait_for(lambda n: n.getRole() == pyatspi.ROLE_CHECK_BOX, 60, since=heard_before)
             check(after is not None, f"sr terms: the Tab after the last link goes on to the next box "
-                                     f"({_said(focused.last())})")
+                                     f"({node_said(focused.last())})")
     finally:
         if orca is not None:
             orca.stop()
@@ -352,12 +337,12 @@ def check_sr_tips():
             # The card, not the live label that announced it with the same words.
             tip = wait_until(lambda: find_matching(frame, lambda n: n.name == UNDO_TIP and is_showing(n)
                                                    and n.getRole() == pyatspi.ROLE_PANEL, limit=30), 60)
-            if not check(tip is not None, f"sr tips ({way}): the undo tip shows ({_said(tip)})"):
+            if not check(tip is not None, f"sr tips ({way}): the undo tip shows ({node_said(tip)})"):
                 return
             close = find_matching(tip, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON, limit=4)
             check(close is not None and close.name == "Close" and UNDO_TIP in (close.description or ""),
                   f"sr tips ({way}): its close button is named and tells which tip it closes "
-                  f"({_said(close)}, {close.description if close else None!r})")
+                  f"({node_said(close)}, {close.description if close else None!r})")
             # Once, with Orca listening: the close button is spoken with the tip it closes.
             orca = speech.start_orca(env, os.path.join(WORK, f"sr-tips-{way}-orca")) if way == "Escape" else None
             focus_window(wid)
@@ -372,12 +357,12 @@ def check_sr_tips():
                     _key("Tab")
                     wait_until(lambda: (pump(), len(focused.nodes) > before)[1], 5, 0.05)
                     node = focused.last()
-                    if node is not None and _inside(node, tip):
+                    if node is not None and is_inside(node, tip):
                         reached = node
                         break
                     start_node = node
             if not check(reached is not None and start_node is not None,
-                         f"sr tips ({way}): Tab reaches the tip ({_said(reached)} after {_said(start_node)})"):
+                         f"sr tips ({way}): Tab reaches the tip ({node_said(reached)} after {node_said(start_node)})"):
                 return
             if orca is not None:
                 close_heard = orca.wait_spoken(r"^Close\b", since)

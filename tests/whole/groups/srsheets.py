@@ -17,27 +17,6 @@ def _journey():
     return group_file("journey")
 
 
-def _focused(frame):
-    """The node with the keyboard (a list's current row reads as focused too: the list is it)."""
-    return find_matching(frame, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)
-                         and n.getRole() != pyatspi.ROLE_LIST_ITEM, limit=40)
-
-
-def _inside(node, holder):
-    while node is not None:
-        if node == holder:
-            return True
-        node = node.parent
-    return False
-
-
-def _said(node):
-    try:
-        return f"{node.getRoleName()} “{node.name}”" if node is not None else "nothing"
-    except Exception:  # gone while read
-        return "a node that went"
-
-
 def _dialog(frame, name, timeout=60):
     return wait_until(lambda: find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_DIALOG and n.name == name
                                             and is_showing(n), limit=40), timeout, 0.2)
@@ -45,17 +24,7 @@ def _dialog(frame, name, timeout=60):
 
 def _focus_inside(frame, holder):
     """The focused node once it is inside `holder`, else None after a minute."""
-    return wait_until(lambda: (lambda node: node if _inside(node, holder) else None)(_focused(frame)), 60, 0.2)
-
-
-def _focus_on(frame, test):
-    def probe():
-        node = _focused(frame)
-        try:
-            return node if node is not None and test(node) else None
-        except Exception:  # gone while read
-            return None
-    return wait_until(probe, 60, 0.2)
+    return wait_until(lambda: (lambda node: node if is_inside(node, holder) else None)(focused_node(frame)), 60, 0.2)
 
 
 def _spoken(orca, since, texts, prefix):
@@ -74,7 +43,7 @@ def _opens_speaking(orca, frame, since, dialog_name, texts, prefix):
     if not check(dialog is not None, f"{prefix}: “{dialog_name}” is on screen as a dialog"):
         return None
     check(_focus_inside(frame, dialog) is not None,
-          f"{prefix}: the keyboard is inside “{dialog_name}” ({_said(_focused(frame))})")
+          f"{prefix}: the keyboard is inside “{dialog_name}” ({focus_said(frame)})")
     _spoken(orca, since, texts, prefix + " as it opens")
     return dialog
 
@@ -135,9 +104,9 @@ def _check_warning(orca, frame, wid):
         "srsheets: the warning")
     if card is None:
         return
-    review = _focus_on(frame, lambda n: n.name == "Review" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
-    check(review is not None and _inside(review, card),
-          f"srsheets: the warning opens with the keyboard on Review ({_said(_focused(frame))})")
+    review = focused_when(frame, lambda n: n.name == "Review" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    check(review is not None and is_inside(review, card),
+          f"srsheets: the warning opens with the keyboard on Review ({focus_said(frame)})")
     redact_all = find_matching(card, lambda n: n.name == "Redact all" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
     if check(redact_all is not None, "srsheets: the warning offers Redact all"):
         _take_keyboard(redact_all)
@@ -191,8 +160,8 @@ def _check_export_all(orca, app, frame, wid, env):
     if sheet is None:
         return
     subprocess.run(["xdotool", "key", "Tab"], check=True)
-    row = _focus_on(frame, lambda n: n.name == "Export as Text file (.txt)")
-    if not check(row is not None, f"srsheets-export: Tab reaches the text format ({_said(_focused(frame))})"):
+    row = focused_when(frame, lambda n: n.name == "Export as Text file (.txt)")
+    if not check(row is not None, f"srsheets-export: Tab reaches the text format ({focus_said(frame)})"):
         return
     known = set(main_windows(app.pid))
     subprocess.run(["xdotool", "key", "space"], check=True)
@@ -209,7 +178,7 @@ def _check_export_all(orca, app, frame, wid, env):
                           ("confirmation's line", "One TXT file each, into \u201cEverything\u201d.")),
             "srsheets-export: the confirmation")
     check(_focus_inside(frame, sheet) is not None,
-          f"srsheets-export: the keyboard is in the sheet at the confirmation ({_said(_focused(frame))})")
+          f"srsheets-export: the keyboard is in the sheet at the confirmation ({focus_said(frame)})")
     since = orca.mark()
     press_keys(wid, "Return")
     _spoken(orca, since, (("run's heading", "Distilling your archive\u2026"),
@@ -223,11 +192,11 @@ def _check_export_all(orca, app, frame, wid, env):
     _spoken(orca, since, (("summary's heading", "Export complete"),
                           ("summary's line", "files in \u201cEverything\u201d.")), "srsheets-export: the summary")
     check(_focus_inside(frame, sheet) is not None,
-          f"srsheets-export: the keyboard is in the sheet at the summary ({_said(_focused(frame))})")
+          f"srsheets-export: the keyboard is in the sheet at the summary ({focus_said(frame)})")
     press_keys(wid, "Return")
     check(wait_until(lambda: not is_showing(sheet), 60), "srsheets-export: Return (Done) closes Export All")
-    back = _focus_on(frame, lambda n: (n.name or "").startswith("Transcript, "))
-    check(back is not None, f"srsheets-export: Done gives the keyboard back to the text ({_said(_focused(frame))})")
+    back = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, "))
+    check(back is not None, f"srsheets-export: Done gives the keyboard back to the text ({focus_said(frame)})")
 
 
 def check_sheets_spoken():
@@ -280,15 +249,15 @@ def _not_now(orca, frame, sheet, back, where, prefix):
     """Tab to Not Now and press it: the sheet closes, the keyboard is back on the node `back`
     accepts (`where` names it), and Orca says nothing but that node."""
     subprocess.run(["xdotool", "key", "Tab"], check=True)
-    button = _focus_on(frame, lambda n: n.name == "Not Now")
-    if not check(button is not None, f"{prefix}: Tab reaches Not Now ({_said(_focused(frame))})"):
+    button = focused_when(frame, lambda n: n.name == "Not Now")
+    if not check(button is not None, f"{prefix}: Tab reaches Not Now ({focus_said(frame)})"):
         return
     orca.wait_caught_up()
     since = orca.mark()
     subprocess.run(["xdotool", "key", "space"], check=True)
     check(wait_until(lambda: not is_showing(sheet), 60), f"{prefix}: Not Now closes What's New")
-    node = _focus_on(frame, back)
-    if not check(node is not None, f"{prefix}: Not Now gives the keyboard back to {where} ({_said(_focused(frame))})"):
+    node = focused_when(frame, back)
+    if not check(node is not None, f"{prefix}: Not Now gives the keyboard back to {where} ({focus_said(frame)})"):
         return
     # What Orca says is the key and the control the keyboard is back on: the sheet is not read
     # again, nor the window, nor any announcement.
