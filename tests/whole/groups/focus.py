@@ -184,15 +184,10 @@ def check_focus():
 def check_focus_spoken():
     """With Orca listening: a chosen option is spoken as chosen, and the keyboard stays on it."""
     env = make_home("focus-orca", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    orca = None
+    app, frame, wid, orca = group_file("screenreader")._start_with_orca("focus-orca", env)
     try:
-        frame = ready_frame()
-        if not check(frame is not None, "focus-orca: the ready page"):
+        if orca is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        orca = speech.start_orca(env, os.path.join(WORK, "focus-orca-orca"))
-        focus_window(wid)
         for option in ("Last year", "Claude"):
             segment = _segment(frame, option)
             if not check(segment is not None, f"focus-orca: {option} is on screen"):

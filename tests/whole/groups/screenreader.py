@@ -22,12 +22,13 @@ def _spoken(orca, pattern, since, what):
     return heard
 
 
-def _start_with_orca(name, env):
+def _start_with_orca(name, env, prefix=None):
     """The application on `env`, its window and Orca listening once the page is ready:
-    (app, frame, wid, orca), the last three None when the page did not come."""
+    (app, frame, wid, orca), the last three None when the page did not come. Orca's log is
+    WORK/NAME-orca; the check's message begins with `prefix` (`name` when None)."""
     app = start(env)
     frame = ready_frame()
-    if not check(frame is not None, f"{name}: the ready page"):
+    if not check(frame is not None, f"{prefix or name}: the ready page"):
         return app, None, None, None
     wid = wait_until(lambda: main_windows(app.pid), 60)[0]
     orca = speech.start_orca(env, os.path.join(WORK, name + "-orca"))

@@ -230,13 +230,10 @@ def _check_tab_stops(wid, window, where, rounds=60):
 
 def check_sr_help():
     env = make_home("sr-help", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    orca = None
+    app, frame, wid, orca = group_file("screenreader")._start_with_orca("sr-help", env, "sr help")
     try:
-        frame = ready_frame()
-        if not check(frame is not None, "sr help: the ready page"):
+        if orca is None:
             return
-        orca = speech.start_orca(env, os.path.join(WORK, "sr-help-orca"))
         _check_help_menu(app, frame, orca)
         _check_help_window(app, orca)
     finally:

@@ -48,6 +48,15 @@ def _opens_speaking(orca, frame, since, dialog_name, texts, prefix):
     return dialog
 
 
+def _keys_open_speaking(orca, frame, wid, keys, dialog_name, texts, prefix):
+    """Presses `keys` once Orca has caught up, and checks as _opens_speaking does; the dialog,
+    or None."""
+    orca.wait_caught_up()
+    since = orca.mark()
+    press_keys(wid, keys)
+    return _opens_speaking(orca, frame, since, dialog_name, texts, prefix)
+
+
 def _take_keyboard(node):
     node.queryComponent().grabFocus()
     return wait_until(lambda: is_focused(node), 60)
@@ -95,10 +104,7 @@ def _check_warning(orca, frame, wid):
     if not check(hero is not None, "srsheets: the Copy button is on screen"):
         return
     _take_keyboard(hero)
-    orca.wait_caught_up()
-    since = orca.mark()
-    press_keys(wid, "space")
-    card = _opens_speaking(orca, frame, since, "Sensitive data", (
+    card = _keys_open_speaking(orca, frame, wid, "space", "Sensitive data", (
         ("warning's heading", "We found 1 thing that looks sensitive. Review before this leaves your computer."),
         ("warning's line", "These stay in the text unless you redact them. You're the final reviewer.")),
         "srsheets: the warning")
@@ -150,10 +156,7 @@ def _check_export_all(orca, app, frame, wid, env):
     focus_window(wid)
     if not check(text is not None and _take_keyboard(text), "srsheets-export: the transcript takes the keyboard"):
         return
-    orca.wait_caught_up()
-    since = orca.mark()
-    press_keys(wid, "ctrl+shift+e")
-    sheet = _opens_speaking(orca, frame, since, "Export All", (
+    sheet = _keys_open_speaking(orca, frame, wid, "ctrl+shift+e", "Export All", (
         ("sheet's heading", "Export All"),
         ("sheet's line", "Pick a format. Ostrel writes one file per conversation into a new folder.")),
         "srsheets-export: Export All")
