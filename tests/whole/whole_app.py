@@ -1162,6 +1162,19 @@ def is_inside(node, holder):
     return False
 
 
+def help_menu(frame):
+    """The menu bar's Help item and the Help menu under it, each None when it is not there."""
+    bar_item = find_matching(frame, lambda n: n.name == "Help" and n.parent is not None
+                             and n.parent.getRole() == pyatspi.ROLE_MENU_BAR)
+    return bar_item, bar_item.getChildAtIndex(0) if bar_item is not None and bar_item.childCount else None
+
+
+def settings_by_keys(pid):
+    """Ctrl+, in the main window: Ostrel Settings' frame once it shows, else None after a minute."""
+    press_keys(wait_until(lambda: main_windows(pid), 60)[0], "ctrl+comma")
+    return wait_until(settings_window, 60, 0.25)
+
+
 def first_conversation_copy(name, text, pick):
     """A copy of the generated home, WORK/NAME-chat.db (its path), whose first listed
     conversation, the one that opens, says `text` in the message `pick` chooses: the end of a

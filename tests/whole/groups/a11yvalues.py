@@ -254,9 +254,7 @@ def check_help_menu_typing():
         if not check(frame is not None, "a11y help search: the ready page"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        bar_item = find_matching(frame, lambda n: n.name == "Help" and n.parent is not None
-                                 and n.parent.getRole() == pyatspi.ROLE_MENU_BAR)
-        menu = bar_item.getChildAtIndex(0) if bar_item is not None and bar_item.childCount else None
+        _, menu = help_menu(frame)
         if not check(menu is not None, "a11y help search: the menu bar has the Help menu"):
             return
         press_keys(wid, "alt+h")

@@ -1,8 +1,10 @@
 """The built-in help, What's New and the clipboard's marks, as a user meets them."""
 
 
-def help_rows(frame):
-    topics = find_matching(frame, lambda n: n.name == "Help Topics" and n.getRole() == pyatspi.ROLE_LIST)
+def help_rows(frame, limit=14):
+    """The names of the Help window's topics as listed now, looking `limit` levels deep for the
+    list; None while it is not there."""
+    topics = find_matching(frame, lambda n: n.name == "Help Topics" and n.getRole() == pyatspi.ROLE_LIST, limit=limit)
     if topics is None:
         return None
     try:

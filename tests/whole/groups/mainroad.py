@@ -214,9 +214,7 @@ def check_undo_names_the_new_prompt():
         main_frame = ready_frame()
         if not check(main_frame is not None, "mainroad: the ready page"):
             return
-        main_wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        press_keys(main_wid, "ctrl+comma")
-        frame = wait_until(settings_window, 60, 0.25)
+        frame = settings_by_keys(app.pid)
         if not check(frame is not None, "mainroad: Ctrl+, opens Ostrel Settings"):
             return
         wid = restart._settings_wid(app.pid)

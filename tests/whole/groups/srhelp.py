@@ -88,14 +88,11 @@ def _type_keeps_field(orca, wid, field, word, rows, prefix):
           f"{prefix}: Orca stays with the field, echoing what is typed ({heard[-8:]})")
 
 
+_help = group_file("help")
+
+
 def _help_rows(frame):
-    topics = find_matching(frame, lambda n: n.name == "Help Topics" and n.getRole() == pyatspi.ROLE_LIST, limit=20)
-    if topics is None:
-        return None
-    try:
-        return [topics.getChildAtIndex(i).name for i in range(topics.childCount)]
-    except Exception:  # the list was rebuilt while read
-        return None
+    return _help.help_rows(frame, 20)
 
 
 def _menu_rows(menu):
@@ -147,9 +144,7 @@ def _check_help_menu(app, frame, orca):
     """The Help menu's own search field: typing in the open menu hands it the keyboard, which it
     keeps while the topics listed under it change, as AT-SPI's focus events tell."""
     wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-    bar_item = find_matching(frame, lambda n: n.name == "Help" and n.parent is not None
-                             and n.parent.getRole() == pyatspi.ROLE_MENU_BAR)
-    menu = bar_item.getChildAtIndex(0) if bar_item is not None and bar_item.childCount else None
+    bar_item, menu = help_menu(frame)
     if not check(menu is not None, "sr help menu: the menu bar has the Help menu"):
         return
     word = "export"
@@ -250,8 +245,7 @@ def check_sr_settings():
     try:
         if not check(ready_frame() is not None, "sr settings: the ready page"):
             return
-        press_keys(wait_until(lambda: main_windows(app.pid), 60)[0], "ctrl+comma")
-        window = wait_until(settings_window, 60, 0.25)
+        window = settings_by_keys(app.pid)
         wid = restart.named_window(app.pid, "Ostrel Settings", 60)
         if not check(window is not None and wid is not None, "sr settings: Ctrl+, opens Ostrel Settings"):
             return
