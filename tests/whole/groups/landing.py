@@ -13,6 +13,22 @@ import time
 _gdk_display = None
 
 
+def _resting_pictures(wid, timeout=60):
+    """A slow picture of the window and a quick one taken while the window did not change: the
+    slow picture is the same just before and just after the quick one. (None, None) if the window
+    never rests that long within `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        before = settled_picture(wid, timeout=max(1.0, deadline - time.monotonic()))
+        quick = _quick_picture(wid)
+        after = window_picture(wid)
+        if before is None or after is None:
+            return None, None
+        if before == after:
+            return before, quick
+    return None, None
+
+
 def _quick_picture(wid):
     """The window's pixels now, as `window_picture` gives them, read in this process through
     GDK: a picture in milliseconds, where a program started for each takes a good part of a
@@ -329,9 +345,10 @@ def check_landing():
         if not check(frame is not None, "landing: the ready page"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        # The quick pictures of the landing are the window's own pixels, as the slow way sees them.
-        resting = settled_picture(wid)
-        quick = _quick_picture(wid)
+        # The quick pictures of the landing are the window's own pixels, as the slow way sees them:
+        # compared while the window rests, the same slow picture before and after the quick one (a
+        # page still coming in on a busy machine can change it between two looks).
+        resting, quick = _resting_pictures(wid)
         differing = (sum(a != b for a, b in zip(quick[2], resting[2]))
                      if quick is not None and resting is not None and quick[:2] == resting[:2] else None)
         check(differing is not None and differing < len(resting[2]) // 100,
