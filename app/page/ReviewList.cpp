@@ -263,22 +263,31 @@ QWidget* ReviewList::row(const Item& item)
     connect(show, &QAbstractButton::clicked, this, [this, range] { model_.navigate(TextRange{range.location, range.length}); });
 
     auto* action = new SecondaryGlassButton(item.detected ? QStringLiteral("Redact") : QStringLiteral("Unredact"), true, line);
+    // What the row redacts is taken from the render it was made from, now: a press that reaches
+    // the row after the page was rendered anew (a row is dropped only once the event loop gets
+    // to it) must redact this item, not whatever text the new render holds at its old place.
+    std::vector<Redaction> redacts;
     if (item.detected) {
         action->setToolTip(QStringLiteral("Replace it with [redacted]"));
         action->setAccessibleName(QString::fromStdString(SpokenText::redact(item.title, item.detail)));
+        if (const auto& result = model_.renderedResult())
+            redacts = result->redactions(item.detected->outputRange);
     } else {
         action->setToolTip(QStringLiteral("Put the redacted text back"));
     }
     layout->addWidget(action);
-    connect(action, &QAbstractButton::clicked, this, [this, item] { act(item); });
+    connect(action, &QAbstractButton::clicked, this, [this, item, redacts] { act(item, redacts); });
     return line;
 }
 
-void ReviewList::act(const Item& item)
+void ReviewList::act(const Item& item, const std::vector<Redaction>& redacts)
 {
     if (item.detected) {
-        // Mapped through the model's own render; no haptic feedback to play here.
-        model_.redact(TextRange{item.detected->outputRange.location, item.detected->outputRange.length});
+        // No haptic feedback to play here.
+        RedactionSet set = model_.redactions();
+        for (const Redaction& redaction : redacts)
+            set.add(redaction);
+        model_.commitRedactions(std::move(set), "Redact");
         return;
     }
     if (item.redacted) {

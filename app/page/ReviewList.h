@@ -7,6 +7,7 @@
 // Qt's moc needs none of these and cannot parse some of them.
 #ifndef Q_MOC_RUN
 #include "app/page/ReviewListItems.h"
+#include "ostrelkit/redaction/Redaction.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,7 +39,7 @@ public:
 private:
     void refresh();
     QWidget* row(const Item& item);
-    void act(const Item& item);
+    void act(const Item& item, const std::vector<Redaction>& redacts);
 
     AppModel& model_;
     ShieldLine* summaryRow_;

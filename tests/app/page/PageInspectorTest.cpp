@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -225,6 +226,47 @@ TEST_F(PageInspectorTest, RedactThenUnredactFromTheRows)
     EXPECT_EQ(model->renderedResult()->highlightMarks().size(), flagged);
     EXPECT_TRUE(model->renderedResult()->redactedMarks().empty());
     EXPECT_EQ(QApplication::focusWidget(), firstAction()) << "and on it again once it says Redact";
+}
+
+// A press can reach a row after the page was rendered anew and before the row is dropped (it
+// goes when the event loop gets to it): it redacts the row's own item, not the text the new
+// render holds at the item's old place.
+TEST_F(PageInspectorTest, ARowPressedAfterTheRenderChangedRedactsItsOwnItem)
+{
+    for (const Conversation& conversation : model->conversations()) {
+        model->select(conversation.id);
+        home.settle();
+        if (model->renderedResult() && !model->renderedResult()->highlightMarks().empty())
+            break;
+    }
+    ASSERT_TRUE(model->renderedResult() && !model->renderedResult()->highlightMarks().empty());
+    const Transcript::OutputRange mark = model->renderedResult()->highlightMarks().front().outputRange;
+    const std::vector<Redaction> own = model->renderedResult()->redactions(mark);
+    ASSERT_FALSE(own.empty());
+    ReviewList list(*model);
+    list.show();
+    QPointer<SecondaryGlassButton> before = list.findChildren<SecondaryGlassButton*>().value(0);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->text(), "Redact");
+
+    // Names become "Person 1" and the like: every later offset of the text moves. The press
+    // comes just after the list made its rows anew for that render (it listens first).
+    bool pressed = false;
+    QObject::connect(model.get(), &AppModel::renderedResultChanged, &list, [&] {
+        const auto& result = model->renderedResult();
+        if (pressed || !before || !result || result->highlightMarks().empty() ||
+            result->highlightMarks().front().outputRange == mark)
+            return;
+        pressed = true;
+        before->click();
+    });
+    model->setAnonymizeSpeakers(true);
+    home.settle();
+    ASSERT_TRUE(pressed) << "the render moved the item while the old row was still there";
+    RedactionSet expected;
+    for (const Redaction& redaction : own)
+        expected.add(redaction);
+    EXPECT_EQ(model->redactions(), expected);
 }
 
 TEST_F(PageInspectorTest, TabMeetsTheRowsBeforeTheLinksUnderThem)
