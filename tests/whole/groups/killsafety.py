@@ -135,13 +135,30 @@ def _anchor_keys(values):
 
 
 def _redact(env, frame):
-    """Presses Redact for the password once, found afresh by its name as it stands now (a
-    node found earlier may be a row the review list has since rebuilt); the anchors stored."""
-    redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 60)
-    if redact is None:
-        return {}
-    press_action(redact)
+    """Presses Redact for the password, found afresh by its name as it stands now; the anchors
+    stored. The review list makes its rows anew with each render of the page, which on a busy
+    machine comes while the large conversation is measured: a press that reaches a row already
+    gone does nothing, and only then is the row, found afresh, pressed again. (Redact only ever
+    adds the item: a second press of a Redact row can never take the redaction back.)"""
+    for _ in range(5):
+        redact = _showing_button(frame, lambda name: name.startswith("Redact password"), 60)
+        if redact is None:
+            break
+        press_action(redact)
+        outcome = wait_until(lambda: _anchor_keys(conf_values(env)) or ("gone" if _gone(redact) else None), 60)
+        if outcome != "gone":
+            return outcome or {}
+        print("killsafety: the Redact row pressed was made anew before the redaction was stored", flush=True)
+    # The row went, its press landed or not: once it landed the item's row offers Unredact.
     return wait_until(lambda: _anchor_keys(conf_values(env)), 60) or {}
+
+
+def _gone(node):
+    """Whether the accessible object no longer stands for a widget of the application."""
+    try:
+        return node.getState().contains(pyatspi.STATE_DEFUNCT) or node.getRole() == pyatspi.ROLE_INVALID
+    except Exception:  # noqa: BLE001  (an object the application dropped answers nothing)
+        return True
 
 
 def _showing_button(frame, test, timeout=30):
