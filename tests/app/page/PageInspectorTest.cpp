@@ -47,6 +47,17 @@ protected:
                 return found;
         return nullptr;
     }
+    // Opens a conversation of the generated home with a flagged item.
+    void openFlagged()
+    {
+        for (const Conversation& conversation : model->conversations()) {
+            model->select(conversation.id);
+            home.settle();
+            if (model->renderedResult() && !model->renderedResult()->highlightMarks().empty())
+                return;
+        }
+        FAIL() << "no conversation with a flagged item";
+    }
     // A render holding `flagged` password marks and `redacted` redaction marks, one every
     // ten units of a text of digits.
     void renderMarks(int flagged, int redacted)
@@ -196,14 +207,7 @@ TEST_F(PageInspectorTest, RowsSpeakTheirMaskedItem)
 
 TEST_F(PageInspectorTest, RedactThenUnredactFromTheRows)
 {
-    // A conversation of the generated home with a flagged item.
-    for (const Conversation& conversation : model->conversations()) {
-        model->select(conversation.id);
-        home.settle();
-        if (model->renderedResult() && !model->renderedResult()->highlightMarks().empty())
-            break;
-    }
-    ASSERT_TRUE(model->renderedResult() && !model->renderedResult()->highlightMarks().empty());
+    ASSERT_NO_FATAL_FAILURE(openFlagged());
     ReviewList list(*model);
     list.show();
     QApplication::setActiveWindow(&list);
@@ -233,13 +237,7 @@ TEST_F(PageInspectorTest, RedactThenUnredactFromTheRows)
 // render holds at the item's old place.
 TEST_F(PageInspectorTest, ARowPressedAfterTheRenderChangedRedactsItsOwnItem)
 {
-    for (const Conversation& conversation : model->conversations()) {
-        model->select(conversation.id);
-        home.settle();
-        if (model->renderedResult() && !model->renderedResult()->highlightMarks().empty())
-            break;
-    }
-    ASSERT_TRUE(model->renderedResult() && !model->renderedResult()->highlightMarks().empty());
+    ASSERT_NO_FATAL_FAILURE(openFlagged());
     const Transcript::OutputRange mark = model->renderedResult()->highlightMarks().front().outputRange;
     const std::vector<Redaction> own = model->renderedResult()->redactions(mark);
     ASSERT_FALSE(own.empty());
