@@ -98,6 +98,14 @@ void textLines(QPainter& p, const QRectF& r, double left, double right, double t
 }
 
 // A person's head and shoulders in a square.
+// The outline of a card with rounded corners, in a stroke of `width`.
+void cardOutline(QPainter& p, const QRectF& card, double radius, const QColor& c, double width)
+{
+    p.setPen(stroke(c, width));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(card, radius, radius);
+}
+
 void bust(QPainter& p, const QRectF& square, const QColor& c)
 {
     p.setPen(Qt::NoPen);
@@ -115,178 +123,178 @@ void bust(QPainter& p, const QRectF& square, const QColor& c)
 }  // namespace
 
 void checkmarkCircleFill(QPainter& p, const QRectF& r, const QColor& c)
-{ disc(p, r, c, [&](QPainter& q) { check(q, r, r.width() * 0.12); }); }
+{
+    disc(p, r, c, [&](QPainter& q) { check(q, r, r.width() * 0.12); });
+}
 
 void exclamationmarkCircleFill(QPainter& p, const QRectF& r, const QColor& c)
 {
-             disc(p, r, c, [&](QPainter& q) { exclamation(q, r, r.width() * 0.12); });
-         }
+    disc(p, r, c, [&](QPainter& q) { exclamation(q, r, r.width() * 0.12); });
+}
 
 void exclamationmarkCircle(QPainter& p, const QRectF& r, const QColor& c)
 {
-             p.setPen(stroke(c, r.width() * 0.09));
-             p.setBrush(Qt::NoBrush);
-             p.drawEllipse(r.adjusted(r.width() * 0.06, r.width() * 0.06, -r.width() * 0.06, -r.width() * 0.06));
-             p.setPen(stroke(c, r.width() * 0.1));
-             p.drawLine(QPointF(r.center().x(), r.top() + r.height() * 0.27),
-                        QPointF(r.center().x(), r.top() + r.height() * 0.56));
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
-             p.drawEllipse(QPointF(r.center().x(), r.top() + r.height() * 0.72), r.width() * 0.06, r.width() * 0.06);
-         }
+    p.setPen(stroke(c, r.width() * 0.09));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(r.adjusted(r.width() * 0.06, r.width() * 0.06, -r.width() * 0.06, -r.width() * 0.06));
+    p.setPen(stroke(c, r.width() * 0.1));
+    p.drawLine(QPointF(r.center().x(), r.top() + r.height() * 0.27),
+               QPointF(r.center().x(), r.top() + r.height() * 0.56));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(r.center().x(), r.top() + r.height() * 0.72), r.width() * 0.06, r.width() * 0.06);
+}
 
 void exclamationmarkShieldFill(QPainter& p, const QRectF& r, const QColor& c)
 {
-             p.fillPath(shield(r), c);
-             p.setCompositionMode(QPainter::CompositionMode_Clear);
-             exclamation(p, r, r.width() * 0.12);
-             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-         }
+    p.fillPath(shield(r), c);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    exclamation(p, r, r.width() * 0.12);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
 
 void checkmarkShieldFill(QPainter& p, const QRectF& r, const QColor& c)
 {
-             p.fillPath(shield(r), c);
-             p.setCompositionMode(QPainter::CompositionMode_Clear);
-             check(p, r, r.width() * 0.12);
-             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-         }
+    p.fillPath(shield(r), c);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    check(p, r, r.width() * 0.12);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
 
 void chevronUp(QPainter& p, const QRectF& r, const QColor& c)
 {
-             p.setPen(stroke(c, r.width() * 0.16));
-             p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.15, r.top() + r.height() * 0.68),
-                                       QPointF(r.center().x(), r.top() + r.height() * 0.3),
-                                       QPointF(r.right() - r.width() * 0.15, r.top() + r.height() * 0.68)}));
-         }
+    p.setPen(stroke(c, r.width() * 0.16));
+    p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.15, r.top() + r.height() * 0.68),
+                              QPointF(r.center().x(), r.top() + r.height() * 0.3),
+                              QPointF(r.right() - r.width() * 0.15, r.top() + r.height() * 0.68)}));
+}
 
 void chevronDown(QPainter& p, const QRectF& r, const QColor& c)
 {
-             p.setPen(stroke(c, r.width() * 0.16));
-             p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.15, r.top() + r.height() * 0.32),
-                                       QPointF(r.center().x(), r.top() + r.height() * 0.7),
-                                       QPointF(r.right() - r.width() * 0.15, r.top() + r.height() * 0.32)}));
-         }
+    p.setPen(stroke(c, r.width() * 0.16));
+    p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.15, r.top() + r.height() * 0.32),
+                              QPointF(r.center().x(), r.top() + r.height() * 0.7),
+                              QPointF(r.right() - r.width() * 0.15, r.top() + r.height() * 0.32)}));
+}
 
 void chevronLeft(QPainter& p, const QRectF& r, const QColor& c)
 {
-             p.setPen(stroke(c, r.width() * 0.16));
-             p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.66, r.top() + r.height() * 0.15),
-                                       QPointF(r.left() + r.width() * 0.3, r.center().y()),
-                                       QPointF(r.left() + r.width() * 0.66, r.bottom() - r.height() * 0.15)}));
-         }
+    p.setPen(stroke(c, r.width() * 0.16));
+    p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.66, r.top() + r.height() * 0.15),
+                              QPointF(r.left() + r.width() * 0.3, r.center().y()),
+                              QPointF(r.left() + r.width() * 0.66, r.bottom() - r.height() * 0.15)}));
+}
 
 void chevronRight(QPainter& p, const QRectF& r, const QColor& c)
 {
-             p.setPen(stroke(c, r.width() * 0.16));
-             p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.34, r.top() + r.height() * 0.15),
-                                       QPointF(r.left() + r.width() * 0.7, r.center().y()),
-                                       QPointF(r.left() + r.width() * 0.34, r.bottom() - r.height() * 0.15)}));
-         }
+    p.setPen(stroke(c, r.width() * 0.16));
+    p.drawPolyline(QPolygonF({QPointF(r.left() + r.width() * 0.34, r.top() + r.height() * 0.15),
+                              QPointF(r.left() + r.width() * 0.7, r.center().y()),
+                              QPointF(r.left() + r.width() * 0.34, r.bottom() - r.height() * 0.15)}));
+}
 
 void xmarkCircleFill(QPainter& p, const QRectF& r, const QColor& c)
 {
-             disc(p, r, c, [&](QPainter& q) {
-                 q.setPen(stroke(Qt::black, r.width() * 0.11));
-                 const QRectF in = r.adjusted(r.width() * 0.33, r.height() * 0.33, -r.width() * 0.33, -r.height() * 0.33);
-                 q.drawLine(in.topLeft(), in.bottomRight());
-                 q.drawLine(in.topRight(), in.bottomLeft());
-             });
-         }
+    disc(p, r, c, [&](QPainter& q) {
+        q.setPen(stroke(Qt::black, r.width() * 0.11));
+        const QRectF in = r.adjusted(r.width() * 0.33, r.height() * 0.33, -r.width() * 0.33, -r.height() * 0.33);
+        q.drawLine(in.topLeft(), in.bottomRight());
+        q.drawLine(in.topRight(), in.bottomLeft());
+    });
+}
 
 void textBubble(QPainter& p, const QRectF& r, const QColor& c)
 {
-             const double w = r.width();
-             const double h = r.height();
-             const QRectF bubble(r.left() + w * 0.06, r.top() + h * 0.1, w * 0.88, h * 0.64);
-             QPainterPath outline;
-             outline.addRoundedRect(bubble, w * 0.16, w * 0.16);
-             QPainterPath tail;
-             tail.moveTo(r.left() + w * 0.24, bubble.bottom() - 1);
-             tail.lineTo(r.left() + w * 0.2, r.bottom() - h * 0.06);
-             tail.lineTo(r.left() + w * 0.46, bubble.bottom() - 1);
-             p.setPen(stroke(c, w * 0.08));
-             p.setBrush(Qt::NoBrush);
-             p.drawPath(outline.united(tail));
-             p.drawLine(QPointF(bubble.left() + w * 0.18, bubble.top() + h * 0.22),
-                        QPointF(bubble.right() - w * 0.18, bubble.top() + h * 0.22));
-             p.drawLine(QPointF(bubble.left() + w * 0.18, bubble.top() + h * 0.42),
-                        QPointF(bubble.right() - w * 0.34, bubble.top() + h * 0.42));
-         }
+    const double w = r.width();
+    const double h = r.height();
+    const QRectF bubble(r.left() + w * 0.06, r.top() + h * 0.1, w * 0.88, h * 0.64);
+    QPainterPath outline;
+    outline.addRoundedRect(bubble, w * 0.16, w * 0.16);
+    QPainterPath tail;
+    tail.moveTo(r.left() + w * 0.24, bubble.bottom() - 1);
+    tail.lineTo(r.left() + w * 0.2, r.bottom() - h * 0.06);
+    tail.lineTo(r.left() + w * 0.46, bubble.bottom() - 1);
+    p.setPen(stroke(c, w * 0.08));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(outline.united(tail));
+    p.drawLine(QPointF(bubble.left() + w * 0.18, bubble.top() + h * 0.22),
+               QPointF(bubble.right() - w * 0.18, bubble.top() + h * 0.22));
+    p.drawLine(QPointF(bubble.left() + w * 0.18, bubble.top() + h * 0.42),
+               QPointF(bubble.right() - w * 0.34, bubble.top() + h * 0.42));
+}
 
 void lockShield(QPainter& p, const QRectF& r, const QColor& c)
 {
-             const double w = r.width();
-             p.setPen(stroke(c, w * 0.08));
-             p.setBrush(Qt::NoBrush);
-             p.drawPath(shield(r.adjusted(w * 0.04, w * 0.02, -w * 0.04, -w * 0.02)));
-             const QRectF body(r.center().x() - w * 0.17, r.top() + r.height() * 0.44, w * 0.34, r.height() * 0.24);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
-             p.drawRoundedRect(body, w * 0.04, w * 0.04);
-             p.setPen(stroke(c, w * 0.07));
-             p.setBrush(Qt::NoBrush);
-             p.drawArc(QRectF(body.left() + w * 0.06, body.top() - r.height() * 0.14, body.width() - w * 0.12,
-                              r.height() * 0.26),
-                       0, 180 * 16);
-         }
+    const double w = r.width();
+    p.setPen(stroke(c, w * 0.08));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shield(r.adjusted(w * 0.04, w * 0.02, -w * 0.04, -w * 0.02)));
+    const QRectF body(r.center().x() - w * 0.17, r.top() + r.height() * 0.44, w * 0.34, r.height() * 0.24);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(body, w * 0.04, w * 0.04);
+    p.setPen(stroke(c, w * 0.07));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(body.left() + w * 0.06, body.top() - r.height() * 0.14, body.width() - w * 0.12,
+                     r.height() * 0.26),
+              0, 180 * 16);
+}
 
 void xmark(QPainter& p, const QRectF& r, const QColor& c)
 {
-             p.setPen(stroke(c, r.width() * 0.16));
-             const QRectF in = r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.2);
-             p.drawLine(in.topLeft(), in.bottomRight());
-             p.drawLine(in.topRight(), in.bottomLeft());
-         }
+    p.setPen(stroke(c, r.width() * 0.16));
+    const QRectF in = r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.2);
+    p.drawLine(in.topLeft(), in.bottomRight());
+    p.drawLine(in.topRight(), in.bottomLeft());
+}
 
 void arrowClockwise(QPainter& p, const QRectF& r, const QColor& c)
 {
-             const QRectF ring = r.adjusted(r.width() * 0.15, r.height() * 0.15, -r.width() * 0.15, -r.height() * 0.15);
-             p.setPen(stroke(c, r.width() * 0.1));
-             p.setBrush(Qt::NoBrush);
-             p.drawArc(ring, 60 * 16, 290 * 16);
-             const double angle = 60.0 * M_PI / 180.0;
-             const QPointF tip(ring.center().x() + ring.width() / 2 * std::cos(angle),
-                               ring.center().y() - ring.height() / 2 * std::sin(angle));
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
-             const double s = r.width() * 0.2;
-             p.drawPolygon(QPolygonF({tip + QPointF(s, -s * 0.2), tip + QPointF(-s * 0.9, -s * 0.9), tip + QPointF(-s * 0.2, s)}));
-         }
+    const QRectF ring = r.adjusted(r.width() * 0.15, r.height() * 0.15, -r.width() * 0.15, -r.height() * 0.15);
+    p.setPen(stroke(c, r.width() * 0.1));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(ring, 60 * 16, 290 * 16);
+    const double angle = 60.0 * M_PI / 180.0;
+    const QPointF tip(ring.center().x() + ring.width() / 2 * std::cos(angle),
+                      ring.center().y() - ring.height() / 2 * std::sin(angle));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    const double s = r.width() * 0.2;
+    p.drawPolygon(QPolygonF({tip + QPointF(s, -s * 0.2), tip + QPointF(-s * 0.9, -s * 0.9), tip + QPointF(-s * 0.2, s)}));
+}
 
 void hourglass(QPainter& p, const QRectF& r, const QColor& c)
 {
-             const QRectF in = r.adjusted(r.width() * 0.22, r.height() * 0.1, -r.width() * 0.22, -r.height() * 0.1);
-             p.setPen(stroke(c, r.width() * 0.09));
-             p.setBrush(Qt::NoBrush);
-             p.drawPolygon(QPolygonF({in.topLeft(), in.topRight(), QPointF(in.center().x(), in.center().y()), in.bottomRight(),
-                                      in.bottomLeft(), QPointF(in.center().x(), in.center().y())}));
-         }
+    const QRectF in = r.adjusted(r.width() * 0.22, r.height() * 0.1, -r.width() * 0.22, -r.height() * 0.1);
+    p.setPen(stroke(c, r.width() * 0.09));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygonF({in.topLeft(), in.topRight(), QPointF(in.center().x(), in.center().y()), in.bottomRight(),
+                             in.bottomLeft(), QPointF(in.center().x(), in.center().y())}));
+}
 
 void textCursor(QPainter& p, const QRectF& r, const QColor& c)
 {
-             p.setPen(stroke(c, r.width() * 0.1));
-             const double x = r.center().x();
-             p.drawLine(QPointF(x, r.top() + r.height() * 0.15), QPointF(x, r.bottom() - r.height() * 0.15));
-             p.drawLine(QPointF(x - r.width() * 0.18, r.top() + r.height() * 0.12), QPointF(x + r.width() * 0.18, r.top() + r.height() * 0.12));
-             p.drawLine(QPointF(x - r.width() * 0.18, r.bottom() - r.height() * 0.12),
-                        QPointF(x + r.width() * 0.18, r.bottom() - r.height() * 0.12));
-         }
+    p.setPen(stroke(c, r.width() * 0.1));
+    const double x = r.center().x();
+    p.drawLine(QPointF(x, r.top() + r.height() * 0.15), QPointF(x, r.bottom() - r.height() * 0.15));
+    p.drawLine(QPointF(x - r.width() * 0.18, r.top() + r.height() * 0.12), QPointF(x + r.width() * 0.18, r.top() + r.height() * 0.12));
+    p.drawLine(QPointF(x - r.width() * 0.18, r.bottom() - r.height() * 0.12),
+               QPointF(x + r.width() * 0.18, r.bottom() - r.height() * 0.12));
+}
 
 void calendarBadgeExclamationmark(QPainter& p, const QRectF& r, const QColor& c)
 {
-             Symbols::paint(p, r.adjusted(0, 0, -r.width() * 0.2, -r.height() * 0.2), QStringLiteral("calendar"), c);
-             const QRectF badge(r.right() - r.width() * 0.42, r.bottom() - r.height() * 0.42, r.width() * 0.42, r.height() * 0.42);
-             disc(p, badge, c, [&](QPainter& q) { exclamation(q, badge, badge.width() * 0.16); });
-         }
+    Symbols::paint(p, r.adjusted(0, 0, -r.width() * 0.2, -r.height() * 0.2), QStringLiteral("calendar"), c);
+    const QRectF badge(r.right() - r.width() * 0.42, r.bottom() - r.height() * 0.42, r.width() * 0.42, r.height() * 0.42);
+    disc(p, badge, c, [&](QPainter& q) { exclamation(q, badge, badge.width() * 0.16); });
+}
 
 void personTextRectangle(QPainter& p, const QRectF& r, const QColor& c)
 {
     // A card: a person on the left, lines of text on the right.
     const double w = r.width();
     const QRectF card(r.left() + w * 0.05, r.top() + r.height() * 0.2, w * 0.9, r.height() * 0.6);
-    p.setPen(stroke(c, w * 0.07));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(card, w * 0.08, w * 0.08);
+    cardOutline(p, card, w * 0.08, c, w * 0.07);
     const double side = card.height() * 0.62;
     bust(p, QRectF(card.left() + w * 0.1, card.center().y() - side / 2, side, side), c);
     textLines(p, r, card.left() + w * 0.5, card.right() - w * 0.1, card.top() + card.height() * 0.32, 3, c);
@@ -297,9 +305,7 @@ void personCropRectangle(QPainter& p, const QRectF& r, const QColor& c)
     // A portrait frame: a person filling an upright card.
     const double w = r.width();
     const QRectF card(r.left() + w * 0.14, r.top() + r.height() * 0.08, w * 0.72, r.height() * 0.84);
-    p.setPen(stroke(c, w * 0.07));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(card, w * 0.1, w * 0.1);
+    cardOutline(p, card, w * 0.1, c, w * 0.07);
     const double side = card.width() * 0.78;
     p.save();
     p.setClipRect(card.adjusted(w * 0.05, w * 0.05, -w * 0.05, -w * 0.05));
