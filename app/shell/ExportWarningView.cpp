@@ -7,12 +7,11 @@
 #include "app/style/BrandFont.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/SurfacePainter.h"
 #include "app/style/Symbols.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -178,38 +177,13 @@ protected:
     }
 };
 
-// Screen readers meet the card as a modal dialog: the page under it takes no clicks while
-// it is up, which its own dialog role alone does not say.
-class ModalCard : public QAccessibleWidget {
-public:
-    explicit ModalCard(QWidget* card) : QAccessibleWidget(card, QAccessible::Dialog) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State result = QAccessibleWidget::state();
-        result.modal = true;
-        return result;
-    }
-};
-
-QAccessibleInterface* cardAccessible(const QString&, QObject* object)
-{
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (widget != nullptr && widget->objectName() == QLatin1String("exportWarning"))
-        return new ModalCard(widget);
-    return nullptr;
-}
-
-// The card, made after the accessibility factory is in place so that no plain widget's
-// interface is cached for it first.
+// The card, a modal dialog to screen readers: the page under it takes no clicks while it is
+// up, which a dialog role alone does not say.
 QWidget* makeCard(QWidget* parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(cardAccessible);
-        return true;
-    }();
-    (void)installed;
-    return new Card(parent);
+    auto* card = new Card(parent);
+    markAsDialog(card);
+    return card;
 }
 
 QLabel* wrappedLabel(const QFont& font, const DynamicColor& color, QWidget* parent)
