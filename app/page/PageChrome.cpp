@@ -51,6 +51,12 @@ void PageChrome::scrolled(double y)
         setCompact(false);
 }
 
+void PageChrome::held(double y)
+{
+    lastY_ = y;
+    travel_ = 0;
+}
+
 void PageChrome::setCompact(bool compact)
 {
     if (!compact)

@@ -31,8 +31,11 @@ public:
     void setTimelineExpanded(bool value);
     void setRatio(double value);
 
-    // The transcript's scroll offset, 0 at its top.
+    // The transcript's scroll offset, 0 at its top, as the reader scrolled it.
     void scrolled(double y);
+    // The transcript moved itself to y to keep what it brought into view there (its header or
+    // a panel beside it changed its size): no travel of the reader's, so the header stays.
+    void held(double y);
     // False also clears the user's fold; true closes the timeline panel.
     void setCompact(bool compact);
     // The collapse button: folds and keeps the header folded while scrolling.

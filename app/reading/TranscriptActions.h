@@ -25,7 +25,7 @@ struct TranscriptActions {
     std::function<void(const Redaction&)> armUnredact;
     std::optional<UnitRange> scrollTarget;
     std::function<void()> consumeScrollTarget;
-    std::function<void(double)> scrolled;
+    std::function<void(double, bool)> scrolled;  // the offset, and whether the reader moved it
     std::function<void(bool)> keyboardFocus;
 };
 

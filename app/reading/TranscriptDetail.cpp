@@ -827,10 +827,10 @@ void TranscriptDetail::refreshTranscript()
     if (const std::optional<TextRange> target = model_.scrollTarget(); target && current)
         actions.scrollTarget = UnitRange{target->location, target->length};
     actions.consumeScrollTarget = [this] { model_.setScrollTarget(std::nullopt); };
-    actions.scrolled = [this](double offset) {
+    actions.scrolled = [this](double offset, bool byReader) {
         // The visited page of a borrow scrolls nothing of the reader's header.
         if (hooks_.scrolled && !borrowedFrom_)
-            hooks_.scrolled(offset);
+            hooks_.scrolled(offset, byReader);
     };
     actions.keyboardFocus = [this](bool focused) {
         transcriptKeyFocus_ = focused;

@@ -59,7 +59,9 @@ public:
         std::function<void()> raiseSearchRequest;
         std::function<bool()> timelineExpanded;
         std::function<void()> toggleTimeline;  // un-compacts the header and flips the timeline
-        std::function<void(double)> scrolled;  // the page header follows the transcript's scroll
+        // The page header follows the transcript's scroll: the offset, and whether the reader
+        // moved it.
+        std::function<void(double, bool)> scrolled;
         std::function<void()> resetChrome;
         std::function<bool()> canTrim;
         std::function<void()> trimToFit;       // posts the trim request for the page header

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextLine>
 #include <QTimer>
@@ -287,6 +288,7 @@ void TranscriptTextView::keepTargetInView()
         shownTarget_.reset();
         return;
     }
+    const QScopedValueRollback holding(holdingTarget_, true);
     if (mode_ == TranscriptMode::reading) {
         centre(*shownTarget_);
         return;
@@ -310,7 +312,7 @@ void TranscriptTextView::scrollContentsBy(int, int)
     viewport()->update(shown);
     reportNearEnd();
     if (callbacks_.scrolled)
-        callbacks_.scrolled(verticalScrollBar()->value());
+        callbacks_.scrolled(verticalScrollBar()->value(), !holdingTarget_);
 }
 
 void TranscriptTextView::showEvent(QShowEvent* event)

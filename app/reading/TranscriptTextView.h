@@ -48,7 +48,9 @@ public:
         std::function<void(const Redaction&)> unredactArm;
         std::function<void()> unredact;
         std::function<void(bool)> nearEndChanged;
-        std::function<void(double)> scrolled;
+        // The scroll offset, and whether the reader moved it (false: the view kept its target
+        // in view as its size or insets changed).
+        std::function<void(double, bool)> scrolled;
         std::function<void(bool)> keyboardFocus;
         std::function<void()> consumeScrollTarget;
         // A new version of the page on screen is about to take its place, edited in place.
@@ -336,6 +338,7 @@ private:
     // takes its size and its insets (a page rebuilt around it, a panel opening beside it),
     // until the reader scrolls, clicks or types.
     std::optional<UnitRange> shownTarget_;
+    bool holdingTarget_ = false;  // scrolling to keep it there: not the reader's scroll
     void keepTargetInView();
     int64_t anchor_ = 0;
     int64_t caret_ = 0;

@@ -243,9 +243,9 @@ void TranscriptView::setActions(TranscriptActions actions)
         showJumpToBottom_ = !near;
         showControl();
     };
-    callbacks.scrolled = [this](double offset) {
+    callbacks.scrolled = [this](double offset, bool byReader) {
         if (actions_.scrolled)
-            actions_.scrolled(offset);
+            actions_.scrolled(offset, byReader);
     };
     callbacks.keyboardFocus = [this](bool fromKeyboard) {
         if (actions_.keyboardFocus)

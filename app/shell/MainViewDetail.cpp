@@ -217,7 +217,8 @@ TranscriptDetail* MainView::makeDetail()
         chrome.setCompact(false);
         chrome.setTimelineExpanded(!chrome.timelineExpanded());
     };
-    hooks.scrolled = [&chrome](double y) { chrome.scrolled(y); };
+    // The page keeping its target in view as the header folds must not fold the header again.
+    hooks.scrolled = [&chrome](double y, bool byReader) { byReader ? chrome.scrolled(y) : chrome.held(y); };
     hooks.resetChrome = [&chrome] { chrome.reset(); };
     hooks.canTrim = [this, &chrome] {
         if (!model_.timeline())

@@ -54,6 +54,10 @@ TEST(PageChrome, ScrollSequence)
         {"scrolling far keeps it too", scroll(200), true, true, false, 0},
         {"unfolding clears the user fold", [](PageChrome& c) { c.setCompact(false); }, false, false, false, 0},
         {"then scrolling folds again", scroll(250), true, false, false, 50},
+        {"the page moving itself 150 up to hold its target is no travel", [](PageChrome& c) { c.held(100); },
+         true, false, false, 0},
+        {"the reader's next step counts from where it went", scroll(80), true, false, false, -20},
+        {"and it moving itself near the top keeps the fold", [](PageChrome& c) { c.held(10); }, true, false, false, 0},
         {"reset", [](PageChrome& c) { c.reset(); }, false, false, false, 0},
     };
     PageChrome chrome;

@@ -52,7 +52,7 @@ protected:
         hooks.toggleTimeline = [this] { timelineExpanded = !timelineExpanded; };
         hooks.raiseSearchRequest = [this] { ++searchRequests; };
         hooks.resetChrome = [this] { ++chromeResets; };
-        hooks.scrolled = [this](double offset) { chromeScrolls.push_back(offset); };
+        hooks.scrolled = [this](double offset, bool) { chromeScrolls.push_back(offset); };
         hooks.pageCard = [this](QWidget* card, QWidget* body) {
             pageCard = card;
             pageBody = body;

@@ -262,6 +262,12 @@ TEST(TranscriptTextView, ATargetBroughtIntoViewStaysInViewWhileThePageTakesItsSi
         SCOPED_TRACE(rawValue(mode));
         MemoryClipboard clipboard;
         TranscriptTextView view(mode, &clipboard);
+        std::vector<std::pair<int, bool>> scrolls;  // offset, and whether by the reader
+        TranscriptTextView::Callbacks callbacks;
+        callbacks.scrolled = [&scrolls](double offset, bool byReader) {
+            scrolls.emplace_back(static_cast<int>(offset), byReader);
+        };
+        view.setCallbacks(std::move(callbacks));
         view.resize(900, 600);
         if (mode == TranscriptMode::reading)
             view.setText(ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"", std::nullopt,
@@ -282,14 +288,22 @@ TEST(TranscriptTextView, ATargetBroughtIntoViewStaysInViewWhileThePageTakesItsSi
         };
         ASSERT_TRUE(inView());
 
+        const int landed = view.verticalScrollBar()->value();
+        scrolls.clear();
         view.resize(420, 600);  // narrower: every message wraps onto more lines
         QCoreApplication::processEvents();
         view.setInsets(160, 100);  // a taller header
         QCoreApplication::processEvents();
         EXPECT_TRUE(inView()) << "the target stays in view";
+        // Holding it there is the view's own doing, which folds no header.
+        EXPECT_NE(view.verticalScrollBar()->value(), landed) << "the view never had to move";
+        const auto readers = std::count_if(scrolls.begin(), scrolls.end(), [](auto s) { return s.second; });
+        EXPECT_EQ(readers, 0) << "a scroll to hold the target was told as the reader's";
 
         // The reader scrolls away: the page stays where they put it.
+        scrolls.clear();
         view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        EXPECT_TRUE(!scrolls.empty() && scrolls.back() == std::pair(0, true)) << "the reader's scroll is told as theirs";
         view.resize(400, 600);
         QCoreApplication::processEvents();
         EXPECT_FALSE(inView()) << "the reader's own scroll is kept";

@@ -6,6 +6,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/OverlayHost.h"
 #include "app/page/FitSentence.h"
+#include "app/page/PageChrome.h"
 #include "app/page/HowMuchControl.h"
 #include "app/page/PageHeader.h"
 #include "app/page/WhichAIControl.h"
@@ -319,4 +320,44 @@ TEST_F(MainViewTest, AControlThatGoesWithTheKeyboardLeavesItInTheConversationLis
     delete passing;
     processEvents();
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(view->sidebar()->list()));
+}
+
+// An item brought into view while the inspector opens beside the page (as Review does): the
+// page holds it in view as the header folds or unfolds and the page changes height, and that
+// is not the reader's scrolling, so the header settles instead of folding and unfolding for as
+// long as the window is open. Conversations short and long: a short page's scroll range itself
+// changes with the header.
+TEST_F(MainViewTest, APageHoldingAnItemInViewLetsTheHeaderSettle)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    auto* detail = view->findChild<TranscriptDetail*>();
+    ASSERT_NE(detail, nullptr);
+    std::vector<std::string> ids;
+    for (const Conversation& conversation : model->conversations())
+        ids.push_back(conversation.id);
+    for (const std::string& id : ids) {
+        model->select(id);
+        processEvents();
+        const auto length = static_cast<int64_t>(toUtf16(model->payloadText()).size());
+        for (const int64_t at : {length / 2, length - 8}) {
+            SCOPED_TRACE(id + " at " + std::to_string(at) + " of " + std::to_string(length));
+            detail->setShowInspector(false);
+            view->chrome().reset();
+            processEvents();
+            const TextRange item{at, 4};
+            model->setSelectionOutputRange(item);
+            model->navigate(item);
+            detail->setShowInspector(true);
+            for (int round = 0; round < 10; ++round)
+                processEvents();
+            int changes = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(&view->chrome(), &PageChrome::compactChanged, [&changes] { ++changes; });
+            for (int round = 0; round < 40; ++round)
+                processEvents();
+            QObject::disconnect(counting);
+            EXPECT_EQ(changes, 0) << "the header went on folding and unfolding";
+        }
+    }
 }
