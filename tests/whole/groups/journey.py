@@ -663,11 +663,13 @@ class _Focus:
 
     def __init__(self):
         self.node = None
+        self.count = 0
         pyatspi.Registry.registerEventListener(self._seen, "object:state-changed:focused")
 
     def _seen(self, event):
         if event.detail1 == 1 and event.source is not None:
             self.node = event.source
+            self.count += 1
 
     def close(self):
         pyatspi.Registry.deregisterEventListener(self._seen, "object:state-changed:focused")
@@ -679,22 +681,29 @@ class _Focus:
         except Exception:  # gone
             return ""
 
-    def reach(self, wid, test, keys="Tab", limit=80):
-        """Presses `keys` until the focused node passes `test`; whether it did."""
-        for _ in range(limit):
-            pump()
-            try:
-                if self.node is not None and test(self.node):
-                    return True
-            except Exception:  # gone while read
-                pass
-            before = self.node
-            press_keys(wid, keys)
-            # The focus event comes after the key: wait for it before judging.
-            wait_until(lambda: (pump(), self.node is not before)[1], 2, 0.05)
-        time.sleep(0.2)
+    def passes(self, test):
         pump()
-        return self.node is not None and test(self.node)
+        try:
+            return self.node is not None and bool(test(self.node))
+        except Exception:  # gone while read
+            return False
+
+    def settle(self, test):
+        """Waits until the focused node passes `test` (after a key that moves the focus there)."""
+        return bool(wait_until(lambda: self.passes(test), 60, 0.05))
+
+    def reach(self, wid, test, keys="Tab", limit=80):
+        """Presses `keys` until the focused node passes `test`; whether it did. Each key is
+        judged only once its focus event has come, so a late event never sends the next key
+        past the node; a key that moves the focus nowhere (the end of a list) ends the walk."""
+        for _ in range(limit):
+            if self.passes(test):
+                return True
+            before = self.count
+            press_keys(wid, keys)
+            if not wait_until(lambda: (pump(), self.count > before)[1], 60, 0.05):
+                break
+        return self.passes(test)
 
 
 def _keys_picker(wid, focus, said):
@@ -707,6 +716,9 @@ def _keys_picker(wid, focus, said):
         if kind == "row":
             value = _row_name(frame, value)
             press_keys(wid, "ctrl+alt+f")
+            if not focus.settle(lambda n: n.name == "Search names and messages"):
+                said.append(f"Ctrl+Alt+F leaves the keyboard on {focus.name()!r}")
+                return False
             if not focus.reach(wid, lambda n: n.getRole() == pyatspi.ROLE_LIST_ITEM or n.name == "Conversations",
                                limit=6):
                 said.append(f"no list row takes focus ({focus.name()!r})")
@@ -730,6 +742,7 @@ def _keys_picker(wid, focus, said):
                 said.append(f"Tab never reaches the plan ({focus.name()!r})")
                 return False
             press_keys(wid, "space")
+            # The menu opens as Space is let go, before the first Down is read.
             if not focus.reach(wid, named(value), "Down", 8):
                 said.append(f"Down never reaches {value} in the plan menu ({focus.name()!r})")
                 subprocess.run(["xdotool", "key", "Escape"], check=False)

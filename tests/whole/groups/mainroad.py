@@ -87,7 +87,9 @@ def check_new_messages_after_launch():
         at_rest = "Refresh the list and this conversation (Ctrl+R)"
         check(wait_until(lambda: _mainroad_description(button) == at_rest, 60, 0.25),
               f"mainroad: the refresh button starts at rest ({_mainroad_description(button)!r})")
-        time.sleep(1)
+        # Polling starts as the window first becomes active.
+        check(wait_until(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), 60, 0.25),
+              "mainroad: the window is active")
         group_file("lifecycle")._add_newest_message(chat_db)
         changed = time.monotonic()
         # Polling runs every 10 seconds: the mark comes at the next poll or the one after.

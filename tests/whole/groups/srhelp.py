@@ -196,14 +196,15 @@ def _check_tab_stops(wid, window, where, rounds=60):
     focus_window(wid)
     nameless = []
     seen = []
+    stuck = None
     with _Focused() as focused:
         for _ in range(rounds):
             before = len(focused.nodes)
             _key("Tab")
-            wait_until(lambda: (pump(), len(focused.nodes) > before)[1], 5, 0.05)
+            if not wait_until(lambda: (pump(), len(focused.nodes) > before)[1], 60, 0.05):
+                stuck = seen[-1:] or ["the start"]
+                break
             node = focused.last()
-            if node is None:
-                continue
             try:
                 if not is_inside(node, window):
                     continue
@@ -220,6 +221,7 @@ def _check_tab_stops(wid, window, where, rounds=60):
             seen.append(key)
         events = focused.said()
     check(bool(seen), f"{where}: Tab moves the keyboard through its controls ({seen[:4]}; focus events {events[:6]})")
+    check(stuck is None, f"{where}: each Tab moves the keyboard (not after {stuck})")
     check(not nameless, f"{where}: every Tab stop has a name ({nameless[:6]}; stops {seen[:10]})")
 
 
@@ -346,7 +348,8 @@ def check_sr_tips():
                 for _ in range(60):
                     before = len(focused.nodes)
                     _key("Tab")
-                    wait_until(lambda: (pump(), len(focused.nodes) > before)[1], 5, 0.05)
+                    if not wait_until(lambda: (pump(), len(focused.nodes) > before)[1], 60, 0.05):
+                        break
                     node = focused.last()
                     if node is not None and is_inside(node, tip):
                         reached = node
