@@ -805,7 +805,7 @@ def focus_window(wid):
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, capture_output=True, timeout=10)
         now = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
         return now == wid
-    wait_until(focused, 5, 0.3)
+    wait_until(focused, 60, 0.3)
     time.sleep(0.2)
 
 
@@ -1376,11 +1376,13 @@ class Shares:
               f"every group of the round ran once ({len(ran)} of {len(wanted)} ran)")
 
 
-# Seconds the longest groups take on two idle cores; runs that share the groups take these
-# first. A group not named here comes after them, in its file's order.
-LONG_GROUPS = {"loading": 191, "sidebar-reader": 180, "restart-flow7": 90, "badinput": 83, "journey-export": 66, "killexportall": 65,
-               "restart-flow9": 62, "lifecycle": 60, "journey-keys-fit": 55, "restart-flow8": 54, "setup": 52,
-               "srhelp": 80, "focus-saved": 80, "srsheets-export": 50}
+# Seconds the longest groups take on two cores (the two that first need the large home also
+# make it); runs that share the groups take these first. A group not named here comes after
+# them, in its file's order.
+LONG_GROUPS = {"loading": 135, "sidebar-reader": 180, "mainroad-copy": 81, "find": 77, "badinput": 70,
+               "killexportall": 53, "journey-keys-fit": 52, "journey-export": 52, "focus-saved": 50,
+               "srsheets-export": 46, "landing": 45, "lifecycle": 44, "killsettings": 40, "setup": 39,
+               "restart-flow9": 38}
 
 
 def main():

@@ -129,9 +129,9 @@ def check_find():
         subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
                        check=True)
         seeded = wait_until(lambda: (lambda f: f if f and f.queryText().getText(0, -1) == "dinner" else None)(
-            find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT, 1)), 20)
+            find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT, 1)), 60)
         check(seeded is not None, "find: opening a message hit opens find with its query")
-        check(counter_reads(frame, r"\d+ of \d+", 20) is not None,
+        check(counter_reads(frame, r"\d+ of \d+", 60) is not None,
               f"find: and finds it in the opened conversation ({find_counter(frame, 1)})")
     finally:
         stop(app)

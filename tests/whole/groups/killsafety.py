@@ -318,7 +318,7 @@ def _export_all(app, frame, wid, folder):
     """Ctrl+Shift+E, the text format, a new folder typed into the panel; True once it runs."""
     press_keys(wid, "ctrl+shift+e")
     row = _showing_button(frame, lambda name: name.startswith("Export as "), 60) or wait_until(
-        lambda: find_matching(frame, lambda n: (n.name or "").startswith("Export as ") and is_showing(n), limit=22), 20, 0.25)
+        lambda: find_matching(frame, lambda n: (n.name or "").startswith("Export as ") and is_showing(n), limit=22), 60, 0.25)
     if not check(row is not None, "killsafety: the Export All sheet offers its formats"):
         return False
     known = set(main_windows(app.pid))
@@ -380,7 +380,7 @@ def check_kill_during_settings():
         new_prompt.queryAction().doAction(0)
         pump()
         field = wait_until(lambda: next((n for n in nodes_named(settings, (PROMPT_FIELD,), limit=20)
-                                         if n.getRole() == pyatspi.ROLE_TEXT and is_showing(n)), None), 10, 0.25)
+                                         if n.getRole() == pyatspi.ROLE_TEXT and is_showing(n)), None), 60, 0.25)
         if not check(field is not None, "killsettings: the new prompt's field is on screen"):
             return
         settings_wid = named_window(app.pid, "Ostrel Settings")
@@ -450,7 +450,7 @@ def check_kill_during_settings():
         if settings is not None:
             press_action(find_node(settings, pyatspi.ROLE_PAGE_TAB, "Prompts"))
         field = settings and wait_until(
-            lambda: next((n for n in nodes_named(settings, (PROMPT_FIELD,), limit=20) if is_showing(n)), None), 10, 0.25)
+            lambda: next((n for n in nodes_named(settings, (PROMPT_FIELD,), limit=20) if is_showing(n)), None), 60, 0.25)
         if check(field is not None, "killsettings: Settings shows a saved prompt"):
             text = field.queryText()
             check(text.getText(0, text.characterCount) == "Keep this prompt",

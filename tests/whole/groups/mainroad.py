@@ -520,13 +520,21 @@ def check_unredact_in_the_reading_view():
             reading.queryText().setSelection(0, 0, 0)
             wait_until(lambda: note() is None, 60, 0.25)
 
-        # And a click on the chip.
-        jump = _mainroad_showing(frame, lambda n: n.name == "Jump to latest messages" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON, 5)
-        if jump is not None:
-            jump.queryAction().doAction(0)
+        # And a click on the chip, brought back into view by "Jump to latest messages" where the
+        # caret at the top took the page away from it.
         text = reading.queryText()
-        box = wait_until(lambda: (lambda b: b if 0 < b[1] and b[1] + b[3] < window_bottom(wid) else None)(
-            text.getCharacterExtents(at + 2, pyatspi.DESKTOP_COORDS)), 60, 0.25)
+
+        def chip_box():
+            box = text.getCharacterExtents(at + 2, pyatspi.DESKTOP_COORDS)
+            return box if 0 < box[1] and box[1] + box[3] < window_bottom(wid) else None
+
+        def jump():
+            return _mainroad_control(frame, lambda n: n.name == "Jump to latest messages"
+                                     and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        box = wait_until(lambda: chip_box() or jump(), 60, 0.25)
+        if box is not None and hasattr(box, "queryAction"):  # the jump button, not the chip
+            box.queryAction().doAction(0)
+            box = wait_until(chip_box, 60, 0.25)
         if not check(box is not None, "mainroad: the redacted chip comes on screen"):
             return
         subprocess.run(["xdotool", "mousemove", "--sync", str(box[0] + max(1, box[2] // 2)), str(box[1] + box[3] // 2),

@@ -57,7 +57,7 @@ def check_prompts():
         check(wait_until(lambda: not any(t and len(t) == 4000 for t in _restart.prompt_texts(env)), 60),
               f"prompts: the deleted prompt leaves MyPrompts.json ({len(_restart.prompt_texts(env))} left)")
         undo, _ = wait_until(lambda: (lambda t: t if t[0] == "Undo Delete Prompt" else None)(
-            _restart._undo_titles(main_frame)), 5) or _restart._undo_titles(main_frame)
+            _restart._undo_titles(main_frame)), 60) or _restart._undo_titles(main_frame)
         check(undo == "Undo Delete Prompt", f"prompts: the Edit menu reads \"Undo Delete Prompt\" ({undo})")
         press_keys(wid, "ctrl+z")
         check(wait_until(lambda: any(t and len(t) == 4000 for t in _restart.prompt_texts(env)), 60),

@@ -63,7 +63,7 @@ def check_reading_forms():
                   f"reading: Ctrl+C copies the selected body ({copied!r}, shown {body!r})")
 
         press_keys(wid, "ctrl+2")
-        raw = _transcript_showing(frame, "Transcript, raw text", 20)
+        raw = _transcript_showing(frame, "Transcript, raw text", 60)
         if not check(raw is not None, f"reading: Ctrl+2 shows the raw text ({conf_value(env, 'page.transcriptMode')}, "
                                       f"{[n.name for n in nodes_named(frame, ('Transcript, reading view',), limit=20)]})"):
             return

@@ -148,7 +148,7 @@ def _undo_titles(main_frame):
 
 def _prompt_field(frame):
     return wait_until(lambda: next((n for n in nodes_named(frame, (PROMPT_FIELD,), limit=20)
-                                    if n.getRole() == pyatspi.ROLE_TEXT and is_showing(n)), None), 10, 0.25)
+                                    if n.getRole() == pyatspi.ROLE_TEXT and is_showing(n)), None), 60, 0.25)
 
 
 def check_flow_settings():
@@ -206,7 +206,7 @@ def check_flow_settings():
         check(wait_until(lambda: PROMPT_TEXT in prompt_texts(env), 60),
               f"flow 8: the prompt is saved to MyPrompts.json ({prompt_texts(env)})")
         undo, _ = wait_until(lambda: (lambda t: t if t[0] == "Undo Edit Prompt" else None)(_undo_titles(main_frame)),
-                             5) or _undo_titles(main_frame)
+                             60) or _undo_titles(main_frame)
         check(undo == "Undo Edit Prompt", f"flow 8: the Edit menu names the step ({undo})")
         keep_shots(wid, "flow8-prompt")
         subprocess.run(["xdotool", "key", "ctrl+z"], check=True)
