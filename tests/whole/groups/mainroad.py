@@ -466,7 +466,10 @@ def window_bottom(wid):
 
 
 def check_unredact_in_the_reading_view():
-    env = _mainroad_flagged_home("mainroad-unredact")
+    # The password a few messages above the newest, so that it is clear of the page's end.
+    env = _mainroad_home_with("mainroad-unredact", "the wifi password: Blue42skyline",
+                              "ORDER BY m.date DESC LIMIT 1 OFFSET 6",
+                              {"page.showInspector": "false"})
     app = start(env)
     try:
         frame = ready_frame()
@@ -521,21 +524,24 @@ def check_unredact_in_the_reading_view():
             wait_until(lambda: note() is None, 60, 0.25)
 
         # And a click on the chip, brought back into view by "Jump to latest messages" where the
-        # caret at the top took the page away from it.
+        # page moved away from it.
         text = reading.queryText()
+        jumps = []
 
         def chip_box():
             box = text.getCharacterExtents(at + 2, pyatspi.DESKTOP_COORDS)
-            return box if 0 < box[1] and box[1] + box[3] < window_bottom(wid) else None
-
-        def jump():
-            return _mainroad_control(frame, lambda n: n.name == "Jump to latest messages"
+            if 0 < box[1] and box[1] + box[3] < window_bottom(wid):
+                return box
+            jump = _mainroad_control(frame, lambda n: n.name == "Jump to latest messages"
                                      and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
-        box = wait_until(lambda: chip_box() or jump(), 60, 0.25)
-        if box is not None and hasattr(box, "queryAction"):  # the jump button, not the chip
-            box.queryAction().doAction(0)
-            box = wait_until(chip_box, 60, 0.25)
-        if not check(box is not None, "mainroad: the redacted chip comes on screen"):
+            if jump is not None:
+                jump.queryAction().doAction(0)
+                jumps.append(box)
+            return None
+        box = wait_until(chip_box, 60, 0.5)
+        if not check(box is not None, f"mainroad: the redacted chip comes on screen (at "
+                                      f"{text.getCharacterExtents(at + 2, pyatspi.DESKTOP_COORDS)}, the text ends "
+                                      f"above {window_bottom(wid)}; Jump to latest pressed at {jumps[:3]}; view {reading.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)}, chars {text.characterCount}, last at {text.getCharacterExtents(text.characterCount - 1, pyatspi.DESKTOP_COORDS)})"):
             return
         subprocess.run(["xdotool", "mousemove", "--sync", str(box[0] + max(1, box[2] // 2)), str(box[1] + box[3] // 2),
                         "click", "1"], check=True)
