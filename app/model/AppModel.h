@@ -265,6 +265,8 @@ public:
     // The sentence shown after saved redactions moved; nothing when none did.
     static std::optional<std::string> redactionNotice(int64_t moved, int64_t wholeMessage);
     void redact(TextRange selectedOutput, std::shared_ptr<const ColoredTranscript> shownIn = nullptr);
+    // Adds these redactions as one "Redact" step; the selection goes, as after any redaction.
+    void addRedactions(const std::vector<Redaction>& found);
     void commitRedactions(RedactionSet set, const std::string& action);
     void updateSelection(TextRange range, std::shared_ptr<const ColoredTranscript> shownIn = nullptr);
     void armUnredact(const Redaction& redaction);

@@ -261,7 +261,11 @@ void AppModel::redact(TextRange selectedOutput, std::shared_ptr<const ColoredTra
     const Transcript::RenderResult* render = renderForScreen(shownIn.get());
     if (render == nullptr)
         return;
-    const std::vector<Redaction> found = render->redactions(outputRange(selectedOutput));
+    addRedactions(render->redactions(outputRange(selectedOutput)));
+}
+
+void AppModel::addRedactions(const std::vector<Redaction>& found)
+{
     if (found.empty())
         return;
     RedactionSet set = redactions_;

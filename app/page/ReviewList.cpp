@@ -284,10 +284,7 @@ void ReviewList::act(const Item& item, const std::vector<Redaction>& redacts)
 {
     if (item.detected) {
         // No haptic feedback to play here.
-        RedactionSet set = model_.redactions();
-        for (const Redaction& redaction : redacts)
-            set.add(redaction);
-        model_.commitRedactions(std::move(set), "Redact");
+        model_.addRedactions(redacts);
         return;
     }
     if (item.redacted) {

@@ -256,6 +256,9 @@ TEST_F(PageInspectorTest, ARowPressedAfterTheRenderChangedRedactsItsOwnItem)
             result->highlightMarks().front().outputRange == mark)
             return;
         pressed = true;
+        // Review leaves the item selected; the press takes the selection away with it.
+        const Transcript::OutputRange moved = result->highlightMarks().front().outputRange;
+        model->setSelectionOutputRange(TextRange{moved.location, moved.length});
         before->click();
     });
     model->setAnonymizeSpeakers(true);
@@ -265,6 +268,7 @@ TEST_F(PageInspectorTest, ARowPressedAfterTheRenderChangedRedactsItsOwnItem)
     for (const Redaction& redaction : own)
         expected.add(redaction);
     EXPECT_EQ(model->redactions(), expected);
+    EXPECT_FALSE(model->selectionOutputRange()) << "the selection stays on the redacted item";
 }
 
 TEST_F(PageInspectorTest, TabMeetsTheRowsBeforeTheLinksUnderThem)
