@@ -117,11 +117,10 @@ def _mainroad_home_with(name, text, pick, settings):
     return env
 
 
-def _mainroad_flagged_home(name="mainroad-review"):
+def _mainroad_flagged_home(name="mainroad-review", pick="AND m.text IS NOT NULL ORDER BY m.date DESC LIMIT 1"):
     """A copy of the generated home whose first listed conversation, the one that opens,
-    holds a password; the inspector hidden."""
-    return _mainroad_home_with(name, "the wifi password: Blue42skyline",
-                               "AND m.text IS NOT NULL ORDER BY m.date DESC LIMIT 1", {"page.showInspector": "false"})
+    holds a password in the message `pick` chooses (its newest); the inspector hidden."""
+    return _mainroad_home_with(name, "the wifi password: Blue42skyline", pick, {"page.showInspector": "false"})
 
 
 def check_review_opens_the_inspector():
@@ -467,9 +466,7 @@ def window_bottom(wid):
 
 def check_unredact_in_the_reading_view():
     # The password a few messages above the newest, so that it is clear of the page's end.
-    env = _mainroad_home_with("mainroad-unredact", "the wifi password: Blue42skyline",
-                              "ORDER BY m.date DESC LIMIT 1 OFFSET 6",
-                              {"page.showInspector": "false"})
+    env = _mainroad_flagged_home("mainroad-unredact", "ORDER BY m.date DESC LIMIT 1 OFFSET 6")
     app = start(env)
     try:
         frame = ready_frame()
@@ -541,7 +538,7 @@ def check_unredact_in_the_reading_view():
         box = wait_until(chip_box, 60, 0.5)
         if not check(box is not None, f"mainroad: the redacted chip comes on screen (at "
                                       f"{text.getCharacterExtents(at + 2, pyatspi.DESKTOP_COORDS)}, the text ends "
-                                      f"above {window_bottom(wid)}; Jump to latest pressed at {jumps[:3]}; view {reading.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)}, chars {text.characterCount}, last at {text.getCharacterExtents(text.characterCount - 1, pyatspi.DESKTOP_COORDS)})"):
+                                      f"above {window_bottom(wid)}; Jump to latest pressed at {jumps[:3]})"):
             return
         subprocess.run(["xdotool", "mousemove", "--sync", str(box[0] + max(1, box[2] // 2)), str(box[1] + box[3] // 2),
                         "click", "1"], check=True)
