@@ -31,6 +31,7 @@
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QStyle>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
