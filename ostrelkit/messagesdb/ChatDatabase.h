@@ -116,10 +116,10 @@ public:
     // SqliteError when it is missing, unreadable, not a database, or busy right now
     // (opening is never retried).
     //
-    // Later reads follow what is at the path: a change made since the last read is read
-    // (the connection is opened again), a read that the change may have torn fails with an
-    // SqliteError that says so and is tried again, and a file that no longer continues the
-    // Identity the database had (another database copied over it) fails every read with
+    // Later reads follow what is at the path: a change made since the last read is read, a
+    // read that a change outside SQLite's rules may have torn fails with an SqliteError that
+    // says so and is tried again, and a file that no longer continues the Identity the
+    // database had (another database copied over it) fails every read with
     // ChatDatabaseReplacedError.
     explicit ChatDatabase(const std::filesystem::path& path, Sleep sleep = realSleep);
 
@@ -226,10 +226,11 @@ public:
 private:
     // The connection, once the files at `path` have been found fit to give to SQLite.
     static std::shared_ptr<SqliteQueue> openQueue(const std::filesystem::path& path);
-    // Accepts a connection opened again on changed files when they continue `known`, which
-    // then becomes what they hold; throws ChatDatabaseReplacedError otherwise.
+    // Inside a read: accepts a database file replaced or changed outside the log when it
+    // continues `known`, which then becomes what it holds; throws ChatDatabaseReplacedError
+    // otherwise.
     static void checkContinues(const std::filesystem::path& path, std::optional<Identity>& known,
-                               SqliteConnection& reopened);
+                               SqliteConnection& changed);
     std::shared_ptr<SqliteQueue> queue() const;
 
     std::atomic<std::shared_ptr<SqliteQueue>> connection_;

@@ -48,13 +48,11 @@ bool ChatDatabase::Identity::continues(const Identity& before) const
 }
 
 void ChatDatabase::checkContinues(const std::filesystem::path& path, std::optional<Identity>& known,
-                                  SqliteConnection& reopened)
+                                  SqliteConnection& changed)
 {
     Identity now;
     try {
-        SqliteQueue::Transaction transaction(reopened);
-        now = identityOf(reopened);
-        transaction.commit();
+        now = identityOf(changed);
     } catch (const SqliteError& failure) {
         // A file caught halfway through a copy is tried again; one whose tables are not
         // there any more is another database, unless there was nothing to compare with.
