@@ -89,15 +89,14 @@ public:
     };
 
     // What tells this database from another: its chats (by guid) and people (by address)
-    // under their row ids, and its newest message row. A conversation list refers to chats
-    // and people by row id, so it reads true only while these rows stay what they were.
+    // under their row ids. A conversation list refers to chats and people by row id, so it
+    // reads true only while these rows stay what they were.
     struct Identity {
         std::map<int64_t, std::string> chats;
         std::map<int64_t, std::string> handles;
-        int64_t messageWatermark = 0;
         bool operator==(const Identity&) const = default;
-        // Whether this is `before` grown: every row of it still there as it was, and no
-        // newest message lower than its newest.
+        // Whether this is `before` changed as one database changes: every row of it that is
+        // still there names what it named (rows deleted or added are changes like any).
         bool continues(const Identity& before) const;
     };
     static Identity identityOf(SqliteConnection& db);
