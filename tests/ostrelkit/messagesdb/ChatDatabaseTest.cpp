@@ -153,27 +153,37 @@ TEST(ChatDatabase, DateBoundsMixUnitsAndKindsOfRows)
     EXPECT_EQ(bounds.newest->unixSeconds, 1735689600.0);  // a reaction row counts too
 }
 
+// The token changes with every commit of another connection and stays while nothing is
+// committed, also beside a writer that keeps a write-ahead log open as Messages does (run as
+// root, reading such a log once changed it and every read saw a change).
 TEST(ChatDatabase, ChangeTokenSeesCommitsOfOtherConnections)
 {
-    TempDir dir;
-    Fixture f(dir / "chat.db");
-    const int64_t chat = f.addChat({});
-    const int64_t first = f.addMessage({.date = 1}, {chat});
-    ChatDatabase db(f.path());
-    const auto before = db.changeToken();
-    EXPECT_EQ(before.messageWatermark, first);
-    EXPECT_EQ(db.changeToken(), before);  // nothing happened
+    for (const bool logged : {false, true}) {
+        SCOPED_TRACE(logged ? "write-ahead log" : "rollback journal");
+        TempDir dir;
+        Fixture f(dir / "chat.db");
+        const int64_t chat = f.addChat({});
+        const int64_t first = f.addMessage({.date = 1}, {chat});
+        if (logged)
+            f.exec("PRAGMA journal_mode=WAL");
+        ChatDatabase db(f.path());
+        const auto before = db.changeToken();
+        EXPECT_EQ(before.messageWatermark, first);
+        for (int poll = 0; poll < 3; ++poll)
+            EXPECT_EQ(db.changeToken(), before) << "nothing happened, poll " << poll;
 
-    // A commit that adds no message row still changes the token.
-    f.addHandle({.id = "+15551234567"});
-    const auto after = db.changeToken();
-    EXPECT_EQ(after.messageWatermark, before.messageWatermark);
-    EXPECT_NE(after.dataVersion, before.dataVersion);
-    EXPECT_NE(after, before);
-    EXPECT_NE(std::hash<ChatDatabase::ChangeToken>()(after), std::hash<ChatDatabase::ChangeToken>()(before));
+        // A commit that adds no message row still changes the token.
+        f.addHandle({.id = "+15551234567"});
+        const auto after = db.changeToken();
+        EXPECT_EQ(after.messageWatermark, before.messageWatermark);
+        EXPECT_NE(after.dataVersion, before.dataVersion);
+        EXPECT_NE(after, before);
+        EXPECT_NE(std::hash<ChatDatabase::ChangeToken>()(after), std::hash<ChatDatabase::ChangeToken>()(before));
+        EXPECT_EQ(db.changeToken(), after) << "nothing happened since";
 
-    f.addMessage({.date = 2}, {chat});
-    EXPECT_EQ(db.changeToken().messageWatermark, first + 1);
+        f.addMessage({.date = 2}, {chat});
+        EXPECT_EQ(db.changeToken().messageWatermark, first + 1);
+    }
 }
 
 TEST(ChatDatabase, ReadsAreOneTransactionEndedOnEveryExit)
