@@ -526,6 +526,43 @@ def new_window(pid, known, timeout=60):
     return found[0] if found else None
 
 
+def file_panel_field(timeout=60):
+    """The file panel's file-name field once it has the keyboard: the focused text field of one
+    of the application's dialogs. None if none has it within `timeout` seconds."""
+    def probe():
+        owner = ostrel_app()
+        for i in range(owner.childCount if owner is not None else 0):
+            window = owner.getChildAtIndex(i)
+            if window is None or window.getRole() != pyatspi.ROLE_DIALOG:
+                continue
+            found = find_matching(window, lambda n: n.getRole() == pyatspi.ROLE_TEXT and is_focused(n), limit=30)
+            if found is not None:
+                return found
+        return None
+    return wait_until(probe, timeout, 0.3)
+
+
+def type_into_file_panel(panel, path, prefix, delay=15):
+    """Types `path` over the file name of the file panel `panel` (an X window) as a user does,
+    once the panel's file-name field has the keyboard (a key typed before then goes elsewhere,
+    or nowhere), and presses Return once the field reads the whole path. Whether it did, checked
+    under `prefix`."""
+    focus_window(panel)
+    field = file_panel_field()
+    if not check(field is not None, f"{prefix}: the file panel's name field has the keyboard"):
+        return False
+    held = release_keys()
+    if held:
+        check(False, f"{prefix}: no key is held down before the path is typed ({held}, let go)")
+    subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
+    subprocess.run(["xdotool", "type", "--delay", str(delay), path], check=True)
+    typed = wait_until(lambda: field_text(field) == path, 60)
+    if not check(typed, f"{prefix}: the file panel's name field reads the typed path ({field_text(field)!r})"):
+        return False
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    return True
+
+
 def go_ahead_if_warned(frame, pid, known):
     """After a copy, save or export that may first warn about flagged items: waits until either
     the warning or the file panel (a window of `pid` not among `known`) is on screen, and

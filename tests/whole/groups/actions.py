@@ -115,9 +115,8 @@ def check_actions():
         panel = new_window(app.pid, known, 60)
         if not check(panel is not None, "actions: the save panel opens"):
             return
-        press_keys(panel, "ctrl+a")
-        subprocess.run(["xdotool", "type", "--delay", "20", target], check=True)
-        subprocess.run(["xdotool", "key", "Return"], check=True)
+        if not type_into_file_panel(panel, target, "actions: the save panel"):
+            return
         written = wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 120, 0.3)
         if check(written, "actions: Export ▸ PDF writes the typed path"):
             with open(target, "rb") as pdf:
