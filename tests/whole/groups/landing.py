@@ -32,22 +32,23 @@ def _resting_pictures(wid, timeout=60):
 def _quick_picture(wid):
     """The window's pixels now, as `window_picture` gives them, read in this process through
     GDK: a picture in milliseconds, where a program started for each takes a good part of a
-    second on a busy machine and misses the short moments of a landing."""
+    second on a busy machine and misses the short moments of a landing. None once the window
+    has gone. Never the slow way instead: the landing's looks need the quick one, and the check
+    that the two agree would otherwise compare the slow way with itself."""
     global _gdk_display
-    try:
-        import gi
-        gi.require_version("Gdk", "3.0")
-        gi.require_version("GdkX11", "3.0")
-        from gi.repository import Gdk, GdkX11
-        if _gdk_display is None:
-            _gdk_display = GdkX11.X11Display.open(os.environ["DISPLAY"])
-        window = GdkX11.X11Window.foreign_new_for_display(_gdk_display, int(wid))
-        width, height = window.get_width(), window.get_height()
-        pixbuf = Gdk.pixbuf_get_from_window(window, 0, 0, width, height)
-    except Exception:  # noqa: BLE001  (no GDK here, or the window has gone: the slow way)
-        return window_picture(wid)
+    import gi
+    gi.require_version("Gdk", "3.0")
+    gi.require_version("GdkX11", "3.0")
+    from gi.repository import Gdk, GdkX11
+    if _gdk_display is None:
+        _gdk_display = GdkX11.X11Display.open(os.environ["DISPLAY"])
+    window = GdkX11.X11Window.foreign_new_for_display(_gdk_display, int(wid))
+    if window is None:  # no window of that id any more
+        return None
+    width, height = window.get_width(), window.get_height()
+    pixbuf = Gdk.pixbuf_get_from_window(window, 0, 0, width, height)
     if pixbuf is None:
-        return window_picture(wid)
+        return None
     stride, channels, data = pixbuf.get_rowstride(), pixbuf.get_n_channels(), pixbuf.get_pixels()
     rgb = bytearray(width * height * 3)
     for y in range(height):
