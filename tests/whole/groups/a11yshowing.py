@@ -14,8 +14,11 @@ def _fresh(frame, name):
 
 
 def _remembered(reader, name):
-    """The remembering client's states of the nodes named `name`: (showing, visible) of any."""
-    held = [s for s in reader.read().get(name, []) if s is not None]
+    """The remembering client's states of the nodes named `name`: (showing, visible) of any, or
+    "gone" once one of them has gone (a node the application dropped is no node held hidden)."""
+    held = reader.read().get(name, [])
+    if not held or any(s is None for s in held):
+        return "gone"
     return any(s["showing"] for s in held), any(s["visible"] for s in held)
 
 
