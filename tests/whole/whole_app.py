@@ -1177,6 +1177,67 @@ def focused_when(frame, test, timeout=60):
     return wait_until(probe, timeout, 0.2)
 
 
+class FocusEvents:
+    """The nodes that take the keyboard, as AT-SPI's focus events tell it, from its making until
+    `close()` (or the end of a `with` block)."""
+
+    def __init__(self):
+        self.nodes = []
+        pyatspi.Registry.registerEventListener(self._seen, "object:state-changed:focused")
+
+    def _seen(self, event):
+        if event.detail1 == 1 and event.source is not None:
+            self.nodes.append(event.source)
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self._seen, "object:state-changed:focused")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def count(self):
+        """How many focus events have come so far."""
+        pump()
+        return len(self.nodes)
+
+    def last(self):
+        """The node that took the keyboard last, or None."""
+        pump()
+        return self.nodes[-1] if self.nodes else None
+
+    def after_key(self, keys, timeout=60):
+        """Presses `keys` (to whichever window has the keyboard) and waits for a focus event that
+        came after it: the node it gave the keyboard to, or None when none came within
+        `timeout` seconds (a key that moved the keyboard nowhere)."""
+        before = self.count()
+        subprocess.run(["xdotool", "key", keys], check=True)
+        if not wait_until(lambda: self.count() > before, timeout, 0.05):
+            return None
+        return self.last()
+
+
+def keys_stay_inside(frame, holder, keys):
+    """Presses each of `keys` in turn, judging each by the focus event it brings: where it
+    went outside `holder` (as "KEY: role “name”"), or that it moved the keyboard nowhere (the
+    walk ends there). Starts once the keyboard is inside `holder`. An empty list when every
+    key kept the keyboard inside."""
+    if focused_when(frame, lambda n: is_inside(n, holder)) is None:
+        return [f"the keyboard is not inside to begin with ({focus_said(frame)})"]
+    outside = []
+    with FocusEvents() as focus:
+        for key in keys:
+            node = focus.after_key(key)
+            if node is None:
+                outside.append(f"{key}: no focus event, the keyboard stayed on {focus_said(frame)}")
+                break
+            if not is_inside(node, holder):
+                outside.append(f"{key}: {node_said(node)}")
+    return outside
+
+
 def node_said(node):
     """A node as a check's message names it: its role and its name."""
     try:

@@ -101,13 +101,7 @@ def _check_warning(frame):
             return
         if answer == "Tab":
             # Round the card twice each way: the keyboard never leaves it.
-            outside = []
-            for keys in ["Tab"] * 8 + ["shift+Tab"] * 8:
-                _key(keys)
-                time.sleep(0.2)
-                node = focused_node(frame)
-                if not is_inside(node, card):
-                    outside.append(f"{keys}: {node_said(node)}")
+            outside = keys_stay_inside(frame, card, ["Tab"] * 8 + ["shift+Tab"] * 8)
             check(not outside, f"focus: Tab and Shift+Tab stay inside the warning ({outside[:3]})")
             _key("Escape")
         elif answer == "Escape":
@@ -140,13 +134,7 @@ def _check_export_all(frame, wid):
                                     f"({[node_said(n) for n in nodes_named(frame, ('Export All',), limit=20)]})"):
         _key("Escape")
         return
-    outside = []
-    for keys in ["Tab"] * 10 + ["shift+Tab"] * 10:
-        _key(keys)
-        time.sleep(0.2)
-        node = focused_node(frame)
-        if not is_inside(node, sheet):
-            outside.append(f"{keys}: {node_said(node)}")
+    outside = keys_stay_inside(frame, sheet, ["Tab"] * 10 + ["shift+Tab"] * 10)
     check(not outside, f"focus: Tab and Shift+Tab stay inside Export All ({outside[:3]})")
     _key("Escape")
     check(wait_until(lambda: not is_showing(sheet), 60), "focus: Escape closes Export All")
