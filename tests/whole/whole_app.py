@@ -121,7 +121,8 @@ def make_home(name, database=None, settings=None, raw_database=None, first_run=F
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_RUNTIME_DIR=runtime,
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LANG="en_US.UTF-8", TZ="UTC",
-               ASAN_OPTIONS="detect_leaks=0", OSTREL_CONTACTS="")
+               ASAN_OPTIONS=":".join(filter(None, ("detect_leaks=0", os.environ.get("ASAN_OPTIONS")))),
+               OSTREL_CONTACTS="")
     return env
 
 
