@@ -1178,6 +1178,28 @@ def focused_when(frame, test, timeout=60):
     return wait_until(probe, timeout, 0.2)
 
 
+# How long the application leaves a window to settle after an announcement is asked for
+# before it speaks it (AnnouncementLabel's settle time).
+ANNOUNCEMENT_SETTLE = 0.25
+
+
+def orca_caught_up(orca, prefix):
+    """Waits, as a user waits for the reader, until Orca has dealt with every event it was
+    sent (speech.Orca.wait_caught_up); checked under `prefix`, since a step taken while Orca is
+    behind may have what it should say dropped with the flood."""
+    return check(orca.wait_caught_up(), f"{prefix}: Orca catches up with what it was sent")
+
+
+def orca_heard_everything(orca, node, prefix):
+    """Before a check that Orca said nothing more: waits past the time the application leaves a
+    window to settle before it speaks an announcement, asks the application about `node` (so
+    that its own loop has run past that time too, and sent whatever it was to say), and then
+    until Orca has dealt with all of it; checked under `prefix`."""
+    time.sleep(4 * ANNOUNCEMENT_SETTLE)
+    is_showing(node)
+    return orca_caught_up(orca, prefix)
+
+
 class FocusEvents:
     """The nodes that take the keyboard, as AT-SPI's focus events tell it, from its making until
     `close()` (or the end of a `with` block)."""

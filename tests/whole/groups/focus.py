@@ -181,7 +181,7 @@ def check_focus_spoken():
             if not check(segment is not None, f"focus-orca: {option} is on screen"):
                 continue
             _take_keyboard(segment)
-            orca.wait_caught_up()
+            orca_caught_up(orca, f"focus-orca ({option})")
             since = orca.mark()
             _key("space")
             # Orca speaks the change of the focused radio button's state on its own.
@@ -238,7 +238,7 @@ def check_focus_saved():
                 return
             if answer == "Escape":
                 orca = speech.start_orca(env, os.path.join(WORK, "focus-saved-orca"))
-                orca.wait_caught_up()
+                orca_caught_up(orca, "focus-saved: Orca starts")
                 since = orca.mark()
             for key in keys:
                 _key(key)
@@ -288,7 +288,7 @@ def check_focus_tour():
         if not check(card is not None, f"focus-tour: the Which AI card takes the keyboard ({focus_said(frame)})"):
             return
         orca = speech.start_orca(env, os.path.join(WORK, "focus-tour-orca"))
-        orca.wait_caught_up()
+        orca_caught_up(orca, "focus-tour: Orca starts")
         since = orca.mark()
         for step in (4, 5, 6, 7):
             _key("Right")
@@ -296,7 +296,7 @@ def check_focus_tour():
                          f"focus-tour: Right brings card {step} with the keyboard ({focus_said(frame)})"):
                 return
         # From card to card the keyboard never stops in the list on its way.
-        orca.wait_caught_up()
+        orca_caught_up(orca, "focus-tour: the cards")
         between = orca.spoken_since(since)
         check(not any("Conversations" in line for line in between),
               f"focus-tour: Orca hears the cards, not the list between them ({between[-8:]})")
@@ -376,7 +376,7 @@ def check_focus_reading():
         raw = _showing(frame, lambda n: (n.name or "") == "Transcript, raw text")
         if not check(opened and raw is not None and _take_keyboard(raw), "focus-reading: the raw text has the keyboard"):
             return
-        orca.wait_caught_up()
+        orca_caught_up(orca, "focus-reading: before Ctrl+1")
         since = orca.mark()
         pump()
         took.clear()
@@ -389,10 +389,12 @@ def check_focus_reading():
         check(built, f"focus-reading: the reading page is built ({_text_length(reading)} characters)")
         kept = focused_when(frame, lambda n: (n.name or "") == "Transcript, reading view")
         check(kept is not None, f"focus-reading: and keeps the keyboard once built ({focus_said(frame)})")
-        pump()
-        check(all(what.startswith("text “Transcript, reading view”") for what in took),
+        # The reading view's own focus event is among those heard, and every one of them is its.
+        into_reading = wait_until(lambda: (pump(), any(what.startswith("text “Transcript, reading view”")
+                                                       for what in took))[1], 60)
+        check(into_reading and all(what.startswith("text “Transcript, reading view”") for what in took),
               f"focus-reading: on its way the keyboard takes no other control ({took})")
-        orca.wait_caught_up()
+        orca_heard_everything(orca, reading, "focus-reading: after Ctrl+1")
         said = orca.spoken_since(since)
         check(not any("Search" in line for line in said),
               f"focus-reading: Orca never speaks the search field ({said[-6:]})")

@@ -17,7 +17,7 @@ def _spoken(orca, pattern, since, what):
     """Checks that Orca says something `pattern` matches after `since`; what it said. Orca is
     left to catch up afterwards, so that the next step does not find it behind."""
     heard = orca.wait_spoken(pattern, since)
-    orca.wait_caught_up()
+    orca_caught_up(orca, what)
     check(heard is not None, f"{what} (heard {orca.spoken_since(since)[-6:]})")
     return heard
 
@@ -121,7 +121,7 @@ def check_spoken_results():
             if not keep.getState().contains(pyatspi.STATE_CHECKED):
                 press_action(keep)
             wait_until(lambda: keep.getState().contains(pyatspi.STATE_CHECKED), 60)
-            orca.wait_caught_up()
+            orca_caught_up(orca, "sr: the prompt composer")
             since = orca.mark()
             press_action(use)
             _spoken(orca, said("Saved to My Prompts"), since, "sr: a prompt kept in My Prompts is spoken as saved")
@@ -226,7 +226,7 @@ def check_quick_copy_spoken():
         # Over the desktop, as Quick Copy is meant to be used: the main window closed.
         press_keys(wid, "ctrl+w")
         check(wait_until(lambda: not main_windows(app.pid), 60), "sr: Ctrl+W closes the main window")
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr: before Quick Copy")
         since = orca.mark()
         subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
         panels = wait_until(lambda: quickcopy.panel_windows(app.pid), 60)
@@ -243,7 +243,7 @@ def check_quick_copy_spoken():
                                                 and is_showing(n), limit=24), 60)
         check(told is not None and re.match(r"\d+ conversations?, ", told.name or ""),
               f"sr: opening Quick Copy tells how many conversations it lists ({told and told.name!r})")
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr: Quick Copy opened")
         first = _highlighted_row(panel) or first
         since = orca.mark()
         subprocess.run(["xdotool", "key", "Down"], check=True)
@@ -252,7 +252,7 @@ def check_quick_copy_spoken():
             _spoken(orca, said(second), since, f"sr: Orca says the highlighted row ({second[:40]!r})")
         # The first word of the first row's name: a search that finds it among others.
         name = re.split(r"[ ,]", first.strip("(+"))[0][:3]
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr: before typing in Quick Copy")
         since = orca.mark()
         subprocess.run(["xdotool", "type", "--delay", "40", name], check=True)
         _spoken(orca, r"^notification \d+ conversations?, ", since,
@@ -265,7 +265,7 @@ def check_quick_copy_spoken():
                                r"|label \| Private\. It stays on this computer\.)\]", orca.logged_since(since))
         check(not unchanged, f"sr: typing in Quick Copy sends no name change for controls whose names stay "
                              f"({len(unchanged)}: {sorted(set(unchanged))})")
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr: before Return in Quick Copy")
         since = orca.mark()
         subprocess.run(["xdotool", "key", "Return"], check=True)
         _spoken(orca, said("Copied. Paste it into ChatGPT."), since, "sr: Return's copy is spoken")
@@ -292,7 +292,7 @@ def check_timeline_and_steps():
         if check(chart is not None, "sr: the Conversation timeline is on screen"):
             chart.queryComponent().grabFocus()
             check(wait_until(lambda: is_focused(chart), 60), "sr: the timeline takes the keyboard")
-            orca.wait_caught_up()
+            orca_caught_up(orca, "sr: the timeline")
             since = orca.mark()
             press_keys(wid, "Right")
             _spoken(orca, r"^notification .+\. [\d,]+ messages\. (Fits|Too long for) ChatGPT\.$", since,
@@ -311,7 +311,7 @@ def check_timeline_and_steps():
                      "sr: the first run shows \"Get Started\""):
             return
         orca = speech.start_orca(env, os.path.join(WORK, "sr-steps-orca"))
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr: the first run")
         since = orca.mark()
         press_named(frame, "Get Started")
         _spoken(orca, r"^notification Step 2 of \d\.?$", since, "sr: the second setup page speaks \"Step 2 of …\"")

@@ -63,22 +63,28 @@ def _walk():
 def _type_keeps_field(orca, wid, field, word, rows, prefix):
     """Types `word` into `field` with real keys: the keyboard and the reader stay in the field
     while `rows()` (the names listed for the search) filters, and Orca says no listed row."""
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix)
     focus_window(wid)
     field.queryComponent().grabFocus()
     if not check(wait_until(lambda: is_focused(field), 60), f"{prefix}: the search field has the keyboard"):
         return
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix)
     since = orca.mark()
+    unfiltered = rows() or []
+
+    def filtered():
+        # The list once the search has narrowed it: fewer rows than before, among them a match.
+        now = rows()
+        return now if now and len(now) < len(unfiltered) and any(word in n.lower() for n in now) else None
     with _Focused() as focused:
         subprocess.run(["xdotool", "type", "--delay", "80", word], check=True)
         typed = wait_until(lambda: (lambda now: now if now == word else None)(field_text(field)), 60)
-        listed = wait_until(lambda: (lambda now: now if now and any(word in n.lower() for n in now) else None)(rows()),
-                            60, 0.25) or rows() or []
-        orca.wait_caught_up()
+        listed = wait_until(filtered, 60, 0.25)
+        orca_heard_everything(orca, field, prefix + ": after typing")
         moved = [said for said, node in zip(focused.said(), focused.nodes) if node != field]
     check(typed == word, f"{prefix}: the field reads {word!r} ({field_text(field)!r})")
-    check(bool(listed), f"{prefix}: typing {word!r} lists its topics ({listed})")
+    check(bool(listed), f"{prefix}: typing {word!r} narrows the {len(unfiltered)} topics to its own ({rows()})")
+    listed = listed or unfiltered
     check(not moved, f"{prefix}: typing sends no focus event from anything but the field ({moved[:6]})")
     check(is_focused(field), f"{prefix}: the field keeps the keyboard")
     heard = orca.spoken_since(since)
@@ -131,11 +137,11 @@ def _check_help_window(app, orca):
     if check(link is not None and link.getRole() == pyatspi.ROLE_LINK,
              f"sr help: \u201cVisit the Support Site\u201d is a link ({node_said(link)})"):
         focus_window(wid)
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr help: before the support link")
         since = orca.mark()
         link.queryComponent().grabFocus()
         heard = orca.wait_spoken(r"Visit the Support Site link", since)
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr help: the support link")
         check(heard is not None, f"sr help: Orca says \u201cVisit the Support Site link\u201d "
                                  f"(heard {orca.spoken_since(since)[-4:]})")
 
@@ -163,7 +169,8 @@ def _check_help_menu(app, frame, orca):
         group_file("restart")._click(bar_item)
         if not check(wait_until(lambda: menu.clearCache() or is_showing(menu), 60, 0.1), "sr help menu: it opens"):
             return
-        orca.wait_caught_up()
+        unfiltered = wait_until(lambda: _menu_rows(menu), 60, 0.1)
+        orca_caught_up(orca, "sr help menu: the menu open")
         since = orca.mark()
         subprocess.run(["xdotool", "type", "--delay", "80", word], check=True)
         field = focused.wait_for(lambda n: n.name == "Search Help" and n.getRole() == pyatspi.ROLE_TEXT, 60,
@@ -173,17 +180,18 @@ def _check_help_menu(app, frame, orca):
             _key("Escape")
             return
         typed = wait_until(lambda: (lambda now: now if now == word else None)(field_text(field)), 60)
-        listed = wait_until(lambda: (lambda rows: rows if rows and "Export files and Export All" in rows else None)(
-            _menu_rows(menu)), 60, 0.25) or _menu_rows(menu) or []
+        listed = wait_until(lambda: (lambda rows: rows if rows and rows != unfiltered
+                                     and "Export files and Export All" in rows else None)(_menu_rows(menu)), 60, 0.25)
         # Once the first key has handed the field the keyboard, nothing else takes it.
         after = focused.nodes[next(i for i, n in enumerate(focused.nodes) if i >= heard_before and n == field):]
         moved = [node_said(n) for n in after if n != field]
     check(typed == word, f"sr help menu: the field reads {word!r} ({field_text(field)!r})")
-    check("Export files and Export All" in listed, f"sr help menu: typing lists the matching topics ({listed})")
+    check(listed is not None, f"sr help menu: typing lists the matching topics in place of {unfiltered} "
+                              f"({_menu_rows(menu)})")
     check(is_focused(field) and not moved,
           f"sr help menu: the field keeps the keyboard while the topics change ({moved[:6]}; "
           f"all focus events {focused.said()[:8]})")
-    orca.wait_caught_up()
+    orca_heard_everything(orca, field, "sr help menu: after typing")
     heard = orca.spoken_since(since)
     check(any("Search Help" in line for line in heard), f"sr help menu: Orca says the field as it takes the keyboard ({heard[-8:]})")
     topics = [line for line in heard if "Export files and Export All" in line or "Show All Help Topics" in line]
@@ -285,10 +293,10 @@ def check_sr_terms():
         focus_window(wid)
         box.queryComponent().grabFocus()
         wait_until(lambda: is_focused(box), 60)
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr terms: the box")
         with _Focused() as focused:
             for title in DOCUMENTS:
-                orca.wait_caught_up()
+                orca_caught_up(orca, f"sr terms: before {title}")
                 since = orca.mark()
                 heard_before = len(focused.nodes)
                 _key("Tab")
@@ -296,7 +304,7 @@ def check_sr_terms():
                 check(node is not None and node.getRole() == pyatspi.ROLE_LINK,
                       f"sr terms: the next Tab reaches the link \u201c{title}\u201d ({node_said(focused.last())})")
                 heard = orca.wait_spoken(rf"{re.escape(title)}.*\blink\b", since)
-                orca.wait_caught_up()
+                orca_caught_up(orca, f"sr terms: {title}")
                 check(heard is not None, f"sr terms: Orca says \u201c{title} link\u201d on Tab "
                                          f"(heard {orca.spoken_since(since)[-4:]})")
             heard_before = len(focused.nodes)
@@ -340,7 +348,7 @@ def check_sr_tips():
             orca = speech.start_orca(env, os.path.join(WORK, f"sr-tips-{way}-orca")) if way == "Escape" else None
             focus_window(wid)
             if orca is not None:
-                orca.wait_caught_up()
+                orca_caught_up(orca, f"sr tips ({way}): before Tab")
                 since = orca.mark()
             start_node = None
             reached = None
@@ -363,7 +371,7 @@ def check_sr_tips():
                 tip_heard = orca.wait_spoken(r"Changed your mind\?", since)
                 check(close_heard is not None and tip_heard is not None,
                       f"sr tips ({way}): Orca says the close button and its tip (heard {orca.spoken_since(since)[-4:]})")
-                orca.wait_caught_up()
+                orca_caught_up(orca, f"sr tips ({way}): the tip")
             came_from = start_node.name
             _key(way)
             check(wait_until(lambda: not is_showing(tip), 60), f"sr tips ({way}): {way} on its close button closes it")

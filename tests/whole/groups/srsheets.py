@@ -33,7 +33,7 @@ def _spoken(orca, since, texts, prefix):
     for what, text in texts:
         heard = orca.wait_spoken(re.escape(text), since)
         check(heard is not None, f"{prefix}: Orca says the {what} ({text!r}; heard {orca.spoken_since(since)[-8:]})")
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix)
 
 
 def _opens_speaking(orca, frame, since, dialog_name, texts, prefix):
@@ -51,7 +51,7 @@ def _opens_speaking(orca, frame, since, dialog_name, texts, prefix):
 def _keys_open_speaking(orca, frame, wid, keys, dialog_name, texts, prefix):
     """Presses `keys` once Orca has caught up, and checks as _opens_speaking does; the dialog,
     or None."""
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix)
     since = orca.mark()
     press_keys(wid, keys)
     return _opens_speaking(orca, frame, since, dialog_name, texts, prefix)
@@ -85,7 +85,7 @@ def _answer_panel(orca, app, known, target, prefix):
         return False
     name.queryEditableText().setTextContents(target)
     wait_until(lambda: field_text(name) == target, 60)
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix)
     press_keys(panels[0], "Return")
     return True
 
@@ -132,7 +132,7 @@ def _check_saved(orca, app, frame, wid, env):
     folder = os.path.join(env["HOME"], "Exports")
     os.makedirs(folder, exist_ok=True)
     known = set(main_windows(app.pid))
-    orca.wait_caught_up()
+    orca_caught_up(orca, "srsheets: before Ctrl+S")
     press_keys(wid, "ctrl+s")
     since = orca.mark()
     if not _answer_panel(orca, app, known, os.path.join(folder, "Notes.txt"), "srsheets: Ctrl+S"):
@@ -177,7 +177,9 @@ def _check_export_all(orca, app, frame, wid, env):
     if not check(confirm is not None, "srsheets-export: Export All asks to confirm the run"):
         return
     title = journey._on_screen(frame, lambda n: re.match(r"Export [\d,]+ conversations?$", n.name or ""), 60)
-    _spoken(orca, since, (("confirmation's heading", title.name if title else "Export "),
+    if not check(title is not None, "srsheets-export: the confirmation's heading counts the conversations"):
+        return
+    _spoken(orca, since, (("confirmation's heading", title.name),
                           ("confirmation's line", "One TXT file each, into \u201cEverything\u201d.")),
             "srsheets-export: the confirmation")
     check(_focus_inside(frame, sheet) is not None,
@@ -255,7 +257,7 @@ def _not_now(orca, frame, sheet, back, where, prefix):
     button = focused_when(frame, lambda n: n.name == "Not Now")
     if not check(button is not None, f"{prefix}: Tab reaches Not Now ({focus_said(frame)})"):
         return
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix + ": before Not Now")
     since = orca.mark()
     subprocess.run(["xdotool", "key", "space"], check=True)
     check(wait_until(lambda: not is_showing(sheet), 60), f"{prefix}: Not Now closes What's New")
@@ -265,7 +267,7 @@ def _not_now(orca, frame, sheet, back, where, prefix):
     # What Orca says is the key and the control the keyboard is back on: the sheet is not read
     # again, nor the window, nor any announcement.
     orca.wait_spoken(re.escape(node.name), since)
-    orca.wait_caught_up()
+    orca_heard_everything(orca, node, prefix + ": after Not Now")
     heard = orca.spoken_since(since)
     extra = [line for line in heard if re.search(r"What\u2019s New|Not Now|dialog|notification|frame", line)]
     check(any(node.name in line for line in heard) and not extra,
@@ -301,7 +303,7 @@ def check_whats_new_spoken():
                              limit=10)
         if not check(item is not None, "srsheets-new: the Help menu offers What's New"):
             return
-        orca.wait_caught_up()
+        orca_caught_up(orca, "srsheets-new: before What's New from Help")
         since = orca.mark()
         press_action(item)
         sheet = _opens_speaking(orca, frame, since, WHATS_NEW, WHATS_NEW_TEXTS, "srsheets-new: What's New from Help")
