@@ -5,6 +5,8 @@ application hides or shows: "Redact All" once everything is redacted, the fit se
 come back to. Each is read first through the remembering client, then changed, and the client
 must come to hold what a fresh question to the application answers."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import caching_reader
 
 

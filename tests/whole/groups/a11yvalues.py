@@ -3,6 +3,8 @@ application: the timeline's spoken summary and its change, the setup pages' head
 and chosen card, the in-page help links, typing into the Help menu's search field, and the
 prompt kind saved however its radio button is checked."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 
 

@@ -2,6 +2,8 @@
 Quick Copy and the composer as named windows with their controls beneath, and the popup menus
 among the application's children while they are open, with their items and shortcuts."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 
 WINDOW_ROLES = (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG)
 MENU_ROLES = (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU)

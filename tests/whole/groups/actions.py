@@ -2,6 +2,8 @@
 answers Escape, Return and its go-ahead, and Export ▸ PDF writes the file typed into the save
 panel and confirms it."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import os
 import subprocess
 import time

@@ -2,6 +2,8 @@
 finds with a counter, Return and Shift+Return step with wrap-around, a word found nowhere
 reads "No matches", and Escape closes the bar and gives focus back to the transcript."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 
 

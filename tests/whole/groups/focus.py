@@ -4,6 +4,8 @@ text and showing the inspector leave the keyboard where it was used; the warning
 All sheet keep Tab inside and give the keyboard back to the control that opened them, as does the
 Saved panel; a chosen option is a checked radio button of a named group, and Orca says so."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import sqlite3
 
 import speech

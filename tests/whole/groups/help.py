@@ -1,5 +1,7 @@
 """The built-in help, What's New and the clipboard's marks, as a user meets them."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 
 def help_rows(frame, limit=14):
     """The names of the Help window's topics as listed now, looking `limit` levels deep for the

@@ -1,6 +1,8 @@
 """The command-line actions: `ostrel conversations`, `copy` and `open`, served by a running
 Ostrel or by one started in the background for them."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import json as _json
 
 

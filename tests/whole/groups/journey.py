@@ -3,6 +3,8 @@ through the warning, redacted across a restart, exported in every format and all
 fitting and the copy once more with the keyboard alone; and a name on every control that takes
 focus."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import csv as _csv
 import json as _json
 import sqlite3

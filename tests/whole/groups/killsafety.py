@@ -4,6 +4,8 @@ the folder being written (read from /proc), so it strikes mid-write. Afterwards 
 file, the saved prompts and the redaction anchors read back whole, Ostrel starts again and shows
 them, and no half-written file carries a final name."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import configparser as _configparser
 import json as _json
 import sqlite3 as _sqlite3

@@ -5,6 +5,8 @@ is back at rest afterwards. The looks with the most copper are kept as shots/lan
 The hero's Copied face is looked at too: the button turns to the success colour with a check
 mark in place of its copy glyph, kept as shots/landing-hero-<scheme>-rest.png and -copied.png."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import os
 import subprocess
 import time

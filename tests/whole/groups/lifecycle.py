@@ -2,6 +2,8 @@
 root, the database changing and going away while Ostrel runs, one instance serving the
 command line, and broken databases swapped in under the running application."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import json as _json
 import sqlite3 as _sqlite3
 

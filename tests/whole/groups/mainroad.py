@@ -7,6 +7,8 @@ the reading view's redacted chip offering Unredact and its made-up text the note
 message text can be redacted, and a copy from the command line leaving the reader's folded
 header folded."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import json as _json
 import re
 

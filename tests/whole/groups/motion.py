@@ -3,15 +3,18 @@ portal) turns Reduce Motion on and off in the running application, at its start 
 desktop changes it. What shows it: a held button shrinks a little about its centre, and under
 Reduce Motion it keeps its size."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
+
 ANIMATIONS = ("org.gnome.desktop.interface", "enable-animations")
 
 
 def _set_animations(on):
-    _portal_call("org.ostrel.WholeCheck.Appearance", "SetSwitch", GLib.Variant("(ssb)", (*ANIMATIONS, on)))
+    portal_call("org.ostrel.WholeCheck.Appearance", "SetSwitch", GLib.Variant("(ssb)", (*ANIMATIONS, on)))
 
 
 def _clear_animations():
-    _portal_call("org.ostrel.WholeCheck.Appearance", "ClearSwitch", GLib.Variant("(ss)", ANIMATIONS))
+    portal_call("org.ostrel.WholeCheck.Appearance", "ClearSwitch", GLib.Variant("(ss)", ANIMATIONS))
 
 
 def _leading_edge(picture, extents, origin):

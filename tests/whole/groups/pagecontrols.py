@@ -1,6 +1,8 @@
 # The page's controls as a user meets them: a conversation picked in the sidebar with the
 # mouse, How much changed, the page following, and both kept across a relaunch.
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 
 def click_node(node):
     """Clicks the middle of a node on screen, as the pointer would."""

@@ -2,6 +2,8 @@
 limit is cut to fit and the count says so, and a deleted prompt comes back with Edit ▸
 "Undo Delete Prompt"; MyPrompts.json follows each step."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 
 _restart = group_file("restart")
 # Longer than the limit, with a word at its end that cannot fit.

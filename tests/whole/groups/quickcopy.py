@@ -1,6 +1,8 @@
 """Quick Copy over another application: the hot key opens the panel with the keyboard, Return
 copies what the main window's own Copy copies, and the panel goes by itself."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 
 def clipboard_text():
     result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, timeout=10)

@@ -3,6 +3,8 @@
 # between them (the choice kept in the settings), and a copied selection giving the
 # transcript's own text; and the chips under the pointer and the redaction keys (`chips`).
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 
 def _reading_clipboard(target=None):
     command = ["xclip", "-selection", "clipboard", "-o"] + (["-t", target] if target else [])

@@ -3,6 +3,8 @@ the command line against a running Ostrel; Settings, every tab changed and read 
 restart, with undo and redo of a prompt edit; and the guided tour from its first step to its
 finish, a tip, Help searched and What's New opened from the Help menu."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import json as _json
 
 

@@ -3,6 +3,8 @@ welcome, question and guidance pages of a first run, on the access page a shut p
 name turns to "An open padlock" when chat.db becomes readable, and on the Export All sheet
 the picture of the files going out, gone again with the sheet."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import os
 
 

@@ -2,6 +2,8 @@
 Find, a redaction and a prompt save are spoken, and the transcript is read line by line with the
 arrow keys, with the keyboard wherever a user would use it."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 
 import speech

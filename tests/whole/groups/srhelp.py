@@ -4,6 +4,8 @@ reader in the field while the topics filter; every control that takes the keyboa
 and Help has a name; the terms' links are spoken as links on Tab; a tip is reached with Tab,
 named, closed from the keyboard, and the keyboard goes back where it was."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 
 import speech

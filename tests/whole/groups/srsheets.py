@@ -4,6 +4,8 @@ they open, with the keyboard inside; What's New's "Not Now" gives the keyboard b
 the user was and says nothing more; a saved file is spoken with its name, and Export All's
 confirmation, progress and summary are spoken as they come."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 
 import speech

@@ -4,6 +4,8 @@ button leaves, a screen reader's increase moves the start one bin earlier, a dra
 chart picks new dates and the transcript follows them, and exact dates typed From after To
 (over each field's whole text) keep both days."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import datetime
 import re
 import sqlite3

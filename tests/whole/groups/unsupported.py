@@ -1,6 +1,8 @@
 """The unsupported-database screen: Copy Details puts exactly the diagnostics on the clipboard,
 as plain text without the markers of transcript copies, and the button says so."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import os
 import shutil
 import sqlite3
