@@ -249,15 +249,71 @@ class FocusEvents:
         pump()
         return self.nodes[-1] if self.nodes else None
 
+    def name(self):
+        """The name of the node that took the keyboard last ("" for none, or one gone)."""
+        node = self.last()
+        try:
+            return node.name if node is not None else ""
+        except Exception:  # gone
+            return ""
+
+    def said(self):
+        """Every node heard taking the keyboard, as a check's message names it."""
+        pump()
+        return [node_said(node) for node in self.nodes]
+
+    def passes(self, test):
+        """Whether the node that took the keyboard last passes `test`."""
+        node = self.last()
+        try:
+            return node is not None and bool(test(node))
+        except Exception:  # gone while read
+            return False
+
+    def settle(self, test):
+        """Waits until the node that took the keyboard last passes `test` (after a key that
+        moves the keyboard there); whether it did within a minute."""
+        return bool(wait_until(lambda: self.passes(test), 60, 0.05))
+
+    def wait_for(self, test, timeout=60, since=None):
+        """The first node heard taking the keyboard from now on (or from the `since`-th event)
+        that passes `test`, or None after `timeout` seconds."""
+        start = self.count() if since is None else since
+
+        def probe():
+            pump()
+            for node in self.nodes[start:]:
+                try:
+                    if test(node):
+                        return node
+                except Exception:  # gone while read
+                    pass
+            return None
+        return wait_until(probe, timeout, 0.05)
+
     def after_key(self, keys, timeout=60):
         """Presses `keys` (to whichever window has the keyboard) and waits for a focus event that
         came after it: the node it gave the keyboard to, or None when none came within
         `timeout` seconds (a key that moved the keyboard nowhere)."""
         before = self.count()
-        subprocess.run(["xdotool", "key", keys], check=True)
+        send_keys(keys)
         if not wait_until(lambda: self.count() > before, timeout, 0.05):
             return None
         return self.last()
+
+    def reach(self, wid, test, keys="Tab", limit=80):
+        """Presses `keys` in window `wid` until the node that took the keyboard last passes
+        `test`; whether it did. Each key is judged only once its own focus event has come, so a
+        late event never sends the next key past the node; a key that moves the keyboard
+        nowhere (the end of a list) ends the walk."""
+        for _ in range(limit):
+            if self.passes(test):
+                return True
+            before = self.count()
+            press_keys(wid, keys)
+            if not wait_until(lambda: self.count() > before, 60, 0.05):
+                break
+        return self.passes(test)
 
 
 def keys_stay_inside(frame, holder, keys):
@@ -570,12 +626,6 @@ def list_rows(frame):
     return [child.name for child in children if child is not None]
 
 
-def hero_button(frame):
-    """The page's main button on screen ("Copy for …" or "Save for Upload"), or None."""
-    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
-                         and (n.name.startswith("Copy for ") or n.name == "Save for Upload"), limit=20)
-
-
 def settled_message_hit(conversations, word):
     """A row of the sidebar's list `conversations` whose name holds `word` and that is not the
     open conversation, once the list holds still past the search's pause; None while it changes."""
@@ -681,11 +731,11 @@ def file_panel_field(timeout=60):
     return wait_until(probe, timeout, 0.3)
 
 
-def type_into_file_panel(panel, path, prefix, delay=15):
+def type_into_file_panel(panel, path, prefix, delay=15, enter=True):
     """Types `path` over the file name of the file panel `panel` (an X window) as a user does,
     once the panel's file-name field has the keyboard (a key typed before then goes elsewhere,
-    or nowhere), and presses Return once the field reads the whole path. Whether it did, checked
-    under `prefix`."""
+    or nowhere), and presses Return once the field reads the whole path (without `enter`, the
+    caller presses it). Whether it did, checked under `prefix`."""
     focus_window(panel)
     field = file_panel_field()
     if not check(field is not None, f"{prefix}: the file panel's name field has the keyboard"):
@@ -698,7 +748,8 @@ def type_into_file_panel(panel, path, prefix, delay=15):
     typed = wait_until(lambda: field_text(field) == path, 60)
     if not check(typed, f"{prefix}: the file panel's name field reads the typed path ({field_text(field)!r})"):
         return False
-    subprocess.run(["xdotool", "key", "Return"], check=True)
+    if enter:
+        subprocess.run(["xdotool", "key", "Return"], check=True)
     return True
 
 
@@ -964,12 +1015,500 @@ def orca_heard_everything(orca, node, prefix):
     return orca_caught_up(orca, prefix)
 
 
-# ---- other groups
-def group_file(name):
-    """Another feature's file of groups/ (NAME.py), for the functions it defines."""
-    import importlib.util
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "groups", name + ".py")
-    spec = importlib.util.spec_from_file_location("group_" + name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+def start_with_orca(name, env, prefix=None):
+    """The application on `env`, its window and Orca listening once the page is ready:
+    (app, frame, wid, orca), the last three None when the page did not come. Orca's log is
+    WORK/NAME-orca; the check's message begins with `prefix` (`name` when None)."""
+    import speech
+    app = start(env)
+    frame = ready_frame()
+    if not check(frame is not None, f"{prefix or name}: the ready page"):
+        return app, None, None, None
+    wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+    orca = speech.start_orca(env, os.path.join(WORK, name + "-orca"))
+    focus_window(wid)
+    return app, frame, wid, orca
+
+
+# ---- the pointer
+def click(node):
+    """A real click of the pointer's first button at the middle of `node`, as the X server
+    delivers a user's: the pointer is moved there first, and the click waits until it has
+    arrived (a pointer already there is not moved, which xdotool would wait for in vain)."""
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+    here = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                          timeout=60).stdout.split()
+    if f"X={x}" not in here or f"Y={y}" not in here:
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True, timeout=60)
+    subprocess.run(["xdotool", "click", "1"], check=True, timeout=60)
+
+
+# ---- the keyboard's way onto controls
+def send_keys(keys):
+    """Presses `keys` in whichever window has the keyboard now (press_keys gives a window the
+    keyboard first)."""
+    subprocess.run(["xdotool", "key", keys], check=True)
+
+
+def take_keyboard(node):
+    """Gives `node` the keyboard, as Tab would bring it there; whether it has it within a minute."""
+    node.queryComponent().grabFocus()
+    return bool(wait_until(lambda: is_focused(node), 60))
+
+
+def unnamed_focusable(node, path=(), depth=0, found=None):
+    """The controls under `node` that take focus and show, but have no name: each as its
+    role and the names of the nodes above it."""
+    found = [] if found is None else found
+    if node is None or depth > 40:
+        return found
+    try:
+        state = node.getState()
+        if not state.contains(pyatspi.STATE_SHOWING):
+            return found
+        role = node.getRole()
+        if (state.contains(pyatspi.STATE_FOCUSABLE) and not (node.name or "").strip()
+                and role not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW)):
+            found.append(node.getRoleName() + " under " + " / ".join(p for p in path[-3:] if p))
+        for i in range(min(node.childCount, 400)):
+            unnamed_focusable(node.getChildAtIndex(i), path + (node.name or "",), depth + 1, found)
+    except Exception:  # a node that went away while walked
+        pass
+    return found
+
+
+# ---- what is on screen
+def on_screen(frame, test, timeout=60, limit=40):
+    """The first node under `frame` (looking `limit` levels deep) that shows and passes `test`,
+    once there is one; None after `timeout` seconds."""
+    def probe():
+        return find_matching(frame, lambda n: is_showing(n) and test(n), limit=limit)
+    return wait_until(probe, timeout, 0.25)
+
+
+def named_control(frame, name, timeout=60):
+    """The control on screen named `name` (a button, a switch, a tab, a menu item or a row), once
+    there is one; None after `timeout` seconds."""
+    return on_screen(frame, lambda n: n.name == name and n.getRole() in (
+        pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX,
+        pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_LIST_ITEM), timeout)
+
+
+def description_now(node):
+    """The node's description as the application has it now, past the bridge's own cache."""
+    try:
+        node.clear_cache()
+    except Exception:  # an older pyatspi
+        pass
+    return node.description
+
+
+def hero_button(frame, timeout=60):
+    """The page's main button on screen ("Copy for …" or "Save for Upload"), once it shows; None
+    after `timeout` seconds."""
+    return on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                     and ((n.name or "").startswith("Copy for ") or n.name == "Save for Upload"), timeout)
+
+
+def transcript(frame, timeout=60):
+    """The reading view's text on screen, once it shows; None after `timeout` seconds."""
+    return on_screen(frame, lambda n: n.name == "Transcript, reading view", timeout)
+
+
+def transcript_text(frame):
+    """What the reading view on screen reads now ("" while there is none)."""
+    node = transcript(frame, 5)
+    if node is None:
+        return ""
+    text = node.queryText()
+    return text.getText(0, min(text.characterCount, 400000))
+
+
+def fit_sentence(frame):
+    """The fit sentence's words as spoken: its text label under the node named "Fit"."""
+    fit = find_matching(frame, lambda n: n.name == "Fit" and is_showing(n), limit=24)
+    if fit is None:
+        return ""
+    return next((n for n in names_under(fit) if n.endswith(".") and n != "Fit"), "")
+
+
+def fit_reads(frame, sentence, timeout=60):
+    """Whether the fit sentence comes to read `sentence` within `timeout` seconds."""
+    return wait_until(lambda: fit_sentence(frame) == sentence, timeout, 0.25)
+
+
+def common_word(node):
+    """A word of three letters or more that the messages shown in the transcript `node` hold at
+    least twice (one not too common where there is one), or None."""
+    text = node.queryText()
+    shown = text.getText(0, min(text.characterCount, 200000))
+    bodies = " ".join(line.split("\t", 1)[1] for line in shown.split("\n") if "\t" in line)
+    counts = {}
+    for word in re.findall(r"[A-Za-z]{3,}", bodies):
+        counts[word.lower()] = counts.get(word.lower(), 0) + 1
+    frequent = [word for word, count in counts.items() if count >= 2]
+    return max(frequent, key=lambda w: (counts[w] < 50, counts[w])) if frequent else None
+
+
+# ---- the sidebar's list
+def list_row(frame, index):
+    """The sidebar row at `index` among the conversations' rows (a card has no label), or None."""
+    conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
+    if conversations is None:
+        return None
+    rows = [conversations.getChildAtIndex(i) for i in range(conversations.childCount)]
+    rows = [row for row in rows if row is not None and ", " in (row.name or "")]
+    return rows[index] if index < len(rows) else None
+
+
+def list_row_name(frame, index):
+    """The conversation's name of the sidebar row at `index`, once it is listed; None after a minute."""
+    row = wait_until(lambda: list_row(frame, index), 60, 0.25)
+    return row.name.split(", ")[0] if row is not None else None
+
+
+def open_row(frame, index):
+    """Clicks the sidebar row at `index`; True once the window is titled after it."""
+    row = wait_until(lambda: list_row(frame, index), 60, 0.25)
+    if row is None:
+        return False
+    name = row.name.split(", ")[0]
+    click(row)
+    return bool(wait_until(lambda: (ready_frame(5) or frame).name.startswith(name), 60, 0.25))
+
+
+# ---- popup menus
+_LAST_MENU = []
+
+
+def _menu_item(node):
+    try:
+        return node is not None and node.getRole() in (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM,
+                                                        pyatspi.ROLE_RADIO_MENU_ITEM)
+    except Exception:  # gone while read
+        return False
+
+
+def popup_item(name, opener):
+    """A showing item named `name` of the popup menu that `opener` opens, or None. Open popups
+    are not children of the application in the tree: the menu is found through the item that
+    takes focus on Down. A focus event of the window's own, late on a busy machine, is not
+    taken for the menu's."""
+    with FocusEvents() as focus:
+        open_popup(opener)
+        subprocess.run(["xdotool", "key", "Down"], check=True)
+        wait_until(lambda: _menu_item(focus.last()), 60)
+        if not _menu_item(focus.last()):
+            return None
+        menu = focus.last().parent
+        _LAST_MENU.append(menu)
+
+        def items():
+            # A busy application may still be filling the menu's children in the tree.
+            try:
+                children = [menu.getChildAtIndex(i) for i in range(menu.childCount)]
+                return children if all(child is not None for child in children) else None
+            except Exception:  # gone while read
+                return None
+        return next((item for item in wait_until(items, 60, 0.1) or [] if item.name == name and is_showing(item)), None)
+
+
+def last_popup_menu():
+    """The popup menu whose item took focus last through `popup_item`."""
+    return _LAST_MENU[-1] if _LAST_MENU else None
+
+
+# ---- the sensitive-data warning
+def warning_go_ahead(frame, timeout=60):
+    """The warning's go-ahead button while the warning is on screen, once it is; None after
+    `timeout` seconds (0: now)."""
+    return on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and " anyway (" in (n.name or ""),
+                     timeout)
+
+
+def warning_gone(frame):
+    """Whether the warning goes from the screen within a minute."""
+    return wait_until(lambda: warning_go_ahead(frame, 0.3) is None, 60, 0.2)
+
+
+def warning_card(frame):
+    """The warning's card: the go-ahead's holder (the header's found line shares its name)."""
+    node = warning_go_ahead(frame)
+    while node is not None and node.name != "Sensitive data":
+        node = node.parent
+    return node
+
+
+# ---- saving files
+def new_windows(pid, known):
+    """The visible windows of `pid` at least 300 wide that are not among `known` (a file panel)."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "."],
+                            capture_output=True, text=True)
+    return [w for w in result.stdout.split() if w not in known and (window_size(w) or (0, 0))[0] >= 300]
+
+
+def answer_file_panel(app, known, target, prefix, shot=None):
+    """Types `target` into the file panel that opens over the window (a window of the
+    application not among `known`) and accepts it; whether it did, checked under `prefix`.
+    With `shot`, keeps pictures of the panel under that name."""
+    panel = wait_until(lambda: new_windows(app.pid, known), 60, 0.3)
+    if not check(bool(panel), f"{prefix}: the file panel opens"):
+        return False
+    if shot:
+        keep_shots(panel[0], shot)
+    return type_into_file_panel(panel[0], target, prefix)
+
+
+def saved_confirmations(pid):
+    """The saved file's confirmation panels on screen: a popup of its own, out of the
+    application's tree, found as the only windows of the process that wide."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", ""],
+                            capture_output=True, text=True)
+    return [w for w in result.stdout.split() if (window_size(w) or (0, 0))[0] == 340]
+
+
+# ---- the clipboard
+def clipboard(target=None):
+    """What the clipboard holds now (as the `target` type when given); "" when it holds nothing."""
+    command = ["xclip", "-selection", "clipboard", "-o"] + (["-t", target] if target else [])
+    result = subprocess.run(command, capture_output=True, timeout=10)
+    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else ""
+
+
+def set_clipboard(text):
+    """Puts `text` on the clipboard, as another application's copy does."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), check=True, timeout=10)
+
+
+# ---- other windows of the application
+def named_window(pid, title, timeout=10):
+    """The process's visible window whose title is exactly `title` (xdotool's name search
+    also matches other windows of the process), or None."""
+    def probe():
+        for wid in visible_named(pid, title):
+            name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True).stdout.strip()
+            if name == title:
+                return wid
+        return None
+    return wait_until(probe, timeout, 0.25)
+
+
+def focused_window():
+    """The X window that has the keyboard now."""
+    return subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+
+
+def quick_copy_windows(pid):
+    """The process's visible windows titled as the Quick Copy panel (both conditions, not either)."""
+    result = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
+                             "^Ostrel Quick Copy$"], capture_output=True, text=True)
+    return result.stdout.split()
+
+
+def help_rows(frame, limit=14):
+    """The names of the Help window's topics as listed now, looking `limit` levels deep for the
+    list; None while it is not there."""
+    topics = find_matching(frame, lambda n: n.name == "Help Topics" and n.getRole() == pyatspi.ROLE_LIST, limit=limit)
+    if topics is None:
+        return None
+    try:
+        return [topics.getChildAtIndex(i).name for i in range(topics.childCount)]
+    except Exception:  # the list was rebuilt while read
+        return None
+
+
+# ---- Settings and its prompts
+PROMPT_FIELD = "What do you want to ask about a conversation?"
+
+
+def settings_wid(pid):
+    """The Settings window's X window, or None."""
+    return named_window(pid, "Ostrel Settings")
+
+
+def open_tab(frame, name):
+    """Presses the tab `name` of the window `frame`; whether it could."""
+    tab = find_node(frame, pyatspi.ROLE_PAGE_TAB, name)
+    return tab is not None and press_action(tab)
+
+
+def undo_titles(main_frame):
+    """The Edit menu's Undo and Redo items as titled now (each None when not there)."""
+    items = menu_items(main_frame)
+    undo = next((name for name in items if name.startswith("Undo") and " Ctrl+" not in name), None)
+    redo = next((name for name in items if name.startswith("Redo") and " Ctrl+" not in name), None)
+    return undo, redo
+
+
+def prompt_field(frame):
+    """The prompt editor's field on screen, once it shows; None after a minute."""
+    return wait_until(lambda: next((n for n in nodes_named(frame, (PROMPT_FIELD,), limit=20)
+                                    if n.getRole() == pyatspi.ROLE_TEXT and is_showing(n)), None), 60, 0.25)
+
+
+def conf_values(env):
+    """Every key=value line of the settings file, as a dict."""
+    path = os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf")
+    values = {}
+    with open(path, encoding="utf-8") as conf:
+        for line in conf:
+            if "=" in line and not line.startswith("["):
+                key, value = line.rstrip("\n").split("=", 1)
+                values[key] = value
+    return values
+
+
+def saved_prompts(env):
+    """The saved prompts' file, parsed; None when it is missing."""
+    import json
+    path = os.path.join(env["XDG_DATA_HOME"], "org.ostrel.Ostrel", "MyPrompts.json")
+    try:
+        with open(path, encoding="utf-8") as prompts:
+            return json.load(prompts)
+    except FileNotFoundError:
+        return None
+
+
+def prompt_texts(env):
+    """The texts of the saved prompts, in the file's order."""
+    stored = saved_prompts(env)
+    if stored is None:
+        return []
+    rows = stored if isinstance(stored, list) else stored.get("prompts", [])
+    return [row.get("text") for row in rows if isinstance(row, dict)]
+
+
+# ---- the command line and the running instance
+def instance_pid(env):
+    """The pid in the instance's lock file, or None."""
+    path = os.path.join(env["XDG_RUNTIME_DIR"], "org.ostrel.Ostrel", "instance.lock")
+    try:
+        with open(path, encoding="utf-8") as lock:
+            first = lock.readline().strip()
+        pid = int(first)
+        os.kill(pid, 0)
+        return pid
+    except (OSError, ValueError):
+        return None
+
+
+def ostrel_command(env, *arguments, timeout=120):
+    """`ostrel ARGUMENTS…` run as a user runs it beside the application: its finished process."""
+    return subprocess.run([OSTREL, *arguments], env=env, capture_output=True, text=True, timeout=timeout)
+
+
+# ---- sample histories made for a check
+def conversations_of(path):
+    """The conversations of a database as the kit lists them: the sidebar's order."""
+    import json
+    listed = subprocess.run([OSTREL_KIT, "conversations", path], check=True, capture_output=True, text=True).stdout
+    return [json.loads(line) for line in listed.splitlines() if line.strip()]
+
+
+def chat_messages(db, chat_ids):
+    """The conversation's messages (not reactions or events), oldest first: ROWID and date."""
+    marks = ",".join("?" * len(chat_ids))
+    return db.execute("SELECT m.ROWID, m.date FROM message m JOIN chat_message_join j ON j.message_id = m.ROWID "
+                      f"WHERE j.chat_id IN ({marks}) AND m.associated_message_type = 0 AND m.item_type = 0 "
+                      "AND m.date IS NOT NULL ORDER BY m.date ASC", chat_ids).fetchall()
+
+
+FLAGGED_TEXT = "the card is 4111 1111 1111 1111 and the password: Tr0ub4dor&3xyz"
+LONG_WORDS = ("we walked along the river after dinner and talked about the garden the weather the new "
+              "kitchen table and whether the train would be late again on monday morning ")
+# The conversation made long: the generated home's longest among its first few.
+LONG_INDEX = 4
+
+
+def flagged_copy(name):
+    """A copy of the generated history, WORK/NAME.db (its path), with a card number and a
+    password in the newest message of every chat, so whichever conversation opens has items
+    the detector flags."""
+    import sqlite3
+    path = os.path.join(WORK, name + ".db")
+    shutil.copyfile(generated(3000, "home-3000.db"), path)
+    db = sqlite3.connect(path)
+    try:
+        newest = db.execute("SELECT (SELECT j.message_id FROM chat_message_join j JOIN message m"
+                            " ON m.ROWID = j.message_id WHERE j.chat_id = c.ROWID AND m.item_type = 0"
+                            " AND m.associated_message_type = 0 ORDER BY m.date DESC LIMIT 1) FROM chat c").fetchall()
+        for (row,) in newest:
+            if row is not None:
+                db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (FLAGGED_TEXT, row))
+        db.commit()
+    finally:
+        db.close()
+    return path
+
+
+def long_home(name, settings=None, flagged=False):
+    """A home of its own on a copy of the generated history whose fifth listed conversation is
+    long: every message more than forty days older than its newest carries a paragraph, so that
+    everything is too long for a small plan while its last month fits. With `flagged`, the
+    newest message of that conversation holds a card number and a password. The home's
+    environment and that conversation's index in the list."""
+    import sqlite3
+    path = os.path.join(WORK, name + ".db")
+    shutil.copyfile(generated(3000, "home-3000.db"), path)
+    picked = conversations_of(path)[LONG_INDEX]
+    db = sqlite3.connect(path)
+    try:
+        rows = chat_messages(db, picked["chatIDs"])
+        newest = rows[-1][1]
+        forty_days = 40 * 86400 * 1_000_000_000
+        old = [rowid for rowid, date in rows if date is not None and date < newest - forty_days]
+        each = max(200, 140_000 // max(1, len(old)))
+        paragraph = (LONG_WORDS * (each // len(LONG_WORDS) + 1))[:each]
+        for rowid in old:
+            db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (paragraph, rowid))
+        if flagged:
+            db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (FLAGGED_TEXT, rows[-1][0]))
+        db.commit()
+    finally:
+        db.close()
+    return make_home(name, database=path, settings=settings), LONG_INDEX
+
+
+def redaction_home(name):
+    """A home of its own, with the inspector showing, on a copy of the generated history whose
+    first listed conversation, the one that opens, begins with a password and then a street
+    name that nothing flags. The home's environment."""
+    import sqlite3
+    path = os.path.join(WORK, name + ".db")
+    shutil.copyfile(generated(3000, "home-3000.db"), path)
+    first = conversations_of(path)[0]
+    db = sqlite3.connect(path)
+    try:
+        rows = chat_messages(db, first["chatIDs"])
+        for (rowid, _), text in zip(rows, ("the wifi password: Blue42skyline", "meet me on Larkspur tomorrow")):
+            db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (text, rowid))
+        db.commit()
+    finally:
+        db.close()
+    return make_home(name, database=path, settings={"page.showInspector": "true"})
+
+
+def add_newest_message(chat_db):
+    """A message newer than every other, committed by another connection into the chat whose
+    last message is the oldest: its conversation moves to the top. Returns that chat's
+    handle's identifier."""
+    import sqlite3
+    db = sqlite3.connect(chat_db)
+    try:
+        chat, handle, identifier = db.execute(
+            "SELECT c.ROWID, h.ROWID, h.id FROM chat c JOIN chat_handle_join ch ON ch.chat_id = c.ROWID"
+            " JOIN handle h ON h.ROWID = ch.handle_id JOIN chat_message_join j ON j.chat_id = c.ROWID"
+            " JOIN message m ON m.ROWID = j.message_id WHERE c.style = 45"
+            " GROUP BY c.ROWID ORDER BY MAX(m.date) ASC LIMIT 1").fetchone()
+        newest = db.execute("SELECT MAX(date) FROM message").fetchone()[0]
+        date = newest + (1_000_000_000 if newest > 10**12 else 1)
+        cursor = db.execute("INSERT INTO message (guid, text, date, is_from_me, handle_id, service, item_type,"
+                            " associated_message_type) VALUES (?, ?, ?, 0, ?, 'iMessage', 0, 0)",
+                            ("whole-new-activity", "Are we still on for tomorrow?", date, handle))
+        db.execute("INSERT INTO chat_message_join (chat_id, message_id, message_date) VALUES (?, ?, ?)",
+                   (chat, cursor.lastrowid, date))
+        db.commit()
+    finally:
+        db.close()
+    return identifier

@@ -168,9 +168,7 @@ def check_a11y_windows():
 def check_a11y_dialogs():
     """The sensitive-data warning is a modal dialog, and the confirmation of a saved file is a
     dialog among the application's children with its buttons."""
-    journey = group_file("journey")
-    actions = group_file("actions")
-    env = make_home("a11ydialogs", database=actions._flagged_copy("a11y-dialogs-flagged"))
+    env = make_home("a11ydialogs", database=flagged_copy("a11y-dialogs-flagged"))
     folder = os.path.join(env["HOME"], "Exports")
     os.makedirs(folder)
     app = start(env)
@@ -181,23 +179,23 @@ def check_a11y_dialogs():
         export = showing_node(frame, "Export", 60)
         if not check(export is not None, "a11y dialogs: the export button is on screen"):
             return
-        item = journey._popup_item("Text file (.txt)", lambda: _press(export))
+        item = popup_item("Text file (.txt)", lambda: _press(export))
         if not check(item is not None, "a11y dialogs: the export menu offers a text file"):
             subprocess.run(["xdotool", "key", "Escape"], check=False)
             return
         known = set(main_windows(app.pid))
-        journey._click(item)
-        go_ahead = journey._warning(frame, 60)
+        click(item)
+        go_ahead = warning_go_ahead(frame, 60)
         if not check(go_ahead is not None, "a11y dialogs: an export with flagged items warns"):
             return
-        card = journey._warning_card(frame)
+        card = warning_card(frame)
         check(card is not None and card.getRole() == pyatspi.ROLE_DIALOG
               and card.getState().contains(pyatspi.STATE_MODAL),
               f"a11y dialogs: the warning is a modal dialog ({card and _role_name(card)}, "
               f"{card and [pyatspi.stateToString(s) for s in card.getState().getStates()]})")
-        journey._click(go_ahead)
+        click(go_ahead)
         target = os.path.join(folder, "saved.txt")
-        if not journey._answer_file_dialog(app, known, target, "a11y dialogs"):
+        if not answer_file_panel(app, known, target, "a11y dialogs"):
             return
         check(wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 60, 0.3),
               "a11y dialogs: the text file is written")
@@ -225,7 +223,6 @@ def _list_named(frame, name):
 def check_a11y_placeholders():
     """The texts drawn over an empty list are what the list says: "No Results for “…”" in the
     sidebar, "No prompts yet" in Settings ▸ Prompts; gone once the list holds rows again."""
-    restart = group_file("restart")
     env = make_home("a11yplaceholders", database=generated(3000, "home-3000.db"))
     app = start(env)
     try:
@@ -247,7 +244,7 @@ def check_a11y_placeholders():
 
         press_keys(wid, "ctrl+comma")
         settings = wait_until(settings_window, 60, 0.25)
-        if not check(settings is not None and restart._open_tab(settings, "Prompts"),
+        if not check(settings is not None and open_tab(settings, "Prompts"),
                      "a11y placeholders: Settings opens on its Prompts tab"):
             return
         mine = wait_until(lambda: _list_named(settings, "My Prompts"), 60)

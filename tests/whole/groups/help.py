@@ -3,18 +3,6 @@
 from steps import *  # noqa: F401,F403  (the shared steps)
 
 
-def help_rows(frame, limit=14):
-    """The names of the Help window's topics as listed now, looking `limit` levels deep for the
-    list; None while it is not there."""
-    topics = find_matching(frame, lambda n: n.name == "Help Topics" and n.getRole() == pyatspi.ROLE_LIST, limit=limit)
-    if topics is None:
-        return None
-    try:
-        return [topics.getChildAtIndex(i).name for i in range(topics.childCount)]
-    except Exception:  # the list was rebuilt while read
-        return None
-
-
 def check_help_window():
     env = make_home("help", database=generated(3000, "home-3000.db"), settings={"whatsNew.seenVersion": "1.1"})
     app = start(env)

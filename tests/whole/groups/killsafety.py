@@ -11,10 +11,6 @@ import json as _json
 import sqlite3 as _sqlite3
 
 
-_restart = group_file("restart")
-conf_values = _restart.conf_values
-named_window = _restart.named_window
-
 # Ordinary words, so that a conversation's file takes a while to write.
 _WORDS = ("we should plan the trip to the lake next summer and bring the blue tent, the good kettle "
           "and enough bread for everyone who comes along ")
@@ -175,11 +171,7 @@ def _type_into_panel(app, known, path, enter=True):
     if not check(panel is not None, "killsafety: the file panel opens"):
         subprocess.run(["import", "-window", "root", os.path.join(WORK, "killsafety-no-panel.png")], check=False)
         return False
-    press_keys(panel, "ctrl+a")
-    subprocess.run(["xdotool", "type", "--delay", "10", path], check=True)
-    if enter:
-        _press_return()
-    return True
+    return type_into_file_panel(panel, path, "killsafety", delay=10, enter=enter)
 
 
 def _press_return():

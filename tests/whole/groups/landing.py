@@ -114,7 +114,7 @@ def _watch_landing(frame, wid, name):
     before = settled_picture(wid)
     if not check(before is not None, f"landing: the window holds still before the copy ({name})"):
         return 0, 0, ((0, 0), 0)
-    hero = wait_until(lambda: hero_button(frame), 60, 0.3)
+    hero = hero_button(frame)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return 0, 0, ((0, 0), 0)
     baseline = _copper_points(before)
@@ -232,7 +232,7 @@ def _keep_crop(crop, name):
 def check_copied_face(frame, wid, scheme):
     """The hero at rest and in its Copied face, cropped from the window and kept: the face
     is filled with the success colour and its glyph is no longer the resting one."""
-    hero = wait_until(lambda: hero_button(frame), 60, 0.3)
+    hero = hero_button(frame)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return
     crops = []
@@ -324,7 +324,7 @@ def check_check_mark(frame, wid):
     and at once after one by keyboard (back at 1.55 s). The exact times are the action bar's
     own test's, on a fake clock; here what is checked is what a busy machine cannot break:
     the pointer's does not come before the drop, and neither goes before its time or stays."""
-    hero = wait_until(lambda: hero_button(frame), 60, 0.3)
+    hero = hero_button(frame)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return
     pointer = _copied_span(hero, lambda: hero.queryAction().doAction(0))

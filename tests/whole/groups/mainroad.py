@@ -13,21 +13,6 @@ import json as _json
 import re
 
 
-def _mainroad_description(node):
-    """The node's description as the application has it now, past the bridge's cache."""
-    try:
-        node.clear_cache()
-    except Exception:  # an older pyatspi
-        pass
-    return node.description
-
-
-def _mainroad_showing(frame, test, timeout=60):
-    def probe():
-        return find_matching(frame, lambda n: test(n) and n.getState().contains(pyatspi.STATE_SHOWING), limit=22)
-    return wait_until(probe, timeout, 0.25)
-
-
 def _mainroad_selection_shown(frame):
     """The reading view's selected text when the selection stands inside the view's visible
     part, else None."""
@@ -83,26 +68,26 @@ def check_new_messages_after_launch():
         # The window is given the focus once and keeps it: no other application comes
         # between, so the first activation is the only one.
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, capture_output=True, timeout=10)
-        button = _mainroad_showing(frame, lambda n: n.name == "Refresh" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        button = on_screen(frame, lambda n: n.name == "Refresh" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         if not check(button is not None, "mainroad: the refresh button is on screen"):
             return
         at_rest = "Refresh the list and this conversation (Ctrl+R)"
-        check(wait_until(lambda: _mainroad_description(button) == at_rest, 60, 0.25),
-              f"mainroad: the refresh button starts at rest ({_mainroad_description(button)!r})")
+        check(wait_until(lambda: description_now(button) == at_rest, 60, 0.25),
+              f"mainroad: the refresh button starts at rest ({description_now(button)!r})")
         # Polling starts as the window first becomes active.
         check(wait_until(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), 60, 0.25),
               "mainroad: the window is active")
-        group_file("lifecycle")._add_newest_message(chat_db)
+        add_newest_message(chat_db)
         changed = time.monotonic()
         # Polling runs every 10 seconds: the mark comes at the next poll or the one after.
-        marked = wait_until(lambda: _mainroad_description(button) == "New messages", 60, 0.5)
+        marked = wait_until(lambda: description_now(button) == "New messages", 60, 0.5)
         check(marked, f"mainroad: a window focused since launch notices the new message "
-                      f"({time.monotonic() - changed:.1f} s, {_mainroad_description(button)!r})")
+                      f"({time.monotonic() - changed:.1f} s, {description_now(button)!r})")
         if not marked:
             return
         press_keys(wid, "ctrl+r")
-        check(wait_until(lambda: _mainroad_description(button) == at_rest, 60, 0.25),
-              f"mainroad: after Refresh the button is back at rest ({_mainroad_description(button)!r})")
+        check(wait_until(lambda: description_now(button) == at_rest, 60, 0.25),
+              f"mainroad: after Refresh the button is back at rest ({description_now(button)!r})")
     finally:
         status = stop(app)
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
@@ -146,7 +131,7 @@ def check_review_opens_the_inspector():
             return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
                                  and " anyway (" in (n.name or ""), limit=20)
 
-        hero = wait_until(lambda: hero_button(frame), 60, 0.3)
+        hero = hero_button(frame)
         if not check(hero is not None, "mainroad: the Copy button is on screen"):
             return
         hero.queryAction().doAction(0)
@@ -210,7 +195,6 @@ def check_quit_under_whats_new():
 
 
 def check_undo_names_the_new_prompt():
-    restart = group_file("restart")
     env = make_home("mainroad-undo", database=generated(3000, "home-3000.db"))
     app = start(env)
     try:
@@ -220,26 +204,26 @@ def check_undo_names_the_new_prompt():
         frame = settings_by_keys(app.pid)
         if not check(frame is not None, "mainroad: Ctrl+, opens Ostrel Settings"):
             return
-        wid = restart._settings_wid(app.pid)
-        check(restart._open_tab(frame, "Prompts"), "mainroad: the Prompts tab can be pressed")
-        plus = _mainroad_showing(frame, lambda n: n.name == "Write a new prompt" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        wid = settings_wid(app.pid)
+        check(open_tab(frame, "Prompts"), "mainroad: the Prompts tab can be pressed")
+        plus = on_screen(frame, lambda n: n.name == "Write a new prompt" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         if not check(plus is not None, "mainroad: the Prompts tab's plus button is on screen"):
             return
         focus_window(wid)
         plus.queryAction().doAction(0)
         pump()
-        field = restart._prompt_field(frame)
+        field = prompt_field(frame)
         if not check(field is not None and wait_until(lambda: is_focused(field), 60),
                      "mainroad: the new prompt's text field has the keyboard"):
             return
-        check(wait_until(lambda: len(restart.prompt_texts(env)) == 1, 60),
-              f"mainroad: the new prompt is saved ({restart.prompt_texts(env)})")
-        undo = wait_until(lambda: (lambda t: t if t[0] == "Undo New Prompt" else None)(restart._undo_titles(main_frame)),
-                          60, 0.25) or restart._undo_titles(main_frame)
+        check(wait_until(lambda: len(prompt_texts(env)) == 1, 60),
+              f"mainroad: the new prompt is saved ({prompt_texts(env)})")
+        undo = wait_until(lambda: (lambda t: t if t[0] == "Undo New Prompt" else None)(undo_titles(main_frame)),
+                          60, 0.25) or undo_titles(main_frame)
         check(undo[0] == "Undo New Prompt", f"mainroad: Edit ▸ Undo reads \"Undo New Prompt\" ({undo[0]})")
         press_keys(wid, "ctrl+z")
-        check(wait_until(lambda: restart.prompt_texts(env) == [], 60),
-              f"mainroad: Undo takes the new prompt away ({restart.prompt_texts(env)})")
+        check(wait_until(lambda: prompt_texts(env) == [], 60),
+              f"mainroad: Undo takes the new prompt away ({prompt_texts(env)})")
     finally:
         status = stop(app)
         check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")

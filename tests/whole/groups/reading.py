@@ -6,11 +6,6 @@
 from steps import *  # noqa: F401,F403  (the shared steps)
 
 
-def _reading_clipboard(target=None):
-    command = ["xclip", "-selection", "clipboard", "-o"] + (["-t", target] if target else [])
-    return subprocess.run(command, capture_output=True, text=True).stdout
-
-
 def _transcript_showing(frame, name, timeout):
     def probe():
         return find_matching(frame, lambda n: n.name == name and n.getState().contains(pyatspi.STATE_SHOWING),
@@ -37,7 +32,7 @@ def _copied_selection(wid, node, start, end):
     wait_until(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 60)
     node.queryText().setSelection(0, start, end)
     press_keys(wid, "ctrl+c")
-    return wait_until(lambda: (lambda t: t if t != "before the copy" else None)(_reading_clipboard()), 60, 0.2)
+    return wait_until(lambda: (lambda t: t if t != "before the copy" else None)(clipboard()), 60, 0.2)
 
 
 def check_reading_forms():
@@ -107,7 +102,7 @@ def check_reading_chips():
     "Undo Redact" brings it back; a copy across a redacted chip gives the transcript's
     "[redacted]" with the clipboard's marks; a redacted chip clicked, then Ctrl+Shift+Backspace,
     puts the text back."""
-    env = group_file("journey")._redaction_home("reading-chips")
+    env = redaction_home("reading-chips")
     app = start(env)
     try:
         frame = ready_frame()
@@ -153,10 +148,10 @@ def check_reading_chips():
         copied = _copied_selection(wid, reading, _units(page[:start_at]), _units(page[:end_at]))
         check(copied == "meet me on [redacted] tomorrow",
               f"chips: a copy across the redacted chip gives the transcript's text ({copied!r})")
-        targets = _reading_clipboard("TARGETS").split()
+        targets = clipboard("TARGETS").split()
         check("org.nspasteboard.TransientType" in targets and "x-kde-passwordManagerHint" in targets,
               f"chips: the copy carries both clipboard marks ({targets})")
-        check(_reading_clipboard("x-kde-passwordManagerHint") == "secret",
+        check(clipboard("x-kde-passwordManagerHint") == "secret",
               "chips: the password manager hint says \"secret\"")
 
         # A click on the redacted chip arms it; Ctrl+Shift+Backspace puts the street back.

@@ -24,44 +24,28 @@ def _spoken(orca, pattern, since, what):
     return heard
 
 
-def _start_with_orca(name, env, prefix=None):
-    """The application on `env`, its window and Orca listening once the page is ready:
-    (app, frame, wid, orca), the last three None when the page did not come. Orca's log is
-    WORK/NAME-orca; the check's message begins with `prefix` (`name` when None)."""
-    app = start(env)
-    frame = ready_frame()
-    if not check(frame is not None, f"{prefix or name}: the ready page"):
-        return app, None, None, None
-    wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-    orca = speech.start_orca(env, os.path.join(WORK, name + "-orca"))
-    focus_window(wid)
-    return app, frame, wid, orca
-
-
 def check_spoken_results():
     """A redaction and an unredaction, Copy (from the keyboard, then from the focused Copy
     button), Find's position and "No matches", and a prompt saved to My Prompts."""
-    journey = group_file("journey")
-    find = group_file("find")
-    env = journey._redaction_home("sr-results")
-    app, frame, wid, orca = _start_with_orca("sr-results", env)
+    env = redaction_home("sr-results")
+    app, frame, wid, orca = start_with_orca("sr-results", env)
     try:
         if orca is None:
             return
         # The inspector's Redact for the flagged password and its Unredact, then Redact Selection
         # (the password redacted again, so that the copy below does not warn).
-        redact = journey._on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+        redact = on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                                     and (n.name or "").startswith("Redact password"), 60)
         if check(redact is not None, "sr: the inspector offers Redact for the password"):
             since = orca.mark()
             press_action(redact)
             _spoken(orca, said("Redacted"), since, "sr: the inspector's Redact is spoken as \"Redacted\"")
-            unredact = journey._on_screen(frame, lambda n: n.name == "Unredact", 60)
+            unredact = on_screen(frame, lambda n: n.name == "Unredact", 60)
             if check(unredact is not None, "sr: the row then offers Unredact"):
                 since = orca.mark()
                 press_action(unredact)
                 _spoken(orca, said("Unredacted"), since, "sr: Unredact is spoken as \"Unredacted\"")
-            redact = journey._on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+            redact = on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                                         and (n.name or "").startswith("Redact password"), 60)
             if redact is not None:
                 # Its own "Redacted" is heard, and Orca has caught up, before the selection's
@@ -69,11 +53,11 @@ def check_spoken_results():
                 since = orca.mark()
                 press_action(redact)
                 _spoken(orca, said("Redacted"), since, "sr: the password redacted again is spoken as \"Redacted\"")
-        transcript = journey._transcript(frame)
-        shown = journey._transcript_text(frame)
+        view = transcript(frame)
+        shown = transcript_text(frame)
         at = shown.find("Larkspur")
-        if check(transcript is not None and at >= 0, "sr: the reading view shows the street"):
-            transcript.queryText().setSelection(0, at, at + len("Larkspur"))
+        if check(view is not None and at >= 0, "sr: the reading view shows the street"):
+            view.queryText().setSelection(0, at, at + len("Larkspur"))
             since = orca.mark()
             press_keys(wid, "ctrl+BackSpace")
             _spoken(orca, said("Redacted"), since, "sr: Redact Selection is spoken as \"Redacted\"")
@@ -84,7 +68,7 @@ def check_spoken_results():
         _spoken(orca, said(f"Copied. Paste it into {target}."), since, "sr: Ctrl+Shift+C is spoken as copied")
 
         # The focused button renames itself "Copied": the reader still says what happened.
-        hero = journey._hero(frame, 60)
+        hero = hero_button(frame, 60)
         if check(hero is not None, "sr: the Copy button is on screen"):
             hero.queryComponent().grabFocus()
             wait_until(lambda: is_focused(hero), 60)
@@ -93,11 +77,11 @@ def check_spoken_results():
             press_keys(wid, "space")
             _spoken(orca, said(f"Copied. Paste it into {target}."), since, "sr: the focused Copy button's copy is spoken")
 
-        transcript = journey._transcript(frame)
-        word = wait_until(lambda: find.common_word(transcript), 60, 0.5) if transcript else None
+        view = transcript(frame)
+        word = wait_until(lambda: common_word(view), 60, 0.5) if view else None
         if check(word is not None, "sr: the transcript has a word to find"):
             press_keys(wid, "ctrl+f")
-            field = find.find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+            field = on_screen(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
             if check(field is not None, "sr: Ctrl+F shows the find bar"):
                 since = orca.mark()
                 type_into(wid, field, word, delay=40)
@@ -133,8 +117,6 @@ def check_spoken_results():
         stop(app)
 
 
-
-
 def _line_at_caret(transcript):
     """The transcript's caret and the line a reader hears there."""
     text = transcript.queryText()
@@ -156,30 +138,29 @@ def _heard_line(orca, since, line):
 def check_transcript_caret():
     """The transcript, reading page and raw text, read with the arrow keys: Down moves the caret
     line by line and Orca reads each line; Shift+Down selects and Orca says what was selected."""
-    journey = group_file("journey")
     env = make_home("sr-transcript", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = _start_with_orca("sr-transcript", env)
+    app, frame, wid, orca = start_with_orca("sr-transcript", env)
     try:
         if orca is None:
             return
         for form, keys in (("Transcript, reading view", None), ("Transcript, raw text", "ctrl+2")):
             if keys:
                 press_keys(wid, keys)
-            transcript = journey._on_screen(frame, lambda n: n.name == form, 60)
-            if not check(transcript is not None, f"sr: \"{form}\" is on screen"):
+            view = on_screen(frame, lambda n: n.name == form, 60)
+            if not check(view is not None, f"sr: \"{form}\" is on screen"):
                 continue
-            transcript.queryComponent().grabFocus()
-            if not check(wait_until(lambda: is_focused(transcript), 60), f"sr: \"{form}\" takes the keyboard"):
+            view.queryComponent().grabFocus()
+            if not check(wait_until(lambda: is_focused(view), 60), f"sr: \"{form}\" takes the keyboard"):
                 continue
             press_keys(wid, "ctrl+Home")
-            wait_until(lambda: transcript.queryText().caretOffset == 0, 60)
+            wait_until(lambda: view.queryText().caretOffset == 0, 60)
             lines = []
             for step in range(4):
-                before = _line_at_caret(transcript)[0]
+                before = _line_at_caret(view)[0]
                 since = orca.mark()
                 press_keys(wid, "Down")
-                moved = wait_until(lambda: _line_at_caret(transcript)[0] != before, 60)
-                caret, line = _line_at_caret(transcript)
+                moved = wait_until(lambda: _line_at_caret(view)[0] != before, 60)
+                caret, line = _line_at_caret(view)
                 if not check(moved, f"sr: {form}: Down {step + 1} moves the caret ({before} → {caret})"):
                     break
                 lines.append(line)
@@ -190,10 +171,10 @@ def check_transcript_caret():
                                                  f"{len(lines)})")
             since = orca.mark()
             press_keys(wid, "shift+Down")
-            selected = wait_until(lambda: transcript.queryText().getNSelections() > 0, 60)
+            selected = wait_until(lambda: view.queryText().getNSelections() > 0, 60)
             if check(selected, f"sr: {form}: Shift+Down selects"):
-                start, end = transcript.queryText().getSelection(0)
-                chosen = transcript.queryText().getText(start, end)
+                start, end = view.queryText().getSelection(0)
+                chosen = view.queryText().getText(start, end)
                 check(_heard_line(orca, since, chosen) and orca.wait_spoken(r"^selected$", since) is not None,
                       f"sr: {form}: Orca says what Shift+Down selected ({chosen.strip()[:40]!r}; "
                       f"heard {orca.spoken_since(since)[-3:]})")
@@ -219,9 +200,8 @@ def _highlighted_row(panel):
 def check_quick_copy_spoken():
     """Quick Copy by keyboard: the highlighted row as the arrows move it, the number of
     conversations a typed search finds, and the copy Return makes are spoken."""
-    quickcopy = group_file("quickcopy")
     env = make_home("sr-quickcopy", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = _start_with_orca("sr-quickcopy", env)
+    app, frame, wid, orca = start_with_orca("sr-quickcopy", env)
     try:
         if orca is None:
             return
@@ -231,11 +211,11 @@ def check_quick_copy_spoken():
         orca_caught_up(orca, "sr: before Quick Copy")
         since = orca.mark()
         subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
-        panels = wait_until(lambda: quickcopy.panel_windows(app.pid), 60)
+        panels = wait_until(lambda: quick_copy_windows(app.pid), 60)
         panel = wait_until(lambda: find_matching(ostrel_app(), lambda n: n.name == "Ostrel Quick Copy", limit=1), 60)
         if not check(bool(panels) and panel is not None, "sr: Meta+Alt+L opens Quick Copy"):
             return
-        wait_until(lambda: quickcopy.focused_window() == panels[0], 60)
+        wait_until(lambda: focused_window() == panels[0], 60)
         first = wait_until(lambda: _highlighted_row(panel), 60)
         if not check(first is not None, "sr: Quick Copy highlights a row"):
             return
@@ -277,20 +257,18 @@ def check_quick_copy_spoken():
         stop(app)
 
 
-
 def check_timeline_and_steps():
     """The timeline moved with Left and Right speaks its new summary, and each new setup page
     of a first run speaks the step it stands at."""
-    journey = group_file("journey")
-    env, index = journey._long_home("sr-timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
-    app, frame, wid, orca = _start_with_orca("sr-timeline", env)
+    env, index = long_home("sr-timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
+    app, frame, wid, orca = start_with_orca("sr-timeline", env)
     try:
         if orca is None:
             return
-        if not check(journey._open_row(frame, index), "sr: the long conversation opens"):
+        if not check(open_row(frame, index), "sr: the long conversation opens"):
             return
         frame = ready_frame()
-        chart = journey._on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
+        chart = on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
         if check(chart is not None, "sr: the Conversation timeline is on screen"):
             chart.queryComponent().grabFocus()
             check(wait_until(lambda: is_focused(chart), 60), "sr: the timeline takes the keyboard")

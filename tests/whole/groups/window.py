@@ -192,14 +192,20 @@ def check_page_sidebar():
         dismiss = find_matching(frame, lambda n: n.name == "Dismiss" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         if card is not None:
             check(dismiss is not None, f"page: the sparse-history card ({card.name}) can be dismissed from the tree")
-        if dismiss is not None:
-            dismiss.queryAction().doAction(0)
-            time.sleep(0.5)
-            stop(app)
-            app = start(env)
-            frame = ready_frame()
-            again = find_matching(frame, lambda n: n.name == "Dismiss" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
-            check(again is None, "page: a dismissed sparse-history card stays gone after a relaunch")
+        if dismiss is None:
+            return
+        dismiss.queryAction().doAction(0)
+        time.sleep(0.5)
+    finally:
+        stop(app)
+    app = start(env)
+    try:
+        frame = ready_frame()
+        if not check(frame is not None, "page: relaunched: the ready page"):
+            return
+        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
+        again = find_matching(frame, lambda n: n.name == "Dismiss" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        check(again is None, "page: a dismissed sparse-history card stays gone after a relaunch")
     finally:
         stop(app)
 
