@@ -4,6 +4,7 @@ with `from steps import *`; groups/README.md lists what is here. Imported by who
 the run's private X server and session bus (run-whole), whose accessibility bus it asks for
 before pyatspi is loaded."""
 
+import contextlib
 import glob  # noqa: F401  (for the groups, with the rest)
 import os
 import re
@@ -458,6 +459,32 @@ def scoped_title(frame, timeout=60):
 
 def ready_frame(timeout=120):
     return wait_until(lambda: next((f for f in frames(ostrel_app()) if is_ready_title(f.name)), None), timeout, 0.25)
+
+
+@contextlib.contextmanager
+def running(env, prefix, clean_exit=False):
+    """The application started on `env` for the length of a `with` block, as (app, frame, wid)
+    once its ready window shows; frame and wid are None when it never does (checked under
+    `prefix` as "PREFIX: the ready page", and the block returns at once). Stopped with SIGTERM
+    as the block ends; with `clean_exit`, checked to exit 0 then.
+
+        with running(env, "mainroad") as (app, frame, wid):
+            if frame is None:
+                return
+    """
+    app = start(env)
+    try:
+        frame = ready_frame()
+        wid = None
+        if check(frame is not None, f"{prefix}: the ready page"):
+            wid = (wait_until(lambda: main_windows(app.pid), 60) or [None])[0]
+            if not check(wid is not None, f"{prefix}: the ready window is on screen"):
+                frame = None
+        yield app, frame, wid
+    finally:
+        status = stop(app)
+        if clean_exit:
+            check(status == 0, f"{prefix}: Ostrel exits 0 on SIGTERM ({status})")
 
 
 def access_page(prefix):

@@ -44,12 +44,9 @@ def check_timeline_summary():
     title range, the message count and the fit verdict), and trimming the range to fit
     announces the new one as a change of the description."""
     env, index = long_home("a11y-timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "a11y timeline: the ready page"):
+    with running(env, "a11y timeline") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         if not check(open_row(frame, index), "a11y timeline: the long conversation opens"):
             return
         frame = ready_frame()
@@ -79,8 +76,6 @@ def check_timeline_summary():
         said = node is not None and wait_until(lambda: summary_of(node), 60, 0.25)
         check(bool(said) and said["fit"] == "Fits" and said["count"] != "0",
               f"a11y timeline: the description then says it fits ({node.description if node else None!r})")
-    finally:
-        stop(app)
 
 
 def _kinds(env):
@@ -247,12 +242,9 @@ def check_help_menu_typing():
     which lists the matching articles in the menu. (An open menu's field is not in the tree;
     what it found is.)"""
     env = make_home("a11y-help-search", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "a11y help search: the ready page"):
+    with running(env, "a11y help search") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         _, menu = help_menu(frame)
         if not check(menu is not None, "a11y help search: the menu bar has the Help menu"):
             return
@@ -277,8 +269,6 @@ def check_help_menu_typing():
               f"a11y help search: typing \"copy\" searches: the menu lists \"Quick Copy from any app\" "
               f"({[menu.getChildAtIndex(i).name for i in range(min(menu.childCount, 9))]})")
         subprocess.run(["xdotool", "key", "Escape"], check=True)
-    finally:
-        stop(app)
 
 
 GROUPS = {"a11ytimeline": check_timeline_summary, "a11ykind": check_prompt_kind, "a11ysetup": check_setup_roles,

@@ -111,12 +111,9 @@ def _check_menu(prefix, opener, expected):
 
 def check_a11y_windows():
     env = make_home("a11ywindows", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "a11y windows: the ready page"):
+    with running(env, "a11y windows") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
 
         # The popup menus of the page, each as the menu bar's menus are: a menu with its rows.
         export = showing_node(frame, "Export", 60)
@@ -161,8 +158,6 @@ def check_a11y_windows():
                                and is_showing(n), limit=24) if panel is not None else None
         if check(button is not None, "a11y menus: Quick Copy's prompt button is on screen"):
             _check_menu("Quick Copy's prompt menu", lambda: _press(button), ["Write a Prompt…|", "Manage Prompts…|"])
-    finally:
-        stop(app)
 
 
 def check_a11y_dialogs():
@@ -224,12 +219,9 @@ def check_a11y_placeholders():
     """The texts drawn over an empty list are what the list says: "No Results for “…”" in the
     sidebar, "No prompts yet" in Settings ▸ Prompts; gone once the list holds rows again."""
     env = make_home("a11yplaceholders", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "a11y placeholders: the ready page"):
+    with running(env, "a11y placeholders") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         listed = _list_named(frame, "Conversations")
         field = find_matching(frame, lambda n: n.name == "Search names and messages")
         if check(listed is not None and field is not None, "a11y placeholders: the sidebar's list and search field"):
@@ -257,8 +249,6 @@ def check_a11y_placeholders():
             _press(add)
             check(wait_until(lambda: _description(mine) == "", 60),
                   f"a11y placeholders: with a prompt the list says nothing more ({_description(mine)!r})")
-    finally:
-        stop(app)
 
 
 GROUPS = {"a11ywindows": check_a11y_windows, "a11ydialogs": check_a11y_dialogs,

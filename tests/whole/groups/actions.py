@@ -48,12 +48,9 @@ def _copy_through_warning(env, frame, wid):
 
 def check_actions():
     env = make_home("actions", database=flagged_copy("actions-flagged"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "actions: the ready page"):
+    with running(env, "actions") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False)
         if not _press_hero(frame):
             return
@@ -101,8 +98,6 @@ def check_actions():
         if check(bool(shown), "actions: the download confirmation opens after the save"):
             subprocess.run(["xdotool", "key", "Return"], check=True)
             check(wait_until(lambda: not confirmation(), 60), "actions: Return closes the confirmation")
-    finally:
-        stop(app)
 
 
 GROUPS = {"actions": check_actions}

@@ -20,12 +20,9 @@ def counter_reads(frame, pattern, timeout=10):
 
 def check_find():
     env = make_home("find", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "find: the ready page"):
+    with running(env, "find") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         view = on_screen(frame, lambda n: n.name == "Transcript, reading view", 60)
         if not check(view is not None, "find: the transcript is on screen"):
             return
@@ -117,8 +114,6 @@ def check_find():
         check(seeded is not None, "find: opening a message hit opens find with its query")
         check(counter_reads(frame, r"\d+ of \d+", 60) is not None,
               f"find: and finds it in the opened conversation ({find_counter(frame, 1)})")
-    finally:
-        stop(app)
 
 
 GROUPS = {"find": check_find}

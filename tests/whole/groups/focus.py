@@ -132,12 +132,9 @@ def _check_export_all(frame, wid):
 
 def check_focus():
     env = redaction_home("focus")
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "focus: the ready page"):
+    with running(env, "focus") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         # The flagged password is the conversation's first message: the checks that need it come
         # before a shorter range is chosen.
         focus_window(wid)
@@ -149,8 +146,6 @@ def check_focus():
         _check_export_all(frame, wid)
         _check_choices(frame)
         _check_page_keys(frame, wid)
-    finally:
-        stop(app)
 
 
 def check_focus_spoken():

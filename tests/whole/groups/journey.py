@@ -88,15 +88,10 @@ def _pick_by_pointer(frame, kind, value):
 
 def check_fit():
     env, name = long_home("journey-fit", settings={"scope.targetID": "claude"})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "fit: the ready page"):
+    with running(env, "fit") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         _fit_flow(env, app, frame, name, wid, _pick_by_pointer, "flow3")
-    finally:
-        stop(app)
 
 
 def _copy_answers(env, frame, wid, press_copy, answer, prefix):
@@ -157,15 +152,10 @@ def _copy_by_pointer(frame):
 def check_copy():
     env = make_home("journey-copy", database=flagged_copy("journey-copy-flagged"),
                     settings={"onboarding.intentPromptID": "tone"})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "copy: the ready page"):
+    with running(env, "copy") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         _copy_answers(env, frame, wid, _copy_by_pointer, _answer_by_pointer, "flow4")
-    finally:
-        stop(app)
 
 
 def _keyring_items():
@@ -185,12 +175,9 @@ def _keyring_items():
 def check_redactions():
     env = redaction_home("journey-redact")
     conf = os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf")
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "redact: the ready page"):
+    with running(env, "redact") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         redact = on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                             and (n.name or "").startswith("Redact password"), 60)
         if not check(redact is not None, "redact: the inspector offers Redact for the password"):
@@ -217,8 +204,6 @@ def check_redactions():
         except subprocess.TimeoutExpired:
             status = None
         check(status == 0, f"redact: Ctrl+Q quits ({status})")
-    finally:
-        stop(app)
     with open(conf, encoding="utf-8") as stored:
         written = stored.read()
     check("Blue42skyline" not in written and "Larkspur" not in written, "redact: the settings never hold the items")
@@ -308,17 +293,12 @@ def check_exports():
     env = make_home("journey-export", database=generated(3000, "home-3000.db"))
     folder = os.path.join(env["HOME"], "Exports")
     os.makedirs(folder)
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "export: the ready page"):
+    with running(env, "export") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         for title, kind in EXPORTS:
             _export_one(app, frame, wid, title, kind, folder)
         _export_all(app, frame, wid, env)
-    finally:
-        stop(app)
 
 
 def _export_all(app, frame, wid, env):
@@ -369,12 +349,9 @@ def _names_check(node, where):
 def check_names():
     env = make_home("journey-names", database=flagged_copy("journey-names-flagged"),
                     settings={"page.showInspector": "true", "onboarding.intentPromptID": "tone"})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "names: the ready page"):
+    with running(env, "names") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         transcript(frame)
         on_screen(frame, lambda n: (n.name or "").startswith("Redact "), 60)
         _names_check(frame, "of the ready window with a conversation and its inspector open")
@@ -401,8 +378,6 @@ def check_names():
                 and on_screen(frame, lambda n: n.name == "Export as Word (.docx)", 60) is not None):
             _names_check(frame, "of the Export All sheet")
             press_keys(wid, "Escape")
-    finally:
-        stop(app)
 
 
 def _keys_picker(wid, focus, said):

@@ -342,12 +342,9 @@ def check_landing():
                  "idNumber", "recoveryKey", "invisibleInk")
     env = make_home("landing", database=generated(3000, "home-3000.db"),
                     settings={f"sensitive.detector.{kind}": "false" for kind in detectors})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "landing: the ready page"):
+    with running(env, "landing") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         # The quick pictures of the landing are the window's own pixels, as the slow way sees them:
         # compared while the window rests, the same slow picture before and after the quick one (a
         # page still coming in on a busy machine can change it between two looks).
@@ -392,8 +389,6 @@ def check_landing():
         if found is not None:
             set_portal_scheme(found)
         check_check_mark(frame, wid)
-    finally:
-        stop(app)
 
 
 GROUPS = {"landing": check_landing}

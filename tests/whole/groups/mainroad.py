@@ -59,12 +59,9 @@ def check_new_messages_after_launch():
     env = make_home("mainroad-poll")
     chat_db = os.path.join(env["HOME"], "Library", "Messages", "chat.db")
     shutil.copyfile(generated(3000, "home-3000.db"), chat_db)
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "mainroad: the ready page"):
+    with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         # The window is given the focus once and keeps it: no other application comes
         # between, so the first activation is the only one.
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, capture_output=True, timeout=10)
@@ -88,9 +85,6 @@ def check_new_messages_after_launch():
         press_keys(wid, "ctrl+r")
         check(wait_until(lambda: description_now(button) == at_rest, 60, 0.25),
               f"mainroad: after Refresh the button is back at rest ({description_now(button)!r})")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
 def _mainroad_home_with(name, text, pick, settings):
@@ -112,12 +106,9 @@ def _mainroad_flagged_home(name="mainroad-review", pick="AND m.text IS NOT NULL 
 
 def check_review_opens_the_inspector():
     env = _mainroad_flagged_home()
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "mainroad: the ready page"):
+    with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
 
         def review_rows():
             return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
@@ -154,9 +145,6 @@ def check_review_opens_the_inspector():
         check(wait_until(lambda: conf_value(env, "page.showInspector") == "false", 60, 0.25),
               "mainroad: the inspector key stores it hidden")
         check(wait_until(lambda: review_rows() is None, 60, 0.25), "mainroad: and the inspector goes")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
 def check_quit_under_whats_new():
@@ -231,12 +219,9 @@ def check_undo_names_the_new_prompt():
 
 def check_seeded_find_in_view():
     env = make_home("mainroad-seeded", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "mainroad: the ready page"):
+    with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         search = find_matching(frame, lambda n: n.name == "Search names and messages")
         if not check(search is not None, "mainroad: the sidebar's search field is in the tree"):
             return
@@ -253,9 +238,6 @@ def check_seeded_find_in_view():
         found = wait_until(lambda: (lambda t: t if t and t.lower() == "dinner" else None)(_mainroad_selection_shown(frame)),
                            60, 0.25)
         check(found is not None, f"mainroad: the seeded find's match is selected in view ({_mainroad_selection_facts(frame)})")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
 def check_copy_keeps_the_page():
@@ -295,12 +277,9 @@ def check_copy_keeps_the_page():
             return None
 
     env = long_home("mainroad-copy")
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "mainroad: the ready page"):
+    with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         if not check(wait_until(lambda: _mainroad_reading(frame), 60, 0.25) is not None,
                      "mainroad: the reading view is on screen"):
             return
@@ -415,9 +394,6 @@ def check_copy_keeps_the_page():
                         f"(at {y_of(frame, name, at)}, was {top})")
             check(folded() == was_folded, f"mainroad: with {what}, the header is as it was after the copy "
                                           f"({'folded' if folded() else 'unfolded'})")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
 def _mainroad_reading(frame):
@@ -453,12 +429,9 @@ def window_bottom(wid):
 def check_unredact_in_the_reading_view():
     # The password a few messages above the newest, so that it is clear of the page's end.
     env = _mainroad_flagged_home("mainroad-unredact", "ORDER BY m.date DESC LIMIT 1 OFFSET 6")
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "mainroad: the ready page"):
+    with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         reading = wait_until(lambda: _mainroad_reading(frame), 60, 0.25)
         if not check(reading is not None, "mainroad: the reading view is on screen"):
             return
@@ -529,9 +502,6 @@ def check_unredact_in_the_reading_view():
         subprocess.run(["xdotool", "mousemove", "--sync", str(box[0] + max(1, box[2] // 2)), str(box[1] + box[3] // 2),
                         "click", "1"], check=True)
         check(wait_until(unredact_button, 60, 0.25) is not None, "mainroad: a click on the redacted chip shows Unredact")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
 GROUPS = {"mainroad-poll": check_new_messages_after_launch, "mainroad-review": check_review_opens_the_inspector,

@@ -37,12 +37,9 @@ def _copied_selection(wid, node, start, end):
 
 def check_reading_forms():
     env = make_home("reading", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "reading: the ready page"):
+    with running(env, "reading") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         reading = _transcript_showing(frame, "Transcript, reading view", 60)
         if not check(reading is not None, "reading: the reading page is on screen"):
             return
@@ -80,8 +77,6 @@ def check_reading_forms():
               "reading: Ctrl+1 shows the reading page again")
         check(wait_until(lambda: conf_value(env, "page.transcriptMode") != "raw", 60),
               f"reading: and keeps that choice ({conf_value(env, 'page.transcriptMode')})")
-    finally:
-        stop(app)
 
 
 def _menu_item(frame, name):
@@ -103,12 +98,9 @@ def check_reading_chips():
     "[redacted]" with the clipboard's marks; a redacted chip clicked, then Ctrl+Shift+Backspace,
     puts the text back."""
     env = redaction_home("reading-chips")
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "chips: the ready page"):
+    with running(env, "chips") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         reading = _transcript_showing(frame, "Transcript, reading view", 60)
         if not check(reading is not None, "chips: the reading page is on screen"):
             return
@@ -165,8 +157,6 @@ def check_reading_chips():
         check(wait_until(lambda: "Larkspur" in _all_text(reading), 60),
               "chips: Ctrl+Shift+Backspace after the click puts the street back")
         keep_shots(wid, "reading-chips")
-    finally:
-        stop(app)
 
 
 GROUPS = {"reading": check_reading_forms, "chips": check_reading_chips}

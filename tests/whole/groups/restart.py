@@ -211,12 +211,9 @@ def check_flow_tour_and_help():
     # itself, and once it ends the Quick Copy tip may show.
     env = make_home("flow9", database=generated(3000, "home-3000.db"),
                     settings={"tour.seenVersion": "0", "tour.newCustomer": "true", "tips.copyCount": "3"})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "flow 9: the ready page"):
+    with running(env, "flow 9") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         for number, title in enumerate(TOUR_STEPS, start=1):
             node = _tour_text(frame, number)
             spoken = node.name if node is not None else ""
@@ -274,8 +271,6 @@ def check_flow_tour_and_help():
                       "flow 9: Escape closes What’s New")
         else:
             subprocess.run(["xdotool", "key", "Escape"], check=False)
-    finally:
-        stop(app)
 
 
 GROUPS = {"restart-flow7": check_flow_quick_copy, "restart-flow8": check_flow_settings,

@@ -94,12 +94,9 @@ def _drag(node, start, end):
 
 def check_timeline():
     env, index = long_home("timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "timeline: the ready page"):
+    with running(env, "timeline") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         if not check(open_row(frame, index), "timeline: the long conversation opens"):
             return
         frame = ready_frame()
@@ -190,8 +187,6 @@ def check_timeline():
                 check(dates is not None and _named_days(dates.name) == ((earlier.strftime("%b"), earlier.day),
                                                                          (later.strftime("%b"), later.day)),
                       f"timeline: the range control names both days ({dates.name if dates else None!r})")
-    finally:
-        stop(app)
 
 
 GROUPS = {"timeline": check_timeline}

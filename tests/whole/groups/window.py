@@ -170,12 +170,9 @@ def check_loading_texts():
 
 def check_page_sidebar():
     env = make_home("page", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "page: the ready page"):
+    with running(env, "page") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         # The sparse-history card, when shown, is a panel named by its title beside the list; every
         # row of the list is a conversation.
         rows = wait_until(lambda: [row for row in list_rows(frame) if row], 60)
@@ -196,18 +193,11 @@ def check_page_sidebar():
             return
         dismiss.queryAction().doAction(0)
         time.sleep(0.5)
-    finally:
-        stop(app)
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "page: relaunched: the ready page"):
+    with running(env, "page: relaunched") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         again = find_matching(frame, lambda n: n.name == "Dismiss" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         check(again is None, "page: a dismissed sparse-history card stays gone after a relaunch")
-    finally:
-        stop(app)
 
 
 GROUPS = {"desktop": check_desktop_file, "main": check_main_window_and_tray, "inspector": check_inspector_minimum,
