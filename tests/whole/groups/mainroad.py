@@ -160,12 +160,9 @@ def check_quit_under_whats_new():
     for way, quit in (("Ctrl+Q", by_keys), ("the tray's Quit Ostrel", by_tray)):
         home = "mainroad-quit-keys" if quit is by_keys else "mainroad-quit-tray"
         env = make_home(home, database=generated(3000, "home-3000.db"), settings={"whatsNew.seenVersion": "1.0"})
-        app = start(env)
-        try:
-            frame = ready_frame()
-            if not check(frame is not None, f"mainroad: the ready page ({way})"):
+        with running(env, f"mainroad ({way})") as (app, frame, wid):
+            if frame is None:
                 continue
-            wid = wait_until(lambda: main_windows(app.pid), 60)[0]
             notes = showing_node(frame, "What\u2019s New in Ostrel 1.1", 60)
             if not check(notes is not None, f"mainroad: What's New is up on the first start after an update ({way})"):
                 continue
@@ -178,16 +175,12 @@ def check_quit_under_whats_new():
             check(status == 0, f"mainroad: {way} under What's New ends Ostrel with 0 ({status})")
             check(conf_value(env, "whatsNew.seenVersion") == "1.0",
                   f"mainroad: quitting leaves What's New due ({conf_value(env, 'whatsNew.seenVersion')})")
-        finally:
-            stop(app)
 
 
 def check_undo_names_the_new_prompt():
     env = make_home("mainroad-undo", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        main_frame = ready_frame()
-        if not check(main_frame is not None, "mainroad: the ready page"):
+    with running(env, "mainroad", clean_exit=True) as (app, main_frame, _):
+        if main_frame is None:
             return
         frame = settings_by_keys(app.pid)
         if not check(frame is not None, "mainroad: Ctrl+, opens Ostrel Settings"):
@@ -212,9 +205,6 @@ def check_undo_names_the_new_prompt():
         press_keys(wid, "ctrl+z")
         check(wait_until(lambda: prompt_texts(env) == [], 60),
               f"mainroad: Undo takes the new prompt away ({prompt_texts(env)})")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
 def check_seeded_find_in_view():
