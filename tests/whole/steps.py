@@ -1038,7 +1038,10 @@ def orca_heard_everything(orca, node, prefix):
     that its own loop has run past that time too, and sent whatever it was to say), and then
     until Orca has dealt with all of it; checked under `prefix`."""
     time.sleep(4 * ANNOUNCEMENT_SETTLE)
-    is_showing(node)
+    try:
+        node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)  # never cached: a call answered by the application
+    except Exception:  # gone: the application answered all the same
+        pass
     return orca_caught_up(orca, prefix)
 
 
