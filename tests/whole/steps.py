@@ -694,27 +694,17 @@ def tray_choose(pid, row_name):
     icon = wait_until(lambda: tray_icon(pid), 60)
     if icon is None:
         return False
-    focused = []
-
-    def on_focus(event):
-        if event.detail1 == 1 and event.source is not None:
-            focused.append(event.source)
-
-    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-    try:
+    with FocusEvents() as focus:
         open_popup(lambda: subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"],
                                           check=True), pid)
         for _ in range(8):
             # Each Down is followed until its row has taken the focus, so that the row looked at
             # is the one this Down reached and the next Down does not overshoot.
-            seen = len(focused)
-            subprocess.run(["xdotool", "key", "Down"], check=True)
-            wait_until(lambda: (pump(), len(focused) > seen)[1], 60)
-            if focused and focused[-1].name == row_name:
+            focus.after_key("Down")
+            if focus.name() == row_name:
                 break
-    finally:
-        pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
-    if not focused or focused[-1].name != row_name:
+        reached = focus.name() == row_name
+    if not reached:
         subprocess.run(["xdotool", "key", "Escape"], check=False)
         return False
     subprocess.run(["xdotool", "key", "Return"], check=True)

@@ -67,22 +67,14 @@ def check_tray(app):
     icon = wait_until(lambda: tray_icon(app.pid), 60)
     if not check(icon is not None, "the tray icon is embedded in the tray"):
         return
-    focused = []
-
-    def on_focus(event):
-        if event.detail1 == 1 and event.source is not None:
-            focused.append(event.source)
-
-    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-    # A left click opens the same menu as a right click.
-    open_popup(lambda: subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"], check=True),
-               app.pid)
-    subprocess.run(["xdotool", "key", "Down"], check=True)
-    wait_until(lambda: (pump(), focused)[1], 60)
-    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
-    if not check(bool(focused), "a tray menu row takes focus"):
+    with FocusEvents() as focus:
+        # A left click opens the same menu as a right click.
+        open_popup(lambda: subprocess.run(["xdotool", "mousemove", "--window", icon, "4", "4", "click", "1"],
+                                          check=True), app.pid)
+        row = focus.after_key("Down")
+    if not check(row is not None, "a tray menu row takes focus"):
         return
-    menu = focused[-1].parent
+    menu = row.parent
     rows = []
     quit_row = None
     for i in range(menu.childCount):
