@@ -123,9 +123,9 @@ def check_a11y_windows():
         prompt = showing_node(frame, "Add a prompt", 60)
         if check(prompt is not None, "a11y menus: the prompt menu button is on screen"):
             _check_menu("the prompt menu", lambda: _press(prompt), ["Write a Prompt…|", "Manage Prompts…|"])
-        transcript = showing_node(frame, "Transcript, reading view", 60)
-        if check(transcript is not None, "a11y menus: the transcript is on screen"):
-            _check_menu("the transcript's context menu", lambda: _menu_key(wid, transcript),
+        view = showing_node(frame, "Transcript, reading view", 60)
+        if check(view is not None, "a11y menus: the transcript is on screen"):
+            _check_menu("the transcript's context menu", lambda: _menu_key(wid, view),
                         ["Copy|Ctrl+C", "Select All|Ctrl+A"])
 
         # The composer: a popover, a dialog of its own while it is up.

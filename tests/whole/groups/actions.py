@@ -6,7 +6,6 @@ from steps import *  # noqa: F401,F403  (the shared steps)
 
 import os
 import subprocess
-import time
 
 
 def _press_hero(frame):

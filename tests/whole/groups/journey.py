@@ -7,7 +7,6 @@ from steps import *  # noqa: F401,F403  (the shared steps)
 
 import csv as _csv
 import json as _json
-import sqlite3
 
 
 def _pick_segment(frame, name):

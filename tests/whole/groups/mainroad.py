@@ -237,7 +237,7 @@ def check_copy_keeps_the_page():
     not, on the reading page and on the raw text."""
     long_letter = "A long letter:" + " WWWW MMMM WWMM" * 340
 
-    def long_home(name):
+    def letter_home(name):
         """A copy of the generated home whose first listed conversation, the one that opens,
         holds a message of some five thousand wide letters four messages before its last: set in
         the reading page's serif face it is several screens tall, far taller than a count of its
@@ -266,7 +266,7 @@ def check_copy_keeps_the_page():
         except Exception:  # the view was replaced while read
             return None
 
-    env = long_home("mainroad-copy")
+    env = letter_home("mainroad-copy")
     with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
         if frame is None:
             return

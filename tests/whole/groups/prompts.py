@@ -12,7 +12,7 @@ PASTED = ("Tell me what we agreed on. " * 160)[:4090] + "OVERFLOW"
 def check_prompts():
     env = make_home("prompts", database=generated(3000, "home-3000.db"))
     app = start(env)
-    clipboard = None
+    pasting = None
     try:
         main_frame = ready_frame()
         if not check(main_frame is not None, "prompts: the ready page"):
@@ -34,8 +34,8 @@ def check_prompts():
             return
 
         # A paste past the limit: what fits goes in, the rest is refused, the count says so.
-        clipboard = subprocess.Popen(["xclip", "-selection", "clipboard"], stdin=subprocess.PIPE)
-        clipboard.communicate(PASTED.encode(), timeout=5)
+        pasting = subprocess.Popen(["xclip", "-selection", "clipboard"], stdin=subprocess.PIPE)
+        pasting.communicate(PASTED.encode(), timeout=5)
         field.queryComponent().grabFocus()
         wait_until(lambda: is_focused(field), 60)
         press_keys(wid, "ctrl+v")
@@ -64,8 +64,8 @@ def check_prompts():
         check(wait_until(lambda: any(t and len(t) == 4000 for t in prompt_texts(env)), 60),
               "prompts: Undo brings the prompt back into MyPrompts.json")
     finally:
-        if clipboard is not None and clipboard.poll() is None:
-            clipboard.kill()
+        if pasting is not None and pasting.poll() is None:
+            pasting.kill()
         stop(app)
 
 
