@@ -120,7 +120,7 @@ def _check_saved(orca, app, frame, wid, env):
     if not check(bool(shown), "srsheets: the saved file's confirmation comes up"):
         return
     _says_each(orca, since, (("panel as the saved file, named", "Saved Notes.txt dialog"),
-                          ("first step", "Upload Notes.txt to ChatGPT.")), "srsheets: the confirmation")
+                             ("first step", "Upload Notes.txt to ChatGPT.")), "srsheets: the confirmation")
     subprocess.run(["xdotool", "key", "Return"], check=True)
     check(wait_until(lambda: not saved_confirmations(app.pid), 60), "srsheets: Return closes the confirmation")
 
@@ -154,17 +154,16 @@ def _check_export_all(orca, app, frame, wid, env):
     if not check(confirm is not None, "srsheets-export: Export All asks to confirm the run"):
         return
     title = on_screen(frame, lambda n: re.match(r"Export [\d,]+ conversations?$", n.name or ""), 60)
-    if not check(title is not None, "srsheets-export: the confirmation's heading counts the conversations"):
-        return
-    _says_each(orca, since, (("confirmation's heading", title.name),
-                          ("confirmation's line", "One TXT file each, into \u201cEverything\u201d.")),
-            "srsheets-export: the confirmation")
+    heading = (("confirmation's heading", title.name),) if title is not None else ()
+    check(title is not None, "srsheets-export: the confirmation's heading counts the conversations")
+    _says_each(orca, since, heading + (("confirmation's line", "One TXT file each, into \u201cEverything\u201d."),),
+               "srsheets-export: the confirmation")
     check(_focus_inside(frame, sheet) is not None,
           f"srsheets-export: the keyboard is in the sheet at the confirmation ({focus_said(frame)})")
     since = orca.mark()
     press_keys(wid, "Return")
     _says_each(orca, since, (("run's heading", "Distilling your archive\u2026"),
-                          ("run's line", "Ostrel writes one file per conversation.")), "srsheets-export: the run")
+                             ("run's line", "Ostrel writes one file per conversation.")), "srsheets-export: the run")
     heard = orca.wait_spoken(r"^\d+ percent\.?$", since)
     check(heard is not None, f"srsheets-export: Orca reads the progress bar's value as it moves "
                              f"(heard {orca.spoken_since(since)[-8:]})")
@@ -172,7 +171,7 @@ def _check_export_all(orca, app, frame, wid, env):
     if not check(done is not None, "srsheets-export: the run ends with its summary"):
         return
     _says_each(orca, since, (("summary's heading", "Export complete"),
-                          ("summary's line", "files in \u201cEverything\u201d.")), "srsheets-export: the summary")
+                             ("summary's line", "files in \u201cEverything\u201d.")), "srsheets-export: the summary")
     check(_focus_inside(frame, sheet) is not None,
           f"srsheets-export: the keyboard is in the sheet at the summary ({focus_said(frame)})")
     press_keys(wid, "Return")
