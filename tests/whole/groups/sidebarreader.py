@@ -7,6 +7,8 @@ conversations only (the sparse-history card is not one of its rows).
 Run as a script, this file is that other process: `sidebarreader.py WALK OUT STOP` walks the
 list until the file STOP exists and writes what it met to OUT as JSON."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import json
 import os
 import subprocess
