@@ -7,13 +7,16 @@ conversations only (the sparse-history card is not one of its rows).
 Run as a script, this file is that other process: `sidebarreader.py WALK OUT STOP` walks the
 list until the file STOP exists and writes what it met to OUT as JSON."""
 
-from steps import *  # noqa: F401,F403  (the shared steps)
-
 import json
 import os
 import subprocess
 import sys
 import time
+
+# The walker process needs none of the shared steps, and importing them there would take its
+# arguments for the runner's.
+if __name__ != "__main__":
+    from steps import *  # noqa: F401,F403  (the shared steps)
 
 READER_WORDS = ("Game", "Anna", "Ben")
 READER_ROUNDS = 4
