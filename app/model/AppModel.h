@@ -165,6 +165,13 @@ public:
     static constexpr std::chrono::seconds pollInterval{10};
     static constexpr int64_t downloadProgressStep = 10;
     static constexpr int downloadStallsTolerated = 19;
+    // After a load that failed, the database file is looked at this often; a file that is
+    // still being written (a copy under way) is waited for this many looks at most.
+    static constexpr std::chrono::seconds failedFileRecheck{2};
+    static constexpr int copyLooksTolerated = 30;
+    // What the failure screen says while a copy is still being written over the database.
+    static constexpr std::string_view copyUnderWay =
+        "The Messages database is still being copied. Ostrel reads it as soon as the copy has finished.";
 
     explicit AppModel(Setup setup, QObject* parent = nullptr);
     ~AppModel() override;
@@ -751,6 +758,10 @@ private:
     void monitorStep(Task task, int64_t lastProgress, int stalls);
     void historyArrived(std::vector<Conversation> list, const std::function<void()>& done);
     void watchForMessages();
+    // While a load's failure is shown: looks at the database file every few seconds (`last`:
+    // at the last look; `failedOn`: when the load failed), says so while it is being written
+    // and loads it again once it has come to rest as another file than the one that failed.
+    void watchFailedFile(ChatDBFileMark last, ChatDBFileMark failedOn, ModelPhase failed);
     void scheduleNextPoll(Task task);
     void judgeCompleteness(std::function<void()> done);
     void judgeCompleteness(std::optional<ChatDatabase::DateBounds> known, std::function<void()> done);
@@ -784,6 +795,10 @@ private:
     std::optional<ChatDBFileMark> loadedFile_;
     std::optional<Task> emptyStateTask_;
     std::optional<Task> messageWatchTask_;
+    std::optional<Task> failedFileTask_;
+    // How many looks at a database file being written the failures since the last load
+    // have taken.
+    int copyLooks_ = 0;
     std::optional<Task> fillInDebounce_;
     std::optional<QueuedExport> queuedExport_;
     // What the message watch's thread reads: whether the phase still calls for watching.

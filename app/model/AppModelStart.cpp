@@ -3,12 +3,54 @@
 #include "app/model/DatabaseAccess.h"
 
 #include "ostrelkit/conversations/Conversations.h"
+#include "ostrelkit/messagesdb/ChatDBFileMark.h"
 #include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 
+#include <QPointer>
+
+#include <exception>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 
 namespace ostrel {
+namespace {
+
+// A load that failed, with the database file as it was marked before the load and as it is
+// after the failure: a file that changed meanwhile is still being written.
+struct LoadFailure {
+    std::exception_ptr error;
+    ChatDBFileMark before;
+    ChatDBFileMark after;
+
+    // Or one shorter than its header says (or empty), as a copy leaves it until it ends.
+    bool whileWritten() const
+    {
+        return after != before || (after.readable && (after.size == 0 || (after.databaseHeader && !after.whole)));
+    }
+};
+
+bool showsFailure(const ModelPhase& phase)
+{
+    return phase.is(ModelPhase::Kind::failed) || phase.is(ModelPhase::Kind::unsupported);
+}
+
+// The screen for a load's error: the schema's problems, or the error's own sentence.
+ModelPhase failedPhase(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const UnsupportedSchemaError& unsupported) {
+        return ModelPhase::unsupported(unsupported.problems());
+    } catch (const std::exception& failure) {
+        return ModelPhase::failed(failure.what());
+    } catch (...) {
+        return ModelPhase::failed("The Messages database could not be loaded.");
+    }
+}
+
+}  // namespace
 
 ConversationLoader::Source AppModel::loaderSource() const
 {
@@ -44,6 +86,10 @@ void AppModel::start(std::function<void()> done)
         return;
     }
     setIsStarting(true);
+    if (failedFileTask_) {
+        failedFileTask_->cancel();
+        failedFileTask_.reset();
+    }
     setPhase(ModelPhase::checking());
     clearSelection();
     switch (probe_(chatDB_)) {
@@ -104,25 +150,42 @@ void AppModel::loadConversations(std::function<void()> done)
             } catch (const std::system_error&) {
                 // No thread to spare: the bounds are read after the load.
             }
-            ConversationLoader::Result result = ConversationLoader::load(stitchChoice, source);
+            std::optional<ConversationLoader::Result> result;
+            try {
+                result.emplace(ConversationLoader::load(stitchChoice, source));
+            } catch (...) {
+                throw LoadFailure{std::current_exception(), file, ChatDBFileMark::readAt(source.database)};
+            }
             if (beside.joinable())
                 beside.join();
-            return Loaded{file, std::move(result), bounds};
+            return Loaded{file, std::move(*result), bounds};
         },
         [this, done = std::move(done)](Outcome<Loaded> outcome) mutable {
             if (!outcome.value) {
+                std::exception_ptr error = outcome.error;
+                std::optional<LoadFailure> failure;
                 try {
-                    std::rethrow_exception(outcome.error);
-                } catch (const UnsupportedSchemaError& error) {
-                    setPhase(ModelPhase::unsupported(error.problems()));
-                } catch (const std::exception& error) {
-                    setPhase(ModelPhase::failed(error.what()));
+                    std::rethrow_exception(error);
+                } catch (const LoadFailure& found) {
+                    failure = found;
+                    error = found.error;
                 } catch (...) {
-                    setPhase(ModelPhase::failed("The Messages database could not be loaded."));
                 }
+                const ModelPhase failed = failedPhase(error);
+                if (failure && failure->whileWritten() && copyLooks_ < copyLooksTolerated) {
+                    // What SQLite makes of a file half copied says nothing about the file
+                    // the copy leaves.
+                    ++copyLooks_;
+                    setPhase(ModelPhase::failed(std::string(copyUnderWay)));
+                } else {
+                    setPhase(failed);
+                }
+                if (failure)
+                    watchFailedFile(failure->after, failure->after, failed);
                 done();
                 return;
             }
+            copyLooks_ = 0;
             loadedFile_ = outcome.value->file;
             ConversationLoader::Result& result = outcome.value->result;
             setDb(std::move(result.db));
@@ -246,6 +309,44 @@ void AppModel::clearSelection()
     setPendingExport(std::nullopt);
     setScrollTarget(std::nullopt);
     setPendingFind(std::nullopt);
+}
+
+void AppModel::watchFailedFile(ChatDBFileMark last, ChatDBFileMark failedOn, ModelPhase failed)
+{
+    if (failedFileTask_)
+        failedFileTask_->cancel();
+    Task task;
+    task.timer = scheduler_.schedule(failedFileRecheck, [this, self = QPointer<AppModel>(this), task, last,
+                                                         failedOn = std::move(failedOn), failed = std::move(failed)] {
+        if (!self || task.isCancelled() || !showsFailure(phase_))
+            return;
+        inBackground(
+            Pools::Priority::utility, [path = chatDB_] { return ChatDBFileMark::readAt(path); },
+            [this, task, last, failedOn, failed](Outcome<ChatDBFileMark> read) {
+                if (task.isCancelled() || !showsFailure(phase_))
+                    return;
+                const ChatDBFileMark now = read.value.value_or(ChatDBFileMark{});
+                const bool sayingCopy = phase_ == ModelPhase::failed(std::string(copyUnderWay));
+                if (now == last && now != failedOn) {
+                    // At rest, and not the file that failed: the file a copy left, or one put
+                    // in the failed one's place, is loaded afresh.
+                    start();
+                    return;
+                }
+                // Being written, or a file short of its header that stays so: the copy is
+                // said to be under way for a while, and then the load's own error.
+                if (now != last || sayingCopy) {
+                    if (copyLooks_ < copyLooksTolerated) {
+                        ++copyLooks_;
+                        setPhase(ModelPhase::failed(std::string(copyUnderWay)));
+                    } else {
+                        setPhase(failed);
+                    }
+                }
+                watchFailedFile(now, failedOn, failed);
+            });
+    });
+    failedFileTask_ = task;
 }
 
 }  // namespace ostrel

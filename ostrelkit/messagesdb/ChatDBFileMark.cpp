@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace ostrel {
@@ -21,9 +23,10 @@ uint32_t bigEndian(const unsigned char* bytes, int count)
 
 // The header's promise: the magic text, and as many pages as it counts. The count is only
 // kept up to date when the "version valid for" field matches the change counter.
+constexpr char magic[] = "SQLite format 3";
+
 bool holdsWhole(const std::array<unsigned char, 100>& header, ssize_t got, off_t size)
 {
-    static constexpr char magic[] = "SQLite format 3";
     if (size == 0)
         return true;
     if (got < static_cast<ssize_t>(header.size()) || std::memcmp(header.data(), magic, sizeof magic) != 0)
@@ -35,6 +38,14 @@ bool holdsWhole(const std::array<unsigned char, 100>& header, ssize_t got, off_t
     if (pages == 0 || validFor != changeCounter)
         return true;
     return static_cast<uint64_t>(size) >= static_cast<uint64_t>(pages) * pageSize;
+}
+
+// FNV-1a, 64 bits.
+uint64_t digest(const unsigned char* bytes, ssize_t count, uint64_t from = 0xcbf29ce484222325ULL)
+{
+    for (ssize_t i = 0; i < count; ++i)
+        from = (from ^ bytes[i]) * 0x100000001b3ULL;
+    return from;
 }
 
 }  // namespace
@@ -58,6 +69,16 @@ ChatDBFileMark ChatDBFileMark::readAt(const std::filesystem::path& path)
         } while (got < 0 && errno == EINTR);
     }
     mark.whole = S_ISREG(status.st_mode) && holdsWhole(header, got, status.st_size);
+    mark.databaseHeader = got >= static_cast<ssize_t>(sizeof magic) && std::memcmp(header.data(), magic, sizeof magic) == 0;
+    if (S_ISREG(status.st_mode)) {
+        std::array<unsigned char, 4096> tail{};
+        const off_t from = std::max<off_t>(0, status.st_size - static_cast<off_t>(tail.size()));
+        ssize_t tailGot = 0;
+        do {
+            tailGot = ::pread(file.fd, tail.data(), tail.size(), from);
+        } while (tailGot < 0 && errno == EINTR);
+        mark.ends = digest(header.data(), std::max<ssize_t>(got, 0), digest(tail.data(), std::max<ssize_t>(tailGot, 0)));
+    }
     return mark;
 }
 

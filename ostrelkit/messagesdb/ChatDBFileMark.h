@@ -18,10 +18,15 @@ struct ChatDBFileMark {
     // Begins as an SQLite database does and is at least as long as its header says; an
     // empty file counts as whole (SQLite reads it as an empty database).
     bool whole = false;
+    // Begins as an SQLite database does (whole or not).
+    bool databaseHeader = false;
+    // A digest of the file's first 100 bytes and its last 4 KiB, where a copy written over
+    // the file shows first: two marks that differ in any way show a file being written.
+    uint64_t ends = 0;
 
     bool operator==(const ChatDBFileMark&) const = default;
 
-    // Opens the file once and reads its first 100 bytes; never throws.
+    // Opens the file once and reads its first 100 bytes and its last 4 KiB; never throws.
     static ChatDBFileMark readAt(const std::filesystem::path& path);
 
     // Whether this file is no longer the database `before` marked: it cannot be read, it is

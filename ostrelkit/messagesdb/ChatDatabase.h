@@ -89,15 +89,14 @@ public:
     };
 
     // What tells this database from another: its chats (by guid) and people (by address)
-    // under their row ids, and its newest message row. A conversation list refers to chats
-    // and people by row id, so it reads true only while these rows stay what they were.
+    // under their row ids. A conversation list refers to chats and people by row id, so it
+    // reads true only while these rows stay what they were.
     struct Identity {
         std::map<int64_t, std::string> chats;
         std::map<int64_t, std::string> handles;
-        int64_t messageWatermark = 0;
         bool operator==(const Identity&) const = default;
-        // Whether this is `before` grown: every row of it still there as it was, and no
-        // newest message lower than its newest.
+        // Whether this is `before` changed as one database changes: every row of it that is
+        // still there names what it named (rows deleted or added are changes like any).
         bool continues(const Identity& before) const;
     };
     static Identity identityOf(SqliteConnection& db);
@@ -116,10 +115,10 @@ public:
     // SqliteError when it is missing, unreadable, not a database, or busy right now
     // (opening is never retried).
     //
-    // Later reads follow what is at the path: a change made since the last read is read
-    // (the connection is opened again), a read that the change may have torn fails with an
-    // SqliteError that says so and is tried again, and a file that no longer continues the
-    // Identity the database had (another database copied over it) fails every read with
+    // Later reads follow what is at the path: a change made since the last read is read, a
+    // read that a change outside SQLite's rules may have torn fails with an SqliteError that
+    // says so and is tried again, and a file that no longer continues the Identity the
+    // database had (another database copied over it) fails every read with
     // ChatDatabaseReplacedError.
     explicit ChatDatabase(const std::filesystem::path& path, Sleep sleep = realSleep);
 
@@ -226,10 +225,11 @@ public:
 private:
     // The connection, once the files at `path` have been found fit to give to SQLite.
     static std::shared_ptr<SqliteQueue> openQueue(const std::filesystem::path& path);
-    // Accepts a connection opened again on changed files when they continue `known`, which
-    // then becomes what they hold; throws ChatDatabaseReplacedError otherwise.
+    // Inside a read: accepts a database file replaced or changed outside the log when it
+    // continues `known`, which then becomes what it holds; throws ChatDatabaseReplacedError
+    // otherwise.
     static void checkContinues(const std::filesystem::path& path, std::optional<Identity>& known,
-                               SqliteConnection& reopened);
+                               SqliteConnection& changed);
     std::shared_ptr<SqliteQueue> queue() const;
 
     std::atomic<std::shared_ptr<SqliteQueue>> connection_;

@@ -108,7 +108,7 @@ std::shared_ptr<SqliteQueue> ChatDatabase::openQueue(const std::filesystem::path
     checkFiles(path);
     auto known = std::make_shared<std::optional<Identity>>();
     auto queue = std::make_shared<SqliteQueue>(
-        path, [path, known](SqliteConnection& reopened) { checkContinues(path, *known, reopened); });
+        path, [path, known](SqliteConnection& changed) { checkContinues(path, *known, changed); });
     try {
         *known = queue->read(identityOf);
     } catch (const SqliteError&) {

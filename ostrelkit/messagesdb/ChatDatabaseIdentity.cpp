@@ -30,31 +30,30 @@ ChatDatabase::Identity ChatDatabase::identityOf(SqliteConnection& db)
             throw;
         identity.chats = rowsOf(db, "SELECT ROWID row_id, style value FROM chat");
     }
-    identity.messageWatermark = db.fetchInteger("SELECT MAX(ROWID) FROM message").value_or(0);
     return identity;
 }
 
 bool ChatDatabase::Identity::continues(const Identity& before) const
 {
+    // Rows come and go (a message, a chat or a person deleted, new ones added); a row id
+    // that stays names what it named, or the file is another database.
     const auto keeps = [](const std::map<int64_t, std::string>& now, const std::map<int64_t, std::string>& was) {
         for (const auto& [row, value] : was) {
             const auto found = now.find(row);
-            if (found == now.end() || found->second != value)
+            if (found != now.end() && found->second != value)
                 return false;
         }
         return true;
     };
-    return messageWatermark >= before.messageWatermark && keeps(chats, before.chats) && keeps(handles, before.handles);
+    return keeps(chats, before.chats) && keeps(handles, before.handles);
 }
 
 void ChatDatabase::checkContinues(const std::filesystem::path& path, std::optional<Identity>& known,
-                                  SqliteConnection& reopened)
+                                  SqliteConnection& changed)
 {
     Identity now;
     try {
-        SqliteQueue::Transaction transaction(reopened);
-        now = identityOf(reopened);
-        transaction.commit();
+        now = identityOf(changed);
     } catch (const SqliteError& failure) {
         // A file caught halfway through a copy is tried again; one whose tables are not
         // there any more is another database, unless there was nothing to compare with.

@@ -18,7 +18,7 @@ namespace {
 
 }  // namespace
 
-SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& path)
+SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& path, const SqliteConnection* sharing)
 {
     sqlite3* db = nullptr;
     const std::string context = "Cannot open the Messages database at " + path.string();
@@ -35,22 +35,29 @@ SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& pat
     // fold the log into the database and remove it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     SqliteConnection connection(db);
+    connection.sharing_ = sharing;
     // SQLite opens lazily: a directory, a text file or a damaged header shows only when
-    // the first page is read. Reading the schema here turns that into an open failure.
-    sqlite3_stmt* probe = nullptr;
-    int probeRc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
-    if (probeRc == SQLITE_OK) {
-        probeRc = sqlite3_step(probe);
-        if (probeRc == SQLITE_ROW || probeRc == SQLITE_DONE)
-            probeRc = SQLITE_OK;
-    }
-    if (probeRc != SQLITE_OK) {
+    // the first page is read. Reading the schema here turns that into an open failure. It
+    // is a read like any other, with the files held still; one that another program tore
+    // (a failure that may be its doing) is made again.
+    for (int attempt = 1;; ++attempt) {
+        SqliteReadOnlyFiles::Read files(db, sharing ? sharing->handle() : nullptr);
+        sqlite3_stmt* probe = nullptr;
+        int probeRc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+        if (probeRc == SQLITE_OK) {
+            probeRc = sqlite3_step(probe);
+            if (probeRc == SQLITE_ROW || probeRc == SQLITE_DONE)
+                probeRc = SQLITE_OK;
+        }
+        if (probeRc == SQLITE_OK) {
+            sqlite3_finalize(probe);
+            return connection;
+        }
         SqliteError error = SqliteError::fromConnection(db, probeRc, context);
         sqlite3_finalize(probe);
-        throw error;
+        if (files.whole() || attempt == 3)
+            throw error;
     }
-    sqlite3_finalize(probe);
-    return connection;
 }
 
 SqliteConnection::~SqliteConnection()
@@ -61,9 +68,15 @@ SqliteConnection::~SqliteConnection()
 }
 
 SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
-    : db_(other.db_), reopenings_(other.reopenings_), companions_(std::move(other.companions_))
+    : db_(other.db_),
+      sharing_(other.sharing_),
+      reopenings_(other.reopenings_),
+      companions_(std::move(other.companions_))
 {
     other.db_ = nullptr;
+    // The companions belong to this value now.
+    for (const auto& companion : companions_)
+        companion->sharing_ = this;
 }
 
 SqliteConnection& SqliteConnection::companion(size_t index)
@@ -72,7 +85,7 @@ SqliteConnection& SqliteConnection::companion(size_t index)
         const char* file = sqlite3_db_filename(db_, "main");
         if (!file || !*file)
             throw SqliteError(SQLITE_CANTOPEN, "The database has no file to open again.");
-        companions_.push_back(std::make_unique<SqliteConnection>(openReadOnly(file)));
+        companions_.push_back(std::make_unique<SqliteConnection>(openReadOnly(file, this)));
     }
     return *companions_[index];
 }

@@ -21,8 +21,9 @@ class SqliteConnection {
 public:
     // Opens the file read-only through SqliteReadOnlyFiles, with no busy timeout (a busy
     // file fails at once), and runs a first statement so that a file that is not a database
-    // fails here, not later.
-    static SqliteConnection openReadOnly(const std::filesystem::path& path);
+    // fails here, not later. `sharing`: a connection to the same file whose read is under
+    // way, whose state of the files this one reads (see `companion`).
+    static SqliteConnection openReadOnly(const std::filesystem::path& path, const SqliteConnection* sharing = nullptr);
 
     ~SqliteConnection();
     SqliteConnection(SqliteConnection&& other) noexcept;
@@ -58,6 +59,9 @@ public:
     SqliteConnection& companion(size_t index);
     // How many companions are open.
     size_t companionCount() const { return companions_.size(); }
+    // For a companion, the connection it belongs to: a read that starts on a companion while
+    // that connection's read is under way reads the same state of the files.
+    const SqliteConnection* sharing() const { return sharing_; }
 
     // How many times the queue that owns this connection found the files changed and
     // opened them again before this connection: 0 for the first. A connection sees only
@@ -68,6 +72,7 @@ public:
 private:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     sqlite3* db_;
+    const SqliteConnection* sharing_ = nullptr;
     uint64_t reopenings_ = 0;
     std::vector<std::unique_ptr<SqliteConnection>> companions_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the files of an open database look like at one moment.
+// What the database file of a connection looks like at one moment.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,40 +10,22 @@ struct sqlite3;
 
 namespace ostrel {
 
-// What the database file of a connection and its write-ahead log look like at one moment:
-// which files are at their paths, their sizes and times, and their headers. Two stamps
-// tell whether the files changed between them, and whether the change can have mixed two
-// states into one read.
+// What the database file of a connection looks like at one moment: its size, its
+// modification time and its header, read through the connection's own file. Programs that
+// keep to SQLite's rules never change the file under a read (a reader's locks keep
+// commits with a rollback journal and checkpoints of a write-ahead log away), so two stamps
+// of one read that differ show another program writing over the file, as a copy does.
+// Between reads they differ after a checkpoint too, which is harmless.
 struct SqliteFileStamp {
-    struct Part {
-        bool present = false;
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        int64_t size = 0;
-        int64_t modified = 0;  // nanoseconds
-        int64_t changed = 0;   // nanoseconds, set by the system on every change
-        std::string header;    // read through the connection's own descriptor
-        bool operator==(const Part&) const = default;
-    };
-    Part database;
-    Part log;
+    bool present = false;
+    int64_t size = 0;
+    int64_t modified = 0;  // nanoseconds
+    std::string header;
 
     bool operator==(const SqliteFileStamp&) const = default;
 
-    // The files at `path` (links followed) and beside it now; with `db`, a connection to
-    // that path, also their headers. Headers are read only through descriptors the
-    // connection already holds, so that no lock this process holds on the files is dropped
-    // by closing another descriptor.
-    static SqliteFileStamp of(const std::filesystem::path& path, sqlite3* db = nullptr);
-
-    // The same files, of the same sizes and times, whatever their headers.
-    bool sameFiles(const SqliteFileStamp& other) const;
-
-    // Whether a read that began at `before` and ended at this stamp may have seen parts of
-    // two states: the database file changed in any way, or the log was removed, replaced,
-    // rewritten from its start or cut. A log that only grew, or was made, leaves the frames
-    // the read used as they were, and the read kept to them.
-    bool tornSince(const SqliteFileStamp& before) const;
+    // The file at `path` (links followed) and the header of the one `db` has open.
+    static SqliteFileStamp of(const std::filesystem::path& path, sqlite3* db);
 };
 
 }  // namespace ostrel

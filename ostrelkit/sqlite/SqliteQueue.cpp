@@ -6,43 +6,52 @@
 
 namespace ostrel {
 
-SqliteQueue::SqliteQueue(const std::filesystem::path& path, Reopened reopened)
-    : path_(path), reopened_(std::move(reopened))
+SqliteQueue::SqliteQueue(const std::filesystem::path& path, Changed changed)
+    : path_(path), changed_(std::move(changed))
 {
     open();
 }
 
 void SqliteQueue::open()
 {
-    const SqliteFileStamp found = SqliteFileStamp::of(path_);
-    // SQLite reads an empty file as an empty database, without a table; what is there is
-    // a copy written over the file that has only begun.
-    if (connection_ && found.database.present && found.database.size == 0)
-        throwChanged();
     auto opened = std::make_unique<SqliteConnection>(SqliteConnection::openReadOnly(path_));
-    SqliteFileStamp stamp = SqliteFileStamp::of(path_, opened->handle());
     if (connection_) {
         opened->setReopenings(reopenings_ + 1);
-        if (reopened_)
-            reopened_(*opened);
         ++reopenings_;
+        unchecked_ = true;
     }
     connection_ = std::move(opened);
-    stale_ = !stamp.sameFiles(found);
-    stamp_ = std::move(stamp);
+    stamp_.reset();
 }
 
 SqliteConnection& SqliteQueue::current()
 {
-    if (stale_ || SqliteFileStamp::of(path_, connection_->handle()) != stamp_)
+    // The connection goes on reading the file it opened; another one at the path (a copy
+    // renamed over it, or written after the old one was removed) is opened afresh.
+    int moved = 0;
+    if (sqlite3_file_control(connection_->handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
         open();
     return *connection_;
 }
 
-void SqliteQueue::throwIfTorn(const SqliteFileStamp& before) const
+void SqliteQueue::followDatabaseFile(SqliteConnection& connection, const SqliteFileStamp& now)
 {
-    if (SqliteFileStamp::of(path_, connection_->handle()).tornSince(before))
+    // SQLite reads an empty file as an empty database, without a table; what is there is
+    // a copy written over the file that has only begun.
+    if (now.present && now.size == 0)
         throwChanged();
+    if (stamp_ == now && !unchecked_)
+        return;
+    if (stamp_) {
+        // Written in place: the pages the connection kept may not be the file's any more.
+        // (A checkpoint also writes the file, and leaves those pages as they were; telling
+        // the two apart is not worth the risk.)
+        sqlite3_db_release_memory(connection.handle());
+    }
+    if ((stamp_ || unchecked_) && changed_)
+        changed_(connection);
+    stamp_ = now;
+    unchecked_ = false;
 }
 
 void SqliteQueue::throwChanged() const
@@ -52,8 +61,14 @@ void SqliteQueue::throwChanged() const
                                                 "again when the copy has finished.");
 }
 
-SqliteQueue::Transaction::Transaction(SqliteConnection& connection) : connection_(connection)
+SqliteQueue::Transaction::Transaction(SqliteConnection& connection)
+    : connection_(connection),
+      files_(connection.handle(), connection.sharing() ? connection.sharing()->handle() : nullptr)
 {
+    // A companion reads its connection's state of the files, whose database file may have
+    // been written over since the companion last read it: it keeps none of its pages.
+    if (connection.sharing())
+        sqlite3_db_release_memory(connection.handle());
     // A deferred transaction takes its shared lock (or its snapshot of the write-ahead
     // log) at the first read and keeps it to the end, which is all a reader needs.
     connection_.execute("BEGIN DEFERRED TRANSACTION");

@@ -4,6 +4,7 @@
 
 #include "ostrelkit/sqlite/SqliteConnection.h"
 #include "ostrelkit/sqlite/SqliteFileStamp.h"
+#include "ostrelkit/sqlite/SqliteReadOnlyFiles.h"
 
 #include <exception>
 #include <filesystem>
@@ -20,20 +21,21 @@ namespace ostrel {
 // the same committed state of the file, and the transaction ends on every way out of the
 // block, exceptions included.
 //
-// Another program may change the files at the path at any time, following SQLite's rules
-// or not (a copy written over them). A connection sees the state its files had when it was
-// opened, so a read that finds them changed since opens them again first; and a read
-// during which they changed in a way that may have mixed two states, or that finds the
-// database emptied as a copy written over it begins, fails with an SqliteError of
+// Another program may change the files at the path at any time. One that keeps to SQLite's
+// rules (the Messages application) is followed by the reads through their file layer
+// (SqliteReadOnlyFiles). One that does not (a copy written over the files) is seen through
+// the database file: a read that finds another file at the path opens it; one that finds
+// the file changed in place forgets the pages it kept; and a read during which it changed,
+// or that finds it emptied as a copy written over it begins, fails with an SqliteError of
 // SQLITE_BUSY_SNAPSHOT that says so, which the retry rule tries again.
 class SqliteQueue {
 public:
-    // Called with a connection opened again because the files changed, before any block
-    // reads through it. It throws to refuse the files: the read fails with its error, and
-    // the next read looks at the files again.
-    using Reopened = std::function<void(SqliteConnection&)>;
+    // Called, inside the read and before its block, with a connection whose database file
+    // was replaced or changed outside the log since the last read. It throws to refuse the
+    // file: the read fails with its error, and the next read looks again.
+    using Changed = std::function<void(SqliteConnection&)>;
 
-    explicit SqliteQueue(const std::filesystem::path& path, Reopened reopened = {});
+    explicit SqliteQueue(const std::filesystem::path& path, Changed changed = {});
 
     template <class Block>
     auto read(Block&& block) -> std::invoke_result_t<Block&, SqliteConnection&>
@@ -41,22 +43,34 @@ public:
         using Result = std::invoke_result_t<Block&, SqliteConnection&>;
         std::lock_guard lock(mutex_);
         SqliteConnection& connection = current();
-        const SqliteFileStamp stampAtStart = stamp_;
         std::exception_ptr failure;
         std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> result{};
-        try {
+        bool whole = false;
+        {
             Transaction transaction(connection);
-            if constexpr (std::is_void_v<Result>)
-                block(connection);
-            else
-                result.emplace(block(connection));
-            transaction.commit();
-        } catch (...) {
-            failure = std::current_exception();
+            const SqliteFileStamp atStart = SqliteFileStamp::of(path_, connection.handle());
+            try {
+                followDatabaseFile(connection, atStart);
+                if constexpr (std::is_void_v<Result>)
+                    block(connection);
+                else
+                    result.emplace(block(connection));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            whole = transaction.whole() && SqliteFileStamp::of(path_, connection.handle()) == atStart;
+            if (!failure && whole) {
+                try {
+                    transaction.commit();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
         }
-        // What a block made of a file copied over while it read (an error, or rows) is
-        // not reported: that the file changed is.
-        throwIfTorn(stampAtStart);
+        // What a block made of files that changed while it read (an error, or rows) is not
+        // reported: that they changed is.
+        if (!whole)
+            throwChanged();
         if (failure)
             std::rethrow_exception(failure);
         if constexpr (!std::is_void_v<Result>)
@@ -64,7 +78,9 @@ public:
     }
 
     // One read transaction on a connection, from construction to `commit` or, on every
-    // other way out, to the end of its scope.
+    // other way out, to the end of its scope, with the files held still for it (see
+    // SqliteReadOnlyFiles::Read). On a companion connection it reads the state its main
+    // connection's read sees.
     class Transaction {
     public:
         explicit Transaction(SqliteConnection& connection);
@@ -72,27 +88,33 @@ public:
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
         void commit();
+        // After the last statement: whether all of it read one state of the files.
+        bool whole() { return files_.whole(); }
 
     private:
         SqliteConnection& connection_;
+        SqliteReadOnlyFiles::Read files_;
     };
 
 private:
-    // The connection to read through: the open one while the files are as it found them,
-    // else one opened again.
+    // The connection to read through: the open one while the path names its file, else one
+    // opened again.
     SqliteConnection& current();
-    // Opens the files, noting what they look like.
+    // Opens the files.
     void open();
-    void throwIfTorn(const SqliteFileStamp& before) const;
+    // Inside the read, before its block: a file changed or replaced since the last read is
+    // read afresh, once `changed_` accepts it.
+    void followDatabaseFile(SqliteConnection& connection, const SqliteFileStamp& now);
     [[noreturn]] void throwChanged() const;
 
     std::filesystem::path path_;
-    Reopened reopened_;
+    Changed changed_;
     std::mutex mutex_;
     std::unique_ptr<SqliteConnection> connection_;
-    SqliteFileStamp stamp_;
-    // The files changed while the connection was being opened: it may hold either state.
-    bool stale_ = false;
+    // The database file as the last read that accepted it found it.
+    std::optional<SqliteFileStamp> stamp_;
+    // The connection was opened again on another file, which `changed_` has yet to accept.
+    bool unchecked_ = false;
     uint64_t reopenings_ = 0;
 };
 

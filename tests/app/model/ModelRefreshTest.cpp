@@ -271,3 +271,71 @@ TEST(ModelPollTest, ARefreshLoadsAReplacedDatabaseAfresh)
 
 }  // namespace
 }  // namespace ostrel::test
+
+namespace ostrel::test {
+namespace {
+
+// Another history copied slowly over the file in place, as `cp` writes a large file: the
+// file emptied, then written in pieces. While it is written the screen says a copy is under
+// way (not what SQLite makes of part of a file); once it has settled, the new history is
+// loaded afresh and no error is left on screen.
+TEST(ModelPollTest, ACopyWrittenOverTheFileIsWaitedForThenLoaded)
+{
+    ModelHome home;
+    home.generate(2000, true);
+    const std::unique_ptr<AppModel> model = home.makeModel();
+    model->start();
+    home.settle();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    model->startActivityPolling();
+    ModelHome other;
+    other.generate(3000, true, 2);
+    const std::vector<uint8_t> copy = test::readFile(other.chatDB());
+    std::ofstream target(home.chatDB(), std::ios::binary | std::ios::trunc);
+    const size_t piece = copy.size() / 4;
+    const auto writePiece = [&](size_t index) {
+        const size_t end = index == 3 ? copy.size() : (index + 1) * piece;
+        target.write(reinterpret_cast<const char*>(copy.data() + index * piece),
+                     static_cast<std::streamsize>(end - index * piece));
+        target.flush();
+    };
+    writePiece(0);
+    home.advance(std::chrono::seconds(10));
+    EXPECT_EQ(model->phase(), ModelPhase::failed(std::string(AppModel::copyUnderWay)));
+    for (size_t index = 1; index < 4; ++index) {
+        writePiece(index);
+        home.advance(AppModel::failedFileRecheck);
+        EXPECT_EQ(model->phase(), ModelPhase::failed(std::string(AppModel::copyUnderWay))) << "piece " << index;
+    }
+    target.close();
+    home.advance(std::chrono::seconds(4));
+    EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
+    const std::unique_ptr<AppModel> fresh = home.makeModel();
+    fresh->start();
+    home.settle();
+    ASSERT_EQ(fresh->phase().kind, ModelPhase::Kind::ready);
+    EXPECT_EQ(model->conversations(), fresh->conversations());
+}
+
+// A load that failed on a file that then changes is made again: the screen never stays on
+// an error that the file no longer has, nor moves while the file stays as it is.
+TEST(ModelPollTest, AFailureIsLoadedAgainWhenTheFileChanges)
+{
+    ModelHome home;
+    home.generate(2000, true);
+    const std::vector<uint8_t> good = test::readFile(home.chatDB());
+    test::writeFile(home.chatDB(), std::string(good.size(), '\x17'));
+    const std::unique_ptr<AppModel> model = home.makeModel();
+    model->start();
+    home.settle();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::failed);
+    const ModelPhase shown = model->phase();
+    home.advance(std::chrono::seconds(30));
+    EXPECT_EQ(model->phase(), shown) << "the file stayed as it was";
+    test::writeFile(home.chatDB(), good);
+    home.advance(std::chrono::seconds(6));
+    EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
+}
+
+}  // namespace
+}  // namespace ostrel::test

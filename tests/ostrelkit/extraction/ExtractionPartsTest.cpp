@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -288,17 +289,28 @@ TEST(ExtractionParts, ACommitBetweenThePartsStartsLeavesOnePart)
     const RoomForParts room;
     TempDir dir;
     const int64_t chat = writePlainChat(dir / "chat.db", 500);
-    execute(dir / "chat.db", "PRAGMA journal_mode=WAL");
+    // The writer keeps its connection open, as the Messages application does; the log and
+    // its index stay beside the database between commits.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "chat.db").c_str(), &writer), SQLITE_OK);
+    const auto closeWriter = std::unique_ptr<sqlite3, int (*)(sqlite3*)>(writer, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode=WAL; SELECT count(*) FROM message", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     ChatDatabase db(dir / "chat.db");
+    int reads = 0;
     db.read([&](SqliteConnection& connection) {
+        ++reads;
         ASSERT_EQ(connection.fetchInteger("SELECT count(*) FROM message"), 500);  // the read's state
-        execute(dir / "chat.db", "INSERT INTO message (guid, text, date) VALUES ('newer', 'newer', " +
-                                     std::to_string(base + 1000) + "); INSERT INTO chat_message_join (chat_id, "
-                                     "message_id) VALUES (" + std::to_string(chat) + ", last_insert_rowid());");
+        const std::string insert = "INSERT INTO message (guid, text, date) VALUES ('newer', 'newer', " +
+                                   std::to_string(base + 1000) + "); INSERT INTO chat_message_join (chat_id, "
+                                   "message_id) VALUES (" + std::to_string(chat) + ", last_insert_rowid());";
+        ASSERT_EQ(sqlite3_exec(writer, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         const Extraction e = Extractor{{7}, {}, {}, false}.extract(connection, {chat}, {}, parts(2));
         EXPECT_EQ(e.records.size(), 500u);
         EXPECT_NE(e.records.back().text, "newer");
     });
+    // A commit beside a read is no reason to read again.
+    EXPECT_EQ(reads, 1);
     // A read that starts after the commit reads in parts as usual.
     db.read([&](SqliteConnection& connection) {
         const Extraction e = Extractor{{7}, {}, {}, false}.extract(connection, {chat}, {}, parts(2));

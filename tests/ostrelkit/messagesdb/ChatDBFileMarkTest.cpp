@@ -129,3 +129,51 @@ TEST(ChatDBFileMark, WholeFollowsTheHeader)
     EXPECT_FALSE(ChatDBFileMark::readAt(dir / "missing.db").readable);
     EXPECT_FALSE(ChatDBFileMark::readAt(dir.path()).whole) << "a folder";
 }
+
+// A file being written over shows in its mark, whatever its size: two marks of it differ
+// as long as its first bytes or its end change between them.
+TEST(ChatDBFileMark, MarksDifferWhileTheFileIsWritten)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path& db)> change;
+        bool same;
+    } cases[] = {
+        {"left alone", [](auto&) {}, true},
+        {"its end written over with other bytes of the same size",
+         [](auto& db) {
+             std::string bytes = bytesOf(db);
+             bytes[bytes.size() - 10] = static_cast<char>(bytes[bytes.size() - 10] ^ 0x5a);
+             writeBytes(db, bytes);
+         },
+         false},
+        {"its header written over with other bytes of the same size",
+         [](auto& db) {
+             std::string bytes = bytesOf(db);
+             bytes[40] = static_cast<char>(bytes[40] ^ 0x5a);
+             writeBytes(db, bytes);
+         },
+         false},
+        {"a copy that has written its first part",
+         [](auto& db) {
+             const std::string bytes = bytesOf(db);
+             writeBytes(db, bytes.substr(0, bytes.size() / 3));
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto db = dir / "chat.db";
+        makeDatabase(db);
+        const ChatDBFileMark before = ChatDBFileMark::readAt(db);
+        EXPECT_TRUE(before.databaseHeader);
+        c.change(db);
+        const ChatDBFileMark after = ChatDBFileMark::readAt(db);
+        EXPECT_EQ(after == before, c.same);
+        EXPECT_TRUE(after.databaseHeader);
+    }
+    TempDir dir;
+    writeBytes(dir / "text", std::string(200, 'x'));
+    EXPECT_FALSE(ChatDBFileMark::readAt(dir / "text").databaseHeader);
+}

@@ -153,27 +153,37 @@ TEST(ChatDatabase, DateBoundsMixUnitsAndKindsOfRows)
     EXPECT_EQ(bounds.newest->unixSeconds, 1735689600.0);  // a reaction row counts too
 }
 
+// The token changes with every commit of another connection and stays while nothing is
+// committed, also beside a writer that keeps a write-ahead log open as Messages does (run as
+// root, reading such a log once changed it and every read saw a change).
 TEST(ChatDatabase, ChangeTokenSeesCommitsOfOtherConnections)
 {
-    TempDir dir;
-    Fixture f(dir / "chat.db");
-    const int64_t chat = f.addChat({});
-    const int64_t first = f.addMessage({.date = 1}, {chat});
-    ChatDatabase db(f.path());
-    const auto before = db.changeToken();
-    EXPECT_EQ(before.messageWatermark, first);
-    EXPECT_EQ(db.changeToken(), before);  // nothing happened
+    for (const bool logged : {false, true}) {
+        SCOPED_TRACE(logged ? "write-ahead log" : "rollback journal");
+        TempDir dir;
+        Fixture f(dir / "chat.db");
+        const int64_t chat = f.addChat({});
+        const int64_t first = f.addMessage({.date = 1}, {chat});
+        if (logged)
+            f.exec("PRAGMA journal_mode=WAL");
+        ChatDatabase db(f.path());
+        const auto before = db.changeToken();
+        EXPECT_EQ(before.messageWatermark, first);
+        for (int poll = 0; poll < 3; ++poll)
+            EXPECT_EQ(db.changeToken(), before) << "nothing happened, poll " << poll;
 
-    // A commit that adds no message row still changes the token.
-    f.addHandle({.id = "+15551234567"});
-    const auto after = db.changeToken();
-    EXPECT_EQ(after.messageWatermark, before.messageWatermark);
-    EXPECT_NE(after.dataVersion, before.dataVersion);
-    EXPECT_NE(after, before);
-    EXPECT_NE(std::hash<ChatDatabase::ChangeToken>()(after), std::hash<ChatDatabase::ChangeToken>()(before));
+        // A commit that adds no message row still changes the token.
+        f.addHandle({.id = "+15551234567"});
+        const auto after = db.changeToken();
+        EXPECT_EQ(after.messageWatermark, before.messageWatermark);
+        EXPECT_NE(after.dataVersion, before.dataVersion);
+        EXPECT_NE(after, before);
+        EXPECT_NE(std::hash<ChatDatabase::ChangeToken>()(after), std::hash<ChatDatabase::ChangeToken>()(before));
+        EXPECT_EQ(db.changeToken(), after) << "nothing happened since";
 
-    f.addMessage({.date = 2}, {chat});
-    EXPECT_EQ(db.changeToken().messageWatermark, first + 1);
+        f.addMessage({.date = 2}, {chat});
+        EXPECT_EQ(db.changeToken().messageWatermark, first + 1);
+    }
 }
 
 TEST(ChatDatabase, ReadsAreOneTransactionEndedOnEveryExit)
@@ -319,9 +329,10 @@ void makePeople(const std::filesystem::path& path, const std::vector<std::string
 
 // The chat and people row ids that a conversation list holds mean the same chats and
 // people only while the file continues the database that was opened. One copied over it in
-// place is read as itself when it is that database grown, and not at all when it is
-// another: every read says it was replaced.
-TEST(ChatDatabase, ADatabaseCopiedOverItInPlaceIsReadOnlyWhenItIsTheSameOneGrown)
+// place is read as itself when its rows are that database's, grown or with some deleted,
+// and not at all when a row it kept names another chat or person: every read says it was
+// replaced.
+TEST(ChatDatabase, ADatabaseCopiedOverItInPlaceIsReadOnlyWhenItIsTheSameOne)
 {
     const std::vector<std::string> people{"+15550000001", "+15550000002", "+15550000003"};
     const struct {
@@ -334,8 +345,9 @@ TEST(ChatDatabase, ADatabaseCopiedOverItInPlaceIsReadOnlyWhenItIsTheSameOneGrown
                                                               "+15550000004"}, 6, false},
         {"another database of the same shape", {"+15559999991", "+15559999992", "+15559999993"}, 5, true},
         {"the same people in another order", {"+15550000002", "+15550000001", "+15550000003"}, 5, true},
-        {"an earlier copy with fewer messages", people, 3, true},
-        {"a later copy where a chat was deleted", {"+15550000001", "+15550000002"}, 8, true},
+        // Its newest messages were deleted, as far as the file can tell.
+        {"an earlier copy with fewer messages", people, 3, false},
+        {"a later copy where a chat was deleted", {"+15550000001", "+15550000002"}, 8, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,6 +370,44 @@ TEST(ChatDatabase, ADatabaseCopiedOverItInPlaceIsReadOnlyWhenItIsTheSameOneGrown
                               " was replaced by another one while Ostrel had it open; its conversations must be "
                               "loaded again.");
             }
+        }
+    }
+}
+
+// Deleting the newest message, a chat or a person in the Messages application is an
+// ordinary change: the next read reads the database without them.
+TEST(ChatDatabase, DeletionsAreReadAsChangesNotAsAnotherDatabase)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+        int64_t messages;
+        size_t chats;
+    } cases[] = {
+        {"the newest message", "DELETE FROM message WHERE ROWID = (SELECT max(ROWID) FROM message)", 14, 3},
+        {"a conversation and its person",
+         "DELETE FROM chat_message_join WHERE chat_id = 3; DELETE FROM message WHERE handle_id = 3; "
+         "DELETE FROM chat_handle_join WHERE chat_id = 3; DELETE FROM chat WHERE ROWID = 3; "
+         "DELETE FROM handle WHERE ROWID = 3",
+         10, 2},
+    };
+    for (const bool logged : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (logged ? ", in write-ahead mode" : ""));
+            TempDir dir;
+            makePeople(dir / "chat.db", {"+15550000001", "+15550000002", "+15550000003"}, 5);
+            if (logged) {
+                Writer mode(dir / "chat.db");
+                ASSERT_EQ(mode.exec("PRAGMA journal_mode=WAL"), SQLITE_OK);
+            }
+            Writer messages(dir / "chat.db");
+            ChatDatabase db(dir / "chat.db", [](double) {});
+            ASSERT_EQ(db.conversationSummaries().size(), 3u);
+            ASSERT_EQ(messages.exec(c.sql), SQLITE_OK);
+            if (logged)
+                ASSERT_EQ(messages.exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+            EXPECT_EQ(db.counts().messages, c.messages);
+            EXPECT_EQ(db.conversationSummaries().size(), c.chats);
         }
     }
 }

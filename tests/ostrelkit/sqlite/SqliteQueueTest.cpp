@@ -62,6 +62,12 @@ TEST(SqliteQueue, AReadTheFilesChangedUnderSaysSo)
         const auto db = dir / "chat.db";
         makeQueueDatabase(db, 40, c.logged);
         makeQueueDatabase(dir / "other.db", 7, false);
+        // The Messages application holds a database in write-ahead mode open, with its index.
+        sqlite3* messages = nullptr;
+        if (c.logged) {
+            ASSERT_EQ(sqlite3_open_v2(db.c_str(), &messages, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(messages, "SELECT count(*) FROM message", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
         SqliteQueue queue(db);
         try {
             const int64_t read = queue.read([&](SqliteConnection& connection) {
@@ -80,6 +86,7 @@ TEST(SqliteQueue, AReadTheFilesChangedUnderSaysSo)
                                                      "again when the copy has finished.");
         }
         EXPECT_EQ(queue.read(countIn), c.after);
+        sqlite3_close(messages);
     }
 }
 

@@ -6,13 +6,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 using namespace ostrel;
 using ostrel::sample::Fixture;
@@ -61,16 +66,45 @@ void makeLoggedDatabase(const Path& db, int messages, int inLog)
     ASSERT_TRUE(std::filesystem::exists(besideOf(db, "-shm")));
 }
 
-// Every file of a folder with its bytes.
-std::map<std::string, std::vector<uint8_t>> folderOf(const Path& dir)
+// Every file of a folder with its bytes, its owner and its inode's change time (which any
+// change to the file moves, its owner handed over included).
+struct Kept {
+    std::vector<uint8_t> bytes;
+    uid_t owner = 0;
+    int64_t changed = 0;
+    bool operator==(const Kept&) const = default;
+};
+
+std::map<std::string, Kept> folderOf(const Path& dir)
 {
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        files[entry.path().filename().string()] = test::readFile(entry.path());
+    std::map<std::string, Kept> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        struct stat status{};
+        ::stat(entry.path().c_str(), &status);
+        files[entry.path().filename().string()] = {
+            test::readFile(entry.path()), status.st_uid,
+            static_cast<int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec};
+    }
     return files;
 }
 
-std::vector<std::string> namesIn(const std::map<std::string, std::vector<uint8_t>>& folder)
+// Until the clock the file system stamps change times with has passed every file's: a
+// change made afterwards shows.
+void waitPastChangeTimes(const std::map<std::string, Kept>& folder)
+{
+    int64_t latest = 0;
+    for (const auto& [name, kept] : folder)
+        latest = std::max(latest, kept.changed);
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec > latest)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::vector<std::string> namesIn(const std::map<std::string, Kept>& folder)
 {
     std::vector<std::string> names;
     for (const auto& [name, bytes] : folder)
@@ -78,9 +112,8 @@ std::vector<std::string> namesIn(const std::map<std::string, std::vector<uint8_t
     return names;
 }
 
-// The files that are not as they were: made, removed or with other bytes.
-std::vector<std::string> changedIn(const std::map<std::string, std::vector<uint8_t>>& before,
-                                   const std::map<std::string, std::vector<uint8_t>>& after)
+// The files that are not as they were: made, removed, with other bytes or changed otherwise.
+std::vector<std::string> changedIn(const std::map<std::string, Kept>& before, const std::map<std::string, Kept>& after)
 {
     std::vector<std::string> changed;
     for (const auto& [name, bytes] : after)
@@ -182,7 +215,8 @@ void writeInPlace(const Path& file, const std::vector<uint8_t>& bytes)
 }  // namespace
 
 // A database in write-ahead mode is read with whatever companion files it has, and nothing
-// beside it changes: no chat.db-wal or chat.db-shm is made, written or left behind.
+// beside it changes: no chat.db-wal or chat.db-shm is made, written, handed to another
+// owner or left behind.
 TEST(SqliteReadOnlyFiles, ReadingLeavesTheFolderAsItWas)
 {
     const struct {
@@ -215,11 +249,14 @@ TEST(SqliteReadOnlyFiles, ReadingLeavesTheFolderAsItWas)
         const Path db = dir / "chat.db";
         c.make(db);
         const auto before = folderOf(dir.path());
+        waitPastChangeTimes(before);
         {
             ChatDatabase reader(db);
             EXPECT_EQ(messageCount(reader), c.messages);
             EXPECT_EQ(reader.conversationSummaries().size(), 1u);
             EXPECT_EQ(namesIn(folderOf(dir.path())), namesIn(before)) << "while open";
+            EXPECT_EQ(messageCount(reader), c.messages);
+            EXPECT_EQ(changedIn(before, folderOf(dir.path())), std::vector<std::string>{}) << "while open";
         }
         EXPECT_EQ(changedIn(before, folderOf(dir.path())), std::vector<std::string>{}) << "after closing";
     }

@@ -87,6 +87,55 @@ def check_new_messages_after_launch():
               f"mainroad: after Refresh the button is back at rest ({description_now(button)!r})")
 
 
+def check_copy_written_over_the_database():
+    """Another history copied slowly over chat.db in place, as cp writes a large file (the file
+    emptied, then written in pieces over 12 s, so that a poll falls inside the copy): within half a minute of the copy the
+    window lists the new history with no error on screen, and the command line answers from it."""
+    env = make_home("mainroad-copied")
+    chat_db = os.path.join(env["HOME"], "Library", "Messages", "chat.db")
+    shutil.copyfile(generated(3000, "home-3000.db"), chat_db)
+    other = os.path.join(env["HOME"], "other.db")
+    subprocess.run([OSTREL_KIT, "sample-db", other, "--messages", "2000", "--seed", "5"], check=True,
+                   stdout=subprocess.DEVNULL)
+    wanted = [c["id"] for c in conversations_of(other)]
+    if not check(wanted and wanted[:3] != [c["id"] for c in conversations_of(chat_db)][:3],
+                 "mainroad: the copied history lists other conversations"):
+        return
+    with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
+        if frame is None:
+            return
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, capture_output=True, timeout=10)
+        check(wait_until(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), 60, 0.25),
+              "mainroad: the window is active")
+        first = wait_until(lambda: list_rows(frame)[:3], 60, 0.25)
+        if not check(first, "mainroad: the list shows the first history"):
+            return
+        with open(other, "rb") as source, open(chat_db, "r+b") as target:
+            target.truncate(0)
+            while piece := source.read(65536):
+                target.write(piece)
+                target.flush()
+                time.sleep(12.0 * 65536 / max(os.path.getsize(other), 1))
+        copied = time.monotonic()
+
+        def shows_new_history():
+            rows = list_rows(frame)[:3]
+            return rows and rows != first and "Ostrel could not read your messages" not in names_under(frame)
+
+        shown = wait_until(shows_new_history, 30, 0.25)
+        check(shown, f"mainroad: within 30 s of the copy the list is another history, no error shown "
+                     f"({time.monotonic() - copied:.1f} s; {list_rows(frame)[:3]})")
+        listed = ostrel_command(env, "conversations")
+        answered = [_json.loads(line) for line in listed.stdout.splitlines() if line]
+        check(listed.returncode == 0 and [c["id"] for c in answered][:3] == wanted[:3],
+              f"mainroad: ostrel conversations answers from the copy ({listed.returncode}: "
+              f"{[c['id'] for c in answered][:3]} against {wanted[:3]}; {listed.stderr.strip()})")
+        rows = list_rows(frame)[:3]
+        names = [c["name"] for c in answered][:3]
+        check(rows and len(rows) == len(names) and all(row.startswith(name + ", ") for row, name in zip(rows, names)),
+              f"mainroad: the window lists what the command line does ({rows} against {names})")
+
+
 def _mainroad_home_with(name, text, pick, settings):
     """A home of its own with `settings` whose database is a copy of the generated home, its
     first listed conversation saying `text` in the message `pick` chooses (as
@@ -497,4 +546,5 @@ def check_unredact_in_the_reading_view():
 GROUPS = {"mainroad-poll": check_new_messages_after_launch, "mainroad-review": check_review_opens_the_inspector,
           "mainroad-quit": check_quit_under_whats_new, "mainroad-undo": check_undo_names_the_new_prompt,
           "mainroad-unredact": check_unredact_in_the_reading_view, "mainroad-seeded": check_seeded_find_in_view,
-          "mainroad-copy": check_copy_keeps_the_page}
+          "mainroad-copy": check_copy_keeps_the_page,
+          "mainroad-copied-over": check_copy_written_over_the_database}
