@@ -65,9 +65,12 @@ def pump():
 def ostrel_app():
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
-        child = desktop.getChildAtIndex(i)
-        if child is not None and child.name == "Ostrel":
-            return child
+        try:
+            child = desktop.getChildAtIndex(i)
+            if child is not None and child.name == "Ostrel":
+                return child
+        except Exception:  # an application that has ended, still listed for a moment
+            continue
     return None
 
 
