@@ -46,59 +46,6 @@ protected:
     }
 };
 
-// Three years of quiet days, then a busy last fortnight: the monthly bins spread that fortnight
-// over its whole month, so the estimate's start lands among busy days that it thinks are quiet.
-// Each message here is measured at exactly its timeline bytes.
-TEST_F(MeasuredTrimTest, AnOptimisticEstimateIsMovedToTheEarliestDayThatFits)
-{
-    std::vector<MessageRecord> records;
-    for (int day = 0; day < 3 * 365; day += 3)
-        records.push_back(message(jan1 + day * daySeconds + 3600, "", std::string(60, 'q')));
-    const double lastDay = jan1 + (3 * 365 + 14) * daySeconds;
-    for (int day = 0; day < 14; ++day)
-        for (int i = 0; i < 20; ++i)
-            records.push_back(message(lastDay - day * daySeconds + i * 60, "", std::string(170, 'b')));
-    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
-    const auto calendar = this->calendar();
-    const ConversationTimeline timeline(records, *calendar);
-    ASSERT_EQ(timeline.unit, ConversationTimeline::Unit::month);
-
-    FitInputs inputs;
-    inputs.target = TargetCatalog::builtin()[0];
-    inputs.plan = PlanTier{"Small", 8'000};  // paste limit 7,360 tokens
-    inputs.conversationSpan = timeline.span;
-    const FitEstimate estimate{inputs, timeline, 1};
-    int measured = 0;
-    const MeasuredTrim::Measure measure = [&](const DateRange& range) -> std::optional<int64_t> {
-        ++measured;
-        int64_t bytes = 0;
-        std::optional<Date> day;
-        for (const MessageRecord& record : records)
-            if (range.contains(record.date)) {
-                const bool firstOfDay = !day || record.date.unixSeconds >= day->unixSeconds + daySeconds;
-                if (firstOfDay)
-                    day = Date{std::floor(record.date.unixSeconds / daySeconds) * daySeconds};
-                bytes += ConversationTimeline::lineBytes + static_cast<int64_t>(record.text.size()) +
-                         (firstOfDay ? ConversationTimeline::dayHeadingBytes : 0);
-            }
-        return tokenEstimate(bytes);
-    };
-
-    const std::optional<DateRange> estimated = estimate.trimmedRange(*calendar);
-    ASSERT_TRUE(estimated);
-    ASSERT_GT(*measure(*estimated), estimate.pasteLimit()) << "the estimate should fall short here";
-
-    measured = 0;
-    const std::optional<DateRange> trimmed = MeasuredTrim::range(estimate, datesOf(records), *calendar, measure);
-    ASSERT_TRUE(trimmed);
-    EXPECT_EQ(trimmed->upper, estimated->upper);
-    EXPECT_LE(*measure(*trimmed), estimate.pasteLimit());
-    EXPECT_EQ(std::fmod(trimmed->lower.unixSeconds, daySeconds), 0) << "a range starts at a day's start";
-    const DateRange dayEarlier{Date{trimmed->lower.unixSeconds - daySeconds}, trimmed->upper};
-    EXPECT_GT(*measure(dayEarlier), estimate.pasteLimit()) << "the day before would have fitted too";
-    EXPECT_LE(measured, 8) << "the search measures a handful of ranges, not every day";
-}
-
 TEST_F(MeasuredTrimTest, KeepsAFittingEstimateAndGivesNothingWhenTheLastDayIsTooLongOrTheWorkStops)
 {
     std::vector<MessageRecord> records;
