@@ -24,10 +24,12 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QStyle>
@@ -39,6 +41,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace ostrel {
 
@@ -267,7 +271,8 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
         rebuild();
     });
     for (auto signal : {&AppModel::coloredTranscriptChanged, &AppModel::pageTitleChanged, &AppModel::statsChanged,
-                        &AppModel::selectedIsGroupChanged, &AppModel::anonymizeSpeakersChanged})
+                        &AppModel::selectedIsGroupChanged, &AppModel::anonymizeSpeakersChanged,
+                        &AppModel::skippedInRangeChanged})
         connect(&model_, signal, this, [this] { feedReading(false); });
     for (auto signal : {&AppModel::redactionsChanged, &AppModel::armedUnredactChanged,
                         &AppModel::scrollTargetChanged, &AppModel::selectionOutputRangeChanged})
@@ -421,7 +426,32 @@ void TranscriptDetail::setHeaderHeight(int height, bool atRest, bool foldedByUse
     if (atRest)
         restHeight_ = height;
     foldedByUser_ = foldedByUser;
+    const bool compact = hooks_.headerCompact && hooks_.headerCompact();
+    const bool expanded = hooks_.timelineExpanded && hooks_.timelineExpanded();
+    if (!compact && !expanded)
+        fullHeight_ = height;
     applyInsets();
+    judgeRoom();
+}
+
+void TranscriptDetail::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    judgeRoom();
+}
+
+void TranscriptDetail::judgeRoom()
+{
+    if (chrome_ == nullptr || !hooks_.setCramped)
+        return;
+    // The card takes its height from the page's layout, which may not have placed it yet.
+    if (QLayout* layout = this->layout())
+        layout->activate();
+    const QWidget* card = chrome_->parentWidget();
+    if (card == nullptr || card->height() <= 0)
+        return;
+    const int room = card->height() - (fullHeight_ + 12 + 4) - bottomInset;
+    hooks_.setCramped(room < leastTranscript);
 }
 
 void TranscriptDetail::applyInsets()
@@ -443,7 +473,9 @@ ReadingInputs TranscriptDetail::readingInputs() const
 {
     const std::optional<std::string> them =
         TranscriptFeed::themName(model_.pageTitle(), model_.selectedIsGroup(), model_.anonymizeSpeakers());
-    return {model_.coloredTranscript(), toUtf16(model_.pageTitle()), toUtf16(TranscriptFeed::readingSubtitle(model_.stats())),
+    const std::string subtitle =
+        TranscriptFeed::readingSubtitle(model_.stats(), static_cast<int64_t>(model_.skippedInRange().size()));
+    return {model_.coloredTranscript(), toUtf16(model_.pageTitle()), toUtf16(subtitle),
             them ? std::optional(toUtf16(*them)) : std::nullopt};
 }
 
@@ -703,6 +735,12 @@ void TranscriptDetail::rebuild()
     if (keyboardToReview_ && keyboard != KeyboardPlace::none)
         keyboard = KeyboardPlace::inspector;
     keyboardToReview_ = false;
+    // The page made again for the same transcript (the reading page for the raw text, the
+    // inspector opening beside it) opens where the reader stands now.
+    std::optional<std::pair<QString, int64_t>> place;
+    if (transcript_ != nullptr)
+        if (const std::optional<int64_t> top = transcript_->surface()->topTranscriptPosition())
+            place = std::make_pair(transcript_->surface()->scrollKey(), *top);
     transcript_ = nullptr;
     chrome_ = nullptr;
     findBar_ = nullptr;
@@ -721,10 +759,13 @@ void TranscriptDetail::rebuild()
     content_ = pageOnScreen() ? makeLoadedPage() : makePlaceholder();
     stack_->addWidget(content_);
     stack_->setCurrentWidget(content_);
+    if (transcript_ != nullptr && place)
+        transcript_->surface()->openAt(place->first, place->second);
     refreshTranscript();
     refreshNotices();
     refreshTitle();
     restoreKeyboard(keyboard);
+    judgeRoom();
     emit commandsChanged();
 }
 

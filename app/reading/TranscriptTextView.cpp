@@ -73,13 +73,17 @@ void TranscriptTextView::setInsets(int top, int bottom)
     if (top == topInset_ && bottom == bottomInset_)
         return;
     const bool atTop = verticalScrollBar()->value() <= 1;
+    const bool atEnd = this->atEnd();
     topInset_ = top;
     bottomInset_ = bottom;
     updateScrollRange();
     if (atTop)
         verticalScrollBar()->setValue(0);
+    else if (atEnd)
+        keepEnd();
     keepTargetInView();
     viewport()->update();
+    reportNearEnd();
 }
 
 void TranscriptTextView::setScrollTarget(std::optional<UnitRange> target)
@@ -272,12 +276,16 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
 
 void TranscriptTextView::resizeEvent(QResizeEvent* event)
 {
+    // Still the range of the old size: whether the page stood at its end.
+    const bool atEnd = this->atEnd();
     QAbstractScrollArea::resizeEvent(event);
     if (std::abs(laidWidth_ - textWidth()) > 0.5) {
         // Only the visible paragraphs are laid out now; the pass measures the rest later.
         holdTop([this] { reindex(); });
     }
     updateScrollRange();
+    if (atEnd)
+        keepEnd();
     keepTargetInView();
     reportNearEnd();
 }
