@@ -25,8 +25,8 @@ using ostrel::test::message;
 
 namespace {
 
-constexpr double daySeconds = 86'400;
-constexpr double jan1 = 1'704'067'200;  // 2024-01-01 00:00 UTC
+constexpr double trimDaySeconds = 86'400;
+constexpr double trimJan1 = 1'704'067'200;  // 2024-01-01 00:00 UTC
 
 std::vector<Date> datesOf(std::span<const MessageRecord> records)
 {
@@ -49,16 +49,16 @@ protected:
 TEST_F(MeasuredTrimTest, KeepsAFittingEstimateAndGivesNothingWhenTheLastDayIsTooLongOrTheWorkStops)
 {
     std::vector<MessageRecord> records;
-    for (int day = 0; day < 30; ++day)
-        records.push_back(message(jan1 + day * daySeconds + 3600, "", std::string(1'000, 'x')));
-    const auto calendar = this->calendar();
-    const ConversationTimeline timeline(records, *calendar);
+    for (int dayIndex = 0; dayIndex < 30; ++dayIndex)
+        records.push_back(message(trimJan1 + dayIndex * trimDaySeconds + 3600, "", std::string(1'000, 'x')));
+    const auto zoneCalendar = this->calendar();
+    const ConversationTimeline timeline(records, *zoneCalendar);
     FitInputs inputs;
     inputs.target = TargetCatalog::builtin()[0];
     inputs.plan = PlanTier{"Small", 4'000};
     inputs.conversationSpan = timeline.span;
     const FitEstimate estimate{inputs, timeline, 1};
-    const std::optional<DateRange> estimated = estimate.trimmedRange(*calendar);
+    const std::optional<DateRange> estimated = estimate.trimmedRange(*zoneCalendar);
     ASSERT_TRUE(estimated);
 
     struct Case {
@@ -72,7 +72,7 @@ TEST_F(MeasuredTrimTest, KeepsAFittingEstimateAndGivesNothingWhenTheLastDayIsToo
         {"stopped", [](const DateRange&) { return std::optional<int64_t>(); }, std::nullopt},
     };
     for (const Case& each : cases)
-        EXPECT_EQ(MeasuredTrim::range(estimate, datesOf(records), *calendar, each.measure), each.expected) << each.what;
+        EXPECT_EQ(MeasuredTrim::range(estimate, datesOf(records), *zoneCalendar, each.measure), each.expected) << each.what;
 }
 
 // Every conversation of a generated home against the small plans: whenever the estimate offers
@@ -90,7 +90,7 @@ TEST_F(MeasuredTrimTest, OneTrimAlwaysFitsEveryConversationOfAGeneratedHome)
     source.database = folder / "chat.db";
     source.contactsFile = folder / "contacts.vcf";
     const ConversationLoader::Result loaded = ConversationLoader::load(GroupStitch::fuzzy, source);
-    const auto calendar = this->calendar();
+    const auto zoneCalendar = this->calendar();
     const std::string prompt = "Summarize what we talked about, month by month.";
     const std::vector<PlanTier> plans = {PlanTier{"Free", 16'000}, PlanTier{"Tiny", 3'000}};
 
@@ -128,20 +128,20 @@ TEST_F(MeasuredTrimTest, OneTrimAlwaysFitsEveryConversationOfAGeneratedHome)
             FitInputs inputs;
             inputs.target = TargetCatalog::builtin()[0];
             inputs.plan = plan;
-            inputs.timeline = ConversationTimeline(read.records, *calendar);
+            inputs.timeline = ConversationTimeline(read.records, *zoneCalendar);
             inputs.conversationSpan = inputs.timeline->span;
             const auto [tokens, count] = tokensOver(std::nullopt);
             inputs.meter = inputs.measure(tokens, count);
             const FitEstimate estimate{inputs, *inputs.timeline,
                                        FitEstimate::calibrate(inputs, *inputs.timeline).value_or(1)};
-            const std::optional<DateRange> estimated = estimate.trimmedRange(*calendar);
+            const std::optional<DateRange> estimated = estimate.trimmedRange(*zoneCalendar);
             if (!estimated || inputs.meter->fitsPaste())
                 continue;
             if (tokensOver(estimated).first > estimate.pasteLimit())
                 ++estimatesOver;
             const auto measure = [&](const DateRange& range) { return std::optional(tokensOver(range).first); };
             const std::optional<DateRange> trimmed =
-                MeasuredTrim::range(estimate, datesOf(read.records), *calendar, measure);
+                MeasuredTrim::range(estimate, datesOf(read.records), *zoneCalendar, measure);
             ASSERT_TRUE(trimmed) << "the estimate offered a trim, and a day's messages fit";
             ++trims;
             EXPECT_LE(tokensOver(trimmed).first, estimate.pasteLimit());
@@ -151,7 +151,7 @@ TEST_F(MeasuredTrimTest, OneTrimAlwaysFitsEveryConversationOfAGeneratedHome)
                 const std::vector<Date> dates = datesOf(read.records);
                 const auto before = std::lower_bound(dates.begin(), dates.end(), trimmed->lower);
                 ASSERT_NE(before, dates.begin());
-                const auto days = periodCalendar(*calendar);
+                const auto days = periodCalendar(*zoneCalendar);
                 const std::optional<Date> dayBefore = periodStart(*days, CalendarUnit::day, *std::prev(before));
                 ASSERT_TRUE(dayBefore);
                 const DateRange wider{*dayBefore, trimmed->upper};
