@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/AppModelBackground.h"
 
+#include "ostrelkit/base/DateRange.h"
 #include "ostrelkit/fit/FitEstimate.h"
 #include "ostrelkit/fit/MeasuredTrim.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,7 +24,10 @@ bool AppModel::trimToFit(double ratio)
     FitInputs inputs = fitInputs();
     UErrorCode status = U_ZERO_ERROR;
     std::shared_ptr<const icu::Calendar> calendar(icu::Calendar::createInstance(status));
-    if (U_FAILURE(status) || !FitEstimate{inputs, *timeline_, ratio}.trimmedRange(*calendar))
+    if (U_FAILURE(status))
+        return false;
+    const std::optional<DateRange> estimated = FitEstimate{inputs, *timeline_, ratio}.trimmedRange(*calendar);
+    if (!estimated)
         return false;
 
     if (trimTask_)
@@ -45,11 +50,14 @@ bool AppModel::trimToFit(double ratio)
                 return measurePayload(*snapshot, customBounds(range.lower, range.upper), body);
             });
         },
-        [this, task, id = selectedID_, generation = renderGeneration_](Outcome<std::optional<DateRange>> outcome) {
+        [this, task, id = selectedID_, generation = renderGeneration_,
+         estimated = *estimated](Outcome<std::optional<DateRange>> outcome) {
             if (task.isCancelled() || selectedID_ != id || renderGeneration_ != generation)
                 return;
-            if (outcome.value && *outcome.value)
-                setCustomRange((*outcome.value)->lower, (*outcome.value)->upper);
+            // Not even the last day's range fits, or the measuring failed: the estimate's own
+            // range, so that the press still does what the fit sentence offered.
+            const DateRange range = outcome.value && *outcome.value ? **outcome.value : estimated;
+            setCustomRange(range.lower, range.upper);
         });
     return true;
 }
