@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextLine>
 #include <QTimer>
@@ -261,10 +262,10 @@ void TranscriptTextView::keepEnd()
     heldOffset_.reset();
     if (bar->value() == bar->maximum())
         return;
-    {
-        const QSignalBlocker quiet(bar);
-        bar->setValue(bar->maximum());
-    }
+    // Not the reader's scrolling: the page tells its header where it now stands, as it does
+    // for a target it holds in view.
+    const QScopedValueRollback holding(holdingTarget_, true);
+    bar->setValue(bar->maximum());
     viewport()->update();
 }
 
