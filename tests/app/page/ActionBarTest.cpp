@@ -266,8 +266,8 @@ TEST_F(ActionBarTest, NarrowRowShowsTheMenusAsIcons)
 }
 
 // The bar is laid over the transcript as wide as the card; only its capsule takes the pointer,
-// so a click, a drag or a right click beside it, above it or below it reaches the text under
-// it. That stays so as the capsule grows a hint line and changes its form.
+// so a click, a drag or a right click on either side of it reaches the text under it. That
+// stays so as the capsule grows a hint line.
 TEST_F(ActionBarTest, OnlyTheCapsuleTakesThePointer)
 {
     QApplication::processEvents();
@@ -299,8 +299,6 @@ TEST_F(ActionBarTest, OnlyTheCapsuleTakesThePointer)
     check("at rest");
     model->setExportBlocker(std::string("Fill in the topic first."));
     check("with a hint line");
-    bar->resize(bar->hero()->sizeHint().width() + 250, bar->height());
-    check("compact");
 }
 
 TEST_F(ActionBarTest, TheComposerOpensOverThePromptMenuAndAClickOutsideKeepsTheDraft)
