@@ -8,16 +8,16 @@
 
 #include "app/page/PageChrome.h"
 #include "app/paper/SmallDistill.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/Motion.h"
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
-#include "app/style/ColorScheme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -695,7 +695,8 @@ TEST_F(TourOverlayTest, TheCardsGlassKeepsWhatLiesUnderItFromShowingThrough)
                 darkest = std::min(darkest, luminance);
                 lightest = std::max(lightest, luminance);
             }
-        EXPECT_LT((lightest + 0.05) / (darkest + 0.05), 1.3) << "the lines show through the card";
+        const double contrast = (lightest + 0.05) / (darkest + 0.05);
+        EXPECT_LT(contrast, 1.1) << "the lines show through the card at " << contrast << ":1";
     }
 }
 
