@@ -134,8 +134,10 @@ void TranscriptTextView::scrollToEnd()
     waitingEnd_ = pending_.has_value();
     if (!text_ || text_->styled().length() < 1)
         return;
-    // The end is laid out and shown at once, not the screen being made ready.
+    // The end is laid out and shown at once, not the screen being made ready; no place
+    // held before stands in its way.
     preparing_ = false;
+    heldOffset_.reset();
     // The last paragraphs' exact heights may lengthen the page once laid out, and bring
     // more of them into view; a few passes settle it.
     for (int pass = 0; pass < 4; ++pass) {

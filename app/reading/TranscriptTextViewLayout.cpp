@@ -231,9 +231,12 @@ void TranscriptTextView::holdTop(const std::function<void()>& change)
     // rounding is taken, so that many small changes in a row do not add up their roundings.
     const int value = verticalScrollBar()->value();
     // A page at its end stays at its end: the newest message never slips under the bottom
-    // inset (the action bar) as the last paragraphs take their exact heights.
-    const bool atEnd = this->atEnd();
-    const double offset = heldOffset_ && heldOffset_->first == value ? heldOffset_->second : value;
+    // inset (the action bar) as the last paragraphs take their exact heights. A place being
+    // held (the reader's, put back after a borrow) is not the end, though a range still made
+    // of estimates may stop it there.
+    const bool holdsPlace = heldOffset_ && heldOffset_->first == value;
+    const bool atEnd = this->atEnd() && !holdsPlace;
+    const double offset = holdsPlace ? heldOffset_->second : value;
     const size_t top = index_.paragraphAtHeight(std::max(0.0, offset - verticalInset));
     const double within = offset - paragraphTop(top);
     change();
