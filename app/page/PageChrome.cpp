@@ -35,8 +35,7 @@ void PageChrome::scrolled(double y)
         return;
     if (y < nearTop) {
         travel_ = 0;
-        if (!cramped_)
-            setCompact(false);
+        setCompact(false);
         return;
     }
     if (std::abs(d) > jump) {
@@ -50,19 +49,6 @@ void PageChrome::scrolled(double y)
         setCompact(true);
     else if (travel_ < unfoldTravel)
         setCompact(false);
-}
-
-void PageChrome::setCramped(bool cramped)
-{
-    if (cramped == cramped_)
-        return;
-    cramped_ = cramped;
-    if (cramped) {
-        travel_ = 0;
-        setCompact(true);
-    } else if (compact_ && !foldedByUser_ && lastY_ < nearTop) {
-        setCompact(false);
-    }
 }
 
 void PageChrome::held(double y)
@@ -97,7 +83,7 @@ void PageChrome::reset()
     lastY_ = 0;
     travel_ = 0;
     setTimelineExpanded(false);
-    assign(compact_, cramped_, &PageChrome::compactChanged);
+    assign(compact_, false, &PageChrome::compactChanged);
 }
 
 }  // namespace ostrel

@@ -27,11 +27,6 @@ public:
     double ratio() const { return ratio_; }
     double lastY() const { return lastY_; }
     double travel() const { return travel_; }
-    // The page is too short for the full header to leave the transcript a useful height: the
-    // header folds by itself and stays folded at the top of the transcript until the reader
-    // unfolds it or the page has room again.
-    bool cramped() const { return cramped_; }
-    void setCramped(bool cramped);
 
     void setTimelineExpanded(bool value);
     void setRatio(double value);
@@ -45,7 +40,7 @@ public:
     void setCompact(bool compact);
     // The collapse button: folds and keeps the header folded while scrolling.
     void fold();
-    // Back to the full header (folded on a cramped page) with the panel closed; the ratio stays.
+    // Back to the full header with the panel closed; the ratio stays.
     void reset();
 
 signals:
@@ -63,7 +58,6 @@ private:
     double ratio_ = 1.0;
     double lastY_ = 0;
     double travel_ = 0;
-    bool cramped_ = false;
 };
 
 }  // namespace ostrel

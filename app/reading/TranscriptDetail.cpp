@@ -426,32 +426,7 @@ void TranscriptDetail::setHeaderHeight(int height, bool atRest, bool foldedByUse
     if (atRest)
         restHeight_ = height;
     foldedByUser_ = foldedByUser;
-    const bool compact = hooks_.headerCompact && hooks_.headerCompact();
-    const bool expanded = hooks_.timelineExpanded && hooks_.timelineExpanded();
-    if (!compact && !expanded)
-        fullHeight_ = height;
     applyInsets();
-    judgeRoom();
-}
-
-void TranscriptDetail::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    judgeRoom();
-}
-
-void TranscriptDetail::judgeRoom()
-{
-    if (chrome_ == nullptr || !hooks_.setCramped)
-        return;
-    // The card takes its height from the page's layout, which may not have placed it yet.
-    if (QLayout* layout = this->layout())
-        layout->activate();
-    const QWidget* card = chrome_->parentWidget();
-    if (card == nullptr || card->height() <= 0)
-        return;
-    const int room = card->height() - (fullHeight_ + 12 + 4) - bottomInset;
-    hooks_.setCramped(room < leastTranscript);
 }
 
 void TranscriptDetail::applyInsets()
@@ -765,7 +740,6 @@ void TranscriptDetail::rebuild()
     refreshNotices();
     refreshTitle();
     restoreKeyboard(keyboard);
-    judgeRoom();
     emit commandsChanged();
 }
 

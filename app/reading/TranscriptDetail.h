@@ -63,10 +63,6 @@ public:
         // moved it.
         std::function<void(double, bool)> scrolled;
         std::function<void()> resetChrome;
-        // Whether the header is folded into its line, and the page's judgement of whether the
-        // card is too short for the full header to leave the transcript room.
-        std::function<bool()> headerCompact;
-        std::function<void(bool)> setCramped;
         std::function<bool()> canTrim;
         std::function<void()> trimToFit;       // posts the trim request for the page header
         std::function<bool()> tourShowsStep;
@@ -100,9 +96,6 @@ public:
     static constexpr Scheduler::Duration spinnerDelay = std::chrono::milliseconds(300);
     static constexpr Scheduler::Duration reviewDelay = std::chrono::milliseconds(450);
     static constexpr int bottomInset = 96;
-    // The least height of transcript the full header must leave between itself and the
-    // bottom fade; a card with less folds the header.
-    static constexpr int leastTranscript = 160;
 
     TranscriptDetail(AppModel& model, Services services, Slots places = {}, Hooks hooks = {}, QWidget* parent = nullptr);
     ~TranscriptDetail() override;
@@ -139,7 +132,6 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool pageOnScreen() const;
@@ -190,10 +182,6 @@ private:
     std::optional<std::optional<std::string>> borrowedFrom_;
     bool transcriptKeyFocus_ = false;
     int restHeight_ = 150;
-    // The full header's height with the timeline closed, as last measured.
-    int fullHeight_ = 150;
-    // Tells the chrome whether the card leaves the transcript room under the full header.
-    void judgeRoom();
     int liveHeight_ = 150;
     bool foldedByUser_ = false;
     QStackedLayout* stack_;

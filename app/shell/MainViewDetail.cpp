@@ -220,8 +220,6 @@ TranscriptDetail* MainView::makeDetail()
     // The page keeping its target in view as the header folds must not fold the header again.
     hooks.scrolled = [&chrome](double y, bool byReader) { byReader ? chrome.scrolled(y) : chrome.held(y); };
     hooks.resetChrome = [&chrome] { chrome.reset(); };
-    hooks.headerCompact = [&chrome] { return chrome.compact(); };
-    hooks.setCramped = [&chrome](bool cramped) { chrome.setCramped(cramped); };
     hooks.canTrim = [this, &chrome] {
         if (!model_.timeline())
             return false;

@@ -95,35 +95,3 @@ TEST(PageChrome, FreshInstanceFoldsOnAFirstLongStepAndNotifiesOnlyChanges)
         chrome.scrolled(200 + i * 0.5);
     EXPECT_FALSE(chrome.compact());
 }
-
-// A page too short for the full header: the header folds by itself, the top of the transcript
-// leaves it folded, the reader's tap unfolds it, a new conversation opens folded, and room
-// again at the top unfolds it.
-TEST(PageChrome, ACrampedPageFoldsTheHeaderUntilTheReaderOrTheRoomUnfoldsIt)
-{
-    PageChrome chrome;
-    chrome.setTimelineExpanded(true);
-    chrome.setCramped(true);
-    EXPECT_TRUE(chrome.compact());
-    EXPECT_FALSE(chrome.foldedByUser()) << "folded by the room, not by the reader";
-    EXPECT_FALSE(chrome.timelineExpanded());
-    chrome.scrolled(200);
-    chrome.scrolled(10);  // the top of the transcript
-    EXPECT_TRUE(chrome.compact()) << "the top unfolds the header only where it has room";
-    chrome.setCompact(false);  // the compact line's tap
-    EXPECT_FALSE(chrome.compact());
-    chrome.scrolled(0);
-    EXPECT_FALSE(chrome.compact()) << "the reader's unfold holds at the top";
-    chrome.reset();
-    EXPECT_TRUE(chrome.compact()) << "another conversation opens folded";
-    chrome.setCramped(false);
-    EXPECT_FALSE(chrome.compact()) << "room again at the top unfolds it";
-
-    // Room again further down the transcript leaves the fold to scrolling.
-    chrome.setCramped(true);
-    chrome.scrolled(300);
-    chrome.setCramped(false);
-    EXPECT_TRUE(chrome.compact());
-    chrome.scrolled(5);
-    EXPECT_FALSE(chrome.compact());
-}

@@ -173,33 +173,6 @@ TEST_F(TranscriptDetailTest, TheActionBarFloatsOverTheCardsBottomAndFollowsItsHe
     EXPECT_EQ(bar->geometry().bottom() + 1, pageCard->height() - 16) << "it grows upwards";
 }
 
-// A card too short for the full header to leave the transcript room folds the header, and a
-// taller one lets it unfold. The full header's height is the one measured while it is
-// neither folded nor showing the timeline.
-TEST_F(TranscriptDetailTest, ACardTooShortForTheFullHeaderFoldsIt)
-{
-    std::vector<bool> cramped;
-    bool compact = false;
-    const auto detail = page(TranscriptMode::raw);
-    open();
-    ASSERT_FALSE(pageCard.isNull());
-    TranscriptDetail::Hooks hooks;
-    hooks.headerCompact = [&] { return compact; };
-    hooks.setCramped = [&](bool value) { cramped.push_back(value); };
-    detail->setHooks(hooks);
-    detail->setHeaderHeight(240, true, false);
-    detail->resize(900, 480);
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(cramped.empty());
-    EXPECT_TRUE(cramped.back()) << "a card " << pageCard->height() << " high under a header 240 high";
-    compact = true;
-    detail->setHeaderHeight(44, true, false);
-    EXPECT_TRUE(cramped.back()) << "the folded header's height does not count as room";
-    detail->resize(900, 760);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(cramped.back()) << "a card " << pageCard->height() << " high";
-}
-
 TEST_F(TranscriptDetailTest, TheToolbarTogglesFindRawTextAndTheInspector)
 {
     const auto detail = page(TranscriptMode::reading);

@@ -249,9 +249,8 @@ TEST_F(MainViewTest, ARequestMadeBeforeThePageIsHandledWhenItShows)
 }
 
 // The header floats over the open transcript at the height its layout asks for: at the
-// smallest window (unfolded by the reader) and at the default one with the inspector open, its
-// controls stack, and each of them (the AI choice under the timeline strip too) shows whole
-// inside the panel.
+// smallest window and at the default one with the inspector open, its controls stack, and
+// each of them (the AI choice under the timeline strip too) shows whole inside the panel.
 TEST_F(MainViewTest, TheHeaderShowsEveryControlWholeAtTheSmallestWindowAndBesideTheInspector)
 {
     MainView* view = page();
@@ -267,11 +266,6 @@ TEST_F(MainViewTest, TheHeaderShowsEveryControlWholeAtTheSmallestWindowAndBeside
         ASSERT_NE(detail, nullptr);
         detail->setShowInspector(shown.inspector);
         home.settle();
-        processEvents();
-        // The smallest window is too short for the full header to leave the transcript room,
-        // so the header opens folded; the compact line's tap unfolds it.
-        EXPECT_EQ(view->chrome().compact(), shown.size.height() < 600) << shown.size.width() << "x" << shown.size.height();
-        view->chrome().setCompact(false);
         processEvents();
         auto* header = view->findChild<PageHeader*>();
         ASSERT_NE(header, nullptr);
