@@ -205,6 +205,11 @@ public:
     std::optional<DateRange> activeBounds() const;
     std::optional<int64_t> messageCount(DatePreset preset) const;
     void setCustomRange(Date start, Date end);
+    // Trim to Fit: the range the fit estimate trims to at the page's `ratio`, its start moved
+    // to a later day until the payload rendered over it fits the plan, becomes the custom
+    // range. The measuring renders run off the main thread; false when the estimate has
+    // nothing to trim (nothing changes then).
+    bool trimToFit(double ratio);
     void rememberPlace();
     void setTarget(const ContextTarget& target);
     void setPlan(const PlanTier& tier);
@@ -825,6 +830,15 @@ private:
     // Runs off the main thread; none when the render was stopped before it had a result.
     static std::optional<ScopeRendered> renderScope(const ScopeSnapshot& snapshot);
     static std::optional<ScopeRendered> renderScopeAfresh(const ScopeSnapshot& snapshot);
+    // What a scope render of the current page reads, with `stop` as its stop token.
+    std::shared_ptr<ScopeSnapshot> scopeSnapshot(std::stop_token stop);
+    // The tokens of the payload that the page would show over `range` with `body` as its
+    // prompt; none when stopped. Off the main thread.
+    static std::optional<int64_t> measurePayload(ScopeSnapshot& snapshot, const DateRange& range,
+                                                 const std::optional<std::string>& body);
+    // The custom range that setCustomRange() makes of a start and an end: both whole days.
+    static DateRange customBounds(Date start, Date end);
+    std::optional<Task> trimTask_;
     void applyScopeRender(int generation, const std::optional<std::string>& id, ScopeRendered rendered);
     // Whether the Export All sheet has something to show, and its dismissal.
     bool bulkSheetOpen() const;

@@ -10,12 +10,15 @@
 #include "ostrelkit/base/TaskProbe.h"
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/fit/DetectionCache.h"
+#include "ostrelkit/fit/TokenMeter.h"
 #include "ostrelkit/transcript/Export.h"
 #include "ostrelkit/transcript/ScopeRender.h"
 #include "ostrelkit/transcript/Transcript.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -184,18 +187,7 @@ void AppModel::recompute()
         renderTask_->cancel();
     const Task task;
     renderTask_ = task;
-    if (!scopeMemo_)
-        scopeMemo_ = std::make_shared<ScopeMemo>();
-    auto snapshot = std::make_shared<const ScopeSnapshot>(ScopeSnapshot{
-        detections_,
-        scopeRenderers_,
-        scopeMemo_,
-        {selectedNumber_, selectedGroup_, selectedSystemEvents_, selectedSkipped_, selectedNoteToSelf_},
-        exportScope(),
-        ConversationStats::speakersLabel(selectedTitle_),
-        redactions_,
-        task.stop->get_token(),
-    });
+    std::shared_ptr<const ScopeSnapshot> snapshot = scopeSnapshot(task.stop->get_token());
     inBackground(
         Pools::Priority::userInitiated, [snapshot] { return renderScope(*snapshot); },
         [this, generation, id = selectedID_](Outcome<std::optional<ScopeRendered>> outcome) {
@@ -203,6 +195,39 @@ void AppModel::recompute()
             if (outcome.value && *outcome.value)
                 applyScopeRender(generation, id, std::move(**outcome.value));
         });
+}
+
+std::shared_ptr<AppModel::ScopeSnapshot> AppModel::scopeSnapshot(std::stop_token stop)
+{
+    if (!scopeMemo_)
+        scopeMemo_ = std::make_shared<ScopeMemo>();
+    return std::make_shared<ScopeSnapshot>(ScopeSnapshot{
+        detections_,
+        scopeRenderers_,
+        scopeMemo_,
+        {selectedNumber_, selectedGroup_, selectedSystemEvents_, selectedSkipped_, selectedNoteToSelf_},
+        exportScope(),
+        ConversationStats::speakersLabel(selectedTitle_),
+        redactions_,
+        std::move(stop),
+    });
+}
+
+std::optional<int64_t> AppModel::measurePayload(ScopeSnapshot& snapshot, const DateRange& range,
+                                                const std::optional<std::string>& body)
+{
+    snapshot.scope.dateRange = Export::DateRange{range.lower, range.upper};
+    // Afresh, not through the memo: the ranges tried on the way would push out the renders
+    // the page goes back to.
+    const std::optional<ScopeRendered> rendered = renderScopeAfresh(snapshot);
+    if (!rendered || snapshot.stop.stop_requested())
+        return std::nullopt;
+    // The payload as the payload render makes it: the prompt follows a transcript that is
+    // not empty, after one blank line.
+    size_t bytes = rendered->text.size();
+    if (!rendered->text.empty() && body)
+        bytes += 2 + body->size();
+    return tokenEstimate(static_cast<int64_t>(bytes));
 }
 
 std::optional<AppModel::ScopeRendered> AppModel::renderScope(const ScopeSnapshot& snapshot)

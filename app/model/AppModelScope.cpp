@@ -63,7 +63,7 @@ std::optional<int64_t> AppModel::messageCount(DatePreset preset) const
     return static_cast<int64_t>(records.end() - first);
 }
 
-void AppModel::setCustomRange(Date start, Date end)
+DateRange AppModel::customBounds(Date start, Date end)
 {
     // Ordered first, so that a range given backwards still covers both whole days.
     const Date earlier = std::min(start, end);
@@ -72,7 +72,12 @@ void AppModel::setCustomRange(Date start, Date end)
     Date upper = dayBound(later, true);
     if (upper < lower)
         std::swap(lower, upper);
-    assignCustomRange(DateRange{lower, upper});
+    return DateRange{lower, upper};
+}
+
+void AppModel::setCustomRange(Date start, Date end)
+{
+    assignCustomRange(customBounds(start, end));
     if (preset_ != DatePreset::custom)
         setPreset(DatePreset::custom);
     rememberPlace();

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -72,6 +73,7 @@ ActionBar::ActionBar(AppModel& model, Scheduler& scheduler, DistillStage* stage,
 {
     setObjectName(QStringLiteral("actionBar"));
     setAccessibleName(QStringLiteral("Actions"));
+    cluster_->installEventFilter(this);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addStretch(1);
@@ -362,6 +364,24 @@ void ActionBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     chooseForm();
+    followCapsule();
+}
+
+bool ActionBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cluster_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                                event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        followCapsule();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ActionBar::followCapsule()
+{
+    // The bar lies over the transcript as wide as the card, so that it can centre its capsule
+    // and choose its form by the room it has; only the capsule takes the pointer, and a click,
+    // a drag or a right click beside it reaches the text beneath.
+    const QRect capsule = cluster_->isVisibleTo(this) ? cluster_->geometry() : QRect();
+    setMask(capsule.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(capsule));
 }
 
 void ActionBar::showEvent(QShowEvent* event)

@@ -65,8 +65,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Lets the pointer through everywhere but the capsule.
+    void followCapsule();
     bool heroIsSave() const;
     bool copyAcknowledged() const;
     bool exportAcknowledged() const;

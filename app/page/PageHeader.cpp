@@ -303,18 +303,9 @@ void PageHeader::calibrate()
 
 void PageHeader::trimToFit()
 {
-    if (!model_.timeline())
-        return;
-    const FitInputs inputs = model_.fitInputs();
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
-    if (U_FAILURE(status))
-        return;
-    const std::optional<DateRange> range = FitEstimate{inputs, *model_.timeline(), chrome_.ratio()}.trimmedRange(*calendar);
-    if (!range)
-        return;
-    chrome_.setCompact(false);
-    model_.setCustomRange(range->lower, range->upper);
+    // The model measures the estimate's range before it sets it; the header unfolds at once.
+    if (model_.trimToFit(chrome_.ratio()))
+        chrome_.setCompact(false);
 }
 
 void PageHeader::showTimeline()

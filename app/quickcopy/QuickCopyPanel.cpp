@@ -23,6 +23,9 @@ QuickCopyPanel::QuickCopyPanel(QWidget* content, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The panel's height is the content's, set by resizeTo(): a least height kept from the
+    // last layout (five results, say) would hold it taller once typing narrows the list.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(content);
     // The content never widens the panel; only its height follows the content.
     setFixedWidth(standardWidth);

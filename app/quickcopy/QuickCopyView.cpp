@@ -262,16 +262,7 @@ void QuickCopyView::calibrate()
 
 void QuickCopyView::trim()
 {
-    if (!model_.timeline())
-        return;
-    const FitInputs inputs = model_.fitInputs();
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
-    if (U_FAILURE(status))
-        return;
-    if (const std::optional<DateRange> range =
-            FitEstimate{inputs, *model_.timeline(), chrome_.ratio()}.trimmedRange(*calendar))
-        model_.setCustomRange(range->lower, range->upper);
+    model_.trimToFit(chrome_.ratio());
 }
 
 void QuickCopyView::refresh()

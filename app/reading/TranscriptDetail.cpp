@@ -24,10 +24,12 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QStyle>
@@ -39,6 +41,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace ostrel {
 
@@ -267,7 +271,8 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
         rebuild();
     });
     for (auto signal : {&AppModel::coloredTranscriptChanged, &AppModel::pageTitleChanged, &AppModel::statsChanged,
-                        &AppModel::selectedIsGroupChanged, &AppModel::anonymizeSpeakersChanged})
+                        &AppModel::selectedIsGroupChanged, &AppModel::anonymizeSpeakersChanged,
+                        &AppModel::skippedInRangeChanged})
         connect(&model_, signal, this, [this] { feedReading(false); });
     for (auto signal : {&AppModel::redactionsChanged, &AppModel::armedUnredactChanged,
                         &AppModel::scrollTargetChanged, &AppModel::selectionOutputRangeChanged})
@@ -443,7 +448,9 @@ ReadingInputs TranscriptDetail::readingInputs() const
 {
     const std::optional<std::string> them =
         TranscriptFeed::themName(model_.pageTitle(), model_.selectedIsGroup(), model_.anonymizeSpeakers());
-    return {model_.coloredTranscript(), toUtf16(model_.pageTitle()), toUtf16(TranscriptFeed::readingSubtitle(model_.stats())),
+    const std::string subtitle =
+        TranscriptFeed::readingSubtitle(model_.stats(), static_cast<int64_t>(model_.skippedInRange().size()));
+    return {model_.coloredTranscript(), toUtf16(model_.pageTitle()), toUtf16(subtitle),
             them ? std::optional(toUtf16(*them)) : std::nullopt};
 }
 
@@ -703,6 +710,12 @@ void TranscriptDetail::rebuild()
     if (keyboardToReview_ && keyboard != KeyboardPlace::none)
         keyboard = KeyboardPlace::inspector;
     keyboardToReview_ = false;
+    // The page made again for the same transcript (the reading page for the raw text, the
+    // inspector opening beside it) opens where the reader stands now.
+    std::optional<std::pair<QString, int64_t>> place;
+    if (transcript_ != nullptr)
+        if (const std::optional<int64_t> top = transcript_->surface()->topTranscriptPosition())
+            place = std::make_pair(transcript_->surface()->scrollKey(), *top);
     transcript_ = nullptr;
     chrome_ = nullptr;
     findBar_ = nullptr;
@@ -721,6 +734,8 @@ void TranscriptDetail::rebuild()
     content_ = pageOnScreen() ? makeLoadedPage() : makePlaceholder();
     stack_->addWidget(content_);
     stack_->setCurrentWidget(content_);
+    if (transcript_ != nullptr && place)
+        transcript_->surface()->openAt(place->first, place->second);
     refreshTranscript();
     refreshNotices();
     refreshTitle();

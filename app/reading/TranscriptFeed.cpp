@@ -36,13 +36,17 @@ std::string longDate(Date date)
     return dateBySkeleton(date, "yMMMMd");
 }
 
-std::string readingSubtitle(const std::optional<ConversationStats>& stats)
+std::string readingSubtitle(const std::optional<ConversationStats>& stats, int64_t notShown)
 {
     if (!stats || !stats->rangeStart || !stats->rangeEnd)
         return {};
     static constexpr std::string_view separator = "  \u00B7  ";
     std::string subtitle = longDate(*stats->rangeStart) + " to " + longDate(*stats->rangeEnd);
     subtitle += std::string(separator) + ScopeText::groupedNumber(stats->messages) + " messages";
+    // The sidebar counts the rows of the conversation, these among them: saying so keeps the
+    // two numbers from contradicting each other.
+    if (notShown >= 1)
+        subtitle += std::string(separator) + ScopeText::groupedNumber(notShown) + " not shown";
     if (stats->reactions >= 1)
         subtitle += std::string(separator) + ScopeText::groupedNumber(stats->reactions) + " reactions";
     return subtitle;

@@ -10,6 +10,7 @@
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,8 +23,9 @@ namespace TranscriptFeed {
 // The conversation and the date range on screen: "ID|all", or "ID|LOWER-UPPER" with each
 // bound's seconds since 1970 written with at least one fraction digit.
 std::string scrollKey(const std::optional<std::string>& selectedID, const std::optional<DateRange>& bounds);
-// "June 1, 2024 to June 30, 2024  ·  1,234 messages  ·  12 reactions"; empty without both dates.
-std::string readingSubtitle(const std::optional<ConversationStats>& stats);
+// "June 1, 2024 to June 30, 2024  ·  1,234 messages  ·  1 not shown  ·  12 reactions"; empty
+// without both dates. `notShown` counts the rows of the range left out of the transcript.
+std::string readingSubtitle(const std::optional<ConversationStats>& stats, int64_t notShown = 0);
 // The name shown for "Them": the title's first word, never for groups or anonymized speakers.
 std::optional<std::string> themName(const std::string& pageTitle, bool isGroup, bool anonymized);
 // The selected transcript text, line breaks trimmed from both ends; nothing for an empty

@@ -73,13 +73,17 @@ void TranscriptTextView::setInsets(int top, int bottom)
     if (top == topInset_ && bottom == bottomInset_)
         return;
     const bool atTop = verticalScrollBar()->value() <= 1;
+    const bool atEnd = this->atEnd();
     topInset_ = top;
     bottomInset_ = bottom;
     updateScrollRange();
     if (atTop)
         verticalScrollBar()->setValue(0);
+    else if (atEnd)
+        keepEnd();
     keepTargetInView();
     viewport()->update();
+    reportNearEnd();
 }
 
 void TranscriptTextView::setScrollTarget(std::optional<UnitRange> target)
@@ -130,8 +134,10 @@ void TranscriptTextView::scrollToEnd()
     waitingEnd_ = pending_.has_value();
     if (!text_ || text_->styled().length() < 1)
         return;
-    // The end is laid out and shown at once, not the screen being made ready.
+    // The end is laid out and shown at once, not the screen being made ready; no place
+    // held before stands in its way.
     preparing_ = false;
+    heldOffset_.reset();
     // The last paragraphs' exact heights may lengthen the page once laid out, and bring
     // more of them into view; a few passes settle it.
     for (int pass = 0; pass < 4; ++pass) {
@@ -272,12 +278,16 @@ void TranscriptTextView::paintEvent(QPaintEvent* event)
 
 void TranscriptTextView::resizeEvent(QResizeEvent* event)
 {
+    // Still the range of the old size: whether the page stood at its end.
+    const bool atEnd = this->atEnd();
     QAbstractScrollArea::resizeEvent(event);
     if (std::abs(laidWidth_ - textWidth()) > 0.5) {
         // Only the visible paragraphs are laid out now; the pass measures the rest later.
         holdTop([this] { reindex(); });
     }
     updateScrollRange();
+    if (atEnd)
+        keepEnd();
     keepTargetInView();
     reportNearEnd();
 }

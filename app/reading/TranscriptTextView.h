@@ -93,6 +93,14 @@ public:
     // The borrow is over: the next page installed takes the kept place if it is the kept one;
     // a place not taken then (or a page that never left the screen) is forgotten.
     void endKeepingPlace();
+    // The transcript position of the text standing at the top of the view, under the top
+    // inset; nothing at the top of the page or without a text.
+    std::optional<int64_t> topTranscriptPosition();
+    // The next text installed under `scrollKey` in this view, while it has none yet, opens
+    // with the line of this transcript position at the top of the view: a page made again
+    // (the reading page for the raw text, say) keeps the reader's place.
+    void openAt(const QString& scrollKey, int64_t transcriptPosition);
+    const QString& scrollKey() const { return scrollKey_; }
     // The text on screen.
     const std::shared_ptr<const SurfaceText>& text() const { return text_; }
     // Whether a text given is still being indexed.
@@ -246,6 +254,9 @@ private:
     void reindex();
     // Puts the view's top `within` down a piece of the text just installed, the piece laid out.
     void placeTop(size_t piece, double within);
+    // The piece and the height into it that a place asked for with openAt() puts at the top
+    // of the view, for the text just installed; nothing when there is none for its key.
+    std::optional<std::pair<size_t, double>> openingPlace();
     // Takes a target or a jump to the end asked for while a text was being indexed.
     void landWaiting();
 
@@ -262,6 +273,9 @@ private:
     bool prepareSlice();
     void warm(size_t piece, QPointF origin);
     void updateScrollRange();
+    // Whether the view stands at the end of a page taller than itself, and keeping it there.
+    bool atEnd() const;
+    void keepEnd();
     double contentHeight() const;
     double paragraphTop(size_t paragraph) const;  // in content coordinates
     // Keeps the paragraph at the top of the viewport where it is while heights change.
@@ -315,6 +329,8 @@ private:
         bool ended = false;  // the borrow is over: the next page installed settles it
     };
     std::optional<KeptPlace> keptPlace_;
+    // Where the first text installed opens (openAt): its key and a transcript position.
+    std::optional<std::pair<QString, int64_t>> openAt_;
     QTimer* heightPass_;
     std::unique_ptr<ParagraphMeasurer> measurer_;
     std::function<void(std::function<void()>)> indexingExecutor_;

@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -237,6 +238,27 @@ void TranscriptTextView::endKeepingPlace()
         keptPlace_->ended = true;
 }
 
+std::optional<int64_t> TranscriptTextView::topTranscriptPosition()
+{
+    if (!text_ || index_.size() == 0 || verticalScrollBar()->value() <= 0)
+        return std::nullopt;
+    const std::optional<int64_t> shown = positionAt(QPointF(sideInset() + 1, topInset_ + 1));
+    if (!shown)
+        return std::nullopt;
+    const int64_t length = text_->styled().length();
+    const UnitRange at{std::min(*shown, std::max<int64_t>(0, length - 1)), length > 0 ? 1 : 0};
+    // Text the reading page makes up (a day heading, a name) stands for the transcript text
+    // it was made from.
+    if (const std::optional<UnitRange> output = text_->selectedOutput(at))
+        return output->location;
+    return std::nullopt;
+}
+
+void TranscriptTextView::openAt(const QString& scrollKey, int64_t transcriptPosition)
+{
+    openAt_ = std::make_pair(scrollKey, transcriptPosition);
+}
+
 void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceText> text, const QString& scrollKey)
 {
     pending_.reset();
@@ -252,6 +274,8 @@ void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceT
         indexed.kept.clear();
     }
     const int kept = verticalScrollBar()->value();
+    // A new version of the page read at its end (a redaction just made there) stays at its end.
+    const bool keptEnd = sameKey && atEnd();
     // The piece at the top of the view and how far into it the view's top stands, in the
     // text on screen; an edit in place holds it still.
     std::optional<std::pair<size_t, double>> top;
@@ -319,19 +343,51 @@ void TranscriptTextView::install(Indexed indexed, std::shared_ptr<const SurfaceT
         } else {
             verticalScrollBar()->setValue(std::min(kept, verticalScrollBar()->maximum()));
         }
+        if (keptEnd)
+            keepEnd();
     } else if (returning && index_.size() > 0) {
         // The page the reader left for a borrowed selection is back: the same place again.
         const KeptPlace& place = *returning;
         anchor_ = caret_ = std::min(place.caret, length);
         placeTop(index_.paragraphAt(std::clamp<int64_t>(place.topAt, 0, length)), place.within);
+    } else if (const std::optional<std::pair<size_t, double>> place = openingPlace(); place && !sameKey) {
+        anchor_ = caret_ = 0;
+        placeTop(place->first, place->second);
     } else {
         anchor_ = caret_ = 0;
         verticalScrollBar()->setValue(0);
     }
+    if (text_)
+        openAt_.reset();
     lastNearEnd_.reset();
     QTimer::singleShot(0, this, [this] { reportNearEnd(); });
     startPreparing();
     landWaiting();
+}
+
+std::optional<std::pair<size_t, double>> TranscriptTextView::openingPlace()
+{
+    if (!openAt_ || openAt_->first != scrollKey_ || !text_ || index_.size() == 0)
+        return std::nullopt;
+    const int64_t length = text_->styled().length();
+    std::optional<UnitRange> shown = text_->docRange(UnitRange{openAt_->second, 1});
+    if (!shown)
+        shown = text_->docRange(UnitRange{openAt_->second, 0});
+    if (!shown)
+        return std::nullopt;
+    const int64_t position = std::clamp<int64_t>(shown->location, 0, length);
+    const size_t piece = index_.paragraphAt(position);
+    QTextLayout* layout = laidOut(piece);
+    double within = 0;
+    if (layout != nullptr && layout->lineCount() > 0) {
+        const auto offset = static_cast<int>(std::clamp<int64_t>(position - index_.range(piece).location, 0,
+                                                                  index_.range(piece).length));
+        QTextLine line = layout->lineForTextPosition(offset);
+        if (!line.isValid())
+            line = layout->lineAt(layout->lineCount() - 1);
+        within = line.y();
+    }
+    return std::make_pair(piece, within);
 }
 
 void TranscriptTextView::placeTop(size_t piece, double within)

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextLine>
 #include <QTimer>
@@ -229,17 +230,46 @@ void TranscriptTextView::holdTop(const std::function<void()>& change)
     // While the position is still the one this set last, the offset it stood for before
     // rounding is taken, so that many small changes in a row do not add up their roundings.
     const int value = verticalScrollBar()->value();
-    const double offset = heldOffset_ && heldOffset_->first == value ? heldOffset_->second : value;
+    // A page at its end stays at its end: the newest message never slips under the bottom
+    // inset (the action bar) as the last paragraphs take their exact heights. A place being
+    // held (the reader's, put back after a borrow) is not the end, though a range still made
+    // of estimates may stop it there.
+    const bool holdsPlace = heldOffset_ && heldOffset_->first == value;
+    const bool atEnd = this->atEnd() && !holdsPlace;
+    const double offset = holdsPlace ? heldOffset_->second : value;
     const size_t top = index_.paragraphAtHeight(std::max(0.0, offset - verticalInset));
     const double within = offset - paragraphTop(top);
     change();
     updateScrollRange();
+    if (atEnd) {
+        keepEnd();
+        return;
+    }
     if (value > 0) {
         const double exact = paragraphTop(top) + within;
         const QSignalBlocker quiet(verticalScrollBar());
         verticalScrollBar()->setValue(static_cast<int>(std::lround(exact)));
         heldOffset_ = std::make_pair(verticalScrollBar()->value(), exact);
     }
+}
+
+bool TranscriptTextView::atEnd() const
+{
+    const QScrollBar* bar = verticalScrollBar();
+    return bar->maximum() > 0 && bar->value() >= bar->maximum();
+}
+
+void TranscriptTextView::keepEnd()
+{
+    QScrollBar* bar = verticalScrollBar();
+    heldOffset_.reset();
+    if (bar->value() == bar->maximum())
+        return;
+    // Not the reader's scrolling: the page tells its header where it now stands, as it does
+    // for a target it holds in view.
+    const QScopedValueRollback holding(holdingTarget_, true);
+    bar->setValue(bar->maximum());
+    viewport()->update();
 }
 
 void TranscriptTextView::updateScrollRange()

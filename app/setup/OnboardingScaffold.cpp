@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -110,7 +111,8 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     heroRoom_->setMaximumWidth(heroWidth);
     page->addWidget(heroRoom_, 0, Qt::AlignHCenter);
 
-    page->addSpacing(24);
+    heroGap_ = new QSpacerItem(0, 24, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    page->addSpacerItem(heroGap_);
     QFont titleFont = title_->font();
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     title_->setFont(titleFont);
@@ -355,7 +357,11 @@ void OnboardingScaffold::setDots(int dots, int current)
 
 int OnboardingScaffold::heroHeight(int available, int rest)
 {
-    return std::clamp(available - rest - 120, 140, 300);
+    // The illustration takes the room the text and the detail leave, from 140 to 300 points.
+    // A window too short for it at 140 leaves it out: the question, the boxes and the texts
+    // the page asks the user to read come first.
+    const int room = available - rest - 120;
+    return room < smallestHero ? 0 : std::min(room, largestHero);
 }
 
 int OnboardingScaffold::heroHeight() const
@@ -406,6 +412,11 @@ void OnboardingScaffold::placeHero()
     }
     const int height = heroHeight();
     heroRoom_->setFixedSize(std::min(heroWidth, std::max(0, width() - 2 * side)), height);
+    // Without the illustration its room below goes too.
+    if (heroGap_->sizeHint().height() != (height > 0 ? 24 : 0)) {
+        heroGap_->changeSize(0, height > 0 ? 24 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        heroRoom_->parentWidget()->layout()->invalidate();
+    }
     if (!hero_ && content_.hero) {
         hero_ = content_.hero(height);
         if (hero_)

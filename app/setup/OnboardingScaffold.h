@@ -15,6 +15,7 @@
 
 class QAbstractButton;
 class QBoxLayout;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace ostrel {
@@ -77,7 +78,10 @@ public:
     // that slides `distance` pixels; under Reduce Motion parts only fade.
     static QPointF slideOffset(double distance, bool forward, bool inserting, bool reduceMotion);
 
-    // The hero's height in a page `available` high whose text and detail take `rest`.
+    // The hero's height in a page `available` high whose text and detail take `rest`: 0
+    // when the room left is less than the smallest hero.
+    static constexpr int smallestHero = 140;
+    static constexpr int largestHero = 300;
     static int heroHeight(int available, int rest);
     int heroHeight() const;
     QString title() const;
@@ -124,6 +128,7 @@ private:
 
     Content content_;
     QWidget* heroRoom_;
+    QSpacerItem* heroGap_ = nullptr;  // between the illustration and the title
     QPointer<QWidget> hero_;
     SetupLabel* title_;
     SetupLabel* message_;

@@ -207,8 +207,23 @@ void TourTextBlock::speakAfterDelay(Scheduler& scheduler, std::function<void(con
     });
 }
 
+void TourTooltip::paintBackground(QPainter& painter, const QRectF& rect)
+{
+    GlassPanel::paintBackground(painter, rect);
+    // The card stands over the header's text and the timeline, and this glass blurs nothing:
+    // a thick paper veil keeps them from showing through the card's own text.
+    QPainterPath shape;
+    shape.addRoundedRect(rect, cornerRadius, cornerRadius);
+    QColor veil = DynamicColor(PaletteColor::paperSheet).resolved(this);
+    veil.setAlphaF(veilOpacity);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape, veil);
+    painter.restore();
+}
+
 TourTooltip::TourTooltip(TourStep step, bool chipOnScreen, AppModel& model, TourController& tour, QWidget* parent)
-    : GlassPanel(18, parent), step_(step), chipOnScreen_(chipOnScreen), model_(model), tour_(tour),
+    : GlassPanel(cornerRadius, parent), step_(step), chipOnScreen_(chipOnScreen), model_(model), tour_(tour),
       text_(new TourTextBlock), title_(new ToneLabel(QString(), PaletteColor::textPrimary)),
       sentence_(new ToneLabel(QString(), PaletteColor::textPrimary))
 {

@@ -87,6 +87,9 @@ class TourTooltip : public GlassPanel {
     Q_OBJECT
 public:
     static constexpr int cardWidth = 300;
+    static constexpr qreal cornerRadius = 18;
+    // How much of the paper the card's face lays over its glass.
+    static constexpr qreal veilOpacity = 0.9;
 
     TourTooltip(TourStep step, bool chipOnScreen, AppModel& model, TourController& tour, QWidget* parent = nullptr);
 
@@ -97,6 +100,9 @@ public:
     QString sentence() const;
     QString spoken() const;
     TourTextBlock* textBlock() const { return text_; }
+
+protected:
+    void paintBackground(QPainter& painter, const QRectF& rect) override;
 
 private:
     void refresh();

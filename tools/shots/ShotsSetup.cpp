@@ -158,8 +158,8 @@ const Registration terms{flowShot("setup-terms", "the terms page, nothing ticked
                                       flow.navigation().advance();
                                       flow.navigation().advance();
                                   })};
-// The smallest main window, which holds the page to its size: the page scrolls above its
-// actions bar.
+// The smallest main window, which holds the page to its size: the illustration gives way to
+// the text and the boxes.
 const Registration termsSmallest{flowShot("setup-terms-smallest", "the terms page at the smallest window, 820 by 520",
                                           SetupMode::firstRun, Probe::denied, ModelPhase::of(Kind::needsAccess),
                                           [](SetupShot& shot, SetupHome& home) {
@@ -171,6 +171,15 @@ const Registration termsSmallest{flowShot("setup-terms-smallest", "the terms pag
                                               flow.navigation().advance();
                                               flow.navigation().advance();
                                           })};
+const Registration askSmallest{flowShot("setup-ask-smallest", "the ask page at the smallest window, 820 by 520",
+                                        SetupMode::firstRun, Probe::denied, ModelPhase::of(Kind::needsAccess),
+                                        [](SetupShot& shot, SetupHome& home) {
+                                            home.needed.setNeeded(true);
+                                            home.model->setIntentPrompt(std::string("tone"));
+                                            shot.setMinimumSize(820, 520);
+                                            shot.resize(820, 520);
+                                        },
+                                        [](SetupFlow& flow) { flow.navigation().advance(); })};
 const Registration termsTicked{flowShot("setup-terms-ticked", "the terms alone after a change, both boxes ticked",
                                         SetupMode::terms, Probe::ok, ModelPhase::of(Kind::ready),
                                         [](SetupShot&, SetupHome& home) { home.model->completeWelcome(); },

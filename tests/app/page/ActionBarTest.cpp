@@ -265,6 +265,42 @@ TEST_F(ActionBarTest, NarrowRowShowsTheMenusAsIcons)
     EXPECT_EQ(bar->exportMenu()->button()->text(), QStringLiteral("Export"));
 }
 
+// The bar is laid over the transcript as wide as the card; only its capsule takes the pointer,
+// so a click, a drag or a right click on either side of it reaches the text under it. That
+// stays so as the capsule grows a hint line.
+TEST_F(ActionBarTest, OnlyTheCapsuleTakesThePointer)
+{
+    QApplication::processEvents();
+    const auto capsule = [this] {
+        QRect united;
+        for (QWidget* child : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                united = united.united(child->geometry());
+        return united;
+    };
+    const auto check = [&](const char* state) {
+        SCOPED_TRACE(state);
+        QApplication::processEvents();
+        const QRect inner = capsule();
+        ASSERT_FALSE(inner.isEmpty());
+        ASSERT_LT(inner.width(), bar->width() - 100) << "the capsule should leave room beside it";
+        const QPoint outside[] = {{4, bar->height() / 2},
+                                  {bar->width() - 4, bar->height() / 2},
+                                  {inner.left() - 6, inner.center().y()},
+                                  {inner.right() + 6, inner.center().y()}};
+        for (const QPoint& point : outside) {
+            QWidget* hit = window.childAt(bar->mapTo(&window, point));
+            EXPECT_TRUE(hit == nullptr || (hit != bar && !bar->isAncestorOf(hit)))
+                << "beside the capsule at " << point.x() << "," << point.y();
+        }
+        QWidget* hit = window.childAt(bar->hero()->mapTo(&window, bar->hero()->rect().center()));
+        EXPECT_TRUE(hit == bar->hero() || bar->hero()->isAncestorOf(hit)) << "the hero takes its clicks";
+    };
+    check("at rest");
+    model->setExportBlocker(std::string("Fill in the topic first."));
+    check("with a hint line");
+}
+
 TEST_F(ActionBarTest, TheComposerOpensOverThePromptMenuAndAClickOutsideKeepsTheDraft)
 {
     const auto popup = [this] { return bar->promptMenu()->findChild<QFrame*>(QStringLiteral("composerPopup")); };

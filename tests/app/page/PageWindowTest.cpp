@@ -265,6 +265,8 @@ TEST_F(PageWindowTest, TrimToFitAndShowTimelineReachOnlyTheWindowAsked)
 
     test::SignalCount ranges(model.get(), &AppModel::customRangeChanged);
     TimelineNotices::of(firstHeader).trimToFit();
+    // The range is measured off the main thread before it is set.
+    home.settle();
     EXPECT_EQ(ranges.count(), 1) << "one window trims once";
     EXPECT_EQ(model->preset(), DatePreset::custom);
     EXPECT_FALSE(firstChrome.compact());

@@ -1,6 +1,7 @@
 #include "app/quickcopy/QuickCopyController.h"
 #include "app/quickcopy/QuickCopyFlow.h"
 #include "app/quickcopy/QuickCopyHero.h"
+#include "app/quickcopy/QuickCopyPanel.h"
 #include "app/quickcopy/QuickCopyResults.h"
 #include "app/quickcopy/QuickCopyResultsAccessible.h"
 #include "app/quickcopy/QuickCopyView.h"
@@ -11,8 +12,11 @@
 #include "app/support/AppTestSupport.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace ostrel::test {
 namespace {
@@ -150,6 +154,42 @@ TEST(QuickCopyDecisions, TheRowTakesTheFirstLayoutThatFitsElseTheNarrowest)
     // A range control 300 wide; the AI control 320, 120 and 40 wide with all, one and no names.
     for (const Case c : {Case{636, 0}, Case{635, 1}, Case{428, 1}, Case{427, 2}, Case{348, 2}, Case{100, 2}})
         EXPECT_EQ(QuickCopyView::chooseDecisionsLayout(c.available, 300, {320, 120, 40}), c.expected) << c.available;
+}
+
+// Typing narrows the results: the panel's height follows its content down (and up again) with
+// its top edge where it was, leaving no empty band under the footer.
+TEST_F(QuickCopyViewTest, ThePanelsHeightFollowsTheResultsWithItsTopEdgeFixed)
+{
+    QuickCopyPanel* panel = controller->panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(flow().hits().size(), QuickCopyFlow::maxHits);
+    const int pitch = static_cast<int>(results().rowRect(1).top() - results().rowRect(0).top());
+    const int top = panel->geometry().top();
+    const int full = panel->height();
+
+    // The name of a listed conversation: fewer hits than the full list.
+    std::string narrowing;
+    size_t narrowed = 0;
+    for (const Conversation& conversation : model->conversations()) {
+        flow().setQuery(conversation.displayName);
+        home.advance(1s, 20ms);
+        if (!flow().hits().empty() && flow().hits().size() < QuickCopyFlow::maxHits) {
+            narrowing = conversation.displayName;
+            narrowed = flow().hits().size();
+            break;
+        }
+    }
+    ASSERT_FALSE(narrowing.empty()) << "no name narrows the list";
+    QCoreApplication::processEvents();
+    const auto fewer = static_cast<int>(QuickCopyFlow::maxHits - narrowed);
+    EXPECT_EQ(panel->height(), full - fewer * pitch) << narrowed << " results";
+    EXPECT_EQ(panel->geometry().top(), top) << "the top edge moved";
+
+    flow().setQuery("");
+    home.advance(1s, 20ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->height(), full);
+    EXPECT_EQ(panel->geometry().top(), top);
 }
 
 }  // namespace

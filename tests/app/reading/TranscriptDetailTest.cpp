@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -647,6 +648,57 @@ TEST_F(TranscriptDetailTest, ModeAndInspectorAreStoredSettingsThePageFollows)
     ASSERT_NE(detail->transcriptView(), nullptr);
     EXPECT_EQ(detail->transcriptView()->surface()->mode(), TranscriptMode::reading);
     EXPECT_FALSE(detail->showsInspector());
+}
+
+// Switching between the reading page and the raw text, or opening the inspector beside the
+// page, keeps the reader's place: the transcript that stood at the top of the view stands there
+// again, instead of the page opening at its top.
+TEST_F(TranscriptDetailTest, SwitchingPagesKeepsTheReadersPlace)
+{
+    const auto detail = page(TranscriptMode::reading);
+    open();
+    const auto onScreen = [&](TranscriptMode mode) {
+        home.settle();
+        if (detail->transcriptView() == nullptr || detail->transcriptView()->surface()->isIndexing())
+            return false;
+        TranscriptTextView* text = detail->transcriptView()->surface();
+        if (text->mode() != mode || text->text() == nullptr)
+            return false;
+        return mode == TranscriptMode::raw ? text->text() == model->coloredTranscript()
+                                           : text->text() == detail->reading().document();
+    };
+    ASSERT_TRUE(test::processEventsUntil([&] { return onScreen(TranscriptMode::reading); }));
+    TranscriptTextView* text = detail->transcriptView()->surface();
+    QScrollBar* bar = text->verticalScrollBar();
+    ASSERT_GE(bar->maximum(), 1200) << "the conversation is too short to scroll";
+    bar->setValue(bar->maximum() / 2);
+    test::paintShown(*text);
+    const std::optional<int64_t> stood = text->topTranscriptPosition();
+    ASSERT_TRUE(stood);
+    const auto length = static_cast<int64_t>(model->coloredTranscript()->styled().length());
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        TranscriptMode mode;
+    };
+    const Step steps[] = {
+        {"to the raw text", [&] { detail->setMode(TranscriptMode::raw); }, TranscriptMode::raw},
+        {"the inspector opened", [&] { detail->setShowInspector(true); }, TranscriptMode::raw},
+        {"back to the reading page", [&] { detail->setMode(TranscriptMode::reading); }, TranscriptMode::reading},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_TRUE(test::processEventsUntil([&] { return onScreen(step.mode); }));
+        text = detail->transcriptView()->surface();
+        test::paintShown(*text);
+        EXPECT_GT(text->verticalScrollBar()->value(), 0) << "the page opened at its top";
+        const std::optional<int64_t> now = text->topTranscriptPosition();
+        ASSERT_TRUE(now);
+        // The same few lines of a transcript thousands of lines long.
+        EXPECT_NEAR(static_cast<double>(*now), static_cast<double>(*stood), 400.0) << "of " << length;
+    }
 }
 
 // A copy from the command line borrows the model: it opens the other conversation, copies

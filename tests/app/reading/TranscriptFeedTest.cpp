@@ -43,6 +43,12 @@ TEST(TranscriptFeed, SubtitleNeedsBothDatesAndCountsOnlyPresentReactions)
     EXPECT_EQ(TranscriptFeed::readingSubtitle(stats),
               "June 1, 2024 to June 30, 2024  \u00B7  1,234 messages  \u00B7  2 reactions");
     EXPECT_EQ(TranscriptFeed::readingSubtitle(std::nullopt), "");
+    // Rows of the range the transcript leaves out are named beside the count, so that the
+    // count and the sidebar's count of the conversation's rows add up.
+    EXPECT_EQ(TranscriptFeed::readingSubtitle(stats, 1),
+              "June 1, 2024 to June 30, 2024  \u00B7  1,234 messages  \u00B7  1 not shown  \u00B7  2 reactions");
+    EXPECT_EQ(TranscriptFeed::readingSubtitle(stats, 0),
+              "June 1, 2024 to June 30, 2024  \u00B7  1,234 messages  \u00B7  2 reactions");
 }
 
 TEST(TranscriptFeed, ThemIsTheTitlesFirstWordForOneToOneChats)

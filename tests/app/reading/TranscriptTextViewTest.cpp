@@ -17,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -308,6 +312,68 @@ TEST(TranscriptTextView, ATargetBroughtIntoViewStaysInViewWhileThePageTakesItsSi
         QCoreApplication::processEvents();
         EXPECT_FALSE(inView()) << "the reader's own scroll is kept";
     }
+}
+
+// The page's end, once jumped to, stays clear of the action bar's band while the floating
+// header grows or shrinks, the last lines are laid out afresh or the window changes its size:
+// the newest message never ends up under the bar, and the jump button goes with it.
+TEST(TranscriptTextView, TheEndJumpedToStaysAboveTheBottomInsetWhileThePageChangesAroundIt)
+{
+    U16String payload = u"## 2024-06-01\n";
+    for (int i = 0; i < 160; ++i)
+        payload += u"9:41 Ann: a message long enough to wrap onto more lines once the page is narrow, number " +
+                   toUtf16(std::to_string(i)) + u"\n";
+    payload += u"9:59 Ann: the last word is zebra\n";
+    auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}), nullptr,
+                                                             std::string("c1"));
+    struct Change {
+        const char* what;
+        std::function<void(TranscriptTextView&)> apply;
+    };
+    const Change changes[] = {
+        {"the header grows", [](TranscriptTextView& view) { view.setInsets(view.topInset() + 150, view.bottomInset()); }},
+        {"the header shrinks", [](TranscriptTextView& view) { view.setInsets(view.topInset() - 20, view.bottomInset()); }},
+        {"the page narrows", [](TranscriptTextView& view) { view.resize(460, view.height()); }},
+        {"the page grows shorter", [](TranscriptTextView& view) { view.resize(view.width(), view.height() - 120); }},
+    };
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw})
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(rawValue(mode)) + ": " + change.what);
+            MemoryClipboard clipboard;
+            TranscriptTextView view(mode, &clipboard);
+            std::optional<bool> nearEnd;
+            TranscriptTextView::Callbacks callbacks;
+            callbacks.nearEndChanged = [&nearEnd](bool near) { nearEnd = near; };
+            view.setCallbacks(std::move(callbacks));
+            // Measuring is held back, as on a machine too busy to measure ahead.
+            std::vector<std::function<void()>> held;
+            view.setMeasuringExecutor([&held](std::function<void()> job) { held.push_back(std::move(job)); });
+            view.resize(900, 700);
+            if (mode == TranscriptMode::reading)
+                view.setText(ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann", u"",
+                                                   std::nullopt, {}, 1),
+                             "c1|all");
+            else
+                view.setText(colored, "c1|all");
+            view.show();
+            view.setInsets(200, 96);
+            QCoreApplication::processEvents();
+            view.scrollToEnd();
+            QCoreApplication::processEvents();
+            const int64_t last = view.text()->styled().length() - 1;
+            const auto endClear = [&] {
+                view.viewport()->repaint();
+                const std::optional<QRectF> box = view.rectOf(last);
+                return box && box->bottom() <= view.viewport()->height() - view.bottomInset() + 0.5;
+            };
+            ASSERT_TRUE(endClear()) << "the jump left the end under the bar";
+            change.apply(view);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(endClear()) << "the end went under the bar, at "
+                                    << (view.rectOf(last) ? view.rectOf(last)->bottom() : -1) << " in a view "
+                                    << view.viewport()->height() << " high";
+            EXPECT_EQ(nearEnd, std::optional(true)) << "the jump button came back over the end";
+        }
 }
 
 TEST(TranscriptTextView, NamesItsForm)

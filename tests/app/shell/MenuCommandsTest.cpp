@@ -227,15 +227,17 @@ TEST_F(MenuCommandsTest, TrimToFitIsOfferedOnlyForATranscriptOverTheLimit)
     menus().refresh();
     EXPECT_FALSE(menus().action(C::trimToFit)->isEnabled());
 
-    // A plan of a couple of hundred tokens: the same transcript is over it, and a shorter
-    // range fits.
+    // A plan of a couple of hundred tokens: the same transcript is over it, and the estimate
+    // offers a shorter range. Not even the last day's payload fits so small a plan, so the
+    // press sets the estimate's range rather than nothing.
     model->setPlan(PlanTier{"Tiny", 200});
     processEvents();
     ASSERT_FALSE(model->meter()->fitsPaste());
     menus().refresh();
     EXPECT_TRUE(menus().action(C::trimToFit)->isEnabled());
     menus().run(C::trimToFit);
-    processEvents();
+    // The trimmed range is measured off the main thread before it is set.
+    home.settle();
     EXPECT_EQ(model->preset(), DatePreset::custom);
 }
 

@@ -8,18 +8,22 @@
 
 #include "app/page/PageChrome.h"
 #include "app/paper/SmallDistill.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/Motion.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -651,6 +655,49 @@ TEST(TourQuickCopyScript, ReducedMotionShowsTheNameAtOnceWithoutKeysOrCopy)
     EXPECT_EQ(empty[empty.size() - 2].kind, TourQuickCopyCard::Beat::Kind::find);
     EXPECT_NEAR(empty[empty.size() - 2].at, 0.12 + 0.26 + 0.18 + 0.24 + 0.16, 1e-9)
         << "an empty name shows the row 0.16 s after the keys come up";
+}
+
+// The card stands over the page's busiest parts (the header's text, the timeline): what lies
+// under it must not show through sharply enough to read across the card's own text. Over a
+// backdrop of black and white lines, the card's face stays even, in either scheme.
+TEST_F(TourOverlayTest, TheCardsGlassKeepsWhatLiesUnderItFromShowingThrough)
+{
+    class Stripes : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            for (int y = 0; y < height(); y += 4) {
+                painter.fillRect(0, y, width(), 2, Qt::black);
+                painter.fillRect(0, y + 2, width(), 2, Qt::white);
+            }
+        }
+    };
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::light ? "light" : "dark");
+        Stripes backdrop;
+        backdrop.resize(400, 400);
+        setWindowColorScheme(&backdrop, scheme);
+        auto* card = new TourTooltip(TourStep::howMuch, false, *model, tour, &backdrop);
+        card->setReduceTransparency(false);
+        card->setGeometry(20, 20, card->sizeHint().width(), card->heightForWidth(card->sizeHint().width()) > 0
+                                                                  ? card->heightForWidth(card->sizeHint().width())
+                                                                  : card->sizeHint().height());
+        const QImage shot = backdrop.grab().toImage();
+        // A band of the card's face left of its text, clear of its rounded corners.
+        const QMargins inset = card->contentsMargins();
+        const int left = card->x() + inset.left() + 3;
+        double darkest = 1;
+        double lightest = 0;
+        for (int y = card->y() + inset.top() + 24; y < card->y() + card->height() - inset.bottom() - 24; ++y)
+            for (int x = left; x < left + 8; ++x) {
+                const double luminance = relativeLuminance(shot.pixelColor(x, y));
+                darkest = std::min(darkest, luminance);
+                lightest = std::max(lightest, luminance);
+            }
+        const double contrast = (lightest + 0.05) / (darkest + 0.05);
+        EXPECT_LT(contrast, 1.1) << "the lines show through the card at " << contrast << ":1";
+    }
 }
 
 }  // namespace

@@ -466,8 +466,9 @@ def window_bottom(wid):
 
 
 def check_unredact_in_the_reading_view():
-    # The password a few messages above the newest, so that it is clear of the page's end.
-    env = _mainroad_flagged_home("mainroad-unredact", "ORDER BY m.date DESC LIMIT 1 OFFSET 6")
+    # The password in the newest message: "Jump to latest messages" must bring the page's end
+    # out from under the action bar.
+    env = _mainroad_flagged_home("mainroad-unredact")
     with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
         if frame is None:
             return

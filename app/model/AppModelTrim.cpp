@@ -1,0 +1,65 @@
+// Trim to Fit: the estimate's range, measured before it is set.
+
+#include "app/model/AppModel.h"
+#include "app/model/AppModelBackground.h"
+
+#include "ostrelkit/base/DateRange.h"
+#include "ostrelkit/fit/FitEstimate.h"
+#include "ostrelkit/fit/MeasuredTrim.h"
+
+#include <unicode/calendar.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace ostrel {
+
+bool AppModel::trimToFit(double ratio)
+{
+    if (!timeline_)
+        return false;
+    FitInputs inputs = fitInputs();
+    UErrorCode status = U_ZERO_ERROR;
+    std::shared_ptr<const icu::Calendar> calendar(icu::Calendar::createInstance(status));
+    if (U_FAILURE(status))
+        return false;
+    const std::optional<DateRange> estimated = FitEstimate{inputs, *timeline_, ratio}.trimmedRange(*calendar);
+    if (!estimated)
+        return false;
+
+    if (trimTask_)
+        trimTask_->cancel();
+    const Task task;
+    trimTask_ = task;
+    std::shared_ptr<ScopeSnapshot> snapshot = scopeSnapshot(task.stop->get_token());
+    inBackground(
+        Pools::Priority::userInitiated,
+        [snapshot, inputs = std::move(inputs), calendar, ratio, records = sharedRecords(),
+         body = renderedPromptBody()]() -> std::optional<DateRange> {
+            std::vector<Date> dates;
+            dates.reserve(records->size());
+            for (const MessageRecord& record : *records)
+                dates.push_back(record.date);
+            std::sort(dates.begin(), dates.end());
+            const FitEstimate estimate{inputs, *inputs.timeline, ratio};
+            // Each range is measured as the custom range it would become.
+            return MeasuredTrim::range(estimate, dates, *calendar, [&](const DateRange& range) {
+                return measurePayload(*snapshot, customBounds(range.lower, range.upper), body);
+            });
+        },
+        [this, task, id = selectedID_, generation = renderGeneration_,
+         estimated = *estimated](Outcome<std::optional<DateRange>> outcome) {
+            if (task.isCancelled() || selectedID_ != id || renderGeneration_ != generation)
+                return;
+            // Not even the last day's range fits, or the measuring failed: the estimate's own
+            // range, so that the press still does what the fit sentence offered.
+            const DateRange range = outcome.value && *outcome.value ? **outcome.value : estimated;
+            setCustomRange(range.lower, range.upper);
+        });
+    return true;
+}
+
+}  // namespace ostrel

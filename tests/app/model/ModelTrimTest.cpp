@@ -1,0 +1,95 @@
+#include "app/support/AppTestSupport.h"
+
+#include "ostrelkit/fit/FitEstimate.h"
+#include "ostrelkit/fit/TargetCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ostrel::test {
+namespace {
+
+class ModelTrimTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+
+    // The conversations of the home, the largest first.
+    std::vector<Conversation> largestFirst(const AppModel& model) const
+    {
+        std::vector<Conversation> conversations = model.conversations();
+        std::stable_sort(conversations.begin(), conversations.end(),
+                         [](const Conversation& a, const Conversation& b) { return a.messageCount > b.messageCount; });
+        return conversations;
+    }
+};
+
+// The largest conversations of a generated home, each too long for the small plans: a single
+// Trim to Fit, at the ratio the page has calibrated, leaves a payload that fits.
+TEST_F(ModelTrimTest, OneTrimToFitLeavesAPayloadThatFits)
+{
+    ModelHome home;
+    home.generate(5'000, true, 7);
+    auto model = home.makeModel();
+    model->start();
+    home.settle();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    const ContextTarget chatGPT = TargetCatalog::shared().defaultTarget();
+    const std::vector<PlanTier> plans = {chatGPT.conservativeTier(), PlanTier{"Small", 6'000}};
+
+    int trimmed = 0;
+    const std::vector<Conversation> conversations = largestFirst(*model);
+    for (size_t i = 0; i < std::min<size_t>(conversations.size(), 4); ++i)
+        for (const PlanTier& plan : plans) {
+            const Conversation& conversation = conversations[i];
+            SCOPED_TRACE(conversation.displayName + " on " + plan.plan);
+            model->select(conversation.id);
+            home.settle();
+            model->setTarget(chatGPT);
+            model->setPlan(plan);
+            model->setPreset(DatePreset::all);
+            model->recompute();
+            home.settle();
+            ASSERT_TRUE(model->meter());
+            ASSERT_TRUE(model->timeline());
+            if (model->meter()->fitsPaste())
+                continue;
+            const double ratio = FitEstimate::calibrate(model->fitInputs(), *model->timeline()).value_or(1);
+            ASSERT_TRUE(model->trimToFit(ratio)) << "a conversation over the limit has a shorter range";
+            home.settle();
+            ++trimmed;
+            EXPECT_EQ(model->preset(), DatePreset::custom);
+            ASSERT_TRUE(model->meter());
+            EXPECT_TRUE(model->meter()->fitsPaste())
+                << model->meter()->tokens << " tokens against a limit of " << pasteLimit(model->meter()->window);
+            EXPECT_GT(model->meter()->messageCount, 0);
+        }
+    EXPECT_GE(trimmed, 4) << "the home's largest conversations should be too long for these plans";
+}
+
+// Nothing to trim: a payload that fits, or a conversation without a timeline, changes nothing.
+TEST_F(ModelTrimTest, AFittingPayloadIsLeftAlone)
+{
+    ModelHome home;
+    home.generate(600, true, 3);
+    auto model = home.makeModel();
+    model->start();
+    home.settle();
+    EXPECT_FALSE(model->trimToFit(1)) << "nothing is open";
+    const std::vector<Conversation> conversations = largestFirst(*model);
+    ASSERT_FALSE(conversations.empty());
+    model->select(conversations.back().id);
+    home.settle();
+    model->setPlan(PlanTier{"Huge", 1'000'000});
+    home.settle();
+    ASSERT_TRUE(model->meter() && model->meter()->fitsPaste());
+    const DatePreset before = model->preset();
+    EXPECT_FALSE(model->trimToFit(1));
+    home.settle();
+    EXPECT_EQ(model->preset(), before);
+}
+
+}  // namespace
+}  // namespace ostrel::test
