@@ -98,6 +98,10 @@ public:
     QString spoken() const;
     TourTextBlock* textBlock() const { return text_; }
 
+protected:
+    // The card holds Tab while it has the keyboard: its stops in a ring.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void refresh();
 
