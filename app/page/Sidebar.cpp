@@ -369,7 +369,8 @@ void Sidebar::claimFocus()
     if (!top->objectName().startsWith(QStringLiteral("main")))
         return;
     QWidget* focused = top->focusWidget();
-    if (focused == nullptr || focused == top || !focused->isVisible())
+    // Not while something covers the page (first-run setup): the keyboard goes to what shows.
+    if ((focused == nullptr || focused == top || !focused->isVisible()) && list_->isVisible())
         list_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
