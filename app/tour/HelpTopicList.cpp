@@ -1,5 +1,7 @@
 #include "app/tour/HelpTopicList.h"
 
+#include <QFocusEvent>
+
 namespace ostrel {
 
 HelpTopicList::HelpTopicList(QWidget* parent)
@@ -12,7 +14,20 @@ HelpTopicList::HelpTopicList(QWidget* parent)
 void HelpTopicList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    if (!hasFocus() || !current.isValid())
+    if (hasFocus())
+        notifyCurrent();
+}
+
+void HelpTopicList::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    notifyCurrent();
+}
+
+void HelpTopicList::notifyCurrent()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
         return;
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(current.row());
