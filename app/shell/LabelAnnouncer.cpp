@@ -15,7 +15,8 @@ void LabelAnnouncer::announce(const std::string& text)
             speaker = own;
     // Nor from a window off screen (the main window hidden while Quick Copy or a command
     // copies): nobody is there to hear it, and said later it would be out of its time.
-    if (speaker != nullptr && speaker->window()->isVisible() && !speaker->window()->isMinimized())
+    if (speaker != nullptr && speaker->window()->isVisible() && !speaker->window()->isMinimized() &&
+        (speaker->parentWidget() == nullptr || speaker->parentWidget()->isVisible()))
         speaker->say(QString::fromStdString(text));
 }
 

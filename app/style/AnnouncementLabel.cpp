@@ -11,7 +11,14 @@ namespace ostrel {
 
 namespace {
 
-// Hidden with its window, the label goes off screen for good: the window's next showing does
+// Whether what the label speaks for (its page, or its window) is on screen.
+bool holderShown(const QWidget& label)
+{
+    const QWidget* holder = label.parentWidget() != nullptr ? label.parentWidget() : label.window();
+    return holder->isVisible();
+}
+
+// Hidden with its page or window, the label goes off screen for good: their next showing does
 // not bring the last text back to screen readers.
 class GoesWithWindow final : public QObject {
 public:
@@ -24,7 +31,7 @@ protected:
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (!label_.window()->isVisible())
+                    if (!holderShown(label_))
                         label_.setVisible(false);
                 },
                 Qt::QueuedConnection);
@@ -77,9 +84,9 @@ void AnnouncementLabel::speakNow()
         settling_->start();
         return;
     }
-    // A window off screen is not where the user is: said now, the text would be heard when
-    // the window next shows, out of its time.
-    if (!window()->isVisible()) {
+    // A window or page off screen is not where the user is: said now, the text would be heard
+    // when it next shows, out of its time.
+    if (!holderShown(*this)) {
         waiting_.clear();
         setVisible(false);
         return;

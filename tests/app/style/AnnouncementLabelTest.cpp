@@ -121,6 +121,7 @@ TEST(AnnouncementLabel, AWindowOffScreenSaysNothingThenOrWhenItShowsAgain)
     for (const Case& c : cases) {
         shown.counter.shows = 0;
         shown.window.hide();
+        QApplication::processEvents();  // a while off screen
         shown.sayAndSettle(c.said);
         shown.window.show();
         QApplication::processEvents();
