@@ -290,9 +290,9 @@ class _Activations:
 
 
 def _stays_in_dialog(orca, frame, since, dialog, title, prefix):
-    """Checks that after `dialog` was read Orca stays in it: Tab there is spoken (Orca follows
-    the keyboard in the dialog), and the main window's title is not read at any time since
-    `since` (which tells the user the dialog has closed)."""
+    """Checks that after `dialog` was read (its name said since `since`) Orca stays in it: Tab
+    there is spoken (Orca follows the keyboard in the dialog), and the main window's title is
+    not read after the dialog (which tells the user the dialog has closed)."""
     with _Activations() as activations:
         orca.wait_caught_up()
         before = orca.mark()
@@ -302,7 +302,8 @@ def _stays_in_dialog(orca, frame, since, dialog, title, prefix):
         orca.wait_caught_up()
         pump()
     heard = orca.spoken_since(since)
-    window = [line for line in heard if title and title in line]
+    opened = next((i for i, line in enumerate(heard) if dialog.name and dialog.name in line), 0)
+    window = [line for line in heard[opened + 1:] if title and title in line]
     check(node is not None and spoken is not None,
           f"{prefix}: Tab in the dialog is spoken ({node_said(node)}; heard {heard[-6:]})")
     check(not window and not activations.seen,
@@ -344,9 +345,8 @@ def check_dialogs_keep_orca():
                 orca.wait_caught_up()
                 since = orca.mark()
                 _key("space")
-                panel = wait_until(lambda: find_matching(ostrel_app(), lambda n: n.name == "Choose dates"
-                                                         and n.getRole() == pyatspi.ROLE_DIALOG and is_showing(n),
-                                                         limit=3), 60)
+                panel = journey._on_screen(frame, lambda n: n.name == "Choose dates"
+                                           and n.getRole() == pyatspi.ROLE_DIALOG, 60)
                 if check(panel is not None, "srdialogs: Space on the dates opens Choose dates"):
                     heard = orca.wait_spoken(r"Choose dates", since)
                     check(heard is not None, f"srdialogs: Orca reads Choose dates as it opens ({orca.spoken_since(since)[-4:]})")

@@ -52,6 +52,10 @@ def _choice(name):
     return lambda n: n.name == name and n.getRole() == pyatspi.ROLE_RADIO_BUTTON
 
 
+def _choice_any(n):
+    return n.getRole() == pyatspi.ROLE_RADIO_BUTTON and n.name in CHOICES
+
+
 def _step(orca, frame, keys, texts, control, prefix):
     """Presses `keys` once Orca has caught up and checks the page that opens as _page_opens does."""
     orca.wait_caught_up()
@@ -91,9 +95,15 @@ def check_first_run_spoken():
                 return
 
         # Return on a focused Back goes back, not on.
-        _key("Tab")
-        back = focused_when(frame, _button("Back"))
-        if not check(back is not None, f"srfirstrun: Tab from the choices reaches Back ({focus_said(frame)})"):
+        # Each choice is a Tab stop of its own: Tab past them reaches Back.
+        back = None
+        for _ in CHOICES:
+            _key("Tab")
+            back = focused_when(frame, lambda n: _button("Back")(n) or _choice_any(n))
+            if back is not None and back.name == "Back":
+                break
+        back = back if back is not None and back.name == "Back" else None
+        if not check(back is not None, f"srfirstrun: Tab past the choices reaches Back ({focus_said(frame)})"):
             return
         if _step(orca, frame, "Return", WELCOME, _button("Get Started"), "srfirstrun: Return on Back") is None:
             return
