@@ -286,9 +286,6 @@ TEST(TipsRulesTest, UndoingARedactionInTheSameViewPutsTheTipAway)
     EXPECT_FALSE(none.sameView(none));
 }
 
-}  // namespace
-}  // namespace ostrel
-
 // The custom range tip shows the pointer's way; a screen reader hears the keyboard's first.
 TEST_F(TipsHookupTest, TheCustomRangeTipSpeaksTheKeyboardsWayFirst)
 {
@@ -312,3 +309,6 @@ TEST_F(TipsHookupTest, TheCustomRangeTipSpeaksTheKeyboardsWayFirst)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), QStringLiteral("Drag across the timeline, or press Ctrl+Alt+Shift+T to trim to fit."));
 }
+
+}  // namespace
+}  // namespace ostrel
