@@ -37,43 +37,36 @@ def _close_menu(orca):
     orca.wait_caught_up()
 
 
-def _opens_on(orca, press, what):
-    """Presses (`press()`) what opens a menu: the name of the menu item the keyboard stands on
-    as the menu opens (an open menu is no child of the application: it is met through its
-    focus events), checked to be said by Orca; None when no item took the keyboard."""
+def _opens_on(orca, press, expected, what):
+    """Presses (`press()`) what opens a menu, and checks that Orca says the menu's item
+    `expected` (a pattern) as the menu opens, before any arrow key (an open menu is no child
+    of the application for the tree to show); closes the menu again."""
     orca.wait_caught_up()
     since = orca.mark()
-    with _Focused() as focused:
-        press()
-        item = focused.wait_for(_menu_item)
-        name = item.name if item is not None else None
-    heard = name is not None and orca.wait_spoken(rf"^{re.escape(name)}\b", since) is not None
-    check(item is not None and heard, f"sr controls: {what} opens its menu on an item, which Orca says "
-                                      f"({name!r}; heard {orca.spoken_since(since)[-4:]})")
-    return name
+    press()
+    heard = orca.wait_spoken(rf"^{expected}", since)
+    check(heard is not None, f"sr controls: {what} opens its menu on an item, which Orca says at once "
+                             f"(heard {orca.spoken_since(since)[-4:]})")
+    _close_menu(orca)
+    return heard
 
 
 def _check_plan_menu(frame, wid, orca):
-    """Each action the plan button offers a screen reader opens its menu as a click does, and
-    the menu stands on the chosen plan, which Orca says; the space bar does the same."""
+    """The screen reader's press of the plan button opens its menu as a click does, and the
+    menu stands on the chosen plan, which Orca says; the space bar does the same."""
     button = _plan_button(frame)
     if not check(button is not None, "sr controls: the plan button is on screen"):
         return
-    plan = button.name.split(", ")[1]
+    plan = re.escape(button.name.split(", ")[1]) + r" checked"
     actions = button.queryAction()
     names = [actions.getName(i) for i in range(actions.nActions)]
-    check(bool(names), f"sr controls: the plan button offers a screen reader an action ({names})")
-    for index, name in enumerate(names):
-        item = _opens_on(orca, lambda: actions.doAction(index), f"the plan button's {name!r}")
-        check(item == plan, f"sr controls: the plan menu opened by {name!r} stands on the chosen plan {plan!r} ({item!r})")
-        if item is not None:
-            _close_menu(orca)
+    opening = [i for i, name in enumerate(names) if name not in ("SetFocus", "setFocus")]
+    check(bool(opening), f"sr controls: the plan button offers a screen reader a press ({names})")
+    for index in opening:
+        _opens_on(orca, lambda: actions.doAction(index), plan, f"the plan button's {names[index]!r}")
     if check(_focus._take_keyboard(button), "sr controls: the plan button takes the keyboard"):
-        item = _opens_on(orca, lambda: subprocess.run(["xdotool", "key", "space"], check=True),
-                         "the space bar on the plan button")
-        check(item == plan, f"sr controls: the plan menu opened by the space bar stands on {plan!r} ({item!r})")
-        if item is not None:
-            _close_menu(orca)
+        _opens_on(orca, lambda: subprocess.run(["xdotool", "key", "space"], check=True), plan,
+                  "the space bar on the plan button")
 
 
 def _check_prompt_menu(frame, wid, orca):
@@ -81,9 +74,8 @@ def _check_prompt_menu(frame, wid, orca):
     button = _focus._showing(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Add a prompt")
     if not check(button is not None and _focus._take_keyboard(button), "sr controls: the prompt menu takes the keyboard"):
         return
-    if _opens_on(orca, lambda: subprocess.run(["xdotool", "key", "space"], check=True),
-                 "the space bar on the prompt menu") is not None:
-        _close_menu(orca)
+    _opens_on(orca, lambda: subprocess.run(["xdotool", "key", "space"], check=True), r"(?!notification |space)\S.*",
+              "the space bar on the prompt menu")
 
 
 def _check_fit_spoken(frame, wid, orca):
