@@ -106,8 +106,12 @@ def _check_inspector_keys(frame, wid, orca):
         subprocess.run(["xdotool", "key", "ctrl+alt+i"], check=True)
         _sr._spoken(orca, rf"^notification Inspector {shown}\.?$", since,
                     f"sr controls: Ctrl+Alt+I says the inspector is {shown}")
-        inspector = _focus._showing(frame, lambda n: n.name == "Inspector", 5 if shown == "hidden" else 60)
-        check((inspector is not None) == (shown == "shown"), f"sr controls: the inspector is {shown}")
+        # The column, not the toolbar's button of the same name.
+        column = lambda n: n.name == "Inspector" and n.getRole() != pyatspi.ROLE_PUSH_BUTTON
+        if shown == "shown":
+            check(_focus._showing(frame, column) is not None, "sr controls: the inspector is shown")
+        else:
+            check(wait_until(lambda: _focus._showing(frame, column, 0.5) is None, 60), "sr controls: the inspector is hidden")
         kept = focused_when(frame, lambda n: n.name == "Last month" and n.getRole() == pyatspi.ROLE_RADIO_BUTTON, 60)
         orca.wait_caught_up()
         check(kept is not None and is_focused(kept),
