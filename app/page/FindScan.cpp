@@ -29,7 +29,9 @@ std::string FindScan::positionText(size_t index, size_t count)
 
 std::string FindScan::lineOf(U16View text, TextRange match)
 {
-    const size_t at = std::min(static_cast<size_t>(std::max<int64_t>(match.location, 0)), text.size());
+    if (match.location < 0 || static_cast<size_t>(match.location) >= text.size())
+        return {};
+    const auto at = static_cast<size_t>(match.location);
     const size_t breakBefore = at == 0 ? U16View::npos : text.find_last_of(u"\n", at - 1);
     size_t start = breakBefore == U16View::npos ? 0 : breakBefore + 1;
     size_t end = std::min(text.find(u'\n', at), text.size());

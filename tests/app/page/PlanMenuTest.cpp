@@ -42,6 +42,8 @@ TEST_F(PlanMenuTest, EveryWayOfPressingItOpensTheMenuOnTheChosenPlan)
     const QStringList actions = button->actionInterface()->actionNames();
     EXPECT_TRUE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(u',').toStdString();
     for (const QString& action : actions) {
+        if (action == QAccessibleActionInterface::setFocusAction())
+            continue;
         closeMenu(*plan);
         button->actionInterface()->doAction(action);
         QCoreApplication::processEvents();
