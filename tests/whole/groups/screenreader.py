@@ -85,11 +85,12 @@ def check_spoken_results():
             if check(field is not None, "sr: Ctrl+F shows the find bar"):
                 since = orca.mark()
                 type_into(wid, field, word, delay=40)
-                first = _spoken(orca, r"^notification 1 of \d+\.$", since, f"sr: finding \"{word}\" speaks the first match's position")
-                total = first[:-1].split(" of ")[1] if first else r"\d+"
+                first = _spoken(orca, r"^notification 1 of \d+, ", since,
+                                f"sr: finding \"{word}\" speaks the first match's position and line")
+                total = re.match(r"^notification 1 of (\d+), ", first).group(1) if first else r"\d+"
                 since = orca.mark()
                 press_keys(wid, "Return")
-                _spoken(orca, rf"^notification 2 of {total}\.$", since, "sr: Return speaks the next match's position")
+                _spoken(orca, rf"^notification 2 of {total}, ", since, "sr: Return speaks the next match's position and line")
                 since = orca.mark()
                 type_into(wid, field, "zqxjzqxj", delay=40, select_all=True)
                 _spoken(orca, said("No matches"), since, "sr: a word found nowhere is spoken as \"No matches\"")

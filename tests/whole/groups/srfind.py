@@ -1,0 +1,189 @@
+"""Find and Quick Copy as a blind user meets them, with GNOME's screen reader (Orca) listening:
+Ctrl+F is heard as the find field; every match Find moves to is heard with its position and
+its line, and the transcript's caret and selection go with it, so that after Escape the arrow
+keys read on from the match; in Quick Copy a quickly typed search is heard with its count and
+every result the arrows highlight is heard, down the list and back up."""
+
+import re
+
+import speech
+
+_sr = group_file("screenreader")
+_find = group_file("find")
+_journey = group_file("journey")
+_quickcopy = group_file("quickcopy")
+
+
+def _word_found_a_few_times(transcript):
+    """A word of four letters or more that the messages on the page hold three to ten times."""
+    text = transcript.queryText()
+    shown = text.getText(0, min(text.characterCount, 200000))
+    bodies = " ".join(line.split("\t", 1)[1] for line in shown.split("\n") if "\t" in line)
+    counts = {}
+    for word in re.findall(r"[A-Za-z]{4,}", bodies):
+        counts[word.lower()] = counts.get(word.lower(), 0) + 1
+    few = sorted(word for word, count in counts.items() if 3 <= count <= 10)
+    return few[len(few) // 2] if few else None
+
+
+def _selected(transcript):
+    """The transcript's selection (start, end, text) and its caret; None without a selection."""
+    text = transcript.queryText()
+    if text.getNSelections() < 1:
+        return None
+    start, end = text.getSelection(0)
+    return start, end, text.getText(start, end), text.caretOffset
+
+
+def _on_match(transcript, word):
+    """The selection and caret once the selection is `word` with the caret at its end, else None."""
+    now = _selected(transcript)
+    return now if now and now[2].lower() == word and now[3] == now[1] else None
+
+
+def check_find_spoken():
+    env = make_home("sr-find", database=generated(3000, "home-3000.db"))
+    app, frame, wid, orca = _sr._start_with_orca("sr-find", env)
+    try:
+        if orca is None:
+            return
+        transcript = _journey._transcript(frame)
+        word = transcript and wait_until(lambda: _word_found_a_few_times(transcript), 60, 0.5)
+        if not check(bool(word), "sr find: the transcript has a word found a few times"):
+            return
+        transcript.queryComponent().grabFocus()
+        if not check(wait_until(lambda: is_focused(transcript), 60), "sr find: the transcript takes the keyboard"):
+            return
+        press_keys(wid, "ctrl+Home")
+        wait_until(lambda: transcript.queryText().caretOffset == 0, 60)
+
+        # Ctrl+F: the keyboard moves into the find field, and the reader says so.
+        orca.wait_caught_up()
+        since = orca.mark()
+        press_keys(wid, "ctrl+f")
+        field = _find.find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+        if not check(field is not None and wait_until(lambda: is_focused(field), 60),
+                     "sr find: Ctrl+F puts the keyboard in the find field"):
+            return
+        heard = orca.wait_spoken(r"^(?!notification ).*Find in transcript", since)
+        check(heard is not None, f"sr find: Orca names the find field as Ctrl+F moves into it "
+                                 f"(heard {orca.spoken_since(since)[-4:]})")
+
+        # Every match, one after the other: its position and its line are heard, and the
+        # transcript's caret and selection stand on it.
+        orca.wait_caught_up()
+        since = orca.mark()
+        subprocess.run(["xdotool", "type", "--delay", "40", word], check=True)
+        first = _sr._spoken(orca, r"^notification 1 of \d+, ", since, f"sr find: finding {word!r} speaks the first "
+                                                                      f"match's position and line")
+        if first is None:
+            return
+        total = int(re.match(r"^notification 1 of (\d+), ", first).group(1))
+        check(3 <= total <= 12, f"sr find: {word!r} is found a few times ({total})")
+        on_page = []
+        for index in range(1, total + 1):
+            if index > 1:
+                since = orca.mark()
+                press_keys(wid, "Return")
+                heard = _sr._spoken(orca, rf"^notification {index} of {total}, ", since,
+                                    f"sr find: Return speaks match {index} of {total} with its line")
+            else:
+                heard = first
+            if heard is None:
+                continue
+            line = heard.split(", ", 1)[1]
+            check(word in line.lower(), f"sr find: the line heard for match {index} holds {word!r} ({line[:80]!r})")
+            # The transcript's header lines are searched but not shown on the reading page.
+            if line.startswith("#"):
+                continue
+            placed = wait_until(lambda: _on_match(transcript, word), 60)
+            if check(placed is not None and placed[:2] not in on_page,
+                     f"sr find: match {index} is selected in the transcript with the caret at its end "
+                     f"({_selected(transcript)}; before {on_page})"):
+                on_page.append(placed[:2])
+                shown_line = transcript.queryText().getTextAtOffset(placed[0], pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+                longest = max(re.findall(r"[A-Za-z0-9]{2,}", shown_line) or [word], key=len)
+                check(longest.lower() in line.lower(), f"sr find: the line heard is the line of the match on the "
+                                                       f"page ({line[:60]!r}; on the page {shown_line.strip()[:60]!r})")
+        if not check(len(on_page) >= 2, f"sr find: at least two matches stand on the reading page ({on_page})"):
+            return
+
+        # Escape: the keyboard goes back to the transcript at the last match, and Down reads on
+        # from there.
+        last_start, last_end = on_page[-1]
+        orca.wait_caught_up()
+        press_keys(wid, "Escape")
+        check(wait_until(lambda: is_focused(transcript), 60), "sr find: Escape gives the transcript the keyboard")
+        orca.wait_caught_up()
+        check(transcript.queryText().caretOffset == last_end,
+              f"sr find: after Escape the caret stands at the match ({transcript.queryText().caretOffset}, "
+              f"the match ends at {last_end})")
+        text = transcript.queryText()
+        _, _, match_line_end = text.getTextAtOffset(last_start, pyatspi.TEXT_BOUNDARY_LINE_START)
+        since = orca.mark()
+        press_keys(wid, "Down")
+        moved = wait_until(lambda: transcript.queryText().caretOffset != last_end, 60)
+        line, line_start, _ = transcript.queryText().getTextAtOffset(transcript.queryText().caretOffset,
+                                                                     pyatspi.TEXT_BOUNDARY_LINE_START)
+        check(moved and line_start == match_line_end,
+              f"sr find: Down goes to the line after the match's ({line_start}, the match's line ends at "
+              f"{match_line_end})")
+        check(_sr._heard_line(orca, since, line), f"sr find: Orca reads the line after the match "
+                                                  f"({line.strip()[:50]!r}; heard {orca.spoken_since(since)[-3:]})")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+def check_quick_copy_walk():
+    """Quick Copy over the open main window: "Ben" typed at a typist's pace is heard with the
+    number of conversations found, and each result the arrows reach is heard, down the list to
+    its end and back up to the first."""
+    env = make_home("sr-quickwalk", database=generated(3000, "home-3000.db"))
+    app, frame, wid, orca = _sr._start_with_orca("sr-quickwalk", env)
+    try:
+        if orca is None:
+            return
+        orca.wait_caught_up()
+        subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
+        panels = wait_until(lambda: _quickcopy.panel_windows(app.pid), 60)
+        panel = wait_until(lambda: find_matching(ostrel_app(), lambda n: n.name == "Ostrel Quick Copy", limit=1), 60)
+        if not check(bool(panels) and panel is not None, "sr quick walk: Meta+Alt+L opens Quick Copy"):
+            return
+        check(wait_until(lambda: _quickcopy.focused_window() == panels[0], 60), "sr quick walk: the panel has the keyboard")
+        wait_until(lambda: _sr._highlighted_row(panel), 60)
+        orca.wait_caught_up()
+        since = orca.mark()
+        subprocess.run(["xdotool", "type", "--delay", "12", "Ben"], check=True)
+        counted = _sr._spoken(orca, r"^notification \d+ conversations?, ", since,
+                              "sr quick walk: \"Ben\" typed quickly is heard with the number of conversations found")
+        rows = find_matching(panel, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST, limit=24)
+        count = int(re.match(r"^notification (\d+)", counted).group(1)) if counted else 0
+        names = [rows.getChildAtIndex(i).name for i in range(rows.childCount)] if rows is not None else []
+        if not check(count >= 2 and len(names) == count,
+                     f"sr quick walk: \"Ben\" lists a few conversations ({count} heard, {names[:8]} listed)"):
+            return
+        if not check(counted.startswith(f"notification {count} conversation") and names[0] in counted,
+                     f"sr quick walk: the count is heard with the first result ({counted!r}; first {names[0]!r})"):
+            return
+        walk = list(range(1, min(count, 8))) + list(range(min(count, 8) - 2, -1, -1))
+        at = 0
+        for to in walk:
+            key = "Down" if to > at else "Up"
+            since = orca.mark()
+            subprocess.run(["xdotool", "key", key], check=True)
+            reached = wait_until(lambda: (lambda row: row if row == names[to] else None)(_sr._highlighted_row(panel)), 60)
+            if not check(reached is not None, f"sr quick walk: {key} highlights result {to + 1} ({names[to]!r}; "
+                                              f"highlighted {_sr._highlighted_row(panel)!r})"):
+                return
+            _sr._spoken(orca, _sr.said(names[to]), since,
+                        f"sr quick walk: {key} to result {to + 1} of {count} is heard ({names[to][:40]!r})")
+            at = to
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+GROUPS = {"srfind": check_find_spoken, "srquickwalk": check_quick_copy_walk}
