@@ -127,14 +127,20 @@ def make_home(name, database=None, settings=None, raw_database=None, first_run=F
 
 def generated(messages, cache_name):
     """A sample database kept beside the run's folder for later runs. Runs side by side may
-    each make it: each writes a file of its own and renames it into place."""
+    each make it: each writes a file of its own, and the first one done is the one kept. A
+    later one never takes its place: homes link to the path, and an application reading the
+    file there would see its database replaced under it and load its list afresh."""
     path = os.path.join(os.path.dirname(WORK), "whole-cache", cache_name)
     if not os.path.exists(path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         part = f"{path}.part-{os.getpid()}"
         subprocess.run([OSTREL_KIT, "sample-db", part, "--messages", str(messages)], check=True,
                        stdout=subprocess.DEVNULL)
-        os.rename(part, path)
+        try:
+            os.link(part, path)
+        except FileExistsError:
+            pass
+        os.unlink(part)
     return path
 
 
