@@ -170,8 +170,12 @@ TEST(SpokenChangeGate, OtherNoticesGoThroughAsTheyCome)
     // Focus, states and values, and notices about a view's rows, however often they come.
     for (int round = 0; round < 2; ++round) {
         page.told(page.copy, QAccessible::Focus);
-        page.told(page.copy, QAccessible::StateChanged);
-        page.told(page.redact, QAccessible::ValueChanged);
+        QAccessible::State pressed;
+        pressed.pressed = true;
+        QAccessibleStateChangeEvent state(page.copy, pressed);
+        page.gate.take(state);
+        QAccessibleValueChangeEvent value(page.redact, 3);
+        page.gate.take(value);
         QAccessibleEvent row(&page.window, QAccessible::NameChanged);
         row.setChild(0);
         page.gate.take(row);
