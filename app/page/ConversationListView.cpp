@@ -124,6 +124,16 @@ void ConversationListView::tell(QAccessible::Event type, const QModelIndex& inde
     notify_(event);
 }
 
+QModelIndex ConversationListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex next = QListView::moveCursor(action, modifiers);
+    // The card's row above the conversations is no stop of the keyboard: Home, Page Up or Up
+    // reaching it land on the first conversation, as End lands on the last.
+    if (!next.isValid() || conversationOf(next) >= 0 || conversationCount() == 0)
+        return next;
+    return conversationIndex(0);
+}
+
 // The list view's own notices number the rows with the card's row among them; these number
 // the conversations, as the list's interface does, and say nothing of the card's row.
 void ConversationListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -44,6 +44,7 @@ public:
     void setNotify(std::function<void(QAccessibleEvent&)> notify) { notify_ = std::move(notify); }
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 

@@ -241,12 +241,24 @@ void Sidebar::picked()
             id = hit->id;
     const auto request = SidebarSelection::of(id, model_.selectedID(), rows_->hits());
     if (!request) {
+        // Back on the open conversation's row before an earlier pick opened: that pick is void.
+        ++pickGeneration_;
         // The list never clears the model's selection: the open row stays highlighted.
         if (!id)
             followSelection();
         return;
     }
-    model_.select(request->id, request->seedFind);
+    // The conversation opens once the list has told screen readers of the row the keyboard
+    // reached: opening a large page sends them many notices, behind which Orca would drop the
+    // row's. Only the last of several picks made meanwhile opens.
+    const int pick = ++pickGeneration_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, pick, request = *request] {
+            if (pick == pickGeneration_)
+                model_.select(request.id, request.seedFind);
+        },
+        Qt::QueuedConnection);
 }
 
 void Sidebar::followBanner()

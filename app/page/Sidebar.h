@@ -92,6 +92,7 @@ private:
     SidebarFooter* footer_;
     std::shared_ptr<const std::vector<Conversation>> conversations_;
     int searchGeneration_ = 0;
+    int pickGeneration_ = 0;  // the last row picked, which alone opens
     std::optional<std::string> shownQuery_;  // the query of the rows on screen
     bool following_ = false;
 };

@@ -5,6 +5,7 @@
 #include "app/style/KeyCap.h"
 #include "app/style/SectionLabel.h"
 #include "app/style/SegmentButton.h"
+#include "app/style/SpokenChangeGate.h"
 #include "app/style/VisibilityNotices.h"
 
 #include <QAccessible>
@@ -223,6 +224,7 @@ void installKitAccessibility()
     installAccessibleFactory(kitFactory);
     // Asked until the application exists, which the first widgets may come before.
     VisibilityNotices::install();
+    SpokenChangeGate::install();
 }
 
 }  // namespace ostrel
