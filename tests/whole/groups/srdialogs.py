@@ -5,26 +5,15 @@ its topics on the first, opens an article with Return and reads it, and closes w
 from its search field; the timeline's controls and a tip come in the Tab order where they sit
 on the page; the tour's card holds Tab and Return on its Back goes back."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
+import json
 import re
-
-import speech
-
-
-def _key(keys):
-    subprocess.run(["xdotool", "key", keys], check=True)
-
-
-def _srhelp():
-    return group_file("srhelp")
-
-
-def _journey():
-    return group_file("journey")
 
 
 def _start(name, settings=None):
     env = make_home(name, database=generated(3000, "home-3000.db"), settings=settings)
-    return (env,) + group_file("screenreader")._start_with_orca(name, env)
+    return (env,) + start_with_orca(name, env)
 
 
 def check_help_keys_spoken():
@@ -34,7 +23,7 @@ def check_help_keys_spoken():
         if orca is None:
             return
         press_keys(wid, "F1")
-        help_wid = group_file("restart").named_window(app.pid, "Ostrel Help", 60)
+        help_wid = named_window(app.pid, "Ostrel Help", 60)
         window = help_frame()
         if not check(help_wid is not None and window is not None, "srhelpkeys: F1 opens Ostrel Help"):
             return
@@ -46,55 +35,55 @@ def check_help_keys_spoken():
         field.queryComponent().grabFocus()
         if not check(wait_until(lambda: is_focused(field), 60), "srhelpkeys: the search field has the keyboard"):
             return
-        orca.wait_caught_up()
+        orca_caught_up(orca, "srhelpkeys")
         since = orca.mark()
         subprocess.run(["xdotool", "type", "--delay", "80", "copy"], check=True)
         wait_until(lambda: field_text(field) == "copy", 60)
         rows = wait_until(lambda: (lambda now: now if now and len(now) > 1 and "Quick Copy from any app" in now else None)(
-            _srhelp()._help_rows(window)), 60, 0.25) or []
+            help_rows(window)), 60, 0.25) or []
         heard = orca.wait_spoken(rf"\b{len(rows)} topics found", since)
-        orca.wait_caught_up()
+        orca_caught_up(orca, "srhelpkeys")
         check(bool(rows) and heard is not None,
               f"srhelpkeys: Orca says how many topics the search found ({len(rows)}; heard {orca.spoken_since(since)[-6:]})")
 
         # Down goes into the topics on the first one, which Orca says; the next Down the second.
         since = orca.mark()
-        _key("Down")
+        send_keys("Down")
         first = orca.wait_spoken(re.escape(rows[0]) if rows else "^$", since)
-        orca.wait_caught_up()
+        orca_caught_up(orca, "srhelpkeys")
         check(first is not None, f"srhelpkeys: Down from the field says the first topic, “{rows[0] if rows else None}” "
                                  f"(heard {orca.spoken_since(since)[-6:]})")
         if len(rows) > 1:
             since = orca.mark()
-            _key("Down")
+            send_keys("Down")
             second = orca.wait_spoken(re.escape(rows[1]), since)
-            orca.wait_caught_up()
+            orca_caught_up(orca, "srhelpkeys")
             check(second is not None and not any(rows[2:3] and rows[2] in line for line in orca.spoken_since(since)),
                   f"srhelpkeys: the next Down says the second topic, “{rows[1]}” (heard {orca.spoken_since(since)[-6:]})")
 
         # Return on the topic: the keyboard goes to its article, which Orca reads.
         since = orca.mark()
-        _key("Return")
+        send_keys("Return")
         article = focused_when(window, lambda n: n.getRole() == pyatspi.ROLE_PANEL and n.name == rows[1]) if len(rows) > 1 else None
         if check(article is not None, f"srhelpkeys: Return on a topic takes the keyboard to its article ({focus_said(window)})"):
             paragraph = wait_until(lambda: find_matching(article, lambda n: n.getRole() == pyatspi.ROLE_LABEL
                                                          and len((n.name or "").split()) > 6, limit=10), 60)
             words = " ".join((paragraph.name if paragraph else "").split()[:6])
             heard = orca.wait_spoken(re.escape(words), since) if words else None
-            orca.wait_caught_up()
+            orca_caught_up(orca, "srhelpkeys")
             check(heard is not None, f"srhelpkeys: Orca reads the article (its words “{words}”; heard {orca.spoken_since(since)[-4:]})")
             # Back in the list, Tab reaches the article too.
-            _key("shift+Tab")
+            send_keys("shift+Tab")
             if check(focused_when(window, lambda n: n.getRole() in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_LIST)) is not None,
                      f"srhelpkeys: Shift+Tab from the article goes back to the topics ({focus_said(window)})"):
-                _key("Tab")
+                send_keys("Tab")
                 check(focused_when(window, lambda n: n.getRole() == pyatspi.ROLE_PANEL and n.name == rows[1]) is not None,
                       f"srhelpkeys: Tab from the topics reaches the article ({focus_said(window)})")
 
         # Escape in the search field closes Help.
         field.queryComponent().grabFocus()
         if check(wait_until(lambda: is_focused(field), 60), "srhelpkeys: the field takes the keyboard again"):
-            _key("Escape")
+            send_keys("Escape")
             check(wait_until(lambda: help_frame(1) is None, 60), "srhelpkeys: Escape in the search field closes Help")
     finally:
         if orca is not None:
@@ -109,10 +98,10 @@ def _tab_round(frame, wid, start, rounds=120):
     start.queryComponent().grabFocus()
     wait_until(lambda: is_focused(start), 60)
     seen = []
-    with _srhelp()._Focused() as focused:
+    with FocusEvents() as focused:
         for _ in range(rounds):
             before = len(focused.nodes)
-            _key("Tab")
+            send_keys("Tab")
             if not wait_until(lambda: (pump(), len(focused.nodes) > before)[1], 60, 0.05):
                 break
             node = focused.last()
@@ -140,14 +129,14 @@ def check_tab_order():
         if not check(frame is not None, "srtaborder: the ready page"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        tip = wait_until(lambda: find_matching(frame, lambda n: n.name == _srhelp().UNDO_TIP and is_showing(n)
+        tip = wait_until(lambda: find_matching(frame, lambda n: n.name == UNDO_TIP and is_showing(n)
                                                and n.getRole() == pyatspi.ROLE_PANEL, limit=30), 60)
         check(tip is not None, "srtaborder: the undo tip shows on the page header")
-        chart = _journey()._on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
-        if not check(chart is not None and group_file("timeline")._act(chart, "Press"),
+        chart = on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
+        if not check(chart is not None and press_action(chart, ("Press",)),
                      "srtaborder: the timeline opens"):
             return
-        done = _journey()._button(frame, "Done", 60)
+        done = named_control(frame, "Done", 60)
         search = find_matching(frame, lambda n: n.name == "Search names and messages" and n.getRole() == pyatspi.ROLE_TEXT)
         if not check(done is not None and search is not None, "srtaborder: the open timeline and the search field"):
             return
@@ -186,17 +175,17 @@ def check_tour_card_keys():
         if not check(_tour_card(frame, 1) is not None, "srtourkeys: the tour begins with the keyboard on its card"):
             return
         for step in (2, 3):
-            _key("Right")
+            send_keys("Right")
             if not check(_tour_card(frame, step) is not None, f"srtourkeys: Right brings card {step}"):
                 return
         card = wait_until(lambda: find_matching(frame, lambda n: n.name == "Tour" and is_showing(n), limit=30), 60)
         if not check(card is not None, "srtourkeys: the card is in the tree as “Tour”"):
             return
         reached = []
-        with _srhelp()._Focused() as focused:
+        with FocusEvents() as focused:
             for _ in range(6):
                 before = len(focused.nodes)
-                _key("Tab")
+                send_keys("Tab")
                 if not wait_until(lambda: (pump(), len(focused.nodes) > before)[1], 60, 0.05):
                     break
                 node = focused.last()
@@ -211,9 +200,9 @@ def check_tour_card_keys():
         back.queryComponent().grabFocus()
         if not check(wait_until(lambda: is_focused(back), 60), "srtourkeys: Back takes the keyboard"):
             return
-        orca.wait_caught_up()
+        orca_caught_up(orca, "srtourkeys")
         since = orca.mark()
-        _key("Return")
+        send_keys("Return")
         check(_tour_card(frame, 2) is not None, f"srtourkeys: Return on Back brings card 2 back ({focus_said(frame)})")
         heard = orca.wait_spoken(r"How much, step 2 of 7", since)
         check(heard is not None, f"srtourkeys: and Orca reads it (heard {orca.spoken_since(since)[-4:]})")
@@ -227,25 +216,24 @@ def check_hidden_window_silent():
     """A copy made from the command line while the main window is closed is not announced from
     that window: nothing of it is heard when the window shows again."""
     env, app, frame, wid, orca = _start("srhidden", settings={"scope.targetID": "claude"})
-    intents = group_file("intents")
     try:
         if orca is None:
             return
-        listed = intents.ostrel_command(env, "conversations")
+        listed = ostrel_command(env, "conversations")
         lines = [line for line in listed.stdout.splitlines() if line]
         if not check(listed.returncode == 0 and lines, f"srhidden: the running instance lists conversations ({listed.stderr.strip()})"):
             return
-        first = __import__("json").loads(lines[0])
+        first = json.loads(lines[0])
         press_keys(wid, "ctrl+w")
         if not check(wait_until(lambda: not main_windows(app.pid), 60), "srhidden: Ctrl+W closes the main window"):
             return
-        orca.wait_caught_up()
+        orca_caught_up(orca, "srhidden")
         since = orca.mark()
-        copied = intents.ostrel_command(env, "copy", first["id"], "--how-much", "lastMonth")
+        copied = ostrel_command(env, "copy", first["id"], "--how-much", "lastMonth")
         if not check(copied.returncode == 0 and copied.stdout.startswith("Copied"),
                      f"srhidden: the command line copies ({copied.returncode}: {copied.stdout!r} {copied.stderr.strip()})"):
             return
-        opened = intents.ostrel_command(env, "open", first["id"])
+        opened = ostrel_command(env, "open", first["id"])
         back = wait_until(lambda: main_windows(app.pid), 60)
         if not check(opened.returncode == 0 and bool(back), f"srhidden: the main window comes back ({opened.stderr.strip()})"):
             return
@@ -256,7 +244,7 @@ def check_hidden_window_silent():
         focused = focused_when(frame, lambda n: True) if frame is not None else None
         if focused is not None and focused.name:
             orca.wait_spoken(re.escape(focused.name), since)
-        orca.wait_caught_up()
+        orca_caught_up(orca, "srhidden")
         said = orca.spoken_since(since)
         check(heard is not None, f"srhidden: Orca reads the window as it comes back ({said[-6:]})")
         stale = [line for line in said if "Copied" in line or "Paste it into" in line]
@@ -294,17 +282,17 @@ def _stays_in_dialog(orca, frame, since, dialog, title, prefix):
     there is spoken (Orca follows the keyboard in the dialog), and the main window's title is
     not read after the dialog (which tells the user the dialog has closed)."""
     with _Activations() as activations:
-        orca.wait_caught_up()
+        orca_caught_up(orca, prefix)
         before = orca.mark()
-        _key("Tab")
+        send_keys("Tab")
         node = focused_when(frame if dialog is None else dialog, lambda n: n.name and not n.getRole() == pyatspi.ROLE_DIALOG)
-        spoken = orca.wait_spoken(re.escape(node.name), before) if node is not None else None
-        orca.wait_caught_up()
+        told = orca.wait_spoken(re.escape(node.name), before) if node is not None else None
+        orca_caught_up(orca, prefix)
         pump()
     heard = orca.spoken_since(since)
     opened = next((i for i, line in enumerate(heard) if dialog.name and dialog.name in line), 0)
     window = [line for line in heard[opened + 1:] if title and title in line]
-    check(node is not None and spoken is not None,
+    check(node is not None and told is not None,
           f"{prefix}: Tab in the dialog is spoken ({node_said(node)}; heard {heard[-6:]})")
     check(not window and not activations.seen,
           f"{prefix}: Orca stays in the dialog: the window's title is not read after it "
@@ -315,13 +303,12 @@ def check_dialogs_keep_orca():
     """Write a Prompt, the exact dates and What's New over the main window: each is read as it
     opens and Orca stays in it."""
     env, app, frame, wid, orca = _start("srdialogs")
-    journey = _journey()
     try:
         if orca is None:
             return
         title = scoped_title(frame)
         # Write a Prompt, from its key.
-        orca.wait_caught_up()
+        orca_caught_up(orca, "srdialogs")
         since = orca.mark()
         press_keys(wid, "ctrl+alt+p")
         composer = wait_until(lambda: find_matching(ostrel_app(), lambda n: n.name == "Write a Prompt"
@@ -330,28 +317,27 @@ def check_dialogs_keep_orca():
             heard = orca.wait_spoken(r"Write a Prompt", since)
             check(heard is not None, f"srdialogs: Orca reads Write a Prompt as it opens ({orca.spoken_since(since)[-4:]})")
             _stays_in_dialog(orca, frame, since, composer, title, "srdialogs: Write a Prompt")
-            _key("Escape")
+            send_keys("Escape")
             wait_until(lambda: not is_showing(composer), 60)
 
         # The exact dates, from the open timeline.
-        chart = journey._on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
-        act = group_file("timeline")._act
-        if check(chart is not None and act(chart, "Press") and journey._button(frame, "Done", 60) is not None,
+        chart = on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
+        if check(chart is not None and press_action(chart, ("Press",)) and named_control(frame, "Done", 60) is not None,
                  "srdialogs: the timeline opens"):
-            dates = journey._on_screen(frame, lambda n: (n.name or "").startswith("Dates, "), 60)
+            dates = on_screen(frame, lambda n: (n.name or "").startswith("Dates, "), 60)
             if check(dates is not None, "srdialogs: the timeline offers its dates"):
                 dates.queryComponent().grabFocus()
                 wait_until(lambda: is_focused(dates), 60)
-                orca.wait_caught_up()
+                orca_caught_up(orca, "srdialogs")
                 since = orca.mark()
-                _key("space")
-                panel = journey._on_screen(frame, lambda n: n.name == "Choose dates"
+                send_keys("space")
+                panel = on_screen(frame, lambda n: n.name == "Choose dates"
                                            and n.getRole() == pyatspi.ROLE_DIALOG, 60)
                 if check(panel is not None, "srdialogs: Space on the dates opens Choose dates"):
                     heard = orca.wait_spoken(r"Choose dates", since)
                     check(heard is not None, f"srdialogs: Orca reads Choose dates as it opens ({orca.spoken_since(since)[-4:]})")
                     _stays_in_dialog(orca, frame, since, panel, title, "srdialogs: Choose dates")
-                    _key("Escape")
+                    send_keys("Escape")
                     wait_until(lambda: not is_showing(panel), 60)
 
         # What's New, from the Help menu.
@@ -359,7 +345,7 @@ def check_dialogs_keep_orca():
                              limit=10)
         if check(item is not None, "srdialogs: the Help menu offers What's New"):
             focus_window(wid)
-            orca.wait_caught_up()
+            orca_caught_up(orca, "srdialogs")
             since = orca.mark()
             press_action(item)
             sheet = wait_until(lambda: find_matching(frame, lambda n: n.name == "What\u2019s New in Ostrel 1.1"

@@ -4,14 +4,9 @@ its line, and the transcript's caret and selection go with it, so that after Esc
 keys read on from the match; in Quick Copy a quickly typed search is heard with its count and
 every result the arrows highlight is heard, down the list and back up."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
-
-import speech
-
-_sr = group_file("screenreader")
-_find = group_file("find")
-_journey = group_file("journey")
-_quickcopy = group_file("quickcopy")
 
 
 def _word_found_a_few_times(transcript):
@@ -43,25 +38,25 @@ def _on_match(transcript, word):
 
 def check_find_spoken():
     env = make_home("sr-find", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = _sr._start_with_orca("sr-find", env)
+    app, frame, wid, orca = start_with_orca("sr-find", env)
     try:
         if orca is None:
             return
-        transcript = _journey._transcript(frame)
-        word = transcript and wait_until(lambda: _word_found_a_few_times(transcript), 60, 0.5)
+        view = transcript(frame)
+        word = view and wait_until(lambda: _word_found_a_few_times(view), 60, 0.5)
         if not check(bool(word), "sr find: the transcript has a word found a few times"):
             return
-        transcript.queryComponent().grabFocus()
-        if not check(wait_until(lambda: is_focused(transcript), 60), "sr find: the transcript takes the keyboard"):
+        view.queryComponent().grabFocus()
+        if not check(wait_until(lambda: is_focused(view), 60), "sr find: the transcript takes the keyboard"):
             return
         press_keys(wid, "ctrl+Home")
-        wait_until(lambda: transcript.queryText().caretOffset == 0, 60)
+        wait_until(lambda: view.queryText().caretOffset == 0, 60)
 
         # Ctrl+F: the keyboard moves into the find field, and the reader says so.
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr find")
         since = orca.mark()
         press_keys(wid, "ctrl+f")
-        field = _find.find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+        field = on_screen(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
         if not check(field is not None and wait_until(lambda: is_focused(field), 60),
                      "sr find: Ctrl+F puts the keyboard in the find field"):
             return
@@ -71,10 +66,10 @@ def check_find_spoken():
 
         # Every match, one after the other: its position and its line are heard, and the
         # transcript's caret and selection stand on it.
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr find")
         since = orca.mark()
         subprocess.run(["xdotool", "type", "--delay", "40", word], check=True)
-        first = _sr._spoken(orca, r"^notification 1 of \d+, ", since, f"sr find: finding {word!r} speaks the first "
+        first = spoken(orca, r"^notification 1 of \d+, ", since, f"sr find: finding {word!r} speaks the first "
                                                                       f"match's position and line")
         if first is None:
             return
@@ -85,7 +80,7 @@ def check_find_spoken():
             if index > 1:
                 since = orca.mark()
                 press_keys(wid, "Return")
-                heard = _sr._spoken(orca, rf"^notification {index} of {total}, ", since,
+                heard = spoken(orca, rf"^notification {index} of {total}, ", since,
                                     f"sr find: Return speaks match {index} of {total} with its line")
             else:
                 heard = first
@@ -96,12 +91,12 @@ def check_find_spoken():
             # The transcript's header lines are searched but not shown on the reading page.
             if line.startswith("#"):
                 continue
-            placed = wait_until(lambda: _on_match(transcript, word), 60)
+            placed = wait_until(lambda: _on_match(view, word), 60)
             if check(placed is not None and placed[:2] not in on_page,
                      f"sr find: match {index} is selected in the transcript with the caret at its end "
-                     f"({_selected(transcript)}; before {on_page})"):
+                     f"({_selected(view)}; before {on_page})"):
                 on_page.append(placed[:2])
-                shown_line = transcript.queryText().getTextAtOffset(placed[0], pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+                shown_line = view.queryText().getTextAtOffset(placed[0], pyatspi.TEXT_BOUNDARY_LINE_START)[0]
                 longest = max(re.findall(r"[A-Za-z0-9]{2,}", shown_line) or [word], key=len)
                 check(longest.lower() in line.lower(), f"sr find: the line heard is the line of the match on the "
                                                        f"page ({line[:60]!r}; on the page {shown_line.strip()[:60]!r})")
@@ -111,24 +106,24 @@ def check_find_spoken():
         # Escape: the keyboard goes back to the transcript at the last match, and Down reads on
         # from there.
         last_start, last_end = on_page[-1]
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr find")
         press_keys(wid, "Escape")
-        check(wait_until(lambda: is_focused(transcript), 60), "sr find: Escape gives the transcript the keyboard")
-        orca.wait_caught_up()
-        check(transcript.queryText().caretOffset == last_end,
-              f"sr find: after Escape the caret stands at the match ({transcript.queryText().caretOffset}, "
+        check(wait_until(lambda: is_focused(view), 60), "sr find: Escape gives the transcript the keyboard")
+        orca_caught_up(orca, "sr find")
+        check(view.queryText().caretOffset == last_end,
+              f"sr find: after Escape the caret stands at the match ({view.queryText().caretOffset}, "
               f"the match ends at {last_end})")
-        text = transcript.queryText()
+        text = view.queryText()
         _, _, match_line_end = text.getTextAtOffset(last_start, pyatspi.TEXT_BOUNDARY_LINE_START)
         since = orca.mark()
         press_keys(wid, "Down")
-        moved = wait_until(lambda: transcript.queryText().caretOffset != last_end, 60)
-        line, line_start, _ = transcript.queryText().getTextAtOffset(transcript.queryText().caretOffset,
+        moved = wait_until(lambda: view.queryText().caretOffset != last_end, 60)
+        line, line_start, _ = view.queryText().getTextAtOffset(view.queryText().caretOffset,
                                                                      pyatspi.TEXT_BOUNDARY_LINE_START)
         check(moved and line_start == match_line_end,
               f"sr find: Down goes to the line after the match's ({line_start}, the match's line ends at "
               f"{match_line_end})")
-        check(_sr._heard_line(orca, since, line), f"sr find: Orca reads the line after the match "
+        check(heard_line(orca, since, line), f"sr find: Orca reads the line after the match "
                                                   f"({line.strip()[:50]!r}; heard {orca.spoken_since(since)[-3:]})")
     finally:
         if orca is not None:
@@ -141,22 +136,22 @@ def check_quick_copy_walk():
     number of conversations found, and each result the arrows reach is heard, down the list to
     its end and back up to the first."""
     env = make_home("sr-quickwalk", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = _sr._start_with_orca("sr-quickwalk", env)
+    app, frame, wid, orca = start_with_orca("sr-quickwalk", env)
     try:
         if orca is None:
             return
-        orca.wait_caught_up()
-        subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
-        panels = wait_until(lambda: _quickcopy.panel_windows(app.pid), 60)
+        orca_caught_up(orca, "sr quick walk")
+        send_keys("super+alt+l")
+        panels = wait_until(lambda: quick_copy_windows(app.pid), 60)
         panel = wait_until(lambda: find_matching(ostrel_app(), lambda n: n.name == "Ostrel Quick Copy", limit=1), 60)
         if not check(bool(panels) and panel is not None, "sr quick walk: Meta+Alt+L opens Quick Copy"):
             return
-        check(wait_until(lambda: _quickcopy.focused_window() == panels[0], 60), "sr quick walk: the panel has the keyboard")
-        wait_until(lambda: _sr._highlighted_row(panel), 60)
-        orca.wait_caught_up()
+        check(wait_until(lambda: focused_window() == panels[0], 60), "sr quick walk: the panel has the keyboard")
+        wait_until(lambda: quick_copy_highlighted(panel), 60)
+        orca_caught_up(orca, "sr quick walk")
         since = orca.mark()
         subprocess.run(["xdotool", "type", "--delay", "12", "Ben"], check=True)
-        counted = _sr._spoken(orca, r"^notification \d+ conversations?, ", since,
+        counted = spoken(orca, r"^notification \d+ conversations?, ", since,
                               "sr quick walk: \"Ben\" typed quickly is heard with the number of conversations found")
         rows = find_matching(panel, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST, limit=24)
         count = int(re.match(r"^notification (\d+)", counted).group(1)) if counted else 0
@@ -172,12 +167,12 @@ def check_quick_copy_walk():
         for to in walk:
             key = "Down" if to > at else "Up"
             since = orca.mark()
-            subprocess.run(["xdotool", "key", key], check=True)
-            reached = wait_until(lambda: (lambda row: row if row == names[to] else None)(_sr._highlighted_row(panel)), 60)
+            send_keys(key)
+            reached = wait_until(lambda: (lambda row: row if row == names[to] else None)(quick_copy_highlighted(panel)), 60)
             if not check(reached is not None, f"sr quick walk: {key} highlights result {to + 1} ({names[to]!r}; "
-                                              f"highlighted {_sr._highlighted_row(panel)!r})"):
+                                              f"highlighted {quick_copy_highlighted(panel)!r})"):
                 return
-            _sr._spoken(orca, _sr.said(names[to]), since,
+            spoken(orca, said(names[to]), since,
                         f"sr quick walk: {key} to result {to + 1} of {count} is heard ({names[to][:40]!r})")
             at = to
     finally:

@@ -4,6 +4,8 @@ keyboard starts on the page on screen and never on the conversation list behind 
 step's choices are a group the arrow keys go round, Return on a focused Back goes back, and
 the terms speak of this computer as it is."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 
 import speech
@@ -16,16 +18,12 @@ CHOICES = ("Summarize it, How it started and changed", "Read the tone, Who leads
            "Find something, Every mention of one topic", "Draft a reply, In your own voice")
 
 
-def _key(keys):
-    subprocess.run(["xdotool", "key", keys], check=True)
-
-
 def said_in_order(orca, since, parts, prefix):
     """Checks that Orca says each of `parts` ((what, text) pairs) after `since`, in that order,
     whether in one utterance or several; then lets Orca catch up."""
     for _, text in parts:
         orca.wait_spoken(re.escape(text), since)
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix)
     heard = " | ".join(orca.spoken_since(since))
     at = [heard.find(text) for _, text in parts]
     ordered = all(position >= 0 for position in at) and at == sorted(at)
@@ -58,9 +56,9 @@ def _choice_any(n):
 
 def _step(orca, frame, keys, texts, control, prefix):
     """Presses `keys` once Orca has caught up and checks the page that opens as _page_opens does."""
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix)
     since = orca.mark()
-    _key(keys)
+    send_keys(keys)
     return _page_opens(orca, frame, since, texts, control, prefix)
 
 
@@ -89,7 +87,7 @@ def check_first_run_spoken():
             return
         # The arrow keys go round the four choices and stay in the group.
         for index in (1, 2, 3, 0):
-            _key("Down")
+            send_keys("Down")
             node = focused_when(frame, _choice(CHOICES[index]))
             if not check(node is not None, f"srfirstrun: Down reaches “{CHOICES[index]}” ({focus_said(frame)})"):
                 return
@@ -98,7 +96,7 @@ def check_first_run_spoken():
         # Each choice is a Tab stop of its own: Tab past them reaches Back.
         back = None
         for _ in CHOICES:
-            _key("Tab")
+            send_keys("Tab")
             back = focused_when(frame, lambda n: _button("Back")(n) or _choice_any(n))
             if back is not None and back.name == "Back":
                 break
@@ -148,7 +146,7 @@ def check_replay_spoken():
     """Show Introduction over a returning user's page: each page read as it opens, and Return on
     the tip step's Back goes back to the welcome."""
     env = make_home("srreplay", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = group_file("screenreader")._start_with_orca("srreplay", env)
+    app, frame, wid, orca = start_with_orca("srreplay", env)
     try:
         if orca is None:
             return
@@ -156,14 +154,14 @@ def check_replay_spoken():
                              limit=10)
         if not check(item is not None, "srreplay: the Help menu offers Show Introduction"):
             return
-        orca.wait_caught_up()
+        orca_caught_up(orca, "srreplay")
         since = orca.mark()
         press_action(item)
         if _page_opens(orca, frame, since, WELCOME, _button("Next"), "srreplay: the welcome") is None:
             return
         if _step(orca, frame, "Return", TIP, _button("Continue"), "srreplay: the tip") is None:
             return
-        _key("shift+Tab")
+        send_keys("shift+Tab")
         if not check(focused_when(frame, _button("Back")) is not None,
                      f"srreplay: Shift+Tab from Continue reaches Back ({focus_said(frame)})"):
             return

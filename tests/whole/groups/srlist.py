@@ -4,10 +4,10 @@ key a second, is spoken, Home landing on the first row as End on the last. Each 
 opens its conversation, and the page that opens tells screen readers of no name or description
 change of a control off screen, and of none that says again what it last said."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 import time
-
-import speech
 
 # The user's pace: a key a second.
 SRLIST_PACE = 1.0
@@ -108,7 +108,7 @@ def _srlist_in_order(spoken, labels):
 
 def check_list_walk_spoken():
     env = make_home("sr-list", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = group_file("screenreader")._start_with_orca("sr-list", env)
+    app, frame, wid, orca = start_with_orca("sr-list", env)
     try:
         if orca is None:
             return
@@ -131,7 +131,7 @@ def check_list_walk_spoken():
                 break
         if not check(is_focused(listed), f"sr-list: Tab brings the keyboard to the list ({focus_said(frame)})"):
             return
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr-list")
 
         with _SrlistChanges() as changes:
             since, told_since = orca.mark(), changes.mark()
@@ -140,7 +140,7 @@ def check_list_walk_spoken():
                 at = {"first": 0, "last": len(labels) - 1}.get(move, at + move if isinstance(move, int) else at)
                 at = max(0, min(len(labels) - 1, at))
                 reached.append(labels[at])
-                subprocess.run(["xdotool", "key", key], check=True)
+                send_keys(key)
                 # The next key comes a second later, whatever the application and Orca are doing.
                 pause_end = time.monotonic() + SRLIST_PACE
                 while time.monotonic() < pause_end:
@@ -151,7 +151,7 @@ def check_list_walk_spoken():
             # The page of the first row has opened once the window's title names it.
             opened = wait_until(lambda: _srlist_names(frame.name, labels[0]), 60)
             check(opened, f"sr-list: the first row's conversation opens ({frame.name!r} for {labels[0]!r})")
-            orca.wait_caught_up()
+            orca_caught_up(orca, "sr-list")
             spoken = orca.spoken_since(since)
             missing = _srlist_in_order(spoken, reached)
             check(not missing, f"sr-list: every row the keys reach, a key a second, is spoken, in order ({len(missing)} "
