@@ -3,6 +3,7 @@
 #include "app/style/AnnouncementLabel.h"
 
 #include "app/style/KeyCap.h"
+#include "app/style/PopupFocusReturn.h"
 #include "app/style/SectionLabel.h"
 #include "app/style/SegmentButton.h"
 #include "app/style/SpokenChangeGate.h"
@@ -225,6 +226,7 @@ void installKitAccessibility()
     // Asked until the application exists, which the first widgets may come before.
     VisibilityNotices::install();
     SpokenChangeGate::install();
+    PopupFocusReturn::install();
 }
 
 }  // namespace ostrel
