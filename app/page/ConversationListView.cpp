@@ -4,6 +4,8 @@
 #include "app/page/ConversationListModel.h"
 #include "app/page/ConversationRowAccessible.h"
 
+#include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace ostrel {
 
@@ -122,6 +124,12 @@ void ConversationListView::tell(QAccessible::Event type, const QModelIndex& inde
     QAccessibleEvent event(const_cast<ConversationListView*>(this), type);
     event.setChild(conversation);
     notify_(event);
+}
+
+void ConversationListView::keyPressEvent(QKeyEvent* event)
+{
+    const QScopedValueRollback keys(byKeys_, true);
+    QListView::keyPressEvent(event);
 }
 
 QModelIndex ConversationListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

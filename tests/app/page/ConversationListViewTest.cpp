@@ -321,3 +321,53 @@ TEST_F(ConversationListViewTest, KeysReachEveryConversationAndItsRowIsToldBefore
     }
     EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
 }
+
+// While a screen reader listens, the keys walk the list at a user's pace and each row reached
+// is told as the focus at once, but nothing opens while the keys keep coming: opening a page
+// keeps the application from answering the reader about the next row. The row the walk stops
+// on opens once the list has rested; a press of a row opens it at once.
+TEST_F(ConversationListViewTest, WithAReaderListeningTheRowTheKeysStopOnOpensOnceTheListRests)
+{
+    Sidebar sidebar(*model);
+    sidebar.setReaderListening([] { return true; });
+    static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
+    sidebar.resize(300, 600);
+    sidebar.show();
+    QApplication::setActiveWindow(&sidebar);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
+    const auto hits = sidebar.rows()->hits();
+    ASSERT_GT(hits.size(), 7u);
+    model->select(hits[3].id);
+    home.settle();
+    sidebar.list()->setFocus();
+    ASSERT_TRUE(sidebar.list()->hasFocus());
+    std::vector<std::string> opened;
+    QObject::connect(model.get(), &AppModel::selectedIDChanged, &sidebar,
+                     [&] { opened.push_back(model->selectedID().value_or("")); });
+
+    heard.clear();
+    std::vector<int> focused;
+    for (int step = 0; step < 3; ++step) {
+        QTest::keyClick(sidebar.list(), Qt::Key_Down);
+        home.settle();
+        home.scheduler.advance(Sidebar::readerRest / 2);
+        home.settle();
+    }
+    for (const Heard& said : heard)
+        if (said.type == QAccessible::Focus && said.object == sidebar.list())
+            focused.push_back(said.child);
+    EXPECT_EQ(focused, (std::vector<int>{4, 5, 6})) << "each row reached is told as the focus";
+    EXPECT_TRUE(opened.empty()) << "nothing opens while the keys keep coming";
+
+    home.scheduler.advance(Sidebar::readerRest);
+    home.settle();
+    EXPECT_EQ(opened, std::vector<std::string>{hits[6].id}) << "the row the walk stopped on opens";
+
+    opened.clear();
+    QAccessibleInterface* second = QAccessible::queryAccessibleInterface(sidebar.list())->child(1);
+    ASSERT_NE(second, nullptr);
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    home.settle();
+    EXPECT_EQ(opened, std::vector<std::string>{hits[1].id}) << "a press opens at once";
+    EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
+}
