@@ -21,7 +21,15 @@ void HelpTopicList::currentChanged(const QModelIndex& current, const QModelIndex
 void HelpTopicList::focusInEvent(QFocusEvent* event)
 {
     QListWidget::focusInEvent(event);
-    notifyCurrent();
+    // Qt tells screen readers of the list itself once this handler is done; the current row is
+    // told after that, or a reader takes the list's notice for the newer one and drops the row's.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                notifyCurrent();
+        },
+        Qt::QueuedConnection);
 }
 
 void HelpTopicList::notifyCurrent()

@@ -78,8 +78,8 @@ TEST_F(HelpViewKeysTest, TypingASearchSpeaksHowManyTopicsItFound)
     EXPECT_GT(list->count(), 1);
 }
 
-// Down from the field, or Tab, lands on the first topic and says it: the next Down is the
-// second topic, none is skipped.
+// Down from the field, or Tab, lands on the first topic and says it, after the list: the next
+// Down is the second topic, none is skipped.
 TEST_F(HelpViewKeysTest, TheKeyboardEntersTheTopicsOnTheFirstAndSaysIt)
 {
     QTest::keyClicks(view.searchField(), QStringLiteral("copy"));
@@ -90,6 +90,10 @@ TEST_F(HelpViewKeysTest, TheKeyboardEntersTheTopicsOnTheFirstAndSaysIt)
         QTest::keyClick(QApplication::focusWidget(), key);
         ASSERT_TRUE(list->hasFocus()) << "key " << key;
         EXPECT_EQ(list->currentRow(), 0) << "key " << key;
+        // Qt tells readers of the list itself once the list has taken the keyboard; the row
+        // comes after it, or a reader takes the list's notice for the newer and drops the row's.
+        EXPECT_TRUE(focused.empty()) << "key " << key << ": the row is told before the list";
+        ASSERT_TRUE(test::processEventsUntil([&] { return !focused.empty(); })) << "key " << key;
         EXPECT_EQ(focused, std::vector<int>{0}) << "key " << key;
         QTest::keyClick(list, Qt::Key_Down);
         EXPECT_EQ(list->currentRow(), 1) << "key " << key;
