@@ -52,7 +52,12 @@ def _check_plan_menu(frame, wid, orca):
     check(bool(opening), f"sr controls: the plan button offers a screen reader a press ({names})")
     for index in opening:
         _opens_on(orca, lambda: actions.doAction(index), plan, f"the plan button's {names[index]!r}")
+    # The user presses the space bar once the reader has said where the keyboard is.
+    orca_caught_up(orca, "sr controls: the plan button")
+    since = orca.mark()
     if check(take_keyboard(button), "sr controls: the plan button takes the keyboard"):
+        spoken(orca, rf"^{re.escape(button.name)} push button", since,
+               "sr controls: the plan button is heard taking the keyboard")
         _opens_on(orca, lambda: send_keys("space"), plan,
                   "the space bar on the plan button")
 
