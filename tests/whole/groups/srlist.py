@@ -1,8 +1,8 @@
 """The conversation list as a blind user walks it, with GNOME's screen reader (Orca) listening:
 Tab brings the keyboard to the list, and every row that Down, Up, End and Home reach, pressed a
-key a second, is spoken, Home landing on the first row as End on the last. Each row reached
-opens its conversation, and the page that opens tells screen readers of no name or description
-change of a control off screen, and of none that says again what it last said."""
+key a second, is spoken, Home landing on the first row as End on the last. The row the keys stop
+on opens once the list rests, and the page that opens tells screen readers of no name or
+description change of a control off screen, and of none that says again what it last said."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -27,14 +27,18 @@ class _SrlistChanges:
         self.told = []
 
     def _heard(self, event):
+        # Qt's bridge sends the control itself with the notice, not its new text: the text is
+        # the control's own, read past the client's cache as the notice comes.
+        kind = "name" if event.type.endswith("accessible-name") else "description"
         try:
             source = event.source
             showing = source.getState().contains(pyatspi.STATE_SHOWING)
             path = source.path
+            text = source.name if kind == "name" else description_now(source)
+            said = node_said(source)
         except Exception:  # noqa: BLE001  (gone while read)
             return
-        kind = "name" if event.type.endswith("accessible-name") else "description"
-        self.told.append((kind, path, str(event.any_data or ""), showing))
+        self.told.append((kind, path, text, showing, said))
 
     def __enter__(self):
         for kind in self.KINDS:
@@ -59,11 +63,11 @@ def _srlist_faults(told):
     screen, and those that repeat the text their control last told."""
     faults = []
     last = {}
-    for kind, path, text, showing in told:
+    for kind, path, text, showing, said in told:
         if not showing:
-            faults.append(f"hidden {kind} {text!r}")
+            faults.append(f"hidden {kind} of {said}: {text!r}")
         elif last.get((kind, path)) == text:
-            faults.append(f"unchanged {kind} {text!r}")
+            faults.append(f"unchanged {kind} of {said}: {text!r}")
         last[(kind, path)] = text
     return faults
 
@@ -133,31 +137,37 @@ def check_list_walk_spoken():
             return
         orca_caught_up(orca, "sr-list")
 
+        since = orca.mark()
+        at, reached = start, []
+        for key, move in SRLIST_WALK:
+            at = {"first": 0, "last": len(labels) - 1}.get(move, at + move if isinstance(move, int) else at)
+            at = max(0, min(len(labels) - 1, at))
+            reached.append(labels[at])
+            send_keys(key)
+            # The next key comes a second later, whatever the application and Orca are doing.
+            pause_end = time.monotonic() + SRLIST_PACE
+            while time.monotonic() < pause_end:
+                pump()
+                time.sleep(0.05)
+        landed = wait_until(lambda: _srlist_selected(listed) == 0, 60)
+        check(landed, f"sr-list: Home moves to the first row as End moves to the last (on row {_srlist_selected(listed)})")
+        orca_caught_up(orca, "sr-list")
+        spoken = orca.spoken_since(since)
+        missing = _srlist_in_order(spoken, reached)
+        check(not missing, f"sr-list: every row the keys reach, a key a second, is spoken, in order ({len(missing)} "
+                           f"of {len(reached)} not: {missing[:4]}; heard {spoken[-10:]})")
+
+        # The walk ended on the open conversation's row. Down, and the row reached opens once
+        # the list rests: its page tells readers of no change they should not hear.
         with _SrlistChanges() as changes:
-            since, told_since = orca.mark(), changes.mark()
-            at, reached = start, []
-            for key, move in SRLIST_WALK:
-                at = {"first": 0, "last": len(labels) - 1}.get(move, at + move if isinstance(move, int) else at)
-                at = max(0, min(len(labels) - 1, at))
-                reached.append(labels[at])
-                send_keys(key)
-                # The next key comes a second later, whatever the application and Orca are doing.
-                pause_end = time.monotonic() + SRLIST_PACE
-                while time.monotonic() < pause_end:
-                    pump()
-                    time.sleep(0.05)
-            landed = wait_until(lambda: _srlist_selected(listed) == 0, 60)
-            check(landed, f"sr-list: Home moves to the first row as End moves to the last (on row {_srlist_selected(listed)})")
-            # The page of the first row has opened once the window's title names it.
-            opened = wait_until(lambda: _srlist_names(frame.name, labels[0]), 60)
-            check(opened, f"sr-list: the first row's conversation opens ({frame.name!r} for {labels[0]!r})")
+            told_since = changes.mark()
+            send_keys("Down")
+            opened = wait_until(lambda: _srlist_names(frame.name, labels[1]), 60)
+            check(opened, f"sr-list: the row the keys stop on opens ({frame.name!r} for {labels[1]!r})")
             orca_caught_up(orca, "sr-list")
-            spoken = orca.spoken_since(since)
-            missing = _srlist_in_order(spoken, reached)
-            check(not missing, f"sr-list: every row the keys reach, a key a second, is spoken, in order ({len(missing)} "
-                               f"of {len(reached)} not: {missing[:4]}; heard {spoken[-10:]})")
+            pump()
             faults = _srlist_faults(changes.since(told_since))
-            check(not faults, f"sr-list: opening the rows tells screen readers no change of a control off screen "
+            check(not faults, f"sr-list: opening the row tells screen readers no change of a control off screen "
                               f"and none that repeats itself ({len(faults)}: {faults[:6]})")
     finally:
         if orca is not None:
