@@ -258,7 +258,9 @@ def check_timeline_and_steps():
         orca_caught_up(orca, "sr: the first run")
         since = orca.mark()
         press_named(frame, "Get Started")
-        spoken(orca, r"^notification Step 2 of \d\.?$", since, "sr: the second setup page speaks \"Step 2 of …\"")
+        # The step is a line of the page, read with its title and message as the page opens.
+        spoken(orca, r"^What do you want to ask first\? dialog .*\bStep 2 of \d\b", since,
+               "sr: the second setup page speaks \"Step 2 of …\" as it opens")
     finally:
         if orca is not None:
             orca.stop()
