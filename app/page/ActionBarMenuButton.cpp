@@ -2,6 +2,7 @@
 
 #include "app/style/CapsuleMetrics.h"
 #include "app/style/Color.h"
+#include "app/style/PopupMenu.h"
 #include "app/style/Symbols.h"
 
 #include <QFontMetricsF>
@@ -116,6 +117,8 @@ void ActionBarMenuButton::openMenu()
     const bool fitsBelow = screen.isNull() || below.y() + menuSize.height() <= screen.bottom();
     connect(menu_, &QMenu::aboutToHide, this, [this] { setDown(false); }, Qt::SingleShotConnection);
     menu_->popup(fitsBelow ? below : above);
+    // On the current choice, so that a screen reader says where the keyboard is at once.
+    PopupMenu::standOnCurrent(*menu_);
 }
 
 }  // namespace ostrel

@@ -4,6 +4,8 @@
 #include "app/page/ConversationListModel.h"
 #include "app/page/ConversationRowAccessible.h"
 
+#include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace ostrel {
 
@@ -122,6 +124,22 @@ void ConversationListView::tell(QAccessible::Event type, const QModelIndex& inde
     QAccessibleEvent event(const_cast<ConversationListView*>(this), type);
     event.setChild(conversation);
     notify_(event);
+}
+
+void ConversationListView::keyPressEvent(QKeyEvent* event)
+{
+    const QScopedValueRollback keys(byKeys_, true);
+    QListView::keyPressEvent(event);
+}
+
+QModelIndex ConversationListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex next = QListView::moveCursor(action, modifiers);
+    // The card's row above the conversations is no stop of the keyboard: Home, Page Up or Up
+    // reaching it land on the first conversation, as End lands on the last.
+    if (!next.isValid() || conversationOf(next) >= 0 || conversationCount() == 0)
+        return next;
+    return conversationIndex(0);
 }
 
 // The list view's own notices number the rows with the card's row among them; these number

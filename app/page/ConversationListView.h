@@ -40,10 +40,15 @@ public:
     // registered on first ask and kept while that row is listed; 0 for a row that is not there.
     QAccessible::Id rowInterface(int conversation) const;
 
+    // Whether the keyboard is moving the list now: true while the list handles a key press.
+    bool movingByKeys() const { return byKeys_; }
+
     // Where the list's notices to screen readers go: Qt's accessibility unless replaced.
     void setNotify(std::function<void(QAccessibleEvent&)> notify) { notify_ = std::move(notify); }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
@@ -56,6 +61,7 @@ private:
     mutable std::unordered_map<std::string, QAccessible::Id> rowIds_;
     std::function<void(QAccessibleEvent&)> notify_;
     std::vector<QMetaObject::Connection> modelLinks_;
+    bool byKeys_ = false;
 };
 
 }  // namespace ostrel

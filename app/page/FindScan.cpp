@@ -4,10 +4,13 @@
 #include "app/page/FindSession.h"
 #include "app/platform/Pools.h"
 
+#include "ostrelkit/transcript/TranscriptRenderResult.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
+#include <string>
 
 namespace ostrel {
 
@@ -22,6 +25,30 @@ FindScan::Runner FindScan::Runner::pooled(Pools& pools)
 std::string FindScan::positionText(size_t index, size_t count)
 {
     return std::to_string(index + 1) + " of " + std::to_string(count);
+}
+
+std::string FindScan::lineOf(U16View text, TextRange match)
+{
+    if (match.location < 0 || static_cast<size_t>(match.location) >= text.size())
+        return {};
+    const auto at = static_cast<size_t>(match.location);
+    const size_t breakBefore = at == 0 ? U16View::npos : text.find_last_of(u"\n", at - 1);
+    size_t start = breakBefore == U16View::npos ? 0 : breakBefore + 1;
+    size_t end = std::min(text.find(u'\n', at), text.size());
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; };
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return toUtf8(text.substr(start, end - start));
+}
+
+std::string FindScan::spokenMatch(size_t index, size_t count, U16View text, TextRange match)
+{
+    std::string said = positionText(index, count);
+    if (const std::string line = lineOf(text, match); !line.empty())
+        said += ", " + line;
+    return said;
 }
 
 FindScan::FindScan(AppModel& model, FindSession& session, Services services, QObject* parent)
@@ -161,11 +188,11 @@ void FindScan::finish(uint64_t generation, const std::string& query, std::option
     }
     matchIndex_ = current;
     emit changed();
-    announce(positionText(current, matches_.size()));
     // A match that begins exactly at the anchor (the selection it was seeded from) is on
     // screen already: the transcript stays where it is.
     if (!anchor || matches_[current].location != *anchor)
         model_.navigate(matches_[current]);
+    announceCurrent();
 }
 
 void FindScan::step(bool forward)
@@ -178,7 +205,7 @@ void FindScan::step(bool forward)
     matchIndex_ = next;
     emit changed();
     model_.navigate(matches_[next]);
-    announce(positionText(next, count));
+    announceCurrent();
 }
 
 void FindScan::clearSearch()
@@ -190,6 +217,15 @@ void FindScan::clearSearch()
     matchIndex_.reset();
     if (had)
         emit changed();
+}
+
+void FindScan::announceCurrent() const
+{
+    if (!matchIndex_ || *matchIndex_ >= matches_.size())
+        return;
+    const std::shared_ptr<const Transcript::RenderResult> result = model_.renderedResult();
+    announce(spokenMatch(*matchIndex_, matches_.size(), result ? U16View(result->text()) : U16View(),
+                         matches_[*matchIndex_]));
 }
 
 void FindScan::announce(const std::string& text) const

@@ -3,8 +3,9 @@
 // The find bar's matches over the open conversation's rendered transcript: it scans after
 // a pause in typing (at once for explicit requests) on a background thread, keeps the
 // matches and the current one, steps through them with wrap-around, asks the model to
-// bring the current one into view and speaks its position. A scan outdated by a newer
-// one, by a change of the query or by a new render publishes nothing. Main thread only.
+// bring the current one into view (which puts the transcript's caret on it) and speaks its
+// position with the line it stands on. A scan outdated by a newer one, by a change of the
+// query or by a new render publishes nothing. Main thread only.
 
 // Qt's moc needs none of these and cannot parse some of them.
 #ifndef Q_MOC_RUN
@@ -59,6 +60,11 @@ public:
     static std::vector<TextRange> ranges(U16View query, U16View text, std::stop_token stop = {});
     // "3 of 12": the 1-based number of the match and the count.
     static std::string positionText(size_t index, size_t count);
+    // The line of `text` that holds the start of `match`, without its line break and with the
+    // white space around it trimmed: what a reader hears of a match besides its position.
+    static std::string lineOf(U16View text, TextRange match);
+    // What a move to a match says: its position, then its line ("3 of 12, 09:41 Ann: dinner?").
+    static std::string spokenMatch(size_t index, size_t count, U16View text, TextRange match);
 
     FindScan(AppModel& model, FindSession& session, Services services, QObject* parent = nullptr);
     ~FindScan() override;
@@ -94,6 +100,8 @@ private:
     void finish(uint64_t generation, const std::string& query, std::optional<int64_t> anchor, int epoch,
                 std::vector<TextRange> found);
     void announce(const std::string& text) const;
+    // Speaks the current match: its position and the line it stands on.
+    void announceCurrent() const;
 
     AppModel& model_;
     FindSession& session_;

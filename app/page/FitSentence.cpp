@@ -5,6 +5,7 @@
 #include "app/page/PageShortcuts.h"
 #include "app/page/PlanMenu.h"
 #include "app/page/TimelineNotices.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
@@ -164,6 +165,16 @@ FitSentence::FitSentence(AppModel& model, PageChrome* chrome, bool reading, bool
     setGraphicsEffect(dim_);
 
     connect(suggestionButton_, &QAbstractButton::clicked, this, &FitSentence::takeSuggestion);
+    // What the speech waits for is noted before the sentence is made again for the change.
+    connect(&model_, &AppModel::selectedIDChanged, this, [this] { speech_.conversationChanged(); });
+    connect(&model_, &AppModel::targetChanged, this, [this] { speech_.choseTarget(); });
+    connect(&model_, &AppModel::planChanged, this, [this] { speech_.choseTarget(); });
+    // A range picked on the timeline or in the exact dates speaks its own summary, fit included.
+    connect(&model_, &AppModel::presetChanged, this, [this] {
+        if (model_.preset() != DatePreset::custom)
+            speech_.choseRange();
+    });
+    connect(&model_, &AppModel::meterChanged, this, [this] { speech_.resultArrived(); });
     for (const auto signal :
          {&AppModel::selectedIDChanged, &AppModel::targetChanged, &AppModel::planChanged, &AppModel::meterChanged,
           &AppModel::isRenderingTranscriptChanged, &AppModel::fullRecordsChanged, &AppModel::presetChanged,
@@ -219,6 +230,9 @@ void FitSentence::refresh()
     learnMore_->setVisible(showsHelp_ && (shown == FitAnswer::tooLongToPaste || shown == FitAnswer::overCapacity));
     plan_->setVisible(!reading_ && model_.target().hasPlanChoice() && !model_.fullRecords().empty());
     follow();
+    if (const std::optional<std::string> said =
+            speech_.shown(sentence_->whole().toStdString(), model_.isRenderingTranscript(), shown != FitAnswer::reading))
+        AnnouncementLabel::sayIn(this, QString::fromStdString(*said));
 }
 
 void FitSentence::applyColors()

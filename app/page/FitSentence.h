@@ -2,10 +2,12 @@
 
 // The one-line verdict under the range and AI controls: whether the transcript with its
 // prompt fits one message of the chosen AI and plan, a way out when it does not (a shorter
-// range or Trim to fit), a "Learn more" link, and the plan menu.
+// range or Trim to fit), a "Learn more" link, and the plan menu. A new sentence that follows
+// the user's choice of range, AI or plan is spoken to screen readers.
 
 // Qt's moc needs none of these and cannot parse some of them.
 #ifndef Q_MOC_RUN
+#include "app/page/FitSpeech.h"
 #include "app/page/FitSuggestion.h"
 
 #include "ostrelkit/fit/FitAnswer.h"
@@ -67,6 +69,7 @@ private:
     PlanMenu* plan_;
     QGraphicsOpacityEffect* dim_;
     std::optional<FitSuggestion> suggestion_;
+    FitSpeech speech_;
 };
 
 }  // namespace ostrel

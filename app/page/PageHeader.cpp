@@ -12,12 +12,14 @@
 #include "app/page/WhichAIControl.h"
 #include "app/style/GlassPanel.h"
 #include "app/style/Motion.h"
+#include "app/style/TabOrder.h"
 
 #include "app/model/AppModel.h"
 
 #include "ostrelkit/fit/FitEstimate.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QList>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -360,6 +362,11 @@ void PageHeader::followStrip()
         strip_ = timelineFactory()(model_, chrome_, controls_);
         if (strip_) {
             stripFor_ = model_.selectedID();
+            // Made after the rest of the page, it would come last in the Tab order (after
+            // Copy): its controls follow the header's choices above it instead.
+            const QList<QWidget*> above = TabOrder::stops(*controls_, strip_);
+            if (!above.isEmpty())
+                TabOrder::placeAfter(above.back(), *strip_);
             tourTarget(strip_, TourTarget::timeline);
             ostrelTip(strip_, QStringLiteral("CustomRangeTip"), QStringLiteral("bottom"));
             strip_->show();

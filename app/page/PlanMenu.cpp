@@ -17,11 +17,14 @@ PlanMenu::PlanMenu(AppModel& model, QWidget* parent) : QToolButton(parent), mode
 {
     setObjectName(QStringLiteral("planMenu"));
     setAutoRaise(true);
-    setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setFont(ostrel::font(FontRole::pageMenu));
-    setMenu(menu_);
+    // The button opens its menu itself rather than as a tool button's menu: screen readers
+    // then get the button's own press, which does what a click does (a tool button's instant
+    // menu offers them only a "ShowMenu" that opens nothing), and the menu opens without
+    // holding the event loop, so a reader's press gets its answer at once.
     PopupMenu::followWindow(*menu_);
+    connect(this, &QAbstractButton::clicked, this, &PlanMenu::openMenu);
     // The label alone, as a menu in the borderless style shows it.
     setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0 2px; }"
                                  "QToolButton::menu-indicator { image: none; width: 0; }"));
@@ -54,6 +57,16 @@ void PlanMenu::refresh()
     menu_->addSeparator();
     connect(menu_->addAction(QStringLiteral("About These Limits\u2026")), &QAction::triggered, this,
             [] { PageHelp::open(QString::fromLatin1(PageHelp::aiLimits)); });
+}
+
+void PlanMenu::openMenu()
+{
+    if (menu_->isVisible())
+        return;
+    setDown(true);
+    connect(menu_, &QMenu::aboutToHide, this, [this] { setDown(false); }, Qt::SingleShotConnection);
+    menu_->popup(mapToGlobal(rect().bottomLeft()));
+    PopupMenu::standOnCurrent(*menu_);
 }
 
 void PlanMenu::applyColor()

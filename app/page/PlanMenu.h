@@ -1,7 +1,8 @@
 #pragma once
 
 // The chosen plan of the AI as a small menu button ("Plus plan"): pick another plan of the
-// same AI, or read about the limits in Help.
+// same AI, or read about the limits in Help. A click, a key and a screen reader's press all
+// open the menu the same way, on the chosen plan.
 
 #include <QToolButton>
 
@@ -17,6 +18,8 @@ public:
     explicit PlanMenu(AppModel& model, QWidget* parent = nullptr);
 
     QMenu* planMenu() const { return menu_; }
+    // Opens the menu under the button, standing on the chosen plan.
+    void openMenu();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -13,6 +13,7 @@
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/KitScrollBar.h"
+#include "app/style/VisibilityNotices.h"
 
 #include "app/model/AppModel.h"
 
@@ -69,7 +70,8 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
       debounce_(model.scheduler(), [this](const std::string&) { runSearch(); }), search_(new QLineEdit(this)),
       refresh_(new RefreshButton(model, this)), list_(new ConversationListView(this)),
       rows_(new ConversationListModel(*row_, this)), delegate_(new ConversationRowDelegate(*row_, this)),
-      placeholder_(new QLabel(list_->viewport())), footer_(new SidebarFooter(model, this))
+      placeholder_(new QLabel(list_->viewport())), footer_(new SidebarFooter(model, this)),
+      readerListening_(visibleStateHeard)
 {
     SidebarAccessible::install();
     setObjectName(QStringLiteral("sidebar"));
@@ -148,6 +150,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
 
 Sidebar::~Sidebar()
 {
+    restingOpen_.cancel();
     // The list's rows paint through the row painter: the view goes before it.
     delete list_;
 }
@@ -241,12 +244,28 @@ void Sidebar::picked()
             id = hit->id;
     const auto request = SidebarSelection::of(id, model_.selectedID(), rows_->hits());
     if (!request) {
+        // Back on the open conversation's row before an earlier pick opened: that pick is void.
+        ++pickGeneration_;
+        restingOpen_.cancel();
         // The list never clears the model's selection: the open row stays highlighted.
         if (!id)
             followSelection();
         return;
     }
-    model_.select(request->id, request->seedFind);
+    // The conversation opens once the list has told screen readers of the row the keyboard
+    // reached: opening a large page sends them many notices, behind which Orca would drop the
+    // row's. Only the last of several picks made meanwhile opens.
+    const int pick = ++pickGeneration_;
+    auto open = [this, pick, request = *request] {
+        if (pick == pickGeneration_)
+            model_.select(request.id, request.seedFind);
+    };
+    restingOpen_.cancel();
+    if (list_->movingByKeys() && readerListening_ && readerListening_()) {
+        restingOpen_ = model_.scheduler().schedule(readerRest, std::move(open));
+        return;
+    }
+    QMetaObject::invokeMethod(this, std::move(open), Qt::QueuedConnection);
 }
 
 void Sidebar::followBanner()
@@ -369,7 +388,8 @@ void Sidebar::claimFocus()
     if (!top->objectName().startsWith(QStringLiteral("main")))
         return;
     QWidget* focused = top->focusWidget();
-    if (focused == nullptr || focused == top || !focused->isVisible())
+    // Not while something covers the page (first-run setup): the keyboard goes to what shows.
+    if ((focused == nullptr || focused == top || !focused->isVisible()) && list_->isVisible())
         list_->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -9,6 +9,7 @@
 // Qt's moc needs none of these and cannot parse some of them.
 #ifndef Q_MOC_RUN
 #include "app/page/SearchDebounce.h"
+#include "app/platform/Scheduler.h"
 
 #include "ostrelkit/conversations/ConversationSearch.h"
 #endif
@@ -17,6 +18,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +63,15 @@ public:
     // The empty-results text over the list, while it shows.
     std::optional<QString> placeholder() const;
 
+    // While a screen reader listens, a row the keyboard reaches opens once the list has rested
+    // this long: opening a conversation keeps the application busy for a moment, and a reader
+    // that asks about the next row meanwhile gets no answer in time and drops it. Walking the
+    // list at a key a second, each row is read and only the one the user stops on opens.
+    static constexpr Scheduler::Duration readerRest = std::chrono::milliseconds(1500);
+    // Whether a screen reader listens now (by default, whether a client of the accessibility
+    // bus follows state changes, as Orca does).
+    void setReaderListening(std::function<bool()> listening) { readerListening_ = std::move(listening); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +104,9 @@ private:
     SidebarFooter* footer_;
     std::shared_ptr<const std::vector<Conversation>> conversations_;
     int searchGeneration_ = 0;
+    int pickGeneration_ = 0;  // the last row picked, which alone opens
+    std::function<bool()> readerListening_;
+    Scheduler::Handle restingOpen_;  // the opening of the row the keyboard reached, waiting for the list to rest
     std::optional<std::string> shownQuery_;  // the query of the rows on screen
     bool following_ = false;
 };

@@ -8,6 +8,7 @@
 #include "app/reading/TranscriptSurface.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 #include "app/style/EntranceEffect.h"
 #include "app/style/Motion.h"
@@ -401,6 +402,14 @@ void TranscriptDetail::setShowInspector(bool shown)
     showInspector_ = shown;
     rebuild();
     followToolbar();
+    sayInspector();
+}
+
+void TranscriptDetail::sayInspector()
+{
+    if (pageOnScreen() && isVisible())
+        AnnouncementLabel::sayIn(this, showInspector_ ? QStringLiteral("Inspector shown")
+                                                      : QStringLiteral("Inspector hidden"));
 }
 
 void TranscriptDetail::followSettings()
@@ -414,10 +423,13 @@ void TranscriptDetail::followSettings()
         reviewOpenedInspector_ = false;
     if (mode == mode_ && shown == showInspector_)
         return;
+    const bool inspectorChanged = shown != showInspector_;
     mode_ = mode;
     showInspector_ = shown;
     rebuild();
     followToolbar();
+    if (inspectorChanged)
+        sayInspector();
 }
 
 void TranscriptDetail::setHeaderHeight(int height, bool atRest, bool foldedByUser)
@@ -709,6 +721,8 @@ void TranscriptDetail::rebuild()
     KeyboardPlace keyboard = keyboardPlace();
     if (keyboardToReview_ && keyboard != KeyboardPlace::none)
         keyboard = KeyboardPlace::inspector;
+    const std::optional<ControlMark> control =
+        keyboard == KeyboardPlace::page ? ControlMark::of(window()->focusWidget(), content_) : std::nullopt;
     keyboardToReview_ = false;
     // The page made again for the same transcript (the reading page for the raw text, the
     // inspector opening beside it) opens where the reader stands now.
@@ -739,7 +753,7 @@ void TranscriptDetail::rebuild()
     refreshTranscript();
     refreshNotices();
     refreshTitle();
-    restoreKeyboard(keyboard);
+    restoreKeyboard(keyboard, control);
     emit commandsChanged();
 }
 
@@ -763,7 +777,7 @@ TranscriptDetail::KeyboardPlace TranscriptDetail::keyboardPlace() const
     return KeyboardPlace::page;
 }
 
-void TranscriptDetail::restoreKeyboard(KeyboardPlace place)
+void TranscriptDetail::restoreKeyboard(KeyboardPlace place, const std::optional<ControlMark>& control)
 {
     const auto firstStop = [](QWidget* within) -> QWidget* {
         if (within == nullptr)
@@ -790,8 +804,13 @@ void TranscriptDetail::restoreKeyboard(KeyboardPlace place)
         if (to == nullptr && toolbar_)
             to = toolbar_->inspectorButton();
         break;
-    case KeyboardPlace::transcript:
-    case KeyboardPlace::page: break;
+    case KeyboardPlace::page:
+        // The same control of the new page (a How much choice stays where it was when the
+        // inspector comes), else the text.
+        if (control)
+            to = control->find(content_);
+        break;
+    case KeyboardPlace::transcript: break;
     }
     // The text itself, also while the reading page is still being built and not yet shown.
     if (to == nullptr)

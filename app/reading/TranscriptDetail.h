@@ -5,6 +5,7 @@
 // and the inspector column), or a placeholder while no page is open. It keeps the reading
 // page current and publishes the window's commands about the transcript.
 
+#include "app/reading/ControlMark.h"
 #include "app/reading/PageToolbar.h"
 #include "app/reading/ReadingDocumentStore.h"
 #include "app/reading/TranscriptMode.h"
@@ -142,7 +143,10 @@ private:
     // shown or hidden) gives it back at the same place, or the nearest one that is still there.
     enum class KeyboardPlace { none, transcript, findButton, rawButton, inspectorButton, inspector, page };
     KeyboardPlace keyboardPlace() const;
-    void restoreKeyboard(KeyboardPlace place);
+    // `control`: where the keyboard stood among the page's own controls, for KeyboardPlace::page.
+    void restoreKeyboard(KeyboardPlace place, const std::optional<ControlMark>& control);
+    // Tells screen readers that the inspector came or went.
+    void sayInspector();
     // The toolbar shows the page's mode and inspector, and only while a page is on screen.
     void followToolbar();
     // Shows `content` only after a short wait, so that a quick load flashes nothing.

@@ -2,6 +2,7 @@
 
 #include "app/reading/TranscriptTextView.h"
 #include "app/style/Color.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 #include "app/style/Symbols.h"
@@ -265,12 +266,19 @@ void TranscriptView::showControl()
 {
     const FloatingControl before = shown_;
     shown_ = floatingControl(actions_, showJumpToBottom_);
-    redact_->setText(QString::fromStdString(actions_.redactButtonTitle.value_or("")) + QStringLiteral("   ") +
-                     native(QKeySequence(Qt::CTRL | Qt::Key_Backspace)));
-    redact_->setAccessibleName(QString::fromStdString(actions_.redactButtonTitle.value_or("")));
-    unredact_->setText(QStringLiteral("\u21A9  ") + QString::fromStdString(actions_.unredactButtonTitle.value_or("")) +
-                       QStringLiteral("   ") + native(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)));
-    unredact_->setAccessibleName(QString::fromStdString(actions_.unredactButtonTitle.value_or("")));
+    // A button without a title is not offered: it keeps the words it last showed while it fades
+    // out, and never stands as its key caps alone, which screen readers would take for its name.
+    if (actions_.redactButtonTitle) {
+        const QString title = QString::fromStdString(*actions_.redactButtonTitle);
+        redact_->setText(title + QStringLiteral("   ") + native(QKeySequence(Qt::CTRL | Qt::Key_Backspace)));
+        setSpokenName(*redact_, title);
+    }
+    if (actions_.unredactButtonTitle) {
+        const QString title = QString::fromStdString(*actions_.unredactButtonTitle);
+        unredact_->setText(QStringLiteral("\u21A9  ") + title + QStringLiteral("   ") +
+                           native(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)));
+        setSpokenName(*unredact_, title);
+    }
     note_->setText(QString::fromStdString(actions_.redactNote.value_or("")));
     placeControls();
     if (before == shown_)

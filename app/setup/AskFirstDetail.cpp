@@ -13,6 +13,7 @@
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -52,6 +53,27 @@ public:
     QSize sizeHint() const override { return {240, 56}; }
 
 protected:
+    // The arrow keys go round the four choices, as in any group of radio buttons; they never
+    // leave the group (Tab does).
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        int step = 0;
+        switch (event->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Down: step = 1; break;
+        case Qt::Key_Left:
+        case Qt::Key_Up: step = -1; break;
+        default: return QAbstractButton::keyPressEvent(event);
+        }
+        auto* detail = qobject_cast<AskFirstDetail*>(parentWidget());
+        const QList<QAbstractButton*> cards = detail != nullptr ? detail->cards() : QList<QAbstractButton*>{};
+        const qsizetype at = cards.indexOf(this);
+        if (at < 0)
+            return QAbstractButton::keyPressEvent(event);
+        const qsizetype count = cards.size();
+        cards[(at + step + count) % count]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+
     void enterEvent(QEnterEvent*) override
     {
         hovered_ = true;
@@ -203,6 +225,14 @@ std::optional<std::string> AskFirstDetail::afterClick(const std::optional<std::s
     if (selected == clicked)
         return std::nullopt;
     return clicked;
+}
+
+QAbstractButton* AskFirstDetail::chosenCard() const
+{
+    for (int i = 0; i < cards_.size(); ++i)
+        if (selected_ == choices()[static_cast<size_t>(i)].id)
+            return cards_[i];
+    return nullptr;
 }
 
 void AskFirstDetail::setSelected(std::optional<std::string> selected)

@@ -33,6 +33,8 @@ public:
 
     void setSelected(std::optional<std::string> selected);
     QList<QAbstractButton*> cards() const { return cards_; }
+    // The card of the choice made; none while nothing is chosen.
+    QAbstractButton* chosenCard() const;
 
 private:
     std::optional<std::string> selected_;

@@ -1,9 +1,11 @@
 #include "app/setup/OnboardingDots.h"
 
 #include "app/style/Color.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <cmath>
@@ -21,10 +23,19 @@ bool inside(int count, int current)
     return current >= 0 && current < count;
 }
 
+// The dots are a line of text to screen readers: "Step 2 of 4", read with the page.
+QAccessibleInterface* dotsAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ostrel::OnboardingDots"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    return nullptr;
+}
+
 }  // namespace
 
 OnboardingDots::OnboardingDots(QWidget* parent) : QWidget(parent), position_(new MotionValue(0.0, this))
 {
+    installAccessibleFactory(dotsAccessible);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(position_, &MotionValue::changed, this, qOverload<>(&QWidget::update));
 }

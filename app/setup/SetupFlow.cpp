@@ -6,15 +6,14 @@
 #include "app/setup/AccessDetail.h"
 #include "app/setup/AskFirstDetail.h"
 #include "app/setup/FullDiskAccess.h"
-#include "app/setup/OnboardingDots.h"
 #include "app/setup/OnboardingRows.h"
 #include "app/setup/OnboardingScaffold.h"
 #include "app/setup/SetupServices.h"
 #include "app/setup/SetupTexts.h"
 #include "app/setup/TermsGateView.h"
 #include "app/setup/WelcomeDetail.h"
-#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/HeroButton.h"
 #include "app/style/Motion.h"
 #include "app/style/SecondaryGlassButton.h"
@@ -64,8 +63,6 @@ SetupFlow::SetupFlow(Mode mode, AppModel& model, SetupServices& services, QWidge
     // The first page is laid out with the flow, before it has its size.
     auto* first = new OnboardingScaffold;
     layout->addWidget(first);
-    announcer_ = new AnnouncementLabel(this);
-    announcer_->setObjectName(QStringLiteral("SetupAnnouncer"));
     Inputs inputs = inputsFor(navigation_->step());
     inputs.dotsBefore = inputs.dots;
     inputs.currentBefore = inputs.current;
@@ -162,9 +159,16 @@ QWidget* SetupFlow::makeDetail(const Inputs& inputs)
     return nullptr;
 }
 
+void SetupFlow::describe(OnboardingScaffold& page)
+{
+    setSpokenName(page, page.title());
+    setSpokenDescription(page, page.message());
+}
+
 SetupFlow::Page SetupFlow::begin(const Inputs& inputs, OnboardingScaffold* scaffold)
 {
     ++pagesBuilt_;
+    markAsDialog(scaffold);
     connect(scaffold, &OnboardingScaffold::picturesForgotten, this, [this, scaffold] {
         if (scaffold == shown_.page)
             workAheadIn(restCheck);
@@ -215,6 +219,7 @@ void SetupFlow::buildStage(Page& page)
         content.detail = page.detail;
         page.access = qobject_cast<AccessDetail*>(content.detail);
         scaffold->setContent(std::move(content));
+        describe(*scaffold);
         makeActions(page);
         if (page.access) {
             connect(page.access, &AccessDetail::appeared, navigation_, &SetupNavigation::accessAppeared);
@@ -437,7 +442,6 @@ void SetupFlow::pendingFrame()
 void SetupFlow::showPage(Page next)
 {
     OnboardingScaffold* leaving = shown_.page;
-    QAbstractButton* leavingPrimary = shown_.primary;
     delete layout()->replaceWidget(leaving, next.page);
     next.page->setGeometry(leaving->geometry());
     const bool hadAccess = shown_.access != nullptr;
@@ -446,29 +450,17 @@ void SetupFlow::showPage(Page next)
     next.page->setDots(next.inputs.dots, next.inputs.current);
     if (leaving->isVisible())
         next.page->takeOver(*leaving, this);
-    // A focused button of the old page goes with it, and no other of that page takes its
-    // focus: the keyboard moves on to the new page, to its main button when the old one had
-    // it and the new one can be pressed, else to the page's first control.
-    QWidget* focused = QApplication::focusWidget();
+    // A focused control of the old page goes with it, and no other of that page takes its
+    // focus: the keyboard moves on to the new page, where it starts. Entering the new page a
+    // screen reader says its title and message, then that control.
+    QWidget* focused = window()->focusWidget();
     const bool keyboardHere = focused != nullptr && leaving->isAncestorOf(focused);
-    const bool onPrimary = keyboardHere && focused == leavingPrimary;
     if (keyboardHere)
         focused->clearFocus();
     next.page->show();
     leaving->hide();
-    if (keyboardHere) {
-        QWidget* to = onPrimary && next.primary != nullptr && next.primary->isEnabled() ? next.primary : nullptr;
-        for (QWidget* each = next.page->nextInFocusChain(); to == nullptr && each != next.page;
-             each = each->nextInFocusChain())
-            if (next.page->isAncestorOf(each) && (each->focusPolicy() & Qt::TabFocus) && each->isVisibleTo(next.page) &&
-                each->isEnabled())
-                to = each;
-        if (to != nullptr)
-            to->setFocus(Qt::OtherFocusReason);
-    }
-    // The step's place is spoken as its page arrives: the dots that show it take no focus.
-    if (next.inputs.dots >= 2)
-        announcer_->say(OnboardingDots::spoken(next.inputs.dots, next.inputs.current));
+    if (keyboardHere || isVisible())
+        takeKeyboard();
     if (hadAccess) {
         // The old card goes later; the poll stops now, as the page is gone.
         navigation_->accessDisappeared();
@@ -479,6 +471,40 @@ void SetupFlow::showPage(Page next)
     ++generation_;
     scheduled_ = false;
     workAheadIn(restCheck);
+}
+
+QWidget* SetupFlow::entryControl(const Page& page) const
+{
+    auto takes = [&page](QWidget* widget) {
+        return widget != nullptr && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+               widget->isVisibleTo(page.page) && widget->isEnabled();
+    };
+    if (auto* ask = qobject_cast<AskFirstDetail*>(page.page->detail())) {
+        const QList<QAbstractButton*> cards = ask->cards();
+        if (QAbstractButton* chosen = ask->chosenCard(); takes(chosen))
+            return chosen;
+        if (!cards.isEmpty() && takes(cards.front()))
+            return cards.front();
+    }
+    if (takes(page.primary))
+        return page.primary;
+    for (QWidget* each = page.page->nextInFocusChain(); each != page.page; each = each->nextInFocusChain())
+        if (page.page->isAncestorOf(each) && takes(each))
+            return each;
+    return nullptr;
+}
+
+void SetupFlow::takeKeyboard()
+{
+    if (!shown_.page)
+        return;
+    // Only the page on screen: the flow covers the window, so the keyboard anywhere else in
+    // it (the conversation list behind) is on something nobody sees.
+    QWidget* focused = window()->focusWidget();
+    if (focused != nullptr && shown_.page->isAncestorOf(focused) && focused->isVisible())
+        return;
+    if (QWidget* to = entryControl(shown_))
+        to->setFocus(Qt::OtherFocusReason);
 }
 
 void SetupFlow::refreshState()
@@ -502,6 +528,7 @@ void SetupFlow::refreshState()
     if (was.step == SetupStep::access && now.granted != was.granted) {
         // Title, message, lock and buttons follow the grant; the card stays and updates.
         page->setTexts(qs(now.page.title), qs(now.page.message));
+        describe(*page);
         if (services_.scenes.lock)
             page->setHero([make = services_.scenes.lock, granted = now.granted](int height) {
                 return make(height, granted, true);
@@ -622,6 +649,8 @@ void SetupFlow::workAhead()
 void SetupFlow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The keyboard starts on the page on screen, not on the window's content behind it.
+    takeKeyboard();
     workAheadIn(restCheck);
 }
 

@@ -21,7 +21,6 @@ class QAbstractButton;
 namespace ostrel {
 
 class AccessDetail;
-class AnnouncementLabel;
 class AppModel;
 class OnboardingScaffold;
 struct SetupServices;
@@ -45,8 +44,6 @@ public:
     QAbstractButton* primary() const;
     QAbstractButton* back() const;
     AccessDetail* accessDetail() const;
-    // Where the flow's announcements are spoken from (the step a new page stands at).
-    AnnouncementLabel* announcer() const { return announcer_; }
 
     // The page built ahead for `step`, hidden until the step comes on screen; none when it is
     // not (wholly) built yet or what it shows has changed since.
@@ -119,6 +116,15 @@ private:
     void waitForPending(int frames);
     // Slides `next` in over the page on screen.
     void showPage(Page next);
+    // Where the keyboard starts on `page`: the choice of a step that asks for one (the chosen
+    // card, else the first), else its main button while it can be pressed, else its first
+    // control.
+    QWidget* entryControl(const Page& page) const;
+    // Puts the keyboard on the page on screen unless it is there already.
+    void takeKeyboard();
+    // A screen reader meets each page as a dialog named by its title and described by its
+    // message: entering it, it says both, then the control with the keyboard.
+    static void describe(OnboardingScaffold& page);
     void refreshState();
     // The steps one click away from the one on screen.
     std::vector<SetupStep> neighbours() const;
@@ -134,7 +140,6 @@ private:
     AppModel& model_;
     SetupServices& services_;
     SetupNavigation* navigation_;
-    AnnouncementLabel* announcer_ = nullptr;
     Page shown_;
     // The page of a step change, still being finished before it slides in.
     std::optional<Page> pending_;

@@ -4,6 +4,7 @@
 #include "app/setup/SetupLabel.h"
 #include "app/setup/SetupNavigation.h"
 #include "app/setup/SetupStagger.h"
+#include "app/setup/SetupString.h"
 #include "app/setup/SetupSymbol.h"
 #include "app/setup/SetupTexts.h"
 #include "app/style/Color.h"
@@ -319,7 +320,7 @@ TermsGateView::TermsGateView(SetupNavigation& navigation, QWidget* parent)
     docs_->setAccessibleName(QStringLiteral("I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy."));
     inside->addLayout(boxRow(docs_, docsText));
 
-    const QString platformSentence = QStringLiteral(
+    const QString platformSentence = setupString(
         "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.");
     auto* platformText = new BoxLabel(platformSentence.toHtmlEscaped(), platform_);
     platform_->setAccessibleName(platformSentence);

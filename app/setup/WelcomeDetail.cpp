@@ -5,7 +5,9 @@
 #include "app/setup/SetupNumber.h"
 #include "app/setup/SetupStagger.h"
 #include "app/style/Color.h"
+#include "app/style/KitAccessibility.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -39,6 +41,26 @@ protected:
     }
 };
 
+constexpr const char* beatsName = "welcomeBeats";
+
+// The row of pills is one line of text to screen readers, its pieces hidden under it.
+class BeatsAccessible : public QAccessibleWidget {
+public:
+    explicit BeatsAccessible(QWidget* row) : QAccessibleWidget(row, QAccessible::StaticText) {}
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+};
+
+QAccessibleInterface* beatsAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QWidget") && object->objectName() == QLatin1String(beatsName))
+        return new BeatsAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 WelcomeDetail::WelcomeDetail(QWidget* parent) : QWidget(parent)
@@ -46,7 +68,9 @@ WelcomeDetail::WelcomeDetail(QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    installAccessibleFactory(beatsAccessible);
     auto* pills = new QWidget;
+    pills->setObjectName(QLatin1String(beatsName));
     auto* row = new QHBoxLayout(pills);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);

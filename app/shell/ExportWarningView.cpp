@@ -5,6 +5,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/ExportWarningDialog.h"
 #include "app/style/BrandFont.h"
+#include "app/style/ButtonKeys.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/KitAccessibility.h"
@@ -49,6 +50,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFont(sized(FontRole::body, 15, QFont::DemiBold));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Return on a focused button is that button: the card's Return (Review) is for the rest.
+        ButtonKeys::install(*this);
     }
 
     void setSymbol(const QString& symbol) { symbol_ = symbol; }

@@ -5,7 +5,9 @@
 #include "app/tour/HelpCenter.h"
 #include "app/tour/HelpView.h"
 
+#include <QKeySequence>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace ostrel {
@@ -19,6 +21,9 @@ HelpWindow::HelpWindow() : view_(new HelpView(HelpCenter::shared(), {OstrelApp::
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     resize(defaultSize);
+    // Escape closes Help wherever the keyboard is in it, the search field included.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void HelpWindow::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #include "app/shell/LabelAnnouncer.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace ostrel {
 
@@ -12,7 +13,10 @@ void LabelAnnouncer::announce(const std::string& text)
     if (QWidget* active = QApplication::activeWindow(); active != nullptr && (!label_ || active != label_->window()))
         if (auto* own = active->findChild<AnnouncementLabel*>())
             speaker = own;
-    if (speaker != nullptr)
+    // Nor from a window off screen (the main window hidden while Quick Copy or a command
+    // copies): nobody is there to hear it, and said later it would be out of its time.
+    if (speaker != nullptr && speaker->window()->isVisible() && !speaker->window()->isMinimized() &&
+        (speaker->parentWidget() == nullptr || speaker->parentWidget()->isVisible()))
         speaker->say(QString::fromStdString(text));
 }
 

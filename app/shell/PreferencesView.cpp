@@ -8,6 +8,7 @@
 #include "app/style/Switch.h"
 #include "app/style/Symbols.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -111,6 +112,11 @@ void PreferencesView::tabChosen(int index)
     if (following_ || index < 0 || index >= count())
         return;
     storeSelectedTab(settings_, settingsTabs()[static_cast<size_t>(index)].tab);
+    // Ctrl+Tab from a control of the page left behind: the keyboard goes to the tab just
+    // chosen, which screen readers then name, rather than on along the Tab order into the new
+    // page, where nothing would say which page it is.
+    if (window()->isActiveWindow() && QApplication::focusWidget() != tabBar())
+        tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* PreferencesView::bindSwitchRow(const QString& title, std::optional<QString> detail,

@@ -3,7 +3,11 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QObject>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -64,6 +68,36 @@ QAccessibleInterface* windowAccessible(const QString& key, QObject* object)
     }
 }
 
+// Qt tells screen readers a widget window's activation each time its platform window gains or
+// loses the keyboard, with the widget's own active state. A popup (a menu, the composer, the
+// exact dates) takes the platform window's keyboard while its window stays the active one, so
+// opening or closing it tells readers that window was activated again; Orca then leaves the
+// dialog it reads for the window and speaks its title, as if the dialog had closed. Here the
+// activation is told when it changes, and only then.
+class ActivationNotices final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && watched->isWindowType() &&
+            watched->inherits("QWidgetWindow"))
+            return true;  // the widget window's own notice; nothing else handles it here
+        if (type == QEvent::ActivationChange && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow()) {
+                QAccessible::State changed;
+                changed.active = true;
+                QAccessibleStateChangeEvent notice(widget, changed);
+                QAccessible::updateAccessibility(&notice);
+            }
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void installWindowAccessibility()
@@ -73,6 +107,11 @@ void installWindowAccessibility()
         return true;
     }();
     (void)installed;
+    static QPointer<ActivationNotices> notices;
+    if (notices == nullptr && qApp != nullptr) {
+        notices = new ActivationNotices(qApp);
+        qApp->installEventFilter(notices);
+    }
 }
 
 }  // namespace ostrel

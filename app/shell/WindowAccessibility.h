@@ -9,7 +9,8 @@
 
 namespace ostrel {
 
-// Installs the factory once; the application does so before any window's interface is asked.
+// Installs the factory once, and the notices of window activation once the application
+// exists; the application does so before any window's interface is asked.
 void installWindowAccessibility();
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #include "app/style/CapsuleButton.h"
 
+#include "app/style/ButtonKeys.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/style/SurfacePainter.h"
 
@@ -16,6 +17,7 @@ CapsuleButton::CapsuleButton(const QString& text, bool compact, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
+    ButtonKeys::install(*this);
 }
 
 QSize CapsuleButton::sizeHint() const

@@ -1,5 +1,6 @@
 #include "app/style/CopperLinkButton.h"
 
+#include "app/style/ButtonKeys.h"
 #include "app/style/Color.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
@@ -26,6 +27,7 @@ CopperLinkButton::CopperLinkButton(const QString& text, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ButtonKeys::install(*this);
     const auto follow = [this] {
         opacity_->moveTo(opacityFor(isDown()),
                          Motion::instant() ? std::nullopt : std::optional<Animation>(Motion::snap()));

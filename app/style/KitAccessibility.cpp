@@ -3,8 +3,10 @@
 #include "app/style/AnnouncementLabel.h"
 
 #include "app/style/KeyCap.h"
+#include "app/style/PopupFocusReturn.h"
 #include "app/style/SectionLabel.h"
 #include "app/style/SegmentButton.h"
+#include "app/style/SpokenChangeGate.h"
 #include "app/style/VisibilityNotices.h"
 
 #include <QAccessible>
@@ -223,6 +225,8 @@ void installKitAccessibility()
     installAccessibleFactory(kitFactory);
     // Asked until the application exists, which the first widgets may come before.
     VisibilityNotices::install();
+    SpokenChangeGate::install();
+    PopupFocusReturn::install();
 }
 
 }  // namespace ostrel

@@ -14,8 +14,8 @@ class QWidget;
 
 namespace ostrel {
 
-// Installs the kit's accessibility factory once, and the notices of widgets shown and hidden
-// once the application exists; the kit's widgets call it themselves.
+// Installs the kit's accessibility factory once, and the notices of widgets shown and hidden and
+// the gate of name changes once the application exists; the kit's widgets call it themselves.
 void installKitAccessibility();
 
 // A factory of accessible interfaces, as QAccessible::installFactory takes it.

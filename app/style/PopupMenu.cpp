@@ -4,6 +4,8 @@
 #include "app/style/SectionLabel.h"
 
 #include <QMenu>
+#include <QAction>
+#include <QList>
 #include <QWidgetAction>
 
 namespace ostrel::PopupMenu {
@@ -31,6 +33,28 @@ QAction* addSectionTitle(QMenu& menu, const QString& title)
     action->setEnabled(false);
     menu.addAction(action);
     return action;
+}
+
+QAction* currentItem(const QMenu& menu)
+{
+    const auto pickable = [](const QAction* action) {
+        return action->isEnabled() && action->isVisible() && !action->isSeparator() &&
+               qobject_cast<const QWidgetAction*>(action) == nullptr;
+    };
+    const QList<QAction*> items = menu.actions();
+    for (QAction* action : items)
+        if (pickable(action) && action->isChecked())
+            return action;
+    for (QAction* action : items)
+        if (pickable(action))
+            return action;
+    return nullptr;
+}
+
+void standOnCurrent(QMenu& menu)
+{
+    if (QAction* current = currentItem(menu); current != nullptr && menu.isVisible())
+        menu.setActiveAction(current);
 }
 
 }  // namespace ostrel::PopupMenu

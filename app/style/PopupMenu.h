@@ -16,4 +16,12 @@ void followWindow(QMenu& menu);
 // Adds a title over the items that follow; it takes no input.
 QAction* addSectionTitle(QMenu& menu, const QString& title);
 
+// The item a menu that has just opened stands on: its first checked item that can be picked
+// (the current choice), else its first item that can be picked; none in a menu without one.
+QAction* currentItem(const QMenu& menu);
+
+// Puts the open menu on its current item, so that screen readers say where the keyboard is as
+// the menu opens instead of after the first arrow key.
+void standOnCurrent(QMenu& menu);
+
 }  // namespace ostrel::PopupMenu

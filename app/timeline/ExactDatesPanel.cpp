@@ -172,6 +172,12 @@ ExactDatesPanel::ExactDatesPanel(AppModel& model, Date now, std::function<void()
             edit->setAccessibleName(name);
             edit->setDateRange(qdateOf(span->lower), qdateOf(span->upper));
             edit->setDate(qdateOf(value));
+            // Orca speaks a field's new text only when the value it reads differs from the
+            // last one it spoke, and Qt reads a date field's value from a "value" property that
+            // a date field lacks, so every date read as the same nothing: the day number stands in.
+            edit->setProperty("value", edit->date().toJulianDay());
+            connect(edit, &QDateEdit::dateChanged, edit,
+                    [edit](QDate date) { edit->setProperty("value", date.toJulianDay()); });
             typing_->watch(edit);
             return edit;
         };

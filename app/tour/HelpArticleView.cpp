@@ -2,8 +2,10 @@
 
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/Symbols.h"
 
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -33,6 +35,15 @@ private:
     QString symbol_;
 };
 
+// The article is one stop of the keyboard that a screen reader meets as a named panel, whose
+// paragraphs it reads out as the page takes the keyboard (a scroll area would be passed over).
+QAccessibleInterface* articleAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ostrel::HelpArticleView"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
 }  // namespace
 
 QString HelpArticleView::styled(const QString& paragraph)
@@ -56,7 +67,10 @@ HelpArticleView::HelpArticleView(HelpArticle article, QWidget* parent) : QScroll
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The keyboard scrolls the page here: the stop says which article it is.
+    installAccessibleFactory(articleAccessible);
+    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(article_.title);
+    renewAccessible(this);
 
     auto* page = new QWidget;
     page->setAutoFillBackground(false);

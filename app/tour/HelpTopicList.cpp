@@ -1,5 +1,7 @@
 #include "app/tour/HelpTopicList.h"
 
+#include <QFocusEvent>
+
 namespace ostrel {
 
 HelpTopicList::HelpTopicList(QWidget* parent)
@@ -12,7 +14,28 @@ HelpTopicList::HelpTopicList(QWidget* parent)
 void HelpTopicList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    if (!hasFocus() || !current.isValid())
+    if (hasFocus())
+        notifyCurrent();
+}
+
+void HelpTopicList::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    // Qt tells screen readers of the list itself once this handler is done; the current row is
+    // told after that, or a reader takes the list's notice for the newer one and drops the row's.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                notifyCurrent();
+        },
+        Qt::QueuedConnection);
+}
+
+void HelpTopicList::notifyCurrent()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
         return;
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(current.row());

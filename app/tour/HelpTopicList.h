@@ -21,8 +21,12 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Taking the keyboard, the list says the row it is on: the next Down is the row after.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void notifyCurrent();
+
     std::function<void(QAccessibleEvent&)> notify_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/tour/HelpView.h"
 
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
@@ -15,6 +16,7 @@
 #include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -145,9 +147,17 @@ HelpView::HelpView(HelpCenter& center, Support support, QWidget* parent)
     layout->addWidget(split);
 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!filling_)
-            center_.setQuery(text);
+        if (filling_)
+            return;
+        center_.setQuery(text);
+        // The reader stays in the field while the topics change; it hears how many there are
+        // once the typing stops.
+        announcer_->say(foundText());
     });
+    // Down from the field goes into the topics, on the one chosen.
+    search_->installEventFilter(this);
+    // Return on a topic opens it: the keyboard goes to its article.
+    connect(list_, &QListWidget::activated, this, &HelpView::openArticle);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (filling_ || row < 0 || row >= static_cast<int>(results_.size()))
             return;
@@ -208,6 +218,10 @@ QWidget* HelpView::makeSidebar()
     listStack_->addWidget(noResults_);
 
     column->addWidget(makeSupportBlock());
+    announcer_ = new AnnouncementLabel;
+    announcer_->setObjectName(QStringLiteral("helpAnnouncer"));
+    announcer_->setFixedHeight(0);
+    column->addWidget(announcer_);
     return sidebar;
 }
 
@@ -236,6 +250,7 @@ QWidget* HelpView::makeSupportBlock()
             QDesktopServices::openUrl(support_.url);
     });
     stack->addWidget(link, 0, Qt::AlignLeft);
+    supportLink_ = link;
     return block;
 }
 
@@ -244,6 +259,34 @@ QString HelpView::noResultsText() const
     if (!results_.empty())
         return {};
     return QStringLiteral("No Results for \u201C") + center_.query() + QStringLiteral("\u201D");
+}
+
+QString HelpView::foundText() const
+{
+    if (results_.empty())
+        return noResultsText();
+    if (results_.size() == 1)
+        return QStringLiteral("1 topic found");
+    return QStringLiteral("%1 topics found").arg(results_.size());
+}
+
+bool HelpView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == search_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && list_->count() > 0 &&
+            listStack_->currentWidget() == list_) {
+            list_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HelpView::openArticle()
+{
+    if (auto* page = qobject_cast<HelpArticleView*>(detail_->currentWidget()))
+        page->setFocus(Qt::OtherFocusReason);
 }
 
 void HelpView::keepSelectionInResults()
@@ -349,6 +392,9 @@ void HelpView::refreshDetail()
     auto* page = new HelpArticleView(*chosen);
     detail_->addWidget(page);
     detail_->setCurrentWidget(page);
+    // The article comes after the topics in the Tab order, before the way to the support site.
+    QWidget::setTabOrder(list_, page);
+    QWidget::setTabOrder(page, supportLink_);
     shown_ = chosen->id;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -19,6 +20,7 @@ class QStackedWidget;
 
 namespace ostrel {
 
+class AnnouncementLabel;
 class HelpCenter;
 
 class HelpView : public QWidget {
@@ -43,8 +45,11 @@ public:
 
     // The sidebar keeps the selection among the results, or takes the first result.
     void keepSelectionInResults();
+    // What a screen reader hears of a search the user typed: how many topics it found.
+    QString foundText() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +62,8 @@ private:
     // Lists the results anew, each row with its symbol in the list's colours.
     void fillList();
     void refreshDetail();
+    // The keyboard on the article on show, which a screen reader then reads out.
+    void openArticle();
 
     HelpCenter& center_;
     Support support_;
@@ -70,6 +77,8 @@ private:
     QStackedWidget* listStack_ = nullptr;
     QStackedWidget* detail_ = nullptr;
     QWidget* placeholder_ = nullptr;
+    QAbstractButton* supportLink_ = nullptr;
+    AnnouncementLabel* announcer_ = nullptr;
     bool filling_ = false;
 };
 

@@ -36,7 +36,9 @@ Content content(const QString& tip)
     if (tip == QLatin1String(customRangeTip))
         return {QStringLiteral("Custom"),
                 HelpKeys::localized(QStringLiteral("Drag across the timeline, or press \u2325\u2318T to trim to fit.")),
-                QStringLiteral("calendar")};
+                QStringLiteral("calendar"),
+                QStringLiteral("On the Conversation timeline, Left and Right move the start date, and Return opens "
+                               "exact date fields.")};
     return {};
 }
 

@@ -30,6 +30,9 @@ struct Content {
     QString title;
     QString message;  // empty: none
     QString symbol;
+    // Spoken between the title and the message: the keyboard's way to what the message
+    // shows the pointer's, so that a screen reader names it first; empty: none.
+    QString keys;
 };
 Content content(const QString& tip);
 

@@ -70,7 +70,9 @@ TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge,
     setAttribute(Qt::WA_ShowWithoutActivating);
     const OstrelTips::Content shown = OstrelTips::content(tip);
     setAccessibleName(shown.title);
-    setAccessibleDescription(shown.message);
+    // A reader hears the keyboard's way before the pointer's.
+    setAccessibleDescription(shown.keys.isEmpty() || shown.message.isEmpty() ? shown.keys + shown.message
+                                                                             : shown.keys + QLatin1Char(' ') + shown.message);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12 + arrowHeight, 8, 12);

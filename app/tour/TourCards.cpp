@@ -4,7 +4,9 @@
 
 #include "app/model/AppModel.h"
 #include "app/model/PayloadRoute.h"
+#include "app/style/ButtonKeys.h"
 #include "app/style/DynamicColor.h"
+#include "app/style/FocusRing.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
 #include "app/style/SecondaryGlassButton.h"
@@ -148,8 +150,10 @@ TourQuietLink::TourQuietLink(const QString& text, QWidget* parent) : QAbstractBu
     setText(text);
     setFont(ostrel::font(FontRole::detail));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab like the card's other buttons: the tour ends from the keyboard too.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    ButtonKeys::install(*this);
 }
 
 QSize TourQuietLink::sizeHint() const
@@ -283,6 +287,11 @@ TourTooltip::TourTooltip(TourStep step, bool chipOnScreen, AppModel& model, Tour
     for (auto signal : {&AppModel::meterChanged, &AppModel::selectedPromptChanged, &AppModel::targetChanged})
         connect(&model_, signal, this, &TourTooltip::refresh);
     refresh();
+}
+
+bool TourTooltip::focusNextPrevChild(bool next)
+{
+    return FocusRing::move(*this, next) || GlassPanel::focusNextPrevChild(next);
 }
 
 void TourTooltip::setChipOnScreen(bool chipOnScreen)

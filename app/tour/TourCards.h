@@ -103,6 +103,8 @@ public:
 
 protected:
     void paintBackground(QPainter& painter, const QRectF& rect) override;
+    // The card holds Tab while it has the keyboard: its stops in a ring.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refresh();

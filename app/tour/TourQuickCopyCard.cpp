@@ -6,6 +6,7 @@
 #include "app/model/AppModel.h"
 #include "app/page/ConversationRow.h"
 #include "app/style/DynamicColor.h"
+#include "app/style/FocusRing.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
 #include "app/style/KeyCap.h"
@@ -217,6 +218,11 @@ TourQuickCopyCard::TourQuickCopyCard(bool reduceMotion, AppModel& model, TourCon
 
     setFixedWidth(cardWidth + contentsMargins().left() + contentsMargins().right());
     play();
+}
+
+bool TourQuickCopyCard::focusNextPrevChild(bool next)
+{
+    return FocusRing::move(*this, next) || GlassPanel::focusNextPrevChild(next);
 }
 
 TourQuickCopyCard::~TourQuickCopyCard()

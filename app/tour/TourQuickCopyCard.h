@@ -85,6 +85,10 @@ public:
 
     static constexpr Scheduler::Duration tryDelay = std::chrono::milliseconds(240);
 
+protected:
+    // The card holds Tab while it has the keyboard: its stops in a ring.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void play();
     void apply(const Beat& beat);

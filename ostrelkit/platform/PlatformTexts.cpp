@@ -36,7 +36,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> rewordin
 // First-run setup, the access page and the database screens. Access here is read
 // permission on chat.db; the history comes from "your Mac", the machine Ostrel runs on is
 // "this computer". Bold runs are marked **like this**.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 26> setupRewordings{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 27> setupRewordings{{
     {"Allow Full Disk Access", "Allow access to chat.db"},
     {"macOS keeps your messages behind Full Disk Access.", "Ostrel found chat.db but is not allowed to read it."},
     {"Click **Open System Settings**.", "Click **Show File** to see chat.db in its folder."},
@@ -75,6 +75,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> setupRew
      "A long history can take a while. Copy chat.db here again once your Mac has it all."},
     {"Your messages stay on this Mac. The only thing Ostrel sends online is its check for updates.",
      "Your messages stay on this computer. Ostrel never connects to the internet."},
+    // The terms' second box. Here Ostrel reads a copy of the Mac's database, not Messages
+    // through macOS: what an Apple update can change is that database's format.
+    {"I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.",
+     "I understand Ostrel depends on the format of the Messages database, which an Apple update could change or "
+     "break."},
 }};
 
 // The command-line actions' failures: access is the read permission on chat.db, and the

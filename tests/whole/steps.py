@@ -1059,6 +1059,31 @@ def start_with_orca(name, env, prefix=None):
     return app, frame, wid, orca
 
 
+def said(text):
+    """The pattern of an announcement as Orca speaks it: "notification" and the text, with the
+    full stop Orca adds after one that has none."""
+    return rf"^notification {re.escape(text)}\.?$"
+
+
+def spoken(orca, pattern, since, what):
+    """Checks that Orca says something `pattern` matches after `since`; what it said. Orca is
+    left to catch up afterwards, so that the next step does not find it behind."""
+    heard = orca.wait_spoken(pattern, since)
+    orca_caught_up(orca, what)
+    check(heard is not None, f"{what} (heard {orca.spoken_since(since)[-6:]})")
+    return heard
+
+
+def heard_line(orca, since, line):
+    """Whether Orca said the line since `since`, whole: its longest word and its last one in one
+    utterance (whatever it made of tabs and symbols)."""
+    words = re.findall(r"[A-Za-z0-9]{2,}", line)
+    if not words:
+        return True
+    longest, last = max(words, key=len), words[-1]
+    return orca.wait_spoken(rf"(?=.*{re.escape(longest)}).*\b{re.escape(last)}\b", since) is not None
+
+
 # ---- the pointer
 def click(node):
     """A real click of the pointer's first button at the middle of `node`, as the X server
@@ -1333,6 +1358,22 @@ def quick_copy_windows(pid):
     result = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
                              "^Ostrel Quick Copy$"], capture_output=True, text=True)
     return result.stdout.split()
+
+
+def quick_copy_highlighted(panel):
+    """The name of the Quick Copy row that is highlighted (selected to a screen reader)."""
+    rows = find_matching(panel, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST, limit=24)
+    if rows is None:
+        return None
+    for i in range(rows.childCount):
+        row = rows.getChildAtIndex(i)
+        if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
+            return row.name
+    return None
+
+
+# The undo tip's text, as its panel is named.
+UNDO_TIP = "Changed your mind? Ctrl+Z\u00a0undoes\u00a0it."
 
 
 def help_rows(frame, limit=14):

@@ -1,3 +1,4 @@
+#include "app/model/AppModel.h"
 #include "app/page/ConversationListModel.h"
 #include "app/page/ConversationListView.h"
 #include "app/page/ConversationRow.h"
@@ -8,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -263,5 +265,109 @@ TEST_F(ConversationListViewTest, NoticesNumberTheConversationsAndFocusFollowsThe
     sixth->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     home.settle();
     EXPECT_EQ(model->selectedID(), hits[6].id);
+    EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
+}
+
+// The keyboard walks the conversations, the card's row above them aside: Home lands on the
+// first as End on the last, and each row reached is told as the focus before its
+// conversation opens (opening a large page sends readers a burst of notices).
+TEST_F(ConversationListViewTest, KeysReachEveryConversationAndItsRowIsToldBeforeItOpens)
+{
+    model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
+    ASSERT_TRUE(model->showSparseBanner());
+    Sidebar sidebar(*model);
+    static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
+    sidebar.resize(300, 600);
+    sidebar.show();
+    QApplication::setActiveWindow(&sidebar);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
+    const auto hits = sidebar.rows()->hits();
+    ASSERT_GT(hits.size(), 6u);
+    const int last = static_cast<int>(hits.size()) - 1;
+    model->select(hits[3].id);
+    home.settle();
+    sidebar.list()->setFocus();
+    ASSERT_TRUE(sidebar.list()->hasFocus());
+
+    // Where the notices stood when the model's selection changed.
+    size_t heardAtOpen = 0;
+    QObject::connect(model.get(), &AppModel::selectedIDChanged, &sidebar, [&] { heardAtOpen = heard.size(); });
+
+    struct Case {
+        Qt::Key key;
+        int row;  // the conversation the key reaches
+    };
+    const Case cases[] = {{Qt::Key_End, last}, {Qt::Key_Home, 0}, {Qt::Key_Up, 0}, {Qt::Key_PageUp, 0},
+                          {Qt::Key_Down, 1},   {Qt::Key_End, last}, {Qt::Key_Home, 0}};
+    std::string before = hits[3].id;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(QKeySequence(each.key).toString().toStdString());
+        heard.clear();
+        heardAtOpen = 0;
+        QTest::keyClick(sidebar.list(), each.key);
+        home.settle();
+        EXPECT_EQ(model->selectedID(), hits[static_cast<size_t>(each.row)].id);
+        EXPECT_EQ(sidebar.list()->currentIndex(), sidebar.rows()->index(sidebar.rows()->rowOf(hits[static_cast<size_t>(each.row)].id)));
+        if (hits[static_cast<size_t>(each.row)].id == before) {
+            EXPECT_EQ(heardAtOpen, 0u) << "the open conversation is not opened again";
+            continue;
+        }
+        before = hits[static_cast<size_t>(each.row)].id;
+        const auto told = std::find_if(heard.begin(), heard.end(), [&](const Heard& said) {
+            return said.type == QAccessible::Focus && said.object == sidebar.list() && said.child == each.row;
+        });
+        ASSERT_NE(told, heard.end()) << "the row reached is the focus";
+        EXPECT_GT(heardAtOpen, static_cast<size_t>(told - heard.begin())) << "told before the conversation opens";
+    }
+    EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
+}
+
+// While a screen reader listens, the keys walk the list at a user's pace and each row reached
+// is told as the focus at once, but nothing opens while the keys keep coming: opening a page
+// keeps the application from answering the reader about the next row. The row the walk stops
+// on opens once the list has rested; a press of a row opens it at once.
+TEST_F(ConversationListViewTest, WithAReaderListeningTheRowTheKeysStopOnOpensOnceTheListRests)
+{
+    Sidebar sidebar(*model);
+    sidebar.setReaderListening([] { return true; });
+    static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
+    sidebar.resize(300, 600);
+    sidebar.show();
+    QApplication::setActiveWindow(&sidebar);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
+    const auto hits = sidebar.rows()->hits();
+    ASSERT_GT(hits.size(), 7u);
+    model->select(hits[3].id);
+    home.settle();
+    sidebar.list()->setFocus();
+    ASSERT_TRUE(sidebar.list()->hasFocus());
+    std::vector<std::string> opened;
+    QObject::connect(model.get(), &AppModel::selectedIDChanged, &sidebar,
+                     [&] { opened.push_back(model->selectedID().value_or("")); });
+
+    heard.clear();
+    std::vector<int> focused;
+    for (int step = 0; step < 3; ++step) {
+        QTest::keyClick(sidebar.list(), Qt::Key_Down);
+        home.settle();
+        home.scheduler.advance(Sidebar::readerRest / 2);
+        home.settle();
+    }
+    for (const Heard& said : heard)
+        if (said.type == QAccessible::Focus && said.object == sidebar.list())
+            focused.push_back(said.child);
+    EXPECT_EQ(focused, (std::vector<int>{4, 5, 6})) << "each row reached is told as the focus";
+    EXPECT_TRUE(opened.empty()) << "nothing opens while the keys keep coming";
+
+    home.scheduler.advance(Sidebar::readerRest);
+    home.settle();
+    EXPECT_EQ(opened, std::vector<std::string>{hits[6].id}) << "the row the walk stopped on opens";
+
+    opened.clear();
+    QAccessibleInterface* second = QAccessible::queryAccessibleInterface(sidebar.list())->child(1);
+    ASSERT_NE(second, nullptr);
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    home.settle();
+    EXPECT_EQ(opened, std::vector<std::string>{hits[1].id}) << "a press opens at once";
     EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
 }

@@ -78,6 +78,8 @@ protected:
     HeldRunner held;
     std::vector<std::string> spoken;
     std::unique_ptr<FindScan> scan;
+    // What a move to a match says after its position: the fixture's text is one line.
+    const std::string line = ", Dinner at six? dinner, yes. DINNER.";
 };
 
 }  // namespace
@@ -96,7 +98,7 @@ TEST_F(FindScanTest, TypingSearchesOnceAfterThePause)
     EXPECT_EQ(scan->matches().size(), 3U);
     EXPECT_EQ(scan->matchIndex(), 0U);
     EXPECT_EQ(scan->matchCounter(), "1 of 3");
-    EXPECT_EQ(spoken, std::vector<std::string>{"1 of 3"});
+    EXPECT_EQ(spoken, std::vector<std::string>{"1 of 3" + line});
     EXPECT_EQ(target(), (TextRange{0, 2})) << "the first match is brought into view";
 }
 
@@ -133,7 +135,7 @@ TEST_F(FindScanTest, StepsWrapAroundAndSpeak)
     EXPECT_EQ(scan->matchIndex(), 0U) << "past the last comes the first";
     scan->step(true);
     EXPECT_EQ(scan->matchCounter(), "2 of 3");
-    EXPECT_EQ(spoken.back(), "2 of 3");
+    EXPECT_EQ(spoken.back(), "2 of 3" + line);
 
     // Each raise of the step counter is one step, in the session's direction.
     session.step(true);
@@ -149,7 +151,7 @@ TEST_F(FindScanTest, StepsWrapAroundAndSpeak)
     scan->step(true);
     scan->step(false);
     EXPECT_EQ(scan->matchIndex(), 0U);
-    EXPECT_EQ(spoken, (std::vector<std::string>{"1 of 1", "1 of 1"}));
+    EXPECT_EQ(spoken, (std::vector<std::string>{"1 of 1" + line, "1 of 1" + line}));
 }
 
 TEST_F(FindScanTest, AStepWithoutMatchesScansAtOnce)
@@ -179,7 +181,7 @@ TEST_F(FindScanTest, TheAnchorChoosesTheCurrentMatchOnce)
     held.finishAll();
     EXPECT_EQ(scan->matchIndex(), 1U);
     EXPECT_FALSE(target());
-    EXPECT_EQ(spoken.back(), "2 of 3");
+    EXPECT_EQ(spoken.back(), "2 of 3" + line);
 
     // Between matches: the first one after it. A step with matches leaves the anchor alone.
     session.setAnchor(16);
@@ -228,7 +230,7 @@ TEST_F(FindScanTest, OnlyTheNewestScanOfTheSameQueryPublishes)
     ASSERT_EQ(held.jobs.size(), 2U);
     held.finishAll();
     EXPECT_EQ(scan->matchIndex(), 2U);
-    EXPECT_EQ(spoken, std::vector<std::string>{"3 of 3"}) << "the first scan's result was dropped";
+    EXPECT_EQ(spoken, std::vector<std::string>{"3 of 3" + line}) << "the first scan's result was dropped";
 }
 
 TEST_F(FindScanTest, ANewRenderResetsTheBar)
@@ -317,4 +319,38 @@ TEST_F(FindScanTest, APendingFindWaitsForTheRender)
     home.scheduler.advance(FindScan::pause);
     held.finishAll();
     EXPECT_EQ(scan->matchCounter(), "1 of 1");
+}
+
+TEST(FindScanLine, TheLineOfAMatchIsWhatIsSpokenWithItsPosition)
+{
+    const std::u16string text = u"# Messages with Ann\n\n09:41 Ann: dinner at six?\n  09:42 Me:\tyes, dinner \r\nDinner";
+    struct Case {
+        TextRange match;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{0, 1}, "# Messages with Ann"},              // the first line
+        {{20, 0}, ""},                                // an empty line says nothing more
+        {{32, 6}, "09:41 Ann: dinner at six?"},       // inside a line
+        {{21, 5}, "09:41 Ann: dinner at six?"},       // at the start of a line
+        {{64, 6}, "09:42 Me:\tyes, dinner"},          // trimmed around, tabs inside kept
+        {{73, 6}, "Dinner"},                          // the last line, with no break after it
+        {{500, 3}, ""},                               // past the end: nothing
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindScan::lineOf(text, c.match), c.line) << c.match.location;
+        EXPECT_EQ(FindScan::spokenMatch(1, 4, text, c.match), c.line.empty() ? "2 of 4" : "2 of 4, " + c.line)
+            << c.match.location;
+    }
+}
+
+TEST_F(FindScanTest, EachMoveSpeaksTheLineOfItsMatch)
+{
+    render(u"09:41 Ann: dinner at six?\n09:42 Me: yes\n09:43 Ann: DINNER it is");
+    search("dinner");
+    ASSERT_EQ(scan->matches().size(), 2U);
+    scan->step(true);
+    scan->step(true);
+    EXPECT_EQ(spoken, (std::vector<std::string>{"1 of 2, 09:41 Ann: dinner at six?", "2 of 2, 09:43 Ann: DINNER it is",
+                                                "1 of 2, 09:41 Ann: dinner at six?"}));
 }

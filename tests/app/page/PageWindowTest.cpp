@@ -98,9 +98,9 @@ TEST_F(PageWindowTest, SidebarFollowsTypingAfterThePauseAndOpensAMessageHitWithI
 
     // Picking it opens it with find seeded; picking it again does nothing.
     sidebar.list()->selectionModel()->setCurrentIndex(sidebar.rows()->index(row), QItemSelectionModel::ClearAndSelect);
+    home.settle();
     EXPECT_EQ(model->selectedID(), textHit->id);
     EXPECT_EQ(model->pendingFind(), std::optional<std::string>("dinner"));
-    home.settle();
 
     // Clearing the field brings the whole list back at once.
     sidebar.searchField()->clear();

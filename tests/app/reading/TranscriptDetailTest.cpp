@@ -18,6 +18,7 @@
 #include "app/support/ShownText.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -897,6 +898,18 @@ QWidget* headerButton(QWidget* parent)
     return header;
 }
 
+// A header holding the How much choices, "Last month" found by its object name.
+QWidget* howMuchHeader(QWidget* parent)
+{
+    auto* header = new QWidget(parent);
+    header->setAccessibleName(QStringLiteral("How much"));
+    auto* row = new QHBoxLayout(header);
+    for (const char* title : {"Everything", "Last month"})
+        row->addWidget(new QPushButton(QString::fromLatin1(title), header));
+    header->findChildren<QPushButton*>().back()->setObjectName(QStringLiteral("headerButton"));
+    return header;
+}
+
 TEST_F(TranscriptDetailTest, ThePageMadeAgainGivesTheKeyboardBackWhereItWas)
 {
     TranscriptDetail::Slots places;
@@ -906,7 +919,7 @@ TEST_F(TranscriptDetailTest, ThePageMadeAgainGivesTheKeyboardBackWhereItWas)
         column->addWidget(new QPushButton(QStringLiteral("Choose what gets flagged"), inspector));
         return inspector;
     };
-    places.header = headerButton;
+    places.header = howMuchHeader;
     open();
     const auto detail = page(TranscriptMode::reading, places);
     QCoreApplication::processEvents();
@@ -929,8 +942,13 @@ TEST_F(TranscriptDetailTest, ThePageMadeAgainGivesTheKeyboardBackWhereItWas)
         {"the inspector shown from the text", text, [](TranscriptDetail& shown) { shown.setShowInspector(true); }, text},
         {"the inspector hidden from its button", inspectorButton,
          [](TranscriptDetail& shown) { shown.toolbar()->inspectorButton()->click(); }, inspectorButton},
-        {"the header's control while the page is made again", header,
-         [](TranscriptDetail& shown) { shown.setMode(TranscriptMode::reading); }, text},
+        // The same choice of the header made again, not the text and not its first choice.
+        {"the header's choice while the page is made again", header,
+         [](TranscriptDetail& shown) { shown.setMode(TranscriptMode::reading); }, header},
+        {"the inspector shown from a header's choice", header,
+         [](TranscriptDetail& shown) { shown.setShowInspector(true); }, header},
+        {"the inspector hidden from a header's choice", header,
+         [](TranscriptDetail& shown) { shown.setShowInspector(false); }, header},
     };
     // A control of the window outside the page, as the sidebar's search field comes first
     // in the main window's Tab order.

@@ -10,7 +10,6 @@
 #include "app/setup/SetupServices.h"
 #include "app/setup/TermsGateView.h"
 #include "app/paper/QuietStage.h"
-#include "app/style/AnnouncementLabel.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
@@ -21,7 +20,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QStackedLayout>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -103,22 +105,37 @@ protected:
     std::unique_ptr<SetupFlow> flow;
 };
 
-// The dots that show the step take no focus: each new page speaks its place as it comes.
-TEST_F(SetupFlowTest, EachNewPageSpeaksTheStepItStandsAt)
+// Entering each page a screen reader meets a dialog named by the page's title, described by
+// its message, with the step the dots show as a line of text in it.
+TEST_F(SetupFlowTest, EachPageIsADialogNamedByItsTitleWithItsMessageAndStep)
 {
-    AnnouncementLabel* announcer = flow->announcer();
-    ASSERT_NE(announcer, nullptr);
-    for (const char* click : {"Get Started", "Continue"}) {
+    struct Case {
+        const char* click;  // to come to the page; none for the first
+        const char* title;
+        const char* message;
+    } cases[] = {
+        {nullptr, "Give your AI the whole conversation",
+         "Ostrel turns an iMessage thread into a clean transcript for your AI."},
+        {"Get Started", "What do you want to ask first?", "Ostrel adds the matching prompt after the transcript."},
+        {"Continue", "Before you start", "One tip, and two things to confirm."},
+    };
+    for (const Case& c : cases) {
         rest();
-        press(QString::fromUtf8(click));
-        ASSERT_TRUE(test::processEventsUntil([&] {
-            frames(1);
-            return !flow->changePending() && announcer->isVisible() && !announcer->isWaiting() &&
-                   announcer->text() == OnboardingDots::spoken(flow->navigation().dots(), flow->navigation().current());
-        })) << click << ": " << announcer->text().toStdString();
-        EXPECT_EQ(announcer->text(), QStringLiteral("Step %1 of %2")
-                                         .arg(flow->navigation().current() + 1)
-                                         .arg(flow->navigation().dots()));
+        if (c.click != nullptr)
+            press(QString::fromUtf8(c.click));
+        rest();
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(flow->scaffold());
+        ASSERT_NE(page, nullptr) << c.title;
+        EXPECT_EQ(page->role(), QAccessible::Dialog) << c.title;
+        EXPECT_EQ(page->text(QAccessible::Name).toStdString(), c.title);
+        EXPECT_EQ(page->text(QAccessible::Description).toStdString(), c.message) << c.title;
+        QAccessibleInterface* dots = QAccessible::queryAccessibleInterface(flow->scaffold()->dots());
+        EXPECT_EQ(dots->role(), QAccessible::StaticText) << c.title;
+        EXPECT_EQ(dots->text(QAccessible::Name), QStringLiteral("Step %1 of %2")
+                                                     .arg(flow->navigation().current() + 1)
+                                                     .arg(flow->navigation().dots()))
+            << c.title;
+        EXPECT_TRUE(flow->scaffold()->dots()->isVisible()) << c.title;
     }
 }
 
@@ -479,24 +496,99 @@ TEST_F(SetupFlowTest, TheAskPageShowsAndSpeaksEachChoiceAsItIsMade)
     }
 }
 
-TEST_F(SetupFlowTest, TheKeyboardMovesOnToTheNewPagesMainButton)
+// The keyboard starts on the page on screen, where the page's question is answered: the
+// welcome's Get Started, the ask step's choices (which the arrow keys go round without
+// leaving), the terms' first box.
+TEST_F(SetupFlowTest, TheKeyboardStartsOnEachPageWhereItsQuestionIsAnswered)
 {
     rest();
     QApplication::setActiveWindow(flow.get());
-    // Get Started, then Continue, each pressed from the keyboard.
-    for (const char* pressed : {"Get Started", "Continue"}) {
-        QAbstractButton* button = flow->primary();
-        ASSERT_NE(button, nullptr) << pressed;
-        ASSERT_EQ(button->text().toStdString(), pressed);
-        button->setFocus(Qt::TabFocusReason);
-        button->click();
-        rest();
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr) << "after " << pressed << " the keyboard is nowhere";
-        EXPECT_TRUE(flow->scaffold()->isAncestorOf(focused)) << "after " << pressed;
-        if (flow->primary() != nullptr && flow->primary()->isEnabled())
-            EXPECT_EQ(focused, flow->primary()) << "after " << pressed;
+    ASSERT_NE(flow->primary(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), flow->primary()) << "the first page starts on Get Started";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    rest();
+    auto* ask = qobject_cast<AskFirstDetail*>(flow->scaffold()->detail());
+    ASSERT_NE(ask, nullptr) << "Return on Get Started goes on";
+    const QList<QAbstractButton*> cards = ask->cards();
+    ASSERT_EQ(cards.size(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), cards.front()) << "nothing chosen: the first choice";
+    struct Move {
+        Qt::Key key;
+        int to;
+    };
+    int at = 0;
+    for (const Move& move : {Move{Qt::Key_Down, 1}, Move{Qt::Key_Right, 2}, Move{Qt::Key_Down, 3},
+                             Move{Qt::Key_Down, 0}, Move{Qt::Key_Up, 3}, Move{Qt::Key_Left, 2}}) {
+        QTest::keyClick(QApplication::focusWidget(), move.key);
+        EXPECT_EQ(QApplication::focusWidget(), cards[move.to]) << "from choice " << at << ", key " << move.key;
+        at = move.to;
     }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(model->intentPromptID(), std::optional<std::string>("find"));
+
+    // Back and forth: the page built again starts on the choice made.
+    press(QStringLiteral("Back"));
+    rest();
+    press(QStringLiteral("Get Started"));
+    rest();
+    ask = qobject_cast<AskFirstDetail*>(flow->scaffold()->detail());
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), ask->cards().at(2)) << "the chosen card";
+
+    // Return on a choice is the page's Continue, as in any dialog.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    rest();
+    ASSERT_NE(terms(), nullptr);
+    auto* box = terms()->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), box) << "the terms start on their first box";
+}
+
+// Return on a focused button presses that button, not the page's default: Back goes back.
+TEST_F(SetupFlowTest, ReturnOnAFocusedButtonPressesIt)
+{
+    openAfter({"Get Started", "Continue"});
+    rest();
+    QApplication::setActiveWindow(flow.get());
+    struct Case {
+        SetupStep from;
+        SetupStep to;
+    } cases[] = {{SetupStep::terms, SetupStep::ask}, {SetupStep::ask, SetupStep::welcome}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(flow->navigation().step(), c.from);
+        QAbstractButton* back = flow->back();
+        ASSERT_NE(back, nullptr) << rawValue(c.from);
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Return);
+        rest();
+        EXPECT_EQ(flow->navigation().step(), c.to) << "Return on Back from " << rawValue(c.from);
+    }
+}
+
+// A flow laid over a window's content (as the first-run gate and the welcome's replay lay it)
+// takes the keyboard from the control behind it, which nobody sees any more.
+TEST_F(SetupFlowTest, AFlowOverTheWindowTakesTheKeyboardFromTheContentBehind)
+{
+    flow.reset();
+    QWidget window;
+    auto* stack = new QStackedLayout(&window);
+    auto* behind = new QLineEdit;
+    stack->addWidget(behind);
+    window.resize(1120, 740);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
+    behind->setFocus();
+    ASSERT_TRUE(behind->hasFocus());
+    model->setReplayWelcome(true);
+    auto* over = new SetupFlow(SetupMode::replay, *model, services);
+    stack->addWidget(over);
+    stack->setCurrentWidget(over);
+    rest();
+    ASSERT_NE(over->primary(), nullptr);
+    EXPECT_EQ(over->primary()->text(), QStringLiteral("Next"));
+    EXPECT_EQ(QApplication::focusWidget(), over->primary());
 }
 
 }  // namespace

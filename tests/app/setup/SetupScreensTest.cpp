@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
 #include <QWindow>
@@ -192,6 +193,40 @@ TEST_F(SetupScreensTest, ReturnAgreesOnlyOnceBothBoxesAreTicked)
     pressReturn();
     QCoreApplication::processEvents();
     EXPECT_EQ(nav.step(), SetupStep::access);
+}
+
+// The keyboard starts on the setup page on screen, never on the screen the gate covers, also
+// when the phase brings the gate a new screen to cover (the list, once chat.db has loaded).
+TEST_F(SetupScreensTest, TheKeyboardStartsOnTheSetupPageNotOnTheScreenBehind)
+{
+    FirstRunGate gate(*model, services);
+    model->setPhase(ModelPhase::of(Kind::needsAccess));
+    auto screen = std::make_unique<QWidget>();
+    auto* behind = new QLineEdit(screen.get());
+    const std::unique_ptr<QWidget> frame = gate.wrap(std::move(screen));
+    frame->resize(1120, 740);
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), 60000));
+    ASSERT_NE(gate.flow(), nullptr);
+    ASSERT_NE(gate.flow()->primary(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), gate.flow()->primary()) << "the welcome starts on Get Started";
+    EXPECT_FALSE(behind->hasFocus());
+
+    // The next screen comes under the flow, in a frame of its own that takes the flow over.
+    auto next = std::make_unique<QWidget>();
+    auto* list = new QLineEdit(next.get());
+    list->setFocusPolicy(Qt::StrongFocus);
+    const std::unique_ptr<QWidget> later = gate.wrap(std::move(next));
+    later->resize(1120, 740);
+    later->show();
+    QApplication::setActiveWindow(later.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(later.get(), 60000));
+    QCoreApplication::processEvents();
+    ASSERT_NE(gate.flow(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), gate.flow()->primary())
+        << "the keyboard is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    EXPECT_FALSE(list->hasFocus());
 }
 
 // Tab after the documents' box goes from link to link of its sentence, each one the screen

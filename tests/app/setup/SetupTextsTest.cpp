@@ -44,6 +44,10 @@ TEST(SetupTexts, MacPlacesAreReworded)
         {"Not yet. Turn on Ostrel, then come back.", "Not yet. Ostrel still cannot read chat.db."},
         {"Messages is not set up on this Mac yet", "No Messages database on this computer yet"},
         {"Already synced? You are all set.", "Already synced? Copy chat.db from your Mac again."},
+        // What Ostrel depends on here is the database's format, not macOS's access to it.
+        {"I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.",
+         "I understand Ostrel depends on the format of the Messages database, which an Apple update could change or "
+         "break."},
         // Texts that are true everywhere stay as they are.
         {"Check Again", "Check Again"},
         {"Apple\u2019s Guide", "Apple\u2019s Guide"},

@@ -19,6 +19,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace ostrel::test {
 namespace {
@@ -120,6 +121,23 @@ TEST_F(HelpShellTest, TheHelpMenusSearchFieldKeepsTheKeyboardWhileTheTopicsChang
     EXPECT_EQ(QApplication::focusWidget(), search->field());
     EXPECT_EQ(help->activeAction(), search);
     help->hide();
+}
+
+// Escape closes Help from wherever the keyboard is in it, the search field included.
+TEST_F(HelpShellTest, EscapeClosesHelpFromItsSearchField)
+{
+    makeApp();
+    QPointer<HelpWindow> window = new HelpWindow;
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 60000));
+    QLineEdit* field = window->view()->searchField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("copy"));
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    delete window.data();
 }
 
 }  // namespace

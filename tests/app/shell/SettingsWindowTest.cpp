@@ -14,12 +14,14 @@
 #include "app/support/AppTestSupport.h"
 #include "app/support/NamelessFocusable.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QScrollArea>
 #include <QApplication>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -241,5 +243,41 @@ TEST_F(SettingsWindowTest, EveryControlTheKeyboardReachesHasAName)
         const QStringList nameless = namelessFocusable(&shown);
         EXPECT_TRUE(nameless.isEmpty()) << view().tabText(tab).toStdString() << ": "
                                         << nameless.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab from a control of a page hand the keyboard to the tab they
+// chose, which screen readers name, and never on into a page nothing names.
+TEST_F(SettingsWindowTest, CtrlTabLeavesTheKeyboardOnTheTabItChose)
+{
+    SettingsWindow& shown = open();
+    shown.show();
+    QApplication::setActiveWindow(&shown);
+    QCoreApplication::processEvents();
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        SettingsTab reached;
+    };
+    const Case cases[] = {{Qt::ControlModifier, SettingsTab::transcript},
+                          {Qt::ControlModifier | Qt::ShiftModifier, SettingsTab::general}};
+    for (const Case& c : cases) {
+        // A control of the page on show has the keyboard.
+        QWidget* from = nullptr;
+        for (QWidget* each : view().currentWidget()->findChildren<QWidget*>())
+            if ((each->focusPolicy() & Qt::TabFocus) && each->isVisible() && each->isEnabled() &&
+                qobject_cast<QAbstractButton*>(each) != nullptr) {
+                from = each;
+                break;
+            }
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), from);
+        QTest::keyClick(from, Qt::Key_Tab, c.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view().shownTab(), c.reached);
+        EXPECT_EQ(QApplication::focusWidget(), view().tabBar())
+            << "the keyboard is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     }
 }

@@ -103,3 +103,34 @@ TEST(AnnouncementLabel, WaitsForAPopupOverTheWindowToGo)
     EXPECT_EQ(shown.counter.shows, 1);
     EXPECT_EQ(shown.label->text(), QStringLiteral("Saved to My Prompts"));
 }
+
+// A window that is not on screen is not where the user is: what it was asked to say then is
+// dropped, and neither that nor what it said before comes back when the window shows again.
+TEST(AnnouncementLabel, AWindowOffScreenSaysNothingThenOrWhenItShowsAgain)
+{
+    AnnouncingWindow shown;
+    shown.sayAndSettle({QStringLiteral("Copied. Paste it into ChatGPT.")});
+    ASSERT_EQ(shown.counter.shows, 1);
+    struct Case {
+        const char* what;
+        std::vector<QString> said;  // while the window is hidden
+    } cases[] = {
+        {"nothing asked while hidden", {}},
+        {"a text asked while hidden", {QStringLiteral("Copied. Paste it into Claude.")}},
+    };
+    for (const Case& c : cases) {
+        shown.counter.shows = 0;
+        shown.window.hide();
+        QApplication::processEvents();  // a while off screen
+        shown.sayAndSettle(c.said);
+        shown.window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(shown.counter.shows, 0) << c.what;
+        EXPECT_FALSE(shown.label->isVisible()) << c.what;
+    }
+    // Back on screen it speaks again.
+    shown.counter.shows = 0;
+    shown.sayAndSettle({QStringLiteral("Redacted")});
+    EXPECT_EQ(shown.counter.shows, 1);
+    EXPECT_EQ(shown.label->text(), QStringLiteral("Redacted"));
+}

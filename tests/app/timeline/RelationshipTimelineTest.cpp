@@ -27,6 +27,8 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+#include <vector>
+
 namespace ostrel::test {
 namespace {
 
@@ -233,6 +235,28 @@ TEST_F(RelationshipTimelineTest, ExactDatesSeedFromTheScopeAndReturnUsesThem)
     QTest::mouseClick(dates.quickButton(DatePreset::ninetyDays), Qt::LeftButton);
     EXPECT_TRUE(done);
     EXPECT_EQ(model->renderCount(), renders) << "the current preset changes nothing";
+}
+
+// A screen reader speaks a field's new text only when the value it reads has changed since it
+// last spoke: every new date of a date field gives it a new value.
+TEST_F(RelationshipTimelineTest, EveryNewDateOfADateFieldIsANewValueToScreenReaders)
+{
+    ExactDatesPanel dates(*model, home.scheduler.currentDate(), [] {});
+    for (QDateEdit* edit : {dates.fromField(), dates.toField()}) {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(edit);
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(field->valueInterface(), nullptr) << edit->accessibleName().toStdString();
+        edit->setDate(edit->minimumDate().addDays(3));
+        std::vector<double> heard{field->valueInterface()->currentValue().toDouble()};
+        for (int step = 0; step < 3; ++step) {
+            edit->setCurrentSection(QDateTimeEdit::DaySection);
+            edit->stepBy(step == 1 ? -1 : 1);
+            heard.push_back(field->valueInterface()->currentValue().toDouble());
+            EXPECT_NE(heard[heard.size() - 1], heard[heard.size() - 2])
+                << edit->accessibleName().toStdString() << ": step " << step << " to "
+                << edit->date().toString(Qt::ISODate).toStdString();
+        }
+    }
 }
 
 TEST_F(RelationshipTimelineTest, ADateTypedOverTheWholeFieldLandsWhole)

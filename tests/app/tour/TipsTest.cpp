@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -283,6 +284,30 @@ TEST(TipsRulesTest, UndoingARedactionInTheSameViewPutsTheTipAway)
         EXPECT_EQ(TipsRules::undoneRedaction(before, each.after, each.tour), each.undone) << each.after.count;
     const RedactionCount none{std::nullopt, DatePreset::all, std::nullopt, 1};
     EXPECT_FALSE(none.sameView(none));
+}
+
+// The custom range tip shows the pointer's way; a screen reader hears the keyboard's first.
+TEST_F(TipsHookupTest, TheCustomRangeTipSpeaksTheKeyboardsWayFirst)
+{
+    engine.setParameter(QLatin1String(OstrelTips::paused), false);
+    auto* strip = new QWidget(&window);
+    strip->setGeometry(100, 100, 300, 40);
+    ostrelTip(strip, QLatin1String(OstrelTips::customRangeTip), QStringLiteral("bottom"));
+    window.show();
+    engine.donate(QLatin1String(OstrelTips::customRangeOpened));
+    ASSERT_NE(hookup->popover(), nullptr);
+    ASSERT_EQ(spoken.size(), 1u);
+    const QString said = spoken.front();
+    const qsizetype keys = said.indexOf(QStringLiteral("Left and Right move the start date"));
+    const qsizetype drag = said.indexOf(QStringLiteral("Drag across the timeline, or press Ctrl+Alt+Shift+T to trim to fit."));
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Custom "))) << said.toStdString();
+    EXPECT_GE(keys, 0) << said.toStdString();
+    EXPECT_GT(drag, keys) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Return opens exact date fields"))) << said.toStdString();
+    // What shows is the message alone.
+    auto* message = hookup->popover()->findChild<QLabel*>(QStringLiteral("tipMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("Drag across the timeline, or press Ctrl+Alt+Shift+T to trim to fit."));
 }
 
 }  // namespace

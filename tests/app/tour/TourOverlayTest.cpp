@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace ostrel::test {
@@ -613,6 +614,49 @@ TEST_F(TourOverlayTest, TheKeyboardGoesFromCardToCardAndAtTheEndBackToWhereTheUs
         EXPECT_EQ(QApplication::focusWidget(), each.expected)
             << "the keyboard is on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }
+}
+
+// The card holds Tab: from its text Tab goes round Back, Next and Skip tour and never out to
+// the page; Return on a focused button presses that one, not Next.
+TEST_F(TourOverlayTest, TheCardHoldsTabAndReturnPressesTheFocusedButton)
+{
+    QApplication::setActiveWindow(&host);
+    startTour();
+    tour.next();
+    tour.next();
+    ASSERT_EQ(tour.step(), TourStep::whichAI);
+    home.scheduler.advance(TourTextBlock::focusDelay);
+    QWidget* card = overlay->card();
+    ASSERT_TRUE(card->isAncestorOf(QApplication::focusWidget()));
+    std::vector<QString> stops;
+    for (int press = 0; press < 8; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_TRUE(now != nullptr && card->isAncestorOf(now))
+            << "Tab " << press + 1 << " left the card for " << (now ? now->metaObject()->className() : "nothing");
+        auto* button = qobject_cast<QAbstractButton*>(now);
+        stops.push_back(button != nullptr ? button->text() : QStringLiteral("text"));
+    }
+    for (const char* wanted : {"Skip tour", "Back", "Next", "text"})
+        EXPECT_NE(std::find(stops.begin(), stops.end(), QString::fromUtf8(wanted)), stops.end()) << wanted;
+
+    struct Case {
+        const char* button;
+        std::optional<TourStep> after;
+    } cases[] = {{"Back", TourStep::howMuch}, {"Next", TourStep::whichAI}, {"Skip tour", std::nullopt}};
+    for (const Case& c : cases) {
+        home.scheduler.advance(TourTextBlock::focusDelay);
+        QAbstractButton* pressed = nullptr;
+        for (auto* button : overlay->card()->findChildren<QAbstractButton*>())
+            if (button->text() == QString::fromUtf8(c.button))
+                pressed = button;
+        ASSERT_NE(pressed, nullptr) << c.button;
+        pressed->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(pressed->hasFocus()) << c.button;
+        QTest::keyClick(pressed, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(tour.step(), c.after) << "Return on " << c.button;
     }
 }
 

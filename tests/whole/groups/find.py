@@ -72,11 +72,13 @@ def check_find():
         press_keys(wid, "ctrl+g")
         check(counter_reads(frame, rf"\d+ of {total}") is not None and selects_word(60) is not None,
               f"find: Ctrl+G steps on and selects the next match ({find_counter(frame, 1)})")
-        # The counter, and the window's announcement that screen readers speak.
+        # The counter, and the window's announcement that screen readers speak: the position
+        # and the line of the match.
         position = find_counter(frame, 1)
-        spoken = wait_until(lambda: [n for n in nodes_named(frame, (position,), limit=20)
-                                     if n.getRole() == pyatspi.ROLE_NOTIFICATION and is_showing(n)], 60)
-        check(bool(spoken), f"find: the position is also announced ({position})")
+        spoken = wait_until(lambda: find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_NOTIFICATION and
+                                                  is_showing(n) and (n.name or "").startswith(position + ", ") and
+                                                  word in n.name.lower(), limit=20), 60)
+        check(spoken is not None, f"find: the position is also announced with the match's line ({position})")
 
         typed = type_into(wid, field, "zqxjzqxj", delay=40, select_all=True)
         check(typed == "zqxjzqxj", f"find: the word typed over the last one replaces it ({typed!r})")

@@ -52,7 +52,7 @@ def check_scene_images():
         if not check(agree is not None, "scenes: the terms step follows"):
             return
         press_named(frame, "I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy.")
-        press_named(frame, "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.")
+        press_named(frame, "I understand Ostrel depends on the format of the Messages database, which an Apple update could change or break.")
         wait_until(lambda: agree.getState().contains(pyatspi.STATE_SENSITIVE), 60)
         agree.queryAction().doAction(0)
         guidance = showing_node(frame, "No Messages database on this computer yet", 60)

@@ -9,21 +9,6 @@ import re
 import speech
 
 
-def said(text):
-    """The pattern of an announcement as Orca speaks it: "notification" and the text, with the
-    full stop Orca adds after one that has none."""
-    return rf"^notification {re.escape(text)}\.?$"
-
-
-def _spoken(orca, pattern, since, what):
-    """Checks that Orca says something `pattern` matches after `since`; what it said. Orca is
-    left to catch up afterwards, so that the next step does not find it behind."""
-    heard = orca.wait_spoken(pattern, since)
-    orca_caught_up(orca, what)
-    check(heard is not None, f"{what} (heard {orca.spoken_since(since)[-6:]})")
-    return heard
-
-
 def check_spoken_results():
     """A redaction and an unredaction, Copy (from the keyboard, then from the focused Copy
     button), Find's position and "No matches", and a prompt saved to My Prompts."""
@@ -39,12 +24,12 @@ def check_spoken_results():
         if check(redact is not None, "sr: the inspector offers Redact for the password"):
             since = orca.mark()
             press_action(redact)
-            _spoken(orca, said("Redacted"), since, "sr: the inspector's Redact is spoken as \"Redacted\"")
+            spoken(orca, said("Redacted"), since, "sr: the inspector's Redact is spoken as \"Redacted\"")
             unredact = on_screen(frame, lambda n: n.name == "Unredact", 60)
             if check(unredact is not None, "sr: the row then offers Unredact"):
                 since = orca.mark()
                 press_action(unredact)
-                _spoken(orca, said("Unredacted"), since, "sr: Unredact is spoken as \"Unredacted\"")
+                spoken(orca, said("Unredacted"), since, "sr: Unredact is spoken as \"Unredacted\"")
             redact = on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                                         and (n.name or "").startswith("Redact password"), 60)
             if redact is not None:
@@ -52,7 +37,7 @@ def check_spoken_results():
                 # redaction is listened for: that one must not be taken for this.
                 since = orca.mark()
                 press_action(redact)
-                _spoken(orca, said("Redacted"), since, "sr: the password redacted again is spoken as \"Redacted\"")
+                spoken(orca, said("Redacted"), since, "sr: the password redacted again is spoken as \"Redacted\"")
         view = transcript(frame)
         shown = transcript_text(frame)
         at = shown.find("Larkspur")
@@ -60,12 +45,12 @@ def check_spoken_results():
             view.queryText().setSelection(0, at, at + len("Larkspur"))
             since = orca.mark()
             press_keys(wid, "ctrl+BackSpace")
-            _spoken(orca, said("Redacted"), since, "sr: Redact Selection is spoken as \"Redacted\"")
+            spoken(orca, said("Redacted"), since, "sr: Redact Selection is spoken as \"Redacted\"")
 
         target = "ChatGPT"
         since = orca.mark()
         press_keys(wid, "ctrl+shift+c")
-        _spoken(orca, said(f"Copied. Paste it into {target}."), since, "sr: Ctrl+Shift+C is spoken as copied")
+        spoken(orca, said(f"Copied. Paste it into {target}."), since, "sr: Ctrl+Shift+C is spoken as copied")
 
         # The focused button renames itself "Copied": the reader still says what happened.
         hero = hero_button(frame, 60)
@@ -75,7 +60,7 @@ def check_spoken_results():
             wait_until(lambda: hero.name.startswith("Copy for "), 60)
             since = orca.mark()
             press_keys(wid, "space")
-            _spoken(orca, said(f"Copied. Paste it into {target}."), since, "sr: the focused Copy button's copy is spoken")
+            spoken(orca, said(f"Copied. Paste it into {target}."), since, "sr: the focused Copy button's copy is spoken")
 
         view = transcript(frame)
         word = wait_until(lambda: common_word(view), 60, 0.5) if view else None
@@ -85,14 +70,15 @@ def check_spoken_results():
             if check(field is not None, "sr: Ctrl+F shows the find bar"):
                 since = orca.mark()
                 type_into(wid, field, word, delay=40)
-                first = _spoken(orca, r"^notification 1 of \d+\.$", since, f"sr: finding \"{word}\" speaks the first match's position")
-                total = first[:-1].split(" of ")[1] if first else r"\d+"
+                first = spoken(orca, r"^notification 1 of \d+, ", since,
+                                f"sr: finding \"{word}\" speaks the first match's position and line")
+                total = re.match(r"^notification 1 of (\d+), ", first).group(1) if first else r"\d+"
                 since = orca.mark()
                 press_keys(wid, "Return")
-                _spoken(orca, rf"^notification 2 of {total}\.$", since, "sr: Return speaks the next match's position")
+                spoken(orca, rf"^notification 2 of {total}, ", since, "sr: Return speaks the next match's position and line")
                 since = orca.mark()
                 type_into(wid, field, "zqxjzqxj", delay=40, select_all=True)
-                _spoken(orca, said("No matches"), since, "sr: a word found nowhere is spoken as \"No matches\"")
+                spoken(orca, said("No matches"), since, "sr: a word found nowhere is spoken as \"No matches\"")
                 press_keys(wid, "Escape")
 
         # A prompt written in the composer and kept in My Prompts.
@@ -110,7 +96,7 @@ def check_spoken_results():
             orca_caught_up(orca, "sr: the prompt composer")
             since = orca.mark()
             press_action(use)
-            _spoken(orca, said("Saved to My Prompts"), since, "sr: a prompt kept in My Prompts is spoken as saved")
+            spoken(orca, said("Saved to My Prompts"), since, "sr: a prompt kept in My Prompts is spoken as saved")
     finally:
         if orca is not None:
             orca.stop()
@@ -123,16 +109,6 @@ def _line_at_caret(transcript):
     caret = text.caretOffset
     line, _, _ = text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)
     return caret, line
-
-
-def _heard_line(orca, since, line):
-    """Whether Orca said the line since `since`, whole: its longest word and its last one in one
-    utterance (whatever it made of tabs and symbols)."""
-    words = re.findall(r"[A-Za-z0-9]{2,}", line)
-    if not words:
-        return True
-    longest, last = max(words, key=len), words[-1]
-    return orca.wait_spoken(rf"(?=.*{re.escape(longest)}).*\b{re.escape(last)}\b", since) is not None
 
 
 def check_transcript_caret():
@@ -164,7 +140,7 @@ def check_transcript_caret():
                 if not check(moved, f"sr: {form}: Down {step + 1} moves the caret ({before} → {caret})"):
                     break
                 lines.append(line)
-                check(_heard_line(orca, since, line),
+                check(heard_line(orca, since, line),
                       f"sr: {form}: Orca reads the line Down {step + 1} reached ({line.strip()[:50]!r}; "
                       f"heard {orca.spoken_since(since)[-3:]})")
             check(len(set(lines)) == len(lines), f"sr: {form}: each Down reaches a new line ({len(set(lines))} of "
@@ -175,7 +151,7 @@ def check_transcript_caret():
             if check(selected, f"sr: {form}: Shift+Down selects"):
                 start, end = view.queryText().getSelection(0)
                 chosen = view.queryText().getText(start, end)
-                check(_heard_line(orca, since, chosen) and orca.wait_spoken(r"^selected$", since) is not None,
+                check(heard_line(orca, since, chosen) and orca.wait_spoken(r"^selected$", since) is not None,
                       f"sr: {form}: Orca says what Shift+Down selected ({chosen.strip()[:40]!r}; "
                       f"heard {orca.spoken_since(since)[-3:]})")
             press_keys(wid, "Right")
@@ -183,18 +159,6 @@ def check_transcript_caret():
         if orca is not None:
             orca.stop()
         stop(app)
-
-
-def _highlighted_row(panel):
-    """The name of the Quick Copy row that is highlighted (selected to a screen reader)."""
-    rows = find_matching(panel, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST, limit=24)
-    if rows is None:
-        return None
-    for i in range(rows.childCount):
-        row = rows.getChildAtIndex(i)
-        if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
-            return row.name
-    return None
 
 
 def check_quick_copy_spoken():
@@ -216,7 +180,7 @@ def check_quick_copy_spoken():
         if not check(bool(panels) and panel is not None, "sr: Meta+Alt+L opens Quick Copy"):
             return
         wait_until(lambda: focused_window() == panels[0], 60)
-        first = wait_until(lambda: _highlighted_row(panel), 60)
+        first = wait_until(lambda: quick_copy_highlighted(panel), 60)
         if not check(first is not None, "sr: Quick Copy highlights a row"):
             return
         # A user moves once the panel has come up and told what it lists (Orca may drop that
@@ -226,18 +190,18 @@ def check_quick_copy_spoken():
         check(told is not None and re.match(r"\d+ conversations?, ", told.name or ""),
               f"sr: opening Quick Copy tells how many conversations it lists ({told and told.name!r})")
         orca_caught_up(orca, "sr: Quick Copy opened")
-        first = _highlighted_row(panel) or first
+        first = quick_copy_highlighted(panel) or first
         since = orca.mark()
         subprocess.run(["xdotool", "key", "Down"], check=True)
-        second = wait_until(lambda: (lambda row: row if row and row != first else None)(_highlighted_row(panel)), 60)
+        second = wait_until(lambda: (lambda row: row if row and row != first else None)(quick_copy_highlighted(panel)), 60)
         if check(second is not None, "sr: Down moves the highlight"):
-            _spoken(orca, said(second), since, f"sr: Orca says the highlighted row ({second[:40]!r})")
+            spoken(orca, said(second), since, f"sr: Orca says the highlighted row ({second[:40]!r})")
         # The first word of the first row's name: a search that finds it among others.
         name = re.split(r"[ ,]", first.strip("(+"))[0][:3]
         orca_caught_up(orca, "sr: before typing in Quick Copy")
         since = orca.mark()
         subprocess.run(["xdotool", "type", "--delay", "40", name], check=True)
-        _spoken(orca, r"^notification \d+ conversations?, ", since,
+        spoken(orca, r"^notification \d+ conversations?, ", since,
                 f"sr: typing \"{name}\" speaks how many conversations it finds and the highlighted one")
         # The main window, closed behind Quick Copy, follows each new highlight. Names that stay
         # as they were send no change: such events only lengthen Orca's queue, and once it runs
@@ -250,7 +214,7 @@ def check_quick_copy_spoken():
         orca_caught_up(orca, "sr: before Return in Quick Copy")
         since = orca.mark()
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        _spoken(orca, said("Copied. Paste it into ChatGPT."), since, "sr: Return's copy is spoken")
+        spoken(orca, said("Copied. Paste it into ChatGPT."), since, "sr: Return's copy is spoken")
     finally:
         if orca is not None:
             orca.stop()
@@ -275,7 +239,7 @@ def check_timeline_and_steps():
             orca_caught_up(orca, "sr: the timeline")
             since = orca.mark()
             press_keys(wid, "Right")
-            _spoken(orca, r"^notification .+\. [\d,]+ messages\. (Fits|Too long for) ChatGPT\.$", since,
+            spoken(orca, r"^notification .+\. [\d,]+ messages\. (Fits|Too long for) ChatGPT\.$", since,
                     "sr: Right on the timeline speaks its new dates, count and fit")
     finally:
         if orca is not None:
@@ -294,7 +258,9 @@ def check_timeline_and_steps():
         orca_caught_up(orca, "sr: the first run")
         since = orca.mark()
         press_named(frame, "Get Started")
-        _spoken(orca, r"^notification Step 2 of \d\.?$", since, "sr: the second setup page speaks \"Step 2 of …\"")
+        # The step is a line of the page, read with its title and message as the page opens.
+        spoken(orca, r"^What do you want to ask first\? dialog .*\bStep 2 of \d\b", since,
+               "sr: the second setup page speaks \"Step 2 of …\" as it opens")
     finally:
         if orca is not None:
             orca.stop()

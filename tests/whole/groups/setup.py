@@ -29,7 +29,7 @@ def check_first_run():
         check(not agree.getState().contains(pyatspi.STATE_SENSITIVE), "\"Agree and Continue\" waits for both boxes")
         press_named(frame, "I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy.")
         check(not agree.getState().contains(pyatspi.STATE_SENSITIVE), "one box is not enough")
-        press_named(frame, "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.")
+        press_named(frame, "I understand Ostrel depends on the format of the Messages database, which an Apple update could change or break.")
         check(wait_until(lambda: agree.getState().contains(pyatspi.STATE_SENSITIVE), 60), "both boxes enable it")
         agree.queryAction().doAction(0)
         guidance = showing_node(frame, "No Messages database on this computer yet", 60)

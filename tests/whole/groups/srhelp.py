@@ -261,9 +261,6 @@ def check_sr_terms():
         stop(app)
 
 
-UNDO_TIP = "Changed your mind? Ctrl+Z\u00a0undoes\u00a0it."
-
-
 def check_sr_tips():
     """A tip on screen (the undo tip, its event already recorded): Tab reaches its close button,
     which names the tip; Escape closes it, and Space on its close button closes it too, each time

@@ -15,7 +15,7 @@ def check_tour_after_setup():
         press_named(frame, "Read the tone, Who leads, and the mood")
         press_named(frame, "Continue")
         press_named(frame, "I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy.")
-        press_named(frame, "I understand Ostrel depends on macOS access to Messages, which an Apple update could change or break.")
+        press_named(frame, "I understand Ostrel depends on the format of the Messages database, which an Apple update could change or break.")
         press_named(frame, "Agree and Continue")
         # The card's text block speaks the step as one: intro, heading with its count, sentence.
         who = showing_node(frame, "Here is how Ostrel works. Who, step 1 of 7. "

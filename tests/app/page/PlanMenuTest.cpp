@@ -1,0 +1,65 @@
+#include "app/page/PlanMenu.h"
+
+#include "app/support/AppTestSupport.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ostrel;
+
+namespace {
+
+using PlanMenuTest = test::ReadyModelTest;
+
+void closeMenu(PlanMenu& plan)
+{
+    plan.planMenu()->hide();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// A screen reader's action does what a click does: whichever the button offers opens the menu,
+// and the menu opens on the chosen plan, so a reader says where the keyboard is at once.
+TEST_F(PlanMenuTest, EveryWayOfPressingItOpensTheMenuOnTheChosenPlan)
+{
+    ASSERT_TRUE(model->target().hasPlanChoice()) << model->target().name;
+    const PlanTier chosen = model->target().pasteTiers.back();
+    model->setPlan(chosen);
+    QWidget window;
+    auto* plan = new PlanMenu(*model, &window);
+    window.show();
+    QCoreApplication::processEvents();
+
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(plan);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    const QStringList actions = button->actionInterface()->actionNames();
+    EXPECT_TRUE(actions.contains(QAccessibleActionInterface::pressAction())) << actions.join(u',').toStdString();
+    for (const QString& action : actions) {
+        if (action == QAccessibleActionInterface::setFocusAction())
+            continue;
+        closeMenu(*plan);
+        button->actionInterface()->doAction(action);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(plan->planMenu()->isVisible()) << "the reader's " << action.toStdString() << " opens nothing";
+        ASSERT_NE(plan->planMenu()->activeAction(), nullptr) << action.toStdString();
+        EXPECT_EQ(plan->planMenu()->activeAction()->text().toStdString(), chosen.plan) << action.toStdString();
+    }
+
+    closeMenu(*plan);
+    plan->setFocus();
+    QTest::keyClick(plan, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(plan->planMenu()->isVisible()) << "the space bar";
+    closeMenu(*plan);
+    QTest::mouseClick(plan, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(plan->planMenu()->isVisible()) << "a click";
+    closeMenu(*plan);
+}

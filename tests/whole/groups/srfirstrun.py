@@ -1,0 +1,175 @@
+"""First-run setup and its replay as a blind user meets them, with Orca listening: each page is
+read as it opens (its title, its question or text, then the control with the keyboard), the
+keyboard starts on the page on screen and never on the conversation list behind it, the ask
+step's choices are a group the arrow keys go round, Return on a focused Back goes back, and
+the terms speak of this computer as it is."""
+
+from steps import *  # noqa: F401,F403  (the shared steps)
+
+import re
+
+import speech
+
+WELCOME = ("Give your AI the whole conversation", "Ostrel turns an iMessage thread into a clean transcript for your AI.")
+ASK = ("What do you want to ask first?", "Ostrel adds the matching prompt after the transcript.")
+TERMS = ("Before you start", "One tip, and two things to confirm.")
+TIP = ("Bring your iPhone history", "If you text on your iPhone, turn on Messages in iCloud.")
+CHOICES = ("Summarize it, How it started and changed", "Read the tone, Who leads, and the mood",
+           "Find something, Every mention of one topic", "Draft a reply, In your own voice")
+
+
+def said_in_order(orca, since, parts, prefix):
+    """Checks that Orca says each of `parts` ((what, text) pairs) after `since`, in that order,
+    whether in one utterance or several; then lets Orca catch up."""
+    for _, text in parts:
+        orca.wait_spoken(re.escape(text), since)
+    orca_caught_up(orca, prefix)
+    heard = " | ".join(orca.spoken_since(since))
+    at = [heard.find(text) for _, text in parts]
+    ordered = all(position >= 0 for position in at) and at == sorted(at)
+    return check(ordered, f"{prefix}: Orca says {', then '.join(what for what, _ in parts)} "
+                          f"(heard {heard[-700:]!r})")
+
+
+def _page_opens(orca, frame, since, texts, control, prefix):
+    """Checks that the keyboard lands on the control `control` (a test of a node) and that Orca
+    says the page's title and text, then that control; the focused node, or None."""
+    node = focused_when(frame, control)
+    if not check(node is not None, f"{prefix}: the keyboard starts on the page ({focus_said(frame)})"):
+        return None
+    said_in_order(orca, since, (("title", texts[0]), ("text", texts[1]), ("control with the keyboard", node.name)),
+                  prefix)
+    return node
+
+
+def _button(name):
+    return lambda n: n.name == name and n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+
+
+def _choice(name):
+    return lambda n: n.name == name and n.getRole() == pyatspi.ROLE_RADIO_BUTTON
+
+
+def _choice_any(n):
+    return n.getRole() == pyatspi.ROLE_RADIO_BUTTON and n.name in CHOICES
+
+
+def _step(orca, frame, keys, texts, control, prefix):
+    """Presses `keys` once Orca has caught up and checks the page that opens as _page_opens does."""
+    orca_caught_up(orca, prefix)
+    since = orca.mark()
+    send_keys(keys)
+    return _page_opens(orca, frame, since, texts, control, prefix)
+
+
+def check_first_run_spoken():
+    """A first run on a home whose chat.db can be read, heard from the window's first showing."""
+    env = make_home("srfirstrun", database=generated(3000, "home-3000.db"), first_run=True)
+    # Orca listens before the window comes, as it does on a desktop.
+    orca = speech.start_orca(env, os.path.join(WORK, "srfirstrun-orca"))
+    app = None
+    try:
+        start_mark = orca.mark()
+        app = start(env)
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        wid = (wait_until(lambda: main_windows(app.pid), 60) or [None])[0]
+        if not check(frame is not None and wid is not None, "srfirstrun: the first run opens a window"):
+            return
+        focus_window(wid)
+        if _page_opens(orca, frame, start_mark, WELCOME, _button("Get Started"), "srfirstrun: the welcome") is None:
+            return
+        heard = orca.spoken_since(start_mark)
+        behind = [line for line in heard if "Conversations" in line]
+        check(not behind, f"srfirstrun: the keyboard never went to the conversation list behind the page ({behind[:3]})")
+
+        # Return on Get Started: the question, then its first choice with the keyboard.
+        if _step(orca, frame, "Return", ASK, _choice(CHOICES[0]), "srfirstrun: the ask step") is None:
+            return
+        # The arrow keys go round the four choices and stay in the group.
+        for index in (1, 2, 3, 0):
+            send_keys("Down")
+            node = focused_when(frame, _choice(CHOICES[index]))
+            if not check(node is not None, f"srfirstrun: Down reaches “{CHOICES[index]}” ({focus_said(frame)})"):
+                return
+
+        # Return on a focused Back goes back, not on.
+        # Each choice is a Tab stop of its own: Tab past them reaches Back.
+        back = None
+        for _ in CHOICES:
+            send_keys("Tab")
+            back = focused_when(frame, lambda n: _button("Back")(n) or _choice_any(n))
+            if back is not None and back.name == "Back":
+                break
+        back = back if back is not None and back.name == "Back" else None
+        if not check(back is not None, f"srfirstrun: Tab past the choices reaches Back ({focus_said(frame)})"):
+            return
+        if _step(orca, frame, "Return", WELCOME, _button("Get Started"), "srfirstrun: Return on Back") is None:
+            return
+        if _step(orca, frame, "Return", ASK, _choice(CHOICES[0]), "srfirstrun: the ask step again") is None:
+            return
+
+        # Return on a choice is the page's Continue: the terms, on their first box.
+        def first_box(n):
+            return n.getRole() == pyatspi.ROLE_CHECK_BOX and n.name.startswith("I have read and agree")
+        if _step(orca, frame, "Return", TERMS, first_box, "srfirstrun: the terms") is None:
+            return
+        # The second box speaks of what Ostrel depends on here: the database, not macOS.
+        box = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_CHECK_BOX and "Messages" in (n.name or ""),
+                            limit=40)
+        check(box is not None and box.name == "I understand Ostrel depends on the format of the Messages database, "
+                                               "which an Apple update could change or break.",
+              f"srfirstrun: the second box names the Messages database ({node_said(box)})")
+        shown = [n.name for n in nodes_named_matching(frame, lambda n: re.search(r"macOS|this Mac\b", n.name or ""))]
+        check(not shown, f"srfirstrun: nothing on the terms page speaks of macOS or this Mac ({shown[:3]})")
+    finally:
+        orca.stop()
+        if app is not None:
+            stop(app)
+
+
+def nodes_named_matching(node, test, depth=0, limit=40):
+    """Every showing node under `node` that `test` accepts."""
+    found = []
+    if node is None or depth > limit:
+        return found
+    try:
+        if is_showing(node) and test(node):
+            found.append(node)
+        for i in range(node.childCount):
+            found += nodes_named_matching(node.getChildAtIndex(i), test, depth + 1, limit)
+    except Exception:  # a node that went away while walked
+        pass
+    return found
+
+
+def check_replay_spoken():
+    """Show Introduction over a returning user's page: each page read as it opens, and Return on
+    the tip step's Back goes back to the welcome."""
+    env = make_home("srreplay", database=generated(3000, "home-3000.db"))
+    app, frame, wid, orca = start_with_orca("srreplay", env)
+    try:
+        if orca is None:
+            return
+        item = find_matching(frame, lambda n: n.name == "Show Introduction" and n.getRole() == pyatspi.ROLE_MENU_ITEM,
+                             limit=10)
+        if not check(item is not None, "srreplay: the Help menu offers Show Introduction"):
+            return
+        orca_caught_up(orca, "srreplay")
+        since = orca.mark()
+        press_action(item)
+        if _page_opens(orca, frame, since, WELCOME, _button("Next"), "srreplay: the welcome") is None:
+            return
+        if _step(orca, frame, "Return", TIP, _button("Continue"), "srreplay: the tip") is None:
+            return
+        send_keys("shift+Tab")
+        if not check(focused_when(frame, _button("Back")) is not None,
+                     f"srreplay: Shift+Tab from Continue reaches Back ({focus_said(frame)})"):
+            return
+        _step(orca, frame, "Return", WELCOME, _button("Next"), "srreplay: Return on Back")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+GROUPS = {"srfirstrun": check_first_run_spoken, "srreplay": check_replay_spoken}
