@@ -45,6 +45,23 @@ protected:
     }
 };
 
+// "No Results for …", in the secondary text colour of the scheme it is drawn in. It sits on
+// the list's viewport, under the list's style sheet, which hands a plain label's own palette
+// back to the default one when it polishes it: so the words are drawn here.
+class NoResultsLabel final : public QLabel {
+public:
+    explicit NoResultsLabel(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(Color::textSecondary().resolved(this));
+        painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextWordWrap, text());
+    }
+};
+
 const ConversationSearch::OrderedIndex& emptyIndex()
 {
     static const ConversationSearch::OrderedIndex none;
@@ -69,7 +86,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
       debounce_(model.scheduler(), [this](const std::string&) { runSearch(); }), search_(new QLineEdit(this)),
       refresh_(new RefreshButton(model, this)), list_(new ConversationListView(this)),
       rows_(new ConversationListModel(*row_, this)), delegate_(new ConversationRowDelegate(*row_, this)),
-      placeholder_(new QLabel(list_->viewport())), footer_(new SidebarFooter(model, this))
+      placeholder_(new NoResultsLabel(list_->viewport())), footer_(new SidebarFooter(model, this))
 {
     SidebarAccessible::install();
     setObjectName(QStringLiteral("sidebar"));
@@ -306,9 +323,6 @@ void Sidebar::updatePlaceholder()
     // The label is drawn over the list's viewport, where screen readers never look: the empty
     // list says it instead.
     list_->setAccessibleDescription(placeholder_->text());
-    QPalette palette = placeholder_->palette();
-    palette.setColor(QPalette::WindowText, Color::textSecondary().resolved(this));
-    placeholder_->setPalette(palette);
     placeholder_->setGeometry(list_->viewport()->rect().adjusted(16, 0, -16, 0));
     placeholder_->show();
 }

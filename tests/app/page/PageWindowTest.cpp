@@ -19,6 +19,7 @@
 
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 
 #include "ostrelkit/fit/FitEstimate.h"
 
@@ -462,6 +463,31 @@ TEST_F(PageWindowTest, NoResultsFillsTheListWhateverSizedItLast)
     sidebar.list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QCoreApplication::processEvents();
     fills("with a scroll bar");
+}
+
+// "No Results" reads on the sidebar's paper in either scheme, the window's scheme differing
+// from the desktop's as a theme setting makes it.
+TEST_F(PageWindowTest, NoResultsReadsOnTheSidebarInEitherScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        setSystemColorScheme(scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark);
+        Sidebar sidebar(*model);
+        test::giveScheme(sidebar, scheme);
+        home.advance(milliseconds(0));
+        sidebar.searchField()->setText(QStringLiteral("zzqxv"));
+        home.advance(milliseconds(200), milliseconds(200));
+        sidebar.resize(300, 600);
+        sidebar.show();
+        QCoreApplication::processEvents();
+        auto* words = sidebar.findChild<QLabel*>(QStringLiteral("noResults"));
+        ASSERT_NE(words, nullptr);
+        ASSERT_TRUE(words->isVisible());
+        const QImage picture = sidebar.grab(QRect(words->mapTo(&sidebar, QPoint(0, 0)), words->size())).toImage();
+        const double contrast = test::inkContrast(picture);
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": \"No Results\" reads at "
+                                 << contrast << ":1";
+    }
+    setSystemColorScheme(std::nullopt);
 }
 
 // Collapsing the header leaves the keyboard on the folded line, and unfolding it on the
