@@ -11,6 +11,7 @@
 #include "app/page/TimelineNotices.h"
 #include "app/page/WhichAIControl.h"
 #include "app/style/Color.h"
+#include "app/style/ColourEmojiFont.h"
 #include "app/style/ColorScheme.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/timeline/RelationshipTimeline.h"
@@ -27,8 +28,10 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -463,6 +466,40 @@ TEST_F(PageWindowTest, NoResultsFillsTheListWhateverSizedItLast)
     sidebar.list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QCoreApplication::processEvents();
     fills("with a scroll bar");
+}
+
+// A message-search excerpt draws its emoji in colour, as the reading page does, in the one row
+// the sidebar and Quick Copy share: "Dinner 😋" shows the face's yellow, not a grey outline.
+TEST_F(PageWindowTest, AnExcerptDrawsItsEmojiInColour)
+{
+    ASSERT_TRUE(ColourEmoji::installed()) << "the colour emoji font is a dependency of the package";
+    home.advance(milliseconds(0));
+    ASSERT_NE(model->contentIndex(), nullptr);
+    ConversationRow row(*model);
+    const std::optional<std::string> query("dinner");
+    const Conversation* found = nullptr;
+    for (const Conversation& conversation : model->conversations()) {
+        const auto excerpt = row.snippet(conversation, query);
+        if (excerpt && excerpt->text.find("\U0001F60B") != std::string::npos) {
+            found = &conversation;
+            break;
+        }
+    }
+    ASSERT_NE(found, nullptr) << "the generated home has a \"Dinner \U0001F60B\" to find";
+    QImage picture(360, ConversationRow::height, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Color::sidebarBackground().resolved(ColorScheme::light));
+    {
+        QPainter painter(&picture);
+        row.paint(painter, QRectF(picture.rect()), *found, query, ColorScheme::light);
+    }
+    // The face's yellow, far from every ink of the row's text and its copper highlight.
+    int yellow = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y).toHsv();
+            yellow += colour.hue() >= 38 && colour.hue() <= 60 && colour.saturationF() > 0.6 && colour.valueF() > 0.85;
+        }
+    EXPECT_GE(yellow, 10) << "the excerpt's \U0001F60B has " << yellow << " yellow pixels";
 }
 
 // "No Results" reads on the sidebar's paper in either scheme, the window's scheme differing
