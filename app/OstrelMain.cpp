@@ -34,6 +34,7 @@
 #include "app/style/DesktopSettings.h"
 #include "app/style/Feedback.h"
 #include "app/style/PortalDesktopSettings.h"
+#include "ostrelkit/platform/LocaleVariables.h"
 #include "ostrelkit/platform/Relaunch.h"
 #include "ostrelkit/redaction/RedactionStore.h"
 
@@ -269,6 +270,8 @@ int run(int argc, char** argv, Relaunch& relaunch)
 
 extern "C" __attribute__((visibility("default"))) int ostrelMain(int argc, char** argv)
 {
+    // Before anything reads the locale: an empty LC_ALL would give ICU its root locale.
+    dropEmptyLocaleVariables();
     limitMallocArenas();
     // Read before the toolkit takes its options out of argv. The program starts again only
     // once everything of this run has gone: the settings written out, the instance lock

@@ -7,6 +7,8 @@
 #include "app/style/BrandFont.h"
 #include "app/style/Motion.h"
 
+#include "ostrelkit/platform/LocaleVariables.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -86,6 +88,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");
     qputenv("LANG", "en_US.UTF-8");
+    dropEmptyLocaleVariables();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     qInstallMessageHandler(quietHandler);
     QApplication application(argc, argv);
