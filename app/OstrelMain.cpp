@@ -7,6 +7,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/DatabaseAccess.h"
 #include "app/platform/Pools.h"
+#include "app/platform/linux/DisplayLoss.h"
 #include "app/platform/linux/IniSettings.h"
 #include "app/platform/linux/InstanceClient.h"
 #include "app/platform/linux/InstanceFolder.h"
@@ -253,16 +254,27 @@ int run(int argc, char** argv, Relaunch& relaunch)
             Qt::SingleShotConnection);
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, app.get(), [&app] { app->quit(); });
+    // The way out after the event loop; a display that goes away takes it too, from inside
+    // the loop, with the settings written out as they are when the settings go.
+    const auto finish = [&] {
+        application.setDeliveryLog(nullptr);
+        app.reset();
+        IntentHost::setModel(nullptr);
+        // The model stops its waits; they end before the clock they sleep on goes.
+        model.reset();
+        pools.waitForJobs();
+        SetupServices::install(nullptr);
+    };
+    const DisplayLoss displayLoss(
+        [&] {
+            finish();
+            stored.flush();
+        },
+        static_cast<unsigned>(TerminationSignal::defaultGrace.count()));
     app->launch();
 
     const int status = QApplication::exec();
-    application.setDeliveryLog(nullptr);
-    app.reset();
-    IntentHost::setModel(nullptr);
-    // The model stops its waits; they end before the clock they sleep on goes.
-    model.reset();
-    pools.waitForJobs();
-    SetupServices::install(nullptr);
+    finish();
     return status;
 }
 
