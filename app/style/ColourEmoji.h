@@ -4,7 +4,7 @@
 // pictures, need to know of them: which characters may belong to one, and which fonts draw them
 // as colour bitmaps. Header only, so that the PDF writer, a layer below the style kit, can use it.
 
-#include "ostrelkit/base/Text.h"
+#include "ostrelkit/base/TextEmoji.h"
 
 #include <QHash>
 #include <QRawFont>
@@ -16,7 +16,8 @@ namespace ostrel::ColourEmoji {
 // them. The kit decides, for every text drawn.
 inline bool mayHoldEmoji(QStringView text)
 {
-    return ostrel::mayHoldEmoji(U16View(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    return ostrel::mayHoldEmoji(std::u16string_view(units, static_cast<size_t>(text.size())));
 }
 
 // Whether `font` draws its glyphs as colour bitmaps: it locates them in a CBLC table, or in

@@ -70,11 +70,6 @@ const std::array<PaletteEntry, paletteSize>& paletteTable()
         {"HeroRimBottom", rgb(1, 1, 1, 0.05), rgb(1, 1, 1, 0.05)},
         {"OnAccentLabel", rgb(1, 1, 1, 0.9), rgb(1, 1, 1, 0.9)},
         {"OnAccentBorder", rgb(1, 1, 1, 0.45), rgb(1, 1, 1, 0.45)},
-        // A control's edge shows on every paper of its scheme at 3:1 or more; the accent's
-        // edge is the accent darkened where the accent alone is too light for the paper.
-        {"ControlOutline", hex("#8C8176"), hex("#8A8075")},
-        {"AccentOutline", hex("#8B582B"), hex("#C9813F")},
-        {"SwitchKnob", hex("#FFFFFF"), hex("#D8D0C5")},
         // The guided tour: the dimming over the window and the shadow under its cards.
         {"TourScrim", rgb(0.14, 0.09, 0.04, 0.46), rgb(0, 0, 0, 0.55)},
         {"TourCardShadow", rgb(0, 0, 0, 0.18), rgb(0, 0, 0, 0.18)},

@@ -57,11 +57,6 @@ enum class PaletteColor {
     heroRimBottom,
     onAccentLabel,
     onAccentBorder,
-    // Controls: the edge of a control on any paper (at least 3:1 against it), the edge of one
-    // filled with the accent, and a switch's knob.
-    controlOutline,
-    accentOutline,
-    switchKnob,
     // The guided tour: the dimming over the window and the shadow under its cards.
     tourScrim,
     tourCardShadow,

@@ -1,9 +1,9 @@
 #include "app/style/Switch.h"
 
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
-#include "app/style/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -71,8 +71,8 @@ void Switch::paintEvent(QPaintEvent*)
     const QColor accent = Color::brandAccent().resolved(this);
     // Off: the pale track and the knob, each edged so that both show on any card. On: the
     // accent laid over the track, a deeper edge, and a white knob.
-    const QColor edge = blended(DynamicColor(PaletteColor::controlOutline).resolved(this),
-                                DynamicColor(PaletteColor::accentOutline).resolved(this), on);
+    const QColor edge = blended(ControlColors::outline().resolved(this),
+                                ControlColors::accentOutline().resolved(this), on);
     painter.setOpacity(isEnabled() ? 1.0 : 0.4);
     const qreal radius = track.height() / 2;
     painter.setPen(Qt::NoPen);
@@ -88,8 +88,8 @@ void Switch::paintEvent(QPaintEvent*)
     const qreal diameter = track.height() - 2 * knobInset;
     const qreal x = track.left() + knobInset + on * (track.width() - 2 * knobInset - diameter);
     const QRectF knob(x, track.top() + knobInset, diameter, diameter);
-    const QColor knobFill = blended(DynamicColor(PaletteColor::switchKnob).resolved(this),
-                                    DynamicColor(PaletteColor::white).resolved(this), on);
+    const QColor knobFill = blended(ControlColors::knob().resolved(this),
+                                    QColor(Qt::white), on);
     painter.setBrush(knobFill);
     QColor knobEdge = edge;
     knobEdge.setAlphaF(static_cast<float>(1.0 - on));

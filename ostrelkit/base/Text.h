@@ -94,13 +94,6 @@ size_t graphemePrefixLength(U16View text, size_t count);
 bool showsAsEmoji(U16View character);
 // The characters of `text` that show as emoji, in order, as ranges of UTF-16 units.
 std::vector<std::pair<size_t, size_t>> emojiCharacters(U16View text);
-// Whether a UTF-16 unit may belong to an emoji: any astral character (most emoji, the flags'
-// regional indicators, skin tones), the basic plane's symbol blocks that hold the older ones,
-// and the selector that asks any other emoji character to be a picture. Text without such a
-// unit holds no emoji, and needs no walk through its characters.
-bool mayBelongToEmoji(char16_t unit);
-// Whether any unit of `text` may belong to an emoji.
-bool mayHoldEmoji(U16View text);
 
 // ---- Case (TextCase.cpp): full mappings of the root locale ("ß" upper-cases to "SS").
 

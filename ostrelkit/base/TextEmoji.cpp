@@ -1,3 +1,5 @@
+#include "ostrelkit/base/TextEmoji.h"
+
 #include "ostrelkit/base/Text.h"
 
 #include <unicode/uchar.h>
@@ -38,7 +40,7 @@ bool mayBelongToEmoji(char16_t unit)
            unit == 0x3297 || unit == 0x3299 || unit == emojiPresentationSelector;
 }
 
-bool mayHoldEmoji(U16View text)
+bool mayHoldEmoji(std::u16string_view text)
 {
     return std::any_of(text.begin(), text.end(), mayBelongToEmoji);
 }

@@ -1,0 +1,23 @@
+#include "app/style/ControlColors.h"
+
+namespace ostrel {
+
+const DynamicColor& ControlColors::outline()
+{
+    static const DynamicColor color(QColor("#8C8176"), QColor("#8A8075"));
+    return color;
+}
+
+const DynamicColor& ControlColors::accentOutline()
+{
+    static const DynamicColor color(QColor("#8B582B"), QColor("#C9813F"));
+    return color;
+}
+
+const DynamicColor& ControlColors::knob()
+{
+    static const DynamicColor color(QColor("#FFFFFF"), QColor("#D8D0C5"));
+    return color;
+}
+
+}  // namespace ostrel
