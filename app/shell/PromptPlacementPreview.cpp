@@ -98,10 +98,10 @@ void PromptPlacementPreview::refresh()
         delete item;
     }
     for (const auto& line : lines) {
-        // One line each, the pair faded behind the prompt.
+        // One line each, cut with "…", the pair faded behind the prompt.
         auto* widget = new SettingsPreviewLine(line, tailBox_);
         widget->setFaded(0.45);
-        widget->setMaximumHeight(SettingsPreviewLine::baseFont().pixelSize() + 6);
+        widget->setOneLine(true);
         layout->addWidget(widget);
     }
 }

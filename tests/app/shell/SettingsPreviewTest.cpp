@@ -15,9 +15,11 @@
 #include <QDateTime>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTextCharFormat>
 
+#include <cmath>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -262,6 +264,33 @@ TEST(PromptPlacementPreview, KeepsTheLastTwoWordedLinesAndTrimsThePrompt)
         EXPECT_EQ(prompt.text.toStdString(), c.shown) << '"' << c.typed << '"';
         EXPECT_EQ(prompt.placeholder, c.placeholder) << '"' << c.typed << '"';
     }
+}
+
+// The transcript lines above the prompt keep to one line each: one too long for the preview's
+// width ends in "…" where it is cut, none is cut off without it.
+TEST(PromptPlacementPreview, ALineTooLongForTheWidthEndsInAnEllipsis)
+{
+    test::ModelHome home;
+    std::unique_ptr<AppModel> model = home.makeModel();
+    PromptPlacementPreview preview(*model);
+    preview.resize(372, 300);
+    preview.show();
+    QCoreApplication::processEvents();
+    const auto lines = preview.findChildren<SettingsPreviewLine*>();
+    ASSERT_FALSE(lines.isEmpty());
+    bool cut = false;
+    for (const SettingsPreviewLine* line : lines) {
+        const QString shown = line->shownAt(line->width()).text;
+        const QFontMetricsF metrics(SettingsPreviewLine::baseFont());
+        EXPECT_LE(line->height(), std::ceil(metrics.height()) + 1) << shown.toStdString() << ": more than one line";
+        EXPECT_LE(metrics.horizontalAdvance(shown), line->width() + 0.5) << shown.toStdString();
+        if (shown != line->line().text) {
+            cut = true;
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026"))) << shown.toStdString();
+            EXPECT_TRUE(line->line().text.startsWith(shown.chopped(1))) << shown.toStdString();
+        }
+    }
+    EXPECT_TRUE(cut) << "the sample's event line is longer than the preview is wide";
 }
 
 TEST(SettingsPreview, LinesThatFadeOutLeaveThePreviewWhenTheFadeEnds)
