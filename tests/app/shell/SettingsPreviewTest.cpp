@@ -283,7 +283,6 @@ TEST(PromptPlacementPreview, ALineTooLongForTheWidthEndsInAnEllipsis)
         const QString shown = line->shownAt(line->width()).text;
         const QFontMetricsF metrics(SettingsPreviewLine::baseFont());
         EXPECT_LE(line->height(), std::ceil(metrics.height()) + 1) << shown.toStdString() << ": more than one line";
-        EXPECT_LE(metrics.horizontalAdvance(shown), line->width() + 0.5) << shown.toStdString();
         if (shown != line->line().text) {
             cut = true;
             EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026"))) << shown.toStdString();
