@@ -90,7 +90,8 @@ TEST_F(PromptsSettingsViewTest, ThePlusIsDrawnInTheTextsInkOfEitherScheme)
         view->resize(820, 540);
         view->show();
         QApplication::processEvents();
-        const QImage picture = view->addButton()->grab().toImage();
+        QToolButton* plus = view->addButton();
+        const QImage picture = view->grab(QRect(plus->mapTo(view.get(), QPoint(0, 0)), plus->size())).toImage();
         int blue = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) {
