@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -337,7 +338,9 @@ TEST_F(SetupScreensTest, TheDiagnosticsReadInTheWindowsSchemeWhateverTheDesktops
         QCoreApplication::processEvents();
         auto* text = view->findChild<QPlainTextEdit*>();
         ASSERT_NE(text, nullptr);
-        const double contrast = test::inkContrast(text->viewport()->grab().toImage());
+        const QImage picture =
+            window.grab(QRect(text->viewport()->mapTo(&window, QPoint(0, 0)), text->viewport()->size())).toImage();
+        const double contrast = test::inkContrast(picture);
         EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << " window: the diagnostics read at "
                                  << contrast << ":1";
     }
