@@ -266,7 +266,7 @@ TEST_F(SettingsWindowTest, TheChosenTabSitsOnTheAccentsCapsuleInEitherScheme)
         QCoreApplication::processEvents();
         QTabBar* tabs = view().tabBar();
         ASSERT_GE(tabs->count(), 2);
-        const QImage picture = tabs->grab().toImage();
+        const QImage picture = shown.grab(QRect(tabs->mapTo(&shown, QPoint(0, 0)), tabs->size())).toImage();
         const QColor paper = groundOf(picture);
         const QColor wash = blended(paper, Color::brandAccent().resolved(scheme), 0.15);
         const auto near = [](const QColor& a, const QColor& b) {
