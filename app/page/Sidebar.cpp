@@ -13,6 +13,7 @@
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/KitScrollBar.h"
+#include "app/style/SearchField.h"
 
 #include "app/model/AppModel.h"
 
@@ -83,7 +84,7 @@ const QUrl& Sidebar::guideURL()
 
 Sidebar::Sidebar(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), row_(std::make_unique<ConversationRow>(model)),
-      debounce_(model.scheduler(), [this](const std::string&) { runSearch(); }), search_(new QLineEdit(this)),
+      debounce_(model.scheduler(), [this](const std::string&) { runSearch(); }), search_(new SearchField(this)),
       refresh_(new RefreshButton(model, this)), list_(new ConversationListView(this)),
       rows_(new ConversationListModel(*row_, this)), delegate_(new ConversationRowDelegate(*row_, this)),
       placeholder_(new NoResultsLabel(list_->viewport())), footer_(new SidebarFooter(model, this))

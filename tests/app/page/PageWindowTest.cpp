@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <set>
 
 #include <unicode/calendar.h>
@@ -500,6 +501,36 @@ TEST_F(PageWindowTest, AnExcerptDrawsItsEmojiInColour)
             yellow += colour.hue() >= 38 && colour.hue() <= 60 && colour.saturationF() > 0.6 && colour.valueF() > 0.85;
         }
     EXPECT_GE(yellow, 10) << "the excerpt's \U0001F60B has " << yellow << " yellow pixels";
+}
+
+// The sidebar's search field is rounded as the kit's other controls are, its edge showing on
+// the sidebar at 3:1 or more, in either scheme.
+TEST_F(PageWindowTest, TheSearchFieldIsRoundedAndItsEdgeShowsInEitherScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        Sidebar sidebar(*model);
+        test::giveScheme(sidebar, scheme);
+        sidebar.resize(300, 600);
+        sidebar.show();
+        QCoreApplication::processEvents();
+        QLineEdit* field = sidebar.searchField();
+        const QRect at(field->mapTo(&sidebar, QPoint(0, 0)), field->size());
+        const QImage picture = sidebar.grab(at.adjusted(-4, -4, 4, 4)).toImage();
+        const QColor paper = Color::sidebarBackground().resolved(scheme);
+        const auto same = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+                   std::abs(a.blue() - b.blue()) <= 3;
+        };
+        // The field's corner pixel lies outside its rounded corner: the sidebar's paper.
+        EXPECT_TRUE(same(picture.pixelColor(4 + 1, 4 + 1), paper))
+            << "square corner: " << picture.pixelColor(5, 5).name().toStdString();
+        // Its top edge, half way along.
+        double edge = 1;
+        for (int y = 0; y < 10; ++y)
+            edge = std::max(edge, test::contrastRatio(picture.pixelColor(picture.width() / 2, y), paper));
+        EXPECT_GE(edge, 3.0) << "the field's edge shows at " << edge << ":1";
+    }
 }
 
 // "No Results" reads on the sidebar's paper in either scheme, the window's scheme differing
