@@ -1,6 +1,12 @@
 #include "app/shell/ConfigFile.h"
 
+#include "app/style/Color.h"
+#include "app/style/HeroButton.h"
+#include "app/style/WholePaths.h"
+
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QShortcut>
 
 #include <system_error>
 
@@ -47,8 +53,19 @@ void ConfigFile::shown(Settings& settings)
 
 QMessageBox* ConfigFile::noticeBox(const std::string& text, QWidget* parent)
 {
-    return new QMessageBox(QMessageBox::Warning, QStringLiteral("Ostrel"), QString::fromStdString(text), QMessageBox::Ok,
-                           parent);
+    // The settings file's path moves to a line of its own whole rather than break inside.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ostrel"),
+                                withWholePaths(QString::fromStdString(text)), QMessageBox::NoButton, parent);
+    // The kit's button, not the desktop's bevelled one.
+    auto* ok = new HeroButton(QStringLiteral("OK"), Color::brandAccent());
+    box->addButton(ok, QMessageBox::AcceptRole);
+    box->setEscapeButton(ok);
+    // Return answers it, as it answers the desktop's default button.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* answer = new QShortcut(QKeySequence(key), box);
+        QObject::connect(answer, &QShortcut::activated, ok, &QAbstractButton::click);
+    }
+    return box;
 }
 
 void ConfigFile::show(QWidget* window, const std::string& text)

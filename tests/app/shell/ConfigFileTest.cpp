@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBoundaryFinder>
+
+#include <memory>
+
 #include <cerrno>
 
 using namespace ostrel;
@@ -55,3 +62,35 @@ TEST(ConfigFile, ANoticeWaitsForTheFirstWindow)
     EXPECT_EQ(ConfigFile::noticeToShow(settings, unread, file), ConfigFile::notice(unread, file));
     EXPECT_FALSE(settings.contains(ConfigFile::pendingKey)) << "a file left unread is met again at the next start";
 }
+
+namespace ostrel {
+namespace {
+
+// The notice breaks its lines around the settings file's path, never inside it, and answers
+// with the kit's button rather than the desktop's.
+TEST(ConfigFile, TheNoticeKeepsThePathWholeAndUsesTheKitsButton)
+{
+    const QString path = QStringLiteral("/home/someone/.config/org.ostrel.Ostrel/Ostrel.conf");
+    const std::unique_ptr<QMessageBox> box(ConfigFile::noticeBox(
+        "ostrel: " + path.toStdString() + " could not be read as settings. It was kept as Ostrel.conf.damaged.", nullptr));
+    const QString shown = box->text();
+    const qsizetype start = shown.indexOf(QStringLiteral("/home"));
+    ASSERT_GE(start, 0) << shown.toStdString();
+    const qsizetype end = shown.indexOf(QStringLiteral(" could"), start);
+    ASSERT_GT(end, start);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown);
+    breaks.setPosition(static_cast<int>(start));
+    const qsizetype next = breaks.toNextBoundary();
+    EXPECT_GE(next, end) << "a line may break inside the path, after \""
+                         << shown.mid(start, next - start).toStdString() << "\"";
+    QString unjoined = shown;
+    EXPECT_TRUE(unjoined.remove(QChar(0x2060)).contains(path)) << "the path reads as it is";
+
+    const QList<QAbstractButton*> buttons = box->buttons();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(qobject_cast<QPushButton*>(buttons.front()), nullptr) << "the desktop's bevelled button";
+    EXPECT_EQ(buttons.front()->text(), QStringLiteral("OK"));
+}
+
+}  // namespace
+}  // namespace ostrel
