@@ -1,8 +1,12 @@
 #include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
+#include "app/support/Contrast.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace ostrel;
 
@@ -91,3 +95,32 @@ TEST(Color, EveryTableEntryHasBothValues)
         EXPECT_TRUE(entry.dark.isValid());
     }
 }
+
+namespace ostrel {
+namespace {
+
+// Secondary text reads at 4.5:1 or more on every paper it is written on, a selected row's
+// wash included, in either scheme.
+TEST(Color, SecondaryTextReadsOnEveryPaperOfItsScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const QColor ink = Color::textSecondary().resolved(scheme);
+        const QColor sidebar = Color::sidebarBackground().resolved(scheme);
+        const QColor selection = Color::rowSelectionFill().resolved(scheme);
+        const std::pair<const char*, QColor> papers[] = {
+            {"window", Color::windowBackground().resolved(scheme)},
+            {"sidebar", sidebar},
+            {"panel", Color::panelBackground().resolved(scheme)},
+            {"paper front", Color::paperFront().resolved(scheme)},
+            {"paper sheet", Color::paperSheet().resolved(scheme)},
+            {"selected row", blended(sidebar, selection, selection.alphaF())},
+        };
+        for (const auto& [name, paper] : papers)
+            EXPECT_GE(test::contrastRatio(ink, paper), 4.5)
+                << (scheme == ColorScheme::dark ? "dark " : "light ") << name << ": "
+                << test::contrastRatio(ink, paper) << ":1";
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
