@@ -2,6 +2,7 @@
 
 #include "app/page/Avatar.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/EmojiTextLine.h"
 #include "app/style/FontTable.h"
 
@@ -122,7 +123,7 @@ void ConversationRow::paint(QPainter& painter, const QRectF& rect, const Convers
             QFont bold = detailFont;
             bold.setWeight(QFont::Bold);
             painter.setFont(bold);
-            painter.setPen(Color::brandAccent().resolved(scheme));
+            painter.setPen(ControlColors::accentInk().resolved(scheme));
             x = drawRun(painter, text.mid(start, length), *x, detailBaseline, right);
             painter.setFont(detailFont);
             painter.setPen(secondary);

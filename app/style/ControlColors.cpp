@@ -20,4 +20,10 @@ const DynamicColor& ControlColors::knob()
     return color;
 }
 
+const DynamicColor& ControlColors::accentInk()
+{
+    static const DynamicColor color(QColor("#7A4C24"), QColor("#D9A06A"));
+    return color;
+}
+
 }  // namespace ostrel
