@@ -1,11 +1,13 @@
 #include "app/style/Color.h"
 #include "app/style/ColorScheme.h"
+#include "app/style/ControlColors.h"
 #include "app/support/Contrast.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 
 using namespace ostrel;
@@ -99,12 +101,11 @@ TEST(Color, EveryTableEntryHasBothValues)
 namespace ostrel {
 namespace {
 
-// Secondary text reads at 4.5:1 or more on every paper it is written on, a selected row's
-// wash included, in either scheme.
-TEST(Color, SecondaryTextReadsOnEveryPaperOfItsScheme)
+// Secondary text and a match's accent read at 4.5:1 or more on every paper they are written
+// on, a selected row's wash included, and a control's edge shows at 3:1, in either scheme.
+TEST(Color, TextAndControlEdgesShowOnEveryPaperOfTheirScheme)
 {
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        const QColor ink = Color::textSecondary().resolved(scheme);
         const QColor sidebar = Color::sidebarBackground().resolved(scheme);
         const QColor selection = Color::rowSelectionFill().resolved(scheme);
         const std::pair<const char*, QColor> papers[] = {
@@ -115,10 +116,17 @@ TEST(Color, SecondaryTextReadsOnEveryPaperOfItsScheme)
             {"paper sheet", Color::paperSheet().resolved(scheme)},
             {"selected row", blended(sidebar, selection, selection.alphaF())},
         };
-        for (const auto& [name, paper] : papers)
-            EXPECT_GE(test::contrastRatio(ink, paper), 4.5)
-                << (scheme == ColorScheme::dark ? "dark " : "light ") << name << ": "
-                << test::contrastRatio(ink, paper) << ":1";
+        // Text at 4.5:1, a control's edge at 3:1.
+        const std::tuple<const char*, QColor, double> inks[] = {
+            {"secondary text", Color::textSecondary().resolved(scheme), 4.5},
+            {"a match's accent", ControlColors::accentInk().resolved(scheme), 4.5},
+            {"a control's edge", ControlColors::outline().resolved(scheme), 3.0},
+        };
+        for (const auto& [what, ink, least] : inks)
+            for (const auto& [name, paper] : papers)
+                EXPECT_GE(test::contrastRatio(ink, paper), least)
+                    << (scheme == ColorScheme::dark ? "dark, " : "light, ") << what << " on " << name << ": "
+                    << test::contrastRatio(ink, paper) << ":1";
     }
 }
 
