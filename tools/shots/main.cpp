@@ -50,7 +50,11 @@ int usage()
 bool shoot(const Screen& screen, const QString& folder, const QDateTime& now)
 {
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        setSystemColorScheme(scheme);
+        // Each picture's scheme is its window's own (the theme setting), over a desktop in the
+        // other one: a view that takes its colours from anything but its window shows it.
+        const ColorScheme desktop = scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        setSystemColorScheme(desktop);
+        QApplication::setPalette(shellPalette(desktop));
         const std::unique_ptr<QWidget> widget = screen.build(ShotContext{scheme, now});
         if (!widget) {
             std::fprintf(stderr, "ostrel-shots: %s built nothing\n", screen.name.c_str());
