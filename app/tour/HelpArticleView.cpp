@@ -3,6 +3,7 @@
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/Symbols.h"
+#include "app/style/WholePaths.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -39,11 +40,12 @@ QString HelpArticleView::styled(const QString& paragraph)
 {
     const QStringList runs = paragraph.split(QStringLiteral("**"));
     // An odd number of markers leaves a bold run open: not something to guess about.
+    // A path such as ~/Library/Messages is kept to one line.
     if (runs.size() % 2 == 0)
-        return paragraph.toHtmlEscaped();
+        return wholePathsHtml(paragraph);
     QString html;
     for (qsizetype i = 0; i < runs.size(); ++i) {
-        const QString text = runs[i].toHtmlEscaped();
+        const QString text = wholePathsHtml(runs[i]);
         html += i % 2 == 1 ? QStringLiteral("<b>") + text + QStringLiteral("</b>") : text;
     }
     return html;
