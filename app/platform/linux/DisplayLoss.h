@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <utility>
 
 namespace ostrel {
 
