@@ -43,11 +43,6 @@ void drawAt(QPainter& painter, const QTextLayout& layout, QPointF start)
 
 }  // namespace
 
-double width(const QPainter& painter, const QString& text)
-{
-    return widthOf(*laidOut(text, painter.font(), painter.device()));
-}
-
 std::optional<double> draw(QPainter& painter, const QString& text, QPointF start, double right)
 {
     const std::unique_ptr<QTextLayout> whole = laidOut(text, painter.font(), painter.device());

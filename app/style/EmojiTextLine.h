@@ -12,9 +12,6 @@ class QPainter;
 
 namespace ostrel::EmojiTextLine {
 
-// The width `text` takes in the painter's font, its emoji set in the colour emoji font.
-double width(const QPainter& painter, const QString& text);
-
 // Draws `text` in the painter's font and pen from `start`, a point on the baseline, cut with
 // "…" so as to end by `right`. Answers where it ended, or nothing once it had to be cut.
 std::optional<double> draw(QPainter& painter, const QString& text, QPointF start, double right);
