@@ -4,7 +4,7 @@ namespace ostrel {
 
 const DynamicColor& ControlColors::outline()
 {
-    static const DynamicColor color(QColor("#80756A"), QColor("#8A8075"));
+    static const DynamicColor color(QColor("#7A6F64"), QColor("#8A8075"));
     return color;
 }
 

@@ -28,6 +28,8 @@ QImage switchOnCard(ColorScheme scheme, bool on, QRect& shown)
     card.show();
     QCoreApplication::processEvents();
     shown = QRect(control->mapTo(&card, QPoint(0, 0)), control->size());
+    // As a user first sees it: no focus ring.
+    control->clearFocus();
     return card.grab().toImage();
 }
 

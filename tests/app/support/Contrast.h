@@ -35,7 +35,9 @@ inline QColor groundOf(const QImage& picture)
     int most = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
-            const QRgb colour = picture.pixel(x, y);
+            // Unpremultiplied, its opacity dropped: a pictured widget's translucent paper counts
+            // as its colour.
+            const QRgb colour = picture.pixelColor(x, y).rgb();
             if (const int count = ++seen[colour]; count > most) {
                 most = count;
                 ground = colour;
