@@ -63,7 +63,7 @@ void SearchField::paintEvent(QPaintEvent* event)
         painter.drawRoundedRect(field.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         if (hasFocus()) {
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(Color::brandAccent().resolved(this), 2));
+            painter.setPen(QPen(ControlColors::accentOutline().resolved(this), 2));
             painter.drawRoundedRect(field, radius, radius);
         }
         const QRectF glass(glassInset, (height() - glassSize) / 2.0, glassSize, glassSize);
