@@ -537,15 +537,25 @@ TEST_F(PageWindowTest, TheSearchFieldIsRoundedAndItsEdgeShowsInEitherScheme)
 // from the desktop's as a theme setting makes it.
 TEST_F(PageWindowTest, NoResultsReadsOnTheSidebarInEitherScheme)
 {
+    const QPalette before = QApplication::palette();
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
-        setSystemColorScheme(scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark);
+        // The desktop in the other scheme, its palette the application's, as the shell sets it.
+        const ColorScheme desktop = scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        setSystemColorScheme(desktop);
+        QPalette application = before;
+        application.setColor(QPalette::Window, Color::windowBackground().resolved(desktop));
+        application.setColor(QPalette::WindowText, Color::textPrimary().resolved(desktop));
+        application.setColor(QPalette::Text, Color::textPrimary().resolved(desktop));
+        QApplication::setPalette(application);
         Sidebar sidebar(*model);
-        test::giveScheme(sidebar, scheme);
         home.advance(milliseconds(0));
         sidebar.searchField()->setText(QStringLiteral("zzqxv"));
         home.advance(milliseconds(200), milliseconds(200));
         sidebar.resize(300, 600);
         sidebar.show();
+        QCoreApplication::processEvents();
+        // The window's scheme given once the words show, as a theme chosen in Settings is.
+        test::giveScheme(sidebar, scheme);
         QCoreApplication::processEvents();
         auto* words = sidebar.findChild<QLabel*>(QStringLiteral("noResults"));
         ASSERT_NE(words, nullptr);
@@ -555,6 +565,7 @@ TEST_F(PageWindowTest, NoResultsReadsOnTheSidebarInEitherScheme)
         EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": \"No Results\" reads at "
                                  << contrast << ":1";
     }
+    QApplication::setPalette(before);
     setSystemColorScheme(std::nullopt);
 }
 
