@@ -2,6 +2,8 @@
 
 #include "app/style/SurfacePainter.h"
 
+#include <QPainter>
+
 namespace ostrel {
 
 GlassPanel::GlassPanel(qreal radius, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "app/style/SurfacePainter.h"
 
+#include <QPainter>
 #include <QRegion>
 
 namespace ostrel {

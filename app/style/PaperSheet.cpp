@@ -2,6 +2,8 @@
 
 #include "app/style/SurfacePainter.h"
 
+#include <QPainter>
+
 namespace ostrel {
 
 PaperSheet::PaperSheet(qreal radius, QWidget* parent)

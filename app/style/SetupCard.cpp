@@ -2,6 +2,8 @@
 
 #include "app/style/SurfacePainter.h"
 
+#include <QPainter>
+
 namespace ostrel {
 
 SetupCard::SetupCard(bool featured, QWidget* parent) : Surface({}, parent), featured_(featured)

@@ -37,6 +37,7 @@
 #include "tools/shots/PictureClock.h"
 #include "tools/shots/StillClock.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>

@@ -11,7 +11,8 @@ on stdin, one JSON line back on stdout:
     hold NAME…   (a JSON list) finds every node of the application with one of the names and
                  keeps it, reading its states once; answers what `read` answers
     read         the held nodes' states as this client has them now:
-                 {name: [{"showing": bool, "visible": bool}, …]}
+                 {name: [{"showing": bool, "visible": bool}, …]}, null for a node that has
+                 gone (the application dropped it)
     quit         ends the client
 
     reader = caching_reader.start()
@@ -99,6 +100,9 @@ def _serve():
             for node in nodes:
                 try:
                     state = node.get_state_set()
+                    if state.contains(Atspi.StateType.DEFUNCT):
+                        answer[name].append(None)
+                        continue
                     answer[name].append({"showing": state.contains(Atspi.StateType.SHOWING),
                                          "visible": state.contains(Atspi.StateType.VISIBLE)})
                 except GLib.Error:

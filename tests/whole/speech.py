@@ -7,7 +7,9 @@ utterance before it hands it to one.
     since = orca.mark()
     press_keys(wid, "ctrl+shift+c")
     heard = orca.wait_spoken(r"Copied\\.", since)
-    orca.wait_caught_up()      # before a step whose speech must not be lost in a flood
+    caught_up = orca.wait_caught_up()   # before a step whose speech must not be lost in a
+                                        # flood; False when Orca stayed behind (a group checks
+                                        # it through steps.orca_caught_up)
     orca.stop()
 
 Orca's stock launcher refuses to start while another Orca of the same user runs anywhere on

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUndoStack>
+
 namespace ostrel::test {
 namespace {
 

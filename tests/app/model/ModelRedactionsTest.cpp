@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUndoStack>
+
 namespace ostrel::test {
 namespace {
 

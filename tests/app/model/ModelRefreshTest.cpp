@@ -7,6 +7,8 @@
 #include <functional>
 #include <iterator>
 
+#include <QObject>
+
 namespace ostrel::test {
 namespace {
 

@@ -11,6 +11,8 @@
 
 #include <numeric>
 
+#include <QObject>
+
 namespace ostrel::test {
 namespace {
 

@@ -10,6 +10,8 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+#include <QObject>
+
 namespace ostrel::test {
 namespace {
 

@@ -5,6 +5,8 @@ application hides or shows: "Redact All" once everything is redacted, the fit se
 come back to. Each is read first through the remembering client, then changed, and the client
 must come to hold what a fresh question to the application answers."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import caching_reader
 
 
@@ -14,8 +16,11 @@ def _fresh(frame, name):
 
 
 def _remembered(reader, name):
-    """The remembering client's states of the nodes named `name`: (showing, visible) of any."""
-    held = [s for s in reader.read().get(name, []) if s is not None]
+    """The remembering client's states of the nodes named `name`: (showing, visible) of any, or
+    "gone" once one of them has gone (a node the application dropped is no node held hidden)."""
+    held = reader.read().get(name, [])
+    if not held or any(s is None for s in held):
+        return "gone"
     return any(s["showing"] for s in held), any(s["visible"] for s in held)
 
 
@@ -44,8 +49,7 @@ def _hold(reader, frame, prefix, expected):
 
 def check_redact_all_goes():
     """The found line's "Redact All" (the inspector closed) goes once everything is redacted."""
-    journey = group_file("journey")
-    env = journey._redaction_home("a11y-showing-redact")
+    env = redaction_home("a11y-showing-redact")
     # That home opens with the inspector; closed, the found line offers Redact All.
     conf = os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf")
     with open(conf, encoding="utf-8") as settings:
@@ -60,7 +64,7 @@ def check_redact_all_goes():
             return
         if not _hold(reader, frame, "a11y showing redact", {"Redact All": True}):
             return
-        button = journey._button(frame, "Redact All")
+        button = named_control(frame, "Redact All")
         if not check(button is not None and press_action(button), "a11y showing redact: \"Redact All\" is pressed"):
             return
         _agree(reader, frame, "a11y showing redact", {"Redact All": False})
@@ -72,8 +76,7 @@ def check_redact_all_goes():
 def check_fit_links_go():
     """The fit sentence's suggestion ("Trim to fit." or a range that fits) and its "Learn more" go
     once the copy is trimmed to fit."""
-    journey = group_file("journey")
-    env, index = journey._long_home("a11y-showing-fit", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
+    env, index = long_home("a11y-showing-fit", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
     reader = caching_reader.start()
     app = start(env)
     try:
@@ -81,10 +84,10 @@ def check_fit_links_go():
         if not check(frame is not None, "a11y showing fit: the ready page"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        if not check(journey._open_row(frame, index), "a11y showing fit: the long conversation opens"):
+        if not check(open_row(frame, index), "a11y showing fit: the long conversation opens"):
             return
         frame = ready_frame()
-        if not check(journey._fit_reads(frame, "Too long to paste into ChatGPT.", 60),
+        if not check(fit_reads(frame, "Too long to paste into ChatGPT.", 60),
                      "a11y showing fit: the long conversation is too long to paste"):
             return
         # The suggestion beside the sentence: "Trim to fit.", or the range that fits.

@@ -3,6 +3,8 @@ application: the timeline's spoken summary and its change, the setup pages' head
 and chosen card, the in-page help links, typing into the Help menu's search field, and the
 prompt kind saved however its radio button is checked."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 
 
@@ -41,21 +43,17 @@ def check_timeline_summary():
     """The "Conversation timeline" button's description carries the spoken summary (the
     title range, the message count and the fit verdict), and trimming the range to fit
     announces the new one as a change of the description."""
-    journey = group_file("journey")
-    env, index = journey._long_home("a11y-timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "a11y timeline: the ready page"):
+    env, index = long_home("a11y-timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
+    with running(env, "a11y timeline") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        if not check(journey._open_row(frame, index), "a11y timeline: the long conversation opens"):
+        if not check(open_row(frame, index), "a11y timeline: the long conversation opens"):
             return
         frame = ready_frame()
-        journey._fit_reads(frame, "Too long to paste into ChatGPT.", 60)
+        fit_reads(frame, "Too long to paste into ChatGPT.", 60)
 
         def chart():
-            return journey._on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
+            return on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
 
         def summary_of(node):
             node.clearCache()
@@ -78,13 +76,11 @@ def check_timeline_summary():
         said = node is not None and wait_until(lambda: summary_of(node), 60, 0.25)
         check(bool(said) and said["fit"] == "Fits" and said["count"] != "0",
               f"a11y timeline: the description then says it fits ({node.description if node else None!r})")
-    finally:
-        stop(app)
 
 
 def _kinds(env):
     """The kinds of the saved prompts in MyPrompts.json, in their order."""
-    stored = group_file("restart").saved_prompts(env)
+    stored = saved_prompts(env)
     rows = stored if isinstance(stored, list) else (stored or {}).get("prompts", [])
     return [row.get("kind") for row in rows if isinstance(row, dict)]
 
@@ -92,7 +88,6 @@ def _kinds(env):
 def check_prompt_kind():
     """Settings ▸ Prompts: the prompt kind's radio buttons checked through their accessible
     action, as a screen reader does, are saved just as a click is."""
-    restart = group_file("restart")
     env = make_home("a11y-prompt-kind", database=generated(3000, "home-3000.db"))
     app = start(env)
     try:
@@ -101,12 +96,12 @@ def check_prompt_kind():
             return
         press_keys(wait_until(lambda: main_windows(app.pid), 60)[0], "ctrl+comma")
         frame = wait_until(settings_window, 60, 0.25)
-        if not check(frame is not None and restart._open_tab(frame, "Prompts"), "a11y kind: Settings ▸ Prompts"):
+        if not check(frame is not None and open_tab(frame, "Prompts"), "a11y kind: Settings ▸ Prompts"):
             return
         new_prompt = showing_node(frame, "New Prompt", 60)
         if not check(new_prompt is not None and press_action(new_prompt), "a11y kind: \"New Prompt\" is pressed"):
             return
-        field = restart._prompt_field(frame)
+        field = prompt_field(frame)
         if not check(field is not None, "a11y kind: the new prompt's field is on screen"):
             return
         field.queryEditableText().setTextContents("Which facts did we agree on?")
@@ -223,16 +218,15 @@ def check_help_links():
     finally:
         stop(app)
 
-    journey = group_file("journey")
-    env, index = journey._long_home("a11y-help-links", flagged=True, settings={
+    env, index = long_home("a11y-help-links", flagged=True, settings={
         "scope.targetID": "chatgpt", "scope.planName": "Free", "page.showInspector": "true"})
     app = start(env)
     try:
         frame = ready_frame()
-        if not check(frame is not None and journey._open_row(frame, index), "a11y help links: the long conversation"):
+        if not check(frame is not None and open_row(frame, index), "a11y help links: the long conversation"):
             return
         frame = ready_frame()
-        journey._fit_reads(frame, "Too long to paste into ChatGPT.", 60)
+        fit_reads(frame, "Too long to paste into ChatGPT.", 60)
         link = _help_link(frame, "Learn more, Too long to paste", "a11y help links")
         if link is not None and press_action(link):
             window = help_frame()
@@ -248,12 +242,9 @@ def check_help_menu_typing():
     which lists the matching articles in the menu. (An open menu's field is not in the tree;
     what it found is.)"""
     env = make_home("a11y-help-search", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "a11y help search: the ready page"):
+    with running(env, "a11y help search") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         _, menu = help_menu(frame)
         if not check(menu is not None, "a11y help search: the menu bar has the Help menu"):
             return
@@ -278,8 +269,6 @@ def check_help_menu_typing():
               f"a11y help search: typing \"copy\" searches: the menu lists \"Quick Copy from any app\" "
               f"({[menu.getChildAtIndex(i).name for i in range(min(menu.childCount, 9))]})")
         subprocess.run(["xdotool", "key", "Escape"], check=True)
-    finally:
-        stop(app)
 
 
 GROUPS = {"a11ytimeline": check_timeline_summary, "a11ykind": check_prompt_kind, "a11ysetup": check_setup_roles,

@@ -2,6 +2,8 @@
 Quick Copy and the composer as named windows with their controls beneath, and the popup menus
 among the application's children while they are open, with their items and shortcuts."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 
 WINDOW_ROLES = (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG)
 MENU_ROLES = (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU)
@@ -109,12 +111,9 @@ def _check_menu(prefix, opener, expected):
 
 def check_a11y_windows():
     env = make_home("a11ywindows", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "a11y windows: the ready page"):
+    with running(env, "a11y windows") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
 
         # The popup menus of the page, each as the menu bar's menus are: a menu with its rows.
         export = showing_node(frame, "Export", 60)
@@ -124,9 +123,9 @@ def check_a11y_windows():
         prompt = showing_node(frame, "Add a prompt", 60)
         if check(prompt is not None, "a11y menus: the prompt menu button is on screen"):
             _check_menu("the prompt menu", lambda: _press(prompt), ["Write a Prompt…|", "Manage Prompts…|"])
-        transcript = showing_node(frame, "Transcript, reading view", 60)
-        if check(transcript is not None, "a11y menus: the transcript is on screen"):
-            _check_menu("the transcript's context menu", lambda: _menu_key(wid, transcript),
+        view = showing_node(frame, "Transcript, reading view", 60)
+        if check(view is not None, "a11y menus: the transcript is on screen"):
+            _check_menu("the transcript's context menu", lambda: _menu_key(wid, view),
                         ["Copy|Ctrl+C", "Select All|Ctrl+A"])
 
         # The composer: a popover, a dialog of its own while it is up.
@@ -159,16 +158,12 @@ def check_a11y_windows():
                                and is_showing(n), limit=24) if panel is not None else None
         if check(button is not None, "a11y menus: Quick Copy's prompt button is on screen"):
             _check_menu("Quick Copy's prompt menu", lambda: _press(button), ["Write a Prompt…|", "Manage Prompts…|"])
-    finally:
-        stop(app)
 
 
 def check_a11y_dialogs():
     """The sensitive-data warning is a modal dialog, and the confirmation of a saved file is a
     dialog among the application's children with its buttons."""
-    journey = group_file("journey")
-    actions = group_file("actions")
-    env = make_home("a11ydialogs", database=actions._flagged_copy("a11y-dialogs-flagged"))
+    env = make_home("a11ydialogs", database=flagged_copy("a11y-dialogs-flagged"))
     folder = os.path.join(env["HOME"], "Exports")
     os.makedirs(folder)
     app = start(env)
@@ -179,23 +174,23 @@ def check_a11y_dialogs():
         export = showing_node(frame, "Export", 60)
         if not check(export is not None, "a11y dialogs: the export button is on screen"):
             return
-        item = journey._popup_item("Text file (.txt)", lambda: _press(export))
+        item = popup_item("Text file (.txt)", lambda: _press(export))
         if not check(item is not None, "a11y dialogs: the export menu offers a text file"):
             subprocess.run(["xdotool", "key", "Escape"], check=False)
             return
         known = set(main_windows(app.pid))
-        journey._click(item)
-        go_ahead = journey._warning(frame, 60)
+        click(item)
+        go_ahead = warning_go_ahead(frame, 60)
         if not check(go_ahead is not None, "a11y dialogs: an export with flagged items warns"):
             return
-        card = journey._warning_card(frame)
+        card = warning_card(frame)
         check(card is not None and card.getRole() == pyatspi.ROLE_DIALOG
               and card.getState().contains(pyatspi.STATE_MODAL),
               f"a11y dialogs: the warning is a modal dialog ({card and _role_name(card)}, "
               f"{card and [pyatspi.stateToString(s) for s in card.getState().getStates()]})")
-        journey._click(go_ahead)
+        click(go_ahead)
         target = os.path.join(folder, "saved.txt")
-        if not journey._answer_file_dialog(app, known, target, "a11y dialogs"):
+        if not answer_file_panel(app, known, target, "a11y dialogs"):
             return
         check(wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 60, 0.3),
               "a11y dialogs: the text file is written")
@@ -223,14 +218,10 @@ def _list_named(frame, name):
 def check_a11y_placeholders():
     """The texts drawn over an empty list are what the list says: "No Results for “…”" in the
     sidebar, "No prompts yet" in Settings ▸ Prompts; gone once the list holds rows again."""
-    restart = group_file("restart")
     env = make_home("a11yplaceholders", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "a11y placeholders: the ready page"):
+    with running(env, "a11y placeholders") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         listed = _list_named(frame, "Conversations")
         field = find_matching(frame, lambda n: n.name == "Search names and messages")
         if check(listed is not None and field is not None, "a11y placeholders: the sidebar's list and search field"):
@@ -245,7 +236,7 @@ def check_a11y_placeholders():
 
         press_keys(wid, "ctrl+comma")
         settings = wait_until(settings_window, 60, 0.25)
-        if not check(settings is not None and restart._open_tab(settings, "Prompts"),
+        if not check(settings is not None and open_tab(settings, "Prompts"),
                      "a11y placeholders: Settings opens on its Prompts tab"):
             return
         mine = wait_until(lambda: _list_named(settings, "My Prompts"), 60)
@@ -258,8 +249,6 @@ def check_a11y_placeholders():
             _press(add)
             check(wait_until(lambda: _description(mine) == "", 60),
                   f"a11y placeholders: with a prompt the list says nothing more ({_description(mine)!r})")
-    finally:
-        stop(app)
 
 
 GROUPS = {"a11ywindows": check_a11y_windows, "a11ydialogs": check_a11y_dialogs,

@@ -1,5 +1,7 @@
 """The access page's "Learn more": the Help window opens at the article on access to chat.db."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 
 def check_learn_more():
     _, app = start_without_access("access-help")

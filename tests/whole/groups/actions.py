@@ -2,24 +2,14 @@
 answers Escape, Return and its go-ahead, and Export ▸ PDF writes the file typed into the save
 panel and confirms it."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import os
 import subprocess
-import time
-
-
-def _clipboard(target=None):
-    command = ["xclip", "-selection", "clipboard", "-o"] + (["-t", target] if target else [])
-    return subprocess.run(command, capture_output=True, text=True).stdout
-
-
-def _warning(frame):
-    """The go-ahead button of the warning on screen, or None."""
-    return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
-                         and " anyway (" in n.name, limit=20)
 
 
 def _press_hero(frame):
-    hero = wait_until(lambda: hero_button(frame), 60, 0.3)
+    hero = hero_button(frame)
     if not check(hero is not None, "actions: the hero button is on screen"):
         return False
     hero.queryAction().doAction(0)
@@ -29,7 +19,7 @@ def _press_hero(frame):
 
 def _copy_through_warning(env, frame, wid):
     """The warning, when the history holds flagged items: Escape, then Return, then the go-ahead."""
-    go_ahead = wait_until(lambda: _warning(frame), 60, 0.3)
+    go_ahead = warning_go_ahead(frame)
     if not check(go_ahead is not None, "actions: the flagged history brings up the warning"):
         return False
     check(go_ahead.name.startswith("Copy anyway ("), f"actions: the go-ahead names the copy ({go_ahead.name})")
@@ -37,61 +27,37 @@ def _copy_through_warning(env, frame, wid):
     check(heading is not None and heading.name.endswith("Review before this leaves your computer."),
           f"actions: the warning's heading ({heading.name if heading else None})")
     press_keys(wid, "Escape")
-    check(wait_until(lambda: _warning(frame) is None, 60), "actions: Escape cancels the warning")
-    check(_clipboard() == "", "actions: a cancelled copy leaves the clipboard alone")
+    check(warning_gone(frame), "actions: Escape cancels the warning")
+    check(clipboard() == "", "actions: a cancelled copy leaves the clipboard alone")
 
     _press_hero(frame)
-    if check(wait_until(lambda: _warning(frame), 60, 0.3) is not None, "actions: the warning comes again"):
+    if check(warning_go_ahead(frame) is not None, "actions: the warning comes again"):
         press_keys(wid, "Return")
-        check(wait_until(lambda: _warning(frame) is None, 60), "actions: Return chooses Review and closes the warning")
+        check(warning_gone(frame), "actions: Return chooses Review and closes the warning")
         check(wait_until(lambda: conf_value(env, "page.showInspector") == "true", 60),
               "actions: Review opens the inspector")
     _press_hero(frame)
-    go_ahead = wait_until(lambda: _warning(frame), 60, 0.3)
+    go_ahead = warning_go_ahead(frame)
     if check(go_ahead is not None, "actions: the warning comes back for the next copy"):
         go_ahead.queryAction().doAction(0)
         pump()
-        check(wait_until(lambda: _warning(frame) is None, 60), "actions: the go-ahead closes the warning")
+        check(warning_gone(frame), "actions: the go-ahead closes the warning")
     return True
 
 
-def _flagged_copy(name):
-    """The generated history with a card number and a password in the newest message of every
-    chat, so whichever conversation opens has items the detector flags."""
-    import sqlite3
-    path = os.path.join(WORK, name + ".db")
-    shutil.copyfile(generated(3000, "home-3000.db"), path)
-    db = sqlite3.connect(path)
-    try:
-        newest = db.execute("SELECT (SELECT j.message_id FROM chat_message_join j JOIN message m"
-                            " ON m.ROWID = j.message_id WHERE j.chat_id = c.ROWID AND m.item_type = 0"
-                            " AND m.associated_message_type = 0 ORDER BY m.date DESC LIMIT 1) FROM chat c").fetchall()
-        for (row,) in newest:
-            if row is not None:
-                db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?",
-                           ("the card is 4111 1111 1111 1111 and the password: Tr0ub4dor&3xyz", row))
-        db.commit()
-    finally:
-        db.close()
-    return path
-
-
 def check_actions():
-    env = make_home("actions", database=_flagged_copy("actions-flagged"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "actions: the ready page"):
+    env = make_home("actions", database=flagged_copy("actions-flagged"))
+    with running(env, "actions") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False)
         if not _press_hero(frame):
             return
         _copy_through_warning(env, frame, wid)
-        copied = wait_until(lambda: _clipboard(), 60)
+        copied = wait_until(lambda: clipboard(), 60)
         check(bool(copied) and len(copied) > 100, f"actions: Copy puts the transcript on the clipboard ({len(copied or '')})")
         check("4111 1111 1111 1111" in (copied or ""), "actions: going ahead copies the flagged text as it is")
-        targets = _clipboard("TARGETS")
+        targets = clipboard("TARGETS")
         check("org.nspasteboard.TransientType" in targets and "x-kde-passwordManagerHint" in targets,
               f"actions: the copy carries the transient and secret markers ({targets.split()})")
         hint = wait_until(lambda: find_matching(frame, lambda n: n.name.startswith("Copied. Paste it into ")
@@ -115,9 +81,8 @@ def check_actions():
         panel = new_window(app.pid, known, 60)
         if not check(panel is not None, "actions: the save panel opens"):
             return
-        press_keys(panel, "ctrl+a")
-        subprocess.run(["xdotool", "type", "--delay", "20", target], check=True)
-        subprocess.run(["xdotool", "key", "Return"], check=True)
+        if not type_into_file_panel(panel, target, "actions: the save panel"):
+            return
         written = wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 120, 0.3)
         if check(written, "actions: Export ▸ PDF writes the typed path"):
             with open(target, "rb") as pdf:
@@ -132,8 +97,6 @@ def check_actions():
         if check(bool(shown), "actions: the download confirmation opens after the save"):
             subprocess.run(["xdotool", "key", "Return"], check=True)
             check(wait_until(lambda: not confirmation(), 60), "actions: Return closes the confirmation")
-    finally:
-        stop(app)
 
 
 GROUPS = {"actions": check_actions}

@@ -2,17 +2,13 @@
 finds with a counter, Return and Shift+Return step with wrap-around, a word found nowhere
 reads "No matches", and Escape closes the bar and gives focus back to the transcript."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 
 
-def find_showing(frame, test, timeout=10):
-    def probe():
-        return find_matching(frame, lambda n: test(n) and n.getState().contains(pyatspi.STATE_SHOWING), limit=20)
-    return wait_until(probe, timeout, 0.2)
-
-
 def find_counter(frame, timeout=10):
-    node = find_showing(frame, lambda n: n.getRole() == pyatspi.ROLE_LABEL and
+    node = on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_LABEL and
                         (re.fullmatch(r"\d+ of \d+", n.name or "") or n.name == "No matches"), timeout)
     return node.name if node is not None else None
 
@@ -22,35 +18,20 @@ def counter_reads(frame, pattern, timeout=10):
         find_counter(frame, 1)), timeout, 0.2)
 
 
-def common_word(transcript):
-    """A word of three letters or more that the messages on the page hold at least twice."""
-    text = transcript.queryText()
-    shown = text.getText(0, min(text.characterCount, 200000))
-    bodies = " ".join(line.split("\t", 1)[1] for line in shown.split("\n") if "\t" in line)
-    counts = {}
-    for word in re.findall(r"[A-Za-z]{3,}", bodies):
-        counts[word.lower()] = counts.get(word.lower(), 0) + 1
-    frequent = [word for word, count in counts.items() if count >= 2]
-    return max(frequent, key=lambda w: (counts[w] < 50, counts[w])) if frequent else None
-
-
 def check_find():
     env = make_home("find", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "find: the ready page"):
+    with running(env, "find") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        transcript = find_showing(frame, lambda n: n.name == "Transcript, reading view", 60)
-        if not check(transcript is not None, "find: the transcript is on screen"):
+        view = on_screen(frame, lambda n: n.name == "Transcript, reading view", 60)
+        if not check(view is not None, "find: the transcript is on screen"):
             return
-        word = wait_until(lambda: common_word(transcript), 60, 0.5)
+        word = wait_until(lambda: common_word(view), 60, 0.5)
         if not check(word is not None, "find: the transcript has a word to find"):
             return
 
         press_keys(wid, "ctrl+f")
-        field = find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+        field = on_screen(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
         if not check(field is not None, "find: Ctrl+F shows the find bar"):
             return
         check(wait_until(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), 60),
@@ -72,7 +53,7 @@ def check_find():
         press_keys(wid, "Return")
         check(counter_reads(frame, rf"1 of {total}") is not None, f"find: past the last comes the first ({find_counter(frame, 1)})")
         def selected_text():
-            text = transcript.queryText()
+            text = view.queryText()
             if text.getNSelections() < 1:
                 return None
             start, end = text.getSelection(0)
@@ -102,12 +83,12 @@ def check_find():
         check(counter_reads(frame, r"No matches") is not None, f"find: a word found nowhere ({find_counter(frame, 1)})")
 
         press_keys(wid, "Escape")
-        gone = wait_until(lambda: find_showing(frame, lambda n: n.name == "Find in transcript", 0.5) is None, 60)
+        gone = wait_until(lambda: on_screen(frame, lambda n: n.name == "Find in transcript", 0.5) is None, 60)
         check(gone, "find: Escape closes the bar")
-        check(wait_until(lambda: transcript.getState().contains(pyatspi.STATE_FOCUSED), 60),
+        check(wait_until(lambda: view.getState().contains(pyatspi.STATE_FOCUSED), 60),
               "find: and the transcript has keyboard focus again")
         press_keys(wid, "ctrl+f")
-        field = find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+        field = on_screen(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
         check(field is not None and field.queryText().getText(0, -1) == "zqxjzqxj",
               "find: reopening keeps the query")
 
@@ -129,12 +110,10 @@ def check_find():
         subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
                        check=True)
         seeded = wait_until(lambda: (lambda f: f if f and f.queryText().getText(0, -1) == "dinner" else None)(
-            find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT, 1)), 60)
+            on_screen(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT, 1)), 60)
         check(seeded is not None, "find: opening a message hit opens find with its query")
         check(counter_reads(frame, r"\d+ of \d+", 60) is not None,
               f"find: and finds it in the opened conversation ({find_counter(frame, 1)})")
-    finally:
-        stop(app)
 
 
 GROUPS = {"find": check_find}

@@ -4,27 +4,15 @@ text and showing the inspector leave the keyboard where it was used; the warning
 All sheet keep Tab inside and give the keyboard back to the control that opened them, as does the
 Saved panel; a chosen option is a checked radio button of a named group, and Orca says so."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import sqlite3
 
 import speech
 
 
-def _showing(frame, test, timeout=60):
-    return wait_until(lambda: find_matching(frame, lambda n: test(n) and is_showing(n), limit=40), timeout, 0.2)
-
-
-def _take_keyboard(node):
-    """The keyboard's way onto a control, as Tab would bring it there."""
-    node.queryComponent().grabFocus()
-    return wait_until(lambda: is_focused(node), 60)
-
-
-def _key(keys):
-    subprocess.run(["xdotool", "key", keys], check=True)
-
-
 def _segment(frame, name):
-    return _showing(frame, lambda n: n.name == name and n.getRole() == pyatspi.ROLE_RADIO_BUTTON)
+    return on_screen(frame, lambda n: n.name == name and n.getRole() == pyatspi.ROLE_RADIO_BUTTON)
 
 
 def _check_choices(frame):
@@ -35,8 +23,8 @@ def _check_choices(frame):
         holder = segment.parent
         check(holder is not None and holder.name == group and holder.getRole() == pyatspi.ROLE_PANEL,
               f"focus: {option} belongs to the group “{group}” ({node_said(holder)})")
-        _take_keyboard(segment)
-        _key("space")
+        take_keyboard(segment)
+        send_keys("space")
         chosen = wait_until(lambda: segment.getState().contains(pyatspi.STATE_CHECKED), 60)
         check(chosen, f"focus: Space on {option} checks it")
         kept = focused_when(frame, lambda n: n.name == option and n.getRole() == pyatspi.ROLE_RADIO_BUTTON, 10)
@@ -45,80 +33,74 @@ def _check_choices(frame):
 
 def _check_page_keys(frame, wid):
     # Folding the header leaves the keyboard on the folded line, and the line unfolds to Collapse.
-    collapse = _showing(frame, lambda n: n.name == "Collapse" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    collapse = on_screen(frame, lambda n: n.name == "Collapse" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
     if check(collapse is not None, "focus: the header offers Collapse"):
-        _take_keyboard(collapse)
-        _key("space")
+        take_keyboard(collapse)
+        send_keys("space")
         line = focused_when(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and ", " in (n.name or ""))
         check(line is not None, f"focus: Collapse leaves the keyboard on the folded line ({focus_said(frame)})")
-        _key("space")
+        send_keys("space")
         back = focused_when(frame, lambda n: n.name == "Collapse")
         check(back is not None, f"focus: the line unfolds with the keyboard on Collapse ({focus_said(frame)})")
     # Ctrl+2 and Ctrl+1 from the text keep the keyboard in the text.
-    text = _showing(frame, lambda n: (n.name or "").startswith("Transcript, "))
+    text = on_screen(frame, lambda n: (n.name or "").startswith("Transcript, "))
     if check(text is not None, "focus: the transcript is on screen"):
-        _take_keyboard(text)
+        take_keyboard(text)
         for keys, shown in (("ctrl+2", "raw"), ("ctrl+1", "reading")):
-            _key(keys)
+            send_keys(keys)
             now = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, ") and shown in n.name)
             check(now is not None, f"focus: {keys} keeps the keyboard in the {shown} transcript ({focus_said(frame)})")
         # Showing and hiding the inspector from the keyboard leaves it in the text too.
         for _ in range(2):
-            _key("ctrl+alt+i")
+            send_keys("ctrl+alt+i")
             now = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, "))
             check(now is not None, f"focus: Ctrl+Alt+I keeps the keyboard in the text ({focus_said(frame)})")
 
 
 def _check_redact(frame):
-    redact = _showing(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+    redact = on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                       and (n.name or "").startswith("Redact password"))
     if not check(redact is not None, "focus: the inspector offers Redact for the password"):
         return
-    _take_keyboard(redact)
-    _key("space")
+    take_keyboard(redact)
+    send_keys("space")
     after = focused_when(frame, lambda n: n.name == "Unredact", 60)
     check(after is not None, f"focus: Redact from the keyboard leaves it on the row's Unredact ({focus_said(frame)})")
     if after is not None:
-        _key("space")
+        send_keys("space")
         again = focused_when(frame, lambda n: (n.name or "").startswith("Redact password"), 60)
         check(again is not None, f"focus: Unredact leaves it on the row's Redact ({focus_said(frame)})")
 
 
-def _warning_card(frame):
-    return _showing(frame, lambda n: n.name == "Sensitive data" and n.getRole() == pyatspi.ROLE_DIALOG, 60)
+def _warning_dialog(frame):
+    return on_screen(frame, lambda n: n.name == "Sensitive data" and n.getRole() == pyatspi.ROLE_DIALOG, 60)
 
 
 def _check_warning(frame):
-    hero = journey_file()._hero(frame, 60)
+    hero = hero_button(frame, 60)
     if not check(hero is not None, "focus: the Copy button is on screen"):
         return
     name = hero.name
     for answer in ("Tab", "Escape", "Cancel", "anyway"):
-        _take_keyboard(hero)
-        _key("space")
-        card = _warning_card(frame)
+        take_keyboard(hero)
+        send_keys("space")
+        card = _warning_dialog(frame)
         if not check(card is not None, f"focus: a copy with flagged items warns ({answer})"):
             return
         if answer == "Tab":
             # Round the card twice each way: the keyboard never leaves it.
-            outside = []
-            for keys in ["Tab"] * 8 + ["shift+Tab"] * 8:
-                _key(keys)
-                time.sleep(0.2)
-                node = focused_node(frame)
-                if not is_inside(node, card):
-                    outside.append(f"{keys}: {node_said(node)}")
+            outside = keys_stay_inside(frame, card, ["Tab"] * 8 + ["shift+Tab"] * 8)
             check(not outside, f"focus: Tab and Shift+Tab stay inside the warning ({outside[:3]})")
-            _key("Escape")
+            send_keys("Escape")
         elif answer == "Escape":
-            _key("Escape")
+            send_keys("Escape")
         else:
-            button = _showing(card, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and (
+            button = on_screen(card, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and (
                 n.name == "Cancel" if answer == "Cancel" else " anyway (" in (n.name or "")))
             if not check(button is not None, f"focus: the warning offers {answer}"):
                 return
-            _take_keyboard(button)
-            _key("space")
+            take_keyboard(button)
+            send_keys("space")
         gone = wait_until(lambda: not is_showing(card), 60)
         check(gone, f"focus: {answer} closes the warning")
         back = focused_when(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
@@ -130,42 +112,29 @@ def _check_warning(frame):
 
 
 def _check_export_all(frame, wid):
-    text = _showing(frame, lambda n: (n.name or "").startswith("Transcript, "))
+    text = on_screen(frame, lambda n: (n.name or "").startswith("Transcript, "))
     if not check(text is not None, "focus: the transcript is on screen"):
         return
-    _take_keyboard(text)
-    _key("ctrl+shift+e")
-    sheet = _showing(frame, lambda n: n.name == "Export All" and n.getRole() == pyatspi.ROLE_DIALOG, 60)
+    take_keyboard(text)
+    send_keys("ctrl+shift+e")
+    sheet = on_screen(frame, lambda n: n.name == "Export All" and n.getRole() == pyatspi.ROLE_DIALOG, 60)
     if not check(sheet is not None, f"focus: Ctrl+Shift+E shows the Export All sheet as a dialog "
                                     f"({[node_said(n) for n in nodes_named(frame, ('Export All',), limit=20)]})"):
-        _key("Escape")
+        send_keys("Escape")
         return
-    outside = []
-    for keys in ["Tab"] * 10 + ["shift+Tab"] * 10:
-        _key(keys)
-        time.sleep(0.2)
-        node = focused_node(frame)
-        if not is_inside(node, sheet):
-            outside.append(f"{keys}: {node_said(node)}")
+    outside = keys_stay_inside(frame, sheet, ["Tab"] * 10 + ["shift+Tab"] * 10)
     check(not outside, f"focus: Tab and Shift+Tab stay inside Export All ({outside[:3]})")
-    _key("Escape")
+    send_keys("Escape")
     check(wait_until(lambda: not is_showing(sheet), 60), "focus: Escape closes Export All")
     back = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, "))
     check(back is not None, f"focus: closed, Export All gives the keyboard back to the text ({focus_said(frame)})")
 
 
-def journey_file():
-    return group_file("journey")
-
-
 def check_focus():
-    env = journey_file()._redaction_home("focus")
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "focus: the ready page"):
+    env = redaction_home("focus")
+    with running(env, "focus") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         # The flagged password is the conversation's first message: the checks that need it come
         # before a shorter range is chosen.
         focus_window(wid)
@@ -177,14 +146,12 @@ def check_focus():
         _check_export_all(frame, wid)
         _check_choices(frame)
         _check_page_keys(frame, wid)
-    finally:
-        stop(app)
 
 
 def check_focus_spoken():
     """With Orca listening: a chosen option is spoken as chosen, and the keyboard stays on it."""
     env = make_home("focus-orca", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = group_file("screenreader")._start_with_orca("focus-orca", env)
+    app, frame, wid, orca = start_with_orca("focus-orca", env)
     try:
         if orca is None:
             return
@@ -192,10 +159,10 @@ def check_focus_spoken():
             segment = _segment(frame, option)
             if not check(segment is not None, f"focus-orca: {option} is on screen"):
                 continue
-            _take_keyboard(segment)
-            orca.wait_caught_up()
+            take_keyboard(segment)
+            orca_caught_up(orca, f"focus-orca ({option})")
             since = orca.mark()
-            _key("space")
+            send_keys("space")
             # Orca speaks the change of the focused radio button's state on its own.
             heard = orca.wait_spoken(r"^(selected|checked)\b", since)
             check(heard is not None, f"focus-orca: {option} chosen is spoken as chosen ({orca.spoken_since(since)[-6:]})")
@@ -205,11 +172,6 @@ def check_focus_spoken():
         if orca is not None:
             orca.stop()
         stop(app)
-
-
-def _saved_panels(pid):
-    """The saved file's confirmation panels on screen (the only windows of the process that wide)."""
-    return journey_file()._confirmations(pid)
 
 
 def check_focus_saved():
@@ -223,7 +185,6 @@ def check_focus_saved():
     os.makedirs(folder)
     app = start(env)
     orca = None
-    journey = journey_file()
     try:
         frame = ready_frame()
         if not check(frame is not None, "focus-saved: the ready page"):
@@ -232,29 +193,29 @@ def check_focus_saved():
         for number, (answer, keys) in enumerate((("Return", ["Return"]), ("Done", ["Tab", "Tab", "Tab", "space"]),
                                                  ("Escape", ["Escape"]))):
             focus_window(wid)
-            export = _showing(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
-            if not check(export is not None and _take_keyboard(export),
+            export = on_screen(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+            if not check(export is not None and take_keyboard(export),
                          f"focus-saved: the Export button takes the keyboard ({answer})"):
                 return
             known = set(main_windows(app.pid))
-            item = journey._popup_item("Text file (.txt)", lambda: _key("space"))
+            item = popup_item("Text file (.txt)", lambda: send_keys("space"))
             if not check(item is not None, f"focus-saved: Space on Export opens its menu with a text file ({answer})"):
-                _key("Escape")
+                send_keys("Escape")
                 return
-            journey._click(item)
+            click(item)
             target = os.path.join(folder, f"saved-{number}.txt")
-            if not journey._answer_file_dialog(app, known, target, f"focus-saved ({answer})"):
+            if not answer_file_panel(app, known, target, f"focus-saved ({answer})"):
                 return
-            panel = wait_until(lambda: _saved_panels(app.pid), 60, 0.3)
+            panel = wait_until(lambda: saved_confirmations(app.pid), 60, 0.3)
             if not check(bool(panel), f"focus-saved: the Saved panel follows the file ({answer})"):
                 return
             if answer == "Escape":
                 orca = speech.start_orca(env, os.path.join(WORK, "focus-saved-orca"))
-                orca.wait_caught_up()
+                orca_caught_up(orca, "focus-saved: Orca starts")
                 since = orca.mark()
             for key in keys:
-                _key(key)
-            closed = wait_until(lambda: not _saved_panels(app.pid), 60, 0.3)
+                send_keys(key)
+            closed = wait_until(lambda: not saved_confirmations(app.pid), 60, 0.3)
             check(closed, f"focus-saved: {answer} closes the Saved panel")
             back = focused_when(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
             check(back is not None, f"focus-saved: after {answer} the keyboard is back on Export ({focus_said(frame)})")
@@ -271,7 +232,7 @@ def check_focus_saved():
 
 def _tour_card(frame, step):
     """The tour card's text, read as one, once the card of `step` (“step 3 of 7”) shows."""
-    return _showing(frame, lambda n: f"step {step} of 7." in (n.name or ""))
+    return on_screen(frame, lambda n: f"step {step} of 7." in (n.name or ""))
 
 
 def check_focus_tour():
@@ -288,32 +249,32 @@ def check_focus_tour():
         focus_window(wid)
         if not check(_tour_card(frame, 1) is not None, "focus-tour: the tour begins"):
             return
-        _key("Right")
+        send_keys("Right")
         if not check(_tour_card(frame, 2) is not None, "focus-tour: Right shows How much"):
             return
         segment = _segment(frame, "Last year")
-        if not check(segment is not None and _take_keyboard(segment), "focus-tour: Last year takes the keyboard"):
+        if not check(segment is not None and take_keyboard(segment), "focus-tour: Last year takes the keyboard"):
             return
-        _key("space")
+        send_keys("space")
         # Choosing moves the tour on, and its next card takes the keyboard to be read.
         card = focused_when(frame, lambda n: "step 3 of 7." in (n.name or ""))
         if not check(card is not None, f"focus-tour: the Which AI card takes the keyboard ({focus_said(frame)})"):
             return
         orca = speech.start_orca(env, os.path.join(WORK, "focus-tour-orca"))
-        orca.wait_caught_up()
+        orca_caught_up(orca, "focus-tour: Orca starts")
         since = orca.mark()
         for step in (4, 5, 6, 7):
-            _key("Right")
+            send_keys("Right")
             if not check(focused_when(frame, lambda n: f"step {step} of 7." in (n.name or "")) is not None,
                          f"focus-tour: Right brings card {step} with the keyboard ({focus_said(frame)})"):
                 return
         # From card to card the keyboard never stops in the list on its way.
-        orca.wait_caught_up()
+        orca_caught_up(orca, "focus-tour: the cards")
         between = orca.spoken_since(since)
         check(not any("Conversations" in line for line in between),
               f"focus-tour: Orca hears the cards, not the list between them ({between[-8:]})")
         since = orca.mark()
-        _key("Return")
+        send_keys("Return")
         check(wait_until(lambda: conf_value(env, "tour.seenVersion") == "1", 60), "focus-tour: Return on the last card is Done")
         back = focused_when(frame, lambda n: n.name == "Last year" and n.getRole() == pyatspi.ROLE_RADIO_BUTTON)
         check(back is not None, f"focus-tour: Done gives the keyboard back to Last year ({focus_said(frame)})")
@@ -329,16 +290,15 @@ def _big_home(name, characters, settings=None):
     """A copy of the generated home whose fifth listed conversation holds about `characters`
     characters of text, spread over its messages: a page that takes a while to build. The
     home and that conversation's index in the list."""
-    journey = journey_file()
     path = os.path.join(WORK, name + ".db")
     shutil.copyfile(generated(3000, "home-3000.db"), path)
-    index = journey.LONG_INDEX
-    picked = journey._listing(path)[index]
+    index = LONG_INDEX
+    picked = conversations_of(path)[index]
     db = sqlite3.connect(path)
     try:
-        rows = journey._chat_messages(db, picked["chatIDs"])
+        rows = chat_messages(db, picked["chatIDs"])
         each = max(200, characters // max(1, len(rows)))
-        paragraph = (journey.LONG_WORDS * (each // len(journey.LONG_WORDS) + 1))[:each]
+        paragraph = (LONG_WORDS * (each // len(LONG_WORDS) + 1))[:each]
         for rowid, _ in rows:
             db.execute("UPDATE message SET text = ?, attributedBody = NULL WHERE ROWID = ?", (paragraph, rowid))
         db.commit()
@@ -371,7 +331,6 @@ def check_focus_reading():
         except Exception:  # gone while read
             pass
     pyatspi.Registry.registerEventListener(taken, "object:state-changed:focused")
-    journey = journey_file()
     try:
         frame = ready_frame()
         if not check(frame is not None, "focus-reading: the ready page"):
@@ -379,20 +338,20 @@ def check_focus_reading():
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         orca = speech.start_orca(env, os.path.join(WORK, "focus-reading-orca"))
         focus_window(wid)
-        row = wait_until(lambda: journey._row(frame, index), 60, 0.25)
+        row = wait_until(lambda: list_row(frame, index), 60, 0.25)
         if not check(row is not None, "focus-reading: the big conversation is listed"):
             return
         name = row.name.split(", ")[0]
-        journey._click(row)
+        click(row)
         opened = wait_until(lambda: (ready_frame(5) or frame).name.startswith(name), 60, 0.25)
-        raw = _showing(frame, lambda n: (n.name or "") == "Transcript, raw text")
-        if not check(opened and raw is not None and _take_keyboard(raw), "focus-reading: the raw text has the keyboard"):
+        raw = on_screen(frame, lambda n: (n.name or "") == "Transcript, raw text")
+        if not check(opened and raw is not None and take_keyboard(raw), "focus-reading: the raw text has the keyboard"):
             return
-        orca.wait_caught_up()
+        orca_caught_up(orca, "focus-reading: before Ctrl+1")
         since = orca.mark()
         pump()
         took.clear()
-        _key("ctrl+1")
+        send_keys("ctrl+1")
         reading = focused_when(frame, lambda n: (n.name or "") == "Transcript, reading view")
         if not check(reading is not None, f"focus-reading: Ctrl+1 puts the keyboard in the reading view "
                                           f"({focus_said(frame)})"):
@@ -401,14 +360,16 @@ def check_focus_reading():
         check(built, f"focus-reading: the reading page is built ({_text_length(reading)} characters)")
         kept = focused_when(frame, lambda n: (n.name or "") == "Transcript, reading view")
         check(kept is not None, f"focus-reading: and keeps the keyboard once built ({focus_said(frame)})")
-        pump()
-        check(all(what.startswith("text “Transcript, reading view”") for what in took),
+        # The reading view's own focus event is among those heard, and every one of them is its.
+        into_reading = wait_until(lambda: (pump(), any(what.startswith("text “Transcript, reading view”")
+                                                       for what in took))[1], 60)
+        check(into_reading and all(what.startswith("text “Transcript, reading view”") for what in took),
               f"focus-reading: on its way the keyboard takes no other control ({took})")
-        orca.wait_caught_up()
+        orca_heard_everything(orca, reading, "focus-reading: after Ctrl+1")
         said = orca.spoken_since(since)
         check(not any("Search" in line for line in said),
               f"focus-reading: Orca never speaks the search field ({said[-6:]})")
-        _key("ctrl+2")
+        send_keys("ctrl+2")
         check(focused_when(frame, lambda n: (n.name or "") == "Transcript, raw text") is not None,
               "focus-reading: Ctrl+2 takes the keyboard back to the raw text")
     finally:

@@ -1,26 +1,13 @@
 """The built-in help, What's New and the clipboard's marks, as a user meets them."""
 
-
-def help_rows(frame, limit=14):
-    """The names of the Help window's topics as listed now, looking `limit` levels deep for the
-    list; None while it is not there."""
-    topics = find_matching(frame, lambda n: n.name == "Help Topics" and n.getRole() == pyatspi.ROLE_LIST, limit=limit)
-    if topics is None:
-        return None
-    try:
-        return [topics.getChildAtIndex(i).name for i in range(topics.childCount)]
-    except Exception:  # the list was rebuilt while read
-        return None
+from steps import *  # noqa: F401,F403  (the shared steps)
 
 
 def check_help_window():
     env = make_home("help", database=generated(3000, "home-3000.db"), settings={"whatsNew.seenVersion": "1.1"})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "help: the ready page"):
+    with running(env, "help") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         press_keys(wid, "F1")
         check(bool(wait_until(lambda: visible_named(app.pid, "Ostrel Help"), 60)), "help: F1 opens Ostrel Help")
         help_window = help_frame()
@@ -38,8 +25,6 @@ def check_help_window():
         field.queryEditableText().setTextContents("zebra")
         none = wait_until(lambda: find_matching(help_window, lambda n: n.name == "No Results for \u201czebra\u201d"), 60)
         check(none is not None, "help: a search that finds nothing says so")
-    finally:
-        stop(app)
 
 
 def check_whats_new():
@@ -63,12 +48,9 @@ def check_whats_new():
 
 def check_copy_marks():
     env = make_home("copy-marks", database=generated(3000, "home-3000.db"), settings={"whatsNew.seenVersion": "1.1"})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "copy-marks: the ready page"):
+    with running(env, "copy-marks") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         wait_until(lambda: any(name.startswith("Copy for ") for name in menu_items(frame)), 60, 0.5)
         subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False)
         press_keys(wid, "ctrl+shift+c")
@@ -79,8 +61,6 @@ def check_copy_marks():
         hint = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "x-kde-passwordManagerHint"],
                               capture_output=True, text=True).stdout
         check(hint == "secret", f"copy-marks: the password-manager hint reads \"secret\" ({hint!r})")
-    finally:
-        stop(app)
 
 
 GROUPS = {"help": check_help_window, "whats-new": check_whats_new, "copy-marks": check_copy_marks}

@@ -1,20 +1,9 @@
 """The command-line actions: `ostrel conversations`, `copy` and `open`, served by a running
 Ostrel or by one started in the background for them."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import json as _json
-
-
-def instance_pid(env):
-    """The pid in the instance's lock file, or None."""
-    path = os.path.join(env["XDG_RUNTIME_DIR"], "org.ostrel.Ostrel", "instance.lock")
-    try:
-        with open(path, encoding="utf-8") as lock:
-            first = lock.readline().strip()
-        pid = int(first)
-        os.kill(pid, 0)
-        return pid
-    except (OSError, ValueError):
-        return None
 
 
 def stop_instance(env):
@@ -23,15 +12,6 @@ def stop_instance(env):
         return
     os.kill(pid, signal.SIGTERM)
     wait_until(lambda: instance_pid(env) is None, 60)
-
-
-def clipboard_text():
-    result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True, timeout=10)
-    return result.stdout if result.returncode == 0 else None
-
-
-def ostrel_command(env, *arguments, timeout=120):
-    return subprocess.run([OSTREL, *arguments], env=env, capture_output=True, text=True, timeout=timeout)
 
 
 def check_command_line():
@@ -54,7 +34,7 @@ def check_command_line():
         sentence = f"Copied your conversation with {first['name']}. Paste it into Claude.\n"
         check(copied.returncode == 0 and copied.stdout == sentence,
               f"intents: copy prints the sentence ({copied.returncode}: {copied.stdout!r} {copied.stderr.strip()})")
-        text = wait_until(clipboard_text, 60)
+        text = wait_until(clipboard, 60)
         check(bool(text) and len(text) > 40, f"intents: the clipboard outlives the client ({(text or '')[:60]!r})")
         check(instance_pid(env) is not None, "intents: the background instance stays while it owns the clipboard")
         # The settings file is written by a thread of its own, in order: the borrowed AI and the

@@ -4,14 +4,12 @@ the folder being written (read from /proc), so it strikes mid-write. Afterwards 
 file, the saved prompts and the redaction anchors read back whole, Ostrel starts again and shows
 them, and no half-written file carries a final name."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import configparser as _configparser
 import json as _json
 import sqlite3 as _sqlite3
 
-
-_restart = group_file("restart")
-conf_values = _restart.conf_values
-named_window = _restart.named_window
 
 # Ordinary words, so that a conversation's file takes a while to write.
 _WORDS = ("we should plan the trip to the lake next summer and bring the blue tent, the good kettle "
@@ -173,11 +171,7 @@ def _type_into_panel(app, known, path, enter=True):
     if not check(panel is not None, "killsafety: the file panel opens"):
         subprocess.run(["import", "-window", "root", os.path.join(WORK, "killsafety-no-panel.png")], check=False)
         return False
-    press_keys(panel, "ctrl+a")
-    subprocess.run(["xdotool", "type", "--delay", "10", path], check=True)
-    if enter:
-        _press_return()
-    return True
+    return type_into_file_panel(panel, path, "killsafety", delay=10, enter=enter)
 
 
 def _press_return():
@@ -347,9 +341,6 @@ def _export_all(app, frame, wid, folder):
     return check(made, "killsafety: Export All makes its folder")
 
 
-PROMPT_FIELD = "What do you want to ask about a conversation?"
-
-
 def check_kill_during_settings():
     env = _big_home("killsettings")
     prompts_folder = os.path.join(env["XDG_DATA_HOME"], "org.ostrel.Ostrel")
@@ -379,12 +370,10 @@ def check_kill_during_settings():
             return
         new_prompt.queryAction().doAction(0)
         pump()
-        field = wait_until(lambda: next((n for n in nodes_named(settings, (PROMPT_FIELD,), limit=20)
-                                         if n.getRole() == pyatspi.ROLE_TEXT and is_showing(n)), None), 60, 0.25)
+        field = prompt_field(settings)
         if not check(field is not None, "killsettings: the new prompt's field is on screen"):
             return
-        settings_wid = named_window(app.pid, "Ostrel Settings")
-        typed = type_into(settings_wid, field, "Keep this prompt", delay=20)
+        typed = type_into(settings_wid(app.pid), field, "Keep this prompt", delay=20)
         check(typed == "Keep this prompt", f"killsettings: the prompt is typed ({typed!r})")
         subprocess.run(["xdotool", "key", "Tab"], check=True)
         check(wait_until(lambda: "Keep this prompt" in open(os.path.join(prompts_folder, "MyPrompts.json"),
@@ -422,8 +411,8 @@ def check_kill_during_settings():
         switch = wait_until(lambda: find_node(settings, pyatspi.ROLE_CHECK_BOX, "Keep reactions"), 60)
         if not check(switch is not None, "killsettings: the Transcript tab has Keep reactions"):
             return
-        settings_wid = named_window(app.pid, "Ostrel Settings")
-        press_keys(settings_wid, "ctrl+a")
+        window_id = settings_wid(app.pid)
+        press_keys(window_id, "ctrl+a")
         switch.queryComponent().grabFocus()
         time.sleep(0.3)
         toggling = subprocess.Popen(["sh", "-c", "for i in $(seq 400); do xdotool key space; done"],

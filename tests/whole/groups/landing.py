@@ -5,6 +5,8 @@ is back at rest afterwards. The looks with the most copper are kept as shots/lan
 The hero's Copied face is looked at too: the button turns to the success colour with a check
 mark in place of its copy glyph, kept as shots/landing-hero-<scheme>-rest.png and -copied.png."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import os
 import subprocess
 import time
@@ -32,22 +34,23 @@ def _resting_pictures(wid, timeout=60):
 def _quick_picture(wid):
     """The window's pixels now, as `window_picture` gives them, read in this process through
     GDK: a picture in milliseconds, where a program started for each takes a good part of a
-    second on a busy machine and misses the short moments of a landing."""
+    second on a busy machine and misses the short moments of a landing. None once the window
+    has gone. Never the slow way instead: the landing's looks need the quick one, and the check
+    that the two agree would otherwise compare the slow way with itself."""
     global _gdk_display
-    try:
-        import gi
-        gi.require_version("Gdk", "3.0")
-        gi.require_version("GdkX11", "3.0")
-        from gi.repository import Gdk, GdkX11
-        if _gdk_display is None:
-            _gdk_display = GdkX11.X11Display.open(os.environ["DISPLAY"])
-        window = GdkX11.X11Window.foreign_new_for_display(_gdk_display, int(wid))
-        width, height = window.get_width(), window.get_height()
-        pixbuf = Gdk.pixbuf_get_from_window(window, 0, 0, width, height)
-    except Exception:  # noqa: BLE001  (no GDK here, or the window has gone: the slow way)
-        return window_picture(wid)
+    import gi
+    gi.require_version("Gdk", "3.0")
+    gi.require_version("GdkX11", "3.0")
+    from gi.repository import Gdk, GdkX11
+    if _gdk_display is None:
+        _gdk_display = GdkX11.X11Display.open(os.environ["DISPLAY"])
+    window = GdkX11.X11Window.foreign_new_for_display(_gdk_display, int(wid))
+    if window is None:  # no window of that id any more
+        return None
+    width, height = window.get_width(), window.get_height()
+    pixbuf = Gdk.pixbuf_get_from_window(window, 0, 0, width, height)
     if pixbuf is None:
-        return window_picture(wid)
+        return None
     stride, channels, data = pixbuf.get_rowstride(), pixbuf.get_n_channels(), pixbuf.get_pixels()
     rgb = bytearray(width * height * 3)
     for y in range(height):
@@ -111,7 +114,7 @@ def _watch_landing(frame, wid, name):
     before = settled_picture(wid)
     if not check(before is not None, f"landing: the window holds still before the copy ({name})"):
         return 0, 0, ((0, 0), 0)
-    hero = wait_until(lambda: hero_button(frame), 60, 0.3)
+    hero = hero_button(frame)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return 0, 0, ((0, 0), 0)
     baseline = _copper_points(before)
@@ -229,7 +232,7 @@ def _keep_crop(crop, name):
 def check_copied_face(frame, wid, scheme):
     """The hero at rest and in its Copied face, cropped from the window and kept: the face
     is filled with the success colour and its glyph is no longer the resting one."""
-    hero = wait_until(lambda: hero_button(frame), 60, 0.3)
+    hero = hero_button(frame)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return
     crops = []
@@ -321,7 +324,7 @@ def check_check_mark(frame, wid):
     and at once after one by keyboard (back at 1.55 s). The exact times are the action bar's
     own test's, on a fake clock; here what is checked is what a busy machine cannot break:
     the pointer's does not come before the drop, and neither goes before its time or stays."""
-    hero = wait_until(lambda: hero_button(frame), 60, 0.3)
+    hero = hero_button(frame)
     if not check(hero is not None, "landing: the hero button is on screen"):
         return
     pointer = _copied_span(hero, lambda: hero.queryAction().doAction(0))
@@ -339,12 +342,9 @@ def check_landing():
                  "idNumber", "recoveryKey", "invisibleInk")
     env = make_home("landing", database=generated(3000, "home-3000.db"),
                     settings={f"sensitive.detector.{kind}": "false" for kind in detectors})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "landing: the ready page"):
+    with running(env, "landing") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         # The quick pictures of the landing are the window's own pixels, as the slow way sees them:
         # compared while the window rests, the same slow picture before and after the quick one (a
         # page still coming in on a busy machine can change it between two looks).
@@ -389,8 +389,6 @@ def check_landing():
         if found is not None:
             set_portal_scheme(found)
         check_check_mark(frame, wid)
-    finally:
-        stop(app)
 
 
 GROUPS = {"landing": check_landing}

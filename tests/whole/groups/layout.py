@@ -2,6 +2,8 @@
 window, and at the default one with the inspector open, the header stacks its controls under
 the timeline strip, and the AI choice still lies inside every part of the window that holds it."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 
 def _contains(outer, inner):
     return (outer.x <= inner.x and outer.y <= inner.y and inner.x + inner.width <= outer.x + outer.width

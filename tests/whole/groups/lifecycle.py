@@ -2,6 +2,8 @@
 root, the database changing and going away while Ostrel runs, one instance serving the
 command line, and broken databases swapped in under the running application."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import json as _json
 import sqlite3 as _sqlite3
 
@@ -98,16 +100,6 @@ def _home_with_copy(name):
 def _refresh_button(frame):
     return find_matching(frame, lambda n: n.name == "Refresh" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                          and n.getState().contains(pyatspi.STATE_SHOWING), limit=20)
-
-
-def _description(node):
-    """The node's description as the application has it now: the bridge's own cache may hold
-    an older one."""
-    try:
-        node.clear_cache()
-    except Exception:  # an older pyatspi
-        pass
-    return node.description
 
 
 def _focus(wid):
@@ -265,28 +257,6 @@ def _ostrel_processes_of(home):
 
 
 # ---- flow 10: the database changes while Ostrel runs
-def _add_newest_message(chat_db):
-    """A message newer than every other, committed by another connection into the chat whose
-    last message is the oldest: its conversation moves to the top. Returns that chat's
-    handle's identifier."""
-    db = _sqlite3.connect(chat_db)
-    try:
-        chat, handle, identifier = db.execute(
-            "SELECT c.ROWID, h.ROWID, h.id FROM chat c JOIN chat_handle_join ch ON ch.chat_id = c.ROWID"
-            " JOIN handle h ON h.ROWID = ch.handle_id JOIN chat_message_join j ON j.chat_id = c.ROWID"
-            " JOIN message m ON m.ROWID = j.message_id WHERE c.style = 45"
-            " GROUP BY c.ROWID ORDER BY MAX(m.date) ASC LIMIT 1").fetchone()
-        newest = db.execute("SELECT MAX(date) FROM message").fetchone()[0]
-        date = newest + (1_000_000_000 if newest > 10**12 else 1)
-        cursor = db.execute("INSERT INTO message (guid, text, date, is_from_me, handle_id, service, item_type,"
-                            " associated_message_type) VALUES (?, ?, ?, 0, ?, 'iMessage', 0, 0)",
-                            ("whole-new-activity", "Are we still on for tomorrow?", date, handle))
-        db.execute("INSERT INTO chat_message_join (chat_id, message_id, message_date) VALUES (?, ?, ?)",
-                   (chat, cursor.lastrowid, date))
-        db.commit()
-    finally:
-        db.close()
-    return identifier
 
 
 def check_database_lifecycle():
@@ -303,12 +273,12 @@ def check_database_lifecycle():
         _come_back(wid)
         before = [r for r in list_rows(frame) if r]
         keep_shots(wid, "flow10-list")
-        _add_newest_message(chat_db)
+        add_newest_message(chat_db)
         changed = time.monotonic()
         button = _refresh_button(frame)
         if not check(button is not None, "lifecycle: the refresh button is on screen"):
             return
-        marked = wait_until(lambda: (_focus(wid), _description(button) == "New messages")[1], 60, 0.5)
+        marked = wait_until(lambda: (_focus(wid), description_now(button) == "New messages")[1], 60, 0.5)
         check(marked, f"lifecycle: the new-activity mark follows a commit ({time.monotonic() - changed:.1f} s)")
         keep_shots(wid, "flow10-new-activity")
         check([r for r in list_rows(frame) if r] == before, "lifecycle: the mark alone leaves the list as it was")
@@ -321,8 +291,8 @@ def check_database_lifecycle():
         check(bool(moved), "lifecycle: Refresh brings the conversation with the new message to the top "
                            f"({moved or ([r for r in list_rows(frame) if r] or [None])[0]})")
         # Without the mark the button is described by its tooltip.
-        check(wait_until(lambda: _description(button) == "Refresh the list and this conversation (Ctrl+R)", 60, 0.2),
-              f"lifecycle: Refresh clears the mark ({_description(button)!r})")
+        check(wait_until(lambda: description_now(button) == "Refresh the list and this conversation (Ctrl+R)", 60, 0.2),
+              f"lifecycle: Refresh clears the mark ({description_now(button)!r})")
         keep_shots(wid, "flow10-refreshed")
 
         os.remove(chat_db)

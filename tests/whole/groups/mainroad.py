@@ -7,23 +7,10 @@ the reading view's redacted chip offering Unredact and its made-up text the note
 message text can be redacted, and a copy from the command line leaving the reader's folded
 header folded."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import json as _json
 import re
-
-
-def _mainroad_description(node):
-    """The node's description as the application has it now, past the bridge's cache."""
-    try:
-        node.clear_cache()
-    except Exception:  # an older pyatspi
-        pass
-    return node.description
-
-
-def _mainroad_showing(frame, test, timeout=60):
-    def probe():
-        return find_matching(frame, lambda n: test(n) and n.getState().contains(pyatspi.STATE_SHOWING), limit=22)
-    return wait_until(probe, timeout, 0.25)
 
 
 def _mainroad_selection_shown(frame):
@@ -72,38 +59,32 @@ def check_new_messages_after_launch():
     env = make_home("mainroad-poll")
     chat_db = os.path.join(env["HOME"], "Library", "Messages", "chat.db")
     shutil.copyfile(generated(3000, "home-3000.db"), chat_db)
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "mainroad: the ready page"):
+    with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         # The window is given the focus once and keeps it: no other application comes
         # between, so the first activation is the only one.
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, capture_output=True, timeout=10)
-        button = _mainroad_showing(frame, lambda n: n.name == "Refresh" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        button = on_screen(frame, lambda n: n.name == "Refresh" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         if not check(button is not None, "mainroad: the refresh button is on screen"):
             return
         at_rest = "Refresh the list and this conversation (Ctrl+R)"
-        check(wait_until(lambda: _mainroad_description(button) == at_rest, 60, 0.25),
-              f"mainroad: the refresh button starts at rest ({_mainroad_description(button)!r})")
+        check(wait_until(lambda: description_now(button) == at_rest, 60, 0.25),
+              f"mainroad: the refresh button starts at rest ({description_now(button)!r})")
         # Polling starts as the window first becomes active.
         check(wait_until(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), 60, 0.25),
               "mainroad: the window is active")
-        group_file("lifecycle")._add_newest_message(chat_db)
+        add_newest_message(chat_db)
         changed = time.monotonic()
         # Polling runs every 10 seconds: the mark comes at the next poll or the one after.
-        marked = wait_until(lambda: _mainroad_description(button) == "New messages", 60, 0.5)
+        marked = wait_until(lambda: description_now(button) == "New messages", 60, 0.5)
         check(marked, f"mainroad: a window focused since launch notices the new message "
-                      f"({time.monotonic() - changed:.1f} s, {_mainroad_description(button)!r})")
+                      f"({time.monotonic() - changed:.1f} s, {description_now(button)!r})")
         if not marked:
             return
         press_keys(wid, "ctrl+r")
-        check(wait_until(lambda: _mainroad_description(button) == at_rest, 60, 0.25),
-              f"mainroad: after Refresh the button is back at rest ({_mainroad_description(button)!r})")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
+        check(wait_until(lambda: description_now(button) == at_rest, 60, 0.25),
+              f"mainroad: after Refresh the button is back at rest ({description_now(button)!r})")
 
 
 def _mainroad_home_with(name, text, pick, settings):
@@ -125,12 +106,9 @@ def _mainroad_flagged_home(name="mainroad-review", pick="AND m.text IS NOT NULL 
 
 def check_review_opens_the_inspector():
     env = _mainroad_flagged_home()
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "mainroad: the ready page"):
+    with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
 
         def review_rows():
             return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
@@ -144,7 +122,7 @@ def check_review_opens_the_inspector():
             return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and is_showing(n)
                                  and " anyway (" in (n.name or ""), limit=20)
 
-        hero = wait_until(lambda: hero_button(frame), 60, 0.3)
+        hero = hero_button(frame)
         if not check(hero is not None, "mainroad: the Copy button is on screen"):
             return
         hero.queryAction().doAction(0)
@@ -167,9 +145,6 @@ def check_review_opens_the_inspector():
         check(wait_until(lambda: conf_value(env, "page.showInspector") == "false", 60, 0.25),
               "mainroad: the inspector key stores it hidden")
         check(wait_until(lambda: review_rows() is None, 60, 0.25), "mainroad: and the inspector goes")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
 def check_quit_under_whats_new():
@@ -185,12 +160,9 @@ def check_quit_under_whats_new():
     for way, quit in (("Ctrl+Q", by_keys), ("the tray's Quit Ostrel", by_tray)):
         home = "mainroad-quit-keys" if quit is by_keys else "mainroad-quit-tray"
         env = make_home(home, database=generated(3000, "home-3000.db"), settings={"whatsNew.seenVersion": "1.0"})
-        app = start(env)
-        try:
-            frame = ready_frame()
-            if not check(frame is not None, f"mainroad: the ready page ({way})"):
+        with running(env, f"mainroad ({way})") as (app, frame, wid):
+            if frame is None:
                 continue
-            wid = wait_until(lambda: main_windows(app.pid), 60)[0]
             notes = showing_node(frame, "What\u2019s New in Ostrel 1.1", 60)
             if not check(notes is not None, f"mainroad: What's New is up on the first start after an update ({way})"):
                 continue
@@ -203,54 +175,43 @@ def check_quit_under_whats_new():
             check(status == 0, f"mainroad: {way} under What's New ends Ostrel with 0 ({status})")
             check(conf_value(env, "whatsNew.seenVersion") == "1.0",
                   f"mainroad: quitting leaves What's New due ({conf_value(env, 'whatsNew.seenVersion')})")
-        finally:
-            stop(app)
 
 
 def check_undo_names_the_new_prompt():
-    restart = group_file("restart")
     env = make_home("mainroad-undo", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        main_frame = ready_frame()
-        if not check(main_frame is not None, "mainroad: the ready page"):
+    with running(env, "mainroad", clean_exit=True) as (app, main_frame, _):
+        if main_frame is None:
             return
         frame = settings_by_keys(app.pid)
         if not check(frame is not None, "mainroad: Ctrl+, opens Ostrel Settings"):
             return
-        wid = restart._settings_wid(app.pid)
-        check(restart._open_tab(frame, "Prompts"), "mainroad: the Prompts tab can be pressed")
-        plus = _mainroad_showing(frame, lambda n: n.name == "Write a new prompt" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        wid = settings_wid(app.pid)
+        check(open_tab(frame, "Prompts"), "mainroad: the Prompts tab can be pressed")
+        plus = on_screen(frame, lambda n: n.name == "Write a new prompt" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         if not check(plus is not None, "mainroad: the Prompts tab's plus button is on screen"):
             return
         focus_window(wid)
         plus.queryAction().doAction(0)
         pump()
-        field = restart._prompt_field(frame)
+        field = prompt_field(frame)
         if not check(field is not None and wait_until(lambda: is_focused(field), 60),
                      "mainroad: the new prompt's text field has the keyboard"):
             return
-        check(wait_until(lambda: len(restart.prompt_texts(env)) == 1, 60),
-              f"mainroad: the new prompt is saved ({restart.prompt_texts(env)})")
-        undo = wait_until(lambda: (lambda t: t if t[0] == "Undo New Prompt" else None)(restart._undo_titles(main_frame)),
-                          60, 0.25) or restart._undo_titles(main_frame)
+        check(wait_until(lambda: len(prompt_texts(env)) == 1, 60),
+              f"mainroad: the new prompt is saved ({prompt_texts(env)})")
+        undo = wait_until(lambda: (lambda t: t if t[0] == "Undo New Prompt" else None)(undo_titles(main_frame)),
+                          60, 0.25) or undo_titles(main_frame)
         check(undo[0] == "Undo New Prompt", f"mainroad: Edit ▸ Undo reads \"Undo New Prompt\" ({undo[0]})")
         press_keys(wid, "ctrl+z")
-        check(wait_until(lambda: restart.prompt_texts(env) == [], 60),
-              f"mainroad: Undo takes the new prompt away ({restart.prompt_texts(env)})")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
+        check(wait_until(lambda: prompt_texts(env) == [], 60),
+              f"mainroad: Undo takes the new prompt away ({prompt_texts(env)})")
 
 
 def check_seeded_find_in_view():
     env = make_home("mainroad-seeded", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "mainroad: the ready page"):
+    with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         search = find_matching(frame, lambda n: n.name == "Search names and messages")
         if not check(search is not None, "mainroad: the sidebar's search field is in the tree"):
             return
@@ -267,9 +228,6 @@ def check_seeded_find_in_view():
         found = wait_until(lambda: (lambda t: t if t and t.lower() == "dinner" else None)(_mainroad_selection_shown(frame)),
                            60, 0.25)
         check(found is not None, f"mainroad: the seeded find's match is selected in view ({_mainroad_selection_facts(frame)})")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
 def check_copy_keeps_the_page():
@@ -279,7 +237,7 @@ def check_copy_keeps_the_page():
     not, on the reading page and on the raw text."""
     long_letter = "A long letter:" + " WWWW MMMM WWMM" * 340
 
-    def long_home(name):
+    def letter_home(name):
         """A copy of the generated home whose first listed conversation, the one that opens,
         holds a message of some five thousand wide letters four messages before its last: set in
         the reading page's serif face it is several screens tall, far taller than a count of its
@@ -308,13 +266,10 @@ def check_copy_keeps_the_page():
         except Exception:  # the view was replaced while read
             return None
 
-    env = long_home("mainroad-copy")
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "mainroad: the ready page"):
+    env = letter_home("mainroad-copy")
+    with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         if not check(wait_until(lambda: _mainroad_reading(frame), 60, 0.25) is not None,
                      "mainroad: the reading view is on screen"):
             return
@@ -429,9 +384,6 @@ def check_copy_keeps_the_page():
                         f"(at {y_of(frame, name, at)}, was {top})")
             check(folded() == was_folded, f"mainroad: with {what}, the header is as it was after the copy "
                                           f"({'folded' if folded() else 'unfolded'})")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
 def _mainroad_reading(frame):
@@ -467,12 +419,9 @@ def window_bottom(wid):
 def check_unredact_in_the_reading_view():
     # The password a few messages above the newest, so that it is clear of the page's end.
     env = _mainroad_flagged_home("mainroad-unredact", "ORDER BY m.date DESC LIMIT 1 OFFSET 6")
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "mainroad: the ready page"):
+    with running(env, "mainroad", clean_exit=True) as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         reading = wait_until(lambda: _mainroad_reading(frame), 60, 0.25)
         if not check(reading is not None, "mainroad: the reading view is on screen"):
             return
@@ -543,9 +492,6 @@ def check_unredact_in_the_reading_view():
         subprocess.run(["xdotool", "mousemove", "--sync", str(box[0] + max(1, box[2] // 2)), str(box[1] + box[3] // 2),
                         "click", "1"], check=True)
         check(wait_until(unredact_button, 60, 0.25) is not None, "mainroad: a click on the redacted chip shows Unredact")
-    finally:
-        status = stop(app)
-        check(status == 0, f"mainroad: Ostrel exits 0 on SIGTERM ({status})")
 
 
 GROUPS = {"mainroad-poll": check_new_messages_after_launch, "mainroad-review": check_review_opens_the_inspector,

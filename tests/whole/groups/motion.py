@@ -3,15 +3,18 @@ portal) turns Reduce Motion on and off in the running application, at its start 
 desktop changes it. What shows it: a held button shrinks a little about its centre, and under
 Reduce Motion it keeps its size."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
+
 ANIMATIONS = ("org.gnome.desktop.interface", "enable-animations")
 
 
 def _set_animations(on):
-    _portal_call("org.ostrel.WholeCheck.Appearance", "SetSwitch", GLib.Variant("(ssb)", (*ANIMATIONS, on)))
+    portal_call("org.ostrel.WholeCheck.Appearance", "SetSwitch", GLib.Variant("(ssb)", (*ANIMATIONS, on)))
 
 
 def _clear_animations():
-    _portal_call("org.ostrel.WholeCheck.Appearance", "ClearSwitch", GLib.Variant("(ss)", ANIMATIONS))
+    portal_call("org.ostrel.WholeCheck.Appearance", "ClearSwitch", GLib.Variant("(ss)", ANIMATIONS))
 
 
 def _leading_edge(picture, extents, origin):
@@ -54,7 +57,6 @@ def _held_shift(wid, button):
 
 
 def check_motion():
-    journey = group_file("journey")
     _set_animations(False)
     env = make_home("motion", database=generated(3000, "home-3000.db"))
     app = start(env)
@@ -63,10 +65,10 @@ def check_motion():
         if not check(frame is not None, "motion: the ready page"):
             return
         wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        if not check(journey._open_row(frame, 0), "motion: a conversation opens"):
+        if not check(open_row(frame, 0), "motion: a conversation opens"):
             return
         frame = ready_frame()
-        hero = journey._hero(frame)
+        hero = hero_button(frame)
         if not check(hero is not None, "motion: the copy button is on screen"):
             return
         # A look can meet the page still settling (the button's width follows its title): each
@@ -84,7 +86,7 @@ def check_motion():
 
         def shrunk(shift):
             return shift >= 2
-        wait_until(lambda: journey._fit_sentence(frame), 60, 0.25)  # the page has said how it fits
+        wait_until(lambda: fit_sentence(frame), 60, 0.25)  # the page has said how it fits
         kept, shifts = looks(still, times=2)
         check(kept and not any(s is not None and shrunk(s) for s in shifts),
               f"motion: with the desktop's animations off at start, a held button keeps its size "

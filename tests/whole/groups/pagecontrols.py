@@ -1,12 +1,7 @@
 # The page's controls as a user meets them: a conversation picked in the sidebar with the
 # mouse, How much changed, the page following, and both kept across a relaunch.
 
-
-def click_node(node):
-    """Clicks the middle of a node on screen, as the pointer would."""
-    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+from steps import *  # noqa: F401,F403  (the shared steps)
 
 
 def fit_text(frame):
@@ -43,7 +38,7 @@ def check_page_controls():
         if not check(row is not None, "page controls: the third row is in the tree"):
             return
         name = rows[2].split(", ")[0]
-        click_node(row)
+        click(row)
         titled = wait_until(lambda: name in window_title(), 60)
         check(bool(titled), f"page controls: a click on “{name}” opens it (the window is titled "
                             f"“{window_title()}”)")
@@ -54,13 +49,13 @@ def check_page_controls():
         compact = find_matching(frame, lambda n: n.name.startswith("Everything, ") and
                                 n.getState().contains(pyatspi.STATE_SHOWING))
         if compact is not None:
-            click_node(compact)
+            click(compact)
         month = wait_until(
             lambda: find_matching(frame, lambda n: n.name == "Last month" and n.getRole() != pyatspi.ROLE_LABEL,
                                  limit=30), 10)
         if not check(month is not None, "page controls: How much offers Last month"):
             return
-        click_node(month)
+        click(month)
         stored = wait_until(lambda: conf_value(env, "restore.preset") == "30d" or None, 60)
         check(bool(stored), f"page controls: Last month is kept ({conf_value(env, 'restore.preset')})")
         # The page follows the range: its title counts the messages of the last 30 days.
@@ -70,7 +65,7 @@ def check_page_controls():
         # Collapse folds the header into its one line, which names the range; a click on it unfolds.
         collapse = find_matching(frame, lambda n: n.name == "Collapse" and n.getState().contains(pyatspi.STATE_SHOWING))
         if check(collapse is not None, "page controls: the header offers Collapse"):
-            click_node(collapse)
+            click(collapse)
             folded = wait_until(lambda: find_matching(frame, lambda n: n.name.startswith("Last month, ") and
                                                       n.getState().contains(pyatspi.STATE_SHOWING)), 10)
             check(folded is not None, "page controls: Collapse shows the one line naming Last month")
@@ -78,7 +73,7 @@ def check_page_controls():
                                             and n.getState().contains(pyatspi.STATE_SHOWING), limit=30)
             check(wait_until(lambda: segment() is None, 60), "page controls: and the segments are gone from the screen")
             if folded is not None:
-                click_node(folded)
+                click(folded)
                 unfolded = wait_until(segment, 60)
                 check(unfolded is not None, "page controls: a click on the line unfolds the controls")
 

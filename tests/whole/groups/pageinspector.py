@@ -1,6 +1,8 @@
 """The page inspector in the running application: the Media tags switch stores its setting,
 and a flagged item of the open conversation is redacted and put back from the review list."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 
 def inspector_home():
     """A copy of the generated home whose first listed conversation, the one that opens,

@@ -1,25 +1,7 @@
 """Quick Copy over another application: the hot key opens the panel with the keyboard, Return
 copies what the main window's own Copy copies, and the panel goes by itself."""
 
-
-def clipboard_text():
-    result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, timeout=10)
-    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
-
-
-def set_clipboard(text):
-    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), check=True, timeout=10)
-
-
-def panel_windows(pid):
-    """The process's visible windows titled as the panel (both conditions, not either)."""
-    result = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
-                             "^Ostrel Quick Copy$"], capture_output=True, text=True)
-    return result.stdout.split()
-
-
-def focused_window():
-    return subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+from steps import *  # noqa: F401,F403  (the shared steps)
 
 
 def check_quick_copy():
@@ -34,7 +16,7 @@ def check_quick_copy():
         # The main window's own copy of its open conversation, once its page is there.
         set_clipboard("nothing yet")
         main_copy = wait_until(lambda: (press_keys(main_wid, "ctrl+shift+c") or True) and
-                               (lambda text: text if text and text != "nothing yet" else None)(clipboard_text()), 30, 1)
+                               (lambda text: text if text and text != "nothing yet" else None)(clipboard()), 30, 1)
         if not check(bool(main_copy), "quick copy: the main window copies its conversation"):
             return
         title = scoped_title(frame)
@@ -49,7 +31,7 @@ def check_quick_copy():
         subprocess.run(["xdotool", "windowfocus", "--sync", other_wid[0]], check=False, timeout=10)
         time.sleep(0.3)
         subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
-        panel = wait_until(lambda: panel_windows(app.pid), 60)
+        panel = wait_until(lambda: quick_copy_windows(app.pid), 60)
         if not check(bool(panel), "quick copy: Meta+Alt+L over another application shows the panel"):
             return
         focused = wait_until(lambda: focused_window() == panel[0], 60)
@@ -63,11 +45,11 @@ def check_quick_copy():
         time.sleep(0.6)
         pressed = time.monotonic()
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        copied = wait_until(lambda: (lambda text: text if text and text != "before quick copy" else None)(clipboard_text()),
+        copied = wait_until(lambda: (lambda text: text if text and text != "before quick copy" else None)(clipboard()),
                             60, 0.1)
         check(copied == main_copy, f"quick copy: Return copies what the main window copies ({len(copied or '')} vs "
                                    f"{len(main_copy)} characters, typed {name!r})")
-        gone = wait_until(lambda: not panel_windows(app.pid), 60, 0.05)
+        gone = wait_until(lambda: not quick_copy_windows(app.pid), 60, 0.05)
         after = time.monotonic() - pressed
         # The panel closes 1.1 s after the copy lands (the flow's own test times it on a fake
         # clock); here the copy lands some time after the press, later on a busy machine, so
@@ -78,11 +60,11 @@ def check_quick_copy():
 
         # The hot key again toggles it open, and again closed.
         subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
-        again = wait_until(lambda: panel_windows(app.pid), 60)
+        again = wait_until(lambda: quick_copy_windows(app.pid), 60)
         check(bool(again), "quick copy: the hot key opens the panel again")
         time.sleep(0.5)
         subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
-        closed = wait_until(lambda: not panel_windows(app.pid), 60)
+        closed = wait_until(lambda: not quick_copy_windows(app.pid), 60)
         check(closed, "quick copy: and closes it")
     finally:
         if other is not None:

@@ -3,10 +3,7 @@
 # between them (the choice kept in the settings), and a copied selection giving the
 # transcript's own text; and the chips under the pointer and the redaction keys (`chips`).
 
-
-def _reading_clipboard(target=None):
-    command = ["xclip", "-selection", "clipboard", "-o"] + (["-t", target] if target else [])
-    return subprocess.run(command, capture_output=True, text=True).stdout
+from steps import *  # noqa: F401,F403  (the shared steps)
 
 
 def _transcript_showing(frame, name, timeout):
@@ -35,17 +32,14 @@ def _copied_selection(wid, node, start, end):
     wait_until(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 60)
     node.queryText().setSelection(0, start, end)
     press_keys(wid, "ctrl+c")
-    return wait_until(lambda: (lambda t: t if t != "before the copy" else None)(_reading_clipboard()), 60, 0.2)
+    return wait_until(lambda: (lambda t: t if t != "before the copy" else None)(clipboard()), 60, 0.2)
 
 
 def check_reading_forms():
     env = make_home("reading", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "reading: the ready page"):
+    with running(env, "reading") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         reading = _transcript_showing(frame, "Transcript, reading view", 60)
         if not check(reading is not None, "reading: the reading page is on screen"):
             return
@@ -83,8 +77,6 @@ def check_reading_forms():
               "reading: Ctrl+1 shows the reading page again")
         check(wait_until(lambda: conf_value(env, "page.transcriptMode") != "raw", 60),
               f"reading: and keeps that choice ({conf_value(env, 'page.transcriptMode')})")
-    finally:
-        stop(app)
 
 
 def _menu_item(frame, name):
@@ -105,13 +97,10 @@ def check_reading_chips():
     "Undo Redact" brings it back; a copy across a redacted chip gives the transcript's
     "[redacted]" with the clipboard's marks; a redacted chip clicked, then Ctrl+Shift+Backspace,
     puts the text back."""
-    env = group_file("journey")._redaction_home("reading-chips")
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "chips: the ready page"):
+    env = redaction_home("reading-chips")
+    with running(env, "chips") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         reading = _transcript_showing(frame, "Transcript, reading view", 60)
         if not check(reading is not None, "chips: the reading page is on screen"):
             return
@@ -151,10 +140,10 @@ def check_reading_chips():
         copied = _copied_selection(wid, reading, _units(page[:start_at]), _units(page[:end_at]))
         check(copied == "meet me on [redacted] tomorrow",
               f"chips: a copy across the redacted chip gives the transcript's text ({copied!r})")
-        targets = _reading_clipboard("TARGETS").split()
+        targets = clipboard("TARGETS").split()
         check("org.nspasteboard.TransientType" in targets and "x-kde-passwordManagerHint" in targets,
               f"chips: the copy carries both clipboard marks ({targets})")
-        check(_reading_clipboard("x-kde-passwordManagerHint") == "secret",
+        check(clipboard("x-kde-passwordManagerHint") == "secret",
               "chips: the password manager hint says \"secret\"")
 
         # A click on the redacted chip arms it; Ctrl+Shift+Backspace puts the street back.
@@ -168,8 +157,6 @@ def check_reading_chips():
         check(wait_until(lambda: "Larkspur" in _all_text(reading), 60),
               "chips: Ctrl+Shift+Backspace after the click puts the street back")
         keep_shots(wid, "reading-chips")
-    finally:
-        stop(app)
 
 
 GROUPS = {"reading": check_reading_forms, "chips": check_reading_chips}

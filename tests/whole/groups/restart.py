@@ -3,42 +3,9 @@ the command line against a running Ostrel; Settings, every tab changed and read 
 restart, with undo and redo of a prompt edit; and the guided tour from its first step to its
 finish, a tip, Help searched and What's New opened from the Help menu."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import json as _json
-
-
-_intents = group_file("intents")
-_quickcopy = group_file("quickcopy")
-_help = group_file("help")
-
-
-def conf_values(env):
-    """Every key=value line of the settings file, as a dict."""
-    path = os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf")
-    values = {}
-    with open(path, encoding="utf-8") as conf:
-        for line in conf:
-            if "=" in line and not line.startswith("["):
-                key, value = line.rstrip("\n").split("=", 1)
-                values[key] = value
-    return values
-
-
-def saved_prompts(env):
-    """The saved prompts' file, parsed; None when it is missing."""
-    path = os.path.join(env["XDG_DATA_HOME"], "org.ostrel.Ostrel", "MyPrompts.json")
-    try:
-        with open(path, encoding="utf-8") as prompts:
-            return _json.load(prompts)
-    except FileNotFoundError:
-        return None
-
-
-def prompt_texts(env):
-    stored = saved_prompts(env)
-    if stored is None:
-        return []
-    rows = stored if isinstance(stored, list) else stored.get("prompts", [])
-    return [row.get("text") for row in rows if isinstance(row, dict)]
 
 
 # ---- flow 7: Quick Copy from the tray, the command line against a running Ostrel
@@ -55,17 +22,17 @@ def check_flow_quick_copy():
 
         # The tray's "Quick Copy…" opens the panel with the keyboard, as the hot key does.
         if check(tray_choose(app.pid, "Quick Copy\u2026"), "flow 7: the tray menu reaches \"Quick Copy…\""):
-            panel = wait_until(lambda: _quickcopy.panel_windows(app.pid), 60)
+            panel = wait_until(lambda: quick_copy_windows(app.pid), 60)
             if check(bool(panel), "flow 7: the tray's Quick Copy… shows the panel"):
-                check(wait_until(lambda: _quickcopy.focused_window() == panel[0], 60),
+                check(wait_until(lambda: focused_window() == panel[0], 60),
                       "flow 7: the panel from the tray has the keyboard")
                 keep_shots(panel[0], "flow7-quickcopy")
                 subprocess.run(["xdotool", "key", "Escape"], check=True)
-                check(wait_until(lambda: not _quickcopy.panel_windows(app.pid), 60), "flow 7: Escape closes the panel")
+                check(wait_until(lambda: not quick_copy_windows(app.pid), 60), "flow 7: Escape closes the panel")
 
         # The command line, served by the running instance: no second instance, no new window.
-        check(_intents.instance_pid(env) == app.pid, "flow 7: the running Ostrel holds the instance lock")
-        listed = _intents.ostrel_command(env, "conversations")
+        check(instance_pid(env) == app.pid, "flow 7: the running Ostrel holds the instance lock")
+        listed = ostrel_command(env, "conversations")
         lines = [line for line in listed.stdout.splitlines() if line]
         if not check(listed.returncode == 0 and len(lines) >= 2,
                      f"flow 7: conversations answers from the running Ostrel ({listed.returncode}: "
@@ -73,18 +40,18 @@ def check_flow_quick_copy():
             return
         rows = [_json.loads(line) for line in lines]
         check(all(list(row) == ["id", "name"] for row in rows), f"flow 7: JSON Lines of id and name ({lines[0]})")
-        check(_intents.instance_pid(env) == app.pid and len(main_windows(app.pid)) == 1,
+        check(instance_pid(env) == app.pid and len(main_windows(app.pid)) == 1,
               "flow 7: the running Ostrel stays the one instance, with one window")
 
-        _quickcopy.set_clipboard("before the command")
+        set_clipboard("before the command")
         first = rows[0]
-        copied = _intents.ostrel_command(env, "copy", first["id"], "--which-ai", "claude")
+        copied = ostrel_command(env, "copy", first["id"], "--which-ai", "claude")
         check(copied.returncode == 0 and copied.stdout ==
               f"Copied your conversation with {first['name']}. Paste it into Claude.\n",
               f"flow 7: copy through the running Ostrel prints its sentence ({copied.returncode}: {copied.stdout!r} "
               f"{copied.stderr.strip()})")
         text = wait_until(lambda: (lambda t: t if t and t != "before the command" else None)(
-            _quickcopy.clipboard_text()), 10)
+            clipboard()), 10)
         check(bool(text) and len(text) > 40, f"flow 7: the clipboard holds the copy ({(text or '')[:60]!r})")
         # The answer comes once the model has its conversation and AI back; the window's title
         # and the settings file follow on the instance's next turns.
@@ -94,7 +61,7 @@ def check_flow_quick_copy():
 
         other = next((row for row in rows if not title.startswith(row["name"])), None)
         if other is not None:
-            opened = _intents.ostrel_command(env, "open", other["id"])
+            opened = ostrel_command(env, "open", other["id"])
             check(opened.returncode == 0, f"flow 7: open through the running Ostrel exits 0 ({opened.returncode})")
             shown = wait_until(lambda: frame.name.startswith(other["name"]), 60, 0.25)
             check(shown, f"flow 7: open shows {other['name']!r} in the same window ({frame.name!r})")
@@ -110,45 +77,11 @@ SETTINGS_TABS = ("General", "Transcript", "Sensitive Data", "Prompts")
 SETTINGS_SWITCHES = {"General": "Play a soft sound when you copy", "Transcript": "Keep reactions",
                      "Sensitive Data": "Passwords"}
 PROMPT_TEXT = "Summarize what we planned together"
-PROMPT_FIELD = "What do you want to ask about a conversation?"
-
-
-def named_window(pid, title, timeout=10):
-    """The process's visible window whose title is exactly `title` (xdotool's name search
-    also matches other windows of the process), or None."""
-    def probe():
-        for wid in visible_named(pid, title):
-            name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True).stdout.strip()
-            if name == title:
-                return wid
-        return None
-    return wait_until(probe, timeout, 0.25)
-
-
-def _settings_wid(pid):
-    return named_window(pid, "Ostrel Settings")
-
-
-def _open_tab(frame, name):
-    tab = find_node(frame, pyatspi.ROLE_PAGE_TAB, name)
-    return tab is not None and press_action(tab)
 
 
 def _switch_state(frame, name):
     node = find_node(frame, pyatspi.ROLE_CHECK_BOX, name)
     return None if node is None else node.getState().contains(pyatspi.STATE_CHECKED)
-
-
-def _undo_titles(main_frame):
-    items = menu_items(main_frame)
-    undo = next((name for name in items if name.startswith("Undo") and " Ctrl+" not in name), None)
-    redo = next((name for name in items if name.startswith("Redo") and " Ctrl+" not in name), None)
-    return undo, redo
-
-
-def _prompt_field(frame):
-    return wait_until(lambda: next((n for n in nodes_named(frame, (PROMPT_FIELD,), limit=20)
-                                    if n.getRole() == pyatspi.ROLE_TEXT and is_showing(n)), None), 60, 0.25)
 
 
 def check_flow_settings():
@@ -164,9 +97,9 @@ def check_flow_settings():
         frame = wait_until(settings_window, 60, 0.25)
         if not check(frame is not None, "flow 8: Ctrl+, opens Ostrel Settings"):
             return
-        wid = _settings_wid(app.pid)
+        wid = settings_wid(app.pid)
         for name in SETTINGS_TABS:
-            if not check(_open_tab(frame, name), f"flow 8: the {name} tab can be pressed"):
+            if not check(open_tab(frame, name), f"flow 8: the {name} tab can be pressed"):
                 continue
             if name in SETTINGS_SWITCHES:
                 switch = SETTINGS_SWITCHES[name]
@@ -196,7 +129,7 @@ def check_flow_settings():
             return
         new_prompt.queryAction().doAction(0)
         pump()
-        field = _prompt_field(frame)
+        field = prompt_field(frame)
         if not check(field is not None, "flow 8: a new prompt's text field is on screen"):
             return
         typed = type_into(wid, field, PROMPT_TEXT)
@@ -205,18 +138,18 @@ def check_flow_settings():
         subprocess.run(["xdotool", "key", "Tab"], check=True)
         check(wait_until(lambda: PROMPT_TEXT in prompt_texts(env), 60),
               f"flow 8: the prompt is saved to MyPrompts.json ({prompt_texts(env)})")
-        undo, _ = wait_until(lambda: (lambda t: t if t[0] == "Undo Edit Prompt" else None)(_undo_titles(main_frame)),
-                             60) or _undo_titles(main_frame)
+        undo, _ = wait_until(lambda: (lambda t: t if t[0] == "Undo Edit Prompt" else None)(undo_titles(main_frame)),
+                             60) or undo_titles(main_frame)
         check(undo == "Undo Edit Prompt", f"flow 8: the Edit menu names the step ({undo})")
         keep_shots(wid, "flow8-prompt")
         subprocess.run(["xdotool", "key", "ctrl+z"], check=True)
         check(wait_until(lambda: field_text(field) == "", 60), f"flow 8: Undo empties the text ({field_text(field)!r})")
         check(wait_until(lambda: PROMPT_TEXT not in prompt_texts(env), 60),
               f"flow 8: and the saved prompts follow ({prompt_texts(env)})")
-        _, redo = _undo_titles(main_frame)
+        _, redo = undo_titles(main_frame)
         check(redo == "Redo Edit Prompt", f"flow 8: the Edit menu offers \"Redo Edit Prompt\" ({redo})")
         subprocess.run(["xdotool", "key", "ctrl+shift+z"], check=True)
-        field = _prompt_field(frame) or field
+        field = prompt_field(frame) or field
         check(wait_until(lambda: field_text(field) == PROMPT_TEXT, 60),
               f"flow 8: Redo brings the text back ({field_text(field)!r})")
         check(wait_until(lambda: PROMPT_TEXT in prompt_texts(env), 60), "flow 8: and saves it again")
@@ -236,13 +169,13 @@ def check_flow_settings():
         frame = wait_until(settings_window, 60, 0.25)
         if not check(frame is not None, "flow 8: Settings opens after the restart"):
             return
-        check(showing_node(frame, "New Prompt", 5) is None and _prompt_field(frame) is not None,
+        check(showing_node(frame, "New Prompt", 5) is None and prompt_field(frame) is not None,
               "flow 8: Settings reopens on the Prompts tab it was left on")
-        field = _prompt_field(frame)
+        field = prompt_field(frame)
         check(field is not None and field_text(field) == PROMPT_TEXT,
               f"flow 8: the saved prompt is back ({field and field_text(field)!r})")
         for name, switch in SETTINGS_SWITCHES.items():
-            _open_tab(frame, name)
+            open_tab(frame, name)
             wait_until(lambda: selected_tab(frame) == name, 60)
             state = _switch_state(frame, switch)
             if switch in turned:
@@ -260,11 +193,11 @@ def _tour_text(frame, number):
     marker = f", step {number} of 7."
 
     def probe():
-        return find_matching(frame, lambda n: marker in (n.name or "") and is_showing(n) and _on_screen(n), limit=22)
+        return find_matching(frame, lambda n: marker in (n.name or "") and is_showing(n) and _drawn_at_size(n), limit=22)
     return wait_until(probe, 60, 0.25)
 
 
-def _on_screen(node):
+def _drawn_at_size(node):
     """Drawn at a size a user sees (the window's announcer speaks the same text unseen)."""
     try:
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -273,24 +206,14 @@ def _on_screen(node):
         return False
 
 
-def _click(node):
-    """A real click at the middle of the node, as a user's pointer gives."""
-    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2),
-                    "click", "1"], check=True)
-
-
 def check_flow_tour_and_help():
     # A returning user who never saw the tour, with three copies behind them: the tour starts by
     # itself, and once it ends the Quick Copy tip may show.
     env = make_home("flow9", database=generated(3000, "home-3000.db"),
                     settings={"tour.seenVersion": "0", "tour.newCustomer": "true", "tips.copyCount": "3"})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "flow 9: the ready page"):
+    with running(env, "flow 9") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         for number, title in enumerate(TOUR_STEPS, start=1):
             node = _tour_text(frame, number)
             spoken = node.name if node is not None else ""
@@ -304,7 +227,7 @@ def check_flow_tour_and_help():
         press_named(frame, "Done")
         check(wait_until(lambda: conf_value(env, "tour.seenVersion") == "1", 60), "flow 9: Done finishes the tour, seen")
         check(wait_until(lambda: find_matching(frame, lambda n: ", step 7 of 7." in (n.name or "") and is_showing(n)
-                                               and _on_screen(n), limit=22) is None, 10),
+                                               and _drawn_at_size(n), limit=22) is None, 10),
               "flow 9: and the last card goes")
 
         # The Quick Copy tip, now that no tour step covers the window.
@@ -326,7 +249,7 @@ def check_flow_tour_and_help():
             field = find_matching(help_window, lambda n: n.name == "Search Help" and n.getRole() == pyatspi.ROLE_TEXT)
             if check(field is not None, "flow 9: Help has its search field"):
                 field.queryEditableText().setTextContents("redact")
-                rows = wait_until(lambda: (lambda r: r if r and len(r) < 9 else None)(_help.help_rows(help_window)), 60)
+                rows = wait_until(lambda: (lambda r: r if r and len(r) < 9 else None)(help_rows(help_window)), 60)
                 check(bool(rows), f"flow 9: \"redact\" narrows the topics ({rows})")
             help_wid = named_window(app.pid, "Ostrel Help")
             if help_wid is not None:
@@ -339,7 +262,7 @@ def check_flow_tour_and_help():
         press_keys(wid, "alt+h")
         item = showing_node(frame, "What\u2019s New in Ostrel", 60)
         if check(item is not None, "flow 9: the Help menu shows \"What’s New in Ostrel\""):
-            _click(item)
+            click(item)
             sheet = showing_node(frame, "What\u2019s New in Ostrel 1.1", 60)
             if check(sheet is not None, "flow 9: What’s New opens from the Help menu"):
                 keep_shots(wid, "flow9-whatsnew")
@@ -348,8 +271,6 @@ def check_flow_tour_and_help():
                       "flow 9: Escape closes What’s New")
         else:
             subprocess.run(["xdotool", "key", "Escape"], check=False)
-    finally:
-        stop(app)
 
 
 GROUPS = {"restart-flow7": check_flow_quick_copy, "restart-flow8": check_flow_settings,

@@ -3,6 +3,8 @@ welcome, question and guidance pages of a first run, on the access page a shut p
 name turns to "An open padlock" when chat.db becomes readable, and on the Export All sheet
 the picture of the files going out, gone again with the sheet."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import os
 
 
@@ -102,12 +104,9 @@ def check_scene_images():
         stop(app)
 
     env = make_home("scenes-export-all", database=generated(3000, "home-3000.db"))
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "scenes: the ready page"):
+    with running(env, "scenes") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
         check(_in_any_window((EXPORT,)) is None, f"scenes: no \"{EXPORT}\" before Export All is asked for")
         press_keys(wid, "ctrl+shift+e")
         shown = wait_until(lambda: _in_any_window((EXPORT,)), 60)
@@ -116,8 +115,6 @@ def check_scene_images():
             press_keys(wid, "Escape")
             check(bool(wait_until(lambda: _in_any_window((EXPORT,)) is None, 60)),
                   "scenes: the sheet's image goes with the sheet")
-    finally:
-        stop(app)
 
 
 GROUPS = {"scenes": check_scene_images}

@@ -2,6 +2,8 @@
 Find, a redaction and a prompt save are spoken, and the transcript is read line by line with the
 arrow keys, with the keyboard wherever a user would use it."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 
 import speech
@@ -17,49 +19,33 @@ def _spoken(orca, pattern, since, what):
     """Checks that Orca says something `pattern` matches after `since`; what it said. Orca is
     left to catch up afterwards, so that the next step does not find it behind."""
     heard = orca.wait_spoken(pattern, since)
-    orca.wait_caught_up()
+    orca_caught_up(orca, what)
     check(heard is not None, f"{what} (heard {orca.spoken_since(since)[-6:]})")
     return heard
-
-
-def _start_with_orca(name, env, prefix=None):
-    """The application on `env`, its window and Orca listening once the page is ready:
-    (app, frame, wid, orca), the last three None when the page did not come. Orca's log is
-    WORK/NAME-orca; the check's message begins with `prefix` (`name` when None)."""
-    app = start(env)
-    frame = ready_frame()
-    if not check(frame is not None, f"{prefix or name}: the ready page"):
-        return app, None, None, None
-    wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-    orca = speech.start_orca(env, os.path.join(WORK, name + "-orca"))
-    focus_window(wid)
-    return app, frame, wid, orca
 
 
 def check_spoken_results():
     """A redaction and an unredaction, Copy (from the keyboard, then from the focused Copy
     button), Find's position and "No matches", and a prompt saved to My Prompts."""
-    journey = group_file("journey")
-    find = group_file("find")
-    env = journey._redaction_home("sr-results")
-    app, frame, wid, orca = _start_with_orca("sr-results", env)
+    env = redaction_home("sr-results")
+    app, frame, wid, orca = start_with_orca("sr-results", env)
     try:
         if orca is None:
             return
         # The inspector's Redact for the flagged password and its Unredact, then Redact Selection
         # (the password redacted again, so that the copy below does not warn).
-        redact = journey._on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+        redact = on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                                     and (n.name or "").startswith("Redact password"), 60)
         if check(redact is not None, "sr: the inspector offers Redact for the password"):
             since = orca.mark()
             press_action(redact)
             _spoken(orca, said("Redacted"), since, "sr: the inspector's Redact is spoken as \"Redacted\"")
-            unredact = journey._on_screen(frame, lambda n: n.name == "Unredact", 60)
+            unredact = on_screen(frame, lambda n: n.name == "Unredact", 60)
             if check(unredact is not None, "sr: the row then offers Unredact"):
                 since = orca.mark()
                 press_action(unredact)
                 _spoken(orca, said("Unredacted"), since, "sr: Unredact is spoken as \"Unredacted\"")
-            redact = journey._on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+            redact = on_screen(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
                                         and (n.name or "").startswith("Redact password"), 60)
             if redact is not None:
                 # Its own "Redacted" is heard, and Orca has caught up, before the selection's
@@ -67,11 +53,11 @@ def check_spoken_results():
                 since = orca.mark()
                 press_action(redact)
                 _spoken(orca, said("Redacted"), since, "sr: the password redacted again is spoken as \"Redacted\"")
-        transcript = journey._transcript(frame)
-        shown = journey._transcript_text(frame)
+        view = transcript(frame)
+        shown = transcript_text(frame)
         at = shown.find("Larkspur")
-        if check(transcript is not None and at >= 0, "sr: the reading view shows the street"):
-            transcript.queryText().setSelection(0, at, at + len("Larkspur"))
+        if check(view is not None and at >= 0, "sr: the reading view shows the street"):
+            view.queryText().setSelection(0, at, at + len("Larkspur"))
             since = orca.mark()
             press_keys(wid, "ctrl+BackSpace")
             _spoken(orca, said("Redacted"), since, "sr: Redact Selection is spoken as \"Redacted\"")
@@ -82,7 +68,7 @@ def check_spoken_results():
         _spoken(orca, said(f"Copied. Paste it into {target}."), since, "sr: Ctrl+Shift+C is spoken as copied")
 
         # The focused button renames itself "Copied": the reader still says what happened.
-        hero = journey._hero(frame, 60)
+        hero = hero_button(frame, 60)
         if check(hero is not None, "sr: the Copy button is on screen"):
             hero.queryComponent().grabFocus()
             wait_until(lambda: is_focused(hero), 60)
@@ -91,11 +77,11 @@ def check_spoken_results():
             press_keys(wid, "space")
             _spoken(orca, said(f"Copied. Paste it into {target}."), since, "sr: the focused Copy button's copy is spoken")
 
-        transcript = journey._transcript(frame)
-        word = wait_until(lambda: find.common_word(transcript), 60, 0.5) if transcript else None
+        view = transcript(frame)
+        word = wait_until(lambda: common_word(view), 60, 0.5) if view else None
         if check(word is not None, "sr: the transcript has a word to find"):
             press_keys(wid, "ctrl+f")
-            field = find.find_showing(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+            field = on_screen(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
             if check(field is not None, "sr: Ctrl+F shows the find bar"):
                 since = orca.mark()
                 type_into(wid, field, word, delay=40)
@@ -121,7 +107,7 @@ def check_spoken_results():
             if not keep.getState().contains(pyatspi.STATE_CHECKED):
                 press_action(keep)
             wait_until(lambda: keep.getState().contains(pyatspi.STATE_CHECKED), 60)
-            orca.wait_caught_up()
+            orca_caught_up(orca, "sr: the prompt composer")
             since = orca.mark()
             press_action(use)
             _spoken(orca, said("Saved to My Prompts"), since, "sr: a prompt kept in My Prompts is spoken as saved")
@@ -129,8 +115,6 @@ def check_spoken_results():
         if orca is not None:
             orca.stop()
         stop(app)
-
-
 
 
 def _line_at_caret(transcript):
@@ -154,30 +138,29 @@ def _heard_line(orca, since, line):
 def check_transcript_caret():
     """The transcript, reading page and raw text, read with the arrow keys: Down moves the caret
     line by line and Orca reads each line; Shift+Down selects and Orca says what was selected."""
-    journey = group_file("journey")
     env = make_home("sr-transcript", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = _start_with_orca("sr-transcript", env)
+    app, frame, wid, orca = start_with_orca("sr-transcript", env)
     try:
         if orca is None:
             return
         for form, keys in (("Transcript, reading view", None), ("Transcript, raw text", "ctrl+2")):
             if keys:
                 press_keys(wid, keys)
-            transcript = journey._on_screen(frame, lambda n: n.name == form, 60)
-            if not check(transcript is not None, f"sr: \"{form}\" is on screen"):
+            view = on_screen(frame, lambda n: n.name == form, 60)
+            if not check(view is not None, f"sr: \"{form}\" is on screen"):
                 continue
-            transcript.queryComponent().grabFocus()
-            if not check(wait_until(lambda: is_focused(transcript), 60), f"sr: \"{form}\" takes the keyboard"):
+            view.queryComponent().grabFocus()
+            if not check(wait_until(lambda: is_focused(view), 60), f"sr: \"{form}\" takes the keyboard"):
                 continue
             press_keys(wid, "ctrl+Home")
-            wait_until(lambda: transcript.queryText().caretOffset == 0, 60)
+            wait_until(lambda: view.queryText().caretOffset == 0, 60)
             lines = []
             for step in range(4):
-                before = _line_at_caret(transcript)[0]
+                before = _line_at_caret(view)[0]
                 since = orca.mark()
                 press_keys(wid, "Down")
-                moved = wait_until(lambda: _line_at_caret(transcript)[0] != before, 60)
-                caret, line = _line_at_caret(transcript)
+                moved = wait_until(lambda: _line_at_caret(view)[0] != before, 60)
+                caret, line = _line_at_caret(view)
                 if not check(moved, f"sr: {form}: Down {step + 1} moves the caret ({before} → {caret})"):
                     break
                 lines.append(line)
@@ -188,10 +171,10 @@ def check_transcript_caret():
                                                  f"{len(lines)})")
             since = orca.mark()
             press_keys(wid, "shift+Down")
-            selected = wait_until(lambda: transcript.queryText().getNSelections() > 0, 60)
+            selected = wait_until(lambda: view.queryText().getNSelections() > 0, 60)
             if check(selected, f"sr: {form}: Shift+Down selects"):
-                start, end = transcript.queryText().getSelection(0)
-                chosen = transcript.queryText().getText(start, end)
+                start, end = view.queryText().getSelection(0)
+                chosen = view.queryText().getText(start, end)
                 check(_heard_line(orca, since, chosen) and orca.wait_spoken(r"^selected$", since) is not None,
                       f"sr: {form}: Orca says what Shift+Down selected ({chosen.strip()[:40]!r}; "
                       f"heard {orca.spoken_since(since)[-3:]})")
@@ -217,23 +200,22 @@ def _highlighted_row(panel):
 def check_quick_copy_spoken():
     """Quick Copy by keyboard: the highlighted row as the arrows move it, the number of
     conversations a typed search finds, and the copy Return makes are spoken."""
-    quickcopy = group_file("quickcopy")
     env = make_home("sr-quickcopy", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = _start_with_orca("sr-quickcopy", env)
+    app, frame, wid, orca = start_with_orca("sr-quickcopy", env)
     try:
         if orca is None:
             return
         # Over the desktop, as Quick Copy is meant to be used: the main window closed.
         press_keys(wid, "ctrl+w")
         check(wait_until(lambda: not main_windows(app.pid), 60), "sr: Ctrl+W closes the main window")
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr: before Quick Copy")
         since = orca.mark()
         subprocess.run(["xdotool", "key", "super+alt+l"], check=True)
-        panels = wait_until(lambda: quickcopy.panel_windows(app.pid), 60)
+        panels = wait_until(lambda: quick_copy_windows(app.pid), 60)
         panel = wait_until(lambda: find_matching(ostrel_app(), lambda n: n.name == "Ostrel Quick Copy", limit=1), 60)
         if not check(bool(panels) and panel is not None, "sr: Meta+Alt+L opens Quick Copy"):
             return
-        wait_until(lambda: quickcopy.focused_window() == panels[0], 60)
+        wait_until(lambda: focused_window() == panels[0], 60)
         first = wait_until(lambda: _highlighted_row(panel), 60)
         if not check(first is not None, "sr: Quick Copy highlights a row"):
             return
@@ -243,7 +225,7 @@ def check_quick_copy_spoken():
                                                 and is_showing(n), limit=24), 60)
         check(told is not None and re.match(r"\d+ conversations?, ", told.name or ""),
               f"sr: opening Quick Copy tells how many conversations it lists ({told and told.name!r})")
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr: Quick Copy opened")
         first = _highlighted_row(panel) or first
         since = orca.mark()
         subprocess.run(["xdotool", "key", "Down"], check=True)
@@ -252,7 +234,7 @@ def check_quick_copy_spoken():
             _spoken(orca, said(second), since, f"sr: Orca says the highlighted row ({second[:40]!r})")
         # The first word of the first row's name: a search that finds it among others.
         name = re.split(r"[ ,]", first.strip("(+"))[0][:3]
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr: before typing in Quick Copy")
         since = orca.mark()
         subprocess.run(["xdotool", "type", "--delay", "40", name], check=True)
         _spoken(orca, r"^notification \d+ conversations?, ", since,
@@ -265,7 +247,7 @@ def check_quick_copy_spoken():
                                r"|label \| Private\. It stays on this computer\.)\]", orca.logged_since(since))
         check(not unchanged, f"sr: typing in Quick Copy sends no name change for controls whose names stay "
                              f"({len(unchanged)}: {sorted(set(unchanged))})")
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr: before Return in Quick Copy")
         since = orca.mark()
         subprocess.run(["xdotool", "key", "Return"], check=True)
         _spoken(orca, said("Copied. Paste it into ChatGPT."), since, "sr: Return's copy is spoken")
@@ -275,24 +257,22 @@ def check_quick_copy_spoken():
         stop(app)
 
 
-
 def check_timeline_and_steps():
     """The timeline moved with Left and Right speaks its new summary, and each new setup page
     of a first run speaks the step it stands at."""
-    journey = group_file("journey")
-    env, index = journey._long_home("sr-timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
-    app, frame, wid, orca = _start_with_orca("sr-timeline", env)
+    env, index = long_home("sr-timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
+    app, frame, wid, orca = start_with_orca("sr-timeline", env)
     try:
         if orca is None:
             return
-        if not check(journey._open_row(frame, index), "sr: the long conversation opens"):
+        if not check(open_row(frame, index), "sr: the long conversation opens"):
             return
         frame = ready_frame()
-        chart = journey._on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
+        chart = on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
         if check(chart is not None, "sr: the Conversation timeline is on screen"):
             chart.queryComponent().grabFocus()
             check(wait_until(lambda: is_focused(chart), 60), "sr: the timeline takes the keyboard")
-            orca.wait_caught_up()
+            orca_caught_up(orca, "sr: the timeline")
             since = orca.mark()
             press_keys(wid, "Right")
             _spoken(orca, r"^notification .+\. [\d,]+ messages\. (Fits|Too long for) ChatGPT\.$", since,
@@ -311,7 +291,7 @@ def check_timeline_and_steps():
                      "sr: the first run shows \"Get Started\""):
             return
         orca = speech.start_orca(env, os.path.join(WORK, "sr-steps-orca"))
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr: the first run")
         since = orca.mark()
         press_named(frame, "Get Started")
         _spoken(orca, r"^notification Step 2 of \d\.?$", since, "sr: the second setup page speaks \"Step 2 of …\"")

@@ -2,6 +2,8 @@
 waits on it nor writes its settings into it, its quit still ends it, and a file it cannot use is
 kept aside and the user is told in the window."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import json as _json
 import stat as _stat
 

@@ -13,6 +13,11 @@ import subprocess
 import sys
 import time
 
+# The walker process needs none of the shared steps, and importing them there would take its
+# arguments for the runner's.
+if __name__ != "__main__":
+    from steps import *  # noqa: F401,F403  (the shared steps)
+
 READER_WORDS = ("Game", "Anna", "Ben")
 READER_ROUNDS = 4
 

@@ -4,81 +4,38 @@ reader in the field while the topics filter; every control that takes the keyboa
 and Help has a name; the terms' links are spoken as links on Tab; a tip is reached with Tab,
 named, closed from the keyboard, and the keyboard goes back where it was."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 
 import speech
 
 
-class _Focused:
-    """Every node that took the keyboard, as AT-SPI's focus events tell it, while listening."""
-
-    def __init__(self):
-        self.nodes = []
-
-    def _seen(self, event):
-        if event.detail1 == 1 and event.source is not None:
-            self.nodes.append(event.source)
-
-    def __enter__(self):
-        pyatspi.Registry.registerEventListener(self._seen, "object:state-changed:focused")
-        return self
-
-    def __exit__(self, *_):
-        pyatspi.Registry.deregisterEventListener(self._seen, "object:state-changed:focused")
-
-    def said(self):
-        pump()
-        return [node_said(node) for node in self.nodes]
-
-    def last(self):
-        pump()
-        return self.nodes[-1] if self.nodes else None
-
-    def wait_for(self, test, timeout=60, since=None):
-        """The first node taking the keyboard from now on (or from the `since`-th event heard)
-        that passes `test`, or None."""
-        pump()
-        start = len(self.nodes) if since is None else since
-
-        def probe():
-            pump()
-            for node in self.nodes[start:]:
-                try:
-                    if test(node):
-                        return node
-                except Exception:  # gone while read
-                    pass
-            return None
-        return wait_until(probe, timeout, 0.05)
-
-
-def _key(keys):
-    subprocess.run(["xdotool", "key", keys], check=True)
-
-
-def _walk():
-    return group_file("journey")._unnamed_focusable
-
-
 def _type_keeps_field(orca, wid, field, word, rows, prefix):
     """Types `word` into `field` with real keys: the keyboard and the reader stay in the field
     while `rows()` (the names listed for the search) filters, and Orca says no listed row."""
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix)
     focus_window(wid)
     field.queryComponent().grabFocus()
     if not check(wait_until(lambda: is_focused(field), 60), f"{prefix}: the search field has the keyboard"):
         return
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix)
     since = orca.mark()
-    with _Focused() as focused:
+    unfiltered = rows() or []
+
+    def filtered():
+        # The list once the search has narrowed it: fewer rows than before, among them a match.
+        now = rows()
+        return now if now and len(now) < len(unfiltered) and any(word in n.lower() for n in now) else None
+    with FocusEvents() as focused:
         subprocess.run(["xdotool", "type", "--delay", "80", word], check=True)
         typed = wait_until(lambda: (lambda now: now if now == word else None)(field_text(field)), 60)
-        listed = wait_until(lambda: (lambda now: now if now and any(word in n.lower() for n in now) else None)(rows()),
-                            60, 0.25) or rows() or []
-        orca.wait_caught_up()
+        listed = wait_until(filtered, 60, 0.25)
+        orca_heard_everything(orca, field, prefix + ": after typing")
         moved = [said for said, node in zip(focused.said(), focused.nodes) if node != field]
     check(typed == word, f"{prefix}: the field reads {word!r} ({field_text(field)!r})")
-    check(bool(listed), f"{prefix}: typing {word!r} lists its topics ({listed})")
+    check(bool(listed), f"{prefix}: typing {word!r} narrows the {len(unfiltered)} topics to its own ({rows()})")
+    listed = listed or unfiltered
     check(not moved, f"{prefix}: typing sends no focus event from anything but the field ({moved[:6]})")
     check(is_focused(field), f"{prefix}: the field keeps the keyboard")
     heard = orca.spoken_since(since)
@@ -88,14 +45,7 @@ def _type_keeps_field(orca, wid, field, word, rows, prefix):
           f"{prefix}: Orca stays with the field, echoing what is typed ({heard[-8:]})")
 
 
-_help = group_file("help")
-
-
-def _help_rows(frame):
-    return _help.help_rows(frame, 20)
-
-
-def _menu_rows(menu):
+def _menu_item_names(menu):
     try:
         menu.clearCache()
         return [menu.getChildAtIndex(i).name for i in range(menu.childCount)]
@@ -105,7 +55,7 @@ def _menu_rows(menu):
 
 def _check_help_window(app, orca):
     press_keys(wait_until(lambda: main_windows(app.pid), 60)[0], "F1")
-    wid = group_file("restart").named_window(app.pid, "Ostrel Help", 60)
+    wid = named_window(app.pid, "Ostrel Help", 60)
     window = help_frame()
     if not check(wid is not None and window is not None, "sr help: F1 opens Ostrel Help"):
         return
@@ -113,17 +63,17 @@ def _check_help_window(app, orca):
                                              and n.getRole() == pyatspi.ROLE_TEXT, limit=20), 60)
     if not check(field is not None, "sr help: the Help window's search field is in the tree"):
         return
-    wait_until(lambda: _help_rows(window), 60)
-    _type_keeps_field(orca, wid, field, "export", lambda: [r.lower() for r in (_help_rows(window) or [])],
+    wait_until(lambda: help_rows(window, 20), 60)
+    _type_keeps_field(orca, wid, field, "export", lambda: [r.lower() for r in (help_rows(window, 20) or [])],
                       "sr help window")
     # Every control the keyboard can reach names itself, with a search and without one.
-    shown = {"export": lambda: "Export files and Export All" in (_help_rows(window) or []),
+    shown = {"export": lambda: "Export files and Export All" in (help_rows(window, 20) or []),
              "zqxj": lambda: showing_node(window, "No Results for \u201czqxj\u201d", 0) is not None,
-             "": lambda: len(_help_rows(window) or []) == 9}
+             "": lambda: len(help_rows(window, 20) or []) == 9}
     for query, where in (("export", "searching"), ("zqxj", "finding nothing"), ("", "listing every topic")):
         field.queryEditableText().setTextContents(query)
         check(wait_until(shown[query], 60, 0.25), f"sr help: the Help window shows its topics for {query!r}")
-        unnamed = _walk()(window)
+        unnamed = unnamed_focusable(window)
         check(not unnamed, f"sr help: every focusable node of the Help window, {where}, has a name ({unnamed[:8]})")
     _check_tab_stops(wid, window, "sr help: the Help window")
     # The support site's link is spoken as a link when the keyboard reaches it.
@@ -131,11 +81,11 @@ def _check_help_window(app, orca):
     if check(link is not None and link.getRole() == pyatspi.ROLE_LINK,
              f"sr help: \u201cVisit the Support Site\u201d is a link ({node_said(link)})"):
         focus_window(wid)
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr help: before the support link")
         since = orca.mark()
         link.queryComponent().grabFocus()
         heard = orca.wait_spoken(r"Visit the Support Site link", since)
-        orca.wait_caught_up()
+        orca_caught_up(orca, "sr help: the support link")
         check(heard is not None, f"sr help: Orca says \u201cVisit the Support Site link\u201d "
                                  f"(heard {orca.spoken_since(since)[-4:]})")
 
@@ -148,7 +98,7 @@ def _check_help_menu(app, frame, orca):
     if not check(menu is not None, "sr help menu: the menu bar has the Help menu"):
         return
     word = "export"
-    with _Focused() as focused:
+    with FocusEvents() as focused:
         # The application tells of focus once it knows someone listens: a control given the
         # keyboard, and heard, shows it does before the menu opens.
         sidebar = find_matching(frame, lambda n: n.name == "Search names and messages" and n.getRole() == pyatspi.ROLE_TEXT)
@@ -160,35 +110,37 @@ def _check_help_menu(app, frame, orca):
         heard_before = len(focused.nodes)
         # Opened with a click on the menu bar's item (Alt+H from xdotool races its own Alt
         # release, which can close the menu again as it opens).
-        group_file("restart")._click(bar_item)
+        click(bar_item)
         if not check(wait_until(lambda: menu.clearCache() or is_showing(menu), 60, 0.1), "sr help menu: it opens"):
             return
-        orca.wait_caught_up()
+        unfiltered = wait_until(lambda: _menu_item_names(menu), 60, 0.1)
+        orca_caught_up(orca, "sr help menu: the menu open")
         since = orca.mark()
         subprocess.run(["xdotool", "type", "--delay", "80", word], check=True)
         field = focused.wait_for(lambda n: n.name == "Search Help" and n.getRole() == pyatspi.ROLE_TEXT, 60,
                                  since=heard_before)
         if not check(field is not None, f"sr help menu: typing hands its search field the keyboard "
                                         f"({focused.said()[:6]})"):
-            _key("Escape")
+            send_keys("Escape")
             return
         typed = wait_until(lambda: (lambda now: now if now == word else None)(field_text(field)), 60)
-        listed = wait_until(lambda: (lambda rows: rows if rows and "Export files and Export All" in rows else None)(
-            _menu_rows(menu)), 60, 0.25) or _menu_rows(menu) or []
+        listed = wait_until(lambda: (lambda rows: rows if rows and rows != unfiltered
+                                     and "Export files and Export All" in rows else None)(_menu_item_names(menu)), 60, 0.25)
         # Once the first key has handed the field the keyboard, nothing else takes it.
         after = focused.nodes[next(i for i, n in enumerate(focused.nodes) if i >= heard_before and n == field):]
         moved = [node_said(n) for n in after if n != field]
     check(typed == word, f"sr help menu: the field reads {word!r} ({field_text(field)!r})")
-    check("Export files and Export All" in listed, f"sr help menu: typing lists the matching topics ({listed})")
+    check(listed is not None, f"sr help menu: typing lists the matching topics in place of {unfiltered} "
+                              f"({_menu_item_names(menu)})")
     check(is_focused(field) and not moved,
           f"sr help menu: the field keeps the keyboard while the topics change ({moved[:6]}; "
           f"all focus events {focused.said()[:8]})")
-    orca.wait_caught_up()
+    orca_heard_everything(orca, field, "sr help menu: after typing")
     heard = orca.spoken_since(since)
     check(any("Search Help" in line for line in heard), f"sr help menu: Orca says the field as it takes the keyboard ({heard[-8:]})")
     topics = [line for line in heard if "Export files and Export All" in line or "Show All Help Topics" in line]
     check(not topics, f"sr help menu: Orca says no topic while the user types ({topics[:3]}; heard {heard[-8:]})")
-    _key("Escape")
+    send_keys("Escape")
 
 
 def _check_tab_stops(wid, window, where, rounds=60):
@@ -197,10 +149,10 @@ def _check_tab_stops(wid, window, where, rounds=60):
     nameless = []
     seen = []
     stuck = None
-    with _Focused() as focused:
+    with FocusEvents() as focused:
         for _ in range(rounds):
             before = len(focused.nodes)
-            _key("Tab")
+            send_keys("Tab")
             if not wait_until(lambda: (pump(), len(focused.nodes) > before)[1], 60, 0.05):
                 stuck = seen[-1:] or ["the start"]
                 break
@@ -227,7 +179,7 @@ def _check_tab_stops(wid, window, where, rounds=60):
 
 def check_sr_help():
     env = make_home("sr-help", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = group_file("screenreader")._start_with_orca("sr-help", env, "sr help")
+    app, frame, wid, orca = start_with_orca("sr-help", env, "sr help")
     try:
         if orca is None:
             return
@@ -241,20 +193,19 @@ def check_sr_help():
 
 def check_sr_settings():
     """Settings, each tab: every focusable node on screen, and every Tab stop, has a name."""
-    restart = group_file("restart")
     env = make_home("sr-settings", database=generated(3000, "home-3000.db"))
     app = start(env)
     try:
         if not check(ready_frame() is not None, "sr settings: the ready page"):
             return
         window = settings_by_keys(app.pid)
-        wid = restart.named_window(app.pid, "Ostrel Settings", 60)
+        wid = named_window(app.pid, "Ostrel Settings", 60)
         if not check(window is not None and wid is not None, "sr settings: Ctrl+, opens Ostrel Settings"):
             return
         for tab in ("General", "Transcript", "Sensitive Data", "Prompts"):
-            if not check(restart._open_tab(window, tab), f"sr settings: the {tab} tab opens"):
+            if not check(open_tab(window, tab), f"sr settings: the {tab} tab opens"):
                 continue
-            unnamed = _walk()(window)
+            unnamed = unnamed_focusable(window)
             check(not unnamed, f"sr settings: every focusable node of the {tab} tab has a name ({unnamed[:8]})")
             _check_tab_stops(wid, window, f"sr settings: the {tab} tab")
     finally:
@@ -285,22 +236,22 @@ def check_sr_terms():
         focus_window(wid)
         box.queryComponent().grabFocus()
         wait_until(lambda: is_focused(box), 60)
-        orca.wait_caught_up()
-        with _Focused() as focused:
+        orca_caught_up(orca, "sr terms: the box")
+        with FocusEvents() as focused:
             for title in DOCUMENTS:
-                orca.wait_caught_up()
+                orca_caught_up(orca, f"sr terms: before {title}")
                 since = orca.mark()
                 heard_before = len(focused.nodes)
-                _key("Tab")
+                send_keys("Tab")
                 node = focused.wait_for(lambda n: n.name == title, 60, since=heard_before)
                 check(node is not None and node.getRole() == pyatspi.ROLE_LINK,
                       f"sr terms: the next Tab reaches the link \u201c{title}\u201d ({node_said(focused.last())})")
                 heard = orca.wait_spoken(rf"{re.escape(title)}.*\blink\b", since)
-                orca.wait_caught_up()
+                orca_caught_up(orca, f"sr terms: {title}")
                 check(heard is not None, f"sr terms: Orca says \u201c{title} link\u201d on Tab "
                                          f"(heard {orca.spoken_since(since)[-4:]})")
             heard_before = len(focused.nodes)
-            _key("Tab")
+            send_keys("Tab")
             after = focused.wait_for(lambda n: n.getRole() == pyatspi.ROLE_CHECK_BOX, 60, since=heard_before)
             check(after is not None, f"sr terms: the Tab after the last link goes on to the next box "
                                      f"({node_said(focused.last())})")
@@ -340,14 +291,14 @@ def check_sr_tips():
             orca = speech.start_orca(env, os.path.join(WORK, f"sr-tips-{way}-orca")) if way == "Escape" else None
             focus_window(wid)
             if orca is not None:
-                orca.wait_caught_up()
+                orca_caught_up(orca, f"sr tips ({way}): before Tab")
                 since = orca.mark()
             start_node = None
             reached = None
-            with _Focused() as focused:
+            with FocusEvents() as focused:
                 for _ in range(60):
                     before = len(focused.nodes)
-                    _key("Tab")
+                    send_keys("Tab")
                     if not wait_until(lambda: (pump(), len(focused.nodes) > before)[1], 60, 0.05):
                         break
                     node = focused.last()
@@ -363,9 +314,9 @@ def check_sr_tips():
                 tip_heard = orca.wait_spoken(r"Changed your mind\?", since)
                 check(close_heard is not None and tip_heard is not None,
                       f"sr tips ({way}): Orca says the close button and its tip (heard {orca.spoken_since(since)[-4:]})")
-                orca.wait_caught_up()
+                orca_caught_up(orca, f"sr tips ({way}): the tip")
             came_from = start_node.name
-            _key(way)
+            send_keys(way)
             check(wait_until(lambda: not is_showing(tip), 60), f"sr tips ({way}): {way} on its close button closes it")
             back = wait_until(lambda: find_matching(frame, lambda n: is_focused(n) and n.name == came_from
                                                     and n.getRole() != pyatspi.ROLE_LIST_ITEM, limit=40), 60)

@@ -4,17 +4,11 @@ they open, with the keyboard inside; What's New's "Not Now" gives the keyboard b
 the user was and says nothing more; a saved file is spoken with its name, and Export All's
 confirmation, progress and summary are spoken as they come."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import re
 
 import speech
-
-
-def _screenreader():
-    return group_file("screenreader")
-
-
-def _journey():
-    return group_file("journey")
 
 
 def _dialog(frame, name, timeout=60):
@@ -27,13 +21,13 @@ def _focus_inside(frame, holder):
     return wait_until(lambda: (lambda node: node if is_inside(node, holder) else None)(focused_node(frame)), 60, 0.2)
 
 
-def _spoken(orca, since, texts, prefix):
+def _says_each(orca, since, texts, prefix):
     """Checks that Orca said each of `texts` ((what, text) pairs) since `since`, each in some
     utterance, whatever Orca said around it; then lets Orca catch up."""
     for what, text in texts:
         heard = orca.wait_spoken(re.escape(text), since)
         check(heard is not None, f"{prefix}: Orca says the {what} ({text!r}; heard {orca.spoken_since(since)[-8:]})")
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix)
 
 
 def _opens_speaking(orca, frame, since, dialog_name, texts, prefix):
@@ -44,48 +38,33 @@ def _opens_speaking(orca, frame, since, dialog_name, texts, prefix):
         return None
     check(_focus_inside(frame, dialog) is not None,
           f"{prefix}: the keyboard is inside “{dialog_name}” ({focus_said(frame)})")
-    _spoken(orca, since, texts, prefix + " as it opens")
+    _says_each(orca, since, texts, prefix + " as it opens")
     return dialog
 
 
 def _keys_open_speaking(orca, frame, wid, keys, dialog_name, texts, prefix):
     """Presses `keys` once Orca has caught up, and checks as _opens_speaking does; the dialog,
     or None."""
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix)
     since = orca.mark()
     press_keys(wid, keys)
     return _opens_speaking(orca, frame, since, dialog_name, texts, prefix)
-
-
-def _take_keyboard(node):
-    node.queryComponent().grabFocus()
-    return wait_until(lambda: is_focused(node), 60)
 
 
 def _answer_panel(orca, app, known, target, prefix):
     """Names `target` in the file panel that opens over the window and accepts it, once Orca has
     caught up: the name is set whole through the panel's field (typed key by key, it floods
     Orca with events, and what comes after is dropped with them)."""
-    panels = wait_until(lambda: _journey()._dialog_windows(app.pid, known), 60, 0.3)
+    panels = wait_until(lambda: new_windows(app.pid, known), 60, 0.3)
     if not check(bool(panels), f"{prefix}: the file panel opens"):
         return False
-
-    def field():
-        owner = ostrel_app()
-        for i in range(owner.childCount if owner is not None else 0):
-            window = owner.getChildAtIndex(i)
-            if window is None or window.getRole() != pyatspi.ROLE_DIALOG:
-                continue
-            found = find_matching(window, lambda n: n.getRole() == pyatspi.ROLE_TEXT and is_focused(n), limit=30)
-            if found is not None:
-                return found
-        return None
-    name = wait_until(field, 60, 0.3)
+    name = file_panel_field()
     if not check(name is not None, f"{prefix}: the file panel's name field has the keyboard"):
         return False
     name.queryEditableText().setTextContents(target)
-    wait_until(lambda: field_text(name) == target, 60)
-    orca.wait_caught_up()
+    check(wait_until(lambda: field_text(name) == target, 60),
+          f"{prefix}: the file panel's name field reads the path ({field_text(name)!r})")
+    orca_caught_up(orca, prefix)
     press_keys(panels[0], "Return")
     return True
 
@@ -93,17 +72,17 @@ def _answer_panel(orca, app, known, target, prefix):
 def _back_from_panel(app, wid, known):
     """Gives the window the keyboard back as the file panel closes, as the desktop's window
     manager does (this X server has none)."""
-    wait_until(lambda: not _journey()._dialog_windows(app.pid, known), 60, 0.3)
+    wait_until(lambda: not new_windows(app.pid, known), 60, 0.3)
     focus_window(wid)
 
 
 def _check_warning(orca, frame, wid):
     """A copy with a flagged item warns: the card opens speaking its heading and line with the
     keyboard on Review; Redact all answers it, so that the outputs after it go ahead."""
-    hero = _journey()._hero(frame, 60)
+    hero = hero_button(frame, 60)
     if not check(hero is not None, "srsheets: the Copy button is on screen"):
         return
-    _take_keyboard(hero)
+    take_keyboard(hero)
     card = _keys_open_speaking(orca, frame, wid, "space", "Sensitive data", (
         ("warning's heading", "We found 1 thing that looks sensitive. Review before this leaves your computer."),
         ("warning's line", "These stay in the text unless you redact them. You're the final reviewer.")),
@@ -115,7 +94,7 @@ def _check_warning(orca, frame, wid):
           f"srsheets: the warning opens with the keyboard on Review ({focus_said(frame)})")
     redact_all = find_matching(card, lambda n: n.name == "Redact all" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON)
     if check(redact_all is not None, "srsheets: the warning offers Redact all"):
-        _take_keyboard(redact_all)
+        take_keyboard(redact_all)
         press_keys(wid, "space")
         check(wait_until(lambda: not is_showing(card), 60), "srsheets: Redact all closes the warning")
 
@@ -124,37 +103,35 @@ def _check_saved(orca, app, frame, wid, env):
     """Ctrl+S saves the transcript for upload: the confirmation that comes up is read as "Saved"
     with the file's name, and what to do next. The name is in the panel's own reading: the
     panel takes the keyboard, and its reading cuts off an announcement made just before."""
-    journey = _journey()
-    text = journey._transcript(frame)
+    text = transcript(frame)
     focus_window(wid)
-    if not check(text is not None and _take_keyboard(text), "srsheets: the transcript takes the keyboard"):
+    if not check(text is not None and take_keyboard(text), "srsheets: the transcript takes the keyboard"):
         return
     folder = os.path.join(env["HOME"], "Exports")
     os.makedirs(folder, exist_ok=True)
     known = set(main_windows(app.pid))
-    orca.wait_caught_up()
+    orca_caught_up(orca, "srsheets: before Ctrl+S")
     press_keys(wid, "ctrl+s")
     since = orca.mark()
     if not _answer_panel(orca, app, known, os.path.join(folder, "Notes.txt"), "srsheets: Ctrl+S"):
         return
     _back_from_panel(app, wid, known)
-    shown = wait_until(lambda: journey._confirmations(app.pid), 60, 0.3)
+    shown = wait_until(lambda: saved_confirmations(app.pid), 60, 0.3)
     if not check(bool(shown), "srsheets: the saved file's confirmation comes up"):
         return
-    _spoken(orca, since, (("panel as the saved file, named", "Saved Notes.txt dialog"),
-                          ("first step", "Upload Notes.txt to ChatGPT.")), "srsheets: the confirmation")
+    _says_each(orca, since, (("panel as the saved file, named", "Saved Notes.txt dialog"),
+                             ("first step", "Upload Notes.txt to ChatGPT.")), "srsheets: the confirmation")
     subprocess.run(["xdotool", "key", "Return"], check=True)
-    check(wait_until(lambda: not journey._confirmations(app.pid), 60), "srsheets: Return closes the confirmation")
+    check(wait_until(lambda: not saved_confirmations(app.pid), 60), "srsheets: Return closes the confirmation")
 
 
 def _check_export_all(orca, app, frame, wid, env):
     """Export All from the keyboard: the sheet, its confirmation after the folder panel, the
     run's progress and its summary are each spoken as they come, with the keyboard in the
     sheet; Done gives the keyboard back to the text."""
-    journey = _journey()
-    text = journey._transcript(frame)
+    text = transcript(frame)
     focus_window(wid)
-    if not check(text is not None and _take_keyboard(text), "srsheets-export: the transcript takes the keyboard"):
+    if not check(text is not None and take_keyboard(text), "srsheets-export: the transcript takes the keyboard"):
         return
     sheet = _keys_open_speaking(orca, frame, wid, "ctrl+shift+e", "Export All", (
         ("sheet's heading", "Export All"),
@@ -173,27 +150,28 @@ def _check_export_all(orca, app, frame, wid, env):
     if not _answer_panel(orca, app, known, target, "srsheets-export: Export All"):
         return
     _back_from_panel(app, wid, known)
-    confirm = journey._on_screen(frame, lambda n: (n.name or "").startswith("One TXT file each, into "), 60)
+    confirm = on_screen(frame, lambda n: (n.name or "").startswith("One TXT file each, into "), 60)
     if not check(confirm is not None, "srsheets-export: Export All asks to confirm the run"):
         return
-    title = journey._on_screen(frame, lambda n: re.match(r"Export [\d,]+ conversations?$", n.name or ""), 60)
-    _spoken(orca, since, (("confirmation's heading", title.name if title else "Export "),
-                          ("confirmation's line", "One TXT file each, into \u201cEverything\u201d.")),
-            "srsheets-export: the confirmation")
+    title = on_screen(frame, lambda n: re.match(r"Export [\d,]+ conversations?$", n.name or ""), 60)
+    heading = (("confirmation's heading", title.name),) if title is not None else ()
+    check(title is not None, "srsheets-export: the confirmation's heading counts the conversations")
+    _says_each(orca, since, heading + (("confirmation's line", "One TXT file each, into \u201cEverything\u201d."),),
+               "srsheets-export: the confirmation")
     check(_focus_inside(frame, sheet) is not None,
           f"srsheets-export: the keyboard is in the sheet at the confirmation ({focus_said(frame)})")
     since = orca.mark()
     press_keys(wid, "Return")
-    _spoken(orca, since, (("run's heading", "Distilling your archive\u2026"),
-                          ("run's line", "Ostrel writes one file per conversation.")), "srsheets-export: the run")
+    _says_each(orca, since, (("run's heading", "Distilling your archive\u2026"),
+                             ("run's line", "Ostrel writes one file per conversation.")), "srsheets-export: the run")
     heard = orca.wait_spoken(r"^\d+ percent\.?$", since)
     check(heard is not None, f"srsheets-export: Orca reads the progress bar's value as it moves "
                              f"(heard {orca.spoken_since(since)[-8:]})")
-    done = journey._button(frame, "Done", 600)
+    done = named_control(frame, "Done", 600)
     if not check(done is not None, "srsheets-export: the run ends with its summary"):
         return
-    _spoken(orca, since, (("summary's heading", "Export complete"),
-                          ("summary's line", "files in \u201cEverything\u201d.")), "srsheets-export: the summary")
+    _says_each(orca, since, (("summary's heading", "Export complete"),
+                             ("summary's line", "files in \u201cEverything\u201d.")), "srsheets-export: the summary")
     check(_focus_inside(frame, sheet) is not None,
           f"srsheets-export: the keyboard is in the sheet at the summary ({focus_said(frame)})")
     press_keys(wid, "Return")
@@ -204,8 +182,8 @@ def _check_export_all(orca, app, frame, wid, env):
 
 def check_sheets_spoken():
     """The warning over a copy, and the confirmation of a saved file."""
-    env = _journey()._redaction_home("srsheets")
-    app, frame, wid, orca = _screenreader()._start_with_orca("srsheets", env)
+    env = redaction_home("srsheets")
+    app, frame, wid, orca = start_with_orca("srsheets", env)
     try:
         if orca is None:
             return
@@ -233,7 +211,7 @@ def _many_conversations():
 def check_export_all_spoken():
     """Export All from the keyboard, from the sheet to its summary."""
     env = make_home("srsheets-export", database=_many_conversations())
-    app, frame, wid, orca = _screenreader()._start_with_orca("srsheets-export", env)
+    app, frame, wid, orca = start_with_orca("srsheets-export", env)
     try:
         if orca is None:
             return
@@ -255,7 +233,7 @@ def _not_now(orca, frame, sheet, back, where, prefix):
     button = focused_when(frame, lambda n: n.name == "Not Now")
     if not check(button is not None, f"{prefix}: Tab reaches Not Now ({focus_said(frame)})"):
         return
-    orca.wait_caught_up()
+    orca_caught_up(orca, prefix + ": before Not Now")
     since = orca.mark()
     subprocess.run(["xdotool", "key", "space"], check=True)
     check(wait_until(lambda: not is_showing(sheet), 60), f"{prefix}: Not Now closes What's New")
@@ -265,7 +243,7 @@ def _not_now(orca, frame, sheet, back, where, prefix):
     # What Orca says is the key and the control the keyboard is back on: the sheet is not read
     # again, nor the window, nor any announcement.
     orca.wait_spoken(re.escape(node.name), since)
-    orca.wait_caught_up()
+    orca_heard_everything(orca, node, prefix + ": after Not Now")
     heard = orca.spoken_since(since)
     extra = [line for line in heard if re.search(r"What\u2019s New|Not Now|dialog|notification|frame", line)]
     check(any(node.name in line for line in heard) and not extra,
@@ -294,14 +272,14 @@ def check_whats_new_spoken():
         _not_now(orca, frame, sheet, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST,
                  "the conversation list", "srsheets-new")
 
-        text = _journey()._transcript(frame)
-        if not check(text is not None and _take_keyboard(text), "srsheets-new: the transcript takes the keyboard"):
+        text = transcript(frame)
+        if not check(text is not None and take_keyboard(text), "srsheets-new: the transcript takes the keyboard"):
             return
         item = find_matching(frame, lambda n: n.name == "What\u2019s New in Ostrel" and n.getRole() == pyatspi.ROLE_MENU_ITEM,
                              limit=10)
         if not check(item is not None, "srsheets-new: the Help menu offers What's New"):
             return
-        orca.wait_caught_up()
+        orca_caught_up(orca, "srsheets-new: before What's New from Help")
         since = orca.mark()
         press_action(item)
         sheet = _opens_speaking(orca, frame, since, WHATS_NEW, WHATS_NEW_TEXTS, "srsheets-new: What's New from Help")

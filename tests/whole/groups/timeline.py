@@ -4,6 +4,8 @@ button leaves, a screen reader's increase moves the start one bin earlier, a dra
 chart picks new dates and the transcript follows them, and exact dates typed From after To
 (over each field's whole text) keep both days."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import datetime
 import re
 import sqlite3
@@ -21,11 +23,11 @@ def _kept_day(env, key):
     return datetime.date.fromisoformat(text[:10]) if text else None
 
 
-def _subtitle_days(journey, frame):
+def _subtitle_days(frame):
     """The two days the reading view's subtitle names ("March 4, 2024 to June 7, 2024"), or
     None while there is none."""
     found = re.search(r"([A-Z][a-z]+ \d{1,2}, \d{4}) to ([A-Z][a-z]+ \d{1,2}, \d{4})",
-                      journey._transcript_text(frame)[:2000])
+                      transcript_text(frame)[:2000])
     if not found:
         return None
     return tuple(datetime.datetime.strptime(day, "%B %d, %Y").date() for day in found.groups())
@@ -41,12 +43,12 @@ def _act(node, name):
     return False
 
 
-def _message_days(journey, index):
+def _message_days(index):
     """The days (UTC) on which the long conversation has messages, oldest first."""
     path = os.path.join(WORK, "timeline.db")
     db = sqlite3.connect(path)
     try:
-        rows = journey._chat_messages(db, journey._listing(path)[index]["chatIDs"])
+        rows = chat_messages(db, conversations_of(path)[index]["chatIDs"])
     finally:
         db.close()
     apple_epoch = 978307200
@@ -91,36 +93,32 @@ def _drag(node, start, end):
 
 
 def check_timeline():
-    journey = group_file("journey")
-    env, index = journey._long_home("timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
-    app = start(env)
-    try:
-        frame = ready_frame()
-        if not check(frame is not None, "timeline: the ready page"):
+    env, index = long_home("timeline", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
+    with running(env, "timeline") as (app, frame, wid):
+        if frame is None:
             return
-        wid = wait_until(lambda: main_windows(app.pid), 60)[0]
-        if not check(journey._open_row(frame, index), "timeline: the long conversation opens"):
+        if not check(open_row(frame, index), "timeline: the long conversation opens"):
             return
         frame = ready_frame()
-        check(journey._fit_reads(frame, "Too long to paste into ChatGPT.", 60),
-              f"timeline: too long for the free plan ({journey._fit_sentence(frame)!r})")
+        check(fit_reads(frame, "Too long to paste into ChatGPT.", 60),
+              f"timeline: too long for the free plan ({fit_sentence(frame)!r})")
 
         def chart():
-            return journey._on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
+            return on_screen(frame, lambda n: n.name == "Conversation timeline", 60)
 
         node = chart()
         if not check(node is not None, "timeline: the Conversation timeline button is on screen"):
             return
         check(_act(node, "Press"), "timeline: the button has a Press action")
-        check(journey._button(frame, "Done", 60) is not None, "timeline: pressing it unfolds the chart with Done")
-        check(journey._button(frame, "Trim to Fit", 60) is not None, "timeline: too long, it offers Trim to Fit")
+        check(named_control(frame, "Done", 60) is not None, "timeline: pressing it unfolds the chart with Done")
+        check(named_control(frame, "Trim to Fit", 60) is not None, "timeline: too long, it offers Trim to Fit")
         keep_shots(wid, "timeline-too-long")
 
         press_keys(wid, "ctrl+alt+shift+t")
-        check(journey._fit_reads(frame, "Fits in one ChatGPT message.", 60),
-              f"timeline: Ctrl+Alt+Shift+T trims it to fit ({journey._fit_sentence(frame)!r})")
-        left = wait_until(lambda: journey._button(frame, "Trim to Fit", 0.3) is None, 60)
-        still = None if left else journey._button(frame, "Trim to Fit", 0.3)
+        check(fit_reads(frame, "Fits in one ChatGPT message.", 60),
+              f"timeline: Ctrl+Alt+Shift+T trims it to fit ({fit_sentence(frame)!r})")
+        left = wait_until(lambda: named_control(frame, "Trim to Fit", 0.3) is None, 60)
+        still = None if left else named_control(frame, "Trim to Fit", 0.3)
         check(left, "timeline: once it fits, Trim to Fit has gone" +
               (f" (still: {still.getRoleName()} under {still.parent.getRoleName()} {still.parent.name!r}, "
                f"{[s for s in still.getState().getStates()]})" if still is not None else ""))
@@ -136,7 +134,7 @@ def check_timeline():
         node = chart()
         if node is not None:
             before = _range_start(env)
-            shown = _subtitle_days(journey, frame)
+            shown = _subtitle_days(frame)
             _drag(node, 0.2, 0.5)
             moved = wait_until(lambda: _range_start(env) not in (None, before) and _range_start(env), 60, 0.25)
             check(bool(moved), f"timeline: a drag across the chart picks new dates ({before} → {_range_start(env)})")
@@ -145,23 +143,23 @@ def check_timeline():
             start_day, end_day = _kept_day(env, "restore.rangeStart"), _kept_day(env, "restore.rangeEnd")
 
             def follows():
-                days = _subtitle_days(journey, frame)
+                days = _subtitle_days(frame)
                 return days if days and days != shown and start_day <= days[0] <= days[1] <= end_day else None
             check(bool(start_day and end_day and wait_until(follows, 60, 0.5)),
                   f"timeline: the transcript is written again for the dragged dates "
-                  f"({shown} → {_subtitle_days(journey, frame)}, kept {start_day} to {end_day})")
+                  f"({shown} → {_subtitle_days(frame)}, kept {start_day} to {end_day})")
             keep_shots(wid, "timeline-dragged")
 
         # Exact dates with From after To: both days are kept, the earlier one's start to the
         # later one's end, and the transcript opens on the one and ends on the other.
-        days = _message_days(journey, index)
+        days = _message_days(index)
         node = chart()
         if check(len(days) > 10 and node is not None and _act(node, "Press"),
                  "timeline: pressing the unfolded chart opens the exact dates"):
             def field(name):
-                return journey._on_screen(frame, lambda n: n.name == name and n.getRole() == pyatspi.ROLE_SPIN_BUTTON, 60)
+                return on_screen(frame, lambda n: n.name == name and n.getRole() == pyatspi.ROLE_SPIN_BUTTON, 60)
             from_field, to_field = field("From"), field("To")
-            popover = journey._on_screen(frame, lambda n: n.name == "Choose dates" and n.getRole() == pyatspi.ROLE_DIALOG, 1)
+            popover = on_screen(frame, lambda n: n.name == "Choose dates" and n.getRole() == pyatspi.ROLE_DIALOG, 1)
             check(popover is not None, "timeline: the exact dates are the dialog \"Choose dates\" inside the window")
             if check(from_field is not None and to_field is not None,
                      "timeline: the exact dates' From and To fields are found by name"):
@@ -182,15 +180,13 @@ def check_timeline():
                 check(kept == wanted, f"timeline: From after To keeps {earlier} 00:00:00 to {later} 23:59:59 "
                                       f"({conf_value(env, 'restore.rangeStart')} to {conf_value(env, 'restore.rangeEnd')})")
                 shown = wait_until(lambda: (lambda d: d if d == (earlier, later) else None)(
-                    _subtitle_days(journey, frame)), 30, 0.5)
+                    _subtitle_days(frame)), 30, 0.5)
                 check(shown == (earlier, later), f"timeline: the transcript names both days, {earlier} to {later} "
-                                                 f"({_subtitle_days(journey, frame)})")
-                dates = journey._on_screen(frame, lambda n: n.name.startswith("Dates, "), 60)
+                                                 f"({_subtitle_days(frame)})")
+                dates = on_screen(frame, lambda n: n.name.startswith("Dates, "), 60)
                 check(dates is not None and _named_days(dates.name) == ((earlier.strftime("%b"), earlier.day),
                                                                          (later.strftime("%b"), later.day)),
                       f"timeline: the range control names both days ({dates.name if dates else None!r})")
-    finally:
-        stop(app)
 
 
 GROUPS = {"timeline": check_timeline}

@@ -1,6 +1,8 @@
 # The guided tour after first-run setup: the first card, the right-arrow key, and Escape
 # ending the tour with the seen mark stored.
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 
 def check_tour_after_setup():
     env = make_home("tour", database=generated(3000, "home-3000.db"), first_run=True)

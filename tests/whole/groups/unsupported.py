@@ -1,15 +1,12 @@
 """The unsupported-database screen: Copy Details puts exactly the diagnostics on the clipboard,
 as plain text without the markers of transcript copies, and the button says so."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import os
 import shutil
 import sqlite3
 import subprocess
-
-
-def _clipboard(target=None):
-    command = ["xclip", "-selection", "clipboard", "-o"] + (["-t", target] if target else [])
-    return subprocess.run(command, capture_output=True, timeout=10).stdout.decode("utf-8", errors="replace")
 
 
 def _pretty_system_name():
@@ -18,13 +15,6 @@ def _pretty_system_name():
             if line.startswith("PRETTY_NAME="):
                 return line.split("=", 1)[1].strip().strip('"')
     return ""
-
-
-def _click(node):
-    """A real pointer click in the middle of `node`, as the X server delivers it."""
-    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", "--sync", str(extents.x + extents.width // 2),
-                    str(extents.y + extents.height // 2), "click", "1"], check=False, timeout=10)
 
 
 def check_copy_details():
@@ -54,10 +44,10 @@ def check_copy_details():
 
         if not press_named(frame, "Copy Details"):
             return
-        copied = wait_until(lambda: (lambda text: text if text == expected else None)(_clipboard()), 60, 0.2)
+        copied = wait_until(lambda: (lambda text: text if text == expected else None)(clipboard()), 60, 0.2)
         check(copied == expected, f"unsupported: Copy Details leaves exactly the diagnostics on the clipboard "
-                                  f"({_clipboard()!r})")
-        targets = _clipboard("TARGETS").split()
+                                  f"({clipboard()!r})")
+        targets = clipboard("TARGETS").split()
         check(not any(t in targets for t in ("x-kde-passwordManagerHint", "org.nspasteboard.TransientType")),
               f"unsupported: the copy is plain text without the transcript markers ({targets})")
         button = showing_node(frame, "Copied", 60)
@@ -69,9 +59,9 @@ def check_copy_details():
         subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], check=False, timeout=10)
         if button is not None:
             subprocess.run(["xdotool", "windowactivate", "--sync", wid], check=False, capture_output=True, timeout=10)
-            _click(button)
-            again = wait_until(lambda: (lambda text: text if text == expected else None)(_clipboard()), 60, 0.2)
-            check(again == expected, f"unsupported: a second click copies the diagnostics again ({_clipboard()!r})")
+            click(button)
+            again = wait_until(lambda: (lambda text: text if text == expected else None)(clipboard()), 60, 0.2)
+            check(again == expected, f"unsupported: a second click copies the diagnostics again ({clipboard()!r})")
             check(showing_node(frame, "Copied", 60) is not None and showing_node(frame, "Copy Details", 0.5) is None,
                   "unsupported: and the button still reads \"Copied\"")
         check(app.poll() is None, "unsupported: Ostrel is still running")
