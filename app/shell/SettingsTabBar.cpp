@@ -18,7 +18,7 @@ namespace {
 
 constexpr int symbolSize = 16;
 constexpr int tabHeight = 50;
-constexpr int minimumWidth = 76;
+constexpr int tabMinimumWidth = 76;
 constexpr int sidePadding = 14;
 constexpr qreal radius = 8;
 
@@ -36,7 +36,7 @@ SettingsTabBar::SettingsTabBar(QWidget* parent) : QTabBar(parent)
 QSize SettingsTabBar::tabSizeHint(int index) const
 {
     const int text = QFontMetrics(font()).horizontalAdvance(tabText(index));
-    return {std::max(minimumWidth, text + 2 * sidePadding), tabHeight};
+    return {std::max(tabMinimumWidth, text + 2 * sidePadding), tabHeight};
 }
 
 void SettingsTabBar::paintEvent(QPaintEvent*)

@@ -11,25 +11,25 @@ namespace ostrel {
 
 namespace {
 
-QtMessageHandler previous = nullptr;
-std::function<void()>* ending = nullptr;
-unsigned graceSeconds = 0;
-bool ended = false;
+QtMessageHandler previousHandler = nullptr;
+std::function<void()>* endOnLoss = nullptr;
+unsigned lossGraceSeconds = 0;
+bool lossHandled = false;
 
-void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (previous != nullptr)
-        previous(type, context, message);
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
     else
         qt_message_output(type, context, message);
     QCoreApplication* application = QCoreApplication::instance();
-    if (ending == nullptr || ended || !DisplayLoss::isLossReport(type, message) || application == nullptr ||
+    if (endOnLoss == nullptr || lossHandled || !DisplayLoss::isLossReport(type, message) || application == nullptr ||
         QThread::currentThread() != application->thread())
         return;
-    ended = true;
+    lossHandled = true;
     // The termination signal's alarm ends a way out that hangs.
-    ::alarm(graceSeconds);
-    (*ending)();
+    ::alarm(lossGraceSeconds);
+    (*endOnLoss)();
     std::fflush(nullptr);
     // Not exit(): what the way out leaves (the event loop we are inside, the windows' system
     // of a display that is gone) is not to be torn down, and nothing of it is still written.
@@ -40,17 +40,17 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 
 DisplayLoss::DisplayLoss(std::function<void()> end, unsigned grace)
 {
-    ending = new std::function<void()>(std::move(end));
-    graceSeconds = grace > 0 ? grace : 1;
-    previous = qInstallMessageHandler(onMessage);
+    endOnLoss = new std::function<void()>(std::move(end));
+    lossGraceSeconds = grace > 0 ? grace : 1;
+    previousHandler = qInstallMessageHandler(onQtMessage);
 }
 
 DisplayLoss::~DisplayLoss()
 {
-    qInstallMessageHandler(previous);
-    previous = nullptr;
-    delete ending;
-    ending = nullptr;
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
+    delete endOnLoss;
+    endOnLoss = nullptr;
 }
 
 bool DisplayLoss::isLossReport(QtMsgType type, const QString& message)
