@@ -74,7 +74,9 @@ TEST(ConfigFile, TheNoticeKeepsThePathWholeAndUsesTheKitsButton)
     const std::unique_ptr<QMessageBox> box(ConfigFile::noticeBox(
         "ostrel: " + path.toStdString() + " could not be read as settings. It was kept as Ostrel.conf.damaged.", nullptr));
     const QString shown = box->text();
-    const qsizetype start = shown.indexOf(QStringLiteral("/home"));
+    // The path's first character; what the notice puts inside the path to hold it together
+    // is no concern of this test.
+    const qsizetype start = shown.indexOf(QChar(u'/'));
     ASSERT_GE(start, 0) << shown.toStdString();
     const qsizetype end = shown.indexOf(QStringLiteral(" could"), start);
     ASSERT_GT(end, start);
