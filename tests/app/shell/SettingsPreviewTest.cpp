@@ -282,7 +282,9 @@ TEST(PromptPlacementPreview, ALineTooLongForTheWidthEndsInAnEllipsis)
     for (const SettingsPreviewLine* line : lines) {
         const QString shown = line->shownAt(line->width()).text;
         const QFontMetricsF metrics(SettingsPreviewLine::baseFont());
-        EXPECT_LE(line->height(), std::ceil(metrics.height()) + 1) << shown.toStdString() << ": more than one line";
+        // One line of text and the spacing each line keeps below it.
+        EXPECT_LE(line->height(), std::ceil(metrics.height() + SettingsPreviewLine::lineSpacing))
+            << shown.toStdString() << ": more than one line";
         if (shown != line->line().text) {
             cut = true;
             EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026"))) << shown.toStdString();
