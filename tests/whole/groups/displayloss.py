@@ -2,6 +2,8 @@
 1,000,000-message home is being read and indexed. Ostrel ends as a termination signal ends it
 (status 0, its settings whole), never with a crash of threads still at work."""
 
+from steps import *  # noqa: F401,F403  (the shared steps)
+
 import configparser as _configparser
 
 
