@@ -2,6 +2,8 @@
 #include "app/shell/SettingsPreview.h"
 #include "app/shell/SettingsPreviewLine.h"
 #include "app/shell/SettingsPreviewSample.h"
+#include "app/shell/ShellPalette.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/ColourEmojiFont.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
@@ -18,6 +20,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextCharFormat>
+#include <QWidget>
 
 #include <cmath>
 #include <set>
@@ -292,6 +295,39 @@ TEST(PromptPlacementPreview, ALineTooLongForTheWidthEndsInAnEllipsis)
         }
     }
     EXPECT_TRUE(cut) << "the sample's event line is longer than the preview is wide";
+}
+
+// A window given its scheme after its previews were made (the theme setting, or a change of it
+// while Settings is open) has them colour their lines for that scheme, not the desktop's.
+TEST(SettingsPreview, BothPreviewsColourTheirLinesForTheSchemeTheirWindowTakes)
+{
+    test::ModelHome home;
+    std::unique_ptr<AppModel> model = home.makeModel();
+    const auto linesOf = [](const QWidget& preview) {
+        std::vector<SettingsPreview::Line> shown;
+        for (const SettingsPreviewLine* line : preview.findChildren<SettingsPreviewLine*>())
+            shown.push_back(line->line());
+        return shown;
+    };
+    for (const ColorScheme desktop : {ColorScheme::light, ColorScheme::dark}) {
+        const ColorScheme own = desktop == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        setSystemColorScheme(desktop);
+        QWidget window;
+        auto* transcript = new SettingsPreview(*model, SettingsPreview::Sample::group, &window);
+        auto* placement = new PromptPlacementPreview(*model, &window);
+        applyWindowScheme(&window, own);
+
+        const auto group = SettingsPreview::lines(SettingsPreview::Sample::group, Inputs::of(*model),
+                                                  SettingsPreview::colorizer(), own);
+        ASSERT_NE(group, SettingsPreview::lines(SettingsPreview::Sample::group, Inputs::of(*model),
+                                                SettingsPreview::colorizer(), desktop))
+            << "the schemes colour the sample alike";
+        EXPECT_EQ(transcript->shownLines(), group) << "transcript preview, window " << static_cast<int>(own);
+        EXPECT_EQ(linesOf(*transcript), group) << "transcript preview's lines, window " << static_cast<int>(own);
+        EXPECT_EQ(linesOf(*placement), PromptPlacementPreview::tail(group))
+            << "placement preview, window " << static_cast<int>(own);
+    }
+    setSystemColorScheme(std::nullopt);
 }
 
 TEST(SettingsPreview, LinesThatFadeOutLeaveThePreviewWhenTheFadeEnds)
