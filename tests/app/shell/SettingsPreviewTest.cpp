@@ -10,6 +10,7 @@
 #include "app/support/AppTestSupport.h"
 #include "support/MissingTool.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPalette>
 #include <QTextCharFormat>
 #include <QWidget>
 
@@ -309,9 +311,12 @@ TEST(SettingsPreview, BothPreviewsColourTheirLinesForTheSchemeTheirWindowTakes)
             shown.push_back(line->line());
         return shown;
     };
+    const QPalette before = QApplication::palette();
     for (const ColorScheme desktop : {ColorScheme::light, ColorScheme::dark}) {
         const ColorScheme own = desktop == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        // The desktop's scheme comes with the application's palette, as the application sets them.
         setSystemColorScheme(desktop);
+        QApplication::setPalette(shellPalette(desktop));
         QWidget window;
         auto* transcript = new SettingsPreview(*model, SettingsPreview::Sample::group, &window);
         auto* placement = new PromptPlacementPreview(*model, &window);
@@ -328,6 +333,7 @@ TEST(SettingsPreview, BothPreviewsColourTheirLinesForTheSchemeTheirWindowTakes)
             << "placement preview, window " << static_cast<int>(own);
     }
     setSystemColorScheme(std::nullopt);
+    QApplication::setPalette(before);
 }
 
 TEST(SettingsPreview, LinesThatFadeOutLeaveThePreviewWhenTheFadeEnds)
