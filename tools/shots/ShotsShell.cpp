@@ -46,11 +46,31 @@ struct AccessSetup {
     SetupServices services{.scheduler = scheduler, .access = access, .scenes = SetupScenes::paper(scheduler)};
 };
 
+// A user who has been through the welcome and agreed to the terms: the window shows the
+// phase's own screen, not first-run setup over it.
+void setUpBefore(AppModel& model)
+{
+    model.completeWelcome();
+    model.acceptLegal();
+}
+
+// The model of the phase pictures: a returning user's, apart from the pictures of setup.
+struct ReturningUser : ShotModel {
+    ReturningUser() { setUpBefore(*model); }
+};
+
+ShotModel& returningUser()
+{
+    static ReturningUser instance;
+    return instance;
+}
+
 // A ready home as the application shows one: a generated history, loaded, the newest
 // conversation open.
 struct ReadyHome : GeneratedHome<StillScheduler> {
     ReadyHome() : GeneratedHome(7, 14, 4, 4000)
     {
+        setUpBefore(*model);
         pools.settle();
         if (!model->conversations().empty()) {
             model->select(model->conversations().front().id);
@@ -92,7 +112,7 @@ std::unique_ptr<QWidget> mainWindow(const ShotContext& context, AppModel& model,
 
 std::unique_ptr<QWidget> mainWindow(const ShotContext& context, const ModelPhase& phase)
 {
-    ShotModel& shot = ShotModel::shared();
+    ShotModel& shot = returningUser();
     return mainWindow(context, *shot.model, shot.scheduler, phase);
 }
 
@@ -107,7 +127,7 @@ const Registration loading{phase("shell-loading", "the main window while the con
 
 std::unique_ptr<QWidget> needsAccessWindow(const ShotContext& context)
 {
-    ShotModel& shot = ShotModel::shared();
+    ShotModel& shot = returningUser();
     return mainWindow(context, *shot.model, shot.scheduler, ModelPhase::of(ModelPhase::Kind::needsAccess),
                       MainWindow::defaultSize, true);
 }
