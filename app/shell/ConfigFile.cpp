@@ -5,6 +5,7 @@
 #include "app/style/WholePaths.h"
 
 #include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QShortcut>
 
@@ -53,9 +54,15 @@ void ConfigFile::shown(Settings& settings)
 
 QMessageBox* ConfigFile::noticeBox(const std::string& text, QWidget* parent)
 {
-    // The settings file's path moves to a line of its own whole rather than break inside.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ostrel"),
-                                withWholePaths(QString::fromStdString(text)), QMessageBox::NoButton, parent);
+    // The settings file's path moves to a line of its own whole rather than break inside. The
+    // joiners that hold it together are nothing a screen reader should be given: it reads the
+    // sentence as written.
+    const QString sentence = QString::fromStdString(text);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ostrel"), withWholePaths(sentence),
+                                QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setAccessibleName(sentence);
     // The kit's button, not the desktop's bevelled one.
     auto* ok = new HeroButton(QStringLiteral("OK"), Color::brandAccent());
     box->addButton(ok, QMessageBox::AcceptRole);
