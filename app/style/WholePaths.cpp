@@ -26,29 +26,12 @@ QString withWholePaths(const QString& text)
 
 QString wholePathsHtml(const QString& text)
 {
-    static constexpr QChar joiner(0x2060);
-    const QString joined = withWholePaths(text);
-    QString html;
-    qsizetype at = 0;
-    while (at < joined.size()) {
-        const qsizetype join = joined.indexOf(joiner, at);
-        if (join < 0) {
-            html += joined.mid(at).toHtmlEscaped();
-            break;
-        }
-        // The path around this joiner: back to its word's start, on to its end.
-        qsizetype start = join;
-        while (start > at && !joined[start - 1].isSpace())
-            --start;
-        qsizetype end = join;
-        while (end < joined.size() && !joined[end].isSpace())
-            ++end;
-        html += joined.mid(at, start - at).toHtmlEscaped();
-        html += QStringLiteral("<span style=\"white-space:nowrap\">") +
-                joined.mid(start, end - start).remove(joiner).toHtmlEscaped() + QStringLiteral("</span>");
-        at = end;
-    }
-    return html;
+    return withWholePaths(text).toHtmlEscaped();
+}
+
+QString withoutJoiners(QString text)
+{
+    return text.remove(QChar(0x2060));
 }
 
 }  // namespace ostrel

@@ -10,8 +10,11 @@ namespace ostrel {
 // `text` with a word joiner after every "/" of each word that is a path (starts with "/",
 // "~/" or "./"), which line breaking otherwise takes as a place to break.
 QString withWholePaths(const QString& text);
-// `text` escaped for rich text, each path in it kept to one line; what is selected and copied
-// of it reads as the plain text does.
+// `text` escaped for rich text, each path in it kept to one line by the same joiners (rich
+// text has no other way: "nowrap" only keeps its spaces from breaking). A copy of it holds
+// them, so whatever shows it gives `withoutJoiners` of what is copied.
 QString wholePathsHtml(const QString& text);
+// `text` without the joiners `withWholePaths` puts in: the path as it is written.
+QString withoutJoiners(QString text);
 
 }  // namespace ostrel

@@ -5,6 +5,8 @@
 #include "app/style/Symbols.h"
 #include "app/style/WholePaths.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -94,6 +96,20 @@ HelpArticleView::HelpArticleView(HelpArticle article, QWidget* parent) : QScroll
     }
     for (QLabel* label : page->findChildren<QLabel*>())
         label->setMaximumWidth(columnWidth);
+    // A copy of what is selected here gives paths as they are written, without the joiners
+    // that hold them to a line (a command pasted into a terminal must work). Only a copy of a
+    // selection of this article is touched: other text may hold a joiner of its own.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    connect(clipboard, &QClipboard::changed, this, [page, clipboard](QClipboard::Mode mode) {
+        const QString copied = clipboard->text(mode);
+        if (!copied.contains(QChar(0x2060)))
+            return;
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            if (label->hasSelectedText() && label->selectedText() == copied) {
+                clipboard->setText(withoutJoiners(copied), mode);
+                return;
+            }
+    });
     setWidget(page);
     viewport()->setAutoFillBackground(false);
     page->setAutoFillBackground(false);
