@@ -7,6 +7,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/DatabaseAccess.h"
 #include "app/platform/Pools.h"
+#include "app/platform/linux/DisplayLoss.h"
 #include "app/platform/linux/IniSettings.h"
 #include "app/platform/linux/InstanceClient.h"
 #include "app/platform/linux/InstanceFolder.h"
@@ -34,6 +35,7 @@
 #include "app/style/DesktopSettings.h"
 #include "app/style/Feedback.h"
 #include "app/style/PortalDesktopSettings.h"
+#include "ostrelkit/platform/LocaleVariables.h"
 #include "ostrelkit/platform/Relaunch.h"
 #include "ostrelkit/redaction/RedactionStore.h"
 
@@ -252,16 +254,27 @@ int run(int argc, char** argv, Relaunch& relaunch)
             Qt::SingleShotConnection);
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, app.get(), [&app] { app->quit(); });
+    // The way out after the event loop; a display that goes away takes it too, from inside
+    // the loop, with the settings written out as they are when the settings go.
+    const auto finish = [&] {
+        application.setDeliveryLog(nullptr);
+        app.reset();
+        IntentHost::setModel(nullptr);
+        // The model stops its waits; they end before the clock they sleep on goes.
+        model.reset();
+        pools.waitForJobs();
+        SetupServices::install(nullptr);
+    };
+    const DisplayLoss displayLoss(
+        [&] {
+            finish();
+            stored.flush();
+        },
+        static_cast<unsigned>(TerminationSignal::defaultGrace.count()));
     app->launch();
 
     const int status = QApplication::exec();
-    application.setDeliveryLog(nullptr);
-    app.reset();
-    IntentHost::setModel(nullptr);
-    // The model stops its waits; they end before the clock they sleep on goes.
-    model.reset();
-    pools.waitForJobs();
-    SetupServices::install(nullptr);
+    finish();
     return status;
 }
 
@@ -269,6 +282,8 @@ int run(int argc, char** argv, Relaunch& relaunch)
 
 extern "C" __attribute__((visibility("default"))) int ostrelMain(int argc, char** argv)
 {
+    // Before anything reads the locale: an empty LC_ALL would give ICU its root locale.
+    dropEmptyLocaleVariables();
     limitMallocArenas();
     // Read before the toolkit takes its options out of argv. The program starts again only
     // once everything of this run has gone: the settings written out, the instance lock

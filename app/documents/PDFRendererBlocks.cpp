@@ -3,7 +3,18 @@
 
 #include "app/documents/PDFRenderer.h"
 
+#include "ostrelkit/base/Date.h"
+#include "ostrelkit/fit/ScopeText.h"
+
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include <charconv>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ostrel::PDFRenderer {
 namespace {
@@ -29,11 +40,52 @@ QString blockText(const std::string& utf8)
     return text;
 }
 
+// Noon (UTC) of the day an ISO date text ("2024-03-05") names; nothing for another text.
+std::optional<Date> isoDay(std::string_view text)
+{
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    const auto number = [&text](size_t from, size_t length, auto& value) {
+        const char* first = text.data() + from;
+        const auto [end, error] = std::from_chars(first, first + length, value);
+        return error == std::errc() && end == first + length;
+    };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !number(0, 4, year) || !number(5, 2, month) ||
+        !number(8, 2, day))
+        return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+    if (!date.ok())
+        return std::nullopt;
+    const auto seconds = std::chrono::sys_seconds(std::chrono::sys_days(date)).time_since_epoch().count();
+    return Date{static_cast<double>(seconds) + 12 * 3600};
+}
+
+// The document's range ("2024-03-05 – 2024-03-06") written out as the page's header writes its
+// dates: "Mar 5, 2024 to Mar 6, 2024", a single day once. A text in another form is kept.
+std::string writtenRange(const std::string& range)
+{
+    static constexpr std::string_view dash = " \u2013 ";
+    const size_t split = range.find(dash);
+    if (split == std::string::npos)
+        return range;
+    const auto first = isoDay(std::string_view(range).substr(0, split));
+    const auto last = isoDay(std::string_view(range).substr(split + dash.size()));
+    if (!first || !last)
+        return range;
+    // The days are the document's own calendar days: written in UTC, noon stays on them.
+    const std::unique_ptr<icu::TimeZone> utc(icu::TimeZone::createTimeZone("UTC"));
+    const icu::Locale& locale = icu::Locale::getDefault();
+    const std::string from = ScopeText::longDay(*first, locale, *utc);
+    const std::string to = ScopeText::longDay(*last, locale, *utc);
+    return from == to ? from : from + " to " + to;
+}
+
 std::string subtitle(const DocumentExport::TitleBlock& block)
 {
     std::string text;
     if (block.dateRange)
-        text = *block.dateRange + "  \u00B7  ";
+        text = writtenRange(*block.dateRange) + "  \u00B7  ";
     text += block.messageCount == 1 ? std::string("1 message") : std::to_string(block.messageCount) + " messages";
     return text;
 }

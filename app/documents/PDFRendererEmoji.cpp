@@ -92,7 +92,7 @@ void drawLine(QPainter& painter, const QTextLine& line, const QString& text, QPo
 {
     const int start = line.textStart();
     const int end = start + line.textLength();
-    if (std::none_of(text.cbegin() + start, text.cbegin() + end, ColourEmoji::mayBeEmoji)) {
+    if (!ColourEmoji::mayHoldEmoji(QStringView(text).sliced(start, end - start))) {
         line.draw(&painter, offset);
         return;
     }
@@ -108,7 +108,7 @@ void drawLine(QPainter& painter, const QTextLine& line, const QString& text, QPo
     for (int from = start; from < end;) {
         const qsizetype next = graphemes.toNextBoundary();
         const int to = next < 0 ? end : std::min(start + static_cast<int>(next), end);
-        if (std::any_of(text.cbegin() + from, text.cbegin() + to, ColourEmoji::mayBeEmoji)) {
+        if (ColourEmoji::mayHoldEmoji(QStringView(text).sliced(from, to - from))) {
             const QList<QGlyphRun> runs = line.glyphRuns(from, to - from);
             const auto colour = std::find_if(runs.begin(), runs.end(), [&](const QGlyphRun& run) {
                 return pictures.isColour(run.rawFont());

@@ -2,6 +2,8 @@
 
 #include "app/page/Avatar.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
+#include "app/style/EmojiTextLine.h"
 #include "app/style/FontTable.h"
 
 #include "app/model/AppModel.h"
@@ -23,19 +25,11 @@ std::unique_ptr<ConversationRowText> makeText()
     return std::make_unique<ConversationRowText>(icu::Locale::getDefault(), *zone);
 }
 
-// Draws `text` from `x` on the baseline, cut with "…" at `right`; returns where it ended,
-// or nothing once it had to be cut.
+// Draws `text` from `x` on the baseline, its emoji in colour, cut with "…" at `right`;
+// returns where it ended, or nothing once it had to be cut.
 std::optional<double> drawRun(QPainter& painter, const QString& text, double x, double baseline, double right)
 {
-    const QFontMetricsF metrics(painter.font());
-    const double width = metrics.horizontalAdvance(text);
-    if (x + width <= right) {
-        painter.drawText(QPointF(x, baseline), text);
-        return x + width;
-    }
-    const QString cut = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, right - x));
-    painter.drawText(QPointF(x, baseline), cut);
-    return std::nullopt;
+    return EmojiTextLine::draw(painter, text, QPointF(x, baseline), right);
 }
 
 }  // namespace
@@ -129,7 +123,7 @@ void ConversationRow::paint(QPainter& painter, const QRectF& rect, const Convers
             QFont bold = detailFont;
             bold.setWeight(QFont::Bold);
             painter.setFont(bold);
-            painter.setPen(Color::brandAccent().resolved(scheme));
+            painter.setPen(ControlColors::accentInk().resolved(scheme));
             x = drawRun(painter, text.mid(start, length), *x, detailBaseline, right);
             painter.setFont(detailFont);
             painter.setPen(secondary);

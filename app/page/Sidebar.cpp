@@ -13,6 +13,7 @@
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/KitScrollBar.h"
+#include "app/style/SearchField.h"
 #include "app/style/VisibilityNotices.h"
 
 #include "app/model/AppModel.h"
@@ -46,6 +47,23 @@ protected:
     }
 };
 
+// "No Results for …", in the secondary text colour of the scheme it is drawn in. It sits on
+// the list's viewport, under the list's style sheet, which hands a plain label's own palette
+// back to the default one when it polishes it: so the words are drawn here.
+class NoResultsLabel final : public QLabel {
+public:
+    explicit NoResultsLabel(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(Color::textSecondary().resolved(this));
+        painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextWordWrap, text());
+    }
+};
+
 const ConversationSearch::OrderedIndex& emptyIndex()
 {
     static const ConversationSearch::OrderedIndex none;
@@ -67,10 +85,10 @@ const QUrl& Sidebar::guideURL()
 
 Sidebar::Sidebar(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), row_(std::make_unique<ConversationRow>(model)),
-      debounce_(model.scheduler(), [this](const std::string&) { runSearch(); }), search_(new QLineEdit(this)),
+      debounce_(model.scheduler(), [this](const std::string&) { runSearch(); }), search_(new SearchField(this)),
       refresh_(new RefreshButton(model, this)), list_(new ConversationListView(this)),
       rows_(new ConversationListModel(*row_, this)), delegate_(new ConversationRowDelegate(*row_, this)),
-      placeholder_(new QLabel(list_->viewport())), footer_(new SidebarFooter(model, this)),
+      placeholder_(new NoResultsLabel(list_->viewport())), footer_(new SidebarFooter(model, this)),
       readerListening_(visibleStateHeard)
 {
     SidebarAccessible::install();
@@ -325,9 +343,6 @@ void Sidebar::updatePlaceholder()
     // The label is drawn over the list's viewport, where screen readers never look: the empty
     // list says it instead.
     list_->setAccessibleDescription(placeholder_->text());
-    QPalette palette = placeholder_->palette();
-    palette.setColor(QPalette::WindowText, Color::textSecondary().resolved(this));
-    placeholder_->setPalette(palette);
     placeholder_->setGeometry(list_->viewport()->rect().adjusted(16, 0, -16, 0));
     placeholder_->show();
 }

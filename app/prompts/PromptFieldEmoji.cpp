@@ -147,7 +147,7 @@ std::vector<PromptFieldEmoji::Cluster> PromptFieldEmoji::clusters(const QString&
 {
     // Right-to-left text is left to Qt: where it places a cluster is not simply where its first
     // character's cursor stands.
-    if (std::none_of(text.cbegin(), text.cend(), ColourEmoji::mayBeEmoji) || writtenRightToLeft(text))
+    if (!ColourEmoji::mayHoldEmoji(text) || writtenRightToLeft(text))
         return {};
     // Every cluster that may hold an emoji, with its shape when it is stood in for. Each takes
     // the script of the nearest character before it written in a script of its own (spaces,
@@ -160,7 +160,7 @@ std::vector<PromptFieldEmoji::Cluster> PromptFieldEmoji::clusters(const QString&
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype from = 0;
     for (qsizetype to = graphemes.toNextBoundary(); to >= 0; from = to, to = graphemes.toNextBoundary()) {
-        if (std::none_of(text.cbegin() + from, text.cbegin() + to, ColourEmoji::mayBeEmoji))
+        if (!ColourEmoji::mayHoldEmoji(QStringView(text).sliced(from, to - from)))
             continue;
         for (; scanned < from; ++scanned) {
             const bool pair =

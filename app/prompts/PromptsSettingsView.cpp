@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QPen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,12 +43,48 @@ QLabel* heading(const QString& title, QWidget* parent)
     return label;
 }
 
-QToolButton* barButton(const char* themeIcon, const QString& help, QWidget* parent)
+// A plus or a minus under the list, drawn in the text's own ink (the desktop's icons come in
+// the desktop's colours): pale with a soft wash under the pointer, faint when there is
+// nothing to do.
+class BarButton final : public QToolButton {
+public:
+    BarButton(bool plus, QWidget* parent) : QToolButton(parent), plus_(plus) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isEnabled() && (isDown() || underMouse())) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Color::textPrimary().opacity(isDown() ? 0.14 : 0.07).resolved(this));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
+        }
+        QColor ink = Color::textPrimary().resolved(this);
+        if (!isEnabled())
+            ink = Color::textSecondary().opacity(0.5).resolved(this);
+        painter.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap));
+        const QPointF centre = QRectF(rect()).center();
+        constexpr qreal arm = 5;
+        painter.drawLine(QPointF(centre.x() - arm, centre.y()), QPointF(centre.x() + arm, centre.y()));
+        if (plus_)
+            painter.drawLine(QPointF(centre.x(), centre.y() - arm), QPointF(centre.x(), centre.y() + arm));
+        if (hasFocus()) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Color::brandAccent().resolved(this), 1.5));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
+        }
+    }
+
+private:
+    bool plus_;
+};
+
+QToolButton* barButton(bool plus, const QString& help, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
-    button->setIcon(QIcon::fromTheme(QString::fromLatin1(themeIcon)));
-    button->setIconSize(QSize(12, 12));
+    auto* button = new BarButton(plus, parent);
     button->setAutoRaise(true);
+    button->setAttribute(Qt::WA_Hover);
     button->setFixedSize(barButtonSize);
     button->setToolTip(help);
     button->setAccessibleName(help);
@@ -165,8 +202,8 @@ QWidget* PromptsSettingsView::makeLeftColumn()
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(barPadding, 0, barPadding, 0);
     barLayout->setSpacing(0);
-    addButton_ = barButton("list-add", QStringLiteral("Write a new prompt"), bar);
-    deleteButton_ = barButton("list-remove", QStringLiteral("Delete this prompt"), bar);
+    addButton_ = barButton(true, QStringLiteral("Write a new prompt"), bar);
+    deleteButton_ = barButton(false, QStringLiteral("Delete this prompt"), bar);
     barLayout->addWidget(addButton_);
     barLayout->addWidget(new Hairline(Qt::Vertical, bar));
     barLayout->addWidget(deleteButton_);

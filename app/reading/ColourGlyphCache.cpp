@@ -226,7 +226,7 @@ std::shared_ptr<const ColourGlyphCache::Shape> ColourGlyphCache::shape(const QFo
 std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString& text,
                                                                     const QList<QTextLayout::FormatRange>& formats)
 {
-    if (std::none_of(text.cbegin(), text.cend(), ColourEmoji::mayBeEmoji))
+    if (!ColourEmoji::mayHoldEmoji(text))
         return std::nullopt;
     // Text written right to left is left to Qt: how it orders the stand-ins among it is not
     // known to be how it orders the emoji.
@@ -247,9 +247,7 @@ std::optional<ColourGlyphCache::StoodIn> ColourGlyphCache::standIn(const QString
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype from = 0;
     for (qsizetype to = graphemes.toNextBoundary(); to >= 0; from = to, to = graphemes.toNextBoundary()) {
-        const auto first = text.cbegin() + from;
-        const auto last = text.cbegin() + to;
-        if (std::none_of(first, last, ColourEmoji::mayBeEmoji))
+        if (!ColourEmoji::mayHoldEmoji(QStringView(text).sliced(from, to - from)))
             continue;
         Candidate candidate{static_cast<int>(from), static_cast<int>(to), nullptr, {}};
         // Only a cluster within one format, and not one a line is drawn through or under

@@ -1,6 +1,7 @@
 #include "app/setup/OnboardingDots.h"
 
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/KitAccessibility.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
@@ -117,7 +118,7 @@ void OnboardingDots::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     const QPointF at = origin();
     const Layout shape = layout(count_, inside(count_, current_) ? position_->value().toDouble() : -1.0);
-    painter.setBrush(Color::textSecondary().opacity(0.25).resolved(this));
+    painter.setBrush(ControlColors::outline().resolved(this));
     for (const QRectF& cell : shape.cells) {
         const QPointF centre = cell.center() + at;
         painter.drawRoundedRect(QRectF(centre.x() - dot / 2, centre.y() - dot / 2, dot, dot), dot / 2, dot / 2);

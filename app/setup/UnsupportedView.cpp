@@ -12,11 +12,35 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace ostrel {
+
+namespace {
+
+// The diagnostics, in the primary text colour of the scheme the window is drawn in when they
+// are drawn: the screen is made before it joins its window.
+class DiagnosticsText final : public QPlainTextEdit {
+public:
+    explicit DiagnosticsText(const QString& text) : QPlainTextEdit(text) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QColor ink = Color::textPrimary().resolved(this);
+        if (palette().color(QPalette::Text) != ink) {
+            QPalette shown = palette();
+            shown.setColor(QPalette::Text, ink);
+            setPalette(shown);
+        }
+        QPlainTextEdit::paintEvent(event);
+    }
+};
+
+}  // namespace
 
 UnsupportedView::UnsupportedView(std::vector<SchemaProblem> problems, AppModel& model, SetupServices* services,
                                  QWidget* parent)
@@ -35,7 +59,7 @@ UnsupportedView::UnsupportedView(std::vector<SchemaProblem> problems, AppModel& 
     auto* box = new SetupCard(false);
     auto* inside = new QVBoxLayout(box);
     inside->setContentsMargins(12, 12, 12, 12);
-    auto* text = new QPlainTextEdit(diagnostics());
+    auto* text = new DiagnosticsText(diagnostics());
     text->setReadOnly(true);
     text->setFrameShape(QFrame::NoFrame);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -46,7 +70,6 @@ UnsupportedView::UnsupportedView(std::vector<SchemaProblem> problems, AppModel& 
     text->setFont(mono);
     QPalette clear = text->palette();
     clear.setColor(QPalette::Base, Qt::transparent);
-    clear.setColor(QPalette::Text, Color::textPrimary().resolved(this));
     text->setPalette(clear);
     text->viewport()->setAutoFillBackground(false);
     const int lines = static_cast<int>(diagnostics().count(QLatin1Char('\n'))) + 1;

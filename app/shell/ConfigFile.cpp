@@ -1,6 +1,13 @@
 #include "app/shell/ConfigFile.h"
 
+#include "app/style/Color.h"
+#include "app/style/HeroButton.h"
+#include "app/style/WholePaths.h"
+
+#include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
+#include <QShortcut>
 
 #include <system_error>
 
@@ -47,8 +54,25 @@ void ConfigFile::shown(Settings& settings)
 
 QMessageBox* ConfigFile::noticeBox(const std::string& text, QWidget* parent)
 {
-    return new QMessageBox(QMessageBox::Warning, QStringLiteral("Ostrel"), QString::fromStdString(text), QMessageBox::Ok,
-                           parent);
+    // The settings file's path moves to a line of its own whole rather than break inside. The
+    // joiners that hold it together are nothing a screen reader should be given: it reads the
+    // sentence as written.
+    const QString sentence = QString::fromStdString(text);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ostrel"), withWholePaths(sentence),
+                                QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setAccessibleName(sentence);
+    // The kit's button, not the desktop's bevelled one.
+    auto* ok = new HeroButton(QStringLiteral("OK"), Color::brandAccent());
+    box->addButton(ok, QMessageBox::AcceptRole);
+    box->setEscapeButton(ok);
+    // Return answers it, as it answers the desktop's default button.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* answer = new QShortcut(QKeySequence(key), box);
+        QObject::connect(answer, &QShortcut::activated, ok, &QAbstractButton::click);
+    }
+    return box;
 }
 
 void ConfigFile::show(QWidget* window, const std::string& text)

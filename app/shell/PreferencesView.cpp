@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/shell/PendingScreen.h"
 #include "app/shell/SettingsRules.h"
+#include "app/shell/SettingsTabBar.h"
 #include "app/style/Color.h"
 #include "app/style/SettingRow.h"
 #include "app/style/Switch.h"
@@ -37,6 +38,7 @@ PreferencesView::PreferencesView(AppModel& model, Settings& settings, Hooks hook
     : QTabWidget(parent), model_(model), settings_(settings), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("PreferencesView"));
+    setTabBar(new SettingsTabBar(this));
     setDocumentMode(true);
     // The keyboard goes to the tabs themselves: the view around them is no stop of its own,
     // which a screen reader would land on without a name. (The view's policy passes on to

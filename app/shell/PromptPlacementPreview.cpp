@@ -6,6 +6,7 @@
 #include "app/style/PaperSheet.h"
 #include "app/style/ToneLabel.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -89,21 +90,29 @@ PromptPlacementPreview::PromptPlacementPreview(AppModel& model, QWidget* parent)
 
 void PromptPlacementPreview::refresh()
 {
+    scheme_ = colorSchemeOf(this);
     const auto lines = tail(SettingsPreview::lines(SettingsPreview::Sample::group,
                                                    SettingsPreview::Inputs::of(model_), SettingsPreview::colorizer(),
-                                                   colorSchemeOf(this)));
+                                                   scheme_));
     auto* layout = static_cast<QVBoxLayout*>(tailBox_->layout());
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     for (const auto& line : lines) {
-        // One line each, the pair faded behind the prompt.
+        // One line each, cut with "…", the pair faded behind the prompt.
         auto* widget = new SettingsPreviewLine(line, tailBox_);
         widget->setFaded(0.45);
-        widget->setMaximumHeight(SettingsPreviewLine::baseFont().pixelSize() + 6);
+        widget->setOneLine(true);
         layout->addWidget(widget);
     }
+}
+
+void PromptPlacementPreview::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && colorSchemeOf(this) != scheme_)
+        refresh();
 }
 
 void PromptPlacementPreview::setText(const QString& text)

@@ -4,6 +4,7 @@
 // then the prompt, to show that the prompt comes after the transcript.
 
 #include "app/shell/SettingsPreview.h"
+#include "app/style/ColorScheme.h"
 
 #include <QWidget>
 
@@ -37,9 +38,14 @@ public:
     // Renders the tail again from the model's settings.
     void refresh();
 
+protected:
+    // The tail coloured again when the window takes another scheme (its palette changes with it).
+    void changeEvent(QEvent* event) override;
+
 private:
     AppModel& model_;
     QString text_;
+    ColorScheme scheme_ = ColorScheme::light;  // the one the tail is coloured for
     QWidget* tailBox_;
     QLabel* prompt_;       // the typed prompt, in the primary colour
     QLabel* placeholder_;  // the placeholder, in the secondary colour

@@ -10,6 +10,7 @@
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -110,7 +111,15 @@ SettingsPreview::SettingsPreview(AppModel& model, Sample sample, QWidget* parent
 
 void SettingsPreview::refresh()
 {
-    apply(lines(sample_, Inputs::of(model_), colorizer(), colorSchemeOf(this)));
+    scheme_ = colorSchemeOf(this);
+    apply(lines(sample_, Inputs::of(model_), colorizer(), scheme_));
+}
+
+void SettingsPreview::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && colorSchemeOf(this) != scheme_)
+        refresh();
 }
 
 void SettingsPreview::apply(std::vector<Line> next)

@@ -86,6 +86,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // Coloured again on showing, for the window's appearance may have changed meanwhile.
     void showEvent(QShowEvent* event) override;
+    // Coloured again when the window takes another scheme (its palette changes with it).
+    void changeEvent(QEvent* event) override;
 
 private:
     void apply(std::vector<Line> lines);
@@ -93,6 +95,7 @@ private:
     AppModel& model_;
     Sample sample_;
     std::vector<Line> lines_;
+    ColorScheme scheme_ = ColorScheme::light;  // the one the lines are coloured for
     QVBoxLayout* stack_;
     QWidget* sheet_;
 };

@@ -6,6 +6,7 @@
 #include "app/style/MotionValue.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -16,11 +17,11 @@ namespace ostrel {
 
 namespace {
 
-// Lays the line out at `width`; answers its height.
-qreal layOut(QTextLayout& layout, qreal width)
+// Lays the line out at `width`, wrapped or on one line; answers its height.
+qreal layOut(QTextLayout& layout, qreal width, bool wraps = true)
 {
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     qreal y = 0;
@@ -114,11 +115,48 @@ void SettingsPreviewLine::leave()
     appear_->moveTo(0.0, animation);
 }
 
+void SettingsPreviewLine::setOneLine(bool oneLine)
+{
+    if (oneLine == oneLine_)
+        return;
+    oneLine_ = oneLine;
+    updateGeometry();
+    update();
+}
+
+SettingsPreview::Line SettingsPreviewLine::shownAt(int width) const
+{
+    if (!oneLine_)
+        return line_;
+    QTextLayout whole(line_.text, baseFont());
+    whole.setFormats(shownFormats(line_, baseFont()));
+    layOut(whole, width, false);
+    if (whole.lineCount() == 0 || whole.lineAt(0).naturalTextWidth() <= width)
+        return line_;
+    // Cut between characters where the rest and "…" fit; the styling keeps to what is left.
+    static const QString ellipsis = QStringLiteral("\u2026");
+    const qreal room = width - QFontMetricsF(baseFont()).horizontalAdvance(ellipsis);
+    const QTextLine line = whole.lineAt(0);
+    int cut = room > 0 ? line.xToCursor(room, QTextLine::CursorOnCharacter) : 0;
+    while (cut > 0 && line.cursorToX(cut) > room)
+        cut = whole.previousCursorPosition(cut);
+    while (cut > 0 && line_.text.at(cut - 1).isSpace())
+        --cut;
+    SettingsPreview::Line shown{line_.id, line_.text.left(cut) + ellipsis, {}};
+    for (const QTextLayout::FormatRange& range : line_.formats) {
+        const int end = std::min(range.start + range.length, cut);
+        if (range.start < end)
+            shown.formats.append({range.start, end - range.start, range.format});
+    }
+    return shown;
+}
+
 int SettingsPreviewLine::layoutHeight(int width) const
 {
-    QTextLayout layout(line_.text, baseFont());
-    layout.setFormats(shownFormats(line_, baseFont()));
-    return static_cast<int>(std::ceil(layOut(layout, width)));
+    const SettingsPreview::Line shown = shownAt(width);
+    QTextLayout layout(shown.text, baseFont());
+    layout.setFormats(shownFormats(shown, baseFont()));
+    return static_cast<int>(std::ceil(layOut(layout, width, !oneLine_)));
 }
 
 int SettingsPreviewLine::heightForWidth(int width) const
@@ -142,9 +180,10 @@ void SettingsPreviewLine::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const qreal shown = std::clamp(appear_->value().toDouble(), 0.0, 1.0);
     painter.setOpacity(shown * opacity_);
-    QTextLayout layout(line_.text, baseFont());
-    layout.setFormats(shownFormats(line_, baseFont()));
-    layOut(layout, width());
+    const SettingsPreview::Line drawn = shownAt(width());
+    QTextLayout layout(drawn.text, baseFont());
+    layout.setFormats(shownFormats(drawn, baseFont()));
+    layOut(layout, width(), !oneLine_);
     painter.setPen(Color::textPrimary().resolved(this));
     const qreal offset = slides_ ? -8.0 * (1.0 - shown) : 0.0;
     layout.draw(&painter, QPointF(offset, 0));

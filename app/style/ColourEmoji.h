@@ -4,20 +4,20 @@
 // pictures, need to know of them: which characters may belong to one, and which fonts draw them
 // as colour bitmaps. Header only, so that the PDF writer, a layer below the style kit, can use it.
 
-#include <QChar>
+#include "ostrelkit/base/TextEmoji.h"
+
 #include <QHash>
 #include <QRawFont>
+#include <QStringView>
 
 namespace ostrel::ColourEmoji {
 
-// Whether a UTF-16 unit may start or join an emoji: any astral character (most emoji, and the
-// flags' regional indicators), the symbol blocks of the basic plane that hold the older ones,
-// and the selector that asks any other emoji character (a digit, ©) to be a picture.
-inline bool mayBeEmoji(QChar character)
+// Whether any character of `text` may belong to an emoji: text without one needs no look for
+// them. The kit decides, for every text drawn.
+inline bool mayHoldEmoji(QStringView text)
 {
-    const char16_t unit = character.unicode();
-    return QChar::isSurrogate(unit) || (unit >= 0x2000 && unit <= 0x2BFF) || unit == 0x3030 ||
-           unit == 0x303D || unit == 0x3297 || unit == 0x3299 || unit == 0xFE0F;
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    return ostrel::mayHoldEmoji(std::u16string_view(units, static_cast<size_t>(text.size())));
 }
 
 // Whether `font` draws its glyphs as colour bitmaps: it locates them in a CBLC table, or in

@@ -129,7 +129,7 @@ inline QList<QTextLayout::FormatRange> withColourEmoji(const QString& text,
                                                        const QList<QTextLayout::FormatRange>& formats,
                                                        const QFont& base)
 {
-    if (!installed() || std::none_of(text.cbegin(), text.cend(), mayBeEmoji))
+    if (!installed() || !mayHoldEmoji(text))
         return formats;
     const auto emoji = emojiCharacters(U16View(reinterpret_cast<const char16_t*>(text.utf16()),
                                                static_cast<size_t>(text.size())));

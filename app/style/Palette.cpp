@@ -31,7 +31,9 @@ const std::array<PaletteEntry, paletteSize>& paletteTable()
         {"RowSelectionFill", hex("#C67D3D", 0.15), hex("#C9813F", 0.15)},
         {"RowSelectionBorder", hex("#C67D3D", 0.45), hex("#C9813F", 0.45)},
         {"TextPrimary", hex("#2B2520"), hex("#EEE8E0")},
-        {"TextSecondary", hex("#776C61"), hex("#A89E93")},
+        // Darker than the table of the design notes in light, for 4.5:1 on the sidebar and a
+        // selected row.
+        {"TextSecondary", hex("#665B51"), hex("#A89E93")},
         {"MeterOver", hex("#C2492F"), hex("#E0664A")},
         {"MeterTrack", hex("#E8E1D6"), hex("#3A342E")},
         {"Success", hex("#3F8F5A"), hex("#5DB07A")},

@@ -4,8 +4,11 @@
 #include "app/style/FontTable.h"
 #include "app/style/KitAccessibility.h"
 #include "app/style/Symbols.h"
+#include "app/style/WholePaths.h"
 
 #include <QAccessibleWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -50,11 +53,12 @@ QString HelpArticleView::styled(const QString& paragraph)
 {
     const QStringList runs = paragraph.split(QStringLiteral("**"));
     // An odd number of markers leaves a bold run open: not something to guess about.
+    // A path such as ~/Library/Messages is kept to one line.
     if (runs.size() % 2 == 0)
-        return paragraph.toHtmlEscaped();
+        return wholePathsHtml(paragraph);
     QString html;
     for (qsizetype i = 0; i < runs.size(); ++i) {
-        const QString text = runs[i].toHtmlEscaped();
+        const QString text = wholePathsHtml(runs[i]);
         html += i % 2 == 1 ? QStringLiteral("<b>") + text + QStringLiteral("</b>") : text;
     }
     return html;
@@ -106,6 +110,20 @@ HelpArticleView::HelpArticleView(HelpArticle article, QWidget* parent) : QScroll
     }
     for (QLabel* label : page->findChildren<QLabel*>())
         label->setMaximumWidth(columnWidth);
+    // A copy of what is selected here gives paths as they are written, without the joiners
+    // that hold them to a line (a command pasted into a terminal must work). Only a copy of a
+    // selection of this article is touched: other text may hold a joiner of its own.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    connect(clipboard, &QClipboard::changed, this, [page, clipboard](QClipboard::Mode mode) {
+        const QString copied = clipboard->text(mode);
+        if (!copied.contains(QChar(0x2060)))
+            return;
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            if (label->hasSelectedText() && label->selectedText() == copied) {
+                clipboard->setText(withoutJoiners(copied), mode);
+                return;
+            }
+    });
     setWidget(page);
     viewport()->setAutoFillBackground(false);
     page->setAutoFillBackground(false);

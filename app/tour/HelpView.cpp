@@ -5,6 +5,7 @@
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
 #include "app/style/KitAccessibility.h"
+#include "app/style/SearchField.h"
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
 #include "app/tour/HelpArticleView.h"
@@ -183,7 +184,7 @@ QWidget* HelpView::makeSidebar()
     column->setContentsMargins(0, 10, 0, 0);
     column->setSpacing(8);
 
-    search_ = new QLineEdit;
+    search_ = new SearchField;
     search_->setObjectName(QStringLiteral("helpSearch"));
     search_->setPlaceholderText(QStringLiteral("Search Help"));
     search_->setAccessibleName(QStringLiteral("Search Help"));

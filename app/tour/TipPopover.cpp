@@ -122,6 +122,13 @@ TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge,
     followAnchorInTabOrder();
 }
 
+TipPopover::~TipPopover()
+{
+    // Its children go before the object does, and the keyboard may move as they go: the
+    // application's focus changes must not reach a card half taken apart.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 void TipPopover::followAnchorInTabOrder()
 {
     if (anchor_ == nullptr || parentWidget() == nullptr)

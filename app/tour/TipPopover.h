@@ -23,6 +23,7 @@ class TipPopover : public QWidget {
 public:
     // `edge`: where the arrow sits, "top" (the card below the view) or "bottom" (above it).
     TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window);
+    ~TipPopover() override;
 
     const QString& tip() const { return tip_; }
     QWidget* anchor() const { return anchor_; }

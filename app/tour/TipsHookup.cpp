@@ -103,6 +103,18 @@ void TipsHookup::redactionViewChanged()
     counted_ = next;
 }
 
+void TipsHookup::refreshSoon()
+{
+    QMetaObject::invokeMethod(this, &TipsHookup::refresh, Qt::QueuedConnection);
+}
+
+bool TipsHookup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && popover_ && watched == popover_->anchor())
+        refreshSoon();
+    return QObject::eventFilter(watched, event);
+}
+
 void TipsHookup::refresh()
 {
     if (!window_)
@@ -125,6 +137,9 @@ void TipsHookup::refresh()
             continue;
         auto* shown = new TipPopover(tip, anchor, mark.edge, window_);
         connect(shown, &TipPopover::closed, this, [this, tip = tip] { in_.engine.invalidate(tip); });
+        // The tip goes with its view: a timeline closed (hidden or gone) takes its tip along.
+        connect(anchor, &QObject::destroyed, this, &TipsHookup::refreshSoon);
+        anchor->installEventFilter(this);
         in_.engine.markDisplayed(tip, now);
         popover_ = shown;
         // The card never takes the focus, so screen readers hear it through the live label.

@@ -50,7 +50,12 @@ public:
     void refresh();
     TipPopover* popover() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // A refresh from the event loop, once the change in hand (a view hiding or going) is done.
+    void refreshSoon();
     bool tourStepShowing() const;
     void pauseChanged();
     void redactionViewChanged();

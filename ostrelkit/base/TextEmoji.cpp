@@ -1,3 +1,5 @@
+#include "ostrelkit/base/TextEmoji.h"
+
 #include "ostrelkit/base/Text.h"
 
 #include <unicode/uchar.h>
@@ -30,16 +32,18 @@ std::vector<char32_t> clusterScalars(U16View text)
     return scalars;
 }
 
-// Whether a text unit may belong to an emoji: the astral planes (most emoji, flags, skin
-// tones), the basic plane's symbol blocks, the keycap mark and the emoji selector. Text
-// without one holds no emoji and needs no walk through its characters.
+}  // namespace
+
 bool mayBelongToEmoji(char16_t unit)
 {
     return U16_IS_SURROGATE(unit) || (unit >= 0x2000 && unit <= 0x2BFF) || unit == 0x3030 || unit == 0x303D ||
            unit == 0x3297 || unit == 0x3299 || unit == emojiPresentationSelector;
 }
 
-}  // namespace
+bool mayHoldEmoji(std::u16string_view text)
+{
+    return std::any_of(text.begin(), text.end(), mayBelongToEmoji);
+}
 
 bool showsAsEmoji(U16View character)
 {

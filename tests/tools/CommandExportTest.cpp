@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,6 +68,22 @@ TEST(KitExport, NamesFilesAsTheSavePanelProposes)
     }
     // Only the files themselves: no temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.out), {}), 5);
+}
+
+// LC_ALL set but empty counts as not set: LANG decides, not the root locale ("2024 M03 1").
+TEST(KitExport, AnEmptyLcAllLeavesTheLocaleToLang)
+{
+    const ExportHome home;
+    const char* const savedAll = std::getenv("LC_ALL");
+    const char* const savedLang = std::getenv("LANG");
+    const std::string all = savedAll != nullptr ? savedAll : "";
+    const std::string lang = savedLang != nullptr ? savedLang : "";
+    ::setenv("LC_ALL", "", 1);
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    const KitRun run = home.exportTo(ExportHome::dana, "docx", {"--from", "2024-03-01", "--to", "2024-03-02"});
+    savedAll != nullptr ? ::setenv("LC_ALL", all.c_str(), 1) : ::unsetenv("LC_ALL");
+    savedLang != nullptr ? ::setenv("LANG", lang.c_str(), 1) : ::unsetenv("LANG");
+    EXPECT_EQ(written(run), home.out / "Conversation with (415) 555-0134 (Mar 1, 2024 \u2013 Mar 2, 2024).docx");
 }
 
 TEST(KitExport, NeverReplacesAFile)
@@ -232,7 +249,7 @@ TEST(KitExport, PopplerReadsThePdf)
     ASSERT_EQ(text.exitCode, 0) << text.err;
     size_t at = 0;
     for (const char* expected :
-         {"(415) 555-0134", "2024-03-01 \u2013 2024-03-03", "5 messages", "Friday, March 1, 2024",
+         {"(415) 555-0134", "Mar 1, 2024 to Mar 3, 2024", "5 messages", "Friday, March 1, 2024",
           "Them \u00B7 09:05", "Hi, \"you\" <there> & all", "Saturday, March 2, 2024", "two\nlines\nand",
           "bell and gone", "Sunday, March 3, 2024", "[photo]", "Page 1 of 1"}) {
         const size_t found = text.out.find(expected, at);

@@ -4,6 +4,8 @@
 
 #include "tools/kit/Command.h"
 
+#include "ostrelkit/platform/LocaleVariables.h"
+
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -21,6 +23,7 @@ static void printHelp(std::ostream& out)
 
 int main(int argc, char** argv)
 {
+    ostrel::dropEmptyLocaleVariables();
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {

@@ -14,7 +14,9 @@
 #include "app/paper/DistillStage.h"
 #include "app/prompts/PromptMenuItems.h"
 #include "app/shell/ExportWarningView.h"
+#include "app/shell/ShellPalette.h"
 #include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -163,9 +165,12 @@ const Registration barCompact{barScreen("actions-bar-compact", "a narrow page: p
                                             model.setSelectedPrompt(summaryPrompt());
                                         })};
 
-// A menu laid out as it opens, painted on the page background.
-std::unique_ptr<QWidget> menuPicture(QMenu& menu)
+// A menu laid out as it opens from a window in `scheme`, painted on the page background: as
+// it opens in the application, with the scheme and the palette of the window it opens from.
+std::unique_ptr<QWidget> menuPicture(QMenu& menu, ColorScheme scheme)
 {
+    setWindowColorScheme(&menu, scheme);
+    menu.setPalette(shellPalette(scheme));
     menu.ensurePolished();
     menu.adjustSize();
     const QPixmap pixmap = menu.grab();
@@ -176,12 +181,12 @@ std::unique_ptr<QWidget> menuPicture(QMenu& menu)
 
 Screen exportMenuScreen(const char* name, const char* summary, int64_t tokens)
 {
-    return Screen{name, summary, [tokens](const ShotContext&) -> std::unique_ptr<QWidget> {
+    return Screen{name, summary, [tokens](const ShotContext& context) -> std::unique_ptr<QWidget> {
                       ShotModel shot;
                       shot.model->setMeter(meter(tokens));
                       ExportMenu menu(*shot.model);
                       menu.fill();
-                      return menuPicture(*menu.menu());
+                      return menuPicture(*menu.menu(), context.scheme);
                   }};
 }
 
@@ -190,12 +195,12 @@ const Registration exportSave{
     exportMenuScreen("actions-export-menu-save", "the export menu while the hero saves: Copy to Clipboard first", 40'000)};
 
 const Registration promptMenu{Screen{"actions-prompt-menu", "the prompt menu's items with a one-off prompt",
-                                     [](const ShotContext&) -> std::unique_ptr<QWidget> {
+                                     [](const ShotContext& context) -> std::unique_ptr<QWidget> {
                                          ShotModel shot;
                                          shot.model->setSelectedPrompt(Prompt::oneOff("What did we decide about the trip?"));
                                          QMenu menu;
                                          PromptMenuItems::addTo(menu, *shot.model, {});
-                                         return menuPicture(menu);
+                                         return menuPicture(menu, context.scheme);
                                      }}};
 
 // The bar with both its menus opened from it, each as the popup window it is, pictured

@@ -127,6 +127,10 @@ const Registration noMatch{{"quickcopy-no-match", "Quick Copy with a search that
                             [](const ShotContext&) {
                                 return panel(false, [](QuickCopyFlow& flow) { flow.begin("zqxjv"); });
                             }}};
+const Registration textHits{{"quickcopy-text-hits", "Quick Copy with a search found in message text: excerpts, emoji in colour",
+                             [](const ShotContext&) {
+                                 return panel(false, [](QuickCopyFlow& flow) { flow.begin("dinner"); });
+                             }}};
 const Registration noConversations{{"quickcopy-no-conversations", "Quick Copy before Ostrel can read Messages",
                                     [](const ShotContext&) -> std::unique_ptr<QWidget> {
                                         return std::make_unique<PanelShot>(*ShotModel::shared().model,

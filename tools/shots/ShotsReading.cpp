@@ -8,6 +8,8 @@
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 #include "app/readingcore/ReadingDocument.h"
+#include "app/shell/ShellPalette.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/DynamicColor.h"
 #include "app/style/Motion.h"
 
@@ -101,7 +103,9 @@ std::unique_ptr<QWidget> transcript(const ShotContext& context, TranscriptMode m
                                     bool atFlagged)
 {
     auto frame = std::make_unique<QWidget>();
-    setWindowColorScheme(frame.get(), context.scheme);
+    // The window's scheme and palette from the start, as the application gives its window:
+    // a page pictured before the picture is taken (the cross-fade's old page) has them too.
+    applyWindowScheme(frame.get(), context.scheme);
     frame->resize(820, 640);
     QPalette palette = frame->palette();
     palette.setColor(QPalette::Window, DynamicColor(PaletteColor::paperSheet).resolved(context.scheme));

@@ -37,19 +37,83 @@ namespace ostrel::shots {
 
 namespace {
 
-std::unique_ptr<QWidget> mainWindow(const ShotContext& context, const ModelPhase& phase, QSize size = MainWindow::defaultSize)
+// The setup services the application installs for every main window, for the setup and
+// database screens it may show: the illustrations stand still, the probe keeps saying no.
+struct AccessSetup {
+    DatabaseAccess needed;
+    StillScheduler scheduler;
+    FullDiskAccess access{scheduler, needed, [] { return MessagesAccess::AccessProbe::denied; }};
+    SetupServices services{.scheduler = scheduler, .access = access, .scenes = SetupScenes::paper(scheduler)};
+};
+
+// A user who has been through the welcome and agreed to the terms: the window shows the
+// phase's own screen, not first-run setup over it.
+void setUpBefore(AppModel& model)
 {
-    ShotModel& shot = ShotModel::shared();
-    shot.model->setPhase(phase);
+    model.completeWelcome();
+    model.acceptLegal();
+}
+
+// The model of the phase pictures: a returning user's, apart from the pictures of setup.
+struct ReturningUser : ShotModel {
+    ReturningUser() { setUpBefore(*model); }
+};
+
+ShotModel& returningUser()
+{
+    static ReturningUser instance;
+    return instance;
+}
+
+// A ready home as the application shows one: a generated history, loaded, the newest
+// conversation open.
+struct ReadyHome : GeneratedHome<StillScheduler> {
+    ReadyHome() : GeneratedHome(7, 14, 4, 4000)
+    {
+        setUpBefore(*model);
+        pools.settle();
+        if (!model->conversations().empty()) {
+            model->select(model->conversations().front().id);
+            pools.settle();
+        }
+    }
+
+    static ReadyHome& shared()
+    {
+        static ReadyHome instance;
+        return instance;
+    }
+};
+
+// The main window over `model` in `phase`, made with the setup services installed, as the
+// application makes it.
+std::unique_ptr<QWidget> mainWindow(const ShotContext& context, AppModel& model, Scheduler& scheduler,
+                                    const ModelPhase& phase, QSize size = MainWindow::defaultSize,
+                                    bool accessNeeded = false)
+{
+    auto setup = std::make_shared<AccessSetup>();
+    setup->needed.setNeeded(accessNeeded);
+    SetupServices* before = SetupServices::installed();
+    SetupServices::install(&setup->services);
+    model.setPhase(phase);
     auto* undoStack = new QUndoStack;
-    auto* content = new ContentView(*shot.model, [&shot, undoStack] {
-        return std::make_unique<MainView>(*shot.model, shot.scheduler, undoStack, MainView::Hooks{});
+    auto* content = new ContentView(model, [&model, &scheduler, undoStack] {
+        return std::make_unique<MainView>(model, scheduler, undoStack, MainView::Hooks{});
     });
     auto window = std::make_unique<MainWindow>(content, undoStack);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     applyWindowScheme(window.get(), context.scheme);
     window->resize(size);
+    SetupServices::install(before);
+    // The screens keep their services as long as the window lives.
+    QObject::connect(window.get(), &QObject::destroyed, [setup] {});
     return window;
+}
+
+std::unique_ptr<QWidget> mainWindow(const ShotContext& context, const ModelPhase& phase)
+{
+    ShotModel& shot = returningUser();
+    return mainWindow(context, *shot.model, shot.scheduler, phase);
 }
 
 Screen phase(const char* name, const char* summary, ModelPhase value)
@@ -60,26 +124,12 @@ Screen phase(const char* name, const char* summary, ModelPhase value)
 const Registration checking{phase("shell-checking", "the main window while the model checks access", ModelPhase::checking())};
 const Registration loading{phase("shell-loading", "the main window while the conversations load",
                                  ModelPhase::of(ModelPhase::Kind::loadingConversations))};
-// The setup services the application installs, for the access page the window shows: the
-// illustrations stand still, the probe keeps saying no.
-struct AccessSetup {
-    DatabaseAccess needed;
-    StillScheduler scheduler;
-    FullDiskAccess access{scheduler, needed, [] { return MessagesAccess::AccessProbe::denied; }};
-    SetupServices services{.scheduler = scheduler, .access = access, .scenes = SetupScenes::paper(scheduler)};
-};
 
 std::unique_ptr<QWidget> needsAccessWindow(const ShotContext& context)
 {
-    auto setup = std::make_shared<AccessSetup>();
-    setup->needed.setNeeded(true);
-    SetupServices* before = SetupServices::installed();
-    SetupServices::install(&setup->services);
-    std::unique_ptr<QWidget> window = mainWindow(context, ModelPhase::of(ModelPhase::Kind::needsAccess));
-    SetupServices::install(before);
-    // The page keeps its services as long as it lives.
-    QObject::connect(window.get(), &QObject::destroyed, [setup] {});
-    return window;
+    ShotModel& shot = returningUser();
+    return mainWindow(context, *shot.model, shot.scheduler, ModelPhase::of(ModelPhase::Kind::needsAccess),
+                      MainWindow::defaultSize, true);
 }
 
 const Registration needsAccess{Screen{"shell-needs-access", "the access page in the main window", needsAccessWindow}};
@@ -92,14 +142,18 @@ const Registration unsupported{phase("shell-unsupported", "the unsupported-datab
 const Registration failed{phase("shell-failed", "the failure screen with its message",
                                 ModelPhase::failed("The file at ~/Library/Messages/chat.db is not a database."))};
 
+std::unique_ptr<QWidget> readyWindow(const ShotContext& context, QSize size)
+{
+    ReadyHome& home = ReadyHome::shared();
+    return mainWindow(context, *home.model, home.scheduler, ModelPhase::of(ModelPhase::Kind::ready), size);
+}
+
 const Registration ready{Screen{"shell-ready", "the ready split at the default size, 1120 by 740",
-                                [](const ShotContext& context) {
-                                    return mainWindow(context, ModelPhase::of(ModelPhase::Kind::ready));
-                                }}};
+                                [](const ShotContext& context) { return readyWindow(context, MainWindow::defaultSize); }}};
 const Registration readySmallest{Screen{"shell-ready-smallest", "the ready split at the smallest size, 820 by 520",
                                         [](const ShotContext& context) {
-                                            return mainWindow(context, ModelPhase::of(ModelPhase::Kind::ready),
-                                                              QSize(MainWindow::minimumWidth, MainWindow::minimumHeight));
+                                            return readyWindow(context,
+                                                               QSize(MainWindow::minimumWidth, MainWindow::minimumHeight));
                                         }}};
 
 const Registration help{Screen{"shell-help", "the Help window", [](const ShotContext& context) {

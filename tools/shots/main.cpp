@@ -7,6 +7,8 @@
 #include "app/style/BrandFont.h"
 #include "app/style/Motion.h"
 
+#include "ostrelkit/platform/LocaleVariables.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -48,7 +50,11 @@ int usage()
 bool shoot(const Screen& screen, const QString& folder, const QDateTime& now)
 {
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        setSystemColorScheme(scheme);
+        // Each picture's scheme is its window's own (the theme setting), over a desktop in the
+        // other one: a view that takes its colours from anything but its window shows it.
+        const ColorScheme desktop = scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        setSystemColorScheme(desktop);
+        QApplication::setPalette(shellPalette(desktop));
         const std::unique_ptr<QWidget> widget = screen.build(ShotContext{scheme, now});
         if (!widget) {
             std::fprintf(stderr, "ostrel-shots: %s built nothing\n", screen.name.c_str());
@@ -86,6 +92,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");
     qputenv("LANG", "en_US.UTF-8");
+    dropEmptyLocaleVariables();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     qInstallMessageHandler(quietHandler);
     QApplication application(argc, argv);

@@ -119,7 +119,7 @@ TEST(PDFRenderer, TwoPagesOfLetterWithoutTitleThatQpdfAccepts)
     const std::string shown = text(pdf);
     size_t at = 0;
     for (const char* expected :
-         {"Dana Whitfield", "2024-03-05 \u2013 2024-03-06", "25 messages", "Tuesday, March 5, 2024",
+         {"Dana Whitfield", "Mar 5, 2024 to Mar 6, 2024", "25 messages", "Tuesday, March 5, 2024",
           "Me \u00B7 09:00", "Message 0 caf\u00E9", "Them \u00B7 09:01", "Message 1 caf\u00E9", "[Me: \u2764]",
           "Page 1 of 2", "Wednesday, March 6, 2024", "Caf\u00E9 \u2014 d\u00E9j\u00E0 vu, \u201Cquoted\u201D",
           "Message 24 caf\u00E9", "Page 2 of 2"}) {

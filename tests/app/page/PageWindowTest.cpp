@@ -11,6 +11,7 @@
 #include "app/page/TimelineNotices.h"
 #include "app/page/WhichAIControl.h"
 #include "app/style/Color.h"
+#include "app/style/ColourEmojiFont.h"
 #include "app/style/ColorScheme.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/timeline/RelationshipTimeline.h"
@@ -19,6 +20,7 @@
 
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 
 #include "ostrelkit/fit/FitEstimate.h"
 
@@ -26,12 +28,15 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <set>
 
 #include <unicode/calendar.h>
@@ -464,6 +469,106 @@ TEST_F(PageWindowTest, NoResultsFillsTheListWhateverSizedItLast)
     sidebar.list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QCoreApplication::processEvents();
     fills("with a scroll bar");
+}
+
+// A message-search excerpt draws its emoji in colour, as the reading page does, in the one row
+// the sidebar and Quick Copy share: "Dinner 😋" shows the face's yellow, not a grey outline.
+TEST_F(PageWindowTest, AnExcerptDrawsItsEmojiInColour)
+{
+    ASSERT_TRUE(ColourEmoji::installed()) << "the colour emoji font is a dependency of the package";
+    home.advance(milliseconds(0));
+    ASSERT_NE(model->contentIndex(), nullptr);
+    ConversationRow row(*model);
+    const std::optional<std::string> query("dinner");
+    const Conversation* found = nullptr;
+    for (const Conversation& conversation : model->conversations()) {
+        const auto excerpt = row.snippet(conversation, query);
+        if (excerpt && excerpt->text.find("\U0001F60B") != std::string::npos) {
+            found = &conversation;
+            break;
+        }
+    }
+    ASSERT_NE(found, nullptr) << "the generated home has a \"Dinner \U0001F60B\" to find";
+    QImage picture(360, ConversationRow::height, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Color::sidebarBackground().resolved(ColorScheme::light));
+    {
+        QPainter painter(&picture);
+        row.paint(painter, QRectF(picture.rect()), *found, query, ColorScheme::light);
+    }
+    // The face's yellow, far from every ink of the row's text and its copper highlight.
+    int yellow = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y).toHsv();
+            yellow += colour.hue() >= 38 && colour.hue() <= 60 && colour.saturationF() > 0.6 && colour.valueF() > 0.85;
+        }
+    EXPECT_GE(yellow, 10) << "the excerpt's \U0001F60B has " << yellow << " yellow pixels";
+}
+
+// The sidebar's search field is rounded as the kit's other controls are, its edge showing on
+// the sidebar at 3:1 or more, in either scheme.
+TEST_F(PageWindowTest, TheSearchFieldIsRoundedAndItsEdgeShowsInEitherScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        Sidebar sidebar(*model);
+        test::giveScheme(sidebar, scheme);
+        sidebar.resize(300, 600);
+        sidebar.show();
+        QCoreApplication::processEvents();
+        QLineEdit* field = sidebar.searchField();
+        const QRect at(field->mapTo(&sidebar, QPoint(0, 0)), field->size());
+        const QImage picture = sidebar.grab(at.adjusted(-4, -4, 4, 4)).toImage();
+        const QColor paper = Color::sidebarBackground().resolved(scheme);
+        const auto same = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+                   std::abs(a.blue() - b.blue()) <= 3;
+        };
+        // The field's corner pixel lies outside its rounded corner: the sidebar's paper.
+        EXPECT_TRUE(same(picture.pixelColor(4 + 1, 4 + 1), paper))
+            << "square corner: " << picture.pixelColor(5, 5).name().toStdString();
+        // Its top edge, half way along.
+        double edge = 1;
+        for (int y = 0; y < 10; ++y)
+            edge = std::max(edge, test::contrastRatio(picture.pixelColor(picture.width() / 2, y), paper));
+        EXPECT_GE(edge, 3.0) << "the field's edge shows at " << edge << ":1";
+    }
+}
+
+// "No Results" reads on the sidebar's paper in either scheme, the window's scheme differing
+// from the desktop's as a theme setting makes it.
+TEST_F(PageWindowTest, NoResultsReadsOnTheSidebarInEitherScheme)
+{
+    const QPalette before = QApplication::palette();
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        // The desktop in the other scheme, its palette the application's, as the shell sets it.
+        const ColorScheme desktop = scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        setSystemColorScheme(desktop);
+        QPalette application = before;
+        application.setColor(QPalette::Window, Color::windowBackground().resolved(desktop));
+        application.setColor(QPalette::WindowText, Color::textPrimary().resolved(desktop));
+        application.setColor(QPalette::Text, Color::textPrimary().resolved(desktop));
+        QApplication::setPalette(application);
+        Sidebar sidebar(*model);
+        home.advance(milliseconds(0));
+        sidebar.searchField()->setText(QStringLiteral("zzqxv"));
+        home.advance(milliseconds(200), milliseconds(200));
+        sidebar.resize(300, 600);
+        sidebar.show();
+        QCoreApplication::processEvents();
+        // The window's scheme given once the words show, as a theme chosen in Settings is.
+        test::giveScheme(sidebar, scheme);
+        QCoreApplication::processEvents();
+        auto* words = sidebar.findChild<QLabel*>(QStringLiteral("noResults"));
+        ASSERT_NE(words, nullptr);
+        ASSERT_TRUE(words->isVisible());
+        const QImage picture = sidebar.grab(QRect(words->mapTo(&sidebar, QPoint(0, 0)), words->size())).toImage();
+        const double contrast = test::inkContrast(picture);
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": \"No Results\" reads at "
+                                 << contrast << ":1";
+    }
+    QApplication::setPalette(before);
+    setSystemColorScheme(std::nullopt);
 }
 
 // Collapsing the header leaves the keyboard on the folded line, and unfolding it on the

@@ -3,10 +3,13 @@
 #include "app/prompts/PromptEditor.h"
 #include "app/prompts/PromptField.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 
 #include "ostrelkit/prompts/PromptBank.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -74,6 +77,31 @@ TEST_F(PromptsSettingsViewTest, WithNoSavedPromptsThePlusButtonOpensAFocusedEdit
     EXPECT_TRUE(tab.editor()->textField()->hasFocus());
     EXPECT_EQ(tab.editor()->nameField()->placeholderText(), QStringLiteral("New Prompt"));
     EXPECT_EQ(undo.undoText(), QStringLiteral("New Prompt"));
+}
+
+// The list's plus is drawn in the text's ink of either scheme, readable on its card, never
+// in a desktop icon's own colours.
+TEST_F(PromptsSettingsViewTest, ThePlusIsDrawnInTheTextsInkOfEitherScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        view = std::make_unique<PromptsSettingsView>(*model, home.scheduler, &undo);
+        giveScheme(*view, scheme);
+        view->resize(820, 540);
+        view->show();
+        QApplication::processEvents();
+        QToolButton* plus = view->addButton();
+        const QImage picture = view->grab(QRect(plus->mapTo(view.get(), QPoint(0, 0)), plus->size())).toImage();
+        int blue = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor colour = picture.pixelColor(x, y).toHsv();
+                blue += colour.hue() >= 190 && colour.hue() <= 250 && colour.saturationF() > 0.35;
+            }
+        EXPECT_EQ(blue, 0) << "the plus is drawn in a desktop icon's blue";
+        const double contrast = inkContrast(picture);
+        EXPECT_GE(contrast, 4.5) << "the plus reads at " << contrast << ":1";
+    }
 }
 
 TEST_F(PromptsSettingsViewTest, TypingThenClickingAnotherRowIsOneStepAndTheDeleteKeyDeletes)

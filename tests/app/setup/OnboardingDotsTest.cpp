@@ -1,6 +1,14 @@
 #include "app/setup/OnboardingDots.h"
+#include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
+#include "app/support/Contrast.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPalette>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +88,42 @@ TEST(OnboardingDots, TheHighlightGlidesToTheNewStepOnSettleOrTheReducedCurve)
     EXPECT_GT(reduced[1], 0);
     EXPECT_LT(reduced[1], 14);
     EXPECT_DOUBLE_EQ(reduced[2], 14) << "the reduced curve ends at 0.2 s";
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// Waiting steps' dots show on the setup pages' paper in either scheme at 3:1 or more.
+TEST(OnboardingDots, TheWaitingDotsShowOnThePaperInEitherScheme)
+{
+    Motion::setInstant(true);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        QWidget page;
+        setWindowColorScheme(&page, scheme);
+        QPalette paper = page.palette();
+        paper.setColor(QPalette::Window, Color::windowBackground().resolved(scheme));
+        page.setPalette(paper);
+        page.setAutoFillBackground(true);
+        auto* dots = new OnboardingDots(&page);
+        dots->setState(4, 0);
+        page.resize(120, 40);
+        dots->setGeometry(page.rect());
+        page.show();
+        QCoreApplication::processEvents();
+        const QImage picture = page.grab().toImage();
+        const QColor ground = Color::windowBackground().resolved(scheme);
+        // The last dot, far from the highlight on the first step.
+        const QRectF highlight = dots->highlight();
+        double strongest = 1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = static_cast<int>(highlight.right()) + 30; x < picture.width(); ++x)
+                strongest = std::max(strongest, test::contrastRatio(picture.pixelColor(x, y), ground));
+        EXPECT_GE(strongest, 3.0) << (scheme == ColorScheme::dark ? "dark" : "light") << ": the waiting dots show at "
+                                  << strongest << ":1";
+    }
 }
 
 }  // namespace

@@ -11,21 +11,27 @@
 #include "app/setup/SetupServices.h"
 #include "app/setup/TermsGateView.h"
 #include "app/setup/UnsupportedView.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/EntranceEffect.h"
 #include "app/style/Motion.h"
 #include "app/style/RollingNumber.h"
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -348,6 +354,32 @@ TEST_F(SetupScreensTest, CopiedShowsOnlyOnceTheClipboardHoldsTheDiagnostics)
     EXPECT_EQ(clipboard, view.diagnostics());
     EXPECT_TRUE(view.diagnostics().endsWith(QStringLiteral("  \u2022 message.date"))) << view.diagnostics().toStdString();
     EXPECT_EQ(view.scaffold()->content().defaultButton, view.tryAgain());
+}
+
+// The diagnostics read on their card in the window's own scheme, also when the desktop is in
+// the other one: the screen is made before it joins the window, as the application makes it.
+TEST_F(SetupScreensTest, TheDiagnosticsReadInTheWindowsSchemeWhateverTheDesktops)
+{
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        setSystemColorScheme(scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark);
+        auto* view = new UnsupportedView({SchemaProblem{"message", "date"}, SchemaProblem{"chat", std::nullopt}},
+                                         *model, &services);
+        QWidget window;
+        test::giveScheme(window, scheme);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        window.resize(1120, 740);
+        window.show();
+        QCoreApplication::processEvents();
+        auto* text = view->findChild<QPlainTextEdit*>();
+        ASSERT_NE(text, nullptr);
+        const QImage picture =
+            window.grab(QRect(text->viewport()->mapTo(&window, QPoint(0, 0)), text->viewport()->size())).toImage();
+        const double contrast = test::inkContrast(picture);
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << " window: the diagnostics read at "
+                                 << contrast << ":1";
+    }
+    setSystemColorScheme(std::nullopt);
 }
 
 }  // namespace

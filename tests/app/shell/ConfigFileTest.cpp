@@ -4,6 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <memory>
+
 #include <cerrno>
 
 using namespace ostrel;
@@ -55,3 +67,58 @@ TEST(ConfigFile, ANoticeWaitsForTheFirstWindow)
     EXPECT_EQ(ConfigFile::noticeToShow(settings, unread, file), ConfigFile::notice(unread, file));
     EXPECT_FALSE(settings.contains(ConfigFile::pendingKey)) << "a file left unread is met again at the next start";
 }
+
+namespace ostrel {
+namespace {
+
+// The notice breaks its lines around the settings file's path, never inside it, at any width
+// the path fits; screen readers read the sentence as it was written. It
+// answers with the kit's button rather than the desktop's.
+TEST(ConfigFile, TheNoticeKeepsThePathWholeAndUsesTheKitsButton)
+{
+    const QString path = QStringLiteral("/home/someone/.config/org.ostrel.Ostrel/Ostrel.conf");
+    const QString sentence = "ostrel: " + path + " could not be read as settings. It was kept as Ostrel.conf.damaged.";
+    const std::unique_ptr<QMessageBox> box(ConfigFile::noticeBox(sentence.toStdString(), nullptr));
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label));
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), sentence.toStdString());
+
+    // Widths from the path's own (narrower ones must break it somewhere) to twice it.
+    const qreal pathWidth = QFontMetricsF(QTextDocument().defaultFont()).horizontalAdvance(path);
+    for (const qreal more : {1.0, 30.0, 90.0, pathWidth}) {
+        QTextDocument document;
+        const qreal width = pathWidth + 2 * document.documentMargin() + more;
+        if (label->textFormat() == Qt::RichText)
+            document.setHtml(label->text());
+        else
+            document.setPlainText(label->text());
+        document.setTextWidth(width);
+        const QString plain = document.toPlainText();
+        // What holds the path together shows nothing.
+        ASSERT_EQ(QString(plain).remove(QChar(0x2060)).toStdString(), sentence.toStdString());
+        const qsizetype start = plain.indexOf(QChar(u'/'));
+        const qsizetype end = plain.indexOf(QStringLiteral(" could"), start);
+        ASSERT_GT(end, start);
+        // Laid out now, as the label lays it out: a layout not yet made has no lines to look at.
+        ASSERT_GT(document.size().height(), 0);
+        const QTextLayout* layout = document.firstBlock().layout();
+        ASSERT_NE(layout, nullptr);
+        ASSERT_GT(layout->lineCount(), 1) << "at " << width << " the sentence fits one line";
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const int lineStart = layout->lineAt(i).textStart();
+            EXPECT_FALSE(lineStart > start && lineStart < end)
+                << "at " << width << " a line starts inside the path: \"" << plain.mid(lineStart, 24).toStdString()
+                << "\"";
+        }
+    }
+
+    const QList<QAbstractButton*> buttons = box->buttons();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(qobject_cast<QPushButton*>(buttons.front()), nullptr) << "the desktop's bevelled button";
+    EXPECT_EQ(buttons.front()->text(), QStringLiteral("OK"));
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -2,12 +2,15 @@
 #include "app/shell/SettingsPreview.h"
 #include "app/shell/SettingsPreviewLine.h"
 #include "app/shell/SettingsPreviewSample.h"
+#include "app/shell/ShellPalette.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/ColourEmojiFont.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 #include "support/MissingTool.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,9 +18,13 @@
 #include <QDateTime>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPalette>
 #include <QTextCharFormat>
+#include <QWidget>
 
+#include <cmath>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -262,6 +269,71 @@ TEST(PromptPlacementPreview, KeepsTheLastTwoWordedLinesAndTrimsThePrompt)
         EXPECT_EQ(prompt.text.toStdString(), c.shown) << '"' << c.typed << '"';
         EXPECT_EQ(prompt.placeholder, c.placeholder) << '"' << c.typed << '"';
     }
+}
+
+// The transcript lines above the prompt keep to one line each: one too long for the preview's
+// width ends in "…" where it is cut, none is cut off without it.
+TEST(PromptPlacementPreview, ALineTooLongForTheWidthEndsInAnEllipsis)
+{
+    test::ModelHome home;
+    std::unique_ptr<AppModel> model = home.makeModel();
+    PromptPlacementPreview preview(*model);
+    preview.resize(372, 300);
+    preview.show();
+    QCoreApplication::processEvents();
+    const auto lines = preview.findChildren<SettingsPreviewLine*>();
+    ASSERT_FALSE(lines.isEmpty());
+    bool cut = false;
+    for (const SettingsPreviewLine* line : lines) {
+        const QString shown = line->shownAt(line->width()).text;
+        const QFontMetricsF metrics(SettingsPreviewLine::baseFont());
+        // One line of text and the spacing each line keeps below it.
+        EXPECT_LE(line->height(), std::ceil(metrics.height() + SettingsPreviewLine::lineSpacing))
+            << shown.toStdString() << ": more than one line";
+        if (shown != line->line().text) {
+            cut = true;
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026"))) << shown.toStdString();
+            EXPECT_TRUE(line->line().text.startsWith(shown.chopped(1))) << shown.toStdString();
+        }
+    }
+    EXPECT_TRUE(cut) << "the sample's event line is longer than the preview is wide";
+}
+
+// A window given its scheme after its previews were made (the theme setting, or a change of it
+// while Settings is open) has them colour their lines for that scheme, not the desktop's.
+TEST(SettingsPreview, BothPreviewsColourTheirLinesForTheSchemeTheirWindowTakes)
+{
+    test::ModelHome home;
+    std::unique_ptr<AppModel> model = home.makeModel();
+    const auto linesOf = [](const QWidget& preview) {
+        std::vector<SettingsPreview::Line> shown;
+        for (const SettingsPreviewLine* line : preview.findChildren<SettingsPreviewLine*>())
+            shown.push_back(line->line());
+        return shown;
+    };
+    const QPalette before = QApplication::palette();
+    for (const ColorScheme desktop : {ColorScheme::light, ColorScheme::dark}) {
+        const ColorScheme own = desktop == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        // The desktop's scheme comes with the application's palette, as the application sets them.
+        setSystemColorScheme(desktop);
+        QApplication::setPalette(shellPalette(desktop));
+        QWidget window;
+        auto* transcript = new SettingsPreview(*model, SettingsPreview::Sample::group, &window);
+        auto* placement = new PromptPlacementPreview(*model, &window);
+        applyWindowScheme(&window, own);
+
+        const auto group = SettingsPreview::lines(SettingsPreview::Sample::group, Inputs::of(*model),
+                                                  SettingsPreview::colorizer(), own);
+        ASSERT_NE(group, SettingsPreview::lines(SettingsPreview::Sample::group, Inputs::of(*model),
+                                                SettingsPreview::colorizer(), desktop))
+            << "the schemes colour the sample alike";
+        EXPECT_EQ(transcript->shownLines(), group) << "transcript preview, window " << static_cast<int>(own);
+        EXPECT_EQ(linesOf(*transcript), group) << "transcript preview's lines, window " << static_cast<int>(own);
+        EXPECT_EQ(linesOf(*placement), PromptPlacementPreview::tail(group))
+            << "placement preview, window " << static_cast<int>(own);
+    }
+    setSystemColorScheme(std::nullopt);
+    QApplication::setPalette(before);
 }
 
 TEST(SettingsPreview, LinesThatFadeOutLeaveThePreviewWhenTheFadeEnds)

@@ -11,7 +11,11 @@
 #include "app/style/Segments.h"
 #include "app/style/Switch.h"
 
+#include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 #include "app/support/NamelessFocusable.h"
 
 #include <QAbstractButton>
@@ -22,9 +26,12 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -246,6 +253,41 @@ TEST_F(SettingsWindowTest, EveryControlTheKeyboardReachesHasAName)
     }
 }
 
+namespace {
+
+// The tabs are the kit's toolbar of choices in either scheme: the chosen one sits on the
+// accent's soft capsule, the others on the window's own paper, every title readable.
+TEST_F(SettingsWindowTest, TheChosenTabSitsOnTheAccentsCapsuleInEitherScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        SettingsWindow& shown = open();
+        giveScheme(shown, scheme);
+        shown.show();
+        QCoreApplication::processEvents();
+        QTabBar* tabs = view().tabBar();
+        ASSERT_GE(tabs->count(), 2);
+        const QImage picture = shown.grab(QRect(tabs->mapTo(&shown, QPoint(0, 0)), tabs->size())).toImage();
+        const QColor paper = groundOf(picture);
+        const QColor wash = blended(paper, Color::brandAccent().resolved(scheme), 0.15);
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+                   std::abs(a.blue() - b.blue()) <= 6;
+        };
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect tab = tabs->tabRect(i);
+            // Between the tab's symbol and its title, clear of both, a little in from its side.
+            const QColor under = picture.pixelColor(tab.left() + 8, tab.center().y());
+            EXPECT_EQ(near(under, wash), i == tabs->currentIndex())
+                << "tab " << i << " stands on " << under.name().toStdString() << ", the wash is "
+                << wash.name().toStdString();
+            const double contrast = inkContrast(picture.copy(tab.adjusted(10, tab.height() / 2, -10, -6)));
+            EXPECT_GE(contrast, 4.5) << "tab " << i << "'s title reads at " << contrast << ":1";
+        }
+    }
+}
+
+}  // namespace
 // Ctrl+Tab and Ctrl+Shift+Tab from a control of a page hand the keyboard to the tab they
 // chose, which screen readers name, and never on into a page nothing names.
 TEST_F(SettingsWindowTest, CtrlTabLeavesTheKeyboardOnTheTabItChose)

@@ -1,8 +1,14 @@
 #include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
+#include "app/style/ControlColors.h"
+#include "app/support/Contrast.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <utility>
 
 using namespace ostrel;
 
@@ -91,3 +97,38 @@ TEST(Color, EveryTableEntryHasBothValues)
         EXPECT_TRUE(entry.dark.isValid());
     }
 }
+
+namespace ostrel {
+namespace {
+
+// Secondary text and a match's accent read at 4.5:1 or more on every paper they are written
+// on, a selected row's wash included, and a control's edge shows at 3:1, in either scheme.
+TEST(Color, TextAndControlEdgesShowOnEveryPaperOfTheirScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const QColor sidebar = Color::sidebarBackground().resolved(scheme);
+        const QColor selection = Color::rowSelectionFill().resolved(scheme);
+        const std::pair<const char*, QColor> papers[] = {
+            {"window", Color::windowBackground().resolved(scheme)},
+            {"sidebar", sidebar},
+            {"panel", Color::panelBackground().resolved(scheme)},
+            {"paper front", Color::paperFront().resolved(scheme)},
+            {"paper sheet", Color::paperSheet().resolved(scheme)},
+            {"selected row", blended(sidebar, selection, selection.alphaF())},
+        };
+        // Text at 4.5:1, a control's edge at 3:1.
+        const std::tuple<const char*, QColor, double> inks[] = {
+            {"secondary text", Color::textSecondary().resolved(scheme), 4.5},
+            {"a match's accent", ControlColors::accentInk().resolved(scheme), 4.5},
+            {"a control's edge", ControlColors::outline().resolved(scheme), 3.0},
+        };
+        for (const auto& [what, ink, least] : inks)
+            for (const auto& [name, paper] : papers)
+                EXPECT_GE(test::contrastRatio(ink, paper), least)
+                    << (scheme == ColorScheme::dark ? "dark, " : "light, ") << what << " on " << name << ": "
+                    << test::contrastRatio(ink, paper) << ":1";
+    }
+}
+
+}  // namespace
+}  // namespace ostrel

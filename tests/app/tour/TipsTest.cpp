@@ -3,6 +3,7 @@
 #include "app/tour/TipsHookup.h"
 
 #include "app/support/AppTestSupport.h"
+#include "app/support/EventsUntil.h"
 #include "app/tourcore/TourAnchors.h"
 
 #include "ostrelkit/base/IsoDate.h"
@@ -11,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -194,6 +196,41 @@ TEST_F(TipsHookupTest, PausedUntilThePageIsReadyAndATipShowsWhereThePageMarksIt)
     EXPECT_EQ(hookup->popover()->graphicsEffect(), nullptr);
     hookup->popover()->closeButton()->click();
     EXPECT_TRUE(engine.invalidated(QLatin1String(OstrelTips::undoRedactTip)));
+}
+
+// A tip goes with the view it points at: the timeline's custom range tip must not stay over
+// the header once the timeline has closed (its view hidden, or gone).
+TEST_F(TipsHookupTest, ATipLeavesWhenTheViewItPointsAtHidesOrGoes)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "the view destroyed" : "the view hidden");
+        TipEngine own;
+        OstrelTips::define(own);
+        MemorySettings settings;
+        own.configure(settings);
+        QWidget frame;
+        frame.resize(800, 600);
+        auto* shownHookup = new TipsHookup(&frame, {*model, settings, home.scheduler, own, [] { return false; },
+                                                    [] { return true; }, {}});
+        own.setParameter(QLatin1String(OstrelTips::paused), false);
+        QPointer<QWidget> strip = new QWidget(&frame);
+        strip->setGeometry(100, 100, 300, 40);
+        ostrelTip(strip, QLatin1String(OstrelTips::customRangeTip), QStringLiteral("bottom"));
+        frame.show();
+        own.donate(QLatin1String(OstrelTips::customRangeOpened));
+        ASSERT_NE(shownHookup->popover(), nullptr);
+        QPointer<TipPopover> tip = shownHookup->popover();
+        if (destroy)
+            delete strip.data();
+        else
+            strip->hide();
+        test::processEventsUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return tip.isNull() || !tip->isVisible();
+        });
+        EXPECT_TRUE(tip.isNull() || !tip->isVisible()) << "the tip stays over the header";
+        EXPECT_EQ(shownHookup->popover(), nullptr);
+    }
 }
 
 // A tip on screen is reached with Tab right after the controls of its view, says which tip it

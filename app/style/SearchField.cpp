@@ -1,0 +1,75 @@
+#include "app/style/SearchField.h"
+
+#include "app/style/Color.h"
+#include "app/style/ControlColors.h"
+#include "app/style/Symbols.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPen>
+
+namespace ostrel {
+
+namespace {
+
+constexpr int fieldHeight = 28;
+constexpr qreal radius = 8;
+constexpr int glassSize = 13;
+constexpr int glassInset = 9;
+
+}  // namespace
+
+SearchField::SearchField(QWidget* parent) : QLineEdit(parent)
+{
+    setFrame(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setTextMargins(glassInset + glassSize + 4, 0, 4, 0);
+    applyColors();
+}
+
+QSize SearchField::sizeHint() const
+{
+    return {QLineEdit::sizeHint().width(), fieldHeight};
+}
+
+void SearchField::applyColors()
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, Qt::transparent);
+    colors.setColor(QPalette::Text, Color::textPrimary().resolved(this));
+    colors.setColor(QPalette::PlaceholderText, Color::textSecondary().resolved(this));
+    if (colors != palette())
+        setPalette(colors);
+}
+
+void SearchField::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    // Our own palette writes come back here too; only a new scheme changes the colours.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        applyColors();
+}
+
+void SearchField::paintEvent(QPaintEvent* event)
+{
+    applyColors();
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF field = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.setBrush(Color::panelBackground().resolved(this));
+        painter.setPen(QPen(ControlColors::outline().resolved(this), 1));
+        painter.drawRoundedRect(field.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        if (hasFocus()) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(ControlColors::accentOutline().resolved(this), 2));
+            painter.drawRoundedRect(field, radius, radius);
+        }
+        const QRectF glass(glassInset, (height() - glassSize) / 2.0, glassSize, glassSize);
+        Symbols::paint(painter, glass, QStringLiteral("magnifyingglass"), Color::textSecondary().resolved(this));
+    }
+    QLineEdit::paintEvent(event);
+}
+
+}  // namespace ostrel
