@@ -2,12 +2,15 @@
 
 #include "app/model/SpokenRedaction.h"
 #include "app/platform/Announcer.h"
+#include "app/readingcore/ColoredTranscript.h"
 
 #include "ostrelkit/base/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <QUndoStack>
+
+#include <memory>
 
 namespace ostrel::test {
 namespace {
@@ -240,10 +243,9 @@ TEST_F(ModelRedactionsTest, ASelectionInAnotherTranscriptRedactsNothing)
     model->redact(range(spans[0].location, spans[0].end()));
     EXPECT_EQ(model->redactions(), RedactionSet()) << "no rendering";
     showRendering();
-    // A view's transcript that is not the model's current one may show other messages. The
-    // model only compares a view's transcript with its own, so any other object stands in.
-    const auto stale = std::shared_ptr<const ColoredTranscript>(
-        reinterpret_cast<const ColoredTranscript*>(&home.announcer), [](const ColoredTranscript*) {});
+    // A view's transcript that is not the model's current one may show other messages.
+    const auto stale = std::make_shared<const ColoredTranscript>(
+        TranscriptColorizer::colorize(toUtf16("An earlier transcript"), {}, {}), nullptr, std::nullopt);
     model->updateSelection(range(spans[0].location, spans[0].end()), stale);
     EXPECT_FALSE(model->redactButtonTitle());
     model->redact(range(spans[0].location, spans[0].end()), stale);
