@@ -9,6 +9,8 @@
 
 #include <QEvent>
 
+#include <map>
+
 namespace ostrel {
 
 TipsHookup::TipsHookup(QWidget* window, Inputs inputs) : QObject(window), window_(window), in_(std::move(inputs))
@@ -45,7 +47,8 @@ TipsHookup::~TipsHookup()
 
 TipPopover* TipsHookup::popover() const
 {
-    return popover_;
+    // A card waiting for its view to show again is not on screen.
+    return popover_ != nullptr && !popover_->isHidden() ? popover_.data() : nullptr;
 }
 
 void TipsHookup::setChrome(PageChrome* chrome)
@@ -110,7 +113,7 @@ void TipsHookup::refreshSoon()
 
 bool TipsHookup::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Hide && popover_ && watched == popover_->anchor())
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Show) && popover_ && watched == popover_->anchor())
         refreshSoon();
     return QObject::eventFilter(watched, event);
 }
@@ -121,17 +124,32 @@ void TipsHookup::refresh()
         return;
     const Date now = in_.scheduler.currentDate();
     // The tip on screen stays while it may; otherwise the first marked tip that may show.
+    const std::map<QString, TourAnchors::TipMark> marks = TourAnchors::tips(window_);
+    QString moving;
     if (popover_) {
+        const QString tip = popover_->tip();
         QWidget* anchor = popover_->anchor();
-        if (anchor != nullptr && anchor->isVisible() && in_.engine.shouldDisplay(popover_->tip(), now)) {
-            popover_->place();
-            return;
+        if (in_.engine.shouldDisplay(tip, now)) {
+            if (anchor != nullptr && anchor->isVisible()) {
+                popover_->show();
+                popover_->place();
+                return;
+            }
+            // Its view hid or went. A page built again marks another view for the same tip: the
+            // card moves there. With none on screen the card waits, hidden, for its view.
+            const auto mark = marks.find(tip);
+            if (mark == marks.end() || mark->second.view == nullptr || !mark->second.view->isVisible()) {
+                popover_->hide();
+                return;
+            }
+            moving = tip;
+        } else {
+            in_.engine.setHidden(tip);
         }
-        in_.engine.setHidden(popover_->tip());
         popover_->deleteLater();
         popover_ = nullptr;
     }
-    for (const auto& [tip, mark] : TourAnchors::tips(window_)) {
+    for (const auto& [tip, mark] : marks) {
         QWidget* anchor = mark.view;
         if (anchor == nullptr || !anchor->isVisible() || !in_.engine.shouldDisplay(tip, now))
             continue;
@@ -144,7 +162,8 @@ void TipsHookup::refresh()
         popover_ = shown;
         // The card never takes the focus, so screen readers hear it through the live label.
         shown->appear(in_.scheduler);
-        if (in_.announce)
+        // A card moved to its view's successor was heard already.
+        if (in_.announce && tip != moving)
             in_.announce(shown->spoken());
         return;
     }

@@ -233,6 +233,49 @@ TEST_F(TipsHookupTest, ATipLeavesWhenTheViewItPointsAtHidesOrGoes)
     }
 }
 
+// A page built again replaces the view a tip points at: the tip moves to the view marked for
+// it now and stays on screen, heard once. A view that hides and shows again takes its tip along.
+TEST_F(TipsHookupTest, ATipFollowsItsViewBuiltAgainAndComesBackWithAViewShownAgain)
+{
+    TipEngine own;
+    OstrelTips::define(own);
+    MemorySettings settings;
+    own.configure(settings);
+    QWidget frame;
+    frame.resize(800, 600);
+    int heard = 0;
+    auto* shownHookup = new TipsHookup(&frame, {*model, settings, home.scheduler, own, [] { return false; },
+                                                [] { return true; }, [&](const QString&) { ++heard; }});
+    own.setParameter(QLatin1String(OstrelTips::paused), false);
+    QPointer<QWidget> first = new QWidget(&frame);
+    first->setGeometry(100, 100, 300, 40);
+    ostrelTip(first, QLatin1String(OstrelTips::customRangeTip), QStringLiteral("bottom"));
+    frame.show();
+    own.donate(QLatin1String(OstrelTips::customRangeOpened));
+    ASSERT_NE(shownHookup->popover(), nullptr);
+    ASSERT_EQ(heard, 1);
+
+    auto* second = new QWidget(&frame);
+    second->setGeometry(100, 200, 300, 40);
+    ostrelTip(second, QLatin1String(OstrelTips::customRangeTip), QStringLiteral("bottom"));
+    second->show();
+    delete first.data();
+    const bool moved = test::processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shownHookup->popover() != nullptr && shownHookup->popover()->anchor() == second;
+    });
+    ASSERT_TRUE(moved) << "the tip went with the view the page replaced";
+    EXPECT_TRUE(shownHookup->popover()->isVisible());
+    EXPECT_EQ(heard, 1) << "a tip that moves is not said again";
+
+    second->hide();
+    ASSERT_TRUE(test::processEventsUntil([&] { return shownHookup->popover() == nullptr; }));
+    second->show();
+    ASSERT_TRUE(test::processEventsUntil([&] { return shownHookup->popover() != nullptr; }))
+        << "the tip comes back with its view";
+    EXPECT_TRUE(shownHookup->popover()->isVisible());
+}
+
 // A tip on screen is reached with Tab right after the controls of its view, says which tip it
 // is, and closes from the keyboard with Escape or with its close button, the keyboard going
 // back to the control it came from.
