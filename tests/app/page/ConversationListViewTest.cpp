@@ -92,6 +92,14 @@ protected:
         EXPECT_EQ(list->child(count + 5), nullptr);
     }
 
+    // The sidebar on screen, its list's notices to screen readers heard by the test.
+    static void showHeard(Sidebar& sidebar)
+    {
+        static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
+        sidebar.resize(300, 600);
+        sidebar.show();
+    }
+
 private:
     QtMessageHandler previousMessages_ = nullptr;
 };
@@ -103,9 +111,7 @@ TEST_F(ConversationListViewTest, TheListCountsItsConversationsAndTheCardIsTheSid
     model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
     ASSERT_TRUE(model->showSparseBanner());
     Sidebar sidebar(*model);
-    static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
-    sidebar.resize(300, 600);
-    sidebar.show();
+    showHeard(sidebar);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar, 60000));
     ASSERT_NE(sidebar.banner(), nullptr);
 
@@ -149,9 +155,7 @@ TEST_F(ConversationListViewTest, ARowAReaderHoldsStaysWithItsConversationThrough
 {
     model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
     Sidebar sidebar(*model);
-    static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
-    sidebar.resize(300, 600);
-    sidebar.show();
+    showHeard(sidebar);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar, 60000));
     home.advance(milliseconds(0));
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sidebar.list());
@@ -218,9 +222,7 @@ TEST_F(ConversationListViewTest, NoticesNumberTheConversationsAndFocusFollowsThe
 {
     model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
     Sidebar sidebar(*model);
-    static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
-    sidebar.resize(300, 600);
-    sidebar.show();
+    showHeard(sidebar);
     QApplication::setActiveWindow(&sidebar);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sidebar.list());
@@ -276,9 +278,7 @@ TEST_F(ConversationListViewTest, KeysReachEveryConversationAndItsRowIsToldBefore
     model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
     ASSERT_TRUE(model->showSparseBanner());
     Sidebar sidebar(*model);
-    static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
-    sidebar.resize(300, 600);
-    sidebar.show();
+    showHeard(sidebar);
     QApplication::setActiveWindow(&sidebar);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
     const auto hits = sidebar.rows()->hits();
@@ -330,9 +330,7 @@ TEST_F(ConversationListViewTest, WithAReaderListeningTheRowTheKeysStopOnOpensOnc
 {
     Sidebar sidebar(*model);
     sidebar.setReaderListening([] { return true; });
-    static_cast<ConversationListView*>(sidebar.list())->setNotify(hear);
-    sidebar.resize(300, 600);
-    sidebar.show();
+    showHeard(sidebar);
     QApplication::setActiveWindow(&sidebar);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
     const auto hits = sidebar.rows()->hits();
