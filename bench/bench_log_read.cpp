@@ -20,10 +20,10 @@
 #include "ostrelkit/conversations/ConversationReader.h"
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/messagesdb/MessageRow.h"
+#include "tests/support/ChildProcess.h"
 #include "tools/sampledb/Generator.h"
 
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,37 +65,16 @@ double median(std::vector<double> values)
 class LogWriter {
 public:
     explicit LogWriter(const std::filesystem::path& db)
+        : child_([&](int commands, int answers) { return run(db, commands, answers); })
     {
-        int toChild[2];
-        int fromChild[2];
-        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
-            throw std::runtime_error("no pipe");
-        std::cout.flush();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(toChild[1]);
-            ::close(fromChild[0]);
-            ::_exit(run(db, toChild[0], fromChild[1]));
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        to_ = toChild[1];
-        from_ = fromChild[0];
         char ready = 0;
-        if (::read(from_, &ready, 1) != 1 || ready != 'r')
+        if (!child_.readByte(ready) || ready != 'r')
             throw std::runtime_error("the writer did not fill its log");
-    }
-    ~LogWriter()
-    {
-        ::close(to_);
-        ::close(from_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
     }
     void commitOne()
     {
         char done = 0;
-        if (::write(to_, "c", 1) != 1 || ::read(from_, &done, 1) != 1)
+        if (::write(child_.commands(), "c", 1) != 1 || !child_.readByte(done))
             throw std::runtime_error("the writer stopped");
     }
 
@@ -129,9 +108,7 @@ private:
         return 0;
     }
 
-    pid_t pid_ = -1;
-    int to_ = -1;
-    int from_ = -1;
+    ostrel::test::ChildProcess child_;
 };
 
 // The statement the extractor reads a conversation's rows with, its chats written in.

@@ -5,6 +5,7 @@
 
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/sqlite/SqliteError.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 
@@ -13,12 +14,12 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <new>
@@ -60,24 +61,10 @@ public:
         if (shared == MAP_FAILED)
             throw std::runtime_error("no shared memory");
         committed_ = new (shared) std::atomic<int>(0);
-        int toChild[2];
-        int fromChild[2];
-        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
-            throw std::runtime_error("no pipe");
-        pid_ = ::fork();
-        if (pid_ < 0)
-            throw std::runtime_error("no fork");
-        if (pid_ == 0) {
-            ::close(toChild[1]);
-            ::close(fromChild[0]);
-            ::_exit(run(db, toChild[0], fromChild[1], *committed_));
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        to_ = toChild[1];
-        from_ = fromChild[0];
+        child_ = std::make_unique<test::ChildProcess>(
+            [&](int commands, int answers) { return run(db, commands, answers, *committed_); });
         char started = 0;
-        if (::read(from_, &started, 1) != 1 || started != 'r')
+        if (!child_->readByte(started) || started != 'r')
             throw std::runtime_error("the writer did not start");
     }
     ~BusyWriter()
@@ -92,17 +79,14 @@ public:
     // Ends the writer; how many commits it made, or -1 when it failed.
     int stop()
     {
-        if (pid_ < 0)
+        if (!child_)
             return commits_;
-        ::close(to_);
+        child_->closeCommands();
         int count = -1;
-        if (::read(from_, &count, sizeof count) != sizeof count)
+        if (::read(child_->answers(), &count, sizeof count) != sizeof count)
             count = -1;
-        ::close(from_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        commits_ = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? count : -1;
+        commits_ = child_->wait() ? count : -1;
+        child_.reset();
         return commits_;
     }
 
@@ -147,9 +131,7 @@ private:
         return reported ? 0 : 3;
     }
 
-    pid_t pid_ = -1;
-    int to_ = -1;
-    int from_ = -1;
+    std::unique_ptr<test::ChildProcess> child_;
     int commits_ = -1;
     std::atomic<int>* committed_ = nullptr;
 };

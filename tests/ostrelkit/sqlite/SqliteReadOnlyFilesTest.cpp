@@ -1,5 +1,6 @@
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/sqlite/SqliteError.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,58 +132,36 @@ std::vector<std::string> changedIn(const std::map<std::string, Kept>& before, co
 class OtherProgram {
 public:
     explicit OtherProgram(const Path& db)
+        : child_([&](int commands, int answers) {
+              sqlite3* writer = nullptr;
+              if (sqlite3_open_v2(db.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                  return 2;
+              const std::string one = messagesSql(1, "written by the other program");
+              char command = 0;
+              // Opening reads the log, which maps its index.
+              sqlite3_exec(writer, "SELECT count(*) FROM message", nullptr, nullptr, nullptr);
+              ::write(answers, "r", 1);
+              while (::read(commands, &command, 1) == 1) {
+                  const int rc = sqlite3_exec(writer, one.c_str(), nullptr, nullptr, nullptr);
+                  ::write(answers, rc == SQLITE_OK ? "k" : "e", 1);
+              }
+              return 0;
+          })
     {
-        int toChild[2];
-        int fromChild[2];
-        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
-            throw std::runtime_error("no pipe");
-        pid_ = ::fork();
-        if (pid_ < 0)
-            throw std::runtime_error("no fork");
-        if (pid_ == 0) {
-            ::close(toChild[1]);
-            ::close(fromChild[0]);
-            sqlite3* writer = nullptr;
-            if (sqlite3_open_v2(db.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-                ::_exit(2);
-            const std::string one = messagesSql(1, "written by the other program");
-            char command = 0;
-            // Opening reads the log, which maps its index.
-            sqlite3_exec(writer, "SELECT count(*) FROM message", nullptr, nullptr, nullptr);
-            ::write(fromChild[1], "r", 1);
-            while (::read(toChild[0], &command, 1) == 1) {
-                const int rc = sqlite3_exec(writer, one.c_str(), nullptr, nullptr, nullptr);
-                ::write(fromChild[1], rc == SQLITE_OK ? "k" : "e", 1);
-            }
-            ::_exit(0);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        to_ = toChild[1];
-        from_ = fromChild[0];
         char ready = 0;
-        if (::read(from_, &ready, 1) != 1 || ready != 'r')
+        if (!child_.readByte(ready) || ready != 'r')
             throw std::runtime_error("the other program did not start");
-    }
-    ~OtherProgram()
-    {
-        ::close(to_);
-        ::close(from_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
     }
 
     // Adds one message; whether it was committed.
     bool write()
     {
         char answer = 0;
-        return ::write(to_, "w", 1) == 1 && ::read(from_, &answer, 1) == 1 && answer == 'k';
+        return ::write(child_.commands(), "w", 1) == 1 && child_.readByte(answer) && answer == 'k';
     }
 
 private:
-    pid_t pid_ = -1;
-    int to_ = -1;
-    int from_ = -1;
+    test::ChildProcess child_;
 };
 
 int64_t messageCount(ChatDatabase& db)
