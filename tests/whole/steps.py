@@ -370,21 +370,26 @@ def make_home(name, database=None, settings=None, raw_database=None, first_run=F
 
 
 def generated(messages, cache_name):
-    """A sample database kept beside the run's folder for later runs. Runs side by side may
-    each make it: each writes a file of its own, and the first one done is the one kept. A
-    later one never takes its place: homes link to the path, and an application reading the
-    file there would see its database replaced under it and load its list afresh."""
+    """A sample database kept beside the run's folder for later runs. Runs side by side make it
+    once: the first to want it makes it under a lock, the others wait for that one. It is
+    written to a file of its own and linked into place whole; it never replaces one there:
+    homes link to the path, and an application reading the file there would see its database
+    replaced under it and load its list afresh."""
+    import fcntl
     path = os.path.join(os.path.dirname(WORK), "whole-cache", cache_name)
-    if not os.path.exists(path):
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        part = f"{path}.part-{os.getpid()}"
-        subprocess.run([OSTREL_KIT, "sample-db", part, "--messages", str(messages)], check=True,
-                       stdout=subprocess.DEVNULL)
-        try:
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not os.path.exists(path):
+            part = f"{path}.part-{os.getpid()}"
+            # The generator's many small allocations are its sanitizer's main cost; where they
+            # were made is of no use here.
+            env = dict(os.environ, ASAN_OPTIONS=":".join(filter(None, (
+                os.environ.get("ASAN_OPTIONS"), "malloc_context_size=0:quarantine_size_mb=0:max_malloc_fill_size=0"))))
+            subprocess.run([OSTREL_KIT, "sample-db", part, "--messages", str(messages)], check=True,
+                           stdout=subprocess.DEVNULL, env=env)
             os.link(part, path)
-        except FileExistsError:
-            pass
-        os.unlink(part)
+            os.unlink(part)
     return path
 
 
