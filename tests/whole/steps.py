@@ -1250,7 +1250,8 @@ def _menu_item(node):
 
 
 def popup_item(name, opener):
-    """A showing item named `name` of the popup menu that `opener` opens, or None. Open popups
+    """A showing item named `name` of the popup menu that `opener` opens, or None (always None
+    for no name: the menu is only opened, for `last_popup_menu`). Open popups
     are not children of the application in the tree: the menu is found through the item that
     takes focus on Down. A focus event of the window's own, late on a busy machine, is not
     taken for the menu's."""
@@ -1270,7 +1271,12 @@ def popup_item(name, opener):
                 return children if all(child is not None for child in children) else None
             except Exception:  # gone while read
                 return None
-        return next((item for item in wait_until(items, 60, 0.1) or [] if item.name == name and is_showing(item)), None)
+        if not name:
+            wait_until(items, 60, 0.1)
+            return None
+        # The item may show a moment after the menu's children are in the tree.
+        return wait_until(lambda: next((item for item in items() or [] if item.name == name and is_showing(item)), None),
+                          60, 0.1)
 
 
 def last_popup_menu():
