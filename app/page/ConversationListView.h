@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QListView>
+#include <QPersistentModelIndex>
 
 #include <functional>
 #include <string>
@@ -62,6 +63,8 @@ private:
     std::function<void(QAccessibleEvent&)> notify_;
     std::vector<QMetaObject::Connection> modelLinks_;
     bool byKeys_ = false;
+    // The row a key press selected, told once the press has told its focus.
+    QPersistentModelIndex keptSelection_;
 };
 
 }  // namespace ostrel

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListView>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ostrel;
@@ -367,5 +369,59 @@ TEST_F(ConversationListViewTest, WithAReaderListeningTheRowTheKeysStopOnOpensOnc
     second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     home.settle();
     EXPECT_EQ(opened, std::vector<std::string>{hits[1].id}) << "a press opens at once";
+    EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
+}
+
+// A key that moves the list tells screen readers of the row it reaches, first as the focus,
+// which a reader speaks, and then as the selected row; the row it left says nothing more
+// (that the list's one selection moved is told by the row that has it now). A reader behind
+// by a few notices skips a focus that a later one overtakes, so each key sends no more than
+// the row needs. A row that loses the selection with no row gaining it still says so.
+TEST_F(ConversationListViewTest, AKeyTellsTheRowItReachesAsTheFocusThenTheSelectionAndNothingOfTheRowItLeft)
+{
+    model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
+    Sidebar sidebar(*model);
+    sidebar.setReaderListening([] { return true; });
+    showHeard(sidebar);
+    QApplication::setActiveWindow(&sidebar);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
+    const auto hits = sidebar.rows()->hits();
+    ASSERT_GT(hits.size(), 6u);
+    const int last = static_cast<int>(hits.size()) - 1;
+    model->select(hits[3].id);
+    home.settle();
+    sidebar.list()->setFocus();
+    ASSERT_TRUE(sidebar.list()->hasFocus());
+
+    const auto listNotices = [&] {
+        std::vector<std::pair<QAccessible::Event, int>> told;
+        for (const Heard& said : heard)
+            if (said.object == sidebar.list())
+                told.emplace_back(said.type, said.child);
+        return told;
+    };
+    struct Case {
+        Qt::Key key;
+        int row;  // the conversation the key reaches
+    };
+    const Case cases[] = {{Qt::Key_Down, 4}, {Qt::Key_Up, 3},       {Qt::Key_End, last},
+                          {Qt::Key_Up, last - 1}, {Qt::Key_Home, 0}, {Qt::Key_Down, 1}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(QKeySequence(each.key).toString().toStdString());
+        heard.clear();
+        QTest::keyClick(sidebar.list(), each.key);
+        home.settle();
+        const std::vector<std::pair<QAccessible::Event, int>> expected{{QAccessible::Focus, each.row},
+                                                                       {QAccessible::SelectionAdd, each.row}};
+        EXPECT_EQ(listNotices(), expected);
+    }
+
+    // The list's selection cleared: the row that had it says it has it no more.
+    const QModelIndex selected = sidebar.list()->currentIndex();
+    const int row = static_cast<ConversationListView*>(sidebar.list())->conversationOf(selected);
+    heard.clear();
+    sidebar.list()->selectionModel()->select(selected, QItemSelectionModel::Deselect);
+    const auto told = listNotices();
+    EXPECT_NE(std::find(told.begin(), told.end(), std::make_pair(QAccessible::SelectionRemove, row)), told.end());
     EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
 }
