@@ -4,6 +4,7 @@
 #include "app/page/ConversationListModel.h"
 #include "app/page/ConversationRowAccessible.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
@@ -136,7 +137,15 @@ void ConversationListView::keyPressEvent(QKeyEvent* event)
     }
     // The row a key reached is told as the focus first, which a reader speaks, then as the
     // selected row.
-    if (const QPersistentModelIndex gained = std::exchange(keptSelection_, {}); gained.isValid())
+    if (keptSelection_.isValid() && !(keepKeySelection_ && keepKeySelection_()))
+        tellKeptSelection();
+}
+
+void ConversationListView::tellKeptSelection()
+{
+    const QPersistentModelIndex gained = std::exchange(keptSelection_, {});
+    QItemSelectionModel* selection = selectionModel();
+    if (gained.isValid() && selection != nullptr && selection->isSelected(gained))
         tell(QAccessible::SelectionAdd, gained);
 }
 
@@ -168,6 +177,7 @@ void ConversationListView::currentChanged(const QModelIndex& current, const QMod
 void ConversationListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     const QModelIndex gained = selected.indexes().value(0);
+    keptSelection_ = QPersistentModelIndex();
     if (conversationOf(gained) < 0)
         tell(QAccessible::SelectionRemove, deselected.indexes().value(0));
     else if (byKeys_)
