@@ -115,7 +115,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     list_->setModel(rows_);
     // A walk of the list by keys, heard by a screen reader, tells the selection of the row it
     // rests on as that row opens.
-    list_->setKeepKeySelection([this] { return readerListening_ && readerListening_(); });
+    list_->setKeepKeySelection([this] { return readerListens(); });
     list_->setItemDelegate(delegate_);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -269,7 +269,7 @@ void Sidebar::picked()
         // and the selection screen readers were last told of is the list's again.
         ++pickGeneration_;
         restingOpen_.cancel();
-        if (list_->movingByKeys())
+        if (list_->movingByKeys() && readerListens())
             list_->dropKeptSelection();
         // The list never clears the model's selection: the open row stays highlighted.
         if (!id)
@@ -287,7 +287,7 @@ void Sidebar::picked()
         model_.select(request.id, request.seedFind);
     };
     restingOpen_.cancel();
-    if (list_->movingByKeys() && readerListening_ && readerListening_()) {
+    if (list_->movingByKeys() && readerListens()) {
         restingOpen_ = model_.scheduler().schedule(readerRest, std::move(open));
         return;
     }

@@ -422,6 +422,16 @@ TEST_F(ConversationListViewTest, AKeyTellsTheRowItReachesAsTheFocusAndItsSelecti
         EXPECT_EQ(press(each.key), (Notices{{QAccessible::Focus, each.row}, {QAccessible::SelectionAdd, each.row}}));
     }
 
+    // A second key before the first one's row opens, back on the open row: the row says so.
+    heard.clear();
+    QTest::keyClick(sidebar.list(), Qt::Key_Down);
+    QTest::keyClick(sidebar.list(), Qt::Key_Up);
+    home.settle();
+    EXPECT_EQ(listNotices(), (Notices{{QAccessible::Focus, 4},
+                                      {QAccessible::SelectionAdd, 4},
+                                      {QAccessible::Focus, 3},
+                                      {QAccessible::SelectionAdd, 3}}));
+
     listening = true;
     ASSERT_EQ(model->selectedID(), hits[3].id);
     for (const Case& each : walk) {
