@@ -4,8 +4,11 @@
 #include "app/page/ConversationListModel.h"
 #include "app/page/ConversationRowAccessible.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+
+#include <utility>
 
 namespace ostrel {
 
@@ -128,8 +131,22 @@ void ConversationListView::tell(QAccessible::Event type, const QModelIndex& inde
 
 void ConversationListView::keyPressEvent(QKeyEvent* event)
 {
-    const QScopedValueRollback keys(byKeys_, true);
-    QListView::keyPressEvent(event);
+    {
+        const QScopedValueRollback keys(byKeys_, true);
+        QListView::keyPressEvent(event);
+    }
+    // The row a key reached is told as the focus first, which a reader speaks, then as the
+    // selected row.
+    if (keptSelection_.isValid() && !(keepKeySelection_ && keepKeySelection_()))
+        tellKeptSelection();
+}
+
+void ConversationListView::tellKeptSelection()
+{
+    const QPersistentModelIndex gained = std::exchange(keptSelection_, {});
+    QItemSelectionModel* selection = selectionModel();
+    if (gained.isValid() && selection != nullptr && selection->isSelected(gained))
+        tell(QAccessible::SelectionAdd, gained);
 }
 
 QModelIndex ConversationListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
@@ -153,10 +170,20 @@ void ConversationListView::currentChanged(const QModelIndex& current, const QMod
         tell(QAccessible::Focus, current);
 }
 
+// The list holds one selected row: the row that gains the selection tells readers it moved,
+// and the row that lost it says so only when no row gains it. Readers keep nothing of a row's
+// states (a list item is marked transient for them), so the row left behind has nothing to
+// correct, and each notice more is one more that a reader behind a user's keys must get through.
 void ConversationListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    tell(QAccessible::SelectionAdd, selected.indexes().value(0));
-    tell(QAccessible::SelectionRemove, deselected.indexes().value(0));
+    const QModelIndex gained = selected.indexes().value(0);
+    keptSelection_ = QPersistentModelIndex();
+    if (conversationOf(gained) < 0)
+        tell(QAccessible::SelectionRemove, deselected.indexes().value(0));
+    else if (byKeys_)
+        keptSelection_ = gained;
+    else
+        tell(QAccessible::SelectionAdd, gained);
     QAbstractItemView::selectionChanged(selected, deselected);
 }
 

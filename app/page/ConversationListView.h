@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QListView>
+#include <QPersistentModelIndex>
 
 #include <functional>
 #include <string>
@@ -43,6 +44,16 @@ public:
     // Whether the keyboard is moving the list now: true while the list handles a key press.
     bool movingByKeys() const { return byKeys_; }
 
+    // Whether the selected row a key reached waits to be told to screen readers until
+    // tellKeptSelection() (by default it is told as the key's press ends, after its focus).
+    // While a screen reader follows a walk of the list, each row reached is told as the
+    // focus, which the reader speaks; its selection is told once, of the row the walk rests on.
+    void setKeepKeySelection(std::function<bool()> keep) { keepKeySelection_ = std::move(keep); }
+    // Tells screen readers of the row a key selected, if it still is; forgets it otherwise.
+    void tellKeptSelection();
+    // Forgets the row a key selected untold: the walk came back to the row selected before it.
+    void dropKeptSelection() { keptSelection_ = QPersistentModelIndex(); }
+
     // Where the list's notices to screen readers go: Qt's accessibility unless replaced.
     void setNotify(std::function<void(QAccessibleEvent&)> notify) { notify_ = std::move(notify); }
 
@@ -62,6 +73,9 @@ private:
     std::function<void(QAccessibleEvent&)> notify_;
     std::vector<QMetaObject::Connection> modelLinks_;
     bool byKeys_ = false;
+    // The row a key press selected, told once the press has told its focus, or later.
+    QPersistentModelIndex keptSelection_;
+    std::function<bool()> keepKeySelection_;
 };
 
 }  // namespace ostrel

@@ -113,6 +113,9 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     list_->setObjectName(QStringLiteral("conversations"));
     list_->setAccessibleName(QStringLiteral("Conversations"));
     list_->setModel(rows_);
+    // A walk of the list by keys, heard by a screen reader, tells the selection of the row it
+    // rests on as that row opens.
+    list_->setKeepKeySelection([this] { return readerListens(); });
     list_->setItemDelegate(delegate_);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -262,9 +265,12 @@ void Sidebar::picked()
             id = hit->id;
     const auto request = SidebarSelection::of(id, model_.selectedID(), rows_->hits());
     if (!request) {
-        // Back on the open conversation's row before an earlier pick opened: that pick is void.
+        // Back on the open conversation's row before an earlier pick opened: that pick is void,
+        // and the selection screen readers were last told of is the list's again.
         ++pickGeneration_;
         restingOpen_.cancel();
+        if (list_->movingByKeys() && readerListens())
+            list_->dropKeptSelection();
         // The list never clears the model's selection: the open row stays highlighted.
         if (!id)
             followSelection();
@@ -275,11 +281,13 @@ void Sidebar::picked()
     // row's. Only the last of several picks made meanwhile opens.
     const int pick = ++pickGeneration_;
     auto open = [this, pick, request = *request] {
-        if (pick == pickGeneration_)
-            model_.select(request.id, request.seedFind);
+        if (pick != pickGeneration_)
+            return;
+        list_->tellKeptSelection();
+        model_.select(request.id, request.seedFind);
     };
     restingOpen_.cancel();
-    if (list_->movingByKeys() && readerListening_ && readerListening_()) {
+    if (list_->movingByKeys() && readerListens()) {
         restingOpen_ = model_.scheduler().schedule(readerRest, std::move(open));
         return;
     }

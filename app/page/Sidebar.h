@@ -90,6 +90,7 @@ private:
     void windowFocused(QWindow* window);
     // Puts the keyboard in the list when nothing in the main window has it.
     void claimFocus();
+    bool readerListens() const { return readerListening_ && readerListening_(); }
 
     AppModel& model_;
     std::unique_ptr<ConversationRow> row_;

@@ -16,7 +16,8 @@ Orca's stock launcher refuses to start while another Orca of the same user runs 
 the machine, and buffers its debug log until it exits. Each start runs a copy of the launcher
 made here with those two things changed (and a process name of its own, so that neither a
 desktop's Orca nor `orca --replace` elsewhere takes it for theirs); Orca itself is the
-installed one."""
+installed one. The copy's log leaves out the details of each event's source that Orca's full
+debug log dumps: asking the application for them slowed Orca down as a user's Orca is not."""
 
 import os
 import re
@@ -39,7 +40,14 @@ _LAUNCHER_CHANGES = (
     # One Orca per session bus, not per machine: the runs beside this one have buses of their own.
     ("    if otherOrcas():\n        print(messages.CLI_OTHER_ORCAS_ERROR)\n        return 1\n", ""),
     # The log reaches the file line by line, as it is written, for the checks to read while Orca runs.
-    ("debug.debugFile = open(args.debug_file, 'w')", "debug.debugFile = open(args.debug_file, 'w', buffering=1)"),
+    # It leaves out the dump of every event's source (its states, relations, actions, attributes
+    # and place in the tree, each asked of the application): that dump is the debug log's alone,
+    # a user's Orca never makes it, and on a loaded machine it takes Orca a tenth of a second or
+    # more an event, enough to leave it a key behind a user pressing one a second, where it skips
+    # the rows passed over. What is spoken and the queue's comings and goings stay in the log.
+    ("debug.debugFile = open(args.debug_file, 'w')",
+     "debug.debugFile = open(args.debug_file, 'w', buffering=1)\n"
+     "        debug.printDetails = lambda *args, **kwargs: None"),
     ("setProcessName('orca')", "setProcessName('orca-whole')"),
 )
 

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListView>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ostrel;
@@ -367,5 +369,94 @@ TEST_F(ConversationListViewTest, WithAReaderListeningTheRowTheKeysStopOnOpensOnc
     second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     home.settle();
     EXPECT_EQ(opened, std::vector<std::string>{hits[1].id}) << "a press opens at once";
+    EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
+}
+
+// A key that moves the list tells screen readers of the row it reaches, first as the focus,
+// which a reader speaks, and then as the selected row; the row it left says nothing more
+// (that the list's one selection moved is told by the row that has it now). While a reader
+// listens, a walk's keys tell only the focus and the row the walk rests on tells its selection
+// as it opens: a reader behind by a few notices skips a focus that a later one overtakes, so
+// each key sends no more than the reader speaks. A walk back to the open row tells no
+// selection, and a row that loses the selection with no row gaining it still says so.
+TEST_F(ConversationListViewTest, AKeyTellsTheRowItReachesAsTheFocusAndItsSelectionOnceAndNothingOfTheRowItLeft)
+{
+    model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
+    Sidebar sidebar(*model);
+    bool listening = false;
+    sidebar.setReaderListening([&listening] { return listening; });
+    showHeard(sidebar);
+    QApplication::setActiveWindow(&sidebar);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
+    const auto hits = sidebar.rows()->hits();
+    ASSERT_GT(hits.size(), 6u);
+    const int last = static_cast<int>(hits.size()) - 1;
+    model->select(hits[3].id);
+    home.settle();
+    sidebar.list()->setFocus();
+    ASSERT_TRUE(sidebar.list()->hasFocus());
+
+    using Notices = std::vector<std::pair<QAccessible::Event, int>>;
+    const auto listNotices = [&] {
+        Notices told;
+        for (const Heard& said : heard)
+            if (said.object == sidebar.list())
+                told.emplace_back(said.type, said.child);
+        return told;
+    };
+    const auto press = [&](Qt::Key key) {
+        heard.clear();
+        QTest::keyClick(sidebar.list(), key);
+        home.settle();
+        return listNotices();
+    };
+    struct Case {
+        Qt::Key key;
+        int row;  // the conversation the key reaches
+    };
+    // From the open row and back to it.
+    const Case walk[] = {{Qt::Key_Down, 4}, {Qt::Key_Up, 3},   {Qt::Key_End, last}, {Qt::Key_Up, last - 1},
+                         {Qt::Key_Home, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2},   {Qt::Key_Down, 3}};
+    for (const Case& each : walk) {
+        SCOPED_TRACE(QKeySequence(each.key).toString().toStdString());
+        EXPECT_EQ(press(each.key), (Notices{{QAccessible::Focus, each.row}, {QAccessible::SelectionAdd, each.row}}));
+    }
+
+    // A second key before the first one's row opens, back on the open row: the row says so.
+    heard.clear();
+    QTest::keyClick(sidebar.list(), Qt::Key_Down);
+    QTest::keyClick(sidebar.list(), Qt::Key_Up);
+    home.settle();
+    EXPECT_EQ(listNotices(), (Notices{{QAccessible::Focus, 4},
+                                      {QAccessible::SelectionAdd, 4},
+                                      {QAccessible::Focus, 3},
+                                      {QAccessible::SelectionAdd, 3}}));
+
+    listening = true;
+    ASSERT_EQ(model->selectedID(), hits[3].id);
+    for (const Case& each : walk) {
+        SCOPED_TRACE(QKeySequence(each.key).toString().toStdString() + " heard");
+        EXPECT_EQ(press(each.key), (Notices{{QAccessible::Focus, each.row}}));
+    }
+    heard.clear();
+    home.scheduler.advance(Sidebar::readerRest);
+    home.settle();
+    EXPECT_EQ(model->selectedID(), hits[3].id) << "the walk rested on the open row";
+    EXPECT_EQ(listNotices(), Notices{}) << "the walk came back to the open row: its selection did not change";
+
+    EXPECT_EQ(press(Qt::Key_Down), (Notices{{QAccessible::Focus, 4}}));
+    EXPECT_EQ(press(Qt::Key_Down), (Notices{{QAccessible::Focus, 5}}));
+    heard.clear();
+    home.scheduler.advance(Sidebar::readerRest);
+    home.settle();
+    EXPECT_EQ(model->selectedID(), hits[5].id);
+    EXPECT_EQ(listNotices(), (Notices{{QAccessible::SelectionAdd, 5}})) << "the row the walk rests on, once, as it opens";
+
+    // The list's selection cleared: the row that had it says it has it no more.
+    const QModelIndex selected = sidebar.list()->currentIndex();
+    heard.clear();
+    sidebar.list()->selectionModel()->select(selected, QItemSelectionModel::Deselect);
+    const Notices told = listNotices();
+    EXPECT_NE(std::find(told.begin(), told.end(), std::make_pair(QAccessible::SelectionRemove, 5)), told.end());
     EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
 }

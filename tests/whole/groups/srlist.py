@@ -1,0 +1,178 @@
+"""The conversation list as a blind user walks it, with GNOME's screen reader (Orca) listening:
+Tab brings the keyboard to the list, and every row that Down, Up, End and Home reach, pressed a
+key a second, is spoken, Home landing on the first row as End on the last. The row the keys stop
+on opens once the list rests, and the page that opens tells screen readers of no name or
+description change of a control off screen, and of none that says again what it last said."""
+
+from steps import *  # noqa: F401,F403  (the shared steps)
+
+import re
+import time
+
+# The user's pace: a key a second.
+SRLIST_PACE = 1.0
+# The walk from the open row: (key, where it goes) with "first", "last" or a step of rows. It
+# ends with Home, so that where the walk ends says where Home lands.
+SRLIST_WALK = (("Down", 1), ("Down", 1), ("Down", 1), ("Down", 1), ("Down", 1), ("Up", -1), ("Up", -1),
+               ("End", "last"), ("Up", -1), ("Home", "first"))
+
+
+class _SrlistChanges:
+    """Every name and description change the application tells AT-SPI clients while listening:
+    (kind, source, the text told, whether the source was showing when read)."""
+
+    KINDS = ("object:property-change:accessible-name", "object:property-change:accessible-description")
+
+    def __init__(self):
+        self.told = []
+
+    def _heard(self, event):
+        # Qt's bridge sends the control itself with the notice, not its new text: the text is
+        # the control's own, read past the client's cache as the notice comes.
+        kind = "name" if event.type.endswith("accessible-name") else "description"
+        try:
+            source = event.source
+            showing = source.getState().contains(pyatspi.STATE_SHOWING)
+            path = source.path
+            text = source.name if kind == "name" else description_now(source)
+            said = node_said(source)
+        except Exception:  # noqa: BLE001  (gone while read)
+            return
+        self.told.append((kind, path, text, showing, said))
+
+    def __enter__(self):
+        for kind in self.KINDS:
+            pyatspi.Registry.registerEventListener(self._heard, kind)
+        return self
+
+    def __exit__(self, *_):
+        for kind in self.KINDS:
+            pyatspi.Registry.deregisterEventListener(self._heard, kind)
+
+    def since(self, at):
+        pump()
+        return self.told[at:]
+
+    def mark(self):
+        pump()
+        return len(self.told)
+
+
+def _srlist_faults(told):
+    """The changes of one selection that should not have been sent: those of controls off
+    screen, and those that repeat the text their control last told."""
+    faults = []
+    last = {}
+    for kind, path, text, showing, said in told:
+        if not showing:
+            faults.append(f"hidden {kind} of {said}: {text!r}")
+        elif last.get((kind, path)) == text:
+            faults.append(f"unchanged {kind} of {said}: {text!r}")
+        last[(kind, path)] = text
+    return faults
+
+
+def _srlist_names(title, label):
+    """Whether the window's title names the conversation of the row read as `label`."""
+    name = (title or "").split(" \u2014 ")[0]
+    return bool(name) and (label + ", ").startswith(name + ", ")
+
+
+def _srlist_rows(listed):
+    try:
+        return [listed.getChildAtIndex(i) for i in range(listed.childCount)]
+    except Exception:  # noqa: BLE001  (changing now)
+        return []
+
+
+def _srlist_selected(listed):
+    """The place of the list's selected row, or None."""
+    for at, row in enumerate(_srlist_rows(listed)):
+        try:
+            if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
+                return at
+        except Exception:  # noqa: BLE001  (gone while read)
+            pass
+    return None
+
+
+def _srlist_in_order(spoken, labels):
+    """The labels that are not among the utterances in their order: each is looked for after
+    the one found for the label before it."""
+    missing, at = [], 0
+    for label in labels:
+        wanted = re.compile(re.escape(label))
+        found = next((i for i in range(at, len(spoken)) if wanted.search(spoken[i])), None)
+        if found is None:
+            missing.append(label)
+        else:
+            at = found + 1
+    return missing
+
+
+def check_list_walk_spoken():
+    env = make_home("sr-list", database=generated(3000, "home-3000.db"))
+    app, frame, wid, orca = start_with_orca("sr-list", env)
+    try:
+        if orca is None:
+            return
+        listed = wait_until(lambda: find_matching(frame, lambda n: n.name == "Conversations"
+                                                  and n.getRole() == pyatspi.ROLE_LIST), 60)
+        field = find_matching(frame, lambda n: n.name == "Search names and messages")
+        if not check(listed is not None and field is not None, "sr-list: the list and the search field"):
+            return
+        labels = [row.name for row in _srlist_rows(listed)]
+        start = wait_until(lambda: _srlist_selected(listed) is not None, 60) and _srlist_selected(listed)
+        if not check(len(labels) > 8 and all(labels) and start is not None,
+                     f"sr-list: the list holds its rows and the open one ({len(labels)} rows, row {start} open)"):
+            return
+        # From the search field, Tab goes on until the list has the keyboard.
+        field.queryComponent().grabFocus()
+        wait_until(lambda: is_focused(field), 60)
+        for _ in range(6):
+            press_keys(wid, "Tab")
+            if wait_until(lambda: is_focused(listed), 10):
+                break
+        if not check(is_focused(listed), f"sr-list: Tab brings the keyboard to the list ({focus_said(frame)})"):
+            return
+        orca_caught_up(orca, "sr-list")
+
+        since = orca.mark()
+        at, reached = start, []
+        for key, move in SRLIST_WALK:
+            at = {"first": 0, "last": len(labels) - 1}.get(move, at + move if isinstance(move, int) else at)
+            at = max(0, min(len(labels) - 1, at))
+            reached.append(labels[at])
+            send_keys(key)
+            # The next key comes a second later, whatever the application and Orca are doing.
+            pause_end = time.monotonic() + SRLIST_PACE
+            while time.monotonic() < pause_end:
+                pump()
+                time.sleep(0.05)
+        landed = wait_until(lambda: _srlist_selected(listed) == 0, 60)
+        check(landed, f"sr-list: Home moves to the first row as End moves to the last (on row {_srlist_selected(listed)})")
+        orca_caught_up(orca, "sr-list")
+        spoken = orca.spoken_since(since)
+        missing = _srlist_in_order(spoken, reached)
+        check(not missing, f"sr-list: every row the keys reach, a key a second, is spoken, in order ({len(missing)} "
+                           f"of {len(reached)} not: {missing[:4]}; heard {spoken[-10:]})")
+
+        # The walk ended on the open conversation's row. Down, and the row reached opens once
+        # the list rests: its page tells readers of no change they should not hear.
+        with _SrlistChanges() as changes:
+            told_since = changes.mark()
+            send_keys("Down")
+            opened = wait_until(lambda: _srlist_names(frame.name, labels[1]), 60)
+            check(opened, f"sr-list: the row the keys stop on opens ({frame.name!r} for {labels[1]!r})")
+            orca_caught_up(orca, "sr-list")
+            pump()
+            faults = _srlist_faults(changes.since(told_since))
+            check(not faults, f"sr-list: opening the row tells screen readers no change of a control off screen "
+                              f"and none that repeats itself ({len(faults)}: {faults[:6]})")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+GROUPS = {"sr-list": check_list_walk_spoken}
