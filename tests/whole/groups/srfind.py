@@ -41,8 +41,12 @@ def check_find_spoken():
     try:
         if orca is None:
             return
-        # The generated home's longer conversation, whose messages repeat words a few times.
-        if not check(open_row(frame, LONG_INDEX), "sr find: the longer conversation opens"):
+        # The generated home's longer conversation, whose messages repeat words a few times. A
+        # list still settling as the page comes may move the row from under the pointer: the
+        # user clicks it again.
+        opened = any(open_row(frame, LONG_INDEX) for _ in range(3))
+        if not check(opened, f"sr find: the longer conversation opens ({list_row_name(frame, LONG_INDEX)!r}; "
+                             f"the window reads {(ready_frame(5) or frame).name!r})"):
             return
         frame = ready_frame()
         view = transcript(frame)
