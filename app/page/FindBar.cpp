@@ -121,7 +121,7 @@ FindBar::FindBar(AppModel& model, FindSession& session, FindScan::Services servi
     field_->setMinimumWidth(fieldMinimum);
     field_->setMaximumWidth(fieldMaximum);
     field_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    field_->setText(QString::fromStdString(session_.query()));
+    // The query goes into the field once the field has the keyboard (focusField).
     field_->installEventFilter(this);
     inGroup->addWidget(field_, 1);
     clear_->setParent(group);
@@ -200,10 +200,17 @@ void FindBar::refresh()
 void FindBar::focusField()
 {
     // On the next turn of the event loop, once the bar is on screen, so that typing replaces
-    // the whole query.
-    QTimer::singleShot(0, field_, [field = field_] {
-        field->setFocus(Qt::ShortcutFocusReason);
-        field->selectAll();
+    // the whole query. The keyboard moves in before the field's text is touched: a line edit
+    // tells its caret's place the first time its text is set, and again when it selects the
+    // text a shortcut gave it focus for, and a screen reader that hears of the caret before
+    // the focus takes the field for the one it is on already and never says its name.
+    QTimer::singleShot(0, field_, [this] {
+        field_->setFocus(Qt::OtherFocusReason);
+        const QString query = QString::fromStdString(session_.query());
+        if (field_->text() != query)
+            field_->setText(query);
+        if (!query.isEmpty())
+            field_->selectAll();
     });
 }
 

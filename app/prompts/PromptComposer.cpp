@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,8 +181,6 @@ PromptComposer::PromptComposer(AppModel& model, QWidget* parent)
     connect(use_, &QAbstractButton::clicked, &model_, &AppModel::useComposedPrompt);
     use_->setAccessibleDescription(useKeys.toString(QKeySequence::NativeText));
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &PromptComposer::cancel);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
     auto* useShortcut = new QShortcut(useKeys, this, &model_, &AppModel::useComposedPrompt);
     useShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     auto* useEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this, &model_, &AppModel::useComposedPrompt);
@@ -221,6 +220,31 @@ void PromptComposer::showDraft()
         name_->setCursorPosition(std::min(caret, static_cast<int>(name.size())));
     }
     use_->setEnabled(!isBlank(draft.text));
+}
+
+bool PromptComposer::event(QEvent* event)
+{
+    // Escape is the composer's own. Its popover's controls count as the page's for the page's
+    // shortcuts, so a shortcut of ours would share the key with the page's Escape, and a key
+    // two shortcuts claim goes to neither: the composer would stay open with the keyboard.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void PromptComposer::keyPressEvent(QKeyEvent* event)
+{
+    // What its controls leave of Escape (all but the prompt field, which cancels itself).
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PromptComposer::showEvent(QShowEvent* event)

@@ -36,6 +36,8 @@ public:
     HeroButton* useButton() const { return use_; }
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -13,7 +13,10 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -103,6 +106,46 @@ TEST_F(PromptComposerTest, EscapeEmptiesTheDraftAndClosesAndUsePromptSaves)
     EXPECT_EQ(model->promptBank().prompts().front().name, "Meeting");
     EXPECT_EQ(model->promptBank().prompts().front().text, "Where do we meet?");
     EXPECT_FALSE(model->composerShown());
+}
+
+// The composer opens in a popover over a page that takes Escape for its own controls too; the
+// popover's controls are the page's in Qt's eyes, so two claims on the key would leave it to
+// neither and the composer open, still holding the keyboard.
+TEST_F(PromptComposerTest, EscapeClosesFromEachControlOverAPageThatTakesEscapeToo)
+{
+    QWidget page;
+    int pageEscapes = 0;
+    auto* pageEscape = new QShortcut(QKeySequence(Qt::Key_Escape), &page);
+    pageEscape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(pageEscape, &QShortcut::activated, [&pageEscapes] { ++pageEscapes; });
+    page.show();
+    QApplication::setActiveWindow(&page);
+
+    using Control = QWidget* (*)(PromptComposer&);
+    const std::pair<const char*, Control> controls[] = {
+        {"the prompt field", [](PromptComposer& c) -> QWidget* { return c.field(); }},
+        {"Save to My Prompts", [](PromptComposer& c) -> QWidget* { return c.saveBox(); }},
+        {"the name field", [](PromptComposer& c) -> QWidget* { return c.nameField(); }},
+        {"Use Prompt", [](PromptComposer& c) -> QWidget* { return c.useButton(); }},
+    };
+    for (const auto& [what, control] : controls) {
+        SCOPED_TRACE(what);
+        model->setComposerDraft(PromptDraft{"Where do we meet?", true, std::nullopt, false});
+        model->setComposerShown(true);
+        QFrame popover(&page, Qt::Popup);
+        auto* layout = new QHBoxLayout(&popover);
+        auto* shown = new PromptComposer(*model, &popover);
+        layout->addWidget(shown);
+        popover.show();
+        QApplication::processEvents();
+        QWidget* focused = control(*shown);
+        focused->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focused->hasFocus());
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_FALSE(model->composerShown()) << "Escape closes the composer";
+        EXPECT_EQ(model->composerDraft(), PromptDraft{}) << "and empties its draft";
+        EXPECT_EQ(pageEscapes, 0) << "the page never has the key";
+    }
 }
 
 TEST_F(PromptComposerTest, TurningSaveOffFadesTheNameRowOutAndThenTakesItAway)

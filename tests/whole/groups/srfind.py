@@ -1,0 +1,141 @@
+"""Find and Quick Copy as a blind user meets them, with GNOME's screen reader (Orca) listening:
+Ctrl+F is heard as the find field; every match Find moves to is heard with its position and
+its line, and the transcript's caret and selection go with it, so that after Escape the arrow
+keys read on from the match."""
+
+from steps import *  # noqa: F401,F403  (the shared steps)
+
+import re
+
+
+def _word_found_a_few_times(transcript):
+    """A word of four letters or more that the messages on the page hold three to ten times."""
+    text = transcript.queryText()
+    shown = text.getText(0, min(text.characterCount, 200000))
+    bodies = " ".join(line.split("\t", 1)[1] for line in shown.split("\n") if "\t" in line)
+    counts = {}
+    for word in re.findall(r"[A-Za-z]{4,}", bodies):
+        counts[word.lower()] = counts.get(word.lower(), 0) + 1
+    few = sorted(word for word, count in counts.items() if 3 <= count <= 10)
+    return few[len(few) // 2] if few else None
+
+
+def _selected(transcript):
+    """The transcript's selection (start, end, text) and its caret; None without a selection."""
+    text = transcript.queryText()
+    if text.getNSelections() < 1:
+        return None
+    start, end = text.getSelection(0)
+    return start, end, text.getText(start, end), text.caretOffset
+
+
+def _on_match(transcript, word):
+    """The selection and caret once the selection is `word` with the caret at its end, else None."""
+    now = _selected(transcript)
+    return now if now and now[2].lower() == word and now[3] == now[1] else None
+
+
+def check_find_spoken():
+    env = make_home("sr-find", database=generated(3000, "home-3000.db"))
+    app, frame, wid, orca = start_with_orca("sr-find", env)
+    try:
+        if orca is None:
+            return
+        # The generated home's longer conversation, whose messages repeat words a few times. A
+        # list still settling as the page comes may move the row from under the pointer: the
+        # user clicks it again.
+        opened = any(open_row(frame, LONG_INDEX) for _ in range(3))
+        if not check(opened, f"sr find: the longer conversation opens ({list_row_name(frame, LONG_INDEX)!r}; "
+                             f"the window reads {(ready_frame(5) or frame).name!r})"):
+            return
+        frame = ready_frame()
+        view = transcript(frame)
+        word = view and wait_until(lambda: _word_found_a_few_times(view), 60, 0.5)
+        if not check(bool(word), "sr find: the transcript has a word found a few times"):
+            return
+        view.queryComponent().grabFocus()
+        if not check(wait_until(lambda: is_focused(view), 60), "sr find: the transcript takes the keyboard"):
+            return
+        press_keys(wid, "ctrl+Home")
+        wait_until(lambda: view.queryText().caretOffset == 0, 60)
+
+        # Ctrl+F: the keyboard moves into the find field, and the reader says so.
+        orca_caught_up(orca, "sr find")
+        since = orca.mark()
+        press_keys(wid, "ctrl+f")
+        field = on_screen(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+        if not check(field is not None and wait_until(lambda: is_focused(field), 60),
+                     "sr find: Ctrl+F puts the keyboard in the find field"):
+            return
+        heard = orca.wait_spoken(r"^(?!notification ).*Find in transcript", since)
+        check(heard is not None, f"sr find: Orca names the find field as Ctrl+F moves into it "
+                                 f"(heard {orca.spoken_since(since)[-4:]})")
+
+        # Every match, one after the other: its position and its line are heard, and the
+        # transcript's caret and selection stand on it.
+        orca_caught_up(orca, "sr find")
+        since = orca.mark()
+        subprocess.run(["xdotool", "type", "--delay", "40", word], check=True)
+        first = spoken(orca, r"^notification 1 of \d+, ", since, f"sr find: finding {word!r} speaks the first "
+                                                                      f"match's position and line")
+        if first is None:
+            return
+        total = int(re.match(r"^notification 1 of (\d+), ", first).group(1))
+        check(3 <= total <= 12, f"sr find: {word!r} is found a few times ({total})")
+        on_page = []
+        for index in range(1, total + 1):
+            if index > 1:
+                since = orca.mark()
+                press_keys(wid, "Return")
+                heard = spoken(orca, rf"^notification {index} of {total}, ", since,
+                                    f"sr find: Return speaks match {index} of {total} with its line")
+            else:
+                heard = first
+            if heard is None:
+                continue
+            line = heard.split(", ", 1)[1]
+            check(word in line.lower(), f"sr find: the line heard for match {index} holds {word!r} ({line[:80]!r})")
+            # The transcript's header lines are searched but not shown on the reading page.
+            if line.startswith("#"):
+                continue
+            placed = wait_until(lambda: _on_match(view, word), 60)
+            if check(placed is not None and placed[:2] not in on_page,
+                     f"sr find: match {index} is selected in the transcript with the caret at its end "
+                     f"({_selected(view)}; before {on_page})"):
+                on_page.append(placed[:2])
+                shown_line = view.queryText().getTextAtOffset(placed[0], pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+                longest = max(re.findall(r"[A-Za-z0-9]{2,}", shown_line) or [word], key=len)
+                check(longest.lower() in line.lower(), f"sr find: the line heard is the line of the match on the "
+                                                       f"page ({line[:60]!r}; on the page {shown_line.strip()[:60]!r})")
+        if not check(len(on_page) >= 2, f"sr find: at least two matches stand on the reading page ({on_page})"):
+            return
+
+        # Escape: the keyboard goes back to the transcript at the last match, and Down reads on
+        # from there.
+        last_start, last_end = on_page[-1]
+        orca_caught_up(orca, "sr find")
+        press_keys(wid, "Escape")
+        check(wait_until(lambda: is_focused(view), 60), "sr find: Escape gives the transcript the keyboard")
+        orca_caught_up(orca, "sr find")
+        check(view.queryText().caretOffset == last_end,
+              f"sr find: after Escape the caret stands at the match ({view.queryText().caretOffset}, "
+              f"the match ends at {last_end})")
+        text = view.queryText()
+        _, _, match_line_end = text.getTextAtOffset(last_start, pyatspi.TEXT_BOUNDARY_LINE_START)
+        since = orca.mark()
+        press_keys(wid, "Down")
+        moved = wait_until(lambda: view.queryText().caretOffset != last_end, 60)
+        line, line_start, _ = view.queryText().getTextAtOffset(view.queryText().caretOffset,
+                                                                     pyatspi.TEXT_BOUNDARY_LINE_START)
+        check(moved and line_start == match_line_end,
+              f"sr find: Down goes to the line after the match's ({line_start}, the match's line ends at "
+              f"{match_line_end})")
+        check(heard_line(orca, since, line), f"sr find: Orca reads the line after the match "
+                                                  f"({line.strip()[:50]!r}; heard {orca.spoken_since(since)[-3:]})")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+GROUPS = {"srfind": check_find_spoken}
