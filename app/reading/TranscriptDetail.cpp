@@ -14,6 +14,7 @@
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 #include "app/style/Spinner.h"
+#include "app/style/Surface.h"
 #include "app/style/ToneLabel.h"
 #include "app/tourcore/TourAnchors.h"
 
@@ -28,6 +29,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegion>
 #include <QResizeEvent>
@@ -42,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -129,22 +132,55 @@ public:
             placeBusy();
             busy->raise();
         }
+        const bool tight = inner.height() < shortCard;
+        if (tightenHeader)
+            tightenHeader(tight);
+        auto* view = qobject_cast<TranscriptView*>(body);
         if (bar != nullptr) {
             // As wide as the card (the bar centres its own capsule and chooses its layout by
-            // the width it has), 16 points above the card's bottom edge.
-            const int width = inner.width();
+            // the width it has), 16 points above the card's bottom edge. On a short card the
+            // transcript between the header and the bar is what the reader came for: the bar
+            // sits lower, and the jump button stands beside it (the bar leaves it a column on
+            // the trailing side) instead of over the text.
+            const int width = tight ? std::max(0, inner.width() - jumpColumn) : inner.width();
             const QSize wanted =
                 bar->sizeHint().expandedTo(bar->minimumSizeHint()).expandedTo(bar->minimumSize()).boundedTo(
                     bar->maximumSize());
             const int height = bar->hasHeightForWidth() ? std::max(bar->heightForWidth(width), wanted.height())
                                                         : wanted.height();
-            bar->setGeometry(0, inner.height() - barBottomGap - height, width, height);
+            const int gap = tight ? tightBarBottomGap : barBottomGap;
+            bar->setGeometry(0, inner.height() - gap - height, width, height);
             bar->raise();
+            if (view != nullptr) {
+                std::optional<QPoint> spot;
+                if (tight) {
+                    if (QLayout* layout = bar->layout())
+                        layout->activate();
+                    const auto* glass = bar->findChild<Surface*>(QString(), Qt::FindDirectChildrenOnly);
+                    const double middle = glass != nullptr
+                                              ? glass->mapTo(this, QPoint(0, 0)).y() + glass->surfaceRect().center().y()
+                                              : bar->geometry().center().y();
+                    spot = QPoint(jumpTrailing, inner.height() - static_cast<int>(std::lround(middle)));
+                }
+                view->setJumpSpot(spot);
+            }
+        } else if (view != nullptr) {
+            view->setJumpSpot(std::nullopt);
         }
     }
 
+    // Tells the floating header whether the card is short (it then draws its controls closer).
+    std::function<void(bool)> tightenHeader;
+
     static constexpr int headerTop = 12;
     static constexpr int barBottomGap = 16;
+    // Below this height the card gives the transcript all the room it can: the smallest
+    // window's card is about 440 points tall, the default window's about 650.
+    static constexpr int shortCard = 600;
+    static constexpr int tightBarBottomGap = 6;
+    // The jump button's trailing inset, and the column beside the bar that holds it.
+    static constexpr int jumpTrailing = 20;
+    static constexpr int jumpColumn = jumpTrailing + 34 + 8;
     static constexpr int bottomFadeHeight = 96;
     static constexpr int fadeTrailingGap = 16;
 
@@ -659,12 +695,19 @@ QWidget* TranscriptDetail::makeLoadedPage()
     QWidget* header = slots_.header ? slots_.header(chrome) : nullptr;
     if (header != nullptr)
         chromeLayout->addWidget(header);
+    if (header != nullptr)
+        card->tightenHeader = [this, held = QPointer<QWidget>(header)](bool tight) {
+            if (held && hooks_.tightenHeader)
+                hooks_.tightenHeader(held, tight);
+        };
     card->setChrome(chrome);
     chrome_ = chrome;
     placeFindBar();
     card->body = body;
     body->setParent(card);
     body->lower();
+    if (auto* view = qobject_cast<TranscriptView*>(body); view != nullptr && card->bottomFade != nullptr)
+        view->setVeil(card->bottomFade);
     auto* notices = new QWidget(card);
     notices_ = new QVBoxLayout(notices);
     notices_->setContentsMargins(0, 0, 0, 0);
