@@ -4,6 +4,8 @@
 #include "app/style/ControlColors.h"
 #include "app/style/Symbols.h"
 
+#include <QAction>
+#include <QActionEvent>
 #include <QEvent>
 #include <QPainter>
 #include <QPalette>
@@ -17,6 +19,8 @@ constexpr int fieldHeight = 28;
 constexpr qreal radius = 8;
 constexpr int glassSize = 13;
 constexpr int glassInset = 9;
+// The name Qt gives the action behind a line edit's clear button.
+const char* const clearActionName = "_q_qlineeditclearaction";
 
 }  // namespace
 
@@ -41,6 +45,30 @@ void SearchField::applyColors()
     colors.setColor(QPalette::PlaceholderText, Color::textSecondary().resolved(this));
     if (colors != palette())
         setPalette(colors);
+    paintClearButton();
+}
+
+void SearchField::paintClearButton()
+{
+    // The desktop's stock clear icon is a pale grey shape that all but vanishes on the dark
+    // field: the kit draws its own, in the colour of the magnifying glass.
+    auto* clear = findChild<QAction*>(QLatin1String(clearActionName));
+    if (clear == nullptr)
+        return;
+    const QColor color = Color::textSecondary().resolved(this);
+    if (color == clearColor_ && !clear->icon().isNull())
+        return;
+    clearColor_ = color;
+    clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), color));
+}
+
+void SearchField::actionEvent(QActionEvent* event)
+{
+    QLineEdit::actionEvent(event);
+    if (event->type() == QEvent::ActionAdded && event->action()->objectName() == QLatin1String(clearActionName)) {
+        clearColor_ = QColor();
+        paintClearButton();
+    }
 }
 
 void SearchField::changeEvent(QEvent* event)

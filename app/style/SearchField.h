@@ -2,8 +2,10 @@
 
 // The kit's search field: a rounded field on the panel's paper with an edge that shows on
 // any paper, a magnifying glass before the text, and the accent's ring while it has the
-// keyboard. A plain line edit to screen readers and the keyboard.
+// keyboard; its clear button is the kit's own mark, drawn in the secondary text colour. A
+// plain line edit to screen readers and the keyboard.
 
+#include <QColor>
 #include <QLineEdit>
 
 namespace ostrel {
@@ -18,9 +20,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void actionEvent(QActionEvent* event) override;
 
 private:
     void applyColors();
+    void paintClearButton();
+
+    QColor clearColor_;
 };
 
 }  // namespace ostrel
