@@ -5,7 +5,6 @@
 // keyboard; its clear button is the kit's own mark, drawn in the secondary text colour. A
 // plain line edit to screen readers and the keyboard.
 
-#include <QColor>
 #include <QLineEdit>
 
 namespace ostrel {
@@ -20,13 +19,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void actionEvent(QActionEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyColors();
-    void paintClearButton();
-
-    QColor clearColor_;
 };
 
 }  // namespace ostrel

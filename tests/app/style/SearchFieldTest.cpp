@@ -76,5 +76,24 @@ TEST(SearchField, ItsClearButtonShowsAgainstTheFieldInEitherScheme)
     }
 }
 
+// An empty field gives its placeholder the room up to its trailing edge: the clear button
+// takes none until there is something to clear.
+TEST(SearchField, AnEmptyFieldShowsNoClearButton)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new SearchField;
+    field->setClearButtonEnabled(true);
+    field->setPlaceholderText(QStringLiteral("Search names and messages"));
+    column->addWidget(field);
+    window.resize(236, 60);
+    window.show();
+    QCoreApplication::processEvents();
+    field->update();
+    QCoreApplication::processEvents();
+    for (QToolButton* button : field->findChildren<QToolButton*>())
+        EXPECT_FALSE(button->isVisible()) << "a clear button shows in an empty field";
+}
+
 }  // namespace
 }  // namespace ostrel
