@@ -274,6 +274,30 @@ private:
     MotionValue* ring_;        // the focus ring's opacity
 };
 
+// The line over the card: the contacts notice and the page's toolbar. Where the notice and
+// the toolbar's words do not both fit, the toolbar shows its symbols alone and the notice
+// keeps its sentence and link whole.
+class TopLine : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    static constexpr int trailing = 16;
+    QWidget* notice = nullptr;
+    PageToolbar* toolbar = nullptr;
+
+    QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (toolbar == nullptr)
+            return;
+        const int notices = notice != nullptr ? notice->sizeHint().width() : 0;
+        toolbar->setWords(notices + toolbar->widthWithWords() + trailing <= width());
+    }
+};
+
 }  // namespace
 
 TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots places, Hooks hooks, QWidget* parent)
@@ -634,11 +658,16 @@ QWidget* TranscriptDetail::makeLoadedPage()
     row->addLayout(column, 1);
 
     // The top line: the contacts notice on the left, the page's toolbar on the right.
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 16, 0);
-    column->addLayout(top);
+    auto* topLine = new TopLine(page);
+    auto* top = new QHBoxLayout(topLine);
+    top->setContentsMargins(0, 0, TopLine::trailing, 0);
+    // The line chooses the toolbar's form by the width it gets, so its content's width is no
+    // minimum of the page's.
+    top->setSizeConstraint(QLayout::SetNoConstraint);
+    column->addWidget(topLine);
     if (!model_.contactsGranted()) {
-        auto* notice = new QWidget(page);
+        auto* notice = new QWidget(topLine);
+        topLine->notice = notice;
         auto* line = new QHBoxLayout(notice);
         line->setContentsMargins(16, 8, 16, 8);
         line->setSpacing(6);
@@ -668,7 +697,8 @@ QWidget* TranscriptDetail::makeLoadedPage()
         {[this] { setFind(!(hooks_.findIsOpen && hooks_.findIsOpen())); },
          [this](bool raw) { setMode(raw ? TranscriptMode::raw : TranscriptMode::reading); },
          [this] { setShowInspector(!showInspector_); }},
-        page);
+        topLine);
+    topLine->toolbar = toolbar_;
     followToolbar();
     top->addWidget(toolbar_, 0, Qt::AlignVCenter);
 

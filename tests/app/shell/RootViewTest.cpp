@@ -11,6 +11,7 @@
 #include "app/page/ActionBar.h"
 #include "app/page/PageHeader.h"
 #include "app/page/WhichAIControl.h"
+#include "app/reading/PageToolbar.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/style/GlassCluster.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTextLayout>
 
 #include <vector>
@@ -360,6 +362,52 @@ TEST_F(MainViewTest, TheSmallestWindowShowsTheTranscriptsTitleAndDateLineClearOf
         EXPECT_EQ(header->controlsLayout(), PageHeader::Layout::stacked);
         EXPECT_TRUE(header->whichAI()->isVisible());
         EXPECT_TRUE(header->fitSentence()->isVisible());
+    }
+}
+
+// The contacts notice and the page's toolbar share the line over the card: at the smallest
+// window the notice's sentence and its link still show whole, the toolbar's buttons giving up
+// their words (not their names) to make room, and they take them back in a wider window.
+TEST_F(MainViewTest, TheContactsNoticeShowsWholeBesideTheToolbarAtTheSmallestWindow)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    model->setContactsGranted(false);
+    struct Case {
+        QSize size;
+        bool words;
+    };
+    for (const Case& shown : {Case{QSize(820, 520), false}, Case{QSize(1120, 740), true}}) {
+        SCOPED_TRACE(shown.size.width());
+        app->mainWindow()->resize(shown.size);
+        home.settle();
+        processEvents();
+        auto* detail = view->findChild<TranscriptDetail*>();
+        ASSERT_NE(detail, nullptr);
+        QLabel* numbers = nullptr;
+        for (QLabel* label : detail->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Showing phone numbers.") && label->isVisible())
+                numbers = label;
+        QPushButton* link = nullptr;
+        for (QPushButton* button : detail->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Turn on Contacts to see names") && button->isVisible())
+                link = button;
+        ASSERT_TRUE(numbers != nullptr && link != nullptr);
+        for (QWidget* part : {static_cast<QWidget*>(numbers), static_cast<QWidget*>(link)}) {
+            EXPECT_GE(part->width(), part->sizeHint().width()) << part->metaObject()->className() << " is cut";
+            EXPECT_GE(part->mapTo(detail, QPoint(0, 0)).x(), 0) << part->metaObject()->className();
+        }
+        PageToolbar* toolbar = detail->toolbar();
+        ASSERT_NE(toolbar, nullptr);
+        const QRect notice(link->mapTo(detail, QPoint(0, 0)), link->size());
+        for (QToolButton* button : {toolbar->findButton(), toolbar->rawButton(), toolbar->inspectorButton()}) {
+            const QRect at(button->mapTo(detail, QPoint(0, 0)), button->size());
+            EXPECT_FALSE(at.intersects(notice)) << button->accessibleName().toStdString();
+            EXPECT_LE(at.right(), detail->width() - 1) << button->accessibleName().toStdString();
+            EXPECT_FALSE(button->accessibleName().isEmpty());
+            EXPECT_EQ(button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon, shown.words)
+                << button->accessibleName().toStdString();
+        }
     }
 }
 
