@@ -10,6 +10,7 @@
 #include "app/reading/TranscriptView.h"
 #include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
+#include "app/style/CopperLinkButton.h"
 #include "app/style/EntranceEffect.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
@@ -30,7 +31,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -674,11 +674,10 @@ QWidget* TranscriptDetail::makeLoadedPage()
         QLabel* numbers = label(QStringLiteral("Showing phone numbers."), 12, QFont::Normal, Color::textSecondary(), notice);
         numbers->setWordWrap(false);
         line->addWidget(numbers);
-        auto* open = new QPushButton(QStringLiteral("Turn on Contacts to see names"), notice);
-        open->setFlat(true);
-        open->setCursor(Qt::PointingHandCursor);
-        open->setStyleSheet(QStringLiteral("QPushButton{border:none;font-size:12px;color:palette(link);}"));
-        connect(open, &QPushButton::clicked, this, [] {
+        // The kit's link, in the accent deepened for words, in the sentence's font.
+        auto* open = new CopperLinkButton(QStringLiteral("Turn on Contacts to see names"), notice);
+        open->setFont(numbers->font());
+        connect(open, &QAbstractButton::clicked, this, [] {
             // Names come from a contacts file; open the folder it goes in, made if missing.
             const std::filesystem::path folder = contactsFilePath(Environment::process()).parent_path();
             if (folder.empty())

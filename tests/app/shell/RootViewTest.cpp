@@ -27,6 +27,7 @@
 
 #include "app/page/Sidebar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
@@ -388,8 +389,8 @@ TEST_F(MainViewTest, TheContactsNoticeShowsWholeBesideTheToolbarAtTheSmallestWin
         for (QLabel* label : detail->findChildren<QLabel*>())
             if (label->text() == QStringLiteral("Showing phone numbers.") && label->isVisible())
                 numbers = label;
-        QPushButton* link = nullptr;
-        for (QPushButton* button : detail->findChildren<QPushButton*>())
+        QAbstractButton* link = nullptr;
+        for (QAbstractButton* button : detail->findChildren<QAbstractButton*>())
             if (button->text() == QStringLiteral("Turn on Contacts to see names") && button->isVisible())
                 link = button;
         ASSERT_TRUE(numbers != nullptr && link != nullptr);
