@@ -30,8 +30,11 @@ namespace ostrel {
 
 namespace {
 
-constexpr int padding = 14;
-constexpr int spacing = 10;
+// The full form's padding and spacing, and the same on a short page.
+constexpr int roomyPadding = 14;
+constexpr int roomySpacing = 10;
+constexpr int tightPadding = 10;
+constexpr int tightSpacing = 6;
 constexpr std::string_view inspectorKey = "page.showInspector";
 
 PageHeader::TimelineFactory& timelineFactory()
@@ -63,6 +66,7 @@ public:
         const int stripHeight = strip != nullptr ? strip->heightForWidth(width) > 0 ? strip->heightForWidth(width)
                                                                                    : strip->sizeHint().height()
                                                  : 0;
+        const int spacing = header_.spacing();
         int y = 0;
         if (chosen == PageHeader::Layout::stacked) {
             WhichAIControl* which = header_.whichAI_[0];
@@ -181,8 +185,8 @@ PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()
                 new WhichAIControl(model_, WhichAIControl::Names::selected, controls_),
                 new WhichAIControl(model_, WhichAIControl::Names::none, controls_)};
     auto* fullLayout = new QVBoxLayout(full_);
-    fullLayout->setContentsMargins(padding, padding, padding, padding);
-    fullLayout->setSpacing(spacing);
+    fullLayout->setContentsMargins(roomyPadding, roomyPadding, roomyPadding, roomyPadding);
+    fullLayout->setSpacing(roomySpacing);
     fullLayout->addWidget(controls_);
     fit_ = new FitSentence(model_, &chrome_, false, true, {}, full_);
     fullLayout->addWidget(fit_);
@@ -263,7 +267,30 @@ QSize PageHeader::minimumSizeHint() const
 {
     // The panel's shadow lies around the padded content: "How much" needs both to fit whole.
     const QMargins shadow = panel_->contentsMargins();
-    return {howMuch_->sizeHint().width() + 2 * padding + shadow.left() + shadow.right(), 0};
+    return {howMuch_->sizeHint().width() + 2 * padding() + shadow.left() + shadow.right(), 0};
+}
+
+int PageHeader::padding() const
+{
+    return tight_ ? tightPadding : roomyPadding;
+}
+
+int PageHeader::spacing() const
+{
+    return tight_ ? tightSpacing : roomySpacing;
+}
+
+void PageHeader::setTight(bool tight)
+{
+    if (tight == tight_)
+        return;
+    tight_ = tight;
+    const int around = padding();
+    full_->layout()->setContentsMargins(around, around, around, around);
+    full_->layout()->setSpacing(spacing());
+    controls_->updateGeometry();
+    controls_->place(controls_->width(), true);
+    updateGeometry();
 }
 
 void PageHeader::showEvent(QShowEvent* event)

@@ -54,6 +54,13 @@ public:
     SymbolButton* collapseButton() const { return collapse_; }
     QWidget* strip() const { return strip_; }
 
+    // On a short page the full form draws its controls closer together (less padding and
+    // spacing), every one of them still whole, so the transcript under it keeps more room.
+    void setTight(bool tight);
+    bool tight() const { return tight_; }
+    int padding() const;
+    int spacing() const;
+
     // The layout the controls take at a width, given each one's ideal width.
     static Layout layoutFor(int width, int howMuch, const std::array<int, 3>& whichAI);
 
@@ -70,6 +77,8 @@ protected:
 
 private:
     class Controls;
+
+    bool tight_ = false;
 
     void calibrate();
     void trimToFit();

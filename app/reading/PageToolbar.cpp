@@ -5,9 +5,15 @@
 #include "app/style/Symbols.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace ostrel {
 
@@ -79,6 +85,37 @@ QToolButton* PageToolbar::button(const QString& label, const char* symbol)
     b->setIconSize(QSize(glyph, glyph));
     b->setFocusPolicy(Qt::TabFocus);
     return b;
+}
+
+void PageToolbar::setWords(bool shown)
+{
+    if (shown == words_)
+        return;
+    words_ = shown;
+    for (QToolButton* b : {find_, raw_, inspector_})
+        b->setToolButtonStyle(shown ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    updateGeometry();
+}
+
+int PageToolbar::widthWithWords() const
+{
+    // A button's word is its accessible name too; measured as the button draws it beside the
+    // symbol, whichever way it shows now.
+    int width = 0;
+    for (QToolButton* b : {find_, raw_, inspector_}) {
+        QStyleOptionToolButton option;
+        option.initFrom(b);
+        option.toolButtonStyle = Qt::ToolButtonTextBesideIcon;
+        option.iconSize = b->iconSize();
+        option.text = b->text();
+        option.icon = b->icon();
+        const QSize content(b->iconSize().width() + 4 + b->fontMetrics().horizontalAdvance(b->text()),
+                            std::max(b->iconSize().height(), b->fontMetrics().height()));
+        width += b->style()->sizeFromContents(QStyle::CT_ToolButton, &option, content, b).width();
+    }
+    if (const QLayout* row = layout())
+        width += row->spacing() * 2 + row->contentsMargins().left() + row->contentsMargins().right();
+    return width;
 }
 
 void PageToolbar::follow(bool raw, bool inspectorShown)

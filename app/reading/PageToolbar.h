@@ -29,6 +29,12 @@ public:
     // The Raw Text switch and the tooltips follow the page's mode and inspector.
     void follow(bool raw, bool inspectorShown);
 
+    // Whether the buttons show their words beside their symbols; without them they keep their
+    // names for screen readers and their tooltips. The width they take with their words.
+    void setWords(bool shown);
+    bool showsWords() const { return words_; }
+    int widthWithWords() const;
+
     QToolButton* findButton() const { return find_; }
     QToolButton* rawButton() const { return raw_; }
     QToolButton* inspectorButton() const { return inspector_; }
@@ -44,6 +50,7 @@ private:
     QToolButton* find_;
     QToolButton* raw_;
     QToolButton* inspector_;
+    bool words_ = true;
 };
 
 }  // namespace ostrel

@@ -10,10 +10,12 @@
 #include "app/reading/TranscriptView.h"
 #include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
+#include "app/style/CopperLinkButton.h"
 #include "app/style/EntranceEffect.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 #include "app/style/Spinner.h"
+#include "app/style/Surface.h"
 #include "app/style/ToneLabel.h"
 #include "app/tourcore/TourAnchors.h"
 
@@ -28,7 +30,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
+#include <QPointer>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -42,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -129,22 +132,55 @@ public:
             placeBusy();
             busy->raise();
         }
+        const bool tight = inner.height() < shortCard;
+        if (tightenHeader)
+            tightenHeader(tight);
+        auto* view = qobject_cast<TranscriptView*>(body);
         if (bar != nullptr) {
             // As wide as the card (the bar centres its own capsule and chooses its layout by
-            // the width it has), 16 points above the card's bottom edge.
-            const int width = inner.width();
+            // the width it has), 16 points above the card's bottom edge. On a short card the
+            // transcript between the header and the bar is what the reader came for: the bar
+            // sits lower, and the jump button stands beside it (the bar leaves it a column on
+            // the trailing side) instead of over the text.
+            const int width = tight ? std::max(0, inner.width() - jumpColumn) : inner.width();
             const QSize wanted =
                 bar->sizeHint().expandedTo(bar->minimumSizeHint()).expandedTo(bar->minimumSize()).boundedTo(
                     bar->maximumSize());
             const int height = bar->hasHeightForWidth() ? std::max(bar->heightForWidth(width), wanted.height())
                                                         : wanted.height();
-            bar->setGeometry(0, inner.height() - barBottomGap - height, width, height);
+            const int gap = tight ? tightBarBottomGap : barBottomGap;
+            bar->setGeometry(0, inner.height() - gap - height, width, height);
             bar->raise();
+            if (view != nullptr) {
+                std::optional<QPoint> spot;
+                if (tight) {
+                    if (QLayout* layout = bar->layout())
+                        layout->activate();
+                    const auto* glass = bar->findChild<Surface*>(QString(), Qt::FindDirectChildrenOnly);
+                    const double middle = glass != nullptr
+                                              ? glass->mapTo(this, QPoint(0, 0)).y() + glass->surfaceRect().center().y()
+                                              : bar->geometry().center().y();
+                    spot = QPoint(jumpTrailing, inner.height() - static_cast<int>(std::lround(middle)));
+                }
+                view->setJumpSpot(spot);
+            }
+        } else if (view != nullptr) {
+            view->setJumpSpot(std::nullopt);
         }
     }
 
+    // Tells the floating header whether the card is short (it then draws its controls closer).
+    std::function<void(bool)> tightenHeader;
+
     static constexpr int headerTop = 12;
     static constexpr int barBottomGap = 16;
+    // Below this height the card gives the transcript all the room it can: the smallest
+    // window's card is about 440 points tall, the default window's about 650.
+    static constexpr int shortCard = 600;
+    static constexpr int tightBarBottomGap = 6;
+    // The jump button's trailing inset, and the column beside the bar that holds it.
+    static constexpr int jumpTrailing = 20;
+    static constexpr int jumpColumn = jumpTrailing + 34 + 8;
     static constexpr int bottomFadeHeight = 96;
     static constexpr int fadeTrailingGap = 16;
 
@@ -236,6 +272,30 @@ private:
     static constexpr int radius = 14;
     MotionValue* fadeHeader_;  // the header height the top fade follows
     MotionValue* ring_;        // the focus ring's opacity
+};
+
+// The line over the card: the contacts notice and the page's toolbar. Where the notice and
+// the toolbar's words do not both fit, the toolbar shows its symbols alone and the notice
+// keeps its sentence and link whole.
+class TopLine : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    static constexpr int trailing = 16;
+    QWidget* notice = nullptr;
+    PageToolbar* toolbar = nullptr;
+
+    QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (toolbar == nullptr)
+            return;
+        const int notices = notice != nullptr ? notice->sizeHint().width() : 0;
+        toolbar->setWords(notices + toolbar->widthWithWords() + trailing <= width());
+    }
 };
 
 }  // namespace
@@ -598,22 +658,26 @@ QWidget* TranscriptDetail::makeLoadedPage()
     row->addLayout(column, 1);
 
     // The top line: the contacts notice on the left, the page's toolbar on the right.
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 16, 0);
-    column->addLayout(top);
+    auto* topLine = new TopLine(page);
+    auto* top = new QHBoxLayout(topLine);
+    top->setContentsMargins(0, 0, TopLine::trailing, 0);
+    // The line chooses the toolbar's form by the width it gets, so its content's width is no
+    // minimum of the page's.
+    top->setSizeConstraint(QLayout::SetNoConstraint);
+    column->addWidget(topLine);
     if (!model_.contactsGranted()) {
-        auto* notice = new QWidget(page);
+        auto* notice = new QWidget(topLine);
+        topLine->notice = notice;
         auto* line = new QHBoxLayout(notice);
         line->setContentsMargins(16, 8, 16, 8);
         line->setSpacing(6);
         QLabel* numbers = label(QStringLiteral("Showing phone numbers."), 12, QFont::Normal, Color::textSecondary(), notice);
         numbers->setWordWrap(false);
         line->addWidget(numbers);
-        auto* open = new QPushButton(QStringLiteral("Turn on Contacts to see names"), notice);
-        open->setFlat(true);
-        open->setCursor(Qt::PointingHandCursor);
-        open->setStyleSheet(QStringLiteral("QPushButton{border:none;font-size:12px;color:palette(link);}"));
-        connect(open, &QPushButton::clicked, this, [] {
+        // The kit's link, in the accent deepened for words, in the sentence's font.
+        auto* open = new CopperLinkButton(QStringLiteral("Turn on Contacts to see names"), notice);
+        open->setFont(numbers->font());
+        connect(open, &QAbstractButton::clicked, this, [] {
             // Names come from a contacts file; open the folder it goes in, made if missing.
             const std::filesystem::path folder = contactsFilePath(Environment::process()).parent_path();
             if (folder.empty())
@@ -632,7 +696,8 @@ QWidget* TranscriptDetail::makeLoadedPage()
         {[this] { setFind(!(hooks_.findIsOpen && hooks_.findIsOpen())); },
          [this](bool raw) { setMode(raw ? TranscriptMode::raw : TranscriptMode::reading); },
          [this] { setShowInspector(!showInspector_); }},
-        page);
+        topLine);
+    topLine->toolbar = toolbar_;
     followToolbar();
     top->addWidget(toolbar_, 0, Qt::AlignVCenter);
 
@@ -659,12 +724,19 @@ QWidget* TranscriptDetail::makeLoadedPage()
     QWidget* header = slots_.header ? slots_.header(chrome) : nullptr;
     if (header != nullptr)
         chromeLayout->addWidget(header);
+    if (header != nullptr)
+        card->tightenHeader = [this, held = QPointer<QWidget>(header)](bool tight) {
+            if (held && hooks_.tightenHeader)
+                hooks_.tightenHeader(held, tight);
+        };
     card->setChrome(chrome);
     chrome_ = chrome;
     placeFindBar();
     card->body = body;
     body->setParent(card);
     body->lower();
+    if (auto* view = qobject_cast<TranscriptView*>(body); view != nullptr && card->bottomFade != nullptr)
+        view->setVeil(card->bottomFade);
     auto* notices = new QWidget(card);
     notices_ = new QVBoxLayout(notices);
     notices_->setContentsMargins(0, 0, 0, 0);

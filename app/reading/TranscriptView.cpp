@@ -203,14 +203,21 @@ void TranscriptView::crossFade()
     snapshot_ = new Snapshot(surface_->grab(), this);
     snapshot_->setGeometry(surface_->geometry());
     snapshot_->show();
-    for (const FloatingControl which : controls)
-        control(which)->raise();
+    stackLayers();
     snapshot_->fadeOut(*animation);
 }
 
 void TranscriptView::setInsets(int top, int bottom)
 {
     surface_->setInsets(top, bottom);
+}
+
+void TranscriptView::setJumpSpot(std::optional<QPoint> fromBottomTrailing)
+{
+    if (fromBottomTrailing == jumpSpot_)
+        return;
+    jumpSpot_ = fromBottomTrailing;
+    placeControls();
 }
 
 void TranscriptView::setCoveredTop(int height)
@@ -301,8 +308,31 @@ void TranscriptView::placeControls()
         control->adjustSize();
         const QSize size = control->size();
         control->move(width() - 20 - size.width(), height() - 92 - size.height());
-        control->raise();
     }
+    if (jumpSpot_)
+        jump_->move(width() - jumpSpot_->x() - jump_->width(), height() - jumpSpot_->y() - jump_->height() / 2);
+    stackLayers();
+}
+
+void TranscriptView::setVeil(QWidget* veil)
+{
+    veil_ = veil;
+    if (veil != nullptr && veil->parentWidget() != this) {
+        const QRect where = veil->geometry();
+        veil->setParent(this);
+        veil->setGeometry(where);
+        veil->show();
+    }
+    stackLayers();
+}
+
+void TranscriptView::stackLayers()
+{
+    // From the bottom: the text, the picture of the page before a change, the veil, the controls.
+    if (veil_)
+        veil_->raise();
+    for (const FloatingControl which : controls)
+        control(which)->raise();
 }
 
 void TranscriptView::paintControls()

@@ -6,6 +6,7 @@
 #include "app/reading/TranscriptActions.h"
 #include "app/reading/TranscriptMode.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,6 +32,14 @@ public:
     void setText(std::shared_ptr<const SurfaceText> text, const QString& scrollKey);
     void setInsets(int top, int bottom);
     void setCoveredTop(int height);
+    // Where the jump button stands: its centre this far above the view's bottom edge and its
+    // trailing edge this far in from the view's trailing edge; by default it stands with the
+    // other floating controls.
+    void setJumpSpot(std::optional<QPoint> fromBottomTrailing);
+    // Takes `veil` (the page's bottom fade) in and keeps it over the text, and over a fading
+    // picture of it, but under the floating controls, which the fade would otherwise dim
+    // where they stand low beside the action bar. Its geometry stays the caller's.
+    void setVeil(QWidget* veil);
     void setActions(TranscriptActions actions);
     TranscriptTextView* surface() const { return surface_; }
     FloatingControl shownControl() const { return shown_; }
@@ -60,6 +69,7 @@ private:
     QWidget* control(FloatingControl which) const;
     void crossFade();
     void placeControls();
+    void stackLayers();
     void paintControls();
 
     TranscriptMode mode_;
@@ -68,6 +78,8 @@ private:
     QPushButton* unredact_;
     QLabel* note_;
     QPushButton* jump_;
+    std::optional<QPoint> jumpSpot_;
+    QPointer<QWidget> veil_;
     TranscriptActions actions_;
     QPointer<Snapshot> snapshot_;
     std::array<MotionValue*, 4> fades_{};  // the controls' opacities, in FloatingControl order

@@ -232,6 +232,10 @@ TranscriptDetail* MainView::makeDetail()
     hooks.raiseSearchRequest = [this] { sidebar_->focusSearch(); };
     wireFind(model_, scheduler_, speaker(), this, detailHolder, places, hooks);
     hooks.tourShowsStep = [] { return TourController::shared().step().has_value(); };
+    hooks.tightenHeader = [](QWidget* header, bool tight) {
+        if (auto* shown = qobject_cast<PageHeader*>(header))
+            shown->setTight(tight);
+    };
 
     static SystemClipboard detailClipboard;
     // The page's documents are built on the application's pools: Qt's global pool carries the

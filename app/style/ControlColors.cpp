@@ -1,6 +1,54 @@
 #include "app/style/ControlColors.h"
 
+#include "app/style/Color.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace ostrel {
+
+namespace {
+
+// White words on a fill read at this much or more: 4.5:1, with room for rounding.
+constexpr double labelContrast = 4.6;
+
+double luminance(const QColor& color)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double againstWhite(const QColor& color)
+{
+    return 1.05 / (luminance(color) + 0.05);
+}
+
+QColor scaled(const QColor& color, double factor)
+{
+    return QColor::fromRgbF(static_cast<float>(color.redF() * factor), static_cast<float>(color.greenF() * factor),
+                            static_cast<float>(color.blueF() * factor), color.alphaF());
+}
+
+}  // namespace
+
+QColor ControlColors::underWhiteLabel(const QColor& fill, double lift)
+{
+    const QColor white(Qt::white);
+    const auto reads = [&](double factor) {
+        return againstWhite(blended(scaled(fill, factor), white, lift)) >= labelContrast;
+    };
+    if (reads(1.0))
+        return fill;
+    double dark = 0.0;
+    double light = 1.0;
+    for (int step = 0; step < 16; ++step) {
+        const double middle = (dark + light) / 2;
+        (reads(middle) ? dark : light) = middle;
+    }
+    return scaled(fill, dark);
+}
 
 const DynamicColor& ControlColors::outline()
 {

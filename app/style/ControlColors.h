@@ -2,9 +2,11 @@
 
 // The colours of the kit's controls beyond the palette's: an edge that shows on every paper of
 // its scheme at 3:1 or more, the edge of a control filled with the accent, a switch's knob,
-// and the accent deepened for text.
+// the accent deepened for text, and a fill deepened for white words on it.
 
 #include "app/style/DynamicColor.h"
+
+#include <QColor>
 
 namespace ostrel {
 
@@ -15,6 +17,10 @@ struct ControlColors {
     static const DynamicColor& knob();
     // The accent as text on paper or a selected row, at 4.5:1 or more (a search's match).
     static const DynamicColor& accentInk();
+    // `fill` drawn deeper in its own hue just as far as white words read on it at 4.5:1, on the
+    // fill lifted `lift` of the way toward white too (the light top of a gradient made from it);
+    // a fill dark enough already is kept.
+    static QColor underWhiteLabel(const QColor& fill, double lift = 0.0);
 };
 
 }  // namespace ostrel

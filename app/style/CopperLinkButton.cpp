@@ -2,6 +2,7 @@
 
 #include "app/style/ButtonKeys.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 
@@ -52,7 +53,8 @@ double CopperLinkButton::labelOpacity() const
 
 QColor CopperLinkButton::labelColor() const
 {
-    return isEnabled() ? Color::brandAccent().resolved(this) : Color::textSecondary().opacity(0.5).resolved(this);
+    // The accent deepened for words: the accent itself reads at under 3:1 on light paper.
+    return isEnabled() ? ControlColors::accentInk().resolved(this) : Color::textSecondary().opacity(0.5).resolved(this);
 }
 
 void CopperLinkButton::changeEvent(QEvent* event)
@@ -70,7 +72,7 @@ void CopperLinkButton::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
     if (hasFocus()) {
         painter.setOpacity(1);
-        painter.setPen(QPen(Color::brandAccent().opacity(0.5).resolved(this), 1));
+        painter.setPen(QPen(ControlColors::accentInk().opacity(0.5).resolved(this), 1));
         painter.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
     }
 }

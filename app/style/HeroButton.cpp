@@ -1,6 +1,7 @@
 #include "app/style/HeroButton.h"
 
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/style/SurfacePainter.h"
 
@@ -14,6 +15,8 @@ namespace ostrel {
 namespace {
 
 constexpr double pressedBrightness = -0.06;
+// How far the top of the gradient is lifted toward white.
+constexpr double topLift = 0.14;
 
 QColor brightened(const QColor& color, double delta)
 {
@@ -53,9 +56,10 @@ void HeroButton::paintBackgroundAfresh(QPainter& painter, const QRectF& capsule,
                                 {DynamicColor(PaletteColor::heroShadow).resolved(scheme), 8, {0, 3}});
     const double brightness = pressed ? pressedBrightness : 0.0;
     const QColor white = DynamicColor(PaletteColor::white).resolved(scheme);
+    const QColor deep = ControlColors::underWhiteLabel(tint, topLift);
     QLinearGradient fill(capsule.topLeft(), capsule.bottomLeft());
-    fill.setColorAt(0, brightened(blended(tint, white, 0.14), brightness));
-    fill.setColorAt(1, brightened(tint, brightness));
+    fill.setColorAt(0, brightened(blended(deep, white, topLift), brightness));
+    fill.setColorAt(1, brightened(deep, brightness));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(SurfacePainter::capsule(capsule), fill);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The filled, tinted capsule of a view's main action: a gradient from the tint lightened
-// 14 % toward white down to the tint, a bright rim, a warm shadow and a white label. It
-// darkens and shrinks while pressed; a disabled one looks the same.
+// 14 % toward white down to the tint, a bright rim, a warm shadow and a white label. A tint
+// too light for the white label to read at 4.5:1 is drawn deeper in its own hue. It darkens
+// and shrinks while pressed; a disabled one looks the same.
 
 #include "app/style/CapsuleButton.h"
 #include "app/style/DynamicColor.h"

@@ -4,10 +4,14 @@
 #include "app/style/ControlColors.h"
 #include "app/style/Symbols.h"
 
+#include <QAction>
+#include <QChildEvent>
 #include <QEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
+#include <QToolButton>
+#include <QVariant>
 
 namespace ostrel {
 
@@ -17,6 +21,9 @@ constexpr int fieldHeight = 28;
 constexpr qreal radius = 8;
 constexpr int glassSize = 13;
 constexpr int glassInset = 9;
+constexpr qreal clearSize = 14;
+// The name Qt gives the action behind a line edit's clear button.
+const char* const clearActionName = "_q_qlineeditclearaction";
 
 }  // namespace
 
@@ -41,6 +48,34 @@ void SearchField::applyColors()
     colors.setColor(QPalette::PlaceholderText, Color::textSecondary().resolved(this));
     if (colors != palette())
         setPalette(colors);
+}
+
+void SearchField::childEvent(QChildEvent* event)
+{
+    QLineEdit::childEvent(event);
+    // A child is whole only once it is polished: when it is added it is not yet a button.
+    if (event->polished())
+        if (auto* button = qobject_cast<QToolButton*>(event->child()))
+            button->installEventFilter(this);
+}
+
+bool SearchField::eventFilter(QObject* watched, QEvent* event)
+{
+    // The desktop's stock clear icon is a pale grey shape that all but vanishes on the dark
+    // field: the clear button draws the kit's own mark instead, in the colour of the
+    // magnifying glass, fading in and out as Qt fades the button.
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (event->type() != QEvent::Paint || button == nullptr || button->defaultAction() == nullptr ||
+        button->defaultAction()->objectName() != QLatin1String(clearActionName))
+        return QLineEdit::eventFilter(watched, event);
+    QPainter painter(button);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QVariant opacity = button->property("opacity");
+    painter.setOpacity(opacity.isValid() ? opacity.toDouble() : 1.0);
+    const QRectF mark(QPointF(0, 0), QSizeF(clearSize, clearSize));
+    Symbols::paint(painter, mark.translated(QRectF(button->rect()).center() - mark.center()),
+                   QStringLiteral("xmark.circle.fill"), Color::textSecondary().resolved(this));
+    return true;
 }
 
 void SearchField::changeEvent(QEvent* event)

@@ -2,7 +2,8 @@
 
 // The kit's search field: a rounded field on the panel's paper with an edge that shows on
 // any paper, a magnifying glass before the text, and the accent's ring while it has the
-// keyboard. A plain line edit to screen readers and the keyboard.
+// keyboard; its clear button is the kit's own mark, drawn in the secondary text colour. A
+// plain line edit to screen readers and the keyboard.
 
 #include <QLineEdit>
 
@@ -18,6 +19,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyColors();

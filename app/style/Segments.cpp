@@ -1,6 +1,7 @@
 #include "app/style/Segments.h"
 
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 #include "app/style/KitAccessibility.h"
 #include "app/style/Motion.h"
@@ -242,10 +243,12 @@ void Segments::paintEvent(QPaintEvent*)
     SurfacePainter::paintCapsule(painter, QRectF(rect()), Color::controlTrack().resolved(scheme));
     if (const auto pill = pillRect()) {
         // A sliding pill changes size and place every frame: nothing kept would be drawn again.
+        // Deep enough for the chosen segment's white words.
+        const QColor fill = ControlColors::underWhiteLabel(Color::brandAccent().resolved(scheme));
         if (pill_->running())
-            painter.fillPath(SurfacePainter::capsule(*pill), Color::brandAccent().resolved(scheme));
+            painter.fillPath(SurfacePainter::capsule(*pill), fill);
         else
-            SurfacePainter::paintCapsule(painter, *pill, Color::brandAccent().resolved(scheme));
+            SurfacePainter::paintCapsule(painter, *pill, fill);
     }
 }
 

@@ -17,6 +17,11 @@ namespace ostrel {
 
 namespace {
 
+// How far a row's content stands in from the card's sides.
+constexpr int rowPadding = 16;
+// Where a hairline between rows ends, as far in as the rows' content.
+constexpr int trailingPadding = rowPadding;
+
 // A symbol beside a title: decoration only, so it takes no name.
 class RowSymbol : public QWidget {
 public:
@@ -48,7 +53,7 @@ SettingRow::SettingRow(const QString& title, std::optional<QString> detail, std:
     const QMargins room = qobject_cast<CapsuleButton*>(control) != nullptr ? CapsuleMetrics::shadowRoom() : QMargins();
     const int top = std::max(0, vertical - room.top());
     const int bottom = std::max(0, vertical - room.bottom());
-    layout->setContentsMargins(16, top, std::max(0, 16 - room.right()), bottom);
+    layout->setContentsMargins(rowPadding, top, std::max(0, rowPadding - room.right()), bottom);
     layout->setSpacing(12);
     if (symbol)
         layout->addWidget(new RowSymbol(*symbol), 0, Qt::AlignVCenter);
@@ -98,7 +103,8 @@ RowDivider::RowDivider(int inset, QWidget* parent) : QWidget(parent), inset_(ins
 void RowDivider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(QRect(inset_, 0, std::max(0, width() - inset_), 1), Color::panelBorder().resolved(this));
+    painter.fillRect(QRect(inset_, 0, std::max(0, width() - inset_ - trailingPadding), 1),
+                     Color::panelBorder().resolved(this));
 }
 
 }  // namespace ostrel

@@ -27,7 +27,8 @@ private:
     QLabel* detail_ = nullptr;
 };
 
-// A hairline between rows, starting `inset` in from the leading edge.
+// A hairline between rows, starting `inset` in from the leading edge and ending where the rows'
+// content does, short of the trailing edge (the card's border is an outline of its own).
 class RowDivider : public QWidget {
     Q_OBJECT
 public:

@@ -215,7 +215,7 @@ void TourTooltip::paintBackground(QPainter& painter, const QRectF& rect)
 {
     GlassPanel::paintBackground(painter, rect);
     // The card stands over the header's text and the timeline, and this glass blurs nothing:
-    // a thick paper veil keeps them from showing through the card's own text.
+    // an opaque paper veil keeps them from showing through the card's own text.
     QPainterPath shape;
     shape.addRoundedRect(rect, cornerRadius, cornerRadius);
     QColor veil = DynamicColor(PaletteColor::paperSheet).resolved(this);

@@ -88,8 +88,9 @@ class TourTooltip : public GlassPanel {
 public:
     static constexpr int cardWidth = 300;
     static constexpr qreal cornerRadius = 18;
-    // How much of the paper the card's face lays over its glass.
-    static constexpr qreal veilOpacity = 0.9;
+    // How much of the paper the card's face lays over its glass: all of it, since this glass
+    // blurs nothing and any text showing through, however faint, reads across the card's own.
+    static constexpr qreal veilOpacity = 1.0;
 
     TourTooltip(TourStep step, bool chipOnScreen, AppModel& model, TourController& tour, QWidget* parent = nullptr);
 

@@ -8,9 +8,14 @@
 #include "app/page/FitSentence.h"
 #include "app/page/PageChrome.h"
 #include "app/page/HowMuchControl.h"
+#include "app/page/ActionBar.h"
 #include "app/page/PageHeader.h"
 #include "app/page/WhichAIControl.h"
+#include "app/reading/PageToolbar.h"
 #include "app/reading/TranscriptDetail.h"
+#include "app/reading/TranscriptTextView.h"
+#include "app/style/GlassCluster.h"
+#include "app/style/GlassPanel.h"
 #include "app/setup/DatabaseGuidance.h"
 #include "app/setup/DownloadingView.h"
 #include "app/setup/ErrorView.h"
@@ -22,12 +27,17 @@
 
 #include "app/page/Sidebar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QLabel>
 #include <QSplitter>
+#include <QToolButton>
+#include <QTextLayout>
+
+#include <vector>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -287,6 +297,118 @@ TEST_F(MainViewTest, TheHeaderShowsEveryControlWholeAtTheSmallestWindowAndBeside
         const QRect which(header->whichAI()->mapTo(panel, QPoint(0, 0)), header->whichAI()->size());
         const QRect fit(header->fitSentence()->mapTo(panel, QPoint(0, 0)), header->fitSentence()->size());
         EXPECT_LT(which.bottom(), fit.top()) << "the fit sentence lies over the AI choice";
+    }
+}
+
+// At the smallest window the full header keeps every control, and the transcript still shows
+// its title and date line whole between the header and the action bar, with the jump button
+// clear of them and of the bar: what the reader sees first is never under a floating control.
+TEST_F(MainViewTest, TheSmallestWindowShowsTheTranscriptsTitleAndDateLineClearOfTheFloatingControls)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    app->mainWindow()->resize(820, 520);
+    home.settle();
+    auto* detail = view->findChild<TranscriptDetail*>();
+    ASSERT_NE(detail, nullptr);
+    detail->setShowInspector(false);
+    std::vector<std::string> ids;
+    for (const Conversation& conversation : model->conversations())
+        ids.push_back(conversation.id);
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        model->select(id);
+        home.settle();
+        processEvents();
+        ASSERT_FALSE(view->chrome().compact());
+        auto* header = view->findChild<PageHeader*>();
+        auto* text = view->findChild<TranscriptTextView*>();
+        auto* bar = view->findChild<ActionBar*>();
+        ASSERT_TRUE(header != nullptr && text != nullptr && bar != nullptr);
+        auto* panel = header->findChild<GlassPanel*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* capsule = bar->findChild<GlassCluster*>();
+        ASSERT_TRUE(panel != nullptr && capsule != nullptr);
+        QWidget* card = bar->parentWidget();
+        QPushButton* jump = nullptr;
+        for (QPushButton* button : text->parentWidget()->findChildren<QPushButton*>())
+            if (button->accessibleName() == QStringLiteral("Jump to latest messages"))
+                jump = button;
+        ASSERT_NE(jump, nullptr);
+        const auto inCard = [card](const QWidget* widget, const QRectF& box) {
+            return box.translated(QPointF(widget->mapTo(card, QPoint(0, 0))));
+        };
+
+        // The title and the date line: the transcript's first two paragraphs, at its top.
+        std::vector<QRectF> lines;
+        text->eachShownParagraph(0, text->viewport()->height(),
+                                 [&](UnitRange, const QTextLayout& layout, QPointF origin) {
+                                     lines.push_back(inCard(text->viewport(), layout.boundingRect().translated(origin)));
+                                     return lines.size() < 2;
+                                 });
+        ASSERT_EQ(lines.size(), 2U);
+        const QRectF glass = inCard(panel, panel->surfaceRect());
+        const QRectF barGlass = inCard(capsule, capsule->surfaceRect());
+        const QRectF jumpBox = inCard(jump, QRectF(jump->rect()));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(i == 0 ? "the title" : "the date line");
+            EXPECT_GE(lines[i].top(), glass.bottom()) << "under the header";
+            EXPECT_LE(lines[i].bottom(), barGlass.top())
+                << "under the action bar, whose glass begins at " << barGlass.top();
+            if (jump->isVisible())
+                EXPECT_FALSE(lines[i].intersects(jumpBox)) << "under the jump button at " << jumpBox.top();
+        }
+        if (jump->isVisible())
+            EXPECT_FALSE(jumpBox.intersects(barGlass)) << "the jump button lies on the action bar";
+        // The header still keeps every control.
+        EXPECT_EQ(header->controlsLayout(), PageHeader::Layout::stacked);
+        EXPECT_TRUE(header->whichAI()->isVisible());
+        EXPECT_TRUE(header->fitSentence()->isVisible());
+    }
+}
+
+// The contacts notice and the page's toolbar share the line over the card: at the smallest
+// window the notice's sentence and its link still show whole, the toolbar's buttons giving up
+// their words (not their names) to make room, and they take them back in a wider window.
+TEST_F(MainViewTest, TheContactsNoticeShowsWholeBesideTheToolbarAtTheSmallestWindow)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    model->setContactsGranted(false);
+    struct Case {
+        QSize size;
+        bool words;
+    };
+    for (const Case& shown : {Case{QSize(820, 520), false}, Case{QSize(1120, 740), true}}) {
+        SCOPED_TRACE(shown.size.width());
+        app->mainWindow()->resize(shown.size);
+        home.settle();
+        processEvents();
+        auto* detail = view->findChild<TranscriptDetail*>();
+        ASSERT_NE(detail, nullptr);
+        QLabel* numbers = nullptr;
+        for (QLabel* label : detail->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Showing phone numbers.") && label->isVisible())
+                numbers = label;
+        QAbstractButton* link = nullptr;
+        for (QAbstractButton* button : detail->findChildren<QAbstractButton*>())
+            if (button->text() == QStringLiteral("Turn on Contacts to see names") && button->isVisible())
+                link = button;
+        ASSERT_TRUE(numbers != nullptr && link != nullptr);
+        for (QWidget* part : {static_cast<QWidget*>(numbers), static_cast<QWidget*>(link)}) {
+            EXPECT_GE(part->width(), part->sizeHint().width()) << part->metaObject()->className() << " is cut";
+            EXPECT_GE(part->mapTo(detail, QPoint(0, 0)).x(), 0) << part->metaObject()->className();
+        }
+        PageToolbar* toolbar = detail->toolbar();
+        ASSERT_NE(toolbar, nullptr);
+        const QRect notice(link->mapTo(detail, QPoint(0, 0)), link->size());
+        for (QToolButton* button : {toolbar->findButton(), toolbar->rawButton(), toolbar->inspectorButton()}) {
+            const QRect at(button->mapTo(detail, QPoint(0, 0)), button->size());
+            EXPECT_FALSE(at.intersects(notice)) << button->accessibleName().toStdString();
+            EXPECT_LE(at.right(), detail->width() - 1) << button->accessibleName().toStdString();
+            EXPECT_FALSE(button->accessibleName().isEmpty());
+            EXPECT_EQ(button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon, shown.words)
+                << button->accessibleName().toStdString();
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -221,6 +222,47 @@ TEST_F(SettingsWindowTest, EveryCardIsDrawnWholeAndAColumnScrollsOnlyWhenItsCont
     for (QScrollArea* column : columnsOf(view().widget(0)))
         EXPECT_FALSE(column->verticalScrollBar()->isVisible()) << column->widget()->sizeHint().height() << " in "
                                                                << column->viewport()->height();
+}
+
+// A hairline between two rows of a card stops where the rows' content does, short of the
+// card's edge, in every tab and in either scheme: it never runs over the card's border.
+TEST_F(SettingsWindowTest, TheHairlinesBetweenRowsStayInsideTheirCards)
+{
+    SettingsWindow& shown = open({.makePrivacyLine = []() -> QWidget* { return new PrivacyLine; }});
+    shown.show();
+    int seen = 0;
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        setWindowColorScheme(&shown, scheme);
+        for (int tab = 0; tab < view().count(); ++tab) {
+            view().setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            const std::string name = view().tabText(tab).toStdString();
+            for (SettingsSection* section : view().widget(tab)->findChildren<SettingsSection*>()) {
+                if (!section->isVisible())
+                    continue;
+                QWidget* card = section->card();
+                const QImage picture = card->grab().toImage();
+                const QColor ink = Color::panelBorder().resolved(scheme);
+                for (RowDivider* divider : card->findChildren<RowDivider*>()) {
+                    if (!divider->isVisible())
+                        continue;
+                    ++seen;
+                    const int y = divider->mapTo(card, QPoint(0, 0)).y();
+                    // The last 16 points of the line's row, the card's border aside, show the
+                    // card's face as the rows' trailing padding does.
+                    for (int x = picture.width() - 16; x < picture.width() - 2; ++x) {
+                        const QColor pixel = picture.pixelColor(x, y);
+                        EXPECT_NE(pixel.rgb(), ink.rgb())
+                            << name << ": the hairline under \"" << section->findChild<QLabel*>()->text().toStdString()
+                            << "\" runs on at " << x << " of a card " << picture.width() << " wide";
+                        if (pixel.rgb() == ink.rgb())
+                            break;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(seen, 0) << "no hairline was drawn";
 }
 
 TEST_F(SettingsWindowTest, EscapeClosesTheWindowFromWhereverTheKeyboardIs)

@@ -2,6 +2,7 @@
 #include "app/style/Motion.h"
 #include "app/style/SegmentButton.h"
 #include "app/style/Segments.h"
+#include "app/support/Contrast.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -267,5 +268,28 @@ TEST_F(SegmentsTest, NewTitlesKeepTheSegmentsWithTheKeyboardAndTheirPlaceInTheTa
         EXPECT_EQ(order, wanted) << c.what << ": Tab goes through the segments in their order, between their neighbours";
         EXPECT_EQ(QAccessible::queryAccessibleInterface(segments->segment(1))->text(QAccessible::Name),
                   c.items[1].title) << c.what;
+    }
+}
+
+// The chosen segment's white title reads at 4.5:1 or more on its pill, in either scheme.
+TEST_F(SegmentsTest, TheChosenTitleReadsOnThePillInEitherScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::light ? "light" : "dark");
+        setSystemColorScheme(scheme);
+        Segments control;
+        control.setItems(items({{"all", "Everything"}, {"year", "Last year"}}));
+        control.setSelection(QStringLiteral("all"));
+        control.resize(control.sizeHint());
+        control.show();
+        QCoreApplication::processEvents();
+        const std::optional<QRectF> pill = control.pillRect();
+        ASSERT_TRUE(pill.has_value());
+        const QImage picture = control.grab().toImage();
+        // Inside the pill's rounded start, clear of the title: the ground the words stand on.
+        const QPoint inside(static_cast<int>(pill->left() + pill->height() * 0.4), static_cast<int>(pill->center().y()));
+        const double contrast = test::contrastRatio(picture.pixelColor(inside), Qt::white);
+        EXPECT_GE(contrast, 4.5) << "the chosen title reads at " << contrast << ":1 on "
+                                 << picture.pixelColor(inside).name().toStdString();
     }
 }

@@ -8,12 +8,16 @@
 #include "app/style/PressScaleEffect.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/SetupCard.h"
+#include "app/style/ColorScheme.h"
 #include "app/support/AnimationClock.h"
+#include "app/support/Contrast.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -98,13 +102,37 @@ TEST(Surfaces, PressScaleShrinksOnlyWithMotion)
 TEST(Surfaces, ADisabledLinkButtonIsGreyAndLosesItsHand)
 {
     CopperLinkButton link(QStringLiteral("Learn more"));
-    EXPECT_EQ(link.labelColor(), Color::brandAccent().resolved(&link));
+    EXPECT_NE(link.labelColor(), Color::textSecondary().opacity(0.5).resolved(&link));
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
     link.setEnabled(false);
     EXPECT_EQ(link.labelColor(), Color::textSecondary().opacity(0.5).resolved(&link));
     EXPECT_EQ(link.cursor().shape(), Qt::ArrowCursor);
     link.setEnabled(true);
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
+}
+
+// A copper link's words read at 4.5:1 or more on every paper it sits on (the window, a panel,
+// the paper sheet), in either scheme, as drawn.
+TEST(Surfaces, ACopperLinkReadsOnEveryPaperInEitherScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark})
+        for (const DynamicColor& paper : {Color::windowBackground(), Color::panelBackground(), Color::paperSheet()}) {
+            SCOPED_TRACE(scheme == ColorScheme::light ? "light" : "dark");
+            QWidget holder;
+            setWindowColorScheme(&holder, scheme);
+            QPalette ground = holder.palette();
+            ground.setColor(QPalette::Window, paper.resolved(scheme));
+            holder.setPalette(ground);
+            holder.setAutoFillBackground(true);
+            auto* link = new CopperLinkButton(QStringLiteral("Review"), &holder);
+            link->resize(link->sizeHint());
+            holder.resize(link->size());
+            holder.show();
+            QCoreApplication::processEvents();
+            const double contrast = test::inkContrast(holder.grab().toImage());
+            EXPECT_GE(contrast, 4.5) << "the link reads at " << contrast << ":1 on "
+                                     << paper.resolved(scheme).name().toStdString();
+        }
 }
 
 TEST(Surfaces, AMaterialChipThatFadesOutIsHiddenWhenTheFadeEnds)

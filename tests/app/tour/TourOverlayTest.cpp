@@ -702,7 +702,7 @@ TEST(TourQuickCopyScript, ReducedMotionShowsTheNameAtOnceWithoutKeysOrCopy)
 }
 
 // The card stands over the page's busiest parts (the header's text, the timeline): what lies
-// under it must not show through sharply enough to read across the card's own text. Over a
+// under it must not show through at all, not even faintly across the card's own text. Over a
 // backdrop of black and white lines, the card's face stays even, in either scheme.
 TEST_F(TourOverlayTest, TheCardsGlassKeepsWhatLiesUnderItFromShowingThrough)
 {
@@ -740,7 +740,8 @@ TEST_F(TourOverlayTest, TheCardsGlassKeepsWhatLiesUnderItFromShowingThrough)
                 lightest = std::max(lightest, luminance);
             }
         const double contrast = (lightest + 0.05) / (darkest + 0.05);
-        EXPECT_LT(contrast, 1.1) << "the lines show through the card at " << contrast << ":1";
+        // Text faintly seen through the card reads across the card's own: nothing shows.
+        EXPECT_LT(contrast, 1.02) << "the lines show through the card at " << contrast << ":1";
     }
 }
 
