@@ -1,6 +1,7 @@
 #include "app/style/SecondaryGlassButton.h"
 
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/GlassPanel.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/style/SurfacePainter.h"
@@ -44,8 +45,10 @@ void SecondaryGlassButton::paintBackgroundAfresh(QPainter& painter, const QRectF
         SurfacePainter::paintShadow(painter, capsule, capsule.height() / 2,
                                     {DynamicColor(PaletteColor::secondaryShadow).resolved(scheme), 3, {0, 1}});
         painter.fillPath(shape, Color::paperSheet().resolved(scheme));
-        SurfacePainter::paintInsideBorder(painter, capsule, capsule.height() / 2, Color::panelBorder().resolved(scheme),
-                                          0.5);
+        // The edge a control needs to show on any paper, not the panels' faint hairline: the
+        // sheet's white on light paper is nearly the paper's own colour.
+        SurfacePainter::paintInsideBorder(painter, capsule, capsule.height() / 2,
+                                          ControlColors::outline().resolved(scheme), 1.0);
     }
     painter.restore();
 }
