@@ -2,13 +2,17 @@
 
 #include "app/page/DownloadConfirmationText.h"
 #include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/Symbols.h"
+#include "app/style/ToneLabel.h"
 
 #include "ostrelkit/platform/PlatformTexts.h"
 
+#include <QColor>
+#include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -16,20 +20,51 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
 
 namespace ostrel {
 
 namespace {
 
+// Every colour on the panel is resolved when it is drawn: the panel is built inside its
+// window and only then becomes a popup of its own, and a scheme chosen while it is up
+// shows at once.
 QLabel* textLabel(const QString& text, FontRole role, const DynamicColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new ToneLabel(text, color, parent);
     label->setFont(ostrel::font(role));
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, color.resolved(parent));
-    label->setPalette(colors);
     return label;
 }
+
+// The success green for the heading's words: in light the green itself reads at under 4.5:1
+// on the panel, so its words take it deepened in its own hue.
+const DynamicColor& savedInk()
+{
+    static const DynamicColor color(QColor(QStringLiteral("#327649")), Color::success().dark());
+    return color;
+}
+
+// A mark without words, drawn by `draw` at each paint.
+class Mark : public QWidget {
+public:
+    Mark(std::function<void(QPainter&, const QWidget&)> draw, QWidget* parent) : QWidget(parent), draw_(std::move(draw))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw_(painter, *this);
+    }
+
+private:
+    std::function<void(QPainter&, const QWidget&)> draw_;
+};
 
 // One numbered instruction: the number and the text share their first baseline, and a
 // screen reader reads them as one.
@@ -84,19 +119,15 @@ DownloadConfirmation::DownloadConfirmation(const AppModel::DownloadResult& resul
     titles->setSpacing(1);
     auto* savedRow = new QHBoxLayout;
     savedRow->setSpacing(5);
-    auto* check = new QLabel(this);
-    {
-        QPixmap mark(16, 16);
-        mark.fill(Qt::transparent);
-        QPainter painter(&mark);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Symbols::paint(painter, QRectF(0, 0, 16, 16), QStringLiteral("checkmark.circle.fill"),
-                           Color::success().resolved(this));
-        painter.end();
-        check->setPixmap(mark);
-    }
+    auto* check = new Mark(
+        [](QPainter& painter, const QWidget& mark) {
+            Symbols::paint(painter, QRectF(0, 0, 16, 16), QStringLiteral("checkmark.circle.fill"),
+                           Color::success().resolved(&mark));
+        },
+        this);
+    check->setFixedSize(16, 16);
     savedRow->addWidget(check);
-    savedRow->addWidget(textLabel(QString::fromLatin1(DownloadConfirmationText::saved), FontRole::headline, Color::success(), this));
+    savedRow->addWidget(textLabel(QString::fromLatin1(DownloadConfirmationText::saved), FontRole::headline, savedInk(), this));
     savedRow->addStretch(1);
     titles->addLayout(savedRow);
     fileName_ = textLabel(QString(), FontRole::caption, Color::textSecondary(), this);
@@ -113,10 +144,10 @@ DownloadConfirmation::DownloadConfirmation(const AppModel::DownloadResult& resul
     steps->addWidget(step(2, QString::fromStdString(DownloadConfirmationText::secondStep(result.promptCopied.has_value())), this));
     layout->addLayout(steps);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
+    auto* divider = new Mark(
+        [](QPainter& painter, const QWidget& line) { painter.fillRect(line.rect(), Color::panelBorder().resolved(&line)); },
+        this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Color::panelBorder().resolved(this).name(QColor::HexArgb)));
     layout->addWidget(divider);
 
     auto* buttons = new QHBoxLayout;
@@ -165,6 +196,13 @@ bool DownloadConfirmation::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride && plainEscape(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
+    }
+    // Made a popup, the panel is a window of its own: it takes the scheme and palette of the
+    // window it opens from, as the desktop's scheme when that window follows the desktop.
+    if (event->type() == QEvent::Show && isWindow() && parentWidget() != nullptr) {
+        const QWidget* from = parentWidget()->window();
+        setWindowColorScheme(this, windowColorScheme(from));
+        setPalette(from->palette());
     }
     return QFrame::event(event);
 }
