@@ -1197,15 +1197,22 @@ def fit_reads(frame, sentence, timeout=60):
     return wait_until(lambda: fit_sentence(frame) == sentence, timeout, 0.25)
 
 
-def common_word(node):
-    """A word of three letters or more that the messages shown in the transcript `node` hold at
-    least twice (one not too common where there is one), or None."""
+def message_word_counts(node, letters):
+    """How often each word of `letters` letters or more (lower-cased) stands in the messages
+    shown in the transcript `node` (the text after each line's tab)."""
     text = node.queryText()
     shown = text.getText(0, min(text.characterCount, 200000))
     bodies = " ".join(line.split("\t", 1)[1] for line in shown.split("\n") if "\t" in line)
     counts = {}
-    for word in re.findall(r"[A-Za-z]{3,}", bodies):
+    for word in re.findall(r"[A-Za-z]{%d,}" % letters, bodies):
         counts[word.lower()] = counts.get(word.lower(), 0) + 1
+    return counts
+
+
+def common_word(node):
+    """A word of three letters or more that the messages shown in the transcript `node` hold at
+    least twice (one not too common where there is one), or None."""
+    counts = message_word_counts(node, 3)
     frequent = [word for word, count in counts.items() if count >= 2]
     return max(frequent, key=lambda w: (counts[w] < 50, counts[w])) if frequent else None
 

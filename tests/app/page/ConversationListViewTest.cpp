@@ -102,6 +102,23 @@ protected:
         sidebar.show();
     }
 
+    // The sidebar on screen as the active window, its list's notices heard by the test.
+    static bool showActive(Sidebar& sidebar)
+    {
+        showHeard(sidebar);
+        QApplication::setActiveWindow(&sidebar);
+        return QTest::qWaitForWindowActive(&sidebar, 60000);
+    }
+
+    // The conversation of the list's row `at` open, and the keyboard in the list.
+    bool standInList(Sidebar& sidebar, size_t at)
+    {
+        model->select(sidebar.rows()->hits().at(at).id);
+        home.settle();
+        sidebar.list()->setFocus();
+        return sidebar.list()->hasFocus();
+    }
+
 private:
     QtMessageHandler previousMessages_ = nullptr;
 };
@@ -224,9 +241,7 @@ TEST_F(ConversationListViewTest, NoticesNumberTheConversationsAndFocusFollowsThe
 {
     model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
     Sidebar sidebar(*model);
-    showHeard(sidebar);
-    QApplication::setActiveWindow(&sidebar);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
+    ASSERT_TRUE(showActive(sidebar));
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sidebar.list());
     const auto hits = sidebar.rows()->hits();
     ASSERT_GT(hits.size(), 6u);
@@ -280,16 +295,11 @@ TEST_F(ConversationListViewTest, KeysReachEveryConversationAndItsRowIsToldBefore
     model->setListCompleteness(Completeness::sparse(Completeness::SparseReason::staleNewest));
     ASSERT_TRUE(model->showSparseBanner());
     Sidebar sidebar(*model);
-    showHeard(sidebar);
-    QApplication::setActiveWindow(&sidebar);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
+    ASSERT_TRUE(showActive(sidebar));
     const auto hits = sidebar.rows()->hits();
     ASSERT_GT(hits.size(), 6u);
     const int last = static_cast<int>(hits.size()) - 1;
-    model->select(hits[3].id);
-    home.settle();
-    sidebar.list()->setFocus();
-    ASSERT_TRUE(sidebar.list()->hasFocus());
+    ASSERT_TRUE(standInList(sidebar, 3));
 
     // Where the notices stood when the model's selection changed.
     size_t heardAtOpen = 0;
@@ -332,15 +342,10 @@ TEST_F(ConversationListViewTest, WithAReaderListeningTheRowTheKeysStopOnOpensOnc
 {
     Sidebar sidebar(*model);
     sidebar.setReaderListening([] { return true; });
-    showHeard(sidebar);
-    QApplication::setActiveWindow(&sidebar);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
+    ASSERT_TRUE(showActive(sidebar));
     const auto hits = sidebar.rows()->hits();
     ASSERT_GT(hits.size(), 7u);
-    model->select(hits[3].id);
-    home.settle();
-    sidebar.list()->setFocus();
-    ASSERT_TRUE(sidebar.list()->hasFocus());
+    ASSERT_TRUE(standInList(sidebar, 3));
     std::vector<std::string> opened;
     QObject::connect(model.get(), &AppModel::selectedIDChanged, &sidebar,
                      [&] { opened.push_back(model->selectedID().value_or("")); });
@@ -385,16 +390,11 @@ TEST_F(ConversationListViewTest, AKeyTellsTheRowItReachesAsTheFocusAndItsSelecti
     Sidebar sidebar(*model);
     bool listening = false;
     sidebar.setReaderListening([&listening] { return listening; });
-    showHeard(sidebar);
-    QApplication::setActiveWindow(&sidebar);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar, 60000));
+    ASSERT_TRUE(showActive(sidebar));
     const auto hits = sidebar.rows()->hits();
     ASSERT_GT(hits.size(), 6u);
     const int last = static_cast<int>(hits.size()) - 1;
-    model->select(hits[3].id);
-    home.settle();
-    sidebar.list()->setFocus();
-    ASSERT_TRUE(sidebar.list()->hasFocus());
+    ASSERT_TRUE(standInList(sidebar, 3));
 
     using Notices = std::vector<std::pair<QAccessible::Event, int>>;
     const auto listNotices = [&] {

@@ -10,12 +10,7 @@ import re
 
 def _word_found_a_few_times(transcript):
     """A word of four letters or more that the messages on the page hold three to ten times."""
-    text = transcript.queryText()
-    shown = text.getText(0, min(text.characterCount, 200000))
-    bodies = " ".join(line.split("\t", 1)[1] for line in shown.split("\n") if "\t" in line)
-    counts = {}
-    for word in re.findall(r"[A-Za-z]{4,}", bodies):
-        counts[word.lower()] = counts.get(word.lower(), 0) + 1
+    counts = message_word_counts(transcript, 4)
     few = sorted(word for word, count in counts.items() if 3 <= count <= 10)
     return few[len(few) // 2] if few else None
 
