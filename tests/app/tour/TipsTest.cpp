@@ -125,6 +125,27 @@ TEST(QuickCopyReadinessTest, AWeekAfterFirstUseOrThreeCopiesWhileTheHotKeyWorks)
     }
 }
 
+// An engine of its own, every tip defined, over fresh settings.
+struct OwnTips {
+    OwnTips()
+    {
+        OstrelTips::define(engine);
+        engine.configure(settings);
+    }
+
+    MemorySettings settings;
+    TipEngine engine;
+};
+
+// A view of `frame` at `top` that the custom-range tip points at.
+QWidget* customRangeView(QWidget& frame, int top)
+{
+    auto* view = new QWidget(&frame);
+    view->setGeometry(100, top, 300, 40);
+    ostrelTip(view, QLatin1String(OstrelTips::customRangeTip), QStringLiteral("bottom"));
+    return view;
+}
+
 class TipsHookupTest : public ::testing::Test {
 protected:
     TipsHookupTest()
@@ -204,20 +225,15 @@ TEST_F(TipsHookupTest, ATipLeavesWhenTheViewItPointsAtHidesOrGoes)
 {
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "the view destroyed" : "the view hidden");
-        TipEngine own;
-        OstrelTips::define(own);
-        MemorySettings settings;
-        own.configure(settings);
+        OwnTips own;
         QWidget frame;
         frame.resize(800, 600);
-        auto* shownHookup = new TipsHookup(&frame, {*model, settings, home.scheduler, own, [] { return false; },
-                                                    [] { return true; }, {}});
-        own.setParameter(QLatin1String(OstrelTips::paused), false);
-        QPointer<QWidget> strip = new QWidget(&frame);
-        strip->setGeometry(100, 100, 300, 40);
-        ostrelTip(strip, QLatin1String(OstrelTips::customRangeTip), QStringLiteral("bottom"));
+        auto* shownHookup = new TipsHookup(&frame, {*model, own.settings, home.scheduler, own.engine,
+                                                    [] { return false; }, [] { return true; }, {}});
+        own.engine.setParameter(QLatin1String(OstrelTips::paused), false);
+        QPointer<QWidget> strip = customRangeView(frame, 100);
         frame.show();
-        own.donate(QLatin1String(OstrelTips::customRangeOpened));
+        own.engine.donate(QLatin1String(OstrelTips::customRangeOpened));
         ASSERT_NE(shownHookup->popover(), nullptr);
         QPointer<TipPopover> tip = shownHookup->popover();
         if (destroy)
@@ -237,27 +253,20 @@ TEST_F(TipsHookupTest, ATipLeavesWhenTheViewItPointsAtHidesOrGoes)
 // it now and stays on screen, heard once. A view that hides and shows again takes its tip along.
 TEST_F(TipsHookupTest, ATipFollowsItsViewBuiltAgainAndComesBackWithAViewShownAgain)
 {
-    TipEngine own;
-    OstrelTips::define(own);
-    MemorySettings settings;
-    own.configure(settings);
+    OwnTips own;
     QWidget frame;
     frame.resize(800, 600);
     int heard = 0;
-    auto* shownHookup = new TipsHookup(&frame, {*model, settings, home.scheduler, own, [] { return false; },
+    auto* shownHookup = new TipsHookup(&frame, {*model, own.settings, home.scheduler, own.engine, [] { return false; },
                                                 [] { return true; }, [&](const QString&) { ++heard; }});
-    own.setParameter(QLatin1String(OstrelTips::paused), false);
-    QPointer<QWidget> first = new QWidget(&frame);
-    first->setGeometry(100, 100, 300, 40);
-    ostrelTip(first, QLatin1String(OstrelTips::customRangeTip), QStringLiteral("bottom"));
+    own.engine.setParameter(QLatin1String(OstrelTips::paused), false);
+    QPointer<QWidget> first = customRangeView(frame, 100);
     frame.show();
-    own.donate(QLatin1String(OstrelTips::customRangeOpened));
+    own.engine.donate(QLatin1String(OstrelTips::customRangeOpened));
     ASSERT_NE(shownHookup->popover(), nullptr);
     ASSERT_EQ(heard, 1);
 
-    auto* second = new QWidget(&frame);
-    second->setGeometry(100, 200, 300, 40);
-    ostrelTip(second, QLatin1String(OstrelTips::customRangeTip), QStringLiteral("bottom"));
+    QWidget* second = customRangeView(frame, 200);
     second->show();
     delete first.data();
     const bool moved = test::processEventsUntil([&] {
@@ -290,10 +299,8 @@ TEST_F(TipsHookupTest, TabReachesATipWhichClosesFromTheKeyboardAndGivesTheKeyboa
                           {"Escape, from the control after", Qt::Key_Escape, true}};
     for (const Case& each : cases) {
         SCOPED_TRACE(each.way);
-        MemorySettings settings;
-        TipEngine tips;
-        OstrelTips::define(tips);
-        tips.configure(settings);
+        OwnTips own;
+        TipEngine& tips = own.engine;
         QWidget shown;
         shown.resize(800, 600);
         auto* before = new QPushButton(QStringLiteral("Before"), &shown);
@@ -307,8 +314,8 @@ TEST_F(TipsHookupTest, TabReachesATipWhichClosesFromTheKeyboardAndGivesTheKeyboa
         auto* inside = new QPushButton(QStringLiteral("Inside, later"), header);
         inside->move(120, 0);
         ostrelTip(header, QLatin1String(OstrelTips::undoRedactTip), QStringLiteral("bottom"));
-        TipsHookup shownHookup(&shown, {*model, settings, home.scheduler, tips, [] { return false; }, [] { return true; },
-                                        [](const QString&) {}});
+        TipsHookup shownHookup(&shown, {*model, own.settings, home.scheduler, tips, [] { return false; },
+                                        [] { return true; }, [](const QString&) {}});
         tips.setParameter(QLatin1String(OstrelTips::paused), false);
         shown.show();
         QApplication::setActiveWindow(&shown);
