@@ -52,26 +52,34 @@ def check_find():
               f"find: Shift+Return steps back past the first to the last ({find_counter(frame, 1)})")
         press_keys(wid, "Return")
         check(counter_reads(frame, rf"1 of {total}") is not None, f"find: past the last comes the first ({find_counter(frame, 1)})")
-        def selected_text():
-            text = view.queryText()
-            if text.getNSelections() < 1:
+        def selected_word():
+            """The transcript's selection as (start, end) when it is the word, else None. A step
+            of Find selects its match before the counter shows the step, so once the counter
+            reads a position the selection is that match's."""
+            try:
+                text = view.queryText()
+                if text.getNSelections() < 1:
+                    return None
+                begin, finish = text.getSelection(0)
+                return (begin, finish) if text.getText(begin, finish).lower() == word.lower() else None
+            except Exception:  # noqa: BLE001  (the view was replaced while read)
                 return None
-            start, end = text.getSelection(0)
-            return text.getText(start, end)
-        def selects_word(timeout=10):
-            return wait_until(lambda: (lambda t: t if t and t.lower() == word.lower() else None)(selected_text()), timeout)
-        # The transcript's header lines are searched but not shown on the reading page: step
-        # on to a match in a message.
-        selected = selects_word()
-        for _ in range(min(total, 8)):
-            if selected:
-                break
+        # The transcript's header lines and its speakers' labels are searched but not shown on
+        # the reading page: step on to a match in a message.
+        at, selected = 1, selected_word()
+        while selected is None and at < total:
             press_keys(wid, "Return")
-            selected = selects_word()
-        check(selected is not None, f"find: the current match is selected in the transcript ({selected_text()!r})")
+            at += 1
+            if counter_reads(frame, rf"{at} of {total}", 60) is None:
+                break
+            selected = selected_word()
+        if not check(selected is not None, f"find: the current match is selected in the transcript ({at} of {total})"):
+            return
         press_keys(wid, "ctrl+g")
-        check(counter_reads(frame, rf"\d+ of {total}") is not None and selects_word(60) is not None,
-              f"find: Ctrl+G steps on and selects the next match ({find_counter(frame, 1)})")
+        moved = counter_reads(frame, rf"{at + 1} of {total}", 60) is not None
+        following = selected_word()
+        check(moved and following is not None and following != selected,
+              f"find: Ctrl+G steps on and selects the next match ({find_counter(frame, 1)}, {selected} then {following})")
         # The counter, and the window's announcement that screen readers speak: the position
         # and the line of the match.
         position = find_counter(frame, 1)
