@@ -327,8 +327,22 @@ def check_copy_keeps_the_page():
         if not check(len(ids) >= 2, f"mainroad: ostrel conversations lists two or more ({listed.stderr.strip()})"):
             return
 
+        collapse = []
+
         def folded():
-            return find_matching(frame, lambda n: n.name == "Collapse" and is_showing(n), limit=24) is None
+            """Whether the header is folded: its Collapse button is off screen. The button, found
+            once, is read again directly while the form holding it is on screen, since proving
+            it absent walks every node of the window."""
+            try:
+                if collapse and collapse[0].name == "Collapse" and is_showing(collapse[0].parent.parent):
+                    return not is_showing(collapse[0])
+            except Exception:  # noqa: BLE001  (gone while read)
+                pass
+            collapse[:] = []
+            found = find_matching(frame, lambda n: n.name == "Collapse" and is_showing(n), limit=24)
+            if found is not None:
+                collapse.append(found)
+            return found is None
 
         def wheel(name, button, times):
             box = shown(frame, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
