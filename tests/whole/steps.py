@@ -780,8 +780,27 @@ def type_into_file_panel(panel, path, prefix, delay=15, enter=True):
     if not check(typed, f"{prefix}: the file panel's name field reads the typed path ({field_text(field)!r})"):
         return False
     if enter:
+        # While the field's completion list shows, Return only closes the list, as it does for
+        # a user: the list learns of a folder's files in the background and may come up after
+        # the last key. A path that names a file there keeps it up; a first Return closes it.
+        if not wait_until(lambda: not file_completions_showing(), 60):
+            subprocess.run(["xdotool", "key", "Return"], check=True)
+            if not check(wait_until(lambda: not file_completions_showing(), 60),
+                         f"{prefix}: the file panel's completion list closes"):
+                return False
         subprocess.run(["xdotool", "key", "Return"], check=True)
     return True
+
+
+def file_completions_showing():
+    """Whether a file panel's list of completions for its typed path is on screen: a list of
+    the application's own, outside its windows."""
+    owner = ostrel_app()
+    try:
+        return any(child is not None and child.getRole() == pyatspi.ROLE_LIST and is_showing(child)
+                   for child in (owner.getChildAtIndex(i) for i in range(owner.childCount if owner else 0)))
+    except Exception:  # noqa: BLE001  (gone while read)
+        return False
 
 
 # ---- the keyboard
