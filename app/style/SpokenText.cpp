@@ -10,8 +10,11 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace ostrel::SpokenText {
 
@@ -20,17 +23,57 @@ namespace {
 constexpr std::string_view bullet = "\u2022";
 constexpr double millisecondsPerSecond = 1000.0;
 
+// Making ICU's calendar and formatters costs hundreds of times what using them does, and a
+// screen reader asks for a row's words, date and all, many times a key: each thread keeps the
+// ones it made, a formatter for each locale and each of the two patterns.
+struct DayFormats {
+    std::unique_ptr<icu::GregorianCalendar> calendar;
+    std::map<std::pair<std::string, bool>, std::unique_ptr<icu::SimpleDateFormat>> formats;
+};
+
+DayFormats& dayFormats()
+{
+    thread_local DayFormats kept;
+    return kept;
+}
+
 std::optional<int> yearOf(Date date, const icu::TimeZone& zone)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::GregorianCalendar calendar(zone.clone(), status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    calendar.setTime(date.unixSeconds * millisecondsPerSecond, status);
-    const int year = calendar.get(UCAL_EXTENDED_YEAR, status);
+    std::unique_ptr<icu::GregorianCalendar>& calendar = dayFormats().calendar;
+    if (!calendar) {
+        calendar = std::make_unique<icu::GregorianCalendar>(status);
+        if (U_FAILURE(status)) {
+            calendar.reset();
+            return std::nullopt;
+        }
+    }
+    calendar->setTimeZone(zone);
+    calendar->setTime(date.unixSeconds * millisecondsPerSecond, status);
+    const int year = calendar->get(UCAL_EXTENDED_YEAR, status);
     if (U_FAILURE(status))
         return std::nullopt;
     return year;
+}
+
+// The formatter of month and day, with the year or without, in `locale`'s order and words.
+icu::SimpleDateFormat* dayFormat(const icu::Locale& locale, bool withYear)
+{
+    std::unique_ptr<icu::SimpleDateFormat>& format = dayFormats().formats[{locale.getName(), withYear}];
+    if (format)
+        return format.get();
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status))
+        return nullptr;
+    const icu::UnicodeString pattern =
+        generator->getBestPattern(icu::UnicodeString(withYear ? u"yMMMMd" : u"MMMMd"), status);
+    auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    format = std::move(made);
+    return format.get();
 }
 
 }  // namespace
@@ -38,19 +81,12 @@ std::optional<int> yearOf(Date date, const icu::TimeZone& zone)
 std::string day(Date date, Date now, const icu::TimeZone& zone, const icu::Locale& locale)
 {
     const bool withYear = yearOf(date, zone) != yearOf(now, zone);
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
+    icu::SimpleDateFormat* format = dayFormat(locale, withYear);
+    if (format == nullptr)
         return {};
-    const icu::UnicodeString pattern =
-        generator->getBestPattern(icu::UnicodeString(withYear ? u"yMMMMd" : u"MMMMd"), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
-    format.setTimeZone(zone);
+    format->setTimeZone(zone);
     icu::UnicodeString text;
-    format.format(date.unixSeconds * millisecondsPerSecond, text);
+    format->format(date.unixSeconds * millisecondsPerSecond, text);
     std::string result;
     text.toUTF8String(result);
     return result;

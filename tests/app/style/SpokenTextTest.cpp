@@ -56,3 +56,34 @@ TEST(SpokenText, DayShowsTheYearOnlyWhenItDiffers)
     for (const Case& c : cases)
         EXPECT_EQ(SpokenText::day(Date{c.date}, Date{c.now}, c.zone, english), c.expected) << c.what;
 }
+
+// Each answer follows its own call's locale, zone and year, whatever the calls before it asked.
+TEST(SpokenText, DayAnswersEachCallInItsOwnLocaleAndZone)
+{
+    const std::unique_ptr<icu::TimeZone> utc(icu::TimeZone::createTimeZone("UTC"));
+    const std::unique_ptr<icu::TimeZone> tokyo(icu::TimeZone::createTimeZone("Asia/Tokyo"));
+    const icu::Locale english("en_US");
+    const icu::Locale german("de_DE");
+    struct Case {
+        double date;
+        const icu::TimeZone& zone;
+        const icu::Locale& locale;
+        const char* expected;
+    };
+    // 2024-12-31 20:00 UTC, asked early on 1 January 2025 (UTC): in Tokyo it is already 2025.
+    const double eve = 1735675200, now = 1735700000;
+    const Case cases[] = {
+        {eve, *utc, english, "December 31, 2024"},
+        {eve, *tokyo, english, "January 1"},
+        {eve, *utc, german, "31. Dezember 2024"},
+        {eve, *tokyo, german, "1. Januar"},
+        {eve, *utc, english, "December 31, 2024"},
+        {1735689600, *utc, english, "January 1"},
+        {eve, *tokyo, german, "1. Januar"},
+        {eve, *utc, german, "31. Dezember 2024"},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+            EXPECT_EQ(SpokenText::day(Date{c.date}, Date{now}, c.zone, c.locale), c.expected)
+                << c.locale.getName() << " " << c.expected << " (round " << round << ")";
+}
