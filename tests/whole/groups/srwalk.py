@@ -304,7 +304,8 @@ def _quick_copy(orca, app, frame, wid, export):
     field = focused_when(panel, _role(pyatspi.ROLE_TEXT, "Search names and messages"))
     if not check(field is not None, f"{PREFIX}: the panel's search line has the keyboard ({focus_said(panel)})"):
         return
-    wait_until(lambda: quick_copy_highlighted(panel), 60)
+    if not check(wait_until(lambda: quick_copy_highlighted(panel), 60), f"{PREFIX}: Quick Copy highlights a result"):
+        return
     orca_caught_up(orca, f"{PREFIX}: Quick Copy")
     since = orca.mark()
     subprocess.run(["xdotool", "type", "--delay", "40", "Ben"], check=True)
@@ -358,6 +359,8 @@ def check_walk():
             return
         # No window manager here: the window is given the keyboard as a desktop gives a new window.
         focus_window(wid)
+        if not check(focused_window() == wid, f"{PREFIX}: the window has the keyboard"):
+            return
         if not _welcome_to_tour(orca, frame, start_mark):
             return
         # The tour's Skip, reached with Tab on its card.
@@ -385,8 +388,8 @@ def check_walk():
         since = orca.mark()
         send_keys("ctrl+shift+c")
         spoken(orca, said("Copied. Paste it into ChatGPT."), since, f"{PREFIX}: Ctrl+Shift+C is heard as copied")
-        copied = clipboard()
-        check(word in copied.lower(), f"{PREFIX}: and the transcript is on the clipboard ({copied[:60]!r})")
+        copied = wait_until(lambda: (lambda text: text if word in text.lower() else None)(clipboard()), 60)
+        check(copied is not None, f"{PREFIX}: and the transcript is on the clipboard ({clipboard()[:60]!r})")
         export = _export_menu(orca, frame)
         if export is None:
             return
