@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace ostrel {
 
@@ -77,6 +78,10 @@ void QuickCopyPanel::resizeTo(double contentHeight)
 
 void QuickCopyPanel::present()
 {
+    if (!isVisible()) {
+        QWidget* active = QApplication::activeWindow();
+        returnTo_ = active != this ? active : nullptr;
+    }
     show();
     raise();
     // Qt's time of the latest user action is the hot key's press, which it saw go by, so
@@ -87,9 +92,18 @@ void QuickCopyPanel::present()
 void QuickCopyPanel::setVisible(bool visible)
 {
     const bool was = isVisible();
+    // Without the keyboard, the panel went because another window took it, which keeps it.
+    const bool withKeyboard = isActiveWindow();
     QWidget::setVisible(visible);
-    if (was && !visible && onHide_)
+    if (!was || visible)
+        return;
+    const QPointer<QWidget> back = std::exchange(returnTo_, nullptr);
+    if (onHide_)
         onHide_();
+    // The window the panel opened over takes the keyboard back, to the control that had it;
+    // no window manager need be there to hand it on.
+    if (withKeyboard && back && back->isVisible())
+        back->activateWindow();
 }
 
 void QuickCopyPanel::keyPressEvent(QKeyEvent* event)

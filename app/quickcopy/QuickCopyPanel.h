@@ -4,6 +4,7 @@
 // shown and hidden. It goes away when it stops being the active window (its own menus and
 // tooltips aside), on Escape and on exactly Ctrl+W, and says so once per showing.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -28,7 +29,8 @@ public:
     void place();
     // The content's new height, keeping the top edge; ignored for changes of half a pixel or less.
     void resizeTo(double contentHeight);
-    // Shows, raises and takes the keyboard.
+    // Shows, raises and takes the keyboard. A window of the application that had the keyboard
+    // gets it back when the panel goes with the keyboard.
     void present();
 
     void setVisible(bool visible) override;
@@ -42,6 +44,7 @@ private:
     void updateMask();
 
     std::function<void()> onHide_;
+    QPointer<QWidget> returnTo_;
     bool compositing_ = true;
 };
 

@@ -1108,6 +1108,40 @@ def heard_line(orca, since, line):
     return orca.wait_spoken(rf"(?=.*{re.escape(longest)}).*\b{re.escape(last)}\b", since) is not None
 
 
+# The first-run pages as they are read: (title, text); and the ask page's choices as named.
+SETUP_WELCOME = ("Give your AI the whole conversation",
+                 "Ostrel turns an iMessage thread into a clean transcript for your AI.")
+SETUP_ASK = ("What do you want to ask first?", "Ostrel adds the matching prompt after the transcript.")
+SETUP_TERMS = ("Before you start", "One tip, and two things to confirm.")
+SETUP_CHOICES = ("Summarize it, How it started and changed", "Read the tone, Who leads, and the mood",
+                 "Find something, Every mention of one topic", "Draft a reply, In your own voice")
+
+
+def said_in_order(orca, since, parts, prefix):
+    """Checks that Orca says each of `parts` ((what, text) pairs) after `since`, in that order,
+    whether in one utterance or several; then lets Orca catch up."""
+    for _, text in parts:
+        orca.wait_spoken(re.escape(text), since)
+    orca_caught_up(orca, prefix)
+    heard = " | ".join(orca.spoken_since(since))
+    at = [heard.find(text) for _, text in parts]
+    ordered = all(position >= 0 for position in at) and at == sorted(at)
+    return check(ordered, f"{prefix}: Orca says {', then '.join(what for what, _ in parts)} "
+                          f"(heard {heard[-700:]!r})")
+
+
+def page_opens(orca, frame, since, texts, control, prefix):
+    """Checks that the keyboard lands on the control `control` (a test of a node) and that Orca
+    says the page's title and text (`texts`), then that control, after `since`; the focused
+    node, or None."""
+    node = focused_when(frame, control)
+    if not check(node is not None, f"{prefix}: the keyboard starts on the page ({focus_said(frame)})"):
+        return None
+    said_in_order(orca, since, (("title", texts[0]), ("text", texts[1]), ("control with the keyboard", node.name)),
+                  prefix)
+    return node
+
+
 # ---- the pointer
 def click(node):
     """A real click of the pointer's first button at the middle of `node`, as the X server
@@ -1234,6 +1268,28 @@ def common_word(node):
     counts = message_word_counts(node, 3)
     frequent = [word for word, count in counts.items() if count >= 2]
     return max(frequent, key=lambda w: (counts[w] < 50, counts[w])) if frequent else None
+
+
+def word_found_a_few_times(transcript):
+    """A word of four letters or more that the messages on the page hold three to ten times."""
+    counts = message_word_counts(transcript, 4)
+    few = sorted(word for word, count in counts.items() if 3 <= count <= 10)
+    return few[len(few) // 2] if few else None
+
+
+def transcript_selection(transcript):
+    """The transcript's selection (start, end, text) and its caret; None without a selection."""
+    text = transcript.queryText()
+    if text.getNSelections() < 1:
+        return None
+    start, end = text.getSelection(0)
+    return start, end, text.getText(start, end), text.caretOffset
+
+
+def caret_on_match(transcript, word):
+    """The selection and caret once the selection is `word` with the caret at its end, else None."""
+    now = transcript_selection(transcript)
+    return now if now and now[2].lower() == word and now[3] == now[1] else None
 
 
 # ---- the sidebar's list
@@ -1549,12 +1605,13 @@ def flagged_copy(name):
     return path
 
 
-def long_home(name, settings=None, flagged=False):
+def long_home(name, settings=None, flagged=False, first_run=False):
     """A home of its own on a copy of the generated history whose fifth listed conversation is
     long: every message more than forty days older than its newest carries a paragraph, so that
     everything is too long for a small plan while its last month fits. With `flagged`, the
-    newest message of that conversation holds a card number and a password. The home's
-    environment and that conversation's index in the list."""
+    newest message of that conversation holds a card number and a password; with `first_run`,
+    the home of a first start (make_home). The home's environment and that conversation's index
+    in the list."""
     import sqlite3
     path = os.path.join(WORK, name + ".db")
     shutil.copyfile(generated(3000, "home-3000.db"), path)
@@ -1574,7 +1631,7 @@ def long_home(name, settings=None, flagged=False):
         db.commit()
     finally:
         db.close()
-    return make_home(name, database=path, settings=settings), LONG_INDEX
+    return make_home(name, database=path, settings=settings, first_run=first_run), LONG_INDEX
 
 
 def redaction_home(name):

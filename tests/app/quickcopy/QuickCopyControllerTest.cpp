@@ -6,10 +6,15 @@
 #include "app/platform/hotkey/ManualHotKey.h"
 #include "app/support/AppTestSupport.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace ostrel::test {
 namespace {
@@ -123,6 +128,53 @@ TEST_F(QuickCopyControllerTest, HidingRestoresTheMainWindowsConversationAndAHand
     controller->panel()->hide();
     controller->openOstrel(false);
     EXPECT_FALSE(model->quickCopyReturn());
+}
+
+// The panel opened over a window of the application gives the keyboard back to that window,
+// to the control that had it, when it goes with the keyboard: after a copy, Escape or Ctrl+W.
+// A panel that went because another window took the keyboard leaves it there.
+TEST_F(QuickCopyControllerTest, TheKeyboardGoesBackToTheWindowThePanelOpenedOver)
+{
+    controller->configure([]() -> QWidget* { return nullptr; });
+    QWidget window;
+    auto* first = new QPushButton(QStringLiteral("First"), &window);
+    auto* used = new QPushButton(QStringLiteral("Used"), &window);
+    used->move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
+    used->setFocus(Qt::TabFocusReason);
+    ASSERT_NE(first, QApplication::focusWidget());
+
+    struct Case {
+        const char* name;
+        std::function<void(QuickCopyPanel&)> leave;
+    };
+    const Case cases[] = {
+        {"Escape", [](QuickCopyPanel& panel) { QTest::keyClick(&panel, Qt::Key_Escape); }},
+        {"Ctrl+W", [](QuickCopyPanel& panel) { QTest::keyClick(&panel, Qt::Key_W, Qt::ControlModifier); }},
+        {"the key again", [this](QuickCopyPanel&) { controller->toggle(); }},
+    };
+    for (const Case& c : cases) {
+        controller->show("");
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->panel(), 60000)) << c.name;
+        c.leave(*controller->panel());
+        EXPECT_FALSE(controller->isShown()) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 60000))
+            << c.name << ": the window the panel opened over has the keyboard again";
+        EXPECT_EQ(QApplication::focusWidget(), used) << c.name << ": on the control the user was on";
+    }
+
+    // Another window takes the keyboard: the panel goes, and the keyboard stays there.
+    QWidget other;
+    other.show();
+    controller->show("");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->panel(), 60000));
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->isShown(); }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &other) << "the window that took the keyboard keeps it";
 }
 
 }  // namespace

@@ -8,28 +8,6 @@ from steps import *  # noqa: F401,F403  (the shared steps)
 import re
 
 
-def _word_found_a_few_times(transcript):
-    """A word of four letters or more that the messages on the page hold three to ten times."""
-    counts = message_word_counts(transcript, 4)
-    few = sorted(word for word, count in counts.items() if 3 <= count <= 10)
-    return few[len(few) // 2] if few else None
-
-
-def _selected(transcript):
-    """The transcript's selection (start, end, text) and its caret; None without a selection."""
-    text = transcript.queryText()
-    if text.getNSelections() < 1:
-        return None
-    start, end = text.getSelection(0)
-    return start, end, text.getText(start, end), text.caretOffset
-
-
-def _on_match(transcript, word):
-    """The selection and caret once the selection is `word` with the caret at its end, else None."""
-    now = _selected(transcript)
-    return now if now and now[2].lower() == word and now[3] == now[1] else None
-
-
 def check_find_spoken():
     env = make_home("sr-find", database=generated(3000, "home-3000.db"))
     app, frame, wid, orca = start_with_orca("sr-find", env)
@@ -45,7 +23,7 @@ def check_find_spoken():
             return
         frame = ready_frame()
         view = transcript(frame)
-        word = view and wait_until(lambda: _word_found_a_few_times(view), 60, 0.5)
+        word = view and wait_until(lambda: word_found_a_few_times(view), 60, 0.5)
         if not check(bool(word), "sr find: the transcript has a word found a few times"):
             return
         view.queryComponent().grabFocus()
@@ -93,10 +71,10 @@ def check_find_spoken():
             # The transcript's header lines are searched but not shown on the reading page.
             if line.startswith("#"):
                 continue
-            placed = wait_until(lambda: _on_match(view, word), 60)
+            placed = wait_until(lambda: caret_on_match(view, word), 60)
             if check(placed is not None and placed[:2] not in on_page,
                      f"sr find: match {index} is selected in the transcript with the caret at its end "
-                     f"({_selected(view)}; before {on_page})"):
+                     f"({transcript_selection(view)}; before {on_page})"):
                 on_page.append(placed[:2])
                 shown_line = view.queryText().getTextAtOffset(placed[0], pyatspi.TEXT_BOUNDARY_LINE_START)[0]
                 longest = max(re.findall(r"[A-Za-z0-9]{2,}", shown_line) or [word], key=len)

@@ -10,36 +10,7 @@ import re
 
 import speech
 
-WELCOME = ("Give your AI the whole conversation", "Ostrel turns an iMessage thread into a clean transcript for your AI.")
-ASK = ("What do you want to ask first?", "Ostrel adds the matching prompt after the transcript.")
-TERMS = ("Before you start", "One tip, and two things to confirm.")
 TIP = ("Bring your iPhone history", "If you text on your iPhone, turn on Messages in iCloud.")
-CHOICES = ("Summarize it, How it started and changed", "Read the tone, Who leads, and the mood",
-           "Find something, Every mention of one topic", "Draft a reply, In your own voice")
-
-
-def said_in_order(orca, since, parts, prefix):
-    """Checks that Orca says each of `parts` ((what, text) pairs) after `since`, in that order,
-    whether in one utterance or several; then lets Orca catch up."""
-    for _, text in parts:
-        orca.wait_spoken(re.escape(text), since)
-    orca_caught_up(orca, prefix)
-    heard = " | ".join(orca.spoken_since(since))
-    at = [heard.find(text) for _, text in parts]
-    ordered = all(position >= 0 for position in at) and at == sorted(at)
-    return check(ordered, f"{prefix}: Orca says {', then '.join(what for what, _ in parts)} "
-                          f"(heard {heard[-700:]!r})")
-
-
-def _page_opens(orca, frame, since, texts, control, prefix):
-    """Checks that the keyboard lands on the control `control` (a test of a node) and that Orca
-    says the page's title and text, then that control; the focused node, or None."""
-    node = focused_when(frame, control)
-    if not check(node is not None, f"{prefix}: the keyboard starts on the page ({focus_said(frame)})"):
-        return None
-    said_in_order(orca, since, (("title", texts[0]), ("text", texts[1]), ("control with the keyboard", node.name)),
-                  prefix)
-    return node
 
 
 def _button(name):
@@ -51,15 +22,15 @@ def _choice(name):
 
 
 def _choice_any(n):
-    return n.getRole() == pyatspi.ROLE_RADIO_BUTTON and n.name in CHOICES
+    return n.getRole() == pyatspi.ROLE_RADIO_BUTTON and n.name in SETUP_CHOICES
 
 
 def _step(orca, frame, keys, texts, control, prefix):
-    """Presses `keys` once Orca has caught up and checks the page that opens as _page_opens does."""
+    """Presses `keys` once Orca has caught up and checks the page that opens as page_opens does."""
     orca_caught_up(orca, prefix)
     since = orca.mark()
     send_keys(keys)
-    return _page_opens(orca, frame, since, texts, control, prefix)
+    return page_opens(orca, frame, since, texts, control, prefix)
 
 
 def check_first_run_spoken():
@@ -76,26 +47,26 @@ def check_first_run_spoken():
         if not check(frame is not None and wid is not None, "srfirstrun: the first run opens a window"):
             return
         focus_window(wid)
-        if _page_opens(orca, frame, start_mark, WELCOME, _button("Get Started"), "srfirstrun: the welcome") is None:
+        if page_opens(orca, frame, start_mark, SETUP_WELCOME, _button("Get Started"), "srfirstrun: the welcome") is None:
             return
         heard = orca.spoken_since(start_mark)
         behind = [line for line in heard if "Conversations" in line]
         check(not behind, f"srfirstrun: the keyboard never went to the conversation list behind the page ({behind[:3]})")
 
         # Return on Get Started: the question, then its first choice with the keyboard.
-        if _step(orca, frame, "Return", ASK, _choice(CHOICES[0]), "srfirstrun: the ask step") is None:
+        if _step(orca, frame, "Return", SETUP_ASK, _choice(SETUP_CHOICES[0]), "srfirstrun: the ask step") is None:
             return
         # The arrow keys go round the four choices and stay in the group.
         for index in (1, 2, 3, 0):
             send_keys("Down")
-            node = focused_when(frame, _choice(CHOICES[index]))
-            if not check(node is not None, f"srfirstrun: Down reaches “{CHOICES[index]}” ({focus_said(frame)})"):
+            node = focused_when(frame, _choice(SETUP_CHOICES[index]))
+            if not check(node is not None, f"srfirstrun: Down reaches “{SETUP_CHOICES[index]}” ({focus_said(frame)})"):
                 return
 
         # Return on a focused Back goes back, not on.
         # Each choice is a Tab stop of its own: Tab past them reaches Back.
         back = None
-        for _ in CHOICES:
+        for _ in SETUP_CHOICES:
             send_keys("Tab")
             back = focused_when(frame, lambda n: _button("Back")(n) or _choice_any(n))
             if back is not None and back.name == "Back":
@@ -103,15 +74,15 @@ def check_first_run_spoken():
         back = back if back is not None and back.name == "Back" else None
         if not check(back is not None, f"srfirstrun: Tab past the choices reaches Back ({focus_said(frame)})"):
             return
-        if _step(orca, frame, "Return", WELCOME, _button("Get Started"), "srfirstrun: Return on Back") is None:
+        if _step(orca, frame, "Return", SETUP_WELCOME, _button("Get Started"), "srfirstrun: Return on Back") is None:
             return
-        if _step(orca, frame, "Return", ASK, _choice(CHOICES[0]), "srfirstrun: the ask step again") is None:
+        if _step(orca, frame, "Return", SETUP_ASK, _choice(SETUP_CHOICES[0]), "srfirstrun: the ask step again") is None:
             return
 
         # Return on a choice is the page's Continue: the terms, on their first box.
         def first_box(n):
             return n.getRole() == pyatspi.ROLE_CHECK_BOX and n.name.startswith("I have read and agree")
-        if _step(orca, frame, "Return", TERMS, first_box, "srfirstrun: the terms") is None:
+        if _step(orca, frame, "Return", SETUP_TERMS, first_box, "srfirstrun: the terms") is None:
             return
         # The second box speaks of what Ostrel depends on here: the database, not macOS.
         box = find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_CHECK_BOX and "Messages" in (n.name or ""),
@@ -157,7 +128,7 @@ def check_replay_spoken():
         orca_caught_up(orca, "srreplay")
         since = orca.mark()
         press_action(item)
-        if _page_opens(orca, frame, since, WELCOME, _button("Next"), "srreplay: the welcome") is None:
+        if page_opens(orca, frame, since, SETUP_WELCOME, _button("Next"), "srreplay: the welcome") is None:
             return
         if _step(orca, frame, "Return", TIP, _button("Continue"), "srreplay: the tip") is None:
             return
@@ -165,7 +136,7 @@ def check_replay_spoken():
         if not check(focused_when(frame, _button("Back")) is not None,
                      f"srreplay: Shift+Tab from Continue reaches Back ({focus_said(frame)})"):
             return
-        _step(orca, frame, "Return", WELCOME, _button("Next"), "srreplay: Return on Back")
+        _step(orca, frame, "Return", SETUP_WELCOME, _button("Next"), "srreplay: Return on Back")
     finally:
         if orca is not None:
             orca.stop()
