@@ -1,6 +1,7 @@
 // ostrel-shots OUT_DIR [--only NAME…] [--list]: pictures every registered screen in light
 // and dark, on the offscreen platform, in US English, at a fixed time.
 
+#include "tools/shots/Capture.h"
 #include "tools/shots/Screen.h"
 
 #include "app/shell/ShellPalette.h"
@@ -63,18 +64,10 @@ bool shoot(const Screen& screen, const QString& folder, const QDateTime& now)
         // The window's palette too, as the application gives each window: plain Qt controls
         // (line edits, scroll bars) draw from it.
         applyWindowScheme(widget.get(), scheme);
-        if (!widget->testAttribute(Qt::WA_Resized))
-            widget->resize(widget->sizeHint().expandedTo(widget->minimumSizeHint()));
-        widget->show();
-        QApplication::processEvents();
-        // The first focusable control would show a focus ring that no user asked for.
-        if (QWidget* focused = QApplication::focusWidget())
-            focused->clearFocus();
-        QApplication::processEvents();
         const QString file = QDir(folder).filePath(QString::fromStdString(screen.name) +
                                                   (scheme == ColorScheme::dark ? QStringLiteral("-dark.png")
                                                                                : QStringLiteral("-light.png")));
-        if (!widget->grab().save(file)) {
+        if (!capture(*widget).save(file)) {
             std::fprintf(stderr, "ostrel-shots: cannot write %s\n", qPrintable(file));
             return false;
         }
