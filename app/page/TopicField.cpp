@@ -23,15 +23,28 @@ TopicField::TopicField(AppModel& model, QWidget* parent) : MaterialChip(parent),
     field_->setFont(ostrel::font(FontRole::body));
     // The plain style: no box of its own on the chip.
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
-    QPalette colors = field_->palette();
-    colors.setColor(QPalette::Text, Color::textPrimary().resolved(this));
-    colors.setColor(QPalette::PlaceholderText, Color::textSecondary().resolved(this));
-    field_->setPalette(colors);
+    applyColors();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(field_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.setFillInTopic(text.toStdString()); });
     connect(&model_, &AppModel::fillInTopicChanged, this, &TopicField::showTopic);
     showTopic();
+}
+
+void TopicField::applyColors()
+{
+    QPalette colors = field_->palette();
+    colors.setColor(QPalette::Text, Color::textPrimary().resolved(this));
+    colors.setColor(QPalette::PlaceholderText, Color::textSecondary().resolved(this));
+    if (colors != field_->palette())
+        field_->setPalette(colors);
+}
+
+void TopicField::paintEvent(QPaintEvent* event)
+{
+    // The chip is drawn before its field: the field's words take the scheme the window has now.
+    applyColors();
+    MaterialChip::paintEvent(event);
 }
 
 void TopicField::showTopic()

@@ -20,8 +20,12 @@ public:
 
     QLineEdit* field() const { return field_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void showTopic();
+    void applyColors();
 
     AppModel& model_;
     QLineEdit* field_;
