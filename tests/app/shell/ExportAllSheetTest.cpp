@@ -3,6 +3,8 @@
 #include "app/shell/ExportAllSheet.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OverlayHost.h"
+#include "app/shell/ShellPalette.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/AnnouncementLabel.h"
 #include "app/style/HeadingLabel.h"
 #include "app/style/HeroButton.h"
@@ -12,6 +14,7 @@
 
 #include "ShellFixture.h"
 #include "app/support/AnimationClock.h"
+#include "app/support/Contrast.h"
 #include "app/support/EventsUntil.h"
 #include "app/support/FakeScheduler.h"
 
@@ -407,4 +410,28 @@ TEST_F(ExportAllSheetTest, ALongRunTellsScreenReadersOfItsProgressAtMostOnceAPer
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(progress.findChild<CopperProgress*>());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(QAccessible::Value).toStdString(), "100 percent");
+}
+
+// The format list's "AI Optimized" tag writes its words in the accent on a wash of it: they
+// read at 4.5:1 in either scheme.
+TEST_F(ExportAllSheetTest, TheAIOptimizedTagReadsInEitherScheme)
+{
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        BulkExportSheet sheet(driver, {});
+        applyWindowScheme(&sheet, scheme);
+        sheet.showPhase(BulkExportDriver::Phase::pickFormat());
+        sheet.show();
+        processEvents();
+        QWidget* tag = nullptr;
+        for (QWidget* widget : sheet.findChildren<QWidget*>())
+            if (widget->accessibleName() == QStringLiteral("AI Optimized"))
+                tag = widget;
+        ASSERT_NE(tag, nullptr);
+        const QImage picture = sheet.grab(QRect(tag->mapTo(&sheet, QPoint(0, 0)), tag->size())).toImage();
+        const double contrast = test::inkContrast(picture);
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": the tag reads at "
+                                 << contrast << ":1";
+    }
 }
