@@ -82,7 +82,7 @@ const DynamicColor& ControlColors::successInk()
 
 const DynamicColor& ControlColors::overInk()
 {
-    static const DynamicColor color(QColor("#B03F27"), QColor("#E8765B"));
+    static const DynamicColor color(QColor("#B03F27"), QColor("#EC8066"));
     return color;
 }
 
