@@ -1,5 +1,8 @@
 #include "tools/shots/Capture.h"
 
+#include "app/shell/ShellPalette.h"
+#include "app/style/ColorScheme.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QAction>
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace ostrel::shots {
 
@@ -73,6 +77,33 @@ QPixmap capture(QWidget& widget)
     QApplication::processEvents();
     waitForRest(widget);
     return widget.grab();
+}
+
+std::optional<QPixmap> picture(const Screen& screen, ColorScheme scheme, const QDateTime& now)
+{
+    // The window's scheme is its own (the theme setting), over a desktop in the other one: a
+    // view that takes its colours from anything but its window shows it.
+    const ColorScheme desktop = scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+    setSystemColorScheme(desktop);
+    QApplication::setPalette(shellPalette(desktop));
+    std::optional<QPixmap> taken;
+    {
+        const std::unique_ptr<QWidget> widget = screen.build(ShotContext{scheme, now});
+        if (widget) {
+            // The window's palette too, as the application gives each window: plain Qt controls
+            // (line edits, scroll bars) draw from it.
+            applyWindowScheme(widget.get(), scheme);
+            taken = capture(*widget);
+        }
+    }
+    setSystemColorScheme(std::nullopt);
+    return taken;
+}
+
+std::vector<Screen>& screens()
+{
+    static std::vector<Screen> all;
+    return all;
 }
 
 }  // namespace ostrel::shots

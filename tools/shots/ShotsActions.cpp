@@ -165,12 +165,19 @@ const Registration barCompact{barScreen("actions-bar-compact", "a narrow page: p
                                             model.setSelectedPrompt(summaryPrompt());
                                         })};
 
+// A menu given the scheme and the palette of a window in `scheme`, as it takes them when it
+// opens from one, before it fills itself.
+void openingFrom(QMenu& menu, ColorScheme scheme)
+{
+    setWindowColorScheme(&menu, scheme);
+    menu.setPalette(shellPalette(scheme));
+}
+
 // A menu laid out as it opens from a window in `scheme`, painted on the page background: as
 // it opens in the application, with the scheme and the palette of the window it opens from.
 std::unique_ptr<QWidget> menuPicture(QMenu& menu, ColorScheme scheme)
 {
-    setWindowColorScheme(&menu, scheme);
-    menu.setPalette(shellPalette(scheme));
+    openingFrom(menu, scheme);
     menu.ensurePolished();
     menu.adjustSize();
     const QPixmap pixmap = menu.grab();
@@ -185,6 +192,8 @@ Screen exportMenuScreen(const char* name, const char* summary, int64_t tokens)
                       ShotModel shot;
                       shot.model->setMeter(meter(tokens));
                       ExportMenu menu(*shot.model);
+                      // Filled as it opens: its symbols take the ink of the window it opens from.
+                      openingFrom(*menu.menu(), context.scheme);
                       menu.fill();
                       return menuPicture(*menu.menu(), context.scheme);
                   }};
