@@ -6,6 +6,7 @@
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
+#include "app/style/KitScrollBar.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 #include "app/style/RollingNumber.h"
@@ -241,8 +242,10 @@ SummaryView::SummaryView(BulkExportDriver& driver, BulkExportDriver::Summary sum
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
-        list->setAutoFillBackground(false);
+        KitScrollBar::install(*scroll);
         scroll->setWidget(list);
+        // Only now: a scroll area fills the background of the widget it is given.
+        list->setAutoFillBackground(false);
         list->setFixedWidth(BulkExportSheet::width - 64 - 32 - 12);
         scroll->setFixedHeight(std::min(110, list->sizeHint().height()));
         cardLayout->addWidget(scroll);
