@@ -4,6 +4,7 @@
 #include "app/platform/QtStrings.h"
 
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
 #include "app/style/KitScrollBar.h"
@@ -222,7 +223,7 @@ SummaryView::SummaryView(BulkExportDriver& driver, BulkExportDriver::Summary sum
         titleRow->setSpacing(8);
         titleRow->addWidget(new WarningSymbol);
         auto* title = new ToneLabel(qtString(ExportAllTexts::failuresTitle(static_cast<int64_t>(summary.failures.size()))),
-                                    Color::meterOver());
+                                    ControlColors::overInk());
         title->setFont(ostrel::font(FontRole::headline));
         titleRow->addWidget(title, 1);
         cardLayout->addLayout(titleRow);

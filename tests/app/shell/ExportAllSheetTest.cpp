@@ -466,5 +466,15 @@ TEST_F(ExportAllSheetTest, TheFailureListLiesOnItsCard)
             << ", its card is " << card.name().toStdString();
         EXPECT_NE(qobject_cast<KitScrollBar*>(scroll->verticalScrollBar()), nullptr)
             << (scheme == ColorScheme::dark ? "dark" : "light") << ": the desktop's scroll bar";
+        // The list's title, in the red of words, reads on the card.
+        QLabel* title = nullptr;
+        for (QLabel* label : sheet.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("40 files could not be written"))
+                title = label;
+        ASSERT_NE(title, nullptr);
+        const double contrast =
+            test::inkContrast(picture.copy(QRect(title->mapTo(&sheet, QPoint(0, 0)), title->size())));
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": the title reads at "
+                                 << contrast << ":1";
     }
 }
