@@ -2,10 +2,13 @@
 
 #include "app/model/AppModel.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPen>
 
 namespace ostrel {
 
@@ -45,6 +48,18 @@ void TopicField::paintEvent(QPaintEvent* event)
     // The chip is drawn before its field: the field's words take the scheme the window has now.
     applyColors();
     MaterialChip::paintEvent(event);
+}
+
+void TopicField::paintEdge(QPainter& painter, const QRectF& rect)
+{
+    // A field, not a label: the kit's control edge around the chip, at 3:1 on the capsule.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ControlColors::outline().resolved(this), 1));
+    const QRectF edge = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
+    painter.restore();
 }
 
 void TopicField::showTopic()

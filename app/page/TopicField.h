@@ -22,6 +22,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void paintEdge(QPainter& painter, const QRectF& rect) override;
 
 private:
     void showTopic();

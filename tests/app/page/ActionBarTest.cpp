@@ -420,6 +420,13 @@ TEST_F(ActionBarTest, TheHintAndTheTopicReadInTheSchemeOfTheirWindow)
             EXPECT_GE(contrast, 4.5) << name << ": " << words->objectName().toStdString() << " reads at " << contrast
                                      << ":1";
         }
+        // The topic is a field: its edge shows at 3:1 on the capsule, along its middle row.
+        const QRect chip(bar->topicField()->mapTo(&window, QPoint(0, 0)), bar->topicField()->size());
+        const QColor capsule = picture.pixelColor(chip.left() - 2, chip.center().y());
+        double edge = 1;
+        for (int x = chip.left(); x < chip.left() + 4; ++x)
+            edge = std::max(edge, test::contrastRatio(picture.pixelColor(x, chip.center().y()), capsule));
+        EXPECT_GE(edge, 3.0) << name << ": the topic field's edge shows at " << edge << ":1";
     }
     setSystemColorScheme(std::nullopt);
     Motion::setInstant(wasInstant);
