@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ostrel::shots {
 
 namespace {
@@ -76,6 +78,15 @@ struct BarShot {
         bar = new ActionBar(*shot->model, shot->scheduler, stage, {}, page.get());
         bar->setGeometry(0, 20, width, 110);
     }
+
+    // The bar as the page gives it room: at least the height it asks for, which the hint line
+    // above its row adds to.
+    void place()
+    {
+        const int height = std::max(110, bar->sizeHint().height());
+        page->resize(page->width(), height + 30);
+        bar->setGeometry(0, 20, page->width(), height);
+    }
 };
 
 TokenMeter meter(int64_t tokens)
@@ -112,6 +123,7 @@ Screen barScreen(const char* name, const char* summary, int width, std::function
                       BarShot shot(width, setUp);
                       if (after)
                           after(shot);
+                      shot.place();
                       return std::move(shot.page);
                   }};
 }

@@ -1,6 +1,8 @@
 #include "tools/shots/Capture.h"
 #include "tools/shots/Screen.h"
 
+#include "app/page/ActionBar.h"
+
 #include "app/support/Contrast.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +11,10 @@
 #include <QDate>
 #include <QImage>
 #include <QTimeZone>
+#include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -72,6 +76,29 @@ TEST(ShotsScreens, TheExportMenusSymbolsShowInEitherScheme)
             EXPECT_GE(contrast, 3.0) << name << (scheme == ColorScheme::dark ? ", dark" : ", light")
                                      << ": the symbols show at " << contrast << ":1";
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The action bar is pictured with the room the page gives it, at least the height it asks
+// for: with the hint line over its row, its controls are not squeezed against the capsule.
+TEST(ShotsScreens, TheActionBarHasTheHeightItAsksFor)
+{
+    for (const char* name : {"actions-bar-blocker", "actions-bar-copied", "actions-bar-copy"}) {
+        const auto& all = shots::screens();
+        const auto found =
+            std::find_if(all.begin(), all.end(), [name](const shots::Screen& s) { return s.name == name; });
+        ASSERT_NE(found, all.end()) << name;
+        const std::unique_ptr<QWidget> widget = found->build(
+            shots::ShotContext{ColorScheme::light, QDateTime(QDate(2026, 3, 5), QTime(14, 30), QTimeZone::utc())});
+        ASSERT_NE(widget, nullptr) << name;
+        shots::capture(*widget);
+        const auto* bar = widget->findChild<ActionBar*>();
+        ASSERT_NE(bar, nullptr) << name;
+        EXPECT_GE(bar->height(), bar->sizeHint().height()) << name;
+    }
 }
 
 }  // namespace
