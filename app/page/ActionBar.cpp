@@ -11,18 +11,19 @@
 #include "app/page/TopicField.h"
 #include "app/paper/DistillAnchor.h"
 #include "app/paper/DistillStage.h"
+#include "app/page/SymbolMark.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 #include "app/style/GlassCluster.h"
 #include "app/style/MaterialChip.h"
 #include "app/style/Motion.h"
-#include "app/style/Symbols.h"
+#include "app/style/ToneLabel.h"
 #include "app/tourcore/TourAnchors.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -32,17 +33,6 @@ namespace ostrel {
 namespace {
 
 constexpr int symbolSide = 13;
-
-QPixmap symbolPixmap(const QString& name, const QColor& color, qreal ratio)
-{
-    QPixmap pixmap(QSize(symbolSide, symbolSide) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Symbols::paint(painter, QRectF(0, 0, symbolSide, symbolSide), name, color);
-    return pixmap;
-}
 
 // Tells the bar when a popup it shows goes away, however it went.
 class HideWatcher final : public QObject {
@@ -66,7 +56,8 @@ private:
 
 ActionBar::ActionBar(AppModel& model, Scheduler& scheduler, DistillStage* stage, Hooks hooks, QWidget* parent)
     : QWidget(parent), model_(model), stage_(stage), hooks_(std::move(hooks)), cluster_(new GlassCluster(this)),
-      hintChip_(new MaterialChip), hintSymbol_(new QLabel), hintText_(new QLabel),
+      hintChip_(new MaterialChip), hintSymbol_(new SymbolMark({}, symbolSide, Color::success())),
+      hintText_(new ToneLabel({}, Color::success())),
       promptMenu_(new PromptMenu(model, scheduler,
                                  PromptMenu::Hooks{hooks_.openSettings, hooks_.announce, hooks_.tourShowsStep})),
       topic_(new TopicField(model)), exportMenu_(new ExportMenu(model)), hero_(new ActionBarHero)
@@ -92,7 +83,6 @@ ActionBar::ActionBar(AppModel& model, Scheduler& scheduler, DistillStage* stage,
     hintChip_->setObjectName(QStringLiteral("hint"));
     hintText_->setObjectName(QStringLiteral("hintText"));
     hintText_->setFont(ostrel::font(FontRole::pageLineSmall));
-    hintSymbol_->setFixedSize(symbolSide, symbolSide);
     hintChip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     hintChip_->setPresent(false, std::nullopt);
     hintChip_->hide();
@@ -150,6 +140,11 @@ ActionBar::~ActionBar()
     }
 }
 
+QLabel* ActionBar::hintLabel() const
+{
+    return hintText_;
+}
+
 bool ActionBar::heroIsSave() const
 {
     return ActionBarRules::heroIsSave(model_);
@@ -200,14 +195,13 @@ void ActionBar::refreshHint()
         ActionBarRules::pointerOnly(Motion::settle(), model_.didCopy(), model_.copiedByKeyboard(),
                                     Motion::keyEventInDispatch(), Motion::reduceMotion());
     if (hint) {
+        // Resolved as they are drawn: the window's scheme may change while the hint shows.
         const DynamicColor& tone =
-            hint->tone == ActionBarRules::Hint::Tone::success ? Color::success() : Color::meterOver();
-        const QColor color = tone.resolved(this);
+            hint->tone == ActionBarRules::Hint::Tone::success ? ControlColors::successInk() : ControlColors::overInk();
         hintText_->setText(QString::fromStdString(hint->text));
-        QPalette colors = hintText_->palette();
-        colors.setColor(QPalette::WindowText, color);
-        hintText_->setPalette(colors);
-        hintSymbol_->setPixmap(symbolPixmap(QString::fromStdString(hint->symbol), color, devicePixelRatioF()));
+        hintText_->setColor(tone);
+        hintSymbol_->setSymbol(QString::fromStdString(hint->symbol));
+        hintSymbol_->setColor(tone);
     }
     hintChip_->setPresent(hint.has_value(), Motion::instant() ? std::nullopt : animation);
     if (hint)

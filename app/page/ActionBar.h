@@ -30,6 +30,8 @@ class ExportMenu;
 class GlassCluster;
 class MaterialChip;
 class PromptMenu;
+class SymbolMark;
+class ToneLabel;
 class TopicField;
 
 class ActionBar : public QWidget {
@@ -55,7 +57,7 @@ public:
     ExportMenu* exportMenu() const { return exportMenu_; }
     TopicField* topicField() const { return topic_; }
     MaterialChip* hintChip() const { return hintChip_; }
-    QLabel* hintLabel() const { return hintText_; }
+    QLabel* hintLabel() const;
     // The confirmation while it is up; null otherwise.
     DownloadConfirmation* confirmation() const { return confirmation_; }
 
@@ -94,8 +96,8 @@ private:
     Hooks hooks_;
     GlassCluster* cluster_;
     MaterialChip* hintChip_;
-    QLabel* hintSymbol_;
-    QLabel* hintText_;
+    SymbolMark* hintSymbol_;
+    ToneLabel* hintText_;
     PromptMenu* promptMenu_;
     TopicField* topic_;
     ExportMenu* exportMenu_;

@@ -1,8 +1,8 @@
 #include "app/page/Avatar.h"
-
 #include "app/page/AvatarImages.h"
 #include "app/page/AvatarPalette.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -90,7 +90,8 @@ void Avatar::paintTile(QPainter& painter, QPointF centre, double diameter, const
         painter.drawImage(box, photo);
         break;
     case TileKind::monogram: {
-        painter.fillPath(circle, AvatarPalette::tint(title).resolved(scheme));
+        // The tint deepened in its own hue just as far as the white letters read on it.
+        painter.fillPath(circle, ControlColors::underWhiteLabel(AvatarPalette::tint(title).resolved(scheme)));
         QFont font = QGuiApplication::font();
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(diameter * 0.4))));
         font.setWeight(QFont::Medium);

@@ -4,6 +4,7 @@
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/SecondaryGlassButton.h"
+#include "app/style/ToneLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +14,7 @@
 namespace ostrel {
 
 NoticeCard::NoticeCard(QString symbol, QString note, std::function<void()> dismiss, QWidget* parent)
-    : QWidget(parent), symbol_(std::move(symbol)), note_(new QLabel(note, this)),
+    : QWidget(parent), symbol_(std::move(symbol)), note_(new ToneLabel(note, Color::textPrimary(), this)),
       ok_(new SecondaryGlassButton(QStringLiteral("OK"), true, this))
 {
     setObjectName(QStringLiteral("noticeCard"));
@@ -27,10 +28,7 @@ NoticeCard::NoticeCard(QString symbol, QString note, std::function<void()> dismi
     layout->addWidget(mark, 0, Qt::AlignTop);
     note_->setWordWrap(true);
     note_->setFont(ostrel::font(FontRole::callout));
-    note_->setTextFormat(Qt::PlainText);
-    QPalette colors = note_->palette();
-    colors.setColor(QPalette::WindowText, Color::textPrimary().resolved(this));
-    note_->setPalette(colors);
+    // Plain text, in the ink of the scheme the card is drawn in.
     layout->addWidget(note_, 1, Qt::AlignTop);
     layout->addSpacing(4);
     layout->addWidget(ok_, 0, Qt::AlignTop);

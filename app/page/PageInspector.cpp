@@ -9,6 +9,7 @@
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
 #include "app/style/GlassMenuButton.h"
+#include "app/style/KitField.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 #include "app/style/PopupMenu.h"
@@ -282,6 +283,7 @@ QWidget* PageInspector::promptSection()
     topic_->setObjectName(QStringLiteral("inspectorTopic"));
     topic_->setPlaceholderText(QString::fromUtf8(Rules::topicPlaceholder.data(), Rules::topicPlaceholder.size()));
     topic_->setAccessibleName(QStringLiteral("Topic"));
+    KitField::follow(*topic_);
     connect(topic_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setFillInTopic(text.toStdString()); });
     layout->addWidget(topic_);
     topicFade_ = new QGraphicsOpacityEffect(topic_);

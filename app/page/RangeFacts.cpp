@@ -46,9 +46,10 @@ public:
         : PaperSheet(10, parent), model_(model), mark_(new SymbolMark(QStringLiteral("doc.plaintext"), 18,
                                                                        Color::textSecondary(), this)),
           name_(toned({}, FontRole::pageLineSmall, Color::textPrimary(), this)),
-          hint_(toned({}, FontRole::caption, Color::textSecondary(), this))
+          hint_(new ToneLabel({}, Color::textSecondary(), this))
     {
         setObjectName(QStringLiteral("dragOutFile"));
+        hint_->setFont(ostrel::font(FontRole::caption));
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(10, 10, 10, 10);
         layout->setSpacing(10);
@@ -71,6 +72,9 @@ public:
         const QString hint = QString::fromStdString(DragOutFile::hint(model_));
         name_->setText(QFontMetricsF(name_->font()).elidedText(fileName_, Qt::ElideMiddle, std::max(40, name_->width())));
         hint_->setText(hint);
+        // The tile dims as a whole while it waits; the line that says why is written in the
+        // primary ink then, so that dimmed it still reads at 4.5:1.
+        hint_->setColor(ready_ ? Color::textSecondary() : Color::textPrimary());
         mark_->setColor(ready_ ? Color::brandAccent() : Color::textSecondary());
         setToolTip(QString::fromStdString(DragOutFile::tooltip(model_)));
         setAccessibleName(QString::fromStdString(DragOutFile::accessibleLabel(model_)));
@@ -118,7 +122,7 @@ private:
     AppModel& model_;
     SymbolMark* mark_;
     QLabel* name_;
-    QLabel* hint_;
+    ToneLabel* hint_;
     QString fileName_;
     bool ready_ = false;
     QPoint pressedAt_;

@@ -18,6 +18,12 @@ void SymbolMark::setColor(DynamicColor color)
     update();
 }
 
+void SymbolMark::setSymbol(QString symbol)
+{
+    symbol_ = std::move(symbol);
+    update();
+}
+
 void SymbolMark::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

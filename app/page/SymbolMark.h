@@ -15,6 +15,7 @@ public:
     SymbolMark(QString symbol, int side, DynamicColor color, QWidget* parent = nullptr);
 
     void setColor(DynamicColor color);
+    void setSymbol(QString symbol);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

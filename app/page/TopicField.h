@@ -20,8 +20,13 @@ public:
 
     QLineEdit* field() const { return field_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void paintEdge(QPainter& painter, const QRectF& rect) override;
+
 private:
     void showTopic();
+    void applyColors();
 
     AppModel& model_;
     QLineEdit* field_;

@@ -10,6 +10,7 @@
 #include "app/style/DynamicColor.h"
 #include "app/style/FontTable.h"
 #include "app/style/Palette.h"
+#include "app/style/ToneLabel.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -20,7 +21,8 @@ namespace ostrel {
 
 QuickCopyResults::QuickCopyResults(AppModel& model, QuickCopyFlow& flow, QWidget* parent)
     : QWidget(parent), model_(model), flow_(flow), row_(std::make_unique<ConversationRow>(model)),
-      empty_(new QLabel(this)), openOstrel_(new CopperLinkButton(QStringLiteral("Open Ostrel"), this))
+      empty_(new ToneLabel({}, DynamicColor(PaletteColor::textSecondary), this)),
+      openOstrel_(new CopperLinkButton(QStringLiteral("Open Ostrel"), this))
 {
     QuickCopyResultsAccessible::install();
     setAccessibleName(QStringLiteral("Conversations"));
@@ -59,9 +61,6 @@ void QuickCopyResults::refresh()
     const QString text = emptyText();
     empty_->setVisible(!text.isEmpty());
     empty_->setText(text);
-    QPalette palette = empty_->palette();
-    palette.setColor(QPalette::WindowText, DynamicColor(PaletteColor::textSecondary).resolved(this));
-    empty_->setPalette(palette);
     openOstrel_->setVisible(flow_.hits().empty() && model_.conversations().empty());
     updateGeometry();
     update();

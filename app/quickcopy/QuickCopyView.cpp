@@ -12,11 +12,13 @@
 #include "app/page/HowMuchControl.h"
 #include "app/page/PageChrome.h"
 #include "app/page/SearchTextField.h"
+#include "app/page/SymbolMark.h"
 #include "app/page/WhichAIControl.h"
 #include "app/paper/SmallDistill.h"
 #include "app/prompts/PromptMenuItems.h"
 #include "app/tourcore/ClockTween.h"
 #include "app/style/AnnouncementLabel.h"
+#include "app/style/ControlColors.h"
 #include "app/style/DynamicColor.h"
 #include "app/style/FontTable.h"
 #include "app/style/KitAccessibility.h"
@@ -26,7 +28,7 @@
 #include "app/style/Motion.h"
 #include "app/style/Palette.h"
 #include "app/style/SecondaryGlassButton.h"
-#include "app/style/Symbols.h"
+#include "app/style/ToneLabel.h"
 
 #include "ostrelkit/fit/FitEstimate.h"
 
@@ -48,16 +50,33 @@
 namespace ostrel {
 namespace {
 
-QColor toneColor(QuickCopyFooter::Tone tone, const QWidget* widget)
+// The green and the red deepened for words: the table's own read under 4.5:1 on the panel.
+DynamicColor toneColor(QuickCopyFooter::Tone tone)
 {
     switch (tone) {
-    case QuickCopyFooter::Tone::primary: return DynamicColor(PaletteColor::textPrimary).resolved(widget);
-    case QuickCopyFooter::Tone::over: return DynamicColor(PaletteColor::meterOver).resolved(widget);
-    case QuickCopyFooter::Tone::success: return DynamicColor(PaletteColor::success).resolved(widget);
+    case QuickCopyFooter::Tone::primary: return DynamicColor(PaletteColor::textPrimary);
+    case QuickCopyFooter::Tone::over: return ControlColors::overInk();
+    case QuickCopyFooter::Tone::success: return ControlColors::successInk();
     case QuickCopyFooter::Tone::secondary: break;
     }
-    return DynamicColor(PaletteColor::textSecondary).resolved(widget);
+    return DynamicColor(PaletteColor::textSecondary);
 }
+
+// The rule under the search row, in the border colour of the scheme it is drawn in.
+class Hairline final : public QWidget {
+public:
+    explicit Hairline(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("QuickCopySearchRule"));
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), DynamicColor(PaletteColor::panelBorder).resolved(this));
+    }
+};
 
 }  // namespace
 
@@ -69,13 +88,7 @@ QuickCopyView::QuickCopyView(AppModel& model, QuickCopyFlow& flow, PageChrome& c
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(makeSearchRow());
-    auto* line = new QWidget(this);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, DynamicColor(PaletteColor::panelBorder).resolved(this));
-    line->setPalette(linePalette);
-    layout->addWidget(line);
+    layout->addWidget(new Hairline(this));
     results_ = new QuickCopyResults(model_, flow_, this);
     layout->addWidget(results_);
     layout->addWidget(makeDecisions());
@@ -170,12 +183,13 @@ QWidget* QuickCopyView::makeFooter()
     auto* layout = new QHBoxLayout(footer);
     layout->setContentsMargins(18, 12, 18, 12);
     layout->setSpacing(10);
-    statusIcon_ = new QLabel(footer);
-    statusIcon_->setFixedSize(14, 14);
+    // The status line's mark and words are resolved as they are drawn, in the scheme the panel
+    // has then.
+    statusIcon_ = new SymbolMark({}, 14, DynamicColor(PaletteColor::textSecondary), footer);
     layout->addWidget(statusIcon_);
     statusFade_ = new ClockTween(model_.scheduler(), 1, footer);
     connect(statusFade_, &ClockTween::changed, this, &QuickCopyView::paintStatus);
-    status_ = new QLabel(footer);
+    status_ = new ToneLabel({}, DynamicColor(PaletteColor::textSecondary), footer);
     status_->setObjectName(QStringLiteral("QuickCopyStatus"));
     status_->setFont(ostrel::font(FontRole::caption));
     status_->setMinimumWidth(80);
@@ -345,24 +359,9 @@ double QuickCopyView::statusOpacity() const
 void QuickCopyView::paintStatus()
 {
     const double opacity = statusOpacity();
-    const auto faded = [opacity](QColor color) {
-        color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-        return color;
-    };
-    QPalette palette = status_->palette();
-    palette.setColor(QPalette::WindowText,
-                     faded(toneColor(static_cast<QuickCopyFooter::Tone>(statusTextTone_), this)));
-    status_->setPalette(palette);
-    const qreal ratio = devicePixelRatioF();
-    QPixmap symbol(QSize(14, 14) * ratio);
-    symbol.setDevicePixelRatio(ratio);
-    symbol.fill(Qt::transparent);
-    {
-        QPainter painter(&symbol);
-        Symbols::paint(painter, QRectF(0, 0, 14, 14), QString::fromStdString(statusSymbol_),
-                       faded(toneColor(static_cast<QuickCopyFooter::Tone>(statusSymbolTone_), this)));
-    }
-    statusIcon_->setPixmap(symbol);
+    status_->setColor(toneColor(static_cast<QuickCopyFooter::Tone>(statusTextTone_)).opacity(opacity));
+    statusIcon_->setSymbol(QString::fromStdString(statusSymbol_));
+    statusIcon_->setColor(toneColor(static_cast<QuickCopyFooter::Tone>(statusSymbolTone_)).opacity(opacity));
 }
 
 int QuickCopyView::chooseDecisionsLayout(int available, int howMuch, const std::array<int, 3>& whichAI)

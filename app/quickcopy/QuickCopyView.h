@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 
-class QLabel;
 class QMenu;
 
 namespace ostrel {
@@ -23,6 +22,8 @@ class AnnouncementLabel;
 class AppModel;
 class FitSentence;
 class GlassMenuButton;
+class SymbolMark;
+class ToneLabel;
 class ClockTween;
 class HowMuchControl;
 class QuickCopyHero;
@@ -91,8 +92,8 @@ private:
     int decisionsLayout_ = 1;
     FitSentence* fit_ = nullptr;
     bool fitReading_ = false;
-    QLabel* statusIcon_ = nullptr;
-    QLabel* status_ = nullptr;
+    SymbolMark* statusIcon_ = nullptr;
+    ToneLabel* status_ = nullptr;
     QMenu* promptMenu_ = nullptr;
     GlassMenuButton* promptButton_ = nullptr;
     SecondaryGlassButton* copyAnyway_ = nullptr;

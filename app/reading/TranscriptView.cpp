@@ -2,6 +2,7 @@
 
 #include "app/reading/TranscriptTextView.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/KitAccessibility.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
@@ -337,23 +338,26 @@ void TranscriptView::stackLayers()
 
 void TranscriptView::paintControls()
 {
-    const QString accent = rgba(Color::brandAccent().resolved(this));
+    // The accent deepened just as far as the white words read on it, and the kit's control edge
+    // for the buttons on the panel's paper (the panel's own border all but vanishes on the page).
+    const QString accent = rgba(ControlColors::underWhiteLabel(Color::brandAccent().resolved(this)));
     const QString panel = rgba(Color::panelBackground().resolved(this));
     const QString border = rgba(Color::panelBorder().resolved(this));
+    const QString edge = rgba(ControlColors::outline().resolved(this));
     const QString ink = rgba(Color::textPrimary().resolved(this));
     redact_->setStyleSheet(QStringLiteral("QPushButton{font-size:13px;font-weight:600;color:white;padding:8px 14px;"
                                           "border:none;border-radius:10px;background:%1;}")
                                .arg(accent));
     unredact_->setStyleSheet(QStringLiteral("QPushButton{font-size:13px;font-weight:600;color:%1;padding:8px 14px;"
                                             "border:1px solid %2;border-radius:10px;background:%3;}")
-                                 .arg(ink, border, panel));
+                                 .arg(ink, edge, panel));
     // The left padding leaves room for the symbol that RedactNoteLabel draws before the words.
     note_->setStyleSheet(QStringLiteral("QLabel{font-size:12px;font-weight:500;color:%1;padding:8px 12px 8px 32px;"
                                         "border:1px solid %2;border-radius:10px;background:%3;}")
                              .arg(ink, border, panel));
     jump_->setStyleSheet(QStringLiteral("QPushButton{font-size:13px;font-weight:600;color:%1;border:1px solid %2;"
                                         "border-radius:17px;background:%3;}")
-                             .arg(ink, border, panel));
+                             .arg(ink, edge, panel));
 }
 
 void TranscriptView::resizeEvent(QResizeEvent* event)

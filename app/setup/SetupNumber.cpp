@@ -1,6 +1,7 @@
 #include "app/setup/SetupNumber.h"
 
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -16,7 +17,6 @@ void SetupNumber::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = Color::brandAccent().resolved(this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Color::brandAccent().opacity(0.12).resolved(this));
     painter.drawEllipse(QRectF(rect()));
@@ -24,7 +24,8 @@ void SetupNumber::paintEvent(QPaintEvent*)
     font.setPixelSize(12);
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
-    painter.setPen(accent);
+    // The digit in the accent deepened for words: the accent itself is too light on its wash.
+    painter.setPen(ControlColors::accentInk().resolved(this));
     painter.drawText(rect(), Qt::AlignCenter, QString::number(number_));
 }
 

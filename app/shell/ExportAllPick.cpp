@@ -4,6 +4,7 @@
 #include "app/platform/QtStrings.h"
 
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
 #include "app/style/Motion.h"
@@ -94,11 +95,14 @@ void AIOptimizedTag::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    Symbols::paint(painter, QRectF(8, 4.5, 11, 11), QString::fromLatin1(Symbols::sparkles), accent);
+    // The mark and the words in the accent deepened for words: the accent itself is too light
+    // on its own wash.
+    const QColor ink = ControlColors::accentInk().resolved(this);
+    Symbols::paint(painter, QRectF(8, 4.5, 11, 11), QString::fromLatin1(Symbols::sparkles), ink);
     QFont bold = ostrel::font(FontRole::caption);
     bold.setWeight(QFont::DemiBold);
     painter.setFont(bold);
-    painter.setPen(accent);
+    painter.setPen(ink);
     painter.drawText(QRectF(8 + 11 + 4, 0, width() - 23, height()), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("AI Optimized"));
 }

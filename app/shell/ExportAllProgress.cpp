@@ -4,8 +4,10 @@
 #include "app/platform/QtStrings.h"
 
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
+#include "app/style/KitScrollBar.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 #include "app/style/RollingNumber.h"
@@ -221,7 +223,7 @@ SummaryView::SummaryView(BulkExportDriver& driver, BulkExportDriver::Summary sum
         titleRow->setSpacing(8);
         titleRow->addWidget(new WarningSymbol);
         auto* title = new ToneLabel(qtString(ExportAllTexts::failuresTitle(static_cast<int64_t>(summary.failures.size()))),
-                                    Color::meterOver());
+                                    ControlColors::overInk());
         title->setFont(ostrel::font(FontRole::headline));
         titleRow->addWidget(title, 1);
         cardLayout->addLayout(titleRow);
@@ -241,8 +243,10 @@ SummaryView::SummaryView(BulkExportDriver& driver, BulkExportDriver::Summary sum
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
-        list->setAutoFillBackground(false);
+        KitScrollBar::install(*scroll);
         scroll->setWidget(list);
+        // Only now: a scroll area fills the background of the widget it is given.
+        list->setAutoFillBackground(false);
         list->setFixedWidth(BulkExportSheet::width - 64 - 32 - 12);
         scroll->setFixedHeight(std::min(110, list->sizeHint().height()));
         cardLayout->addWidget(scroll);

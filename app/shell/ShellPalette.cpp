@@ -1,6 +1,7 @@
 #include "app/shell/ShellPalette.h"
 
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 
 #include <QWidget>
 
@@ -20,8 +21,9 @@ QPalette shellPalette(ColorScheme scheme)
     palette.setColor(QPalette::ButtonText, c(Color::textPrimary()));
     palette.setColor(QPalette::ToolTipBase, c(Color::panelBackground()));
     palette.setColor(QPalette::ToolTipText, c(Color::textPrimary()));
-    palette.setColor(QPalette::Highlight, c(Color::brandAccent()));
-    palette.setColor(QPalette::HighlightedText, c(PaletteColor::onAccentLabel));
+    // A chosen row is the accent deepened just as far as white words read on it.
+    palette.setColor(QPalette::Highlight, ControlColors::underWhiteLabel(c(Color::brandAccent())));
+    palette.setColor(QPalette::HighlightedText, c(PaletteColor::white));
     palette.setColor(QPalette::Link, c(Color::brandAccent()));
     palette.setColor(QPalette::Mid, c(Color::panelBorder()));
     palette.setColor(QPalette::Dark, c(Color::panelBorder()).darker(120));

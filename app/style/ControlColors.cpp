@@ -74,4 +74,16 @@ const DynamicColor& ControlColors::accentInk()
     return color;
 }
 
+const DynamicColor& ControlColors::successInk()
+{
+    static const DynamicColor color(QColor("#327649"), Color::success().dark());
+    return color;
+}
+
+const DynamicColor& ControlColors::overInk()
+{
+    static const DynamicColor color(QColor("#B03F27"), QColor("#EC8066"));
+    return color;
+}
+
 }  // namespace ostrel

@@ -37,12 +37,13 @@ const std::array<PaletteEntry, paletteSize>& paletteTable()
         {"MeterOver", hex("#C2492F"), hex("#E0664A")},
         {"MeterTrack", hex("#E8E1D6"), hex("#3A342E")},
         {"Success", hex("#3F8F5A"), hex("#5DB07A")},
-        // The transcript's text: quiet header lines, warm for the user, cool for the others.
+        // The transcript's text: quiet header lines, warm for the user, cool for the others;
+        // every one at 4.5:1 or more on the page and on the papers of its previews.
         {"SyntaxBody", hex("#2B2520"), hex("#EEE8E0")},
-        {"SyntaxComment", hex("#8A8076"), hex("#968C82")},
+        {"SyntaxComment", hex("#72675C"), hex("#ABA196")},
         {"SyntaxDayHeader", hex("#9A5A24"), hex("#D9A06A")},
-        {"SyntaxTime", hex("#776C61"), hex("#A89E93")},
-        {"SpeakerMe", hex("#B8692C"), hex("#E0965A")},
+        {"SyntaxTime", hex("#6F665D"), hex("#A89E93")},
+        {"SpeakerMe", hex("#995521"), hex("#E0965A")},
         {"SpeakerThem", hex("#2F6690"), hex("#79AEDB")},
         {"PaperSheet", rgb(0.996, 0.988, 0.973), rgb(0.149, 0.133, 0.118)},
         {"PaperFront", rgb(0.961, 0.937, 0.898), rgb(0.227, 0.196, 0.161)},

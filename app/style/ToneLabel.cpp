@@ -10,6 +10,14 @@ ToneLabel::ToneLabel(const QString& text, DynamicColor color, QWidget* parent)
     setTextFormat(Qt::PlainText);
 }
 
+void ToneLabel::setColor(DynamicColor color)
+{
+    if (color == color_)
+        return;
+    color_ = std::move(color);
+    update();
+}
+
 void ToneLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -15,6 +15,8 @@ class ToneLabel : public QLabel {
 public:
     ToneLabel(const QString& text, DynamicColor color, QWidget* parent = nullptr);
 
+    void setColor(DynamicColor color);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

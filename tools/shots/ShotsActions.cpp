@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ostrel::shots {
 
 namespace {
@@ -76,6 +78,15 @@ struct BarShot {
         bar = new ActionBar(*shot->model, shot->scheduler, stage, {}, page.get());
         bar->setGeometry(0, 20, width, 110);
     }
+
+    // The bar as the page gives it room: at least the height it asks for, which the hint line
+    // above its row adds to.
+    void place()
+    {
+        const int height = std::max(110, bar->sizeHint().height());
+        page->resize(page->width(), height + 30);
+        bar->setGeometry(0, 20, page->width(), height);
+    }
 };
 
 TokenMeter meter(int64_t tokens)
@@ -112,6 +123,7 @@ Screen barScreen(const char* name, const char* summary, int width, std::function
                       BarShot shot(width, setUp);
                       if (after)
                           after(shot);
+                      shot.place();
                       return std::move(shot.page);
                   }};
 }
@@ -165,12 +177,19 @@ const Registration barCompact{barScreen("actions-bar-compact", "a narrow page: p
                                             model.setSelectedPrompt(summaryPrompt());
                                         })};
 
+// A menu given the scheme and the palette of a window in `scheme`, as it takes them when it
+// opens from one, before it fills itself.
+void openingFrom(QMenu& menu, ColorScheme scheme)
+{
+    setWindowColorScheme(&menu, scheme);
+    menu.setPalette(shellPalette(scheme));
+}
+
 // A menu laid out as it opens from a window in `scheme`, painted on the page background: as
 // it opens in the application, with the scheme and the palette of the window it opens from.
 std::unique_ptr<QWidget> menuPicture(QMenu& menu, ColorScheme scheme)
 {
-    setWindowColorScheme(&menu, scheme);
-    menu.setPalette(shellPalette(scheme));
+    openingFrom(menu, scheme);
     menu.ensurePolished();
     menu.adjustSize();
     const QPixmap pixmap = menu.grab();
@@ -185,6 +204,8 @@ Screen exportMenuScreen(const char* name, const char* summary, int64_t tokens)
                       ShotModel shot;
                       shot.model->setMeter(meter(tokens));
                       ExportMenu menu(*shot.model);
+                      // Filled as it opens: its symbols take the ink of the window it opens from.
+                      openingFrom(*menu.menu(), context.scheme);
                       menu.fill();
                       return menuPicture(*menu.menu(), context.scheme);
                   }};

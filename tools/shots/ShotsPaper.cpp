@@ -9,6 +9,7 @@
 #include "app/paper/SmallDistill.h"
 #include "app/paper/SetupScenes.h"
 #include "app/paper/TrayScenes.h"
+#include "app/shell/ShellPalette.h"
 #include "tools/shots/PictureClock.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
@@ -255,9 +256,11 @@ struct Moment {
     bool measured = true;
 };
 
-std::unique_ptr<QWidget> distillBoard(const std::vector<Moment>& moments)
+std::unique_ptr<QWidget> distillBoard(ColorScheme scheme, const std::vector<Moment>& moments)
 {
     auto widget = std::make_unique<Board>();
+    // The snapshot is taken as the drop starts: of the page in the scheme it shows in.
+    applyWindowScheme(widget.get(), scheme);
     auto* grid = new QGridLayout(widget.get());
     grid->setContentsMargins(16, 16, 16, 16);
     grid->setHorizontalSpacing(16);
@@ -290,12 +293,12 @@ std::unique_ptr<QWidget> distillBoard(const std::vector<Moment>& moments)
 }
 
 const Registration distillRun{{"paper-distill", "the page pinched into a drop that falls onto Copy",
-                               [](const ShotContext&) {
-                                   return distillBoard({{"0.2 s", 0.2}, {"0.46 s", 0.46}, {"0.6 s", 0.6}, {"0.7 s", 0.7}});
+                               [](const ShotContext& context) {
+                                   return distillBoard(context.scheme, {{"0.2 s", 0.2}, {"0.46 s", 0.46}, {"0.6 s", 0.6}, {"0.7 s", 0.7}});
                                }}};
 const Registration distillWash{{"paper-distill-wash", "the copper wash: reduced motion, and a page never measured",
-                                [](const ShotContext&) {
-                                    return distillBoard({{"reduced, 0.2 s", 0.2, true, true},
+                                [](const ShotContext& context) {
+                                    return distillBoard(context.scheme, {{"reduced, 0.2 s", 0.2, true, true},
                                                          {"page never measured, 0.2 s", 0.2, false, false}});
                                 }}};
 

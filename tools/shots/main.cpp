@@ -1,9 +1,9 @@
 // ostrel-shots OUT_DIR [--only NAME…] [--list]: pictures every registered screen in light
 // and dark, on the offscreen platform, in US English, at a fixed time.
 
+#include "tools/shots/Capture.h"
 #include "tools/shots/Screen.h"
 
-#include "app/shell/ShellPalette.h"
 #include "app/style/BrandFont.h"
 #include "app/style/Motion.h"
 
@@ -12,21 +12,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QPixmap>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
-
-namespace ostrel::shots {
-
-std::vector<Screen>& screens()
-{
-    static std::vector<Screen> all;
-    return all;
-}
-
-}  // namespace ostrel::shots
 
 namespace {
 
@@ -50,37 +42,20 @@ int usage()
 bool shoot(const Screen& screen, const QString& folder, const QDateTime& now)
 {
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        // Each picture's scheme is its window's own (the theme setting), over a desktop in the
-        // other one: a view that takes its colours from anything but its window shows it.
-        const ColorScheme desktop = scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
-        setSystemColorScheme(desktop);
-        QApplication::setPalette(shellPalette(desktop));
-        const std::unique_ptr<QWidget> widget = screen.build(ShotContext{scheme, now});
-        if (!widget) {
+        const std::optional<QPixmap> taken = picture(screen, scheme, now);
+        if (!taken) {
             std::fprintf(stderr, "ostrel-shots: %s built nothing\n", screen.name.c_str());
             return false;
         }
-        // The window's palette too, as the application gives each window: plain Qt controls
-        // (line edits, scroll bars) draw from it.
-        applyWindowScheme(widget.get(), scheme);
-        if (!widget->testAttribute(Qt::WA_Resized))
-            widget->resize(widget->sizeHint().expandedTo(widget->minimumSizeHint()));
-        widget->show();
-        QApplication::processEvents();
-        // The first focusable control would show a focus ring that no user asked for.
-        if (QWidget* focused = QApplication::focusWidget())
-            focused->clearFocus();
-        QApplication::processEvents();
         const QString file = QDir(folder).filePath(QString::fromStdString(screen.name) +
                                                   (scheme == ColorScheme::dark ? QStringLiteral("-dark.png")
                                                                                : QStringLiteral("-light.png")));
-        if (!widget->grab().save(file)) {
+        if (!taken->save(file)) {
             std::fprintf(stderr, "ostrel-shots: cannot write %s\n", qPrintable(file));
             return false;
         }
         std::printf("%s\n", qPrintable(file));
     }
-    setSystemColorScheme(std::nullopt);
     return true;
 }
 

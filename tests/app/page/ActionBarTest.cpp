@@ -11,6 +11,7 @@
 #include "app/style/Color.h"
 #include "app/style/ColorScheme.h"
 #include "app/style/MaterialChip.h"
+#include "app/style/Motion.h"
 
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
@@ -389,4 +390,44 @@ TEST_F(ActionBarTest, TheMenusSectionTitlesReadClearlyInEitherScheme)
             menu->hide();
         }
     }
+}
+
+// The hint line and the typed topic take the scheme of the window the bar is in, also when
+// the window's scheme changes after they were set and differs from the desktop's.
+TEST_F(ActionBarTest, TheHintAndTheTopicReadInTheSchemeOfTheirWindow)
+{
+    const bool wasInstant = Motion::instant();
+    Motion::setInstant(true);
+    Prompt about;
+    about.id = "about";
+    about.title = "About a topic";
+    about.body = "Tell me about {topic}.";
+    about.fillIn = true;
+    model->setPrompt(about);
+    model->setFillInTopic("the ski trip");
+    model->setExportBlocker(std::string(Prompt::fillInTopicFirst));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hintShown());
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark, ColorScheme::light}) {
+        setSystemColorScheme(scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark);
+        test::giveScheme(window, scheme);
+        QCoreApplication::processEvents();
+        const QImage picture = window.grab().toImage();
+        const char* name = scheme == ColorScheme::dark ? "dark" : "light";
+        for (const QWidget* words : std::initializer_list<const QWidget*>{bar->hintLabel(), bar->topicField()->field()}) {
+            const QRect area(words->mapTo(&window, QPoint(0, 0)), words->size());
+            const double contrast = test::inkContrast(picture.copy(area));
+            EXPECT_GE(contrast, 4.5) << name << ": " << words->objectName().toStdString() << " reads at " << contrast
+                                     << ":1";
+        }
+        // The topic is a field: its edge shows at 3:1 on the capsule, along its middle row.
+        const QRect chip(bar->topicField()->mapTo(&window, QPoint(0, 0)), bar->topicField()->size());
+        const QColor capsule = picture.pixelColor(chip.left() - 2, chip.center().y());
+        double edge = 1;
+        for (int x = chip.left(); x < chip.left() + 4; ++x)
+            edge = std::max(edge, test::contrastRatio(picture.pixelColor(x, chip.center().y()), capsule));
+        EXPECT_GE(edge, 3.0) << name << ": the topic field's edge shows at " << edge << ":1";
+    }
+    setSystemColorScheme(std::nullopt);
+    Motion::setInstant(wasInstant);
 }

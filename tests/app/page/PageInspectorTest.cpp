@@ -399,3 +399,32 @@ TEST_F(PageInspectorTest, ThePromptPickerOpensInTheSchemeOfItsWindow)
     EXPECT_LT(test::contrastRatio(drawnOn, window.palette().color(QPalette::Window)), 1.5)
         << "the menu is drawn on " << drawnOn.name().toStdString();
 }
+
+// The transcript file's tile is dimmed while flagged items wait for review, but the line that
+// says so still reads at 4.5:1 in either scheme.
+TEST_F(PageInspectorTest, TheUnreadyFileTileStillSaysWhyReadably)
+{
+    openFlagged();
+    renderMarks(2, 0);
+    home.settle();
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        QWidget window;
+        auto* inspector = new PageInspector(*model, &window);
+        (new QVBoxLayout(&window))->addWidget(inspector);
+        window.resize(320, 1000);
+        test::giveScheme(window, scheme);
+        window.show();
+        QCoreApplication::processEvents();
+        QWidget* tile = inspector->findChild<QWidget*>(QStringLiteral("dragOutFile"));
+        ASSERT_NE(tile, nullptr);
+        QLabel* hint = nullptr;
+        for (QLabel* label : tile->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Review the flagged items first."))
+                hint = label;
+        ASSERT_NE(hint, nullptr) << "the tile is not waiting for a review";
+        const QImage picture = window.grab().toImage();
+        const double contrast = test::inkContrast(picture.copy(QRect(hint->mapTo(&window, QPoint(0, 0)), hint->size())));
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": the hint reads at "
+                                 << contrast << ":1";
+    }
+}

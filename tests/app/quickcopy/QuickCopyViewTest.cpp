@@ -8,11 +8,16 @@
 
 #include "app/platform/hotkey/ManualHotKey.h"
 #include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/KeyCap.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +195,70 @@ TEST_F(QuickCopyViewTest, ThePanelsHeightFollowsTheResultsWithItsTopEdgeFixed)
     QCoreApplication::processEvents();
     EXPECT_EQ(panel->height(), full);
     EXPECT_EQ(panel->geometry().top(), top);
+}
+
+}  // namespace
+}  // namespace ostrel::test
+
+namespace ostrel::test {
+namespace {
+
+// The footer's status line takes the scheme of the panel's window, whichever the desktop has,
+// also when the scheme changes while it shows.
+TEST_F(QuickCopyViewTest, TheStatusLineReadsInTheSchemeOfThePanel)
+{
+    highlightClean();
+    flow().submit();
+    for (int poll = 0; poll < 50 && flow().phase() != QuickCopyPhase::copied; ++poll)
+        home.advance(4ms, 4ms);
+    ASSERT_EQ(flow().phase(), QuickCopyPhase::copied);
+    home.scheduler.advance(400ms);
+    ASSERT_DOUBLE_EQ(view().statusOpacity(), 1.0);
+    QWidget& panel = *view().window();
+    const auto* status = view().findChild<QLabel*>(QStringLiteral("QuickCopyStatus"));
+    ASSERT_NE(status, nullptr);
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light, ColorScheme::dark}) {
+        setSystemColorScheme(scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark);
+        giveScheme(panel, scheme);
+        QCoreApplication::processEvents();
+        const QImage picture = panel.grab().toImage();
+        const double contrast = inkContrast(picture.copy(QRect(status->mapTo(&panel, QPoint(0, 0)), status->size())));
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": \""
+                                 << status->text().toStdString() << "\" reads at " << contrast << ":1";
+        // The rule under the search row is the border of the same scheme.
+        const QWidget* rule = view().findChild<QWidget*>(QStringLiteral("QuickCopySearchRule"));
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(picture.pixelColor(rule->mapTo(&panel, rule->rect().center())),
+                  Color::panelBorder().resolved(scheme))
+            << (scheme == ColorScheme::dark ? "dark" : "light");
+    }
+    setSystemColorScheme(std::nullopt);
+}
+
+// So do the words of a search that matches no one.
+TEST_F(QuickCopyViewTest, TheNoMatchNoteReadsInTheSchemeOfThePanel)
+{
+    flow().setQuery("zqxjv");
+    for (int poll = 0; poll < 100 && !flow().hits().empty(); ++poll)
+        home.advance(20ms, 20ms);
+    ASSERT_TRUE(flow().hits().empty());
+    home.settle();
+    QWidget& panel = *view().window();
+    const QLabel* note = nullptr;
+    for (const QLabel* label : results().findChildren<QLabel*>())
+        if (label->isVisible() && label->text().startsWith(QStringLiteral("No one matches")))
+            note = label;
+    ASSERT_NE(note, nullptr);
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light, ColorScheme::dark}) {
+        setSystemColorScheme(scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark);
+        giveScheme(panel, scheme);
+        QCoreApplication::processEvents();
+        const QImage picture = panel.grab().toImage();
+        const double contrast = inkContrast(picture.copy(QRect(note->mapTo(&panel, QPoint(0, 0)), note->size())));
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": \""
+                                 << note->text().toStdString() << "\" reads at " << contrast << ":1";
+    }
+    setSystemColorScheme(std::nullopt);
 }
 
 }  // namespace

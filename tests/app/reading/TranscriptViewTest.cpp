@@ -3,8 +3,11 @@
 #include "app/platform/MemoryClipboard.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/readingcore/ReadingDocument.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/Motion.h"
 #include "app/support/AnimationClock.h"
+#include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 #include "app/support/ShownScreen.h"
 #include "app/support/ShownText.h"
 
@@ -12,6 +15,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <deque>
@@ -266,6 +270,44 @@ TEST_F(TranscriptViewMotion, TheRedactNoteDrawsItsSymbolAndOnlyCharactersItsFont
             ink += std::abs(pixel.lightness() - ground.lightness()) > 60 ? 1 : 0;
         }
     EXPECT_GT(ink, 10);
+    Motion::setInstant(false);
+}
+
+// The floating Redact button writes white words on its fill at 4.5:1, and the Unredact
+// button's edge shows at 3:1 on the page behind it, in either scheme.
+TEST_F(TranscriptViewMotion, TheFloatingButtonsReadAndShowTheirEdgesInEitherScheme)
+{
+    Motion::setInstant(true);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const auto view = shown(TranscriptMode::reading);
+        test::giveScheme(*view, scheme);
+        const char* name = scheme == ColorScheme::dark ? "dark" : "light";
+        for (const bool redact : {true, false}) {
+            TranscriptActions actions;
+            (redact ? actions.redactButtonTitle : actions.unredactButtonTitle) = redact ? "Redact" : "Unredact";
+            view->setActions(actions);
+            QCoreApplication::processEvents();
+            QPushButton* button = nullptr;
+            for (QPushButton* candidate : view->findChildren<QPushButton*>())
+                if (candidate->isVisible() && candidate->text().contains(QLatin1String(redact ? "Redact" : "Unredact")) &&
+                    (redact ? !candidate->text().contains(QLatin1String("Unredact")) : true))
+                    button = candidate;
+            ASSERT_NE(button, nullptr) << name;
+            const QImage picture = view->grab().toImage();
+            const QRect area(button->mapTo(view.get(), QPoint(0, 0)), button->size());
+            if (redact) {
+                const double words = test::inkContrast(picture.copy(area.adjusted(12, 6, -12, -6)));
+                EXPECT_GE(words, 4.5) << name << ": Redact reads at " << words << ":1";
+            } else {
+                // Along the middle row, from the page beside the button across its edge.
+                const QColor page = picture.pixelColor(area.left() - 4, area.center().y());
+                double edge = 1;
+                for (int x = area.left(); x < area.left() + 3; ++x)
+                    edge = std::max(edge, test::contrastRatio(picture.pixelColor(x, area.center().y()), page));
+                EXPECT_GE(edge, 3.0) << name << ": Unredact's edge shows at " << edge << ":1";
+            }
+        }
+    }
     Motion::setInstant(false);
 }
 

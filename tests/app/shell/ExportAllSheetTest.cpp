@@ -3,21 +3,27 @@
 #include "app/shell/ExportAllSheet.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OverlayHost.h"
+#include "app/shell/ShellPalette.h"
+#include "app/style/ColorScheme.h"
 #include "app/style/AnnouncementLabel.h"
 #include "app/style/HeadingLabel.h"
 #include "app/style/HeroButton.h"
+#include "app/style/KitScrollBar.h"
 #include "app/style/Motion.h"
 #include "app/style/RollingNumber.h"
 #include "app/style/SecondaryGlassButton.h"
 
 #include "ShellFixture.h"
 #include "app/support/AnimationClock.h"
+#include "app/support/Contrast.h"
 #include "app/support/EventsUntil.h"
 #include "app/support/FakeScheduler.h"
 
 #include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -407,4 +413,68 @@ TEST_F(ExportAllSheetTest, ALongRunTellsScreenReadersOfItsProgressAtMostOnceAPer
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(progress.findChild<CopperProgress*>());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->text(QAccessible::Value).toStdString(), "100 percent");
+}
+
+// The format list's "AI Optimized" tag writes its words in the accent on a wash of it: they
+// read at 4.5:1 in either scheme.
+TEST_F(ExportAllSheetTest, TheAIOptimizedTagReadsInEitherScheme)
+{
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        BulkExportSheet sheet(driver, {});
+        applyWindowScheme(&sheet, scheme);
+        sheet.showPhase(BulkExportDriver::Phase::pickFormat());
+        sheet.show();
+        processEvents();
+        QWidget* tag = nullptr;
+        for (QWidget* widget : sheet.findChildren<QWidget*>())
+            if (widget->accessibleName() == QStringLiteral("AI Optimized"))
+                tag = widget;
+        ASSERT_NE(tag, nullptr);
+        const QImage picture = sheet.grab(QRect(tag->mapTo(&sheet, QPoint(0, 0)), tag->size())).toImage();
+        const double contrast = test::inkContrast(picture);
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": the tag reads at "
+                                 << contrast << ":1";
+    }
+}
+
+// The list of files that could not be written lies on its card's paper, with the kit's
+// scroll bar: no box of the window's colour under it, in either scheme.
+TEST_F(ExportAllSheetTest, TheFailureListLiesOnItsCard)
+{
+    Pools pools;
+    BulkExportDriver driver(pools, nullptr);
+    BulkExportDriver::Summary summary{"/tmp/Ostrel Export", 12, 1, {}, true};
+    for (int i = 0; i < 40; ++i)
+        summary.failures.push_back({"Conversation " + std::to_string(i + 1), "No space left on device"});
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        BulkExportSheet sheet(driver, {});
+        applyWindowScheme(&sheet, scheme);
+        sheet.showPhase(BulkExportDriver::Phase::summary(summary));
+        sheet.show();
+        processEvents();
+        auto* scroll = sheet.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        const QImage picture = sheet.grab().toImage();
+        const QRect area(scroll->mapTo(&sheet, QPoint(0, 0)), scroll->size());
+        // The card's paper just beside the list, and the list's own ground.
+        const QColor card = picture.pixelColor(area.left() - 6, area.center().y());
+        const QColor ground = test::groundOf(picture.copy(area));
+        EXPECT_LT(test::contrastRatio(ground, card), 1.05)
+            << (scheme == ColorScheme::dark ? "dark" : "light") << ": the list lies on " << ground.name().toStdString()
+            << ", its card is " << card.name().toStdString();
+        EXPECT_NE(qobject_cast<KitScrollBar*>(scroll->verticalScrollBar()), nullptr)
+            << (scheme == ColorScheme::dark ? "dark" : "light") << ": the desktop's scroll bar";
+        // The list's title, in the red of words, reads on the card.
+        QLabel* title = nullptr;
+        for (QLabel* label : sheet.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("40 files could not be written"))
+                title = label;
+        ASSERT_NE(title, nullptr);
+        const double contrast =
+            test::inkContrast(picture.copy(QRect(title->mapTo(&sheet, QPoint(0, 0)), title->size())));
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": the title reads at "
+                                 << contrast << ":1";
+    }
 }

@@ -1,6 +1,8 @@
 #include "app/style/Color.h"
 #include "app/style/ColorScheme.h"
 #include "app/style/ControlColors.h"
+#include "app/style/DynamicColor.h"
+#include "app/style/Palette.h"
 #include "app/support/Contrast.h"
 
 #include <QWidget>
@@ -101,8 +103,9 @@ TEST(Color, EveryTableEntryHasBothValues)
 namespace ostrel {
 namespace {
 
-// Secondary text and a match's accent read at 4.5:1 or more on every paper they are written
-// on, a selected row's wash included, and a control's edge shows at 3:1, in either scheme.
+// Secondary text, a match's accent, the green and red words and the transcript's inks read at
+// 4.5:1 or more on every paper, a selected row's wash included, and a control's edge shows at
+// 3:1, in either scheme.
 TEST(Color, TextAndControlEdgesShowOnEveryPaperOfTheirScheme)
 {
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
@@ -125,6 +128,23 @@ TEST(Color, TextAndControlEdgesShowOnEveryPaperOfTheirScheme)
         for (const auto& [what, ink, least] : inks)
             for (const auto& [name, paper] : papers)
                 EXPECT_GE(test::contrastRatio(ink, paper), least)
+                    << (scheme == ColorScheme::dark ? "dark, " : "light, ") << what << " on " << name << ": "
+                    << test::contrastRatio(ink, paper) << ":1";
+        // Words of the page and its panels, never on the sidebar's rows: the green and the red,
+        // and the transcript's comment lines, day headers, times and speakers.
+        const std::pair<const char*, QColor> pagePapers[] = {papers[0], papers[2], papers[3], papers[4]};
+        const std::pair<const char*, QColor> pageInks[] = {
+            {"success words", ControlColors::successInk().resolved(scheme)},
+            {"over-the-limit words", ControlColors::overInk().resolved(scheme)},
+            {"a transcript comment", DynamicColor(PaletteColor::syntaxComment).resolved(scheme)},
+            {"a day header", DynamicColor(PaletteColor::syntaxDayHeader).resolved(scheme)},
+            {"a time", DynamicColor(PaletteColor::syntaxTime).resolved(scheme)},
+            {"the user's name", DynamicColor(PaletteColor::speakerMe).resolved(scheme)},
+            {"another speaker's name", DynamicColor(PaletteColor::speakerThem).resolved(scheme)},
+        };
+        for (const auto& [what, ink] : pageInks)
+            for (const auto& [name, paper] : pagePapers)
+                EXPECT_GE(test::contrastRatio(ink, paper), 4.5)
                     << (scheme == ColorScheme::dark ? "dark, " : "light, ") << what << " on " << name << ": "
                     << test::contrastRatio(ink, paper) << ":1";
     }

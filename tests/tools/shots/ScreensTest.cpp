@@ -1,0 +1,104 @@
+#include "tools/shots/Capture.h"
+#include "tools/shots/Screen.h"
+
+#include "app/page/ActionBar.h"
+
+#include "app/support/Contrast.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDate>
+#include <QImage>
+#include <QTimeZone>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+using namespace ostrel;
+
+namespace {
+
+// A registered screen's picture in `scheme`, as the tool takes it.
+std::optional<QImage> pictureOf(const std::string& name, ColorScheme scheme)
+{
+    const auto& all = shots::screens();
+    const auto found = std::find_if(all.begin(), all.end(), [&name](const shots::Screen& s) { return s.name == name; });
+    if (found == all.end())
+        return std::nullopt;
+    const std::optional<QPixmap> taken =
+        shots::picture(*found, scheme, QDateTime(QDate(2026, 3, 5), QTime(14, 30), QTimeZone::utc()));
+    if (!taken)
+        return std::nullopt;
+    return taken->toImage();
+}
+
+// The share of a picture drawn in a pale grey: the light scheme's paper and pale ink.
+double paleShare(const QImage& picture)
+{
+    int64_t pale = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            pale += pixel.lightness() > 180 && pixel.hslSaturation() < 60 ? 1 : 0;
+        }
+    return static_cast<double>(pale) / (static_cast<double>(picture.width()) * picture.height());
+}
+
+// The page pinched into a drop is the page as it shows in the picture's own scheme: in dark,
+// no slice of light paper.
+TEST(ShotsScreens, TheDistilledPageIsInThePicturesScheme)
+{
+    for (const char* name : {"paper-distill", "paper-distill-wash"}) {
+        const std::optional<QImage> dark = pictureOf(name, ColorScheme::dark);
+        ASSERT_TRUE(dark) << name;
+        const double share = paleShare(*dark);
+        EXPECT_LT(share, 0.01) << name << ": " << share * 100 << " % of the dark picture is pale paper";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The export menu's items carry their symbols in the menu's own ink, in either scheme: the
+// strip of the menu where the symbols stand, short of where the section titles begin.
+TEST(ShotsScreens, TheExportMenusSymbolsShowInEitherScheme)
+{
+    for (const char* name : {"actions-export-menu-copy", "actions-export-menu-save"})
+        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            const std::optional<QImage> picture = pictureOf(name, scheme);
+            ASSERT_TRUE(picture) << name;
+            const double contrast = test::inkContrast(picture->copy(QRect(19, 40, 5, picture->height() - 50)));
+            EXPECT_GE(contrast, 3.0) << name << (scheme == ColorScheme::dark ? ", dark" : ", light")
+                                     << ": the symbols show at " << contrast << ":1";
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// The action bar is pictured with the room the page gives it, at least the height it asks
+// for: with the hint line over its row, its controls are not squeezed against the capsule.
+TEST(ShotsScreens, TheActionBarHasTheHeightItAsksFor)
+{
+    for (const char* name : {"actions-bar-blocker", "actions-bar-copied", "actions-bar-copy"}) {
+        const auto& all = shots::screens();
+        const auto found =
+            std::find_if(all.begin(), all.end(), [name](const shots::Screen& s) { return s.name == name; });
+        ASSERT_NE(found, all.end()) << name;
+        const std::unique_ptr<QWidget> widget = found->build(
+            shots::ShotContext{ColorScheme::light, QDateTime(QDate(2026, 3, 5), QTime(14, 30), QTimeZone::utc())});
+        ASSERT_NE(widget, nullptr) << name;
+        shots::capture(*widget);
+        const auto* bar = widget->findChild<ActionBar*>();
+        ASSERT_NE(bar, nullptr) << name;
+        EXPECT_GE(bar->height(), bar->sizeHint().height()) << name;
+    }
+}
+
+}  // namespace
