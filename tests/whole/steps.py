@@ -765,8 +765,9 @@ def file_panel_field(timeout=60):
 def type_into_file_panel(panel, path, prefix, delay=15, enter=True):
     """Types `path` over the file name of the file panel `panel` (an X window) as a user does,
     once the panel's file-name field has the keyboard (a key typed before then goes elsewhere,
-    or nowhere), and presses Return once the field reads the whole path (without `enter`, the
-    caller presses it). Whether it did, checked under `prefix`."""
+    or nowhere), and presses Return once the field reads the whole path and no completion list
+    would take the key (without `enter`, the caller presses it then). Whether it did, checked
+    under `prefix`."""
     focus_window(panel)
     field = file_panel_field()
     if not check(field is not None, f"{prefix}: the file panel's name field has the keyboard"):
@@ -779,15 +780,15 @@ def type_into_file_panel(panel, path, prefix, delay=15, enter=True):
     typed = wait_until(lambda: field_text(field) == path, 60)
     if not check(typed, f"{prefix}: the file panel's name field reads the typed path ({field_text(field)!r})"):
         return False
+    # While the field's completion list shows, Return only closes the list, as it does for a
+    # user: the list learns of a folder's files in the background and may come up after the
+    # last key. A path that names a file there keeps it up; a first Return closes it.
+    if not wait_until(lambda: not file_completions_showing(), 60):
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+        if not check(wait_until(lambda: not file_completions_showing(), 60),
+                     f"{prefix}: the file panel's completion list closes"):
+            return False
     if enter:
-        # While the field's completion list shows, Return only closes the list, as it does for
-        # a user: the list learns of a folder's files in the background and may come up after
-        # the last key. A path that names a file there keeps it up; a first Return closes it.
-        if not wait_until(lambda: not file_completions_showing(), 60):
-            subprocess.run(["xdotool", "key", "Return"], check=True)
-            if not check(wait_until(lambda: not file_completions_showing(), 60),
-                         f"{prefix}: the file panel's completion list closes"):
-                return False
         subprocess.run(["xdotool", "key", "Return"], check=True)
     return True
 

@@ -18,7 +18,8 @@ def _tab_round(frame, wid, start, rounds=120):
     as AT-SPI's focus events tell."""
     focus_window(wid)
     start.queryComponent().grabFocus()
-    wait_until(lambda: is_focused(start), 60)
+    if not check(wait_until(lambda: is_focused(start), 60), f"srtaborder: the walk starts on {start.name!r}"):
+        return []
     seen = []
     with FocusEvents() as focused:
         for _ in range(rounds):
