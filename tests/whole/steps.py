@@ -1084,6 +1084,31 @@ def start_with_orca(name, env, prefix=None):
     return app, frame, wid, orca
 
 
+@contextlib.contextmanager
+def first_start_heard(env, name):
+    """The application's start with Orca listening from before it, as on a desktop, for a `with`
+    block: (orca, the mark before the start, app, frame, wid), frame and wid None when no window
+    came within the minute (checked); the window has been given the keyboard. Orca's log is
+    WORK/NAME-orca; Orca and the application are stopped at the block's end."""
+    import speech
+    orca = speech.start_orca(env, os.path.join(WORK, name + "-orca"))
+    app = None
+    try:
+        start_mark = orca.mark()
+        app = start(env)
+        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
+        wid = (wait_until(lambda: main_windows(app.pid), 60) or [None])[0]
+        if check(frame is not None and wid is not None, f"{name}: the first start opens a window"):
+            focus_window(wid)
+        else:
+            frame = wid = None
+        yield orca, start_mark, app, frame, wid
+    finally:
+        orca.stop()
+        if app is not None:
+            stop(app)
+
+
 def said(text):
     """The pattern of an announcement as Orca speaks it: "notification" and the text, with the
     full stop Orca adds after one that has none."""

@@ -31,6 +31,17 @@ using std::chrono::milliseconds;
 
 namespace {
 
+// A prompt with a topic the user fills in.
+Prompt topicPrompt()
+{
+    Prompt about;
+    about.id = "about";
+    about.title = "About a topic";
+    about.body = "Tell me about {topic}.";
+    about.fillIn = true;
+    return about;
+}
+
 // A bar over a model with an open conversation whose payload is published as a render
 // leaves it, on a window with the window's distill stage.
 class ActionBarTest : public test::ReadyModelTest {
@@ -231,12 +242,7 @@ TEST_F(ActionBarTest, DoneAndEscapeCloseTheConfirmationAndGiveTheKeyboardBackToT
 TEST_F(ActionBarTest, TopicFieldComesWithAFillInPromptAndWritesTheTopic)
 {
     EXPECT_FALSE(bar->topicField()->present());
-    Prompt about;
-    about.id = "about";
-    about.title = "About a topic";
-    about.body = "Tell me about {topic}.";
-    about.fillIn = true;
-    model->setPrompt(about);
+    model->setPrompt(topicPrompt());
     EXPECT_TRUE(bar->topicField()->present());
     EXPECT_EQ(bar->topicField()->field()->accessibleName(), QStringLiteral("Prompt topic"));
     EXPECT_EQ(bar->topicField()->field()->placeholderText(), QStringLiteral("Topic"));
@@ -398,12 +404,7 @@ TEST_F(ActionBarTest, TheHintAndTheTopicReadInTheSchemeOfTheirWindow)
 {
     const bool wasInstant = Motion::instant();
     Motion::setInstant(true);
-    Prompt about;
-    about.id = "about";
-    about.title = "About a topic";
-    about.body = "Tell me about {topic}.";
-    about.fillIn = true;
-    model->setPrompt(about);
+    model->setPrompt(topicPrompt());
     model->setFillInTopic("the ski trip");
     model->setExportBlocker(std::string(Prompt::fillInTopicFirst));
     QCoreApplication::processEvents();

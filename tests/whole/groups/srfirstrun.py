@@ -8,7 +8,6 @@ from steps import *  # noqa: F401,F403  (the shared steps)
 
 import re
 
-import speech
 
 TIP = ("Bring your iPhone history", "If you text on your iPhone, turn on Messages in iCloud.")
 
@@ -36,17 +35,9 @@ def _step(orca, frame, keys, texts, control, prefix):
 def check_first_run_spoken():
     """A first run on a home whose chat.db can be read, heard from the window's first showing."""
     env = make_home("srfirstrun", database=generated(3000, "home-3000.db"), first_run=True)
-    # Orca listens before the window comes, as it does on a desktop.
-    orca = speech.start_orca(env, os.path.join(WORK, "srfirstrun-orca"))
-    app = None
-    try:
-        start_mark = orca.mark()
-        app = start(env)
-        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
-        wid = (wait_until(lambda: main_windows(app.pid), 60) or [None])[0]
-        if not check(frame is not None and wid is not None, "srfirstrun: the first run opens a window"):
+    with first_start_heard(env, "srfirstrun") as (orca, start_mark, app, frame, wid):
+        if frame is None:
             return
-        focus_window(wid)
         if page_opens(orca, frame, start_mark, SETUP_WELCOME, _button("Get Started"), "srfirstrun: the welcome") is None:
             return
         heard = orca.spoken_since(start_mark)
@@ -92,10 +83,6 @@ def check_first_run_spoken():
               f"srfirstrun: the second box names the Messages database ({node_said(box)})")
         shown = [n.name for n in nodes_named_matching(frame, lambda n: re.search(r"macOS|this Mac\b", n.name or ""))]
         check(not shown, f"srfirstrun: nothing on the terms page speaks of macOS or this Mac ({shown[:3]})")
-    finally:
-        orca.stop()
-        if app is not None:
-            stop(app)
 
 
 def nodes_named_matching(node, test, depth=0, limit=40):

@@ -8,7 +8,6 @@ from steps import *  # noqa: F401,F403  (the shared steps)
 
 import re
 
-import speech
 
 PREFIX = "srwalk"
 
@@ -347,18 +346,10 @@ def check_walk():
     # The generated home, its longer conversation long enough that everything is too long for
     # a small plan while its last month fits: each choice on its page says something new.
     env, _ = long_home(PREFIX, first_run=True)
-    # Orca listens before the window comes, as it does on a desktop.
-    orca = speech.start_orca(env, os.path.join(WORK, PREFIX + "-orca"))
-    app = None
-    try:
-        start_mark = orca.mark()
-        app = start(env)
-        frame = wait_until(lambda: next(iter(frames(ostrel_app())), None), 60)
-        wid = (wait_until(lambda: main_windows(app.pid), 60) or [None])[0]
-        if not check(frame is not None and wid is not None, f"{PREFIX}: the first start opens a window"):
+    with first_start_heard(env, PREFIX) as (orca, start_mark, app, frame, wid):
+        if frame is None:
             return
         # No window manager here: the window is given the keyboard as a desktop gives a new window.
-        focus_window(wid)
         if not check(focused_window() == wid, f"{PREFIX}: the window has the keyboard"):
             return
         if not _welcome_to_tour(orca, frame, start_mark):
@@ -394,10 +385,6 @@ def check_walk():
         if export is None:
             return
         _quick_copy(orca, app, frame, wid, export)
-    finally:
-        orca.stop()
-        if app is not None:
-            stop(app)
 
 
 GROUPS = {"srwalk": check_walk}
