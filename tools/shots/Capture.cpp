@@ -1,5 +1,6 @@
 #include "tools/shots/Capture.h"
 
+#include "app/reading/TranscriptTextView.h"
 #include "app/shell/ShellPalette.h"
 #include "app/style/ColorScheme.h"
 
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QList>
 #include <QTimer>
 #include <QToolButton>
 #include <QVariant>
@@ -38,13 +40,19 @@ bool clearButtonFading(const QLineEdit& field)
 }
 
 // The scenes that show a transition part-way hold it there on their own still clock; only a
-// clear button's fade runs on its own time.
+// clear button's fade runs on its own time, and a transcript lays out its text on another
+// thread and makes its first screen ready in slices before it shows it.
 bool settling(const QWidget& widget)
 {
     const QList<QLineEdit*> fields = widget.findChildren<QLineEdit*>();
-    return std::any_of(fields.begin(), fields.end(), [](const QLineEdit* field) {
-        return field->isVisible() && field->isClearButtonEnabled() && clearButtonFading(*field);
-    });
+    const QList<TranscriptTextView*> transcripts = widget.findChildren<TranscriptTextView*>();
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const QLineEdit* field) {
+                           return field->isVisible() && field->isClearButtonEnabled() && clearButtonFading(*field);
+                       }) ||
+           std::any_of(transcripts.begin(), transcripts.end(), [](const TranscriptTextView* view) {
+               return view->isVisible() && (view->isIndexing() || view->isPreparing());
+           });
 }
 
 void waitForRest(const QWidget& widget)

@@ -2,6 +2,7 @@
 #include "tools/shots/Screen.h"
 
 #include "app/page/ActionBar.h"
+#include "app/reading/TranscriptTextView.h"
 
 #include "app/support/Contrast.h"
 
@@ -10,6 +11,7 @@
 #include <QColor>
 #include <QDate>
 #include <QImage>
+#include <QList>
 #include <QTimeZone>
 #include <QWidget>
 
@@ -46,6 +48,28 @@ double paleShare(const QImage& picture)
             pale += pixel.lightness() > 180 && pixel.hslSaturation() < 60 ? 1 : 0;
         }
     return static_cast<double>(pale) / (static_cast<double>(picture.width()) * picture.height());
+}
+
+// The ready window is pictured with its transcript on screen: its text is laid out on another
+// thread and its first screen made ready in slices, and the picture waits for both.
+TEST(ShotsScreens, TheReadyWindowIsPicturedWithItsTranscriptReady)
+{
+    const auto& all = shots::screens();
+    const auto found = std::find_if(all.begin(), all.end(), [](const shots::Screen& s) { return s.name == "shell-ready"; });
+    ASSERT_NE(found, all.end());
+    const std::unique_ptr<QWidget> window =
+        found->build(shots::ShotContext{ColorScheme::light, QDateTime(QDate(2026, 3, 5), QTime(14, 30), QTimeZone::utc())});
+    ASSERT_TRUE(window);
+    shots::capture(*window);
+    int shown = 0;
+    for (const TranscriptTextView* view : window->findChildren<TranscriptTextView*>()) {
+        if (!view->isVisible())
+            continue;
+        ++shown;
+        EXPECT_FALSE(view->isIndexing());
+        EXPECT_FALSE(view->isPreparing());
+    }
+    EXPECT_GT(shown, 0);
 }
 
 // The page pinched into a drop is the page as it shows in the picture's own scheme: in dark,
