@@ -40,8 +40,8 @@ ContentView::ContentView(AppModel& model, MainViewMaker makeMainView, QWidget* p
         gate->setKeyboardAwaited([this, &tour] {
             return model_.phase().is(ModelPhase::Kind::ready) && (tour.due().has_value() || tour.step().has_value());
         });
-        for (auto signal : {&TourController::stepChanged, &TourController::replayRequestedChanged})
-            connect(&tour, signal, gate, &FirstRunGate::keyboardAwaitedChanged);
+        // A start clears its replay request before its step shows: the step is the signal.
+        connect(&tour, &TourController::stepChanged, gate, &FirstRunGate::keyboardAwaitedChanged);
         connect(&model_, &AppModel::phaseChanged, gate, &FirstRunGate::keyboardAwaitedChanged);
         gate_ = [gate](std::unique_ptr<QWidget> screen) { return gate->wrap(std::move(screen)); };
     }

@@ -69,6 +69,7 @@ protected:
         return agree;
     }
 
+    void expectTheCardTakesTheKeyboardFromAgree();
     void pressReturn() { QTest::keyClick(window->windowHandle(), Qt::Key_Return); }
 
     // What has the keyboard, for messages.
@@ -96,17 +97,13 @@ protected:
 // "Agree and Continue" ends setup while the tour is on its way: the keyboard goes from the
 // button to the tour's first card and to nothing in between (the conversation list behind
 // the tour would be read out first); once the tour ends it is in the list.
-TEST_F(SetupHandOverTest, AgreeingHandsTheKeyboardStraightToTheToursFirstCard)
+void SetupHandOverTest::expectTheCardTakesTheKeyboardFromAgree()
 {
     QAbstractButton* agree = onTheTerms();
     ASSERT_NE(agree, nullptr);
     ASSERT_EQ(gate->mode(), SetupMode::firstRun);
     ASSERT_EQ(QApplication::focusWidget(), agree);
     TourController& tour = TourController::shared();
-    // This process's one controller may have made its one automatic offer in an earlier test;
-    // a requested replay is due all the same, and either is a tour on its way.
-    if (!tour.due())
-        tour.requestReplay();
     ASSERT_TRUE(tour.due().has_value());
 
     std::vector<std::string> passed;
@@ -131,6 +128,26 @@ TEST_F(SetupHandOverTest, AgreeingHandsTheKeyboardStraightToTheToursFirstCard)
     processEvents();
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(list()))
         << "after the tour the keyboard is on " << named(QApplication::focusWidget());
+}
+
+TEST_F(SetupHandOverTest, AgreeingHandsTheKeyboardStraightToTheToursFirstCard)
+{
+    // This process's one controller may have made its one automatic offer in an earlier test;
+    // then the tour on its way is the replay of the next test.
+    if (TourController::shared().offeredThisSession())
+        GTEST_SKIP() << "the automatic tour was offered in an earlier test of this process";
+    expectTheCardTakesTheKeyboardFromAgree();
+}
+
+// A replay asked for after a tour ran in this process: starting it clears the request before
+// its step shows, which must not let the keyboard go to the list meanwhile.
+TEST_F(SetupHandOverTest, AReplayAfterAnEarlierTourHandsTheKeyboardStraightToItsCard)
+{
+    TourController& tour = TourController::shared();
+    tour.start(TourController::Audience::existing);
+    tour.stop();
+    tour.requestReplay();
+    expectTheCardTakesTheKeyboardFromAgree();
 }
 
 // With no tour to come the keyboard goes to the list as setup ends.
