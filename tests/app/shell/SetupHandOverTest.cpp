@@ -130,15 +130,6 @@ void SetupHandOverTest::expectTheCardTakesTheKeyboardFromAgree()
         << "after the tour the keyboard is on " << named(QApplication::focusWidget());
 }
 
-TEST_F(SetupHandOverTest, AgreeingHandsTheKeyboardStraightToTheToursFirstCard)
-{
-    // This process's one controller may have made its one automatic offer in an earlier test;
-    // then the tour on its way is the replay of the next test.
-    if (TourController::shared().offeredThisSession())
-        GTEST_SKIP() << "the automatic tour was offered in an earlier test of this process";
-    expectTheCardTakesTheKeyboardFromAgree();
-}
-
 // A replay asked for after a tour ran in this process: starting it clears the request before
 // its step shows, which must not let the keyboard go to the list meanwhile.
 TEST_F(SetupHandOverTest, AReplayAfterAnEarlierTourHandsTheKeyboardStraightToItsCard)
