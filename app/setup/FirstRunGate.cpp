@@ -7,6 +7,8 @@
 #include "app/style/EntranceEffect.h"
 #include "app/style/Motion.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QStackedLayout>
 
 namespace ostrel {
@@ -23,6 +25,9 @@ public:
 
     ~Frame() override
     {
+        // A held flow goes with the frame, unwatched: its children's focus must not call back.
+        disconnect(watch_);
+        qApp->removeEventFilter(this);
         // The flow outlives the screen it covered: the next frame takes it. When the gate has
         // gone first (the window closing), the flow simply goes with this frame.
         if (gate_ && gate_->flow_ && gate_->flow_->parent() == this) {
@@ -34,6 +39,10 @@ public:
 
     void present(SetupFlow* flow)
     {
+        // A flow that ended keeps the keyboard until it is taken; only a new flow ends that.
+        if (held_ && !flow)
+            return;
+        release();
         // Between setup and the content the two cross-fade; a new mode keeps the flow as it is.
         QWidget* before = stack_->currentWidget();
         QWidget* after = flow ? static_cast<QWidget*>(flow) : screen_;
@@ -53,6 +62,50 @@ public:
         }
     }
 
+    // Shows the screen over `leaving`, which stays shown beneath it with the keyboard (a
+    // hidden control cannot keep it) until the keyboard moves, a key is pressed on it, or
+    // release() comes; the frame then hides it and deletes it.
+    void uncoverHolding(SetupFlow* leaving)
+    {
+        if (isVisible()) {
+            const std::optional<Animation> fade =
+                Motion::forChange(Motion::reduceMotion() ? Motion::reduced() : Motion::settle());
+            EntranceEffect::playLeaving(leaving, this, {}, fade);
+            EntranceEffect::play(screen_, {}, 0, fade);
+        }
+        held_ = leaving;
+        screen_->setGeometry(rect());
+        screen_->show();
+        screen_->raise();
+        qApp->installEventFilter(this);
+        watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (held_ && (now == nullptr || !held_->isAncestorOf(now)))
+                release();
+        });
+    }
+
+    // The held flow goes and the stack shows the screen alone. A keyboard still on the flow
+    // is left nowhere, for the screen to give it to its own first control (the page gives
+    // it to the conversation list).
+    void release()
+    {
+        if (!held_)
+            return;
+        SetupFlow* held = held_;
+        held_ = nullptr;
+        disconnect(watch_);
+        qApp->removeEventFilter(this);
+        if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && held->isAncestorOf(focused))
+            focused->clearFocus();
+        stack_->setCurrentWidget(screen_);
+        stack_->removeWidget(held);
+        held->hide();
+        // It may be handing out the very event that let it go.
+        held->deleteLater();
+    }
+
+    SetupFlow* held() const { return held_; }
+
 protected:
     void showEvent(QShowEvent* event) override
     {
@@ -61,10 +114,35 @@ protected:
             gate_->appeared();
     }
 
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (held_)
+            screen_->setGeometry(rect());
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A key meant for the flow out of sight lets it go and does nothing there: the
+        // keyboard moves on to the screen.
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && held_ && watched->isWidgetType() &&
+            (watched == held_ || held_->isAncestorOf(static_cast<QWidget*>(watched)))) {
+            // Claimed before the key comes, so that no shortcut takes it; its press lets go.
+            if (type == QEvent::KeyPress)
+                release();
+            event->accept();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
 private:
     QPointer<FirstRunGate> gate_;
     QStackedLayout* stack_;
     QWidget* screen_;
+    QPointer<SetupFlow> held_;
+    QMetaObject::Connection watch_;
 };
 
 FirstRunGate::FirstRunGate(AppModel& model, SetupServices& services, QObject* parent)
@@ -110,6 +188,25 @@ void FirstRunGate::appeared()
     follow();
 }
 
+bool FirstRunGate::holdsKeyboard(const SetupFlow* leaving) const
+{
+    if (!frame_ || !frame_->isVisible() || leaving->parent() != frame_.data() || !keyboardAwaited_)
+        return false;
+    const QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr && leaving->isAncestorOf(focused) && keyboardAwaited_();
+}
+
+void FirstRunGate::keyboardAwaitedChanged()
+{
+    if (frame_ && frame_->held() && !(keyboardAwaited_ && keyboardAwaited_()))
+        frame_->release();
+}
+
+SetupFlow* FirstRunGate::heldFlow() const
+{
+    return frame_ ? frame_->held() : nullptr;
+}
+
 void FirstRunGate::follow()
 {
     const std::optional<SetupMode> next = mode();
@@ -119,9 +216,14 @@ void FirstRunGate::follow()
         flow_ = new SetupFlow(*next, model_, services_);
     else if (!next)
         flow_ = nullptr;
-    if (frame_)
+    const bool hold = shown && !flow_ && holdsKeyboard(shown);
+    if (hold) {
+        shown->retire();
+        frame_->uncoverHolding(shown);
+    }
+    else if (frame_)
         frame_->present(flow_);
-    if (shown && shown != flow_)
+    if (shown && shown != flow_ && !hold)
         delete shown.data();
     if (next != shownMode_) {
         shownMode_ = next;

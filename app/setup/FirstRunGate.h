@@ -4,6 +4,9 @@
 // the setup route has a mode, the setup flow in that mode covers the screen. When the
 // window first shows it also notes whether setup began in this launch, records a denied
 // probe of chat.db, and marks a new user for the tour.
+// When setup ends with the keyboard on it and the uncovered screen will soon hand the
+// keyboard to something of its own (the tour's first card), the flow stays under that
+// screen with the keyboard until then, so nothing behind is focused and read on the way.
 
 #include "app/setup/SetupRoute.h"
 
@@ -11,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +40,13 @@ public:
     SetupFlow* flow() const { return flow_; }
     // The first showing of the window: runs once per gate.
     void appeared();
+    // Whether the screen setup uncovers will take the keyboard itself in a moment.
+    void setKeyboardAwaited(std::function<bool()> awaited) { keyboardAwaited_ = std::move(awaited); }
+    // The answer of the function above may have changed: a flow kept for the keyboard goes
+    // once nothing will take it.
+    void keyboardAwaitedChanged();
+    // A flow that ended but keeps the keyboard under the uncovered screen, or null.
+    SetupFlow* heldFlow() const;
 
 signals:
     void modeChanged();
@@ -44,6 +55,7 @@ private:
     class Frame;
 
     void follow();
+    bool holdsKeyboard(const SetupFlow* leaving) const;
 
     AppModel& model_;
     SetupServices& services_;
@@ -52,6 +64,7 @@ private:
     QPointer<Frame> frame_;
     QPointer<SetupFlow> flow_;
     std::optional<SetupMode> shownMode_;
+    std::function<bool()> keyboardAwaited_;
 };
 
 }  // namespace ostrel

@@ -184,6 +184,17 @@ SetupFlow::Page SetupFlow::beginHidden(const Inputs& inputs)
     return begin(inputs, scaffold);
 }
 
+void SetupFlow::retire()
+{
+    navigation_->disconnect(this);
+    model_.disconnect(this);
+    ++generation_;
+    if (pending_) {
+        discard(*pending_);
+        pending_.reset();
+    }
+}
+
 void SetupFlow::discard(Page& page)
 {
     // Never shown, it goes with the event loop's next pass, not in the frame of a click. Its

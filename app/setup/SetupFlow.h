@@ -50,6 +50,9 @@ public:
     OnboardingScaffold* pageBuiltAhead(SetupStep step) const;
     // How many pages the flow has begun to build in its life, the one it opened with included.
     int pagesBuilt() const { return pagesBuilt_; }
+    // Setup has ended while this flow still shows: it follows the model no more, and a page
+    // on its way is dropped, so the page on screen and its keyboard stay as they are.
+    void retire();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -34,6 +34,15 @@ ContentView::ContentView(AppModel& model, MainViewMaker makeMainView, QWidget* p
     // Setup covers the phase screens while the first-run gate asks for it.
     if (SetupServices* setup = SetupServices::installed()) {
         auto* gate = new FirstRunGate(model_, *setup, this);
+        // Setup ending over the page hands the keyboard to the tour's first card when a tour
+        // is on its way: it does not pass through the list behind the tour meanwhile.
+        TourController& tour = TourController::shared();
+        gate->setKeyboardAwaited([this, &tour] {
+            return model_.phase().is(ModelPhase::Kind::ready) && (tour.due().has_value() || tour.step().has_value());
+        });
+        // A start clears its replay request before its step shows: the step is the signal.
+        connect(&tour, &TourController::stepChanged, gate, &FirstRunGate::keyboardAwaitedChanged);
+        connect(&model_, &AppModel::phaseChanged, gate, &FirstRunGate::keyboardAwaitedChanged);
         gate_ = [gate](std::unique_ptr<QWidget> screen) { return gate->wrap(std::move(screen)); };
     }
     // No screen yet: the first route() makes one.

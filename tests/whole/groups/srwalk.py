@@ -112,9 +112,20 @@ def _welcome_to_tour(orca, frame, start_mark):
         spoken(orca, r"\bchecked\b", since, f"{PREFIX}: the terms' box {number} is heard ticked")
     if _tabbed_to(orca, frame, _role(pyatspi.ROLE_PUSH_BUTTON, "Agree and Continue"), "the terms' Agree") is None:
         return False
+    orca_caught_up(orca, f"{PREFIX}: before the terms' Agree")
+    agreed = orca.mark()
     card = _pressed(orca, frame, "Return", lambda n: "Who, step 1 of 7." in (n.name or ""),
                     r"Here is how Ostrel works\. Who, step 1 of 7\.", "the tour's first card after the terms")
-    return card is not None
+    if card is None:
+        return False
+    # The keyboard went from Agree straight to the card: nothing of the page behind the tour
+    # (the conversation list) was read on the way.
+    orca_heard_everything(orca, card, f"{PREFIX}: the tour's first card")
+    heard = orca.spoken_since(agreed)
+    first = next((i for i, line in enumerate(heard) if "Here is how Ostrel works" in line), len(heard))
+    before = heard[:first]
+    return check(first < len(heard) and not any("Conversations" in line for line in before),
+                 f"{PREFIX}: between Agree and the card Orca says nothing of the list behind (heard {before})")
 
 
 def _list_rows(listed):
