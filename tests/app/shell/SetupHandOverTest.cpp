@@ -72,6 +72,21 @@ protected:
     void expectTheCardTakesTheKeyboardFromAgree();
     void pressReturn() { QTest::keyClick(window->windowHandle(), Qt::Key_Return); }
 
+    // Return on Agree with a tour on its way; the Agree button, or null when the terms never
+    // came.
+    QAbstractButton* agreedWithATourDue()
+    {
+        QAbstractButton* agree = onTheTerms();
+        if (agree == nullptr)
+            return nullptr;
+        TourController& tour = TourController::shared();
+        if (!tour.due())
+            tour.requestReplay();
+        pressReturn();
+        processEvents();
+        return agree;
+    }
+
     // What has the keyboard, for messages.
     static std::string named(const QWidget* widget)
     {
@@ -160,13 +175,9 @@ TEST_F(SetupHandOverTest, WithoutATourTheKeyboardGoesToTheList)
 // nothing to wait for: the keyboard goes on to the list.
 TEST_F(SetupHandOverTest, ATourEndingBeforeItsCardTookTheKeyboardLeavesItInTheList)
 {
-    QAbstractButton* agree = onTheTerms();
+    QAbstractButton* agree = agreedWithATourDue();
     ASSERT_NE(agree, nullptr);
     TourController& tour = TourController::shared();
-    if (!tour.due())
-        tour.requestReplay();
-    pressReturn();
-    processEvents();
     EXPECT_EQ(gate->mode(), std::nullopt);
     EXPECT_EQ(QApplication::focusWidget(), agree) << "the keyboard waits for the tour's card";
     tour.start(TourController::Audience::replay);
@@ -187,13 +198,8 @@ TEST_F(SetupHandOverTest, AKeyPressedBeforeTheCardCameMovesTheKeyboardToTheList)
         home.settings.remove("onboarding.welcomeCompleted");
         home.settings.remove("legal.acceptedVersion");
         model = home.makeModel();
-        QAbstractButton* agree = onTheTerms();
+        QAbstractButton* agree = agreedWithATourDue();
         ASSERT_NE(agree, nullptr);
-        TourController& tour = TourController::shared();
-        if (!tour.due())
-            tour.requestReplay();
-        pressReturn();
-        processEvents();
         ASSERT_EQ(QApplication::focusWidget(), agree) << "the keyboard waits for the tour's card";
         int clicks = 0;
         QObject::connect(agree, &QAbstractButton::clicked, [&clicks] { ++clicks; });
