@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
+#include <memory>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QObject>
+#include <QThread>
 
 namespace ostrel::test {
 namespace {
@@ -137,14 +144,31 @@ TEST_F(ModelRefreshTest, AContactsFileThatAppearsIsAdopted)
     EXPECT_GE(pageReads, 1) << "the open page was read again with the new names";
 }
 
+// Two refreshes whose index builds overlap: the first build, overtaken before it ends, never
+// installs. The builds' pool is held busy until both have begun, so that the first cannot end
+// before the second begins however the machine schedules them.
 TEST_F(ModelRefreshTest, TwoQuickBuildsInstallOnce)
 {
     startReady();
     int installs = 0;
     QObject::connect(model.get(), &AppModel::contentIndexChanged, model.get(), [&] { ++installs; });
     const int generation = model->indexGeneration();
-    model->refreshAll();
-    model->refreshAll();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    {
+        // Let go of the pool however the test ends, so that the home's pools can wind down.
+        const std::unique_ptr<std::promise<void>, void (*)(std::promise<void>*)> letGo(
+            &release, [](std::promise<void>* held) { held->set_value(); });
+        // More jobs than the pool has threads: every thread waits.
+        for (int i = 0; i < std::max(2, QThread::idealThreadCount()); ++i)
+            home.pools.run(Pools::Priority::utility, [released] { released.wait(); });
+        model->refreshAll();
+        model->refreshAll();
+        const QDeadlineTimer deadline(60'000);
+        while (model->indexGeneration() != generation + 2 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(model->indexGeneration(), generation + 2) << "both builds began";
+    }
     home.settle();
     EXPECT_EQ(model->indexGeneration(), generation + 2);
     EXPECT_EQ(installs, 1);
