@@ -2,6 +2,7 @@
 
 #include "app/page/DownloadConfirmationText.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/ColorScheme.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
@@ -37,14 +38,6 @@ QLabel* textLabel(const QString& text, FontRole role, const DynamicColor& color,
     auto* label = new ToneLabel(text, color, parent);
     label->setFont(ostrel::font(role));
     return label;
-}
-
-// The success green for the heading's words: in light the green itself reads at under 4.5:1
-// on the panel, so its words take it deepened in its own hue.
-const DynamicColor& savedInk()
-{
-    static const DynamicColor color(QColor(QStringLiteral("#327649")), Color::success().dark());
-    return color;
 }
 
 // A mark without words, drawn by `draw` at each paint.
@@ -127,7 +120,7 @@ DownloadConfirmation::DownloadConfirmation(const AppModel::DownloadResult& resul
         this);
     check->setFixedSize(16, 16);
     savedRow->addWidget(check);
-    savedRow->addWidget(textLabel(QString::fromLatin1(DownloadConfirmationText::saved), FontRole::headline, savedInk(), this));
+    savedRow->addWidget(textLabel(QString::fromLatin1(DownloadConfirmationText::saved), FontRole::headline, ControlColors::successInk(), this));
     savedRow->addStretch(1);
     titles->addLayout(savedRow);
     fileName_ = textLabel(QString(), FontRole::caption, Color::textSecondary(), this);
