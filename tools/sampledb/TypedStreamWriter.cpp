@@ -2,11 +2,14 @@
 
 #include "ostrelkit/base/Text.h"
 
+#include <initializer_list>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace ostrel::sample {
 namespace {
@@ -15,8 +18,37 @@ constexpr uint8_t I16 = 0x81, I32 = 0x82, START = 0x84, EMPTY = 0x85, END = 0x86
 constexpr size_t largestReference = 237;
 
 struct ClassInfo {
-    std::string name;
+    std::string_view name;
     uint64_t version;
+};
+
+// The numbers an encoder gave its type strings, classes and keys. A body holds a handful of
+// each, so a short list looked through in order beats a tree of copied strings.
+class Numbers {
+public:
+    const size_t* find(std::string_view key) const
+    {
+        for (const auto& [known, number] : entries_)
+            if (known == key)
+                return &number;
+        return nullptr;
+    }
+
+    void set(std::string_view key, size_t number)
+    {
+        for (auto& [known, existing] : entries_) {
+            if (known == key) {
+                existing = number;
+                return;
+            }
+        }
+        if (entries_.empty())
+            entries_.reserve(8);
+        entries_.emplace_back(std::string(key), number);
+    }
+
+private:
+    std::vector<std::pair<std::string, size_t>> entries_;
 };
 
 // The archiver's bookkeeping mirrors the reader's tables: every type string and class
@@ -77,45 +109,43 @@ public:
 
     // A type string: a reference when it was written before, else its definition.
     // Returns the reference byte written, if any.
-    std::optional<uint8_t> type(const std::string& types)
+    std::optional<uint8_t> type(std::string_view types)
     {
-        if (const auto known = types_.find(types); known != types_.end() && known->second <= largestReference) {
-            byte(pointer(known->second));
-            return pointer(known->second);
+        if (const size_t* known = types_.find(types); known && *known <= largestReference) {
+            byte(pointer(*known));
+            return pointer(*known);
         }
         byte(START);
         unsignedInt(types.size());
         text(types);
-        types_[types] = typeCount_++;
+        types_.set(types, typeCount_++);
         return std::nullopt;
     }
 
     // The start of a new object of the class chain (most derived first, NSObject last).
-    void newObject(const std::vector<ClassInfo>& chain)
+    void newObject(std::initializer_list<ClassInfo> chain)
     {
         ++objectCount_;  // the object's own slot
         byte(START);
-        const auto known = classes_.find(chain.front().name);
-        if (known != classes_.end()) {
+        if (const size_t* known = classes_.find(chain.begin()->name)) {
             // A class reference: 146 plus the class's number, one byte while it fits.
-            const size_t number = known->second + 146;
+            const size_t number = *known + 146;
             if (number <= 0xFF)
                 byte(static_cast<uint8_t>(number));
             else
                 unsignedInt(number);
             return;
         }
-        for (size_t i = 0; i < chain.size(); ++i) {
-            const auto existing = classes_.find(chain[i].name);
-            if (existing != classes_.end() && existing->second <= largestReference) {
-                byte(pointer(existing->second));
+        for (const ClassInfo& info : chain) {
+            if (const size_t* existing = classes_.find(info.name); existing && *existing <= largestReference) {
+                byte(pointer(*existing));
                 return;
             }
             raw({START, START});
-            unsignedInt(chain[i].name.size());
-            text(chain[i].name);
-            unsignedInt(chain[i].version);
-            classes_[chain[i].name] = objectCount_++;
+            unsignedInt(info.name.size());
+            text(info.name);
+            unsignedInt(info.version);
+            classes_.set(info.name, objectCount_++);
             ++typeCount_;  // class names share the types table
         }
         byte(EMPTY);
@@ -135,8 +165,8 @@ public:
     void string(std::string_view value, bool mutableString = false, bool shareable = false)
     {
         if (shareable) {
-            const auto known = keys_.find(std::string(value));
-            if (reference(known == keys_.end() ? std::nullopt : std::optional(known->second)))
+            const size_t* known = keys_.find(value);
+            if (reference(known ? std::optional(*known) : std::nullopt))
                 return;
         } else {
             type("@");
@@ -151,7 +181,7 @@ public:
         text(value);
         byte(END);
         if (shareable)
-            keys_[std::string(value)] = number;
+            keys_.set(value, number);
     }
 
     void number(int64_t value)
@@ -160,12 +190,12 @@ public:
         newObject({{"NSNumber", 0}, {"NSValue", 0}, {"NSObject", 0}});
         type("*");
         // The value's type as a shared C string: new the first time, referred to after.
-        if (const auto shared = shared_.find("i"); shared != shared_.end() && shared->second <= largestReference) {
-            byte(pointer(shared->second));
+        if (const size_t* shared = shared_.find("i"); shared && *shared <= largestReference) {
+            byte(pointer(*shared));
         } else {
             byte(START);
             type("i");
-            shared_["i"] = objectCount_++;
+            shared_.set("i", objectCount_++);
         }
         const auto ref = type("i");
         signedInt(value, true, ref);
@@ -190,11 +220,11 @@ public:
 
 private:
     Blob out_;
-    std::map<std::string, size_t> types_;
+    Numbers types_;
     size_t typeCount_ = 0;
-    std::map<std::string, size_t> classes_;
-    std::map<std::string, size_t> keys_;
-    std::map<std::string, size_t> shared_;
+    Numbers classes_;
+    Numbers keys_;
+    Numbers shared_;
     size_t objectCount_ = 0;
 };
 
