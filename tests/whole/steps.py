@@ -1169,17 +1169,26 @@ def page_opens(orca, frame, since, texts, control, prefix):
 
 
 # ---- the pointer
-def click(node):
-    """A real click of the pointer's first button at the middle of `node`, as the X server
-    delivers a user's: the pointer is moved there first, and the click waits until it has
-    arrived (a pointer already there is not moved, which xdotool would wait for in vain)."""
-    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+def move_pointer(x, y):
+    """Moves the pointer to (x, y) and waits until the X server has it there. A pointer already
+    there is left alone: xdotool's wait for a move that never comes lasts some fifteen seconds."""
     here = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
                           timeout=60).stdout.split()
     if f"X={x}" not in here or f"Y={y}" not in here:
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True, timeout=60)
+
+
+def click_at(x, y):
+    """A real click of the pointer's first button at (x, y), as the X server delivers a user's:
+    the pointer arrives there first."""
+    move_pointer(x, y)
     subprocess.run(["xdotool", "click", "1"], check=True, timeout=60)
+
+
+def click(node):
+    """A real click of the pointer's first button at the middle of `node`."""
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    click_at(extents.x + extents.width // 2, extents.y + extents.height // 2)
 
 
 # ---- the keyboard's way onto controls

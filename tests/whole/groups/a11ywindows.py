@@ -140,7 +140,7 @@ def check_a11y_windows():
         else:
             # Not in the tree: a click beside the popover closes it, so that the checks below
             # still reach the windows.
-            subprocess.run(["xdotool", "mousemove", "--sync", "2", "2", "click", "1"], check=False)
+            click_at(2, 2)
         if not check(wait_until(lambda: _child_window("Write a Prompt", 0.3) is None, 60),
                      "a11y windows: the composer leaves the tree once closed"):
             print("      children:", _children_said(), flush=True)

@@ -116,9 +116,7 @@ def check_find():
                          and settled_message_hit(conversations, "dinner"), 60)
         if not check(hit is not None, "find: the sidebar lists a message hit of another conversation"):
             return
-        box = hit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
-                       check=True)
+        click(hit)
         seeded = wait_until(lambda: (lambda f: f if f and f.queryText().getText(0, -1) == "dinner" else None)(
             on_screen(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT, 1)), 60)
         check(seeded is not None, "find: opening a message hit opens find with its query")

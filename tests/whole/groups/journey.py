@@ -138,8 +138,7 @@ def _answer_by_pointer(frame, which):
     else:
         extents = card.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         # Beside the card, on the dimmed page.
-        subprocess.run(["xdotool", "mousemove", "--sync", str(extents.x - 60), str(extents.y + 40), "click", "1"],
-                       check=True)
+        click_at(extents.x - 60, extents.y + 40)
 
 
 def _copy_by_pointer(frame):

@@ -271,9 +271,7 @@ def check_seeded_find_in_view():
         hit = wait_until(lambda: conversations and settled_message_hit(conversations, "dinner"), 60)
         if not check(hit is not None, "mainroad: the sidebar lists a message hit of another conversation"):
             return
-        box = hit.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
-                       check=True)
+        click(hit)
         found = wait_until(lambda: (lambda t: t if t and t.lower() == "dinner" else None)(_mainroad_selection_shown(frame)),
                            60, 0.25)
         check(found is not None, f"mainroad: the seeded find's match is selected in view ({_mainroad_selection_facts(frame)})")
@@ -347,8 +345,7 @@ def check_copy_keeps_the_page():
         def wheel(name, button, times):
             box = shown(frame, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             focus_window(wid)
-            subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2)],
-                           check=True)
+            move_pointer(box.x + box.width // 2, box.y + box.height // 2)
             subprocess.run(["xdotool", "click", "--repeat", str(times), "--delay", "100", str(button)], check=True)
 
         def long_message(name):
@@ -553,8 +550,7 @@ def check_unredact_in_the_reading_view():
                                       f"{text.getCharacterExtents(at + 2, pyatspi.DESKTOP_COORDS)}, the text ends "
                                       f"above {window_bottom(wid)}; Jump to latest pressed at {jumps[:3]})"):
             return
-        subprocess.run(["xdotool", "mousemove", "--sync", str(box[0] + max(1, box[2] // 2)), str(box[1] + box[3] // 2),
-                        "click", "1"], check=True)
+        click_at(box[0] + max(1, box[2] // 2), box[1] + box[3] // 2)
         check(wait_until(unredact_button, 60, 0.25) is not None, "mainroad: a click on the redacted chip shows Unredact")
 
 

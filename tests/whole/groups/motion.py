@@ -44,12 +44,13 @@ def _held_shift(wid, button):
     origin = (int(found[1]), int(found[2])) if found else (0, 0)
     rest = settled_picture(wid)
     x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"], check=True)
+    move_pointer(x, y)
+    subprocess.run(["xdotool", "mousedown", "1"], check=True)
     try:
         held = settled_picture(wid)
     finally:
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(extents.y + extents.height + 120), "mouseup", "1"],
-                       check=True)
+        move_pointer(x, extents.y + extents.height + 120)
+        subprocess.run(["xdotool", "mouseup", "1"], check=True)
     if rest is None or held is None:
         return None
     before, after = _leading_edge(rest, extents, origin), _leading_edge(held, extents, origin)

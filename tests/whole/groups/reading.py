@@ -88,8 +88,7 @@ def _menu_item(frame, name):
 def _click_at_unit(node, unit):
     """A real pointer click on the character at `unit` of the node's text."""
     x, y, width, height = node.queryText().getCharacterExtents(unit, pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x + max(1, width // 2)), str(y + height // 2),
-                    "click", "1"], check=True)
+    click_at(x + max(1, width // 2), y + height // 2)
 
 
 def check_reading_chips():

@@ -130,13 +130,6 @@ def _reader_selected(node):
         return False
 
 
-def _reader_click(node):
-    """A real click in the middle of a node, as a user picks a row."""
-    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2),
-                    "click", "1"], check=True)
-
-
 def _reader_conversations(env):
     """The number of conversations the home holds, as the loader lists them."""
     database = os.path.join(env["HOME"], "Library", "Messages", "chat.db")
@@ -166,7 +159,7 @@ def _reader_rounds(app, listed, wid, field, whole):
                     and is_showing(c)]
             if rows:
                 row = rows[(round_ * 3) % len(rows)]
-                _reader_click(row)
+                click(row)
                 if wait_until(lambda: _reader_selected(row), 60):
                     picked += 1
             # Clearing the field brings the whole list back at once.

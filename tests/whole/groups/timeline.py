@@ -84,10 +84,10 @@ def _drag(node, start, end):
     y = extents.y + extents.height * 3 // 4
     x0 = extents.x + int(extents.width * start)
     x1 = extents.x + int(extents.width * end)
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x0), str(y), "mousedown", "1"], check=True)
+    move_pointer(x0, y)
+    subprocess.run(["xdotool", "mousedown", "1"], check=True)
     for step in range(1, 11):
-        x = x0 + (x1 - x0) * step // 10
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+        move_pointer(x0 + (x1 - x0) * step // 10, y)
         time.sleep(0.03)
     subprocess.run(["xdotool", "mouseup", "1"], check=True)
 
