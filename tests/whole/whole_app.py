@@ -136,13 +136,13 @@ class Shares:
               f"every group of the round ran once ({len(ran)} of {len(wanted)} ran)")
 
 
-# Seconds the longest groups take on two cores (the two that first need the large home also
-# make it); runs that share the groups take these first. A group not named here comes after
-# them, in its file's order.
-LONG_GROUPS = {"loading": 135, "sidebar-reader": 180, "mainroad-copy": 81, "find": 77, "badinput": 70,
-               "killexportall": 53, "journey-keys-fit": 52, "journey-export": 52, "focus-saved": 50,
-               "srsheets-export": 46, "landing": 45, "lifecycle": 44, "killsettings": 40, "setup": 39,
-               "restart-flow9": 38}
+# Seconds the longest groups take on two cores; runs that share the groups take these first.
+# A group not named here comes after them, in its file's order. The sidebar reader is the
+# first to need the large home and makes it (about a minute of its time); the other groups
+# that need it come later, so that no run stands idle waiting for it to be made.
+LONG_GROUPS = {"sidebar-reader": 171, "badinput": 66, "journey-keys-fit": 48, "landing": 46, "lifecycle": 43,
+               "srwalk": 42, "srsheets-export": 42, "journey-export": 42, "loading": 41, "killexportall": 36,
+               "restart-flow9": 32, "restart-flow8": 31, "srcontrols": 30, "sr-list": 30}
 
 
 def main():
