@@ -4,6 +4,7 @@
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
+#include "app/style/KitDateField.h"
 #include "app/style/PanelHeading.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/timeline/DateTyping.h"
@@ -169,6 +170,7 @@ ExactDatesPanel::ExactDatesPanel(AppModel& model, Date now, std::function<void()
         const auto field = [&](const char* name, Date value) {
             auto* edit = new QDateEdit(this);
             edit->setCalendarPopup(true);
+            KitDateField::follow(*edit);
             edit->setAccessibleName(name);
             edit->setDateRange(qdateOf(span->lower), qdateOf(span->upper));
             edit->setDate(qdateOf(value));
