@@ -497,6 +497,46 @@ TEST_F(RelationshipTimelineTest, TheDateFieldsEdgesAndArrowsShowInEitherScheme)
     }
 }
 
+// The quick presets' capsules show their edges at 3:1 or more on the panel's paper, the
+// current one and the one with the keyboard as well, in either scheme.
+TEST_F(RelationshipTimelineTest, TheQuickPresetsShowTheirEdgesInEitherScheme)
+{
+    const auto restore = qScopeGuard([saved = QApplication::palette()] {
+        QApplication::setPalette(saved);
+        setSystemColorScheme(std::nullopt);
+    });
+    model->setPreset(DatePreset::ninetyDays);
+    home.settle();
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const char* const name = scheme == ColorScheme::dark ? "dark" : "light";
+        setSystemColorScheme(scheme);
+        QApplication::setPalette(applicationPalette(scheme));
+        ExactDatesPanel dates(*model, home.scheduler.currentDate(), [] {});
+        dates.show();
+        dates.activateWindow();
+        for (QWidget* focused : {static_cast<QWidget*>(dates.fromField()),
+                                 static_cast<QWidget*>(dates.quickButton(DatePreset::sixMonths)),
+                                 static_cast<QWidget*>(dates.quickButton(DatePreset::ninetyDays))}) {
+            focused->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(processEventsUntil([focused] { return focused->hasFocus(); }));
+            const QImage picture = dates.grab().toImage();
+            for (const DatePreset preset : {DatePreset::sixMonths, DatePreset::ninetyDays}) {
+                QuickPresetButton* button = dates.quickButton(preset);
+                const QRect area = button->geometry();
+                const int middle = area.center().y();
+                const QColor paper = picture.pixelColor(area.left() - 3, middle);
+                double edge = 1;
+                for (int x = 0; x < 3; ++x)
+                    edge = std::max(edge, contrastRatio(picture.pixelColor(area.left() + x, middle), paper));
+                EXPECT_GE(edge, 3.0) << name << ", " << button->text().toStdString()
+                                     << (button->isCurrent() ? ", the current one" : "")
+                                     << (button->hasFocus() ? ", with the keyboard" : "") << ": the edge shows at "
+                                     << edge << ":1";
+            }
+        }
+    }
+}
+
 TEST_F(RelationshipTimelineTest, EscapeInTheExactDatesClosesThem)
 {
     panel->setShowingDates(true);
