@@ -3,6 +3,7 @@
 #include "app/page/CompactWords.h"
 #include "app/page/PageChrome.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/style/ProviderMark.h"
@@ -98,10 +99,10 @@ void CompactLine::paintEvent(QPaintEvent*)
         x += 8;
         text(separator, secondary);
         x += 8;
-        const QColor over = Color::meterOver().resolved(this);
-        Symbols::paint(painter, QRectF(x, glyphTop, 12, 12), QStringLiteral("exclamationmark.shield.fill"), over);
+        Symbols::paint(painter, QRectF(x, glyphTop, 12, 12), QStringLiteral("exclamationmark.shield.fill"),
+                       Color::meterOver().resolved(this));
         x += 12 + 4;
-        text(QString::fromStdString(CompactWords::foundCount(flagged)), over);
+        text(QString::fromStdString(CompactWords::foundCount(flagged)), ControlColors::overInk().resolved(this));
     }
     Symbols::paint(painter, QRectF(right - 10, (height() - 10) / 2.0, 10, 10), QStringLiteral("chevron.down"), secondary);
     if (hasFocus()) {

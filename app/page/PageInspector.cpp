@@ -6,6 +6,7 @@
 #include "app/platform/QtStrings.h"
 #include "app/prompts/PromptPicker.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/CopperLinkButton.h"
 #include "app/style/FontTable.h"
 #include "app/style/GlassMenuButton.h"
@@ -305,7 +306,7 @@ QWidget* PageInspector::promptSection()
 
     warning_ = new SymbolNote(QStringLiteral("exclamationmark.shield.fill"),
                               QString::fromUtf8(Rules::secretWarning.data(), Rules::secretWarning.size()),
-                              Color::meterOver(), content);
+                              ControlColors::overInk(), content);
     warning_->setObjectName(QStringLiteral("inspectorPromptWarning"));
     layout->addWidget(warning_);
 

@@ -3,6 +3,7 @@
 #include "app/prompts/PromptCap.h"
 #include "app/prompts/PromptCountCaption.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 
 #include <QPainter>
@@ -41,7 +42,8 @@ void PromptCount::paintEvent(QPaintEvent* event)
     Q_UNUSED(event);
     QPainter painter(this);
     painter.setFont(font());
-    painter.setPen(over_ ? Color::meterOver().resolved(this) : Color::textSecondary().resolved(this));
+    // The over-the-limit red deepened for words: the table's own is a touch dark on dark paper.
+    painter.setPen(over_ ? ControlColors::overInk().resolved(this) : Color::textSecondary().resolved(this));
     painter.drawText(contentsRect(), static_cast<int>(alignment()), text());
 }
 

@@ -12,7 +12,9 @@
 
 #include <QAccessible>
 #include <QFontMetricsF>
+#include <QMarginsF>
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
 
@@ -240,7 +242,18 @@ void Segments::paintEvent(QPaintEvent*)
     const ColorScheme scheme = colorSchemeOf(this);
     // Kept drawn: the control lies on the glass header, repainted whenever what scrolls or
     // moves beneath the header does.
-    SurfacePainter::paintCapsule(painter, QRectF(rect()), Color::controlTrack().resolved(scheme));
+    // The track's own edge is the control's: its fill alone all but vanishes on the paper.
+    const QColor track = Color::controlTrack().resolved(scheme);
+    const QColor edge = ControlColors::outline().resolved(scheme);
+    const QRectF bounds(rect());
+    const QString kept = QStringLiteral("segments-track:%1:%2").arg(track.rgba(), 0, 16).arg(edge.rgba(), 0, 16);
+    SurfacePainter::paintKept(painter, kept, bounds, QMarginsF(1, 1, 1, 1), [&](QPainter& layer) {
+        layer.setRenderHint(QPainter::Antialiasing);
+        layer.fillPath(SurfacePainter::capsule(bounds), track);
+        layer.setPen(QPen(edge, 1));
+        layer.setBrush(Qt::NoBrush);
+        layer.drawPath(SurfacePainter::capsule(bounds.adjusted(0.5, 0.5, -0.5, -0.5)));
+    });
     if (const auto pill = pillRect()) {
         // A sliding pill changes size and place every frame: nothing kept would be drawn again.
         // Deep enough for the chosen segment's white words.

@@ -2,8 +2,10 @@
 
 #include "app/model/AppModel.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
+#include "app/style/KitDateField.h"
 #include "app/style/PanelHeading.h"
 #include "app/style/PressScaleEffect.h"
 #include "app/timeline/DateTyping.h"
@@ -114,14 +116,12 @@ void QuickPresetButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     pressScale_->apply(painter, rect());
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(Qt::NoPen);
+    // The fill alone all but vanishes on the panel: the kit's control edge goes round it,
+    // the accent's instead while the keyboard is on it.
     painter.setBrush((current_ ? Color::controlTrackStrong() : Color::controlTrack()).resolved(this));
+    painter.setPen(hasFocus() ? QPen(Color::brandAccent().resolved(this), 1.5)
+                              : QPen(ControlColors::outline().resolved(this), 1));
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    if (hasFocus()) {
-        painter.setPen(QPen(Color::brandAccent().resolved(this), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    }
     const QFontMetricsF name(quickNameFont());
     const QFontMetricsF count(ostrel::font(FontRole::caption));
     const qreal top = (height() - (name.height() + quickLineGap + count.height())) / 2;
@@ -169,6 +169,7 @@ ExactDatesPanel::ExactDatesPanel(AppModel& model, Date now, std::function<void()
         const auto field = [&](const char* name, Date value) {
             auto* edit = new QDateEdit(this);
             edit->setCalendarPopup(true);
+            KitDateField::follow(*edit);
             edit->setAccessibleName(name);
             edit->setDateRange(qdateOf(span->lower), qdateOf(span->upper));
             edit->setDate(qdateOf(value));

@@ -97,6 +97,9 @@ public:
         paperLayout->setContentsMargins(0, 0, 0, 0);
         flow_.begin("");
         state(flow_);
+        // A search runs on the pool and lists its hits from the main thread's event loop: the
+        // picture is of the hits of the text in the field, once they are listed.
+        model.pools().settle();
         auto* view = new QuickCopyView(model, flow_, chrome_, paper);
         view->restart();
         paperLayout->addWidget(view);

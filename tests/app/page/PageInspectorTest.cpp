@@ -400,6 +400,31 @@ TEST_F(PageInspectorTest, ThePromptPickerOpensInTheSchemeOfItsWindow)
         << "the menu is drawn on " << drawnOn.name().toStdString();
 }
 
+// The warning under a prompt that looks like it holds a password reads at 4.5:1 on the
+// inspector's paper in either scheme.
+TEST_F(PageInspectorTest, TheSecretWarningReadsInEitherScheme)
+{
+    open(false);
+    model->setPrompt(Prompt::oneOff("Log in with password: hunter22 and check."));
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        QWidget window;
+        auto* inspector = new PageInspector(*model, &window);
+        (new QVBoxLayout(&window))->addWidget(inspector);
+        window.resize(320, 1000);
+        test::giveScheme(window, scheme);
+        window.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(inspector->showsSecretWarning());
+        auto* warning = inspector->findChild<QWidget*>(QStringLiteral("inspectorPromptWarning"));
+        ASSERT_NE(warning, nullptr);
+        const QImage picture = window.grab().toImage();
+        const double contrast =
+            test::inkContrast(picture.copy(QRect(warning->mapTo(&window, QPoint(0, 0)), warning->size())));
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": the warning reads at "
+                                 << contrast << ":1";
+    }
+}
+
 // The transcript file's tile is dimmed while flagged items wait for review, but the line that
 // says so still reads at 4.5:1 in either scheme.
 TEST_F(PageInspectorTest, TheUnreadyFileTileStillSaysWhyReadably)

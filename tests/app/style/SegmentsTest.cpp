@@ -3,10 +3,12 @@
 #include "app/style/SegmentButton.h"
 #include "app/style/Segments.h"
 #include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QEnterEvent>
 #include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
@@ -293,3 +295,59 @@ TEST_F(SegmentsTest, TheChosenTitleReadsOnThePillInEitherScheme)
                                  << picture.pixelColor(inside).name().toStdString();
     }
 }
+
+namespace {
+
+// The most any of the first three pixels from `from` inward, along the middle row, stands out
+// from `ground`.
+double edgeAt(const QImage& picture, int from, int step, int row, const QColor& ground)
+{
+    double strongest = 1;
+    for (int i = 0; i < 3; ++i)
+        strongest = std::max(strongest, test::contrastRatio(picture.pixelColor(from + i * step, row), ground));
+    return strongest;
+}
+
+// The control shows where it begins and ends at 3:1 or more on the paper around it, and the
+// chosen segment's pill shows on the track beside it, in either scheme, with a segment under
+// the pointer or not.
+TEST_F(SegmentsTest, TheControlAndItsChosenPillShowOnThePaperInEitherScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const char* const name = scheme == ColorScheme::dark ? "dark" : "light";
+        setSystemColorScheme(scheme);
+        QWidget window;
+        test::giveScheme(window, scheme);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(12, 12, 12, 12);
+        auto* control = new Segments(&window);
+        control->setItems(items({{"all", "Everything"}, {"year", "Last year"}, {"month", "Last month"}}));
+        control->setSelection(QStringLiteral("all"));
+        layout->addWidget(control, 0, Qt::AlignLeft);
+        window.show();
+        QCoreApplication::processEvents();
+        for (const bool hovering : {false, true}) {
+            if (hovering) {
+                QTest::mouseMove(control->segment(2), control->segment(2)->rect().center());
+                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+                QCoreApplication::sendEvent(control->segment(2), &enter);
+                QCoreApplication::processEvents();
+            }
+            const QImage picture = window.grab().toImage();
+            const QRect area = control->geometry();
+            const int row = area.center().y();
+            const QColor paper = picture.pixelColor(area.left() - 4, row);
+            const std::string what = std::string(name) + (hovering ? ", a segment under the pointer" : "");
+            const double start = edgeAt(picture, area.left(), 1, row, paper);
+            const double end = edgeAt(picture, area.right(), -1, row, paper);
+            EXPECT_GE(start, 3.0) << what << ": the control's start, on the pill, shows at " << start << ":1";
+            EXPECT_GE(end, 3.0) << what << ": the control's end shows at " << end << ":1";
+            // Beside the pill's end, clear of the next title: the track it lies on.
+            const int pillEnd = area.left() + static_cast<int>(control->pillRect()->right());
+            const double chosen = edgeAt(picture, pillEnd, -1, row, picture.pixelColor(pillEnd + 3, row));
+            EXPECT_GE(chosen, 3.0) << what << ": the chosen pill shows on the track at " << chosen << ":1";
+        }
+    }
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include "app/timeline/RelationshipTimeline.h"
 
 #include "app/style/AnnouncementLabel.h"
+#include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
+#include "app/style/ControlColors.h"
 #include "app/style/Motion.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/timeline/ExactDates.h"
@@ -12,11 +15,16 @@
 
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
 #include "app/support/EventsUntil.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QImage>
 #include <QLocale>
+#include <QPalette>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -414,6 +422,119 @@ TEST_F(RelationshipTimelineTest, ANewCountRollsTheReadoutAndIsAnnouncedOnce)
     ASSERT_EQ(announced.count(), 1) << "told once, not at every step of the roll";
     EXPECT_EQ(announced.at(0).at(0).toString(), panel->summary());
     EXPECT_TRUE(panel->summary().contains("1,234 messages")) << panel->summary().toStdString();
+}
+
+// The palette the application gives standard widgets in `scheme`: the window's paper, the
+// panels' paper for fields and buttons, and the accent deepened for a chosen row.
+QPalette applicationPalette(ColorScheme scheme)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, Color::windowBackground().resolved(scheme));
+    palette.setColor(QPalette::WindowText, Color::textPrimary().resolved(scheme));
+    palette.setColor(QPalette::Base, Color::panelBackground().resolved(scheme));
+    palette.setColor(QPalette::Text, Color::textPrimary().resolved(scheme));
+    palette.setColor(QPalette::Button, Color::panelBackground().resolved(scheme));
+    palette.setColor(QPalette::ButtonText, Color::textPrimary().resolved(scheme));
+    palette.setColor(QPalette::Highlight, ControlColors::underWhiteLabel(Color::brandAccent().resolved(scheme)));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+// Each date field's edge shows at 3:1 or more on the panel's paper, with the keyboard in the
+// field or not, and its calendar arrow shows beside the date and opens the calendar, in
+// either scheme.
+TEST_F(RelationshipTimelineTest, TheDateFieldsEdgesAndArrowsShowInEitherScheme)
+{
+    const auto restore = qScopeGuard([saved = QApplication::palette()] {
+        QApplication::setPalette(saved);
+        setSystemColorScheme(std::nullopt);
+    });
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const char* const name = scheme == ColorScheme::dark ? "dark" : "light";
+        setSystemColorScheme(scheme);
+        QApplication::setPalette(applicationPalette(scheme));
+        ExactDatesPanel dates(*model, home.scheduler.currentDate(), [] {});
+        dates.show();
+        dates.activateWindow();
+        for (QDateEdit* edit : {dates.fromField(), dates.toField()}) {
+            ASSERT_NE(edit, nullptr);
+            for (const bool focused : {false, true}) {
+                if (focused) {
+                    edit->setFocus(Qt::TabFocusReason);
+                    ASSERT_TRUE(processEventsUntil([edit] { return edit->hasFocus(); }));
+                } else {
+                    dates.setFocus();
+                    ASSERT_TRUE(processEventsUntil([edit] { return !edit->hasFocus(); }));
+                }
+                QCoreApplication::processEvents();
+                const QImage picture = dates.grab().toImage();
+                const QRect area = edit->geometry();
+                const int middle = area.center().y();
+                const QColor paper = picture.pixelColor(area.left() - 3, middle);
+                double left = 1;
+                double right = 1;
+                for (int x = 0; x < 3; ++x) {
+                    left = std::max(left, contrastRatio(picture.pixelColor(area.left() + x, middle), paper));
+                    right = std::max(right, contrastRatio(picture.pixelColor(area.right() - x, middle), paper));
+                }
+                const std::string what = std::string(name) + ", " + edit->accessibleName().toStdString() +
+                                         (focused ? ", with the keyboard" : "");
+                EXPECT_GE(left, 3.0) << what << ": the left edge shows at " << left << ":1";
+                EXPECT_GE(right, 3.0) << what << ": the right edge shows at " << right << ":1";
+                // The arrow that opens the calendar, clear of the edge.
+                const QImage arrow = picture.copy(QRect(area.right() - 18, area.top() + 4, 14, area.height() - 8));
+                EXPECT_GE(inkContrast(arrow), 3.0) << what << ": the calendar arrow shows at " << inkContrast(arrow) << ":1";
+            }
+        }
+        // The arrow still opens the calendar.
+        for (QDateEdit* edit : {dates.fromField(), dates.toField()}) {
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 8, edit->height() / 2));
+            QWidget* calendar = edit->calendarWidget()->window();
+            EXPECT_TRUE(processEventsUntil([calendar] { return calendar->isVisible(); }))
+                << name << ", " << edit->accessibleName().toStdString() << ": the calendar opens";
+            calendar->hide();
+        }
+    }
+}
+
+// The quick presets' capsules show their edges at 3:1 or more on the panel's paper, the
+// current one and the one with the keyboard as well, in either scheme.
+TEST_F(RelationshipTimelineTest, TheQuickPresetsShowTheirEdgesInEitherScheme)
+{
+    const auto restore = qScopeGuard([saved = QApplication::palette()] {
+        QApplication::setPalette(saved);
+        setSystemColorScheme(std::nullopt);
+    });
+    model->setPreset(DatePreset::ninetyDays);
+    home.settle();
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const char* const name = scheme == ColorScheme::dark ? "dark" : "light";
+        setSystemColorScheme(scheme);
+        QApplication::setPalette(applicationPalette(scheme));
+        ExactDatesPanel dates(*model, home.scheduler.currentDate(), [] {});
+        dates.show();
+        dates.activateWindow();
+        for (QWidget* focused : {static_cast<QWidget*>(dates.fromField()),
+                                 static_cast<QWidget*>(dates.quickButton(DatePreset::sixMonths)),
+                                 static_cast<QWidget*>(dates.quickButton(DatePreset::ninetyDays))}) {
+            focused->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(processEventsUntil([focused] { return focused->hasFocus(); }));
+            const QImage picture = dates.grab().toImage();
+            for (const DatePreset preset : {DatePreset::sixMonths, DatePreset::ninetyDays}) {
+                QuickPresetButton* button = dates.quickButton(preset);
+                const QRect area = button->geometry();
+                const int middle = area.center().y();
+                const QColor paper = picture.pixelColor(area.left() - 3, middle);
+                double edge = 1;
+                for (int x = 0; x < 3; ++x)
+                    edge = std::max(edge, contrastRatio(picture.pixelColor(area.left() + x, middle), paper));
+                EXPECT_GE(edge, 3.0) << name << ", " << button->text().toStdString()
+                                     << (button->isCurrent() ? ", the current one" : "")
+                                     << (button->hasFocus() ? ", with the keyboard" : "") << ": the edge shows at "
+                                     << edge << ":1";
+            }
+        }
+    }
 }
 
 TEST_F(RelationshipTimelineTest, EscapeInTheExactDatesClosesThem)

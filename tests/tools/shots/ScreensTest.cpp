@@ -2,9 +2,11 @@
 #include "tools/shots/Screen.h"
 
 #include "app/page/ActionBar.h"
+#include "app/quickcopy/QuickCopyResults.h"
 #include "app/reading/TranscriptTextView.h"
 
 #include "app/support/Contrast.h"
+#include "app/support/EventsUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,29 @@ TEST(ShotsScreens, TheReadyWindowIsPicturedWithItsTranscriptReady)
         EXPECT_FALSE(view->isPreparing());
     }
     EXPECT_GT(shown, 0);
+}
+
+// Quick Copy's search runs on another thread: the scene of a search found in message text is
+// built with that search's hits listed, before any picture is taken of it.
+TEST(ShotsScreens, TheQuickCopyTextSearchIsBuiltWithItsHitsListed)
+{
+    const auto& all = shots::screens();
+    const auto found =
+        std::find_if(all.begin(), all.end(), [](const shots::Screen& s) { return s.name == "quickcopy-text-hits"; });
+    ASSERT_NE(found, all.end());
+    const std::unique_ptr<QWidget> panel =
+        found->build(shots::ShotContext{ColorScheme::light, QDateTime(QDate(2026, 3, 5), QTime(14, 30), QTimeZone::utc())});
+    ASSERT_TRUE(panel);
+    const QuickCopyResults* results = panel->findChild<QuickCopyResults*>();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->emptyText(), QString()) << "the list says: " << results->emptyText().toStdString();
+    EXPECT_GT(results->rowCount(), 0) << "the search's hits were not listed yet";
+    // A search still under way would hold the shared model's pool when the program ends.
+    EXPECT_TRUE(test::processEventsUntil([results] { return results->rowCount() > 0; }));
+    // Each row is a hit of the search, its name or an excerpt of its messages.
+    for (int row = 0; row < results->rowCount(); ++row)
+        EXPECT_TRUE(results->rowName(row).contains(QStringLiteral("dinner"), Qt::CaseInsensitive))
+            << results->rowName(row).toStdString();
 }
 
 // The page pinched into a drop is the page as it shows in the picture's own scheme: in dark,
