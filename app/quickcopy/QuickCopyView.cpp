@@ -125,6 +125,7 @@ QWidget* QuickCopyView::makeSearchRow()
     layout->setContentsMargins(18, 0, 18, 0);
     layout->setSpacing(12);
     auto* glyph = new QLabel(row);
+    glyph->setObjectName(QStringLiteral("QuickCopyGlyph"));
     glyph->setPixmap(QApplication::windowIcon().pixmap(22, 22));
     glyph->setFixedSize(22, 22);
     glyph->setAccessibleName(QString());
