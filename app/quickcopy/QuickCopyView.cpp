@@ -158,7 +158,7 @@ QWidget* QuickCopyView::makeDecisions()
     auto* first = new QHBoxLayout(decisionsRow_);
     first->setContentsMargins(0, 0, 0, 0);
     first->setSpacing(0);
-    howMuch_ = new HowMuchControl(model_, chrome_, [this] { flow_.openMain(true); }, true, decisionsRow_);
+    howMuch_ = new HowMuchControl(model_, chrome_, [this] { flow_.openMain(true); }, false, decisionsRow_);
     first->addWidget(howMuch_, 0, Qt::AlignBottom);
     first->addStretch();
     first->addSpacing(8);
@@ -285,6 +285,8 @@ void QuickCopyView::refresh()
     results_->refresh();
     speakResults();
     decisions_->setEnabled(flow_.highlighted() != nullptr);
+    // The dots tell of the conversation the model holds: only once that is the highlighted one.
+    howMuch_->setShowsFit(flow_.ready());
     refreshFit();
     refreshFooter();
     if (onResize_)

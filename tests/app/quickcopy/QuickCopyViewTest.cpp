@@ -6,6 +6,7 @@
 #include "app/quickcopy/QuickCopyResultsAccessible.h"
 #include "app/quickcopy/QuickCopyView.h"
 
+#include "app/page/HowMuch.h"
 #include "app/page/HowMuchControl.h"
 #include "app/page/WhichAIControl.h"
 
@@ -340,6 +341,34 @@ TEST_F(QuickCopyViewTest, WithNothingHighlightedTheChoicesAndCopyAreDisabledAndL
         EXPECT_LT(disabled.at(key), colour * 0.7)
             << key.first << (key.second == ColorScheme::dark ? ", dark" : ", light") << ": as colourful disabled ("
             << disabled.at(key) << ") as enabled (" << colour << ")";
+}
+
+// The range's fit dots and spoken fits speak of the highlighted conversation once the model
+// has taken it over; with nothing highlighted there is nothing to fit, and none show.
+TEST_F(QuickCopyViewTest, TheRangeShowsFitsOnlyForAConversationTakenOver)
+{
+    highlightClean();
+    ASSERT_TRUE(flow().ready());
+    const auto* howMuch = view().findChild<HowMuchControl*>();
+    ASSERT_NE(howMuch, nullptr);
+    EXPECT_TRUE(howMuch->fit(HowMuch::everything).has_value());
+
+    flow().setQuery("zqxjv");
+    for (int poll = 0; poll < 100 && !flow().hits().empty(); ++poll)
+        home.advance(20ms, 20ms);
+    ASSERT_TRUE(flow().hits().empty());
+    home.settle();
+    for (const HowMuch segment : {HowMuch::everything, HowMuch::lastYear, HowMuch::lastMonth})
+        EXPECT_FALSE(howMuch->fit(segment).has_value()) << HowMuchText::rawValue(segment);
+    for (const Segments::Item& item : howMuch->segments()->items())
+        EXPECT_FALSE(item.spokenValue.has_value()) << item.id.toStdString() << ": " << item.spokenValue->toStdString();
+
+    flow().setQuery("");
+    for (int poll = 0; poll < 100 && flow().hits().empty(); ++poll)
+        home.advance(20ms, 20ms);
+    home.advance(200ms, 20ms);
+    ASSERT_TRUE(flow().ready());
+    EXPECT_TRUE(howMuch->fit(HowMuch::everything).has_value());
 }
 
 }  // namespace
