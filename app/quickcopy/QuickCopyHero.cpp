@@ -3,7 +3,6 @@
 #include "app/tourcore/ClockTween.h"
 
 #include "app/style/Color.h"
-#include "app/style/ControlColors.h"
 #include "app/style/KeyCap.h"
 #include "app/style/Motion.h"
 #include "app/style/PressScaleEffect.h"
@@ -97,9 +96,6 @@ void QuickCopyHero::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF capsule = capsuleRect();
     pressScale().apply(painter, capsule);
-    // With nothing to copy the button is dimmed, its words with it.
-    const double base = isEnabled() ? 1.0 : ControlColors::disabledOpacity;
-    painter.setOpacity(base);
     const ColorScheme scheme = colorSchemeOf(this);
     paintBackground(painter, capsule, tintNow(), isDown(), scheme);
     const QColor white = DynamicColor(PaletteColor::white).resolved(scheme);
@@ -112,7 +108,7 @@ void QuickCopyHero::paintEvent(QPaintEvent*)
     const auto layer = [&](const QString& title, const QString& symbol, double opacity) {
         if (opacity <= 0)
             return;
-        painter.setOpacity(base * opacity);
+        painter.setOpacity(opacity);
         if (!symbol.isEmpty())
             Symbols::paint(painter, symbolRect, symbol, white);
         painter.setPen(white);
@@ -121,7 +117,7 @@ void QuickCopyHero::paintEvent(QPaintEvent*)
     if (t < 1)
         layer(oldTitle_, oldSymbol_, 1 - t);
     layer(text(), symbol_, t);
-    painter.setOpacity(base);
+    painter.setOpacity(1);
     if (hasFocus()) {
         painter.setPen(QPen(Color::brandAccent().opacity(0.5).resolved(scheme), 2));
         painter.setBrush(Qt::NoBrush);

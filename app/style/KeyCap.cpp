@@ -1,7 +1,6 @@
 #include "app/style/KeyCap.h"
 
 #include "app/style/Color.h"
-#include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 #include "app/style/KitAccessibility.h"
 #include "app/style/SurfacePainter.h"
@@ -45,8 +44,6 @@ void KeyCap::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // On a disabled button the cap dims with it.
-    painter.setOpacity(isEnabled() ? 1.0 : ControlColors::disabledOpacity);
     const ColorScheme scheme = colorSchemeOf(this);
     const QColor text = onAccent_ ? DynamicColor(PaletteColor::onAccentLabel).resolved(scheme)
                                   : Color::textSecondary().resolved(scheme);

@@ -287,9 +287,9 @@ double colourfulness(const QImage& picture)
 }
 
 // A search that matches no one leaves nothing to copy: the range and AI choices and the
-// Copy button are disabled, a screen reader is told so, and each looks disabled in either
-// scheme.
-TEST_F(QuickCopyViewTest, WithNothingHighlightedTheChoicesAndCopyAreDisabledAndLookIt)
+// Copy button are disabled, and a screen reader is told so. The choices look disabled in
+// either scheme; the Copy button, a hero, keeps its look, as every disabled hero does.
+TEST_F(QuickCopyViewTest, WithNothingHighlightedTheChoicesAndCopyAreDisabledTheChoicesDimmed)
 {
     highlightClean();
     QWidget& panel = *view().window();
@@ -338,10 +338,15 @@ TEST_F(QuickCopyViewTest, WithNothingHighlightedTheChoicesAndCopyAreDisabledAndL
         EXPECT_TRUE(spoken->state().disabled) << spoken->text(QAccessible::Name).toStdString();
     }
     const auto disabled = pictures();
-    for (const auto& [key, colour] : enabled)
-        EXPECT_LT(disabled.at(key), colour * 0.7)
-            << key.first << (key.second == ColorScheme::dark ? ", dark" : ", light") << ": as colourful disabled ("
-            << disabled.at(key) << ") as enabled (" << colour << ")";
+    for (const auto& [key, colour] : enabled) {
+        const std::string what = key.first + std::string(key.second == ColorScheme::dark ? ", dark" : ", light");
+        if (key.first == std::string("Copy"))
+            EXPECT_NEAR(disabled.at(key), colour, colour * 0.05)
+                << what << ": drawn otherwise disabled (" << disabled.at(key) << ") than enabled (" << colour << ")";
+        else
+            EXPECT_LT(disabled.at(key), colour * 0.7)
+                << what << ": as colourful disabled (" << disabled.at(key) << ") as enabled (" << colour << ")";
+    }
 }
 
 // The range's fit dots and spoken fits speak of the highlighted conversation once the model
