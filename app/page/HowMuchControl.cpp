@@ -78,6 +78,14 @@ HowMuchControl::HowMuchControl(AppModel& model, PageChrome& chrome, std::functio
     refresh();
 }
 
+void HowMuchControl::setShowsFit(bool showsFit)
+{
+    if (showsFit == showsFit_)
+        return;
+    showsFit_ = showsFit;
+    refresh();
+}
+
 std::optional<bool> HowMuchControl::fit(HowMuch segment) const
 {
     const auto found = fits_.find(segment);

@@ -31,6 +31,9 @@ public:
                    QWidget* parent = nullptr);
 
     Segments* segments() const { return segments_; }
+    // Whether the segments show their fit: Quick Copy shows it only for a conversation the
+    // model has taken over.
+    void setShowsFit(bool showsFit);
     // The fit the estimate gives each fixed segment now; none when it cannot tell.
     std::optional<bool> fit(HowMuch segment) const;
 

@@ -125,6 +125,7 @@ QWidget* QuickCopyView::makeSearchRow()
     layout->setContentsMargins(18, 0, 18, 0);
     layout->setSpacing(12);
     auto* glyph = new QLabel(row);
+    glyph->setObjectName(QStringLiteral("QuickCopyGlyph"));
     glyph->setPixmap(QApplication::windowIcon().pixmap(22, 22));
     glyph->setFixedSize(22, 22);
     glyph->setAccessibleName(QString());
@@ -157,7 +158,7 @@ QWidget* QuickCopyView::makeDecisions()
     auto* first = new QHBoxLayout(decisionsRow_);
     first->setContentsMargins(0, 0, 0, 0);
     first->setSpacing(0);
-    howMuch_ = new HowMuchControl(model_, chrome_, [this] { flow_.openMain(true); }, true, decisionsRow_);
+    howMuch_ = new HowMuchControl(model_, chrome_, [this] { flow_.openMain(true); }, false, decisionsRow_);
     first->addWidget(howMuch_, 0, Qt::AlignBottom);
     first->addStretch();
     first->addSpacing(8);
@@ -284,6 +285,8 @@ void QuickCopyView::refresh()
     results_->refresh();
     speakResults();
     decisions_->setEnabled(flow_.highlighted() != nullptr);
+    // The dots tell of the conversation the model holds: only once that is the highlighted one.
+    howMuch_->setShowsFit(flow_.ready());
     refreshFit();
     refreshFooter();
     if (onResize_)

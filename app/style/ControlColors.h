@@ -25,6 +25,9 @@ struct ControlColors {
     // fill lifted `lift` of the way toward white too (the light top of a gradient made from it);
     // a fill dark enough already is kept.
     static QColor underWhiteLabel(const QColor& fill, double lift = 0.0);
+    // How opaque a disabled control is drawn, its paper showing through: the kit's secondary
+    // button dims its label as far.
+    static constexpr double disabledOpacity = 0.4;
 };
 
 }  // namespace ostrel

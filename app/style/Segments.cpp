@@ -239,6 +239,7 @@ void Segments::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isEnabled() ? 1.0 : ControlColors::disabledOpacity);
     const ColorScheme scheme = colorSchemeOf(this);
     // Kept drawn: the control lies on the glass header, repainted whenever what scrolls or
     // moves beneath the header does.
@@ -319,6 +320,7 @@ void SegmentButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setOpacity(isEnabled() ? 1.0 : ControlColors::disabledOpacity);
     const ColorScheme scheme = colorSchemeOf(this);
     const QRectF bounds(rect());
     if (hoverLevel() > 0 && !isSelectedSegment())

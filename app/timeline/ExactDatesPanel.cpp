@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/style/Color.h"
+#include "app/style/ToneLabel.h"
 #include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
@@ -19,7 +20,6 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -184,10 +184,9 @@ ExactDatesPanel::ExactDatesPanel(AppModel& model, Date now, std::function<void()
         };
         from_ = field("From", seed.lower);
         to_ = field("To", seed.upper);
-        auto* word = new QLabel("to", this);
-        QPalette palette = word->palette();
-        palette.setColor(QPalette::WindowText, Color::textSecondary().resolved(this));
-        word->setPalette(palette);
+        // Resolved as it is drawn: the panel may be open while the scheme changes.
+        auto* word = new ToneLabel(QStringLiteral("to"), Color::textSecondary(), this);
+        word->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
         dateRow->addWidget(from_);
         dateRow->addWidget(word);
         dateRow->addWidget(to_);

@@ -2,6 +2,7 @@
 // match, with no conversations at all, with flagged items, just copied, still preparing, and
 // past what the plan can paste.
 
+#include "tools/shots/ApplicationIcon.h"
 #include "tools/shots/PictureClock.h"
 #include "tools/shots/Screen.h"
 #include "tools/shots/ShotModel.h"
@@ -89,6 +90,7 @@ public:
               const std::function<void(QuickCopyFlow&)>& then = {})
         : flow_(model, {}), chrome_()
     {
+        giveApplicationIcon();
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(20, 20, 20, 20);
         auto* paper = new PaperPanel(QuickCopyPanel::radius, this);

@@ -4,6 +4,7 @@
 // stage part of the way through its motion: gliding between two steps, leaving at the end,
 // and the drop falling onto the Copy button.
 
+#include "tools/shots/ApplicationIcon.h"
 #include "tools/shots/PictureClock.h"
 #include "tools/shots/Screen.h"
 #include "tools/shots/ShotModel.h"
@@ -105,6 +106,7 @@ void chooseClaude(AppModel& model)
 std::unique_ptr<QWidget> tourWindow(const ShotContext& context, int steps, bool saveHero, Demo demo,
                                     const std::optional<Moment>& moment = std::nullopt)
 {
+    giveApplicationIcon();
     auto owned = std::make_shared<TourShot>();
     TourShot& state = *owned;
     AppModel& model = *state.shot.model;

@@ -6,10 +6,16 @@
 #include "app/quickcopy/QuickCopyResultsAccessible.h"
 #include "app/quickcopy/QuickCopyView.h"
 
+#include "app/page/HowMuch.h"
+#include "app/page/HowMuchControl.h"
+#include "app/page/WhichAIControl.h"
+
 #include "app/platform/hotkey/ManualHotKey.h"
 #include "app/style/Color.h"
 #include "app/style/ColorScheme.h"
 #include "app/style/KeyCap.h"
+#include "app/style/SegmentButton.h"
+#include "app/style/Segments.h"
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
 #include "app/support/MenuScheme.h"
@@ -21,7 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ostrel::test {
 namespace {
@@ -259,6 +269,112 @@ TEST_F(QuickCopyViewTest, TheNoMatchNoteReadsInTheSchemeOfThePanel)
                                  << note->text().toStdString() << "\" reads at " << contrast << ":1";
     }
     setSystemColorScheme(std::nullopt);
+}
+
+// How colourful a picture is on the whole: the mean chroma of its pixels (their strongest
+// channel less their weakest), small on paper of either scheme. A control drawn disabled lets
+// its paper through and loses the accent's colour.
+double colourfulness(const QImage& picture)
+{
+    double sum = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            sum += std::max({colour.redF(), colour.greenF(), colour.blueF()}) -
+                   std::min({colour.redF(), colour.greenF(), colour.blueF()});
+        }
+    return picture.isNull() ? 0 : sum / (picture.width() * picture.height());
+}
+
+// A search that matches no one leaves nothing to copy: the range and AI choices and the
+// Copy button are disabled, and a screen reader is told so. The choices look disabled in
+// either scheme; the Copy button, a hero, keeps its look, as every disabled hero does.
+TEST_F(QuickCopyViewTest, WithNothingHighlightedTheChoicesAndCopyAreDisabledTheChoicesDimmed)
+{
+    highlightClean();
+    QWidget& panel = *view().window();
+    auto* hero = view().findChild<QuickCopyHero*>(QStringLiteral("QuickCopyHero"));
+    ASSERT_NE(hero, nullptr);
+    const auto* howMuch = view().findChild<HowMuchControl*>();
+    ASSERT_NE(howMuch, nullptr);
+    // The "Which AI" control on screen: the panel keeps one for each width it may take.
+    const WhichAIControl* whichAI = nullptr;
+    for (const WhichAIControl* each : view().findChildren<WhichAIControl*>())
+        if (each->isVisible())
+            whichAI = each;
+    ASSERT_NE(whichAI, nullptr);
+    const std::vector<std::pair<const char*, QWidget*>> controls{
+        {"Copy", hero}, {"How much", howMuch->segments()}, {"Which AI", whichAI->segments()}};
+    const auto pictures = [&] {
+        std::map<std::pair<std::string, ColorScheme>, double> seen;
+        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            giveScheme(panel, scheme);
+            QCoreApplication::processEvents();
+            const QImage picture = panel.grab().toImage();
+            for (const auto& [name, control] : controls)
+                seen[{name, scheme}] =
+                    colourfulness(picture.copy(QRect(control->mapTo(&panel, QPoint(0, 0)), control->size())));
+        }
+        return seen;
+    };
+    ASSERT_TRUE(hero->isEnabled());
+    const auto enabled = pictures();
+
+    flow().setQuery("zqxjv");
+    for (int poll = 0; poll < 100 && !flow().hits().empty(); ++poll)
+        home.advance(20ms, 20ms);
+    ASSERT_TRUE(flow().hits().empty());
+    home.settle();
+    ASSERT_EQ(flow().highlighted(), nullptr);
+
+    std::vector<QWidget*> buttons{hero};
+    for (const Segments* segments : {howMuch->segments(), whichAI->segments()})
+        for (int index = 0; index < segments->count(); ++index)
+            buttons.push_back(segments->segment(index));
+    for (QWidget* button : buttons) {
+        EXPECT_FALSE(button->isEnabled()) << button->accessibleName().toStdString();
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_TRUE(spoken->state().disabled) << spoken->text(QAccessible::Name).toStdString();
+    }
+    const auto disabled = pictures();
+    for (const auto& [key, colour] : enabled) {
+        const std::string what = key.first + std::string(key.second == ColorScheme::dark ? ", dark" : ", light");
+        if (key.first == std::string("Copy"))
+            EXPECT_NEAR(disabled.at(key), colour, colour * 0.05)
+                << what << ": drawn otherwise disabled (" << disabled.at(key) << ") than enabled (" << colour << ")";
+        else
+            EXPECT_LT(disabled.at(key), colour * 0.7)
+                << what << ": as colourful disabled (" << disabled.at(key) << ") as enabled (" << colour << ")";
+    }
+}
+
+// The range's fit dots and spoken fits speak of the highlighted conversation once the model
+// has taken it over; with nothing highlighted there is nothing to fit, and none show.
+TEST_F(QuickCopyViewTest, TheRangeShowsFitsOnlyForAConversationTakenOver)
+{
+    highlightClean();
+    ASSERT_TRUE(flow().ready());
+    const auto* howMuch = view().findChild<HowMuchControl*>();
+    ASSERT_NE(howMuch, nullptr);
+    EXPECT_TRUE(howMuch->fit(HowMuch::everything).has_value());
+
+    flow().setQuery("zqxjv");
+    for (int poll = 0; poll < 100 && !flow().hits().empty(); ++poll)
+        home.advance(20ms, 20ms);
+    ASSERT_TRUE(flow().hits().empty());
+    home.settle();
+    for (const HowMuch segment : {HowMuch::everything, HowMuch::lastYear, HowMuch::lastMonth})
+        EXPECT_FALSE(howMuch->fit(segment).has_value()) << HowMuchText::rawValue(segment);
+    for (const Segments::Item& item : howMuch->segments()->items())
+        EXPECT_FALSE(item.spokenValue.has_value()) << item.id.toStdString() << ": " << item.spokenValue->toStdString();
+
+    flow().setQuery("");
+    for (int poll = 0; poll < 100 && flow().hits().empty(); ++poll)
+        home.advance(20ms, 20ms);
+    home.advance(200ms, 20ms);
+    ASSERT_TRUE(flow().ready());
+    EXPECT_TRUE(howMuch->fit(HowMuch::everything).has_value());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QImage>
+#include <QLabel>
 #include <QLocale>
 #include <QPalette>
 #include <QScopeGuard>
@@ -534,6 +535,38 @@ TEST_F(RelationshipTimelineTest, TheQuickPresetsShowTheirEdgesInEitherScheme)
                                      << edge << ":1";
             }
         }
+    }
+}
+
+// The word between the two date fields reads at 4.5:1 on the panel's paper in the scheme the
+// panel is drawn in, also when the scheme changes while the panel is open.
+TEST_F(RelationshipTimelineTest, TheWordBetweenTheDatesFollowsASchemeChange)
+{
+    const auto restore = qScopeGuard([saved = QApplication::palette()] {
+        QApplication::setPalette(saved);
+        setSystemColorScheme(std::nullopt);
+    });
+    for (const ColorScheme first : {ColorScheme::light, ColorScheme::dark}) {
+        const ColorScheme then = first == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        setSystemColorScheme(first);
+        QApplication::setPalette(applicationPalette(first));
+        ExactDatesPanel dates(*model, home.scheduler.currentDate(), [] {});
+        dates.show();
+        QCoreApplication::processEvents();
+        const QLabel* word = nullptr;
+        for (const QLabel* label : dates.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("to"))
+                word = label;
+        ASSERT_NE(word, nullptr);
+        setSystemColorScheme(then);
+        QApplication::setPalette(applicationPalette(then));
+        QCoreApplication::processEvents();
+        const QImage picture = dates.grab().toImage();
+        const QRect area(word->mapTo(&dates, QPoint(0, 0)), word->size());
+        const double contrast = inkContrast(picture.copy(area));
+        EXPECT_GE(contrast, 4.5) << (then == ColorScheme::dark ? "dark" : "light") << " after "
+                                 << (first == ColorScheme::dark ? "dark" : "light") << ": \"to\" reads at "
+                                 << contrast << ":1";
     }
 }
 

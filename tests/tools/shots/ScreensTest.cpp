@@ -151,3 +151,32 @@ TEST(ShotsScreens, TheActionBarHasTheHeightItAsksFor)
 }
 
 }  // namespace
+
+namespace {
+
+// Every Quick Copy scene shows the application's glyph left of its search field, as the panel
+// does in the application, in either scheme.
+TEST(ShotsScreens, EveryQuickCopySceneShowsTheGlyphBesideItsSearch)
+{
+    int scenes = 0;
+    for (const shots::Screen& screen : shots::screens()) {
+        if (screen.name.rfind("quickcopy-", 0) != 0)
+            continue;
+        ++scenes;
+        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            const std::unique_ptr<QWidget> built =
+                screen.build(shots::ShotContext{scheme, QDateTime(QDate(2026, 3, 5), QTime(14, 30), QTimeZone::utc())});
+            ASSERT_NE(built, nullptr) << screen.name;
+            const QImage picture = shots::capture(*built).toImage();
+            const QWidget* glyph = built->findChild<QWidget*>(QStringLiteral("QuickCopyGlyph"));
+            ASSERT_NE(glyph, nullptr) << screen.name;
+            const QRect where(glyph->mapTo(built.get(), QPoint(0, 0)), glyph->size());
+            const double contrast = test::inkContrast(picture.copy(where));
+            EXPECT_GE(contrast, 3.0) << screen.name << (scheme == ColorScheme::dark ? ", dark" : ", light")
+                                     << ": the glyph shows at " << contrast << ":1";
+        }
+    }
+    EXPECT_GE(scenes, 8);
+}
+
+}  // namespace

@@ -73,4 +73,54 @@ def check_quick_copy():
         stop(app)
 
 
-GROUPS = {"quickcopy": check_quick_copy}
+def _sensitive(node):
+    state = node.getState()
+    return state.contains(pyatspi.STATE_SENSITIVE) or state.contains(pyatspi.STATE_ENABLED)
+
+
+def check_no_match():
+    """A search that matches no one leaves nothing to copy: the range and AI choices and the Copy
+    button are disabled, and a screen reader is told so; the pictures show them dimmed."""
+    env = make_home("quickcopy-no-match", database=generated(3000, "home-3000.db"))
+    with running(env, "quickcopy-no-match") as (app, frame, wid):
+        if frame is None:
+            return
+        press_keys(wid, "super+alt+l")
+        panels = wait_until(lambda: quick_copy_windows(app.pid), 60)
+        panel = wait_until(lambda: find_matching(ostrel_app(), lambda n: n.name == "Ostrel Quick Copy", limit=1), 60)
+        if not check(bool(panels) and panel is not None, "quick copy no match: the hot key opens the panel"):
+            return
+        wait_until(lambda: focused_window() == panels[0], 60)
+        hero = wait_until(lambda: find_matching(panel, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                                and (n.name or "").startswith("Copy for ") and is_showing(n), limit=24), 60)
+        if not check(hero is not None and _sensitive(hero), "quick copy no match: Copy is enabled on a highlighted row"):
+            return
+        subprocess.run(["xdotool", "type", "--delay", "40", "zqxjv"], check=True)
+        note = on_screen(panel, lambda n: (n.name or "").startswith("No one matches"))
+        if not check(note is not None, "quick copy no match: the list says no one matches"):
+            return
+
+        def choices():
+            found = {}
+            for group in ("How much", "Which AI"):
+                holder = find_matching(panel, lambda n, g=group: n.name == g and n.getRole() != pyatspi.ROLE_LABEL
+                                       and is_showing(n), limit=24)
+                for i in range(holder.childCount if holder is not None else 0):
+                    segment = holder.getChildAtIndex(i)
+                    if segment is not None and is_showing(segment):
+                        found[f"{group}: {segment.name}"] = segment
+            return found
+
+        segments = wait_until(lambda: (lambda found: found if len(found) >= 6 else None)(choices()), 60)
+        if not check(segments is not None, f"quick copy no match: the range and AI segments ({sorted(choices())})"):
+            return
+        def still_enabled():
+            return [name for name, node in segments.items() if _sensitive(node)] + (["Copy"] if _sensitive(hero) else [])
+
+        wait_until(lambda: not still_enabled(), 60, 0.25)
+        enabled = still_enabled()
+        check(not enabled, f"quick copy no match: the choices and Copy are disabled to a screen reader (enabled: {enabled})")
+        keep_shots(panels[0], "quickcopy-no-match")
+
+
+GROUPS = {"quickcopy": check_quick_copy, "quickcopy-no-match": check_no_match}
