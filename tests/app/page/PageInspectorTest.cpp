@@ -70,6 +70,17 @@ protected:
             builder.addRedactedMark({{10 * (flagged + j), 9}, Redaction{"g" + std::to_string(j), std::nullopt}});
         model->setRenderedResult(std::make_shared<Transcript::RenderResult>(builder.finish()));
     }
+    // An inspector filling `window`, shown in `scheme` and laid out.
+    PageInspector* shownInspector(QWidget& window, ColorScheme scheme)
+    {
+        auto* inspector = new PageInspector(*model, &window);
+        (new QVBoxLayout(&window))->addWidget(inspector);
+        window.resize(320, 1000);
+        test::giveScheme(window, scheme);
+        window.show();
+        QCoreApplication::processEvents();
+        return inspector;
+    }
 };
 
 }  // namespace
@@ -408,12 +419,7 @@ TEST_F(PageInspectorTest, TheSecretWarningReadsInEitherScheme)
     model->setPrompt(Prompt::oneOff("Log in with password: hunter22 and check."));
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         QWidget window;
-        auto* inspector = new PageInspector(*model, &window);
-        (new QVBoxLayout(&window))->addWidget(inspector);
-        window.resize(320, 1000);
-        test::giveScheme(window, scheme);
-        window.show();
-        QCoreApplication::processEvents();
+        PageInspector* inspector = shownInspector(window, scheme);
         ASSERT_TRUE(inspector->showsSecretWarning());
         auto* warning = inspector->findChild<QWidget*>(QStringLiteral("inspectorPromptWarning"));
         ASSERT_NE(warning, nullptr);
@@ -434,12 +440,7 @@ TEST_F(PageInspectorTest, TheUnreadyFileTileStillSaysWhyReadably)
     home.settle();
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         QWidget window;
-        auto* inspector = new PageInspector(*model, &window);
-        (new QVBoxLayout(&window))->addWidget(inspector);
-        window.resize(320, 1000);
-        test::giveScheme(window, scheme);
-        window.show();
-        QCoreApplication::processEvents();
+        PageInspector* inspector = shownInspector(window, scheme);
         QWidget* tile = inspector->findChild<QWidget*>(QStringLiteral("dragOutFile"));
         ASSERT_NE(tile, nullptr);
         QLabel* hint = nullptr;

@@ -441,19 +441,32 @@ QPalette applicationPalette(ColorScheme scheme)
     return palette;
 }
 
+// Gives the application `scheme` as it gives its windows one: the system's scheme and the
+// palette of standard widgets.
+void useScheme(ColorScheme scheme)
+{
+    setSystemColorScheme(scheme);
+    QApplication::setPalette(applicationPalette(scheme));
+}
+
+// Puts the application's palette and the system's own scheme back when it goes.
+auto schemeRestorer()
+{
+    return qScopeGuard([saved = QApplication::palette()] {
+        QApplication::setPalette(saved);
+        setSystemColorScheme(std::nullopt);
+    });
+}
+
 // Each date field's edge shows at 3:1 or more on the panel's paper, with the keyboard in the
 // field or not, and its calendar arrow shows beside the date and opens the calendar, in
 // either scheme.
 TEST_F(RelationshipTimelineTest, TheDateFieldsEdgesAndArrowsShowInEitherScheme)
 {
-    const auto restore = qScopeGuard([saved = QApplication::palette()] {
-        QApplication::setPalette(saved);
-        setSystemColorScheme(std::nullopt);
-    });
+    const auto restore = schemeRestorer();
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         const char* const name = scheme == ColorScheme::dark ? "dark" : "light";
-        setSystemColorScheme(scheme);
-        QApplication::setPalette(applicationPalette(scheme));
+        useScheme(scheme);
         ExactDatesPanel dates(*model, home.scheduler.currentDate(), [] {});
         dates.show();
         dates.activateWindow();
@@ -502,16 +515,12 @@ TEST_F(RelationshipTimelineTest, TheDateFieldsEdgesAndArrowsShowInEitherScheme)
 // current one and the one with the keyboard as well, in either scheme.
 TEST_F(RelationshipTimelineTest, TheQuickPresetsShowTheirEdgesInEitherScheme)
 {
-    const auto restore = qScopeGuard([saved = QApplication::palette()] {
-        QApplication::setPalette(saved);
-        setSystemColorScheme(std::nullopt);
-    });
+    const auto restore = schemeRestorer();
     model->setPreset(DatePreset::ninetyDays);
     home.settle();
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         const char* const name = scheme == ColorScheme::dark ? "dark" : "light";
-        setSystemColorScheme(scheme);
-        QApplication::setPalette(applicationPalette(scheme));
+        useScheme(scheme);
         ExactDatesPanel dates(*model, home.scheduler.currentDate(), [] {});
         dates.show();
         dates.activateWindow();
@@ -542,14 +551,10 @@ TEST_F(RelationshipTimelineTest, TheQuickPresetsShowTheirEdgesInEitherScheme)
 // panel is drawn in, also when the scheme changes while the panel is open.
 TEST_F(RelationshipTimelineTest, TheWordBetweenTheDatesFollowsASchemeChange)
 {
-    const auto restore = qScopeGuard([saved = QApplication::palette()] {
-        QApplication::setPalette(saved);
-        setSystemColorScheme(std::nullopt);
-    });
+    const auto restore = schemeRestorer();
     for (const ColorScheme first : {ColorScheme::light, ColorScheme::dark}) {
         const ColorScheme then = first == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
-        setSystemColorScheme(first);
-        QApplication::setPalette(applicationPalette(first));
+        useScheme(first);
         ExactDatesPanel dates(*model, home.scheduler.currentDate(), [] {});
         dates.show();
         QCoreApplication::processEvents();
@@ -558,8 +563,7 @@ TEST_F(RelationshipTimelineTest, TheWordBetweenTheDatesFollowsASchemeChange)
             if (label->text() == QStringLiteral("to"))
                 word = label;
         ASSERT_NE(word, nullptr);
-        setSystemColorScheme(then);
-        QApplication::setPalette(applicationPalette(then));
+        useScheme(then);
         QCoreApplication::processEvents();
         const QImage picture = dates.grab().toImage();
         const QRect area(word->mapTo(&dates, QPoint(0, 0)), word->size());
