@@ -164,6 +164,14 @@ def showing_node(frame, name, timeout=60):
     return wait_until(probe, timeout, 0.25)
 
 
+def messages_indexed(frame, timeout):
+    """Whether the window's messages are indexed for search within `timeout` seconds: until
+    then a search finds names only, and the sidebar's footer says it is indexing instead of
+    that the history stays private."""
+    return wait_until(lambda: find_matching(frame, lambda n: (n.name or "").startswith("Private.") and is_showing(n)),
+                      timeout, 0.5) is not None
+
+
 def press_action(node, names=("Press", "press", "click", "Toggle", "toggle", "activate")):
     action = node.queryAction()
     for i in range(action.nActions):

@@ -193,9 +193,7 @@ def check_sidebar_reader():
         if not check(listed is not None and field is not None, "sidebar reader: the list and the search field"):
             return
         # Message text is searched once the whole history is indexed, a while on this home.
-        indexed = wait_until(lambda: find_matching(frame, lambda n: (n.name or "").startswith("Private.")
-                                                   and is_showing(n)), 600, 1)
-        if not check(indexed is not None, "sidebar reader: the messages are indexed for search"):
+        if not check(messages_indexed(frame, 600), "sidebar reader: the messages are indexed for search"):
             return
         expected = _reader_conversations(env)
         whole = wait_until(lambda: (lambda names: names if names and len(names) == expected else None)(

@@ -16,7 +16,11 @@ def check_quick_copy_walk():
     try:
         if orca is None:
             return
+        # "Ben" finds a few conversations by their messages' words, once those are indexed.
+        if not check(messages_indexed(frame, 300), "sr quick walk: the messages are indexed for search"):
+            return
         orca_caught_up(orca, "sr quick walk")
+        opened = orca.mark()
         send_keys("super+alt+l")
         panels = wait_until(lambda: quick_copy_windows(app.pid), 60)
         panel = wait_until(lambda: find_matching(ostrel_app(), lambda n: n.name == "Ostrel Quick Copy", limit=1), 60)
@@ -24,7 +28,10 @@ def check_quick_copy_walk():
             return
         check(wait_until(lambda: focused_window() == panels[0], 60), "sr quick walk: the panel has the keyboard")
         wait_until(lambda: quick_copy_highlighted(panel), 60)
-        orca_caught_up(orca, "sr quick walk")
+        # The panel says its first listing as it opens; only what is said after that answers "Ben".
+        if not spoken(orca, r"^notification \d+ conversations?, ", opened,
+                      "sr quick walk: Quick Copy is heard with its first listing"):
+            return
         since = orca.mark()
         subprocess.run(["xdotool", "type", "--delay", "12", "Ben"], check=True)
         counted = spoken(orca, r"^notification \d+ conversations?, ", since,
