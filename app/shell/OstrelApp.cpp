@@ -45,6 +45,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTimer>
+#include <QToolTip>
 #include <QUndoStack>
 
 #include <utility>
@@ -258,6 +259,7 @@ void OstrelApp::viewSettingsChanged()
                             static_cast<QWidget*>(settings_.data())})
         if (window != nullptr)
             applyScheme(window);
+    applyTipScheme();
     if (main_) {
         main_->setShowInspector(ViewSettings::showInspector(services_.settings));
         // The page shows the mode and the inspector the View menu chose.
@@ -283,6 +285,7 @@ void OstrelApp::desktopAppearanceChanged()
             portalColorScheme(services_.desktop->read(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme")));
     setSystemColorScheme(preferred.value_or(*desktopPaletteScheme_));
     QApplication::setPalette(shellPalette(systemColorScheme()));
+    applyTipScheme();
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window == main_ || window == help_ || window == settings_)
             applyScheme(window);
@@ -347,6 +350,11 @@ void OstrelApp::quit()
 void OstrelApp::applyScheme(QWidget* window) const
 {
     applyWindowScheme(window, colorScheme(ViewSettings::theme(services_.settings)));
+}
+
+void OstrelApp::applyTipScheme() const
+{
+    QToolTip::setPalette(shellPalette(colorScheme(ViewSettings::theme(services_.settings)).value_or(systemColorScheme())));
 }
 
 void OstrelApp::applyMenuBarItem()

@@ -128,6 +128,9 @@ private:
     void mainWindowShown(MainWindow* window);
     QWidget* makePromptsTab();
     void applyScheme(QWidget* window) const;
+    // Tips are windows of their own that Qt draws with a palette of their own: they take the
+    // scheme the theme gives the application's windows.
+    void applyTipScheme() const;
     void applyMenuBarItem();
     bool systemIsDark() const;
     // Hooks of features that come later, in the order they run.

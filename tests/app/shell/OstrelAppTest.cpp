@@ -9,10 +9,14 @@
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/ShellPalette.h"
 
+#include "app/support/Contrast.h"
+
 #include <QApplication>
+#include <QImage>
+#include <QMenuBar>
 #include <QStyle>
 #include <QTabBar>
-#include <QMenuBar>
+#include <QToolTip>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -168,6 +172,45 @@ TEST_F(OstrelAppTest, AQuickCopyPanelOnScreenFollowsTheDesktopsScheme)
     desktop.colorScheme = QVariant(1u);
     app->desktopAppearanceChanged();
     EXPECT_EQ(panel->palette().color(QPalette::Window), dark) << panel->palette().color(QPalette::Window).name().toStdString();
+}
+
+// A tip is drawn on the paper of the scheme the theme gives the windows, the desktop's when
+// the theme follows the system, and follows a change of either.
+TEST_F(OstrelAppTest, TipsAreDrawnInTheSchemeOfTheWindows)
+{
+    struct Case {
+        const char* theme;
+        unsigned desktop;  // the portal's colour-scheme: 1 dark, 2 light
+        ColorScheme drawn;
+    };
+    desktop.colorScheme = QVariant(2u);
+    makeApp().launch();
+    processEvents();
+    MainWindow* window = app->mainWindow();
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : {Case{"dark", 2u, ColorScheme::dark}, Case{"light", 1u, ColorScheme::light},
+                          Case{"system", 1u, ColorScheme::dark}, Case{"system", 2u, ColorScheme::light}}) {
+        home.settings.setString(ViewSettings::themeKey, c.theme);
+        app->viewSettingsChanged();
+        desktop.colorScheme = QVariant(c.desktop);
+        app->desktopAppearanceChanged();
+        QToolTip::showText(window->mapToGlobal(QPoint(200, 200)), QStringLiteral("Add a prompt"), window);
+        processEvents();
+        QWidget* tip = nullptr;
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown->inherits("QTipLabel") && shown->isVisible())
+                tip = shown;
+        ASSERT_NE(tip, nullptr) << c.theme;
+        const QImage picture = tip->grab().toImage();
+        const QColor paper = picture.pixelColor(3, 3);
+        const QColor wanted = shellPalette(c.drawn).color(QPalette::ToolTipBase);
+        EXPECT_LT(contrastRatio(paper, wanted), 1.1)
+            << c.theme << " on a " << (c.desktop == 1u ? "dark" : "light") << " desktop: the tip is drawn on "
+            << paper.name().toStdString() << ", not " << wanted.name().toStdString();
+        EXPECT_GE(inkContrast(picture), 4.5) << c.theme << ": the tip's words read at " << inkContrast(picture) << ":1";
+        QToolTip::hideText();
+        processEvents();
+    }
 }
 
 TEST_F(OstrelAppTest, TheLastWindowQuitsOnlyWhileTheTrayItemIsHidden)
