@@ -458,18 +458,27 @@ auto schemeRestorer()
     });
 }
 
+// Opens the exact dates in light and then in dark, the application in that scheme, and hands
+// them to `check` with the scheme's name.
+template <typename Check>
+void inEitherScheme(AppModel& model, Date now, Check check)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        useScheme(scheme);
+        ExactDatesPanel dates(model, now, [] {});
+        dates.show();
+        dates.activateWindow();
+        check(scheme == ColorScheme::dark ? "dark" : "light", dates);
+    }
+}
+
 // Each date field's edge shows at 3:1 or more on the panel's paper, with the keyboard in the
 // field or not, and its calendar arrow shows beside the date and opens the calendar, in
 // either scheme.
 TEST_F(RelationshipTimelineTest, TheDateFieldsEdgesAndArrowsShowInEitherScheme)
 {
     const auto restore = schemeRestorer();
-    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        const char* const name = scheme == ColorScheme::dark ? "dark" : "light";
-        useScheme(scheme);
-        ExactDatesPanel dates(*model, home.scheduler.currentDate(), [] {});
-        dates.show();
-        dates.activateWindow();
+    inEitherScheme(*model, home.scheduler.currentDate(), [](const char* name, ExactDatesPanel& dates) {
         for (QDateEdit* edit : {dates.fromField(), dates.toField()}) {
             ASSERT_NE(edit, nullptr);
             for (const bool focused : {false, true}) {
@@ -508,7 +517,7 @@ TEST_F(RelationshipTimelineTest, TheDateFieldsEdgesAndArrowsShowInEitherScheme)
                 << name << ", " << edit->accessibleName().toStdString() << ": the calendar opens";
             calendar->hide();
         }
-    }
+    });
 }
 
 // The quick presets' capsules show their edges at 3:1 or more on the panel's paper, the
@@ -518,12 +527,7 @@ TEST_F(RelationshipTimelineTest, TheQuickPresetsShowTheirEdgesInEitherScheme)
     const auto restore = schemeRestorer();
     model->setPreset(DatePreset::ninetyDays);
     home.settle();
-    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        const char* const name = scheme == ColorScheme::dark ? "dark" : "light";
-        useScheme(scheme);
-        ExactDatesPanel dates(*model, home.scheduler.currentDate(), [] {});
-        dates.show();
-        dates.activateWindow();
+    inEitherScheme(*model, home.scheduler.currentDate(), [](const char* name, ExactDatesPanel& dates) {
         for (QWidget* focused : {static_cast<QWidget*>(dates.fromField()),
                                  static_cast<QWidget*>(dates.quickButton(DatePreset::sixMonths)),
                                  static_cast<QWidget*>(dates.quickButton(DatePreset::ninetyDays))}) {
@@ -544,7 +548,7 @@ TEST_F(RelationshipTimelineTest, TheQuickPresetsShowTheirEdgesInEitherScheme)
                                      << edge << ":1";
             }
         }
-    }
+    });
 }
 
 // The word between the two date fields reads at 4.5:1 on the panel's paper in the scheme the
