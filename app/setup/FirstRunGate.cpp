@@ -13,7 +13,8 @@
 
 namespace ostrel {
 
-// One phase screen, with the setup flow laid over it while setup shows.
+// The phase screen of the moment, with the setup flow laid over it while setup shows. One
+// frame serves every phase screen of its window.
 class FirstRunGate::Frame : public QWidget {
 public:
     Frame(FirstRunGate& gate, std::unique_ptr<QWidget> screen) : gate_(&gate), stack_(new QStackedLayout(this))
@@ -28,13 +29,30 @@ public:
         // A held flow goes with the frame, unwatched: its children's focus must not call back.
         disconnect(watch_);
         qApp->removeEventFilter(this);
-        // The flow outlives the screen it covered: the next frame takes it. When the gate has
-        // gone first (the window closing), the flow simply goes with this frame.
-        if (gate_ && gate_->flow_ && gate_->flow_->parent() == this) {
-            stack_->removeWidget(gate_->flow_);
-            gate_->flow_->hide();
-            gate_->flow_->setParent(nullptr);
+    }
+
+    // The next phase screen takes the place of the one before, which goes. The flow stays
+    // where it is: a screen reader learns a control's parents once, and Qt would not tell it
+    // that the flow had moved to another frame, leaving it asking a frame that is gone.
+    void setScreen(std::unique_ptr<QWidget> screen)
+    {
+        QWidget* before = screen_;
+        const bool showing = stack_->currentWidget() == before;
+        stack_->removeWidget(before);
+        delete before;
+        screen_ = screen.release();
+        if (showing) {
+            // Like a screen newly laid out, it shows once the event loop has run: whatever
+            // the model does on entering its phase (opening the last place, once ready) is
+            // done before the screen starts up.
+            screen_->setParent(this);
+            QMetaObject::invokeMethod(this, [this, coming = QPointer<QWidget>(screen_)] {
+                if (coming && coming == screen_)
+                    placeScreen();
+            }, Qt::QueuedConnection);
+            return;
         }
+        placeScreen();
     }
 
     void present(SetupFlow* flow)
@@ -44,9 +62,11 @@ public:
             return;
         release();
         // Between setup and the content the two cross-fade; a new mode keeps the flow as it is.
+        // A screen still to be placed comes in without one.
         QWidget* before = stack_->currentWidget();
         QWidget* after = flow ? static_cast<QWidget*>(flow) : screen_;
-        if ((before == screen_) != (after == screen_) && isVisible()) {
+        if (before != nullptr && stack_->indexOf(screen_) >= 0 && (before == screen_) != (after == screen_) &&
+            isVisible()) {
             const std::optional<Animation> fade =
                 Motion::forChange(Motion::reduceMotion() ? Motion::reduced() : Motion::settle());
             EntranceEffect::playLeaving(before, this, {}, fade);
@@ -57,7 +77,7 @@ public:
                 stack_->addWidget(flow);
             stack_->setCurrentWidget(flow);
             flow->show();
-        } else {
+        } else if (stack_->indexOf(screen_) >= 0) {
             stack_->setCurrentWidget(screen_);
         }
     }
@@ -97,7 +117,8 @@ public:
         qApp->removeEventFilter(this);
         if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && held->isAncestorOf(focused))
             focused->clearFocus();
-        stack_->setCurrentWidget(screen_);
+        if (stack_->indexOf(screen_) >= 0)
+            stack_->setCurrentWidget(screen_);
         stack_->removeWidget(held);
         held->hide();
         // It may be handing out the very event that let it go.
@@ -138,6 +159,20 @@ protected:
     }
 
 private:
+    // Puts the screen in the stack: shown unless a flow covers it, and over a held flow.
+    void placeScreen()
+    {
+        stack_->addWidget(screen_);
+        if (qobject_cast<SetupFlow*>(stack_->currentWidget()) == nullptr)
+            stack_->setCurrentWidget(screen_);
+        if (held_) {
+            // Over the held flow, as uncoverHolding() put the screen before.
+            screen_->setGeometry(rect());
+            screen_->show();
+            screen_->raise();
+        }
+    }
+
     QPointer<FirstRunGate> gate_;
     QStackedLayout* stack_;
     QWidget* screen_;
@@ -166,12 +201,15 @@ std::optional<SetupMode> FirstRunGate::mode() const
     return SetupRoute::of(model_, setupThisLaunch_, services_.access).mode();
 }
 
-std::unique_ptr<QWidget> FirstRunGate::wrap(std::unique_ptr<QWidget> screen)
+QWidget* FirstRunGate::wrap(std::unique_ptr<QWidget> screen)
 {
-    auto frame = std::make_unique<Frame>(*this, std::move(screen));
-    frame_ = frame.get();
+    if (frame_) {
+        frame_->setScreen(std::move(screen));
+    } else {
+        frame_ = new Frame(*this, std::move(screen));
+    }
     follow();
-    return frame;
+    return frame_;
 }
 
 void FirstRunGate::appeared()

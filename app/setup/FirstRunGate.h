@@ -32,8 +32,10 @@ public:
     FirstRunGate(AppModel& model, SetupServices& services, QObject* parent = nullptr);
     ~FirstRunGate() override;
 
-    // Wraps one phase screen; the flow, when shown, moves from the old wrapper to the new.
-    std::unique_ptr<QWidget> wrap(std::unique_ptr<QWidget> screen);
+    // Puts a phase screen under the gate and gives the gate's frame that shows it. The first
+    // screen makes the frame, which the caller lays out and so owns; each later one takes
+    // the place of the screen before in that same frame, under a flow that stays put.
+    QWidget* wrap(std::unique_ptr<QWidget> screen);
 
     bool setupThisLaunch() const { return setupThisLaunch_; }
     std::optional<SetupMode> mode() const;

@@ -152,12 +152,13 @@ void ContentView::route()
     shown_ = next;
     std::unique_ptr<QWidget> screen = makeScreen(next);
     QWidget* bare = screen.get();
-    std::unique_ptr<QWidget> wrapped = gate_ ? gate_(std::move(screen)) : std::move(screen);
-    if (wrapped_)
-        delete wrapped_.data();
+    QWidget* holder = gate_ ? gate_(std::move(screen)) : screen.release();
     screen_ = bare;
-    wrapped_ = wrapped.release();
-    layout()->addWidget(wrapped_);
+    if (holder != wrapped_) {
+        delete wrapped_.data();
+        wrapped_ = holder;
+        layout()->addWidget(wrapped_);
+    }
     sheetHost_->raise();
     if (windowTitle() != oldTitle)
         emit windowTitleChanged(windowTitle());

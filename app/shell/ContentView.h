@@ -23,8 +23,9 @@ class ContentView : public QWidget {
 public:
     // Makes the ready page.
     using MainViewMaker = std::function<std::unique_ptr<QWidget>()>;
-    // Wraps a phase screen in the first-run gate; the default lets the screen through.
-    using Gate = std::function<std::unique_ptr<QWidget>(std::unique_ptr<QWidget> screen)>;
+    // Puts a phase screen in the first-run gate and gives the widget that shows it, laid out
+    // (and owned) here unless it is the one already shown; the default shows the screen itself.
+    using Gate = std::function<QWidget*(std::unique_ptr<QWidget> screen)>;
 
     ContentView(AppModel& model, MainViewMaker makeMainView, QWidget* parent = nullptr);
 

@@ -330,7 +330,7 @@ void BM_FirstPaint(benchmark::State& state)
             window = windowOf(nullptr);
         } else {
             gate = std::make_unique<FirstRunGate>(*home.model, home.services);
-            window = windowOf(gate->wrap(std::make_unique<QWidget>()));
+            window = windowOf(std::unique_ptr<QWidget>(gate->wrap(std::make_unique<QWidget>())));
         }
         window->show();
         QCoreApplication::sendPostedEvents();

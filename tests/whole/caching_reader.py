@@ -13,6 +13,11 @@ on stdin, one JSON line back on stdout:
     read         the held nodes' states as this client has them now:
                  {name: [{"showing": bool, "visible": bool}, …]}, null for a node that has
                  gone (the application dropped it)
+    up           walks from the node that last took the keyboard up to the application, each
+                 parent as this client knows it (asked once, then kept, as Orca asks when it
+                 places a control in its window): [{"role": str, "answers": bool}, …], where
+                 "answers" says whether the application still answers for that parent; an
+                 empty list before any node has taken the keyboard
     quit         ends the client
 
     reader = caching_reader.start()
@@ -53,6 +58,9 @@ class Reader:
     def read(self):
         return self._ask("read")
 
+    def up(self):
+        return self._ask("up")
+
     def stop(self):
         if self.process.poll() is None:
             try:
@@ -73,6 +81,7 @@ def _serve():
 
     Atspi.set_timeout(60_000, 60_000)
     held = {}
+    focused = []
 
     def ostrel():
         desktop = Atspi.get_desktop(0)
@@ -109,6 +118,28 @@ def _serve():
                     answer[name].append(None)
         return answer
 
+    def parents():
+        chain = []
+        node = focused[-1] if focused else None
+        while node is not None and len(chain) < 60:
+            try:
+                parent = node.get_parent()
+                if parent is None or parent.get_role() == Atspi.Role.APPLICATION:
+                    break
+                role = parent.get_role_name()
+            except GLib.Error:  # a parent never asked for, of a node that has gone
+                chain.append({"role": None, "answers": False})
+                break
+            try:
+                # Never kept by the client: the application itself answers, or cannot.
+                parent.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+                answers = True
+            except (GLib.Error, AttributeError):
+                answers = False
+            chain.append({"role": role, "answers": answers})
+            node = parent
+        return chain
+
     def on_command(channel, _condition):
         line = channel.readline()
         if not line or line.strip() == "quit":
@@ -119,6 +150,10 @@ def _serve():
             found = {}
             walk(ostrel(), set(json.loads(rest)), found)
             held.update(found)
+        elif command == "up":
+            sys.stdout.write(json.dumps(parents()) + "\n")
+            sys.stdout.flush()
+            return True
         sys.stdout.write(json.dumps(states()) + "\n")
         sys.stdout.flush()
         return True
@@ -128,6 +163,12 @@ def _serve():
     # "showing" and not to "visible") is one the application sends them to.
     listener = Atspi.EventListener.new(lambda event: None)
     listener.register("object:state-changed:showing")
+
+    def on_focus(event):
+        if event.detail1 == 1:
+            focused[:] = [event.source]
+    focus = Atspi.EventListener.new(on_focus)
+    focus.register("object:state-changed:focused")
     GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.IOCondition.IN | GLib.IOCondition.HUP,
                       on_command)
     sys.stdout.write("listening\n")

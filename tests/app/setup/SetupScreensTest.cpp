@@ -18,6 +18,7 @@
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
+#include "app/support/EventsUntil.h"
 #include "app/support/MenuScheme.h"
 
 #include <QAbstractButton>
@@ -29,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -37,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -70,7 +75,7 @@ protected:
     std::unique_ptr<QWidget> showFirstRun(FirstRunGate& gate)
     {
         model->setPhase(ModelPhase::of(Kind::needsAccess));
-        std::unique_ptr<QWidget> frame = gate.wrap(std::make_unique<QWidget>());
+        std::unique_ptr<QWidget> frame(gate.wrap(std::make_unique<QWidget>()));
         frame->resize(1120, 740);
         frame->show();
         return frame;
@@ -209,7 +214,7 @@ TEST_F(SetupScreensTest, TheKeyboardStartsOnTheSetupPageNotOnTheScreenBehind)
     model->setPhase(ModelPhase::of(Kind::needsAccess));
     auto screen = std::make_unique<QWidget>();
     auto* behind = new QLineEdit(screen.get());
-    const std::unique_ptr<QWidget> frame = gate.wrap(std::move(screen));
+    const std::unique_ptr<QWidget> frame(gate.wrap(std::move(screen)));
     frame->resize(1120, 740);
     frame->show();
     QApplication::setActiveWindow(frame.get());
@@ -219,20 +224,84 @@ TEST_F(SetupScreensTest, TheKeyboardStartsOnTheSetupPageNotOnTheScreenBehind)
     EXPECT_EQ(QApplication::focusWidget(), gate.flow()->primary()) << "the welcome starts on Get Started";
     EXPECT_FALSE(behind->hasFocus());
 
-    // The next screen comes under the flow, in a frame of its own that takes the flow over.
+    // The next screen comes under the flow.
     auto next = std::make_unique<QWidget>();
     auto* list = new QLineEdit(next.get());
     list->setFocusPolicy(Qt::StrongFocus);
-    const std::unique_ptr<QWidget> later = gate.wrap(std::move(next));
-    later->resize(1120, 740);
-    later->show();
-    QApplication::setActiveWindow(later.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(later.get(), 60000));
+    gate.wrap(std::move(next));
     QCoreApplication::processEvents();
     ASSERT_NE(gate.flow(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), gate.flow()->primary())
         << "the keyboard is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     EXPECT_FALSE(list->hasFocus());
+}
+
+// A screen reader finds where the page it reads sits by asking each control for its parent,
+// once: Qt tells it of no widget that moves. A new screen coming under the flow (the list,
+// once chat.db has loaded) leaves the flow where it was, every parent of its controls the
+// same up to the window; the new screen shows once setup ends, the old one gone.
+TEST_F(SetupScreensTest, TheFlowKeepsItsPlaceWhenANewScreenComesUnderIt)
+{
+    FirstRunGate gate(*model, services);
+    auto first = std::make_unique<QWidget>();
+    QPointer<QWidget> old = first.get();
+    model->setPhase(ModelPhase::of(Kind::needsAccess));
+    const std::unique_ptr<QWidget> frame(gate.wrap(std::move(first)));
+    frame->resize(1120, 740);
+    frame->show();
+    ASSERT_NE(gate.flow(), nullptr);
+    QWidget* control = gate.flow()->primary();
+    ASSERT_NE(control, nullptr);
+    const auto parents = [control] {
+        std::vector<QAccessible::Id> ids;
+        for (QAccessibleInterface* at = QAccessible::queryAccessibleInterface(control); at != nullptr; at = at->parent())
+            ids.push_back(QAccessible::uniqueId(at));
+        return ids;
+    };
+    const std::vector<QAccessible::Id> before = parents();
+
+    auto next = std::make_unique<QWidget>();
+    QWidget* later = next.get();
+    EXPECT_EQ(gate.wrap(std::move(next)), frame.get()) << "the new screen came in a frame of its own";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parents(), before) << "the flow's controls have new parents";
+    for (const QAccessible::Id id : before)
+        EXPECT_NE(QAccessible::accessibleInterface(id), nullptr) << "a parent a screen reader knew has gone";
+    EXPECT_TRUE(old.isNull()) << "the screen before is kept";
+
+    model->completeWelcome();
+    model->acceptLegal();
+    model->setPhase(ModelPhase::of(Kind::ready));
+    EXPECT_TRUE(test::processEventsUntil([&] { return gate.flow() == nullptr && later->isVisible(); }))
+        << "the new screen does not show once setup ends";
+}
+
+// With no setup over it, a new phase screen shows once the event loop has run, as a screen
+// newly laid out does: what the model does on entering the phase (opening the last place)
+// comes before the screen starts up. The gate's motion is on, as in the application.
+TEST_F(SetupScreensTest, ANewScreenWithNoSetupOverItShowsOnceTheEventLoopHasRun)
+{
+    model->completeWelcome();
+    model->acceptLegal();
+    model->setPhase(ModelPhase::of(Kind::ready));
+    FirstRunGate gate(*model, services);
+    auto first = std::make_unique<QWidget>();
+    QPointer<QWidget> old = first.get();
+    const std::unique_ptr<QWidget> frame(gate.wrap(std::move(first)));
+    frame->resize(1120, 740);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get(), 60000));
+    ASSERT_EQ(gate.flow(), nullptr);
+    Motion::setInstant(false);
+    const auto instant = qScopeGuard([] { Motion::setInstant(true); });
+
+    auto next = std::make_unique<QWidget>();
+    QWidget* later = next.get();
+    EXPECT_EQ(gate.wrap(std::move(next)), frame.get());
+    EXPECT_TRUE(old.isNull()) << "the screen before is kept";
+    EXPECT_FALSE(later->isVisible()) << "the new screen started up at once";
+    EXPECT_TRUE(test::processEventsUntil([later] { return later->isVisible(); })) << "the new screen never shows";
+    EXPECT_EQ(later->geometry(), frame->rect());
 }
 
 // Tab after the documents' box goes from link to link of its sentence, each one the screen
@@ -297,7 +366,7 @@ TEST_F(SetupScreensTest, ALaterLaunchWithoutAccessShowsTheContentAndWritesNoTour
     FirstRunGate gate(*model, services);
     auto screen = std::make_unique<QWidget>();
     QWidget* content = screen.get();
-    std::unique_ptr<QWidget> frame = gate.wrap(std::move(screen));
+    std::unique_ptr<QWidget> frame(gate.wrap(std::move(screen)));
     frame->show();
     EXPECT_FALSE(gate.setupThisLaunch());
     EXPECT_TRUE(access.needed());
@@ -392,7 +461,7 @@ TEST_F(SetupScreensTest, AWindowClosingTakesTheGateBeforeItsFrameSafely)
 {
     auto window = std::make_unique<QWidget>();
     auto* gate = new FirstRunGate(*model, services, window.get());
-    QWidget* frame = gate->wrap(std::make_unique<QWidget>()).release();
+    QWidget* frame = gate->wrap(std::make_unique<QWidget>());
     frame->setParent(window.get());
     window->show();
     ASSERT_NE(gate->flow(), nullptr);
@@ -437,7 +506,7 @@ std::vector<GivingWay> giveWay(AppModel& model, SetupServices& services, bool re
     FirstRunGate gate(model, services);
     auto screen = std::make_unique<QWidget>();
     QWidget* content = screen.get();
-    std::unique_ptr<QWidget> frame = gate.wrap(std::move(screen));
+    std::unique_ptr<QWidget> frame(gate.wrap(std::move(screen)));
     frame->resize(1120, 740);
     frame->show();
     QCoreApplication::processEvents();

@@ -153,7 +153,7 @@ TEST_F(RootViewTest, TheGateWrapsEachScreenAndTheSheetLiesOverIt)
     int wrapped = 0;
     view.setGate([&wrapped](std::unique_ptr<QWidget> screen) {
         ++wrapped;
-        return screen;
+        return screen.release();
     });
     model->setPhase(ModelPhase::of(ModelPhase::Kind::empty));
     EXPECT_EQ(wrapped, 2);

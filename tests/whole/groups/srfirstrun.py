@@ -8,6 +8,8 @@ from steps import *  # noqa: F401,F403  (the shared steps)
 
 import re
 
+import caching_reader
+
 
 TIP = ("Bring your iPhone history", "If you text on your iPhone, turn on Messages in iCloud.")
 
@@ -85,6 +87,50 @@ def check_first_run_spoken():
         check(not shown, f"srfirstrun: nothing on the terms page speaks of macOS or this Mac ({shown[:3]})")
 
 
+def check_database_arriving_spoken():
+    """A first run begun before chat.db is there: the welcome is read over the guidance screen,
+    and then the database comes. The screen under the page changes (loading, then the list)
+    while the welcome stays. A screen reader learns where a control sits once, by asking for its
+    parents, and keeps the answers: every parent it learned must still be there afterwards, and
+    Orca reads each page that opens after."""
+    env = make_home("srlatedb", first_run=True)
+    reader = caching_reader.start()
+    try:
+        with first_start_heard(env, "srlatedb") as (orca, start_mark, app, frame, wid):
+            if frame is None:
+                return
+            if page_opens(orca, frame, start_mark, SETUP_WELCOME, _button("Get Started"),
+                          "srlatedb: the welcome") is None:
+                return
+            orca_caught_up(orca, "srlatedb: the welcome")
+            learned = reader.up()
+            if not check(len(learned) > 2 and all(parent["answers"] for parent in learned),
+                         f"srlatedb: a screen reader learns the welcome's parents ({learned})"):
+                return
+            os.symlink(generated(3000, "home-3000.db"), os.path.join(env["HOME"], "Library", "Messages", "chat.db"))
+            listed = wait_until(lambda: find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_LIST
+                                                      and n.name == "Conversations", limit=40), 120, 0.25)
+            if not check(listed is not None, "srlatedb: the list comes under the welcome once chat.db is there"):
+                return
+            if not check(focused_when(frame, _button("Get Started")) is not None,
+                         f"srlatedb: the welcome keeps the keyboard ({focus_said(frame)})"):
+                return
+            kept = reader.up()
+            check(kept == learned, f"srlatedb: every parent a screen reader learned of the welcome is still there "
+                                   f"once the list is under it ({kept})")
+            if _step(orca, frame, "Return", SETUP_ASK, _choice(SETUP_CHOICES[0]), "srlatedb: the ask step") is None:
+                return
+            # And a move on the page, heard.
+            orca_caught_up(orca, "srlatedb: the ask step")
+            since = orca.mark()
+            send_keys("Down")
+            if check(focused_when(frame, _choice(SETUP_CHOICES[1])) is not None,
+                     f"srlatedb: Down reaches the second answer ({focus_said(frame)})"):
+                spoken(orca, re.escape(SETUP_CHOICES[1]), since, "srlatedb: Orca says the second answer")
+    finally:
+        reader.stop()
+
+
 def nodes_named_matching(node, test, depth=0, limit=40):
     """Every showing node under `node` that `test` accepts."""
     found = []
@@ -130,4 +176,5 @@ def check_replay_spoken():
         stop(app)
 
 
-GROUPS = {"srfirstrun": check_first_run_spoken, "srreplay": check_replay_spoken}
+GROUPS = {"srfirstrun": check_first_run_spoken, "srlatedb": check_database_arriving_spoken,
+          "srreplay": check_replay_spoken}
