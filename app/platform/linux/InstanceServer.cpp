@@ -1,10 +1,14 @@
 #include "app/platform/linux/InstanceServer.h"
 
+#include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +18,17 @@ namespace {
 
 // A client that stops sending is dropped after this long.
 constexpr int idleLimitMs = 10'000;
+
+// Whether some process holds the kernel lock that QLockFile takes beside its file.
+bool heldByAnyone(const QString& lockFile)
+{
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno != ENOENT;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
 
 }  // namespace
 
@@ -42,8 +57,16 @@ InstanceServer::Claim InstanceServer::claim()
     auto lock = std::make_unique<QLockFile>(QString::fromStdString((folder_ / "instance.lock").string()));
     // Only a dead holder makes the lock stale, never its age.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return lock->error() == QLockFile::LockFailedError ? Claim::anotherRuns : Claim::failed;
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError)
+            return Claim::failed;
+        // QLockFile judges only a lock of a process of this host; one of another host (a
+        // shared or restored home) or one that names nobody would keep every start out for
+        // good. Whoever holds the lock holds its file's kernel lock too, so a file nobody
+        // holds that way is left over.
+        if (heldByAnyone(lock->fileName()) || !lock->removeStaleLockFile() || !lock->tryLock(0))
+            return Claim::anotherRuns;
+    }
     const QString path = QString::fromStdString(socketPath().string());
     // Whoever held the lock before is gone; its socket, if any, answers no one.
     QLocalServer::removeServer(path);

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <optional>
@@ -118,6 +119,31 @@ TEST_F(InstanceServerTest, ASecondClaimFindsTheFirstRunning)
     ASSERT_EQ(first.claim(), InstanceServer::Claim::serving);
     InstanceServer second(folder.path(), echo);
     EXPECT_EQ(second.claim(), InstanceServer::Claim::anotherRuns);
+}
+
+TEST_F(InstanceServerTest, ALockWhoseOwnerCannotBeCheckedHereDoesNotLockOutThisOne)
+{
+    // Locks that name no process of this host: what a home folder shared between machines or
+    // restored from a backup leaves, and what a write cut short leaves. Nobody here holds them.
+    const struct {
+        const char* what;
+        const char* content;
+    } left[] = {
+        {"a process of another host", "4242\nostrel\nanother-host.example\n"},
+        {"an empty lock", ""},
+        {"a lock that names nothing", "not a lock file"},
+    };
+    for (const auto& item : left) {
+        {
+            std::ofstream file(folder / InstanceFolder::lockName, std::ios::trunc);
+            file << item.content;
+        }
+        InstanceServer server(folder.path(), echo);
+        ASSERT_EQ(server.claim(), InstanceServer::Claim::serving) << item.what;
+        // The lock it took in that place keeps a second start of this host out.
+        InstanceServer second(folder.path(), echo);
+        EXPECT_EQ(second.claim(), InstanceServer::Claim::anotherRuns) << item.what;
+    }
 }
 
 TEST_F(InstanceServerTest, ASocketLeftByADeadInstanceIsReplaced)
