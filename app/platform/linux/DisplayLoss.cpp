@@ -1,7 +1,12 @@
 #include "app/platform/linux/DisplayLoss.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QString>
 #include <QThread>
+#include <QtGlobal>
+
+#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +27,10 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         previousHandler(type, context, message);
     else
         qt_message_output(type, context, message);
+    // Qt's X11 platform tells of a broken connection in a warning, then exits.
     QCoreApplication* application = QCoreApplication::instance();
-    if (endOnLoss == nullptr || lossHandled || !DisplayLoss::isLossReport(type, message) || application == nullptr ||
-        QThread::currentThread() != application->thread())
+    if (endOnLoss == nullptr || lossHandled || type != QtWarningMsg || application == nullptr ||
+        QThread::currentThread() != application->thread() || !DisplayLoss::connectionBroken())
         return;
     lossHandled = true;
     // The termination signal's alarm ends a way out that hangs.
@@ -33,7 +39,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::fflush(nullptr);
     // Not exit(): what the way out leaves (the event loop we are inside, the windows' system
     // of a display that is gone) is not to be torn down, and nothing of it is still written.
-    std::_Exit(0);
+    std::_Exit(DisplayLoss::lostStatus);
 }
 
 }  // namespace
@@ -53,9 +59,13 @@ DisplayLoss::~DisplayLoss()
     endOnLoss = nullptr;
 }
 
-bool DisplayLoss::isLossReport(QtMsgType type, const QString& message)
+bool DisplayLoss::connectionBroken()
 {
-    return type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"));
+    if (qGuiApp == nullptr)
+        return false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    return connection != nullptr && xcb_connection_has_error(connection) != 0;
 }
 
 }  // namespace ostrel

@@ -6,9 +6,6 @@
 // that report this runs the application's own way out first (the steps that follow the
 // event loop after a quit), then ends the process without exit()'s teardown of the rest.
 
-#include <QString>
-#include <QtGlobal>
-
 #include <functional>
 #include <utility>
 
@@ -17,15 +14,18 @@ namespace ostrel {
 class DisplayLoss {
 public:
     // `end` runs once, on the main thread, when the display is lost; the process then ends
-    // with status 0, as a quit does. A way out that has not ended `grace` seconds later is
-    // ended as a second termination signal ends it.
+    // with status `lostStatus`, as a lost session is no success. A way out that has not ended
+    // `grace` seconds later is ended as a second termination signal ends it.
     explicit DisplayLoss(std::function<void()> end, unsigned grace);
     ~DisplayLoss();
     DisplayLoss(const DisplayLoss&) = delete;
     DisplayLoss& operator=(const DisplayLoss&) = delete;
 
-    // Whether a message of Qt's is its report of a lost X display.
-    static bool isLossReport(QtMsgType type, const QString& message);
+    // Whether the application's connection to its X display has broken. Asked of the
+    // connection itself, so that it holds whatever words (and language) Qt reports it in.
+    static bool connectionBroken();
+
+    static constexpr int lostStatus = 1;
 };
 
 }  // namespace ostrel

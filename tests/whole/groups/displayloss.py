@@ -1,6 +1,7 @@
 """The display going away while Ostrel works: the X server of its session ends while the
-1,000,000-message home is being read and indexed. Ostrel ends as a termination signal ends it
-(status 0, its settings whole), never with a crash of threads still at work."""
+1,000,000-message home is being read and indexed. Ostrel takes its own way out as a termination
+signal does, its settings whole, and ends with a failure status (a lost session is no success),
+never with a crash of threads still at work."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -78,9 +79,8 @@ def check_display_loss():
             status = None
         with open(log_path, "rb") as log:
             errors = log.read().decode(errors="replace")
-        check("The X11 connection broke" in errors,
-              f"display loss: Qt reported the display gone ({errors[-400:]!r})")
-        check(status == 0, f"display loss: Ostrel ended as a termination signal ends it (status {status}, "
+        # A lost session is no success: the status says it failed, and no signal ended it.
+        check(status == 1, f"display loss: Ostrel ended with a failure status of its own (status {status}, "
                            f"a negative one a signal; {errors[-600:]!r})")
         for sign in ("destroying locked mutex", "AddressSanitizer", "runtime error", "terminate called"):
             check(sign not in errors, f"display loss: nothing says {sign!r}")
