@@ -43,6 +43,47 @@ if(TARGET ostrel)
     ${PROJECT_SOURCE_DIR}/data/${OSTREL_APP_ID}.metainfo.xml)
 endif()
 
+# What Debian asks of every package beside the programs: its copyright, its changelog and a
+# manual page for each program. The pages are made from the programs' own --help, so they
+# say what this build does.
+set(OSTREL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/ostrel)
+install(FILES ${PROJECT_SOURCE_DIR}/data/package/copyright DESTINATION ${OSTREL_DOC_DIR})
+file(STRINGS ${PROJECT_SOURCE_DIR}/data/package/changelog OSTREL_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT OSTREL_CHANGELOG_TOP MATCHES "^ostrel \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "data/package/changelog: its newest entry is \"${OSTREL_CHANGELOG_TOP}\", "
+    "the project's version is \"${PROJECT_VERSION}\"")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/package/changelog)
+find_program(OSTREL_GZIP gzip REQUIRED)
+find_program(OSTREL_HELP2MAN help2man)
+if(NOT OSTREL_HELP2MAN)
+  message(FATAL_ERROR "help2man is missing: install it (scripts/setup-deps)")
+endif()
+set(OSTREL_PACKAGE_DOCS ${CMAKE_BINARY_DIR}/package-docs)
+file(MAKE_DIRECTORY ${OSTREL_PACKAGE_DOCS})
+# Debian's packages compress at the best level and leave the time out of the gzip header.
+add_custom_command(OUTPUT ${OSTREL_PACKAGE_DOCS}/changelog.gz
+  COMMAND ${OSTREL_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/data/package/changelog > ${OSTREL_PACKAGE_DOCS}/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/package/changelog VERBATIM)
+set(OSTREL_MANUAL_PAGES ${OSTREL_PACKAGE_DOCS}/changelog.gz)
+set(OSTREL_MANUAL_ostrel "turn a Messages history into text for an AI assistant")
+set(OSTREL_MANUAL_ostrel-kit "read and check a Messages database as Ostrel does, step by step")
+foreach(program ostrel ostrel-kit)
+  if(TARGET ${program})
+    # UTF-8, so that the texts' own characters (an ellipsis, say) reach the page as written.
+    add_custom_command(OUTPUT ${OSTREL_PACKAGE_DOCS}/${program}.1.gz
+      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${OSTREL_HELP2MAN} --no-info --locale=C.UTF-8
+        --version-string=${PROJECT_VERSION} --name=${OSTREL_MANUAL_${program}}
+        --output=${OSTREL_PACKAGE_DOCS}/${program}.1 $<TARGET_FILE:${program}>
+      COMMAND ${OSTREL_GZIP} -9nf ${OSTREL_PACKAGE_DOCS}/${program}.1
+      DEPENDS ${program} VERBATIM)
+    list(APPEND OSTREL_MANUAL_PAGES ${OSTREL_PACKAGE_DOCS}/${program}.1.gz)
+    install(FILES ${OSTREL_PACKAGE_DOCS}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+add_custom_target(ostrel-package-docs ALL DEPENDS ${OSTREL_MANUAL_PAGES})
+install(FILES ${OSTREL_PACKAGE_DOCS}/changelog.gz DESTINATION ${OSTREL_DOC_DIR})
+
 # The Debian package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ostrel)

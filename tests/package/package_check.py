@@ -139,6 +139,13 @@ def check_declarations(fields):
     return names
 
 
+def check_lintian(deb):
+    """Debian's own judge of a package: no error and no warning, each named when there is one."""
+    judged = run("lintian", "--tag-display-limit", "0", deb)
+    tags = [line for line in judged.stdout.splitlines() if re.match(r"[EW]: ", line)]
+    check(judged.returncode == 0 and not tags, f"lintian reports no error or warning ({tags or judged.stderr.strip()})")
+
+
 def owners(paths):
     """The package that installed each of the paths, by path; one dpkg query for them all."""
     found = {}
@@ -376,6 +383,7 @@ def main():
     if deb:
         fields = fields_of(deb)
         names = check_declarations(fields)
+        check_lintian(deb)
         files = install_package(deb)
         if files:
             check_files(files)
