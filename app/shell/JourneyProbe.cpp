@@ -188,7 +188,7 @@ void JourneyProbe::check()
     const Step& step = steps_[static_cast<size_t>(current_)];
     const qint64 now = clock_.elapsed();
     if (now - stepStart_ > stepTimeoutMs) {
-        complete(now, QStringLiteral("timeout"));
+        fail(QStringLiteral("no result within %1 s").arg(stepTimeoutMs / 1000));
         return;
     }
     if (!step.done()) {
@@ -199,6 +199,9 @@ void JourneyProbe::check()
         complete(now, QStringLiteral("model"));
         return;
     }
+    // Its paint ends it (eventFilter).
+    if (step.repaints)
+        return;
     // The screen may already show the answer: then no paint comes.
     if (settledAt_ < 0)
         settledAt_ = now;
@@ -234,6 +237,22 @@ void JourneyProbe::complete(qint64 at, const QString& how)
                        .arg(clock_.msecsSinceReference() + stepStart_);
     // A short pause between steps, as between a user's clicks.
     QTimer::singleShot(300, this, &JourneyProbe::next);
+}
+
+void JourneyProbe::fail(const QString& why)
+{
+    if (!running_)
+        return;
+    running_ = false;
+    frameTimer_.stop();
+    heartbeat_.stop();
+    write(QStringLiteral("step=%1 failed=%2 after_ms=%3")
+              .arg(steps_[static_cast<size_t>(current_)].name, QString(why).replace(QLatin1Char(' '), QLatin1Char('_')))
+              .arg(clock_.elapsed() - stepStart_));
+    qWarning("journey: %s did not reach its result: %s", qPrintable(steps_[static_cast<size_t>(current_)].name),
+             qPrintable(why));
+    // After the failing step's own work has been handed back, not from inside it.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
 }
 
 void JourneyProbe::next()

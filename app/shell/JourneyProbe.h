@@ -7,8 +7,9 @@
 // and copies a month, as the page's controls do; it writes one line per step (how long until
 // the screen showed the answer, the worst lateness of a 10 ms heartbeat on the GUI thread,
 // the resident memory, what held up its latest beat), a line for every beat over 25 ms late
-// with its span on the monotonic clock, then the peak, and quits. Nothing of it exists unless
-// the variable is set.
+// with its span on the monotonic clock, then the peak, and quits. A step that does not reach
+// its result writes why and ends the program with a failure status. Nothing of it exists
+// unless the variable is set.
 
 #include "app/platform/FileChooser.h"
 #include "app/shell/DeliveryLog.h"
@@ -59,6 +60,9 @@ private:
         std::function<void()> begin;
         std::function<bool()> done;
         Screen screen = Screen::none;
+        // Whether the answer changes what the screen shows, so that only its paint ends the
+        // step; otherwise a screen that already shows the answer ends it when the model does.
+        bool repaints = false;
     };
     class Chooser final : public FileChooser {
     public:
@@ -81,6 +85,9 @@ private:
     void check();
     void next();
     void complete(qint64 at, const QString& how);
+    // The step cannot reach its result: the walk stops there and the program fails, so that
+    // no time is reported for an answer that never came.
+    void fail(const QString& why);
     void note(const QString& key, qint64 value);
     void write(const QString& line);
     void finish();

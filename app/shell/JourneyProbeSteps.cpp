@@ -9,11 +9,15 @@
 #include "app/readingcore/SurfaceText.h"
 #include "app/shell/MainView.h"
 
+#include "ostrelkit/base/DateRange.h"
+#include "ostrelkit/fit/DatePreset.h"
+
 #include <QScrollBar>
 #include <QSplitter>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace ostrel {
 
@@ -59,8 +63,10 @@ std::vector<JourneyProbe::Step> JourneyProbe::steps()
     };
 
     walk.push_back({QStringLiteral("ready"), [] {}, [&model] { return model.phase().is(ModelPhase::Kind::ready); },
-                    Screen::page});
-    walk.push_back({QStringLiteral("index"), [] {}, [&model] { return !model.isIndexingContent(); }, Screen::none});
+                    Screen::page, true});
+    // The index is made after the ready page, so that it is not yet there says nothing.
+    walk.push_back({QStringLiteral("index"), [] {},
+                    [&model] { return model.contentIndex() != nullptr && !model.isIndexingContent(); }, Screen::none});
 
     // The largest conversation, picked as a click in the sidebar picks it.
     auto wanted = std::make_shared<std::string>();
@@ -72,8 +78,10 @@ std::vector<JourneyProbe::Step> JourneyProbe::steps()
                             std::max_element(list.begin(), list.end(), [](const Conversation& a, const Conversation& b) {
                                 return a.messageCount < b.messageCount;
                             });
-                        if (largest == list.end())
+                        if (largest == list.end()) {
+                            fail(QStringLiteral("no conversation to pick"));
                             return;
+                        }
                         *wanted = largest->id;
                         note(QStringLiteral("messages"), largest->messageCount);
                         model.select(largest->id);
@@ -88,7 +96,7 @@ std::vector<JourneyProbe::Step> JourneyProbe::steps()
                         }
                         return settled() && showsCurrent();
                     },
-                    Screen::transcript});
+                    Screen::transcript, true});
 
     // How much: as the range control sets a preset.
     auto rangeChange = [&model, settled](DatePreset preset) {
@@ -108,7 +116,7 @@ std::vector<JourneyProbe::Step> JourneyProbe::steps()
     // Which AI: another target, one with a choice of plans when there is one.
     auto target = std::make_shared<ContextTarget>();
     walk.push_back({QStringLiteral("ai"),
-                    [&model, target] {
+                    [this, &model, target] {
                         const std::vector<ContextTarget>& targets = model.catalog().targets;
                         auto other = std::find_if(targets.begin(), targets.end(), [&model](const ContextTarget& t) {
                             return t.id != model.target().id && t.hasPlanChoice();
@@ -116,22 +124,24 @@ std::vector<JourneyProbe::Step> JourneyProbe::steps()
                         if (other == targets.end())
                             other = std::find_if(targets.begin(), targets.end(),
                                                  [&model](const ContextTarget& t) { return t.id != model.target().id; });
-                        if (other == targets.end())
+                        if (other == targets.end()) {
+                            fail(QStringLiteral("no other AI to choose"));
                             return;
+                        }
                         *target = *other;
                         model.setTarget(*other);
                     },
                     [&model, target, settled] { return model.target().id == target->id && settled(); }, Screen::fit});
     auto tier = std::make_shared<PlanTier>();
     walk.push_back({QStringLiteral("plan"),
-                    [&model, tier] {
+                    [this, &model, tier] {
                         for (const PlanTier& other : model.target().pasteTiers)
                             if (other.window != model.plan().window) {
                                 *tier = other;
                                 model.setPlan(other);
                                 return;
                             }
-                        *tier = model.plan();
+                        fail(QStringLiteral("no other plan to choose"));
                     },
                     [&model, tier, settled] { return model.plan().plan == tier->plan && settled(); }, Screen::fit});
 
@@ -139,11 +149,13 @@ std::vector<JourneyProbe::Step> JourneyProbe::steps()
     walk.push_back({QStringLiteral("scroll"),
                     [this] {
                         frames_.clear();
-                        if (readingView() == nullptr)
+                        if (readingView() == nullptr) {
+                            fail(QStringLiteral("no reading view to scroll"));
                             return;
+                        }
                         frameTimer_.start(frameMs);
                     },
-                    [this] { return !frameTimer_.isActive(); }, Screen::none});
+                    [this] { return !frameTimer_.isActive() && frames_.size() == scrollFrames; }, Screen::none});
 
     // Every flagged item redacted, as the inspector's Redact All does.
     auto generation = std::make_shared<int>(0);
@@ -151,13 +163,16 @@ std::vector<JourneyProbe::Step> JourneyProbe::steps()
                     [this, &model, generation] {
                         *generation = model.payloadGeneration();
                         note(QStringLiteral("flagged"), static_cast<qint64>(model.detectedSecrets().size()));
+                        if (model.detectedSecrets().empty()) {
+                            fail(QStringLiteral("nothing flagged to redact"));
+                            return;
+                        }
                         model.redactAllDetected();
                     },
                     [this, &model, generation, settled] {
-                        return (model.payloadGeneration() > *generation || model.detectedSecrets().empty()) &&
-                               settled() && showsCurrent();
+                        return model.payloadGeneration() > *generation && settled() && showsCurrent();
                     },
-                    Screen::transcript});
+                    Screen::transcript, true});
 
     // Each format saved through the save panel, answered at once with the proposed name.
     for (const ExportFormat format : allExportFormats) {
@@ -180,15 +195,23 @@ std::vector<JourneyProbe::Step> JourneyProbe::steps()
                         [saved] { return *saved; }, Screen::none});
     }
 
-    // Trim to Fit, as the timeline's notice asks for it.
-    auto trimGeneration = std::make_shared<int>(0);
+    // Trim to Fit, as the timeline's notice asks for it: the model measures its candidates in
+    // the background, then sets the range that fits, and the fit sentence is painted for it.
+    auto rangeBefore = std::make_shared<std::optional<DateRange>>();
     walk.push_back({QStringLiteral("trim"),
-                    [this, &model, trimGeneration] {
-                        *trimGeneration = model.renderGeneration();
-                        if (page_)
-                            TimelineNotices::of(page_->splitter()->widget(1)).trimToFit();
+                    [this, &model, rangeBefore] {
+                        *rangeBefore = model.preset() == DatePreset::custom ? model.customRange() : std::nullopt;
+                        if (!page_) {
+                            fail(QStringLiteral("no page to trim"));
+                            return;
+                        }
+                        TimelineNotices::of(page_->splitter()->widget(1)).trimToFit();
                     },
-                    [settled] { return settled(); }, Screen::fit});
+                    [&model, rangeBefore, settled] {
+                        return model.preset() == DatePreset::custom && model.customRange() &&
+                               model.customRange() != *rangeBefore && settled();
+                    },
+                    Screen::fit, true});
     // Copy takes a range that fits what the AI accepts pasted.
     walk.push_back(rangeChange(DatePreset::thirtyDays));
     // Copy, as the action bar's button asks for it once the warning has been answered.
@@ -205,14 +228,14 @@ std::vector<JourneyProbe::Step> JourneyProbe::steps()
                     },
                     [this, &model, copies, copiesBefore] {
                         // A copy that did not take says so in the notice or the blocker.
-                        const bool refused = model.exportNotice() || model.exportBlocker() || model.pendingExport();
-                        if (refused && !notes_.contains(QStringLiteral("refused"))) {
-                            note(QStringLiteral("refused"), model.exportNotice() ? 1 : model.exportBlocker() ? 2 : 3);
-                            qWarning("journey: copy refused: %s", model.exportNotice()    ? model.exportNotice()->c_str()
-                                                                  : model.exportBlocker() ? model.exportBlocker()->c_str()
-                                                                                          : "warning");
+                        if (model.exportNotice() || model.exportBlocker() || model.pendingExport()) {
+                            fail(QStringLiteral("copy refused: ") +
+                                 QString::fromStdString(model.exportNotice()    ? *model.exportNotice()
+                                                        : model.exportBlocker() ? *model.exportBlocker()
+                                                                                : std::string("the warning")));
+                            return false;
                         }
-                        return *copies > *copiesBefore || refused;
+                        return *copies > *copiesBefore;
                     },
                     Screen::none});
 
@@ -223,7 +246,11 @@ void JourneyProbe::scrollFrame()
 {
     TranscriptTextView* view = readingView();
     const int frame = static_cast<int>(frames_.size());
-    if (view == nullptr || frame >= scrollFrames) {
+    if (view == nullptr && frame < scrollFrames) {
+        fail(QStringLiteral("the reading view went away"));
+        return;
+    }
+    if (frame >= scrollFrames) {
         frameTimer_.stop();
         if (!frames_.empty()) {
             std::vector<double> sorted = frames_;

@@ -9,8 +9,8 @@ of its own (Xvfb, so the clipboard reads back) and, once the instance answers, t
 times (default 10) each of:
   - `ostrel conversations --id ID`: an action that costs the instance next to nothing, so
     its wall time is what the client, its start and the forwarding add (target: under 50 ms);
-  - `ostrel copy ID --how-much lastMonth`: a whole copy of the largest conversation's last
-    month, for scale.
+  - `ostrel copy ID --how-much lastMonth`: a whole copy of the last month of the first
+    conversation listed (the newest), for scale.
 It prints the medians and the worst, with the load average.
 """
 

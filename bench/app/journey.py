@@ -14,6 +14,8 @@ clipboard does not read back, so Copy is refused) and RUNS times (default 3):
     of scrolling in the reading view, Redact All, an export of each format into a fresh
     folder, Trim to Fit, How much to 30 days (what fits a paste) and Copy; a 10 ms heartbeat
     on the GUI thread throughout, and the resident memory after each step.
+Each step is timed to the painted result it names; a step that does not reach it (Trim to Fit
+that sets no range, a refused copy, no other AI or plan to choose) ends the run with a failure.
 It prints the medians (the worst heartbeat and the highest memory of all runs) against their
 targets, with the load average of the machine at each run.
 """
@@ -146,9 +148,13 @@ def journey_run(runtime, display):
         errors.seek(0)
         told = [line for line in errors.read().splitlines() if "OpenType support missing" not in line]
         print("\n".join(told[-40:]), file=sys.stderr)
+        failed = []
         if os.path.exists(probe):
-            print(open(probe, encoding="utf-8").read(), file=sys.stderr)
-        sys.exit(f"ostrel ended with status {status} during the journey")
+            written = open(probe, encoding="utf-8").read()
+            print(written, file=sys.stderr)
+            failed = [line for line in written.splitlines() if " failed=" in line]
+        # A step that did not reach its result has no time to report: the run fails with it.
+        sys.exit(f"ostrel ended with status {status} during the journey" + (f": {failed[0]}" if failed else ""))
     errors.close()
     steps = {}
     beats = []
