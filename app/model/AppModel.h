@@ -833,9 +833,15 @@ private:
     // What a scope render of the current page reads, with `stop` as its stop token.
     std::shared_ptr<ScopeSnapshot> scopeSnapshot(std::stop_token stop);
     // The tokens of the payload that the page would show over `range` with `body` as its
-    // prompt; none when stopped. Off the main thread.
+    // prompt; none when stopped. Off the main thread. `rendered`, when given, receives the
+    // render measured.
     static std::optional<int64_t> measurePayload(ScopeSnapshot& snapshot, const DateRange& range,
-                                                 const std::optional<std::string>& body);
+                                                 const std::optional<std::string>& body,
+                                                 std::shared_ptr<const ScopeRendered>* rendered = nullptr);
+    // Keeps a finished render in the memo under the snapshot's scope (over the range `over`
+    // when given), so that the page's own render of that scope finds it.
+    static void keepScopeRender(const ScopeSnapshot& snapshot, std::shared_ptr<const ScopeRendered> rendered,
+                                const std::optional<DateRange>& over = std::nullopt);
     // The custom range that setCustomRange() makes of a start and an end: both whole days.
     static DateRange customBounds(Date start, Date end);
     std::optional<Task> trimTask_;

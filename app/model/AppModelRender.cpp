@@ -214,20 +214,35 @@ std::shared_ptr<AppModel::ScopeSnapshot> AppModel::scopeSnapshot(std::stop_token
 }
 
 std::optional<int64_t> AppModel::measurePayload(ScopeSnapshot& snapshot, const DateRange& range,
-                                                const std::optional<std::string>& body)
+                                                const std::optional<std::string>& body,
+                                                std::shared_ptr<const ScopeRendered>* rendered)
 {
     snapshot.scope.dateRange = Export::DateRange{range.lower, range.upper};
     // Afresh, not through the memo: the ranges tried on the way would push out the renders
     // the page goes back to.
-    const std::optional<ScopeRendered> rendered = renderScopeAfresh(snapshot);
-    if (!rendered || snapshot.stop.stop_requested())
+    std::optional<ScopeRendered> measured = renderScopeAfresh(snapshot);
+    if (!measured || snapshot.stop.stop_requested())
         return std::nullopt;
     // The payload as the payload render makes it: the prompt follows a transcript that is
     // not empty, after one blank line.
-    size_t bytes = rendered->text.size();
-    if (!rendered->text.empty() && body)
+    size_t bytes = measured->text.size();
+    if (!measured->text.empty() && body)
         bytes += 2 + body->size();
+    if (rendered != nullptr) {
+        // As the memo keeps it: the text once, in `shared`.
+        measured->text.clear();
+        *rendered = std::make_shared<const ScopeRendered>(std::move(*measured));
+    }
     return tokenEstimate(static_cast<int64_t>(bytes));
+}
+
+void AppModel::keepScopeRender(const ScopeSnapshot& snapshot, std::shared_ptr<const ScopeRendered> rendered,
+                               const std::optional<DateRange>& over)
+{
+    ScopeMemo::Key key{snapshot.facts, snapshot.scope, snapshot.speakers, snapshot.redactions};
+    if (over)
+        key.scope.dateRange = Export::DateRange{over->lower, over->upper};
+    snapshot.memo->keep(std::move(key), std::move(rendered));
 }
 
 std::optional<AppModel::ScopeRendered> AppModel::renderScope(const ScopeSnapshot& snapshot)
@@ -244,7 +259,7 @@ std::optional<AppModel::ScopeRendered> AppModel::renderScope(const ScopeSnapshot
         std::string text = std::move(rendered->text);
         auto kept = std::make_shared<const ScopeRendered>(*rendered);
         rendered->text = std::move(text);
-        snapshot.memo->keep(std::move(key), std::move(kept));
+        keepScopeRender(snapshot, std::move(kept));
     }
     return rendered;
 }

@@ -45,10 +45,24 @@ bool AppModel::trimToFit(double ratio)
                 dates.push_back(record.date);
             std::sort(dates.begin(), dates.end());
             const FitEstimate estimate{inputs, *inputs.timeline, ratio};
-            // Each range is measured as the custom range it would become.
-            return MeasuredTrim::range(estimate, dates, *calendar, [&](const DateRange& range) {
-                return measurePayload(*snapshot, customBounds(range.lower, range.upper), body);
+            // Each range is measured as the custom range it would become. The search ends on
+            // the last range it found to fit; that render is kept for the page, which then
+            // shows the range without writing its transcript a second time.
+            std::optional<DateRange> fitted;
+            std::shared_ptr<const ScopeRendered> fittedRender;
+            const std::optional<DateRange> found = MeasuredTrim::range(estimate, dates, *calendar, [&](const DateRange& range) {
+                const DateRange bounds = customBounds(range.lower, range.upper);
+                std::shared_ptr<const ScopeRendered> rendered;
+                const std::optional<int64_t> tokens = measurePayload(*snapshot, bounds, body, &rendered);
+                if (tokens && *tokens <= estimate.pasteLimit()) {
+                    fitted = bounds;
+                    fittedRender = std::move(rendered);
+                }
+                return tokens;
             });
+            if (found && fittedRender && customBounds(found->lower, found->upper) == fitted)
+                keepScopeRender(*snapshot, std::move(fittedRender), fitted);
+            return found;
         },
         [this, task, id = selectedID_, generation = renderGeneration_,
          estimated = *estimated](Outcome<std::optional<DateRange>> outcome) {
