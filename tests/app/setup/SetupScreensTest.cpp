@@ -20,6 +20,7 @@
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
+#include "app/support/ControlEdge.h"
 #include "app/support/EventsUntil.h"
 #include "app/support/MenuScheme.h"
 
@@ -654,6 +655,33 @@ TEST_F(SetupScreensTest, EveryFirstScreenDrawsItsPictureAboveItsHeading)
             }
             EXPECT_GE(rows, OnboardingScaffold::smallestHero / 2)
                 << what << ": the picture above the heading is " << rows << " rows high";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The terms' two boxes show their edges at 3:1 on their card, ticked or not, in either scheme.
+TEST_F(SetupScreensTest, TheTermsBoxesShowTheirEdgesTickedOrNotInEitherScheme)
+{
+    FirstRunGate gate(*model, services);
+    const std::unique_ptr<QWidget> frame = showFirstRun(gate);
+    auto* terms = toTerms(gate);
+    ASSERT_NE(terms, nullptr);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        test::giveScheme(*frame, scheme);
+        for (const bool ticked : {false, true}) {
+            for (QCheckBox* box : {terms->docsBox(), terms->platformBox()}) {
+                box->setChecked(ticked);
+                QCoreApplication::processEvents();
+                const double edge = test::indicatorEdgeContrast(*box);
+                EXPECT_GE(edge, 3.0) << (scheme == ColorScheme::dark ? "dark" : "light")
+                                     << (ticked ? ", ticked" : ", not ticked") << ": the edge shows at " << edge << ":1";
+            }
         }
     }
 }
