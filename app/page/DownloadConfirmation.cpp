@@ -192,12 +192,37 @@ bool DownloadConfirmation::event(QEvent* event)
     }
     // Made a popup, the panel is a window of its own: it takes the scheme and palette of the
     // window it opens from, as the desktop's scheme when that window follows the desktop.
+    // It follows a change of either while it is up: the window's new palette comes with it.
     if (event->type() == QEvent::Show && isWindow() && parentWidget() != nullptr) {
-        const QWidget* from = parentWidget()->window();
-        setWindowColorScheme(this, windowColorScheme(from));
-        setPalette(from->palette());
+        QWidget* from = parentWidget()->window();
+        if (from != opener_) {
+            if (opener_)
+                opener_->removeEventFilter(this);
+            opener_ = from;
+            from->installEventFilter(this);
+        }
+        followOpener();
     }
     return QFrame::event(event);
+}
+
+bool DownloadConfirmation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == opener_ && isVisible() &&
+        (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+        followOpener();
+    return QFrame::eventFilter(watched, event);
+}
+
+void DownloadConfirmation::followOpener()
+{
+    if (!opener_)
+        return;
+    setWindowColorScheme(this, windowColorScheme(opener_));
+    setPalette(opener_->palette());
+    update();
+    for (QWidget* inside : findChildren<QWidget*>())
+        inside->update();
 }
 
 void DownloadConfirmation::keyPressEvent(QKeyEvent* event)
