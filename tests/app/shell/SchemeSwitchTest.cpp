@@ -2,6 +2,7 @@
 
 #include "app/page/DownloadConfirmation.h"
 #include "app/page/DownloadConfirmationText.h"
+#include "app/shell/ExportAllSheet.h"
 #include "app/shell/ExportWarningView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ViewSettings.h"
@@ -52,6 +53,18 @@ DownloadConfirmation* confirmationShown()
     return nullptr;
 }
 
+// Every line of words shown in `sheet`.
+Words wordsOf(QWidget* sheet)
+{
+    Words words;
+    if (sheet == nullptr)
+        return words;
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty() && label->pixmap().isNull())
+            words.emplace_back("a line of the sheet", label);
+    return words;
+}
+
 QLabel* labelSaying(const QWidget& in, const QString& text)
 {
     for (QLabel* label : in.findChildren<QLabel*>())
@@ -62,8 +75,8 @@ QLabel* labelSaying(const QWidget& in, const QString& text)
 
 }  // namespace
 
-// The sensitive-data warning and the "Saved" confirmation, open while the scheme changes
-// either way, take the new scheme's ink at once, as the rest of the window does.
+// Each sheet and panel, open while the scheme changes either way, takes the new scheme's paper
+// and ink at once, as the rest of the window does.
 TEST_F(SchemeSwitchTest, EverySheetAndPanelOpenFollowsAChangeOfScheme)
 {
     const Switch switches[] = {
@@ -120,6 +133,16 @@ TEST_F(SchemeSwitchTest, EverySheetAndPanelOpenFollowsAChangeOfScheme)
          },
          [this] {
              model->setLastDownload(std::nullopt);
+             processEvents();
+         }},
+        {"Export All",
+         [this]() -> Words {
+             model->beginExportAll();
+             processEvents();
+             return wordsOf(app->mainWindow()->findChild<BulkExportSheet*>());
+         },
+         [this] {
+             model->setActiveSheet(std::nullopt);
              processEvents();
          }},
     };
