@@ -14,15 +14,17 @@
 
 #include <QColor>
 #include <QEvent>
-#include <QFileIconProvider>
-#include <QFileInfo>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -82,6 +84,22 @@ QWidget* step(int number, const QString& text, QWidget* parent)
     return row;
 }
 
+// The desktop theme's icon for the saved file's kind, its generic kind's, a plain document's,
+// or the kit's own document drawing: the panel always shows one.
+QIcon fileIcon(const std::filesystem::path& file)
+{
+    // The kit's symbols set up the icon theme where the desktop gave none.
+    const QIcon drawn = Symbols::icon(QStringLiteral("doc.text"));
+    const QMimeType kind = QMimeDatabase().mimeTypeForFile(QString::fromStdString(file.string()),
+                                                           QMimeDatabase::MatchExtension);
+    for (const QString& name : {kind.iconName(), kind.genericIconName(), QStringLiteral("text-x-generic")}) {
+        const QIcon themed = QIcon::fromTheme(name);
+        if (!themed.isNull() && !themed.pixmap(34, 34).isNull())
+            return themed;
+    }
+    return drawn;
+}
+
 QString platform(const char* text)
 {
     return QString::fromUtf8(platformText(text).data(), static_cast<qsizetype>(platformText(text).size()));
@@ -103,8 +121,7 @@ DownloadConfirmation::DownloadConfirmation(const AppModel::DownloadResult& resul
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     auto* icon = new QLabel(this);
-    const QIcon fileIcon = QFileIconProvider().icon(QFileInfo(QString::fromStdString(result.url.string())));
-    icon->setPixmap(fileIcon.pixmap(34, 34));
+    icon->setPixmap(fileIcon(result.url).pixmap(34, 34));
     icon->setFixedSize(34, 34);
     icon->setAccessibleName(QString());
     header->addWidget(icon);
