@@ -6,6 +6,7 @@
 #include "app/style/ColorScheme.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
+#include "app/style/PopupScheme.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
@@ -111,6 +112,9 @@ DownloadConfirmation::DownloadConfirmation(const AppModel::DownloadResult& resul
     : QFrame(parent), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("downloadConfirmation"));
+    // Made a popup, the panel is a window of its own: it takes the scheme and palette of the
+    // window it opens from, as the desktop's scheme when that window follows the desktop.
+    PopupScheme::followOpener(*this);
     setFixedWidth(panelWidth);
     setFocusPolicy(Qt::StrongFocus);
     const QString name = QString::fromStdString(result.url.filename().string());
@@ -207,39 +211,7 @@ bool DownloadConfirmation::event(QEvent* event)
         event->accept();
         return true;
     }
-    // Made a popup, the panel is a window of its own: it takes the scheme and palette of the
-    // window it opens from, as the desktop's scheme when that window follows the desktop.
-    // It follows a change of either while it is up: the window's new palette comes with it.
-    if (event->type() == QEvent::Show && isWindow() && parentWidget() != nullptr) {
-        QWidget* from = parentWidget()->window();
-        if (from != opener_) {
-            if (opener_)
-                opener_->removeEventFilter(this);
-            opener_ = from;
-            from->installEventFilter(this);
-        }
-        followOpener();
-    }
     return QFrame::event(event);
-}
-
-bool DownloadConfirmation::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == opener_ && isVisible() &&
-        (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
-        followOpener();
-    return QFrame::eventFilter(watched, event);
-}
-
-void DownloadConfirmation::followOpener()
-{
-    if (!opener_)
-        return;
-    setWindowColorScheme(this, windowColorScheme(opener_));
-    setPalette(opener_->palette());
-    update();
-    for (QWidget* inside : findChildren<QWidget*>())
-        inside->update();
 }
 
 void DownloadConfirmation::keyPressEvent(QKeyEvent* event)

@@ -8,7 +8,6 @@
 #include "app/model/AppModel.h"
 
 #include <QFrame>
-#include <QPointer>
 
 #include <filesystem>
 #include <functional>
@@ -39,16 +38,11 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Takes the scheme and palette of the window it opened from.
-    void followOpener();
-
     Hooks hooks_;
-    QPointer<QWidget> opener_;
     QLabel* fileName_;
     CapsuleButton* preview_;
     CapsuleButton* reveal_;

@@ -6,12 +6,16 @@
 #include "app/shell/ExportWarningView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ViewSettings.h"
+#include "app/prompts/PromptComposer.h"
+#include "app/prompts/PromptField.h"
 
 #include "app/support/Contrast.h"
 
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 
@@ -133,6 +137,21 @@ TEST_F(SchemeSwitchTest, EverySheetAndPanelOpenFollowsAChangeOfScheme)
          },
          [this] {
              model->setLastDownload(std::nullopt);
+             processEvents();
+         }},
+        {"the prompt composer",
+         [this]() -> Words {
+             model->setComposerDraft(PromptDraft{"Who called?", true});
+             model->setComposerShown(true);
+             processEvents();
+             for (QWidget* window : QApplication::topLevelWidgets())
+                 if (window->objectName() == QLatin1String("composerPopup") && window->isVisible())
+                     if (auto* composer = window->findChild<PromptComposer*>())
+                         return {{"Save to My Prompts", composer->saveBox()}, {"the prompt", composer->field()}};
+             return {};
+         },
+         [this] {
+             model->setComposerShown(false);
              processEvents();
          }},
         {"Export All",
