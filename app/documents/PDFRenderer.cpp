@@ -3,6 +3,7 @@
 
 #include "app/documents/PDFRenderer.h"
 
+#include "app/documents/PDFRendererActualText.h"
 #include "app/documents/PDFRendererEmoji.h"
 #include "app/documents/PDFRendererText.h"
 
@@ -67,6 +68,7 @@ DocumentBytes write(const DocumentExport& document)
 
     const std::vector<Block> blocks = buildBlocks(document);
     const std::vector<Page> pages = paginate(blocks, layoutLines);
+    EmojiPictures pictures;
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -77,7 +79,6 @@ DocumentBytes write(const DocumentExport& document)
                                          QPageLayout::Point));
         writer.setTitle(QString());
         writer.setCreator(QString());
-        EmojiPictures pictures;
         QPainter painter;
         if (!painter.begin(&writer))
             return DocumentBytes::failure("The PDF writer could not start the document.");
@@ -96,6 +97,8 @@ DocumentBytes write(const DocumentExport& document)
     }
     QByteArray bytes = buffer.data();
     dropInformation(bytes);
+    // A file the rewrite cannot follow keeps its pictures without their characters.
+    carryActualTexts(bytes, pictures.marks());
     if (bytes.isEmpty())
         return DocumentBytes::failure("The PDF writer gave no bytes.");
     return DocumentBytes::of(bytes.toStdString());

@@ -4,7 +4,7 @@
 #include "app/documents/PDFRenderer.h"
 
 #include "ostrelkit/base/Date.h"
-#include "ostrelkit/fit/ScopeText.h"
+#include "ostrelkit/base/DateSkeleton.h"
 
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
@@ -62,7 +62,8 @@ std::optional<Date> isoDay(std::string_view text)
 }
 
 // The document's range ("2024-03-05 – 2024-03-06") written out as the page's header writes its
-// dates: "Mar 5, 2024 to Mar 6, 2024", a single day once. A text in another form is kept.
+// range: "March 5, 2024 to March 6, 2024", a single day named on both sides as every other
+// export and the header name it. A text in another form is kept.
 std::string writtenRange(const std::string& range)
 {
     static constexpr std::string_view dash = " \u2013 ";
@@ -76,9 +77,7 @@ std::string writtenRange(const std::string& range)
     // The days are the document's own calendar days: written in UTC, noon stays on them.
     const std::unique_ptr<icu::TimeZone> utc(icu::TimeZone::createTimeZone("UTC"));
     const icu::Locale& locale = icu::Locale::getDefault();
-    const std::string from = ScopeText::longDay(*first, locale, *utc);
-    const std::string to = ScopeText::longDay(*last, locale, *utc);
-    return from == to ? from : from + " to " + to;
+    return dateBySkeleton(*first, "yMMMMd", locale, utc.get()) + " to " + dateBySkeleton(*last, "yMMMMd", locale, utc.get());
 }
 
 std::string subtitle(const DocumentExport::TitleBlock& block)

@@ -1,5 +1,7 @@
 #include "app/documents/PDFRendererEmoji.h"
 
+#include "app/documents/PDFRendererActualText.h"
+
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -136,7 +138,7 @@ void drawLine(QPainter& painter, const QTextLine& line, const QString& text, QPo
         // colour font's glyphs invisibly, and embedding it sets its face to a size that has no
         // bitmaps, after which the thread lays out and draws its emoji wrongly. Its text layer
         // could not carry most of them anyway (it maps glyphs only to characters of the basic
-        // plane).
+        // plane): a mark under the picture carries the cluster's characters instead.
         drawRange(at, colour.from);
         at = colour.to;
         const EmojiPictures::Picture& picture =
@@ -161,6 +163,8 @@ void drawLine(QPainter& painter, const QTextLine& line, const QString& text, QPo
             box = QRectF(box.x(), box.center().y() - box.height() * fit / 2, box.width() * fit, box.height() * fit);
         }
         painter.drawImage(box, picture.image);
+        if (drawActualTextMark(painter, offset + QPointF(left, baseline), colour.font.pixelSize(), advance))
+            pictures.marked(text.mid(colour.from, colour.to - colour.from));
     }
     drawRange(at, end);
 }

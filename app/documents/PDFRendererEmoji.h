@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <unordered_map>
+#include <vector>
 
 class QPainter;
 class QTextLine;
@@ -41,8 +42,13 @@ public:
 
     bool isColour(const QRawFont& font) { return colourFonts_.isColour(font); }
 
+    // The text of each picture drawn with a mark for the text layer, in the order drawn.
+    void marked(const QString& cluster) { marked_.push_back(cluster); }
+    const std::vector<QString>& marks() const { return marked_; }
+
 private:
     std::unordered_map<QString, Picture> pictures_;
+    std::vector<QString> marked_;
     ColourEmoji::ColourFonts colourFonts_;
 };
 

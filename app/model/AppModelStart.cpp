@@ -4,6 +4,7 @@
 
 #include "ostrelkit/conversations/Conversations.h"
 #include "ostrelkit/messagesdb/ChatDBFileMark.h"
+#include "ostrelkit/messagesdb/ChatDatabaseFileError.h"
 #include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
 
 #include <QPointer>
@@ -24,10 +25,25 @@ struct LoadFailure {
     ChatDBFileMark before;
     ChatDBFileMark after;
 
-    // Or one shorter than its header says (or empty), as a copy leaves it until it ends.
+    // Or one shorter than its header says (or empty), as a copy leaves it until it ends. A
+    // pipe, a folder or a device in the database's place (or a companion's) is no copy under
+    // way, whatever its marks: the error says what it is.
     bool whileWritten() const
     {
+        if (notAFile())
+            return false;
         return after != before || (after.readable && (after.size == 0 || (after.databaseHeader && !after.whole)));
+    }
+
+    bool notAFile() const
+    {
+        try {
+            std::rethrow_exception(error);
+        } catch (const ChatDatabaseFileError& file) {
+            return file.reason() != ChatDatabaseFileError::Reason::empty;
+        } catch (...) {
+            return false;
+        }
     }
 };
 

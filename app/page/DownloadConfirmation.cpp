@@ -6,6 +6,7 @@
 #include "app/style/ColorScheme.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
+#include "app/style/PopupScheme.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
@@ -14,15 +15,17 @@
 
 #include <QColor>
 #include <QEvent>
-#include <QFileIconProvider>
-#include <QFileInfo>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -82,6 +85,22 @@ QWidget* step(int number, const QString& text, QWidget* parent)
     return row;
 }
 
+// The desktop theme's icon for the saved file's kind, its generic kind's, a plain document's,
+// or the kit's own document drawing: the panel always shows one.
+QIcon fileIcon(const std::filesystem::path& file)
+{
+    // The kit's symbols set up the icon theme where the desktop gave none.
+    const QIcon drawn = Symbols::icon(QStringLiteral("doc.text"));
+    const QMimeType kind = QMimeDatabase().mimeTypeForFile(QString::fromStdString(file.string()),
+                                                           QMimeDatabase::MatchExtension);
+    for (const QString& name : {kind.iconName(), kind.genericIconName(), QStringLiteral("text-x-generic")}) {
+        const QIcon themed = QIcon::fromTheme(name);
+        if (!themed.isNull() && !themed.pixmap(34, 34).isNull())
+            return themed;
+    }
+    return drawn;
+}
+
 QString platform(const char* text)
 {
     return QString::fromUtf8(platformText(text).data(), static_cast<qsizetype>(platformText(text).size()));
@@ -93,6 +112,9 @@ DownloadConfirmation::DownloadConfirmation(const AppModel::DownloadResult& resul
     : QFrame(parent), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("downloadConfirmation"));
+    // Made a popup, the panel is a window of its own: it takes the scheme and palette of the
+    // window it opens from, as the desktop's scheme when that window follows the desktop.
+    PopupScheme::followOpener(*this);
     setFixedWidth(panelWidth);
     setFocusPolicy(Qt::StrongFocus);
     const QString name = QString::fromStdString(result.url.filename().string());
@@ -103,8 +125,7 @@ DownloadConfirmation::DownloadConfirmation(const AppModel::DownloadResult& resul
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     auto* icon = new QLabel(this);
-    const QIcon fileIcon = QFileIconProvider().icon(QFileInfo(QString::fromStdString(result.url.string())));
-    icon->setPixmap(fileIcon.pixmap(34, 34));
+    icon->setPixmap(fileIcon(result.url).pixmap(34, 34));
     icon->setFixedSize(34, 34);
     icon->setAccessibleName(QString());
     header->addWidget(icon);
@@ -189,13 +210,6 @@ bool DownloadConfirmation::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride && plainEscape(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
-    }
-    // Made a popup, the panel is a window of its own: it takes the scheme and palette of the
-    // window it opens from, as the desktop's scheme when that window follows the desktop.
-    if (event->type() == QEvent::Show && isWindow() && parentWidget() != nullptr) {
-        const QWidget* from = parentWidget()->window();
-        setWindowColorScheme(this, windowColorScheme(from));
-        setPalette(from->palette());
     }
     return QFrame::event(event);
 }

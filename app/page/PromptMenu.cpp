@@ -7,6 +7,7 @@
 #include "app/prompts/PromptMenuItems.h"
 #include "app/style/Color.h"
 #include "app/style/PopupMenu.h"
+#include "app/style/PopupScheme.h"
 
 #include "app/model/AppModel.h"
 #include "app/tourcore/TourAnchors.h"
@@ -30,6 +31,7 @@ public:
         // What a screen reader calls the popover as it comes up.
         setWindowTitle(QStringLiteral("Write a Prompt"));
         setAttribute(Qt::WA_TranslucentBackground, false);
+        PopupScheme::followOpener(*this);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(1, 1, 1, 1);
         composer = new PromptComposer(model, this);

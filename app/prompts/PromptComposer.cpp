@@ -9,6 +9,7 @@
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
 #include "app/style/KeyCap.h"
+#include "app/style/KitCheckBox.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
 #include "app/style/PressScaleEffect.h"
@@ -121,6 +122,7 @@ PromptComposer::PromptComposer(AppModel& model, QWidget* parent)
     auto* saveRow = new QHBoxLayout;
     saveRow->setSpacing(8);
     save_->setFont(ostrel::font(FontRole::body));
+    KitCheckBox::follow(*save_);
     saveRow->addWidget(save_);
     saveRow->addStretch(1);
     saveRow->addWidget(count_);

@@ -7,6 +7,7 @@
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
+#include "app/style/KitCheckBox.h"
 #include "app/style/SecondaryGlassButton.h"
 
 #include "ostrelkit/prompts/PromptBank.h"
@@ -104,6 +105,7 @@ PromptEditor::PromptEditor(PromptsSettingsState& state, const Uuid& id,
     for (const PromptKind kind : {PromptKind::holistic, PromptKind::needle}) {
         auto* choice = new QRadioButton(QString::fromUtf8(editorLabel(kind)), kindRow);
         choice->setFont(ostrel::font(FontRole::body));
+        KitCheckBox::follow(*choice);
         kinds_->addButton(choice, static_cast<int>(kind));
         kindLayout->addWidget(choice);
     }

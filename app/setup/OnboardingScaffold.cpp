@@ -357,11 +357,9 @@ void OnboardingScaffold::setDots(int dots, int current)
 
 int OnboardingScaffold::heroHeight(int available, int rest)
 {
-    // The illustration takes the room the text and the detail leave, from 140 to 300 points.
-    // A window too short for it at 140 leaves it out: the question, the boxes and the texts
-    // the page asks the user to read come first.
-    const int room = available - rest - 120;
-    return room < smallestHero ? 0 : std::min(room, largestHero);
+    // The illustration takes the room the text and the detail leave, from 140 to 300 points;
+    // a window too short for all of it scrolls the page.
+    return std::clamp(available - rest - 120, smallestHero, largestHero);
 }
 
 int OnboardingScaffold::heroHeight() const
@@ -412,15 +410,14 @@ void OnboardingScaffold::placeHero()
     }
     const int height = heroHeight();
     heroRoom_->setFixedSize(std::min(heroWidth, std::max(0, width() - 2 * side)), height);
-    // Without the illustration its room below goes too.
-    if (heroGap_->sizeHint().height() != (height > 0 ? 24 : 0)) {
-        heroGap_->changeSize(0, height > 0 ? 24 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-        heroRoom_->parentWidget()->layout()->invalidate();
-    }
     if (!hero_ && content_.hero) {
         hero_ = content_.hero(height);
         if (hero_)
             heroRoom_->layout()->addWidget(hero_);
+    } else if (hero_ && (hero_->minimumHeight() != height || hero_->maximumHeight() != height)) {
+        // The picture was made before the page had its size (a screen built before it is
+        // shown): it follows the room, keeping what it has drawn so far.
+        hero_->setFixedHeight(height);
     }
 }
 

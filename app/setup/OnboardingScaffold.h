@@ -78,8 +78,7 @@ public:
     // that slides `distance` pixels; under Reduce Motion parts only fade.
     static QPointF slideOffset(double distance, bool forward, bool inserting, bool reduceMotion);
 
-    // The hero's height in a page `available` high whose text and detail take `rest`: 0
-    // when the room left is less than the smallest hero.
+    // The hero's height in a page `available` high whose text and detail take `rest`.
     static constexpr int smallestHero = 140;
     static constexpr int largestHero = 300;
     static int heroHeight(int available, int rest);

@@ -9,6 +9,7 @@
 #include "app/setup/SetupTexts.h"
 #include "app/style/Color.h"
 #include "app/style/KitAccessibility.h"
+#include "app/style/KitCheckBox.h"
 #include "app/style/SetupCard.h"
 
 #include <QAccessible>
@@ -303,10 +304,8 @@ TermsGateView::TermsGateView(SetupNavigation& navigation, QWidget* parent)
     auto* inside = new QVBoxLayout(card);
     inside->setContentsMargins(12, 12, 12, 12);
     inside->setSpacing(12);
-    QPalette boxes = docs_->palette();
-    boxes.setColor(QPalette::Highlight, Color::brandAccent().resolved(ColorScheme::light));
     for (QCheckBox* box : {docs_, platform_})
-        box->setPalette(boxes);
+        KitCheckBox::follow(*box);
 
     QString docs = docsLabel();
     docs.replace(QStringLiteral("%ACCENT%"), Color::brandAccent().resolved(ColorScheme::light).name());

@@ -11,6 +11,7 @@
 #include "app/style/KitAccessibility.h"
 #include "app/style/SurfacePainter.h"
 #include "app/style/Symbols.h"
+#include "app/style/ToneLabel.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -189,15 +190,13 @@ QWidget* makeCard(QWidget* parent)
     return card;
 }
 
+// Its ink is resolved at every paint, so a change of scheme while the card is up shows at once.
 QLabel* wrappedLabel(const QFont& font, const DynamicColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new ToneLabel(QString(), color, parent);
     label->setFont(font);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, color.resolved(parent));
-    label->setPalette(colors);
     return label;
 }
 

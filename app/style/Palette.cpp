@@ -76,6 +76,9 @@ const std::array<PaletteEntry, paletteSize>& paletteTable()
         // The guided tour: the dimming over the window and the shadow under its cards.
         {"TourScrim", rgb(0.14, 0.09, 0.04, 0.46), rgb(0, 0, 0, 0.55)},
         {"TourCardShadow", rgb(0, 0, 0, 0.18), rgb(0, 0, 0, 0.18)},
+        // The edge of a card or sheet over a dimmed page: the panels' border, which in the dark
+        // all but vanishes against a dimmed page, is lifted there.
+        {"CardEdge", hex("#D9CFC1"), hex("#5E564D")},
         // Avatars: five warm stand-ins for the desktop's named system colours, each a touch
         // brighter in the dark scheme, then three fixed warm tints and the glyph's grey.
         {"AvatarBrown", hex("#A2845E"), hex("#AC8E68")},

@@ -60,6 +60,8 @@ enum class PaletteColor {
     // The guided tour: the dimming over the window and the shadow under its cards.
     tourScrim,
     tourCardShadow,
+    // The edge of a card or sheet over a dimmed page.
+    cardEdge,
     // Avatars: the tints of people without a photo, in the order the tint rule indexes
     // them, and the grey of the plain person glyph.
     avatarBrown,

@@ -7,9 +7,11 @@
 #include "app/style/ButtonKeys.h"
 #include "app/style/DynamicColor.h"
 #include "app/style/FocusRing.h"
+#include "app/style/Palette.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
 #include "app/style/SecondaryGlassButton.h"
+#include "app/style/SurfacePainter.h"
 #include "app/style/ToneLabel.h"
 
 #include <QFontMetricsF>
@@ -211,19 +213,33 @@ void TourTextBlock::speakAfterDelay(Scheduler& scheduler, std::function<void(con
     });
 }
 
-void TourTooltip::paintBackground(QPainter& painter, const QRectF& rect)
+void paintTourCardFace(QPainter& painter, const QRectF& rect, qreal radius, const QWidget& card)
 {
-    GlassPanel::paintBackground(painter, rect);
-    // The card stands over the header's text and the timeline, and this glass blurs nothing:
-    // an opaque paper veil keeps them from showing through the card's own text.
     QPainterPath shape;
-    shape.addRoundedRect(rect, cornerRadius, cornerRadius);
-    QColor veil = DynamicColor(PaletteColor::paperSheet).resolved(this);
-    veil.setAlphaF(veilOpacity);
+    shape.addRoundedRect(rect, radius, radius);
+    QColor veil = DynamicColor(PaletteColor::paperSheet).resolved(&card);
+    veil.setAlphaF(TourTooltip::veilOpacity);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(shape, veil);
     painter.restore();
+}
+
+void paintTourCardEdge(QPainter& painter, const QRectF& rect, qreal radius, const QWidget& card)
+{
+    SurfacePainter::paintInsideBorder(painter, rect, radius, DynamicColor(PaletteColor::cardEdge).resolved(&card), 1);
+}
+
+void TourTooltip::paintBackground(QPainter& painter, const QRectF& rect)
+{
+    GlassPanel::paintBackground(painter, rect);
+    // The card stands over the header's text and the timeline.
+    paintTourCardFace(painter, rect, cornerRadius, *this);
+}
+
+void TourTooltip::paintEdge(QPainter& painter, const QRectF& rect)
+{
+    paintTourCardEdge(painter, rect, cornerRadius, *this);
 }
 
 TourTooltip::TourTooltip(TourStep step, bool chipOnScreen, AppModel& model, TourController& tour, QWidget* parent)

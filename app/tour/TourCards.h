@@ -81,6 +81,12 @@ private:
     Scheduler::Handle pending_;
 };
 
+// What every card of the tour draws over its glass: an opaque paper face, since this glass
+// blurs nothing and any text showing through reads across the card's own; and an edge that
+// shows against the dimmed page in either scheme.
+void paintTourCardFace(QPainter& painter, const QRectF& rect, qreal radius, const QWidget& card);
+void paintTourCardEdge(QPainter& painter, const QRectF& rect, qreal radius, const QWidget& card);
+
 // The callout card of the steps before Quick Copy: progress and "Skip tour", the step's
 // heading and sentence, then "Back" and "Next".
 class TourTooltip : public GlassPanel {
@@ -104,6 +110,7 @@ public:
 
 protected:
     void paintBackground(QPainter& painter, const QRectF& rect) override;
+    void paintEdge(QPainter& painter, const QRectF& rect) override;
     // The card holds Tab while it has the keyboard: its stops in a ring.
     bool focusNextPrevChild(bool next) override;
 

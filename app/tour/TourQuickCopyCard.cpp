@@ -7,6 +7,7 @@
 #include "app/page/ConversationRow.h"
 #include "app/style/DynamicColor.h"
 #include "app/style/FocusRing.h"
+#include "app/style/Palette.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
 #include "app/style/KeyCap.h"
@@ -148,7 +149,7 @@ void TourPanelMock::paintEvent(QPaintEvent* event)
 
 TourQuickCopyCard::TourQuickCopyCard(bool reduceMotion, AppModel& model, TourController& tour, Scheduler& scheduler,
                                      std::function<void(const QString&)> announce, QWidget* parent)
-    : GlassPanel(22, parent), reduceMotion_(reduceMotion), model_(model), tour_(tour), scheduler_(scheduler),
+    : GlassPanel(cornerRadius, parent), reduceMotion_(reduceMotion), model_(model), tour_(tour), scheduler_(scheduler),
       announce_(std::move(announce)), mock_(new TourPanelMock(model)), text_(new TourTextBlock)
 {
     setObjectName(QStringLiteral("tourQuickCopyCard"));
@@ -218,6 +219,18 @@ TourQuickCopyCard::TourQuickCopyCard(bool reduceMotion, AppModel& model, TourCon
 
     setFixedWidth(cardWidth + contentsMargins().left() + contentsMargins().right());
     play();
+}
+
+void TourQuickCopyCard::paintBackground(QPainter& painter, const QRectF& rect)
+{
+    GlassPanel::paintBackground(painter, rect);
+    // The last card stands over the page as opaque as the others.
+    paintTourCardFace(painter, rect, cornerRadius, *this);
+}
+
+void TourQuickCopyCard::paintEdge(QPainter& painter, const QRectF& rect)
+{
+    paintTourCardEdge(painter, rect, cornerRadius, *this);
 }
 
 bool TourQuickCopyCard::focusNextPrevChild(bool next)

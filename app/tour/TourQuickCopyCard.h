@@ -58,6 +58,7 @@ class TourQuickCopyCard : public GlassPanel {
     Q_OBJECT
 public:
     static constexpr int cardWidth = 380;
+    static constexpr qreal cornerRadius = 22;
 
     // One event of the demonstration, in seconds from the card's appearance.
     struct Beat {
@@ -86,6 +87,8 @@ public:
     static constexpr Scheduler::Duration tryDelay = std::chrono::milliseconds(240);
 
 protected:
+    void paintBackground(QPainter& painter, const QRectF& rect) override;
+    void paintEdge(QPainter& painter, const QRectF& rect) override;
     // The card holds Tab while it has the keyboard: its stops in a ring.
     bool focusNextPrevChild(bool next) override;
 

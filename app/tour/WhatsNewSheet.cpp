@@ -5,10 +5,13 @@
 #include "app/model/AppModel.h"
 #include "app/setup/SetupStagger.h"
 #include "app/style/Color.h"
+#include "app/style/DynamicColor.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
+#include "app/style/Palette.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/SetupCard.h"
+#include "app/style/SurfacePainter.h"
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
 
@@ -207,6 +210,8 @@ void WhatsNewSheet::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Color::windowBackground().resolved(this));
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    // Its edge shows against the dimmed window also where the sheet's paper is the window's.
+    SurfacePainter::paintInsideBorder(painter, QRectF(rect()), 12, DynamicColor(PaletteColor::cardEdge).resolved(this), 1);
 }
 
 }  // namespace ostrel

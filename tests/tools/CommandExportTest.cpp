@@ -249,7 +249,7 @@ TEST(KitExport, PopplerReadsThePdf)
     ASSERT_EQ(text.exitCode, 0) << text.err;
     size_t at = 0;
     for (const char* expected :
-         {"(415) 555-0134", "Mar 1, 2024 to Mar 3, 2024", "5 messages", "Friday, March 1, 2024",
+         {"(415) 555-0134", "March 1, 2024 to March 3, 2024", "5 messages", "Friday, March 1, 2024",
           "Them \u00B7 09:05", "Hi, \"you\" <there> & all", "Saturday, March 2, 2024", "two\nlines\nand",
           "bell and gone", "Sunday, March 3, 2024", "[photo]", "Page 1 of 1"}) {
         const size_t found = text.out.find(expected, at);

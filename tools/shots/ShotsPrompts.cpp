@@ -6,14 +6,13 @@
 #include "app/model/AppModel.h"
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
-#include "app/prompts/PromptComposer.h"
+#include "app/page/PromptMenu.h"
 #include "app/prompts/PromptCount.h"
 #include "app/prompts/PromptField.h"
 #include "app/prompts/PromptMenuItems.h"
 #include "app/prompts/PromptsSettingsView.h"
 #include "app/shell/ShellPalette.h"
 #include "app/style/Color.h"
-#include "app/style/GlassPanel.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
@@ -22,6 +21,9 @@
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/redaction/RedactionStore.h"
 
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -131,19 +133,56 @@ std::unique_ptr<QWidget> fieldShot(const ShotContext& context)
     return page;
 }
 
+// The composer as the page opens it: the prompt menu's own popover, opened from its button
+// once the page shows, and pictured below the button (a popup cannot be pictured where it
+// opens), then closed.
+class ComposerPage final : public Page {
+public:
+    ComposerPage(AppModel& model, Scheduler& scheduler) : model_(model), menu_(new PromptMenu(model, scheduler, {}, this))
+    {
+        menu_->move(16, 16);
+        menu_->adjustSize();
+        resize(420, menu_->geometry().bottom() + 16);
+    }
+
+protected:
+    void showEvent(QShowEvent*) override
+    {
+        if (opened_)
+            return;
+        opened_ = true;
+        QMetaObject::invokeMethod(this, [this] { open(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void open()
+    {
+        model_.setComposerShown(true);
+        QApplication::processEvents();
+        QFrame* popup = menu_->composerPopup();
+        if (popup == nullptr)
+            return;
+        QApplication::processEvents();
+        auto* picture = new QLabel(this);
+        picture->setPixmap(popup->grab());
+        picture->adjustSize();
+        picture->move(16, menu_->geometry().bottom() + 12);
+        picture->show();
+        resize(std::max(width(), picture->geometry().right() + 17), picture->geometry().bottom() + 17);
+        model_.setComposerShown(false);
+    }
+
+    AppModel& model_;
+    PromptMenu* menu_;
+    bool opened_ = false;
+};
+
 std::unique_ptr<QWidget> composerShot(const ShotContext& context, PromptDraft draft)
 {
-    AppModel& model = PromptsShotModel::shared().with({}, std::move(draft));
-    auto page = std::make_unique<Page>();
-    auto* layout = new QVBoxLayout(page.get());
-    layout->setContentsMargins(16, 16, 16, 16);
-    auto* panel = new GlassPanel(14, page.get());
-    auto* inside = new QVBoxLayout(panel);
-    inside->setContentsMargins(0, 0, 0, 0);
-    inside->addWidget(new PromptComposer(model, panel));
-    layout->addWidget(panel);
+    PromptsShotModel& shot = PromptsShotModel::shared();
+    AppModel& model = shot.with({}, std::move(draft));
+    auto page = std::make_unique<ComposerPage>(model, shot.scheduler);
     applyWindowScheme(page.get(), context.scheme);
-    page->adjustSize();
     return page;
 }
 

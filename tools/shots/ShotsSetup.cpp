@@ -18,6 +18,7 @@
 #include "app/setup/SetupFlow.h"
 #include "app/setup/SetupNavigation.h"
 #include "app/setup/SetupServices.h"
+#include "app/setup/TermsGateView.h"
 #include "app/setup/UnsupportedView.h"
 #include "app/style/Motion.h"
 
@@ -28,6 +29,7 @@
 #include "ostrelkit/redaction/RedactionStore.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -184,8 +186,12 @@ const Registration termsTicked{flowShot("setup-terms-ticked", "the terms alone a
                                         SetupMode::terms, Probe::ok, ModelPhase::of(Kind::ready),
                                         [](SetupShot&, SetupHome& home) { home.model->completeWelcome(); },
                                         [](SetupFlow& flow) {
-                                            flow.navigation().setAgreedToDocs(true);
-                                            flow.navigation().setAcknowledgedPlatform(true);
+                                            // Ticked as a click ticks them: the boxes and
+                                            // the button that follows them.
+                                            if (auto* terms = flow.findChild<TermsGateView*>()) {
+                                                terms->docsBox()->setChecked(true);
+                                                terms->platformBox()->setChecked(true);
+                                            }
                                         })};
 const Registration accessWaiting{flowShot("setup-access", "the access page of a first run, waiting for access",
                                           SetupMode::firstRun, Probe::denied, ModelPhase::of(Kind::needsAccess),

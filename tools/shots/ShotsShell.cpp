@@ -16,8 +16,10 @@
 #include "app/shell/MainView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBarItem.h"
+#include "app/shell/MenuCommands.h"
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/ShellPalette.h"
+#include "app/shell/UndoMenuState.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 
@@ -87,6 +89,14 @@ struct ReadyHome : GeneratedHome<StillScheduler> {
 
 // The main window over `model` in `phase`, made with the setup services installed, as the
 // application makes it.
+// The menu bar the application gives its main window, its commands acting on the window's model.
+struct WindowMenus {
+    explicit WindowMenus(AppModel& model) : commands(model, model.defaults(), undo, {}) {}
+
+    UndoMenuState undo{{}, false};
+    MenuCommands commands;
+};
+
 std::unique_ptr<QWidget> mainWindow(const ShotContext& context, AppModel& model, Scheduler& scheduler,
                                     const ModelPhase& phase, QSize size = MainWindow::defaultSize,
                                     bool accessNeeded = false)
@@ -102,11 +112,13 @@ std::unique_ptr<QWidget> mainWindow(const ShotContext& context, AppModel& model,
     });
     auto window = std::make_unique<MainWindow>(content, undoStack);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto menus = std::make_shared<WindowMenus>(model);
+    menus->commands.attach(window.get());
     applyWindowScheme(window.get(), context.scheme);
     window->resize(size);
     SetupServices::install(before);
-    // The screens keep their services as long as the window lives.
-    QObject::connect(window.get(), &QObject::destroyed, [setup] {});
+    // The screens keep their services, and the bar its commands, as long as the window lives.
+    QObject::connect(window.get(), &QObject::destroyed, [setup, menus] {});
     return window;
 }
 

@@ -1,8 +1,8 @@
-// The guided tour over a sketch of the main window: each step with its cut-out, ring and
-// card; the reading step pointing at a flagged item; the copy step when the payload must
-// go as a file; the Quick Copy card at its start, while it types and once copied; and the
-// stage part of the way through its motion: gliding between two steps, leaving at the end,
-// and the drop falling onto the Copy button.
+// The guided tour over a sketch of the main window, as each picture's name says: each step
+// with its cut-out, ring and card; the reading step pointing at a flagged item; the copy
+// step when the payload must go as a file; the Quick Copy card at its start, while it types
+// and once copied; and the stage part of the way through its motion: gliding between two
+// steps, leaving at the end, and the drop falling onto the Copy button.
 
 #include "tools/shots/ApplicationIcon.h"
 #include "tools/shots/PictureClock.h"
@@ -222,17 +222,17 @@ Screen step(const char* name, const char* summary, int steps, bool saveHero = fa
     return Screen{name, summary, [=](const ShotContext& context) { return tourWindow(context, steps, saveHero, demo); }};
 }
 
-const Registration who{step("tour-who", "the first step: the sidebar, for a new user", 0)};
-const Registration howMuch{step("tour-how-much", "How much: the range control and the timeline", 1)};
-const Registration whichAI{step("tour-which-ai", "Which AI: the AI control and the fit sentence", 2)};
-const Registration read{step("tour-read", "reading: the ring on the flagged card number", 3)};
-const Registration prompts{step("tour-prompts", "the prompt menu", 4)};
-const Registration copy{step("tour-copy", "the Copy button", 5)};
-const Registration save{step("tour-copy-save", "too long to paste: Save for Upload", 5, true)};
-const Registration demoStart{step("tour-quick-copy", "the Quick Copy card at its start", 6)};
-const Registration demoTyping{step("tour-quick-copy-typing", "the Quick Copy card pressing keys and typing", 6, false,
+const Registration who{step("tour-sketch-who", "the first step: the sidebar, for a new user", 0)};
+const Registration howMuch{step("tour-sketch-how-much", "How much: the range control and the timeline", 1)};
+const Registration whichAI{step("tour-sketch-which-ai", "Which AI: the AI control and the fit sentence", 2)};
+const Registration read{step("tour-sketch-read", "reading: the ring on the flagged card number", 3)};
+const Registration prompts{step("tour-sketch-prompts", "the prompt menu", 4)};
+const Registration copy{step("tour-sketch-copy", "the Copy button", 5)};
+const Registration save{step("tour-sketch-copy-save", "too long to paste: Save for Upload", 5, true)};
+const Registration demoStart{step("tour-sketch-quick-copy", "the Quick Copy card at its start", 6)};
+const Registration demoTyping{step("tour-sketch-quick-copy-typing", "the Quick Copy card pressing keys and typing", 6, false,
                                    Demo::typing)};
-const Registration demoCopied{step("tour-quick-copy-copied", "the Quick Copy card once copied", 6, false, Demo::copied)};
+const Registration demoCopied{step("tour-sketch-quick-copy-copied", "the Quick Copy card once copied", 6, false, Demo::copied)};
 
 Screen moment(const char* name, const char* summary, int steps, Moment at)
 {
@@ -241,13 +241,13 @@ Screen moment(const char* name, const char* summary, int steps, Moment at)
                   }};
 }
 
-const Registration glide{moment("tour-glide", "between Who and How much: the cut-out gliding, the card not yet in", 0,
+const Registration glide{moment("tour-sketch-glide", "between Who and How much: the cut-out gliding, the card not yet in", 0,
                                 Moment{[](TourController& tour) { tour.next(); }, 0.09})};
-const Registration slide{moment("tour-slide", "between Who and How much: the card sliding into place", 0,
+const Registration slide{moment("tour-sketch-slide", "between Who and How much: the card sliding into place", 0,
                                 Moment{[](TourController& tour) { tour.next(); }, 0.16})};
-const Registration leave{moment("tour-exit", "the tour ending: the cut-out opening out as the stage fades", 2,
+const Registration leave{moment("tour-sketch-exit", "the tour ending: the cut-out opening out as the stage fades", 2,
                                 Moment{[](TourController& tour) { tour.skip(); }, 0.07})};
-const Registration drop{moment("tour-copy-drop", "the copy step: the drop falling onto the Copy button", 4,
+const Registration drop{moment("tour-sketch-copy-drop", "the copy step: the drop falling onto the Copy button", 4,
                                Moment{[](TourController& tour) { tour.next(); }, 0.62})};
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(PDFBlocks, TitleSubtitleThenPerDayItsHeadingAndMessages)
          {"Wednesday, March 6, 2024", {{"Them", "10:00", "", "[Me: \u2764]"}}}}};
     const std::vector<Block> expected{
         {q("Dana"), Style::title, 0, false},
-        {q("Mar 5, 2024 to Mar 6, 2024  \u00B7  3 messages"), Style::subtitle, 6, false},
+        {q("March 5, 2024 to March 6, 2024  \u00B7  3 messages"), Style::subtitle, 6, false},
         {q("Tuesday, March 5, 2024"), Style::dayHeading, 20, true},
         {q("Them \u00B7 09:07"), Style::meta, 10, false},
         {q("hi"), Style::body, 2, false},
@@ -54,9 +54,10 @@ TEST(PDFBlocks, SubtitleCountsWithOrWithoutARange)
     const std::vector<Case> cases{
         {std::nullopt, 0, "0 messages"},
         {std::nullopt, 1, "1 message"},
-        // Written out as the day headings are, a single day once.
-        {"2025-01-11 \u2013 2025-01-11", 1, "Jan 11, 2025  \u00B7  1 message"},
-        {"2024-12-31 \u2013 2025-01-02", 2, "Dec 31, 2024 to Jan 2, 2025  \u00B7  2 messages"},
+        // Written out as the page's header writes a range: a single day on both sides, as
+        // every export names it.
+        {"2025-01-11 \u2013 2025-01-11", 1, "January 11, 2025 to January 11, 2025  \u00B7  1 message"},
+        {"2024-12-31 \u2013 2025-01-02", 2, "December 31, 2024 to January 2, 2025  \u00B7  2 messages"},
         {std::nullopt, 1234, "1234 messages"},
     };
     for (const Case& c : cases) {

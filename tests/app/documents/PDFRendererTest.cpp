@@ -119,7 +119,7 @@ TEST(PDFRenderer, TwoPagesOfLetterWithoutTitleThatQpdfAccepts)
     const std::string shown = text(pdf);
     size_t at = 0;
     for (const char* expected :
-         {"Dana Whitfield", "Mar 5, 2024 to Mar 6, 2024", "25 messages", "Tuesday, March 5, 2024",
+         {"Dana Whitfield", "March 5, 2024 to March 6, 2024", "25 messages", "Tuesday, March 5, 2024",
           "Me \u00B7 09:00", "Message 0 caf\u00E9", "Them \u00B7 09:01", "Message 1 caf\u00E9", "[Me: \u2764]",
           "Page 1 of 2", "Wednesday, March 6, 2024", "Caf\u00E9 \u2014 d\u00E9j\u00E0 vu, \u201Cquoted\u201D",
           "Message 24 caf\u00E9", "Page 2 of 2"}) {
@@ -215,17 +215,20 @@ TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
         std::string follows = {};  // the word the emoji follows on its line
         std::string precedes = {};  // the word after it on its line, one space after the picture
     };
+    // What the text layer gives back holds each emoji's own characters: copying or searching
+    // the document finds them.
     const std::vector<Case> cases{
-        {"emoji after text", "Meet at the market tonight? \U0001F648", "", 0, "market tonight?", "tonight?"},
-        {"reaction", "Sure", "[Them: \U0001F44D]", 0, "[Them:", "[Them:"},
-        {"flag alone", "\U0001F1FA\U0001F1F8", "", 0, ""},
-        {"joined sequence", "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468", "", 0, ""},
-        {"emoji of the basic plane", "Done \u2705", "", 0, "Done", "Done"},
-        {"face of the emoticons block", "Ha \U0001F600", "", 0, "Ha", "Ha"},
-        {"flag before a word", "\U0001F1FA\U0001F1F8 ahead", "", 0, "ahead", "", "ahead"},
-        {"joined sequence before a word", "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468 ahead", "", 0, "ahead", "",
-         "ahead"},
-        {"on a later page", "Later \U0001F648", "", 80, "Later"},
+        {"emoji after text", "Meet at the market tonight? \U0001F648", "", 0, "market tonight? \U0001F648", "tonight?"},
+        {"reaction", "Sure", "[Them: \U0001F44D]", 0, "[Them: \U0001F44D]", "[Them:"},
+        {"flag alone", "\U0001F1FA\U0001F1F8", "", 0, "\U0001F1FA\U0001F1F8"},
+        {"joined sequence", "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468", "", 0,
+         "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468"},
+        {"emoji of the basic plane", "Done \u2705", "", 0, "Done \u2705", "Done"},
+        {"face of the emoticons block", "Ha \U0001F600", "", 0, "Ha \U0001F600", "Ha"},
+        {"flag before a word", "\U0001F1FA\U0001F1F8 ahead", "", 0, "\U0001F1FA\U0001F1F8 ahead", "", "ahead"},
+        {"joined sequence before a word", "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468 ahead", "", 0,
+         "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468 ahead", "", "ahead"},
+        {"on a later page", "Later \U0001F648", "", 80, "Later \U0001F648"},
     };
     // Rendering leaves the thread's emoji font as it was: a row of emoji breaks into lines alike
     // before and after (each case renders after those before it, on this thread).

@@ -9,7 +9,11 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <sys/stat.h>
+
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 
 namespace ostrel::test {
@@ -399,6 +403,54 @@ TEST_F(ModelStartTest, OnePhaseChangeStartsOneWatch)
     model->setPhase(ModelPhase::of(PhaseKind::empty));
     home.settle();
     EXPECT_EQ(home.scheduler.sleepers(), 1u) << "the first watch was cancelled";
+}
+
+}  // namespace
+}  // namespace ostrel::test
+
+namespace ostrel::test {
+namespace {
+
+// A database that is no file at all (a pipe, a folder, a link to one) is said to be what it
+// is, at once and on every later look: it is not a copy under way.
+TEST(ModelStartFileKindTest, APipeOrAFolderAtTheDatabaseIsSaidToBeOne)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& at, const std::filesystem::path& beside)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const auto& at, const auto&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "is a pipe, not a file"},
+        {"a folder", [](const auto& at, const auto&) { std::filesystem::create_directory(at); }, "is a folder, not a file"},
+        {"a link to a pipe",
+         [](const auto& at, const auto& beside) {
+             ASSERT_EQ(::mkfifo(beside.c_str(), 0600), 0);
+             std::filesystem::create_symlink(beside, at);
+         },
+         "is a pipe, not a file"},
+        {"a link to a folder",
+         [](const auto& at, const auto& beside) {
+             std::filesystem::create_directory(beside);
+             std::filesystem::create_directory_symlink(beside, at);
+         },
+         "is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelHome home;
+        std::filesystem::create_directories(home.chatDB().parent_path());
+        c.make(home.chatDB(), home.chatDB().parent_path() / "elsewhere");
+        const std::unique_ptr<AppModel> model = home.makeModel();
+        model->start();
+        home.settle();
+        for (int look = 0; look < 4; ++look) {
+            EXPECT_EQ(model->phase().kind, PhaseKind::failed) << "look " << look;
+            EXPECT_NE(model->phase().message.find(c.says), std::string::npos)
+                << "look " << look << ": " << model->phase().message;
+            home.advance(AppModel::failedFileRecheck);
+        }
+    }
 }
 
 }  // namespace

@@ -99,3 +99,24 @@ TEST(DownloadConfirmationTest, ThePanelTakesItsWindowsSchemeAndEveryWordReadsOnI
     }
     setSystemColorScheme(std::nullopt);
 }
+
+// The panel shows the saved file's icon whatever kind of file it saved, with no desktop theme
+// set up beforehand: the icon's room is never left bare.
+TEST(DownloadConfirmationTest, EverySavedFileShowsItsIcon)
+{
+    for (const char* name : {"Notes.txt", "Notes.jsonl", "Notes.pdf", "Notes.csv", "Notes.docx", "Notes.xlsx"}) {
+        const AppModel::DownloadResult result{std::string("/home/me/Downloads/") + name, std::nullopt, "Claude"};
+        DownloadConfirmation panel(result, {});
+        const QLabel* icon = nullptr;
+        for (const QLabel* label : panel.findChildren<QLabel*>())
+            if (!label->pixmap().isNull() || (label->text().isEmpty() && label->width() == label->height()))
+                icon = label;
+        ASSERT_NE(icon, nullptr) << name;
+        const QImage picture = icon->pixmap().toImage();
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                inked += qAlpha(picture.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(inked, picture.width() * picture.height() / 20) << name << ": the icon shows " << inked << " pixels";
+    }
+}

@@ -6,6 +6,8 @@
 #include "app/support/AnimationClock.h"
 #include "app/style/HeroButton.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/ControlEdge.h"
+#include "app/support/MenuScheme.h"
 
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/prompts/PromptBank.h"
@@ -196,6 +198,23 @@ TEST_F(PromptComposerTest, TheCountShowsOnlyWithSomethingToSay)
         ASSERT_NE(count, nullptr) << c.what;
         EXPECT_EQ(count->isVisible(), c.shown) << c.what;
         EXPECT_EQ(count->accessibleName().isEmpty(), !c.shown) << c.what;
+    }
+}
+
+// "Save to My Prompts" shows its box's edge at 3:1 on the composer's paper, ticked or not, in
+// either scheme.
+TEST_F(PromptComposerTest, TheSaveBoxShowsItsEdgeTickedOrNotInEitherScheme)
+{
+    PromptComposer& shown = open(PromptDraft{"Who called?"});
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        giveScheme(shown, scheme);
+        for (const bool ticked : {false, true}) {
+            shown.saveBox()->setChecked(ticked);
+            QApplication::processEvents();
+            const double edge = indicatorEdgeContrast(*shown.saveBox());
+            EXPECT_GE(edge, 3.0) << (scheme == ColorScheme::dark ? "dark" : "light")
+                                 << (ticked ? ", ticked" : ", not ticked") << ": the edge shows at " << edge << ":1";
+        }
     }
 }
 

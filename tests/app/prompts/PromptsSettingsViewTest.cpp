@@ -4,11 +4,14 @@
 #include "app/prompts/PromptField.h"
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
+#include "app/support/ControlEdge.h"
 #include "app/support/MenuScheme.h"
 
 #include "ostrelkit/prompts/PromptBank.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +104,28 @@ TEST_F(PromptsSettingsViewTest, ThePlusIsDrawnInTheTextsInkOfEitherScheme)
         EXPECT_EQ(blue, 0) << "the plus is drawn in a desktop icon's blue";
         const double contrast = inkContrast(picture);
         EXPECT_GE(contrast, 4.5) << "the plus reads at " << contrast << ":1";
+    }
+}
+
+// The editor's choice of kind shows each circle's edge at 3:1 on its card, chosen or not, in
+// either scheme.
+TEST_F(PromptsSettingsViewTest, TheKindChoicesShowTheirEdgesInEitherScheme)
+{
+    PromptsSettingsView& tab = show();
+    tab.addButton()->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(tab.editor());
+    const QList<QAbstractButton*> choices = tab.editor()->kinds()->buttons();
+    ASSERT_GE(choices.size(), 2);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        giveScheme(tab, scheme);
+        QApplication::processEvents();
+        for (QAbstractButton* choice : choices) {
+            const double edge = indicatorEdgeContrast(*choice);
+            EXPECT_GE(edge, 3.0) << (scheme == ColorScheme::dark ? "dark" : "light") << ", "
+                                 << choice->text().toStdString() << (choice->isChecked() ? " (chosen)" : "")
+                                 << ": the edge shows at " << edge << ":1";
+        }
     }
 }
 

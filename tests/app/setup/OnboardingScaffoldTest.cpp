@@ -39,10 +39,9 @@ TEST(OnboardingScaffold, TheHeroTakesTheRoomTheTextLeavesWithinItsBounds)
         int rest;
         int hero;
     };
-    // A window too short for the hero at its smallest leaves it out, so that the text and the
-    // detail keep their room.
-    for (const Case& c : {Case{740, 0, 300}, Case{740, 400, 220}, Case{520, 260, 140}, Case{520, 261, 0},
-                          Case{520, 300, 0}, Case{2000, 100, 300}})
+    // A window too short for the hero at its smallest keeps it at that size; the page scrolls.
+    for (const Case& c : {Case{740, 0, 300}, Case{740, 400, 220}, Case{520, 260, 140}, Case{520, 261, 140},
+                          Case{520, 300, 140}, Case{2000, 100, 300}})
         EXPECT_EQ(OnboardingScaffold::heroHeight(c.available, c.rest), c.hero) << c.available << " " << c.rest;
 }
 

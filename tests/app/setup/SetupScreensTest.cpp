@@ -7,10 +7,12 @@
 #include "app/setup/OnboardingDots.h"
 #include "app/setup/OnboardingScaffold.h"
 #include "app/setup/SetupFlow.h"
+#include "app/setup/SetupLabel.h"
 #include "app/setup/SetupNavigation.h"
 #include "app/setup/SetupServices.h"
 #include "app/setup/TermsGateView.h"
 #include "app/setup/UnsupportedView.h"
+#include "app/style/Color.h"
 #include "app/style/ColorScheme.h"
 #include "app/style/EntranceEffect.h"
 #include "app/style/Motion.h"
@@ -18,6 +20,7 @@
 #include "app/support/AnimationClock.h"
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
+#include "app/support/ControlEdge.h"
 #include "app/support/EventsUntil.h"
 #include "app/support/MenuScheme.h"
 
@@ -579,6 +582,107 @@ TEST_F(SetupScreensTest, ANewCountRollsItsChangedDigitsOnTheSameScreen)
         EXPECT_FALSE(view.count()->digits().rolling()) << "reduced " << c.reduceMotion;
         Motion::setReduceMotion(false);
         Motion::setInstant(true);
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// A screen made before the window lays it out, as the root view makes it, then shown at the
+// window's size: its picture fills the room above the heading, in drawn pixels.
+TEST_F(SetupScreensTest, EveryFirstScreenDrawsItsPictureAboveItsHeading)
+{
+    services.scenes = SetupScenes::paper(home.scheduler);
+    model->completeWelcome();
+    model->acceptLegal();
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        std::function<OnboardingScaffold*(QWidget&)> page;
+    };
+    const Case cases[] = {
+        {"no database", [&] { return std::make_unique<NoDatabaseGuidanceView>(*model, &services); },
+         [](QWidget& w) { return static_cast<ICloudGuidance&>(w).scaffold(); }},
+        {"empty", [&] { return std::make_unique<EmptyGuidanceView>(*model, &services); },
+         [](QWidget& w) { return static_cast<ICloudGuidance&>(w).scaffold(); }},
+        {"unsupported",
+         [&] {
+             return std::make_unique<UnsupportedView>(std::vector<SchemaProblem>{{"message", "date"}}, *model, &services);
+         },
+         [](QWidget& w) { return static_cast<UnsupportedView&>(w).scaffold(); }},
+        {"unreadable", [&] { return std::make_unique<OnboardingView>(*model, services); },
+         [](QWidget& w) { return static_cast<SetupFlow&>(w).scaffold(); }},
+        {"terms alone", [&] { return std::make_unique<SetupFlow>(SetupMode::terms, *model, services); },
+         [](QWidget& w) { return static_cast<SetupFlow&>(w).scaffold(); }},
+    };
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.name) + (scheme == ColorScheme::dark ? ", dark" : ", light");
+            QWidget window;
+            setWindowColorScheme(&window, scheme);
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            window.resize(1120, 740);
+            window.show();
+            QCoreApplication::processEvents();
+            std::unique_ptr<QWidget> screen = c.make();
+            QWidget* shown = screen.release();
+            layout->addWidget(shown);
+            QCoreApplication::processEvents();
+            OnboardingScaffold* page = c.page(*shown);
+            ASSERT_NE(page, nullptr) << what;
+            ASSERT_NE(page->hero(), nullptr) << what;
+            EXPECT_GE(page->hero()->height(), OnboardingScaffold::smallestHero) << what;
+            EXPECT_LE(page->hero()->height(), OnboardingScaffold::largestHero) << what;
+            // Above the title: the picture's pieces, not bare background.
+            const QImage picture = page->grab().toImage();
+            const QWidget* title = nullptr;
+            for (auto* label : page->findChildren<SetupLabel*>())
+                if (title == nullptr && label->plainText() == page->title())
+                    title = label;
+            ASSERT_NE(title, nullptr) << what;
+            const int top = title->mapTo(page, QPoint(0, 0)).y();
+            const QColor ground = Color::windowBackground().resolved(scheme);
+            int rows = 0;  // rows above the heading with any of the picture in them
+            for (int y = 0; y < top; ++y) {
+                bool drawn = false;
+                for (int x = 0; x < picture.width() && !drawn; ++x)
+                    drawn = test::contrastRatio(picture.pixelColor(x, y), ground) >= 1.3;
+                rows += drawn ? 1 : 0;
+            }
+            EXPECT_GE(rows, OnboardingScaffold::smallestHero / 2)
+                << what << ": the picture above the heading is " << rows << " rows high";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The terms' two boxes show their edges at 3:1 on their card, ticked or not, in either scheme.
+TEST_F(SetupScreensTest, TheTermsBoxesShowTheirEdgesTickedOrNotInEitherScheme)
+{
+    FirstRunGate gate(*model, services);
+    const std::unique_ptr<QWidget> frame = showFirstRun(gate);
+    auto* terms = toTerms(gate);
+    ASSERT_NE(terms, nullptr);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        test::giveScheme(*frame, scheme);
+        for (const bool ticked : {false, true}) {
+            for (QCheckBox* box : {terms->docsBox(), terms->platformBox()}) {
+                box->setChecked(ticked);
+                QCoreApplication::processEvents();
+                const double edge = test::indicatorEdgeContrast(*box);
+                EXPECT_GE(edge, 3.0) << (scheme == ColorScheme::dark ? "dark" : "light")
+                                     << (ticked ? ", ticked" : ", not ticked") << ": the edge shows at " << edge << ":1";
+            }
+        }
     }
 }
 

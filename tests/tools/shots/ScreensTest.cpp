@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QImage>
 #include <QList>
+#include <QMenuBar>
 #include <QTimeZone>
 #include <QWidget>
 
@@ -177,6 +178,29 @@ TEST(ShotsScreens, EveryQuickCopySceneShowsTheGlyphBesideItsSearch)
         }
     }
     EXPECT_GE(scenes, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// The main window is pictured as the application shows it: with its menu bar, at every size.
+TEST(ShotsScreens, TheMainWindowIsPicturedWithItsMenuBar)
+{
+    const auto& all = shots::screens();
+    for (const char* name : {"shell-ready", "shell-ready-smallest", "shell-no-database"}) {
+        const auto found = std::find_if(all.begin(), all.end(), [name](const shots::Screen& s) { return s.name == name; });
+        ASSERT_NE(found, all.end()) << name;
+        const std::unique_ptr<QWidget> window =
+            found->build(shots::ShotContext{ColorScheme::light, QDateTime(QDate(2026, 3, 5), QTime(14, 30), QTimeZone::utc())});
+        ASSERT_TRUE(window) << name;
+        shots::capture(*window);
+        const QMenuBar* bar = window->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr) << name;
+        EXPECT_TRUE(bar->isVisible()) << name;
+        EXPECT_GE(bar->actions().size(), 6) << name << ": the bar holds " << bar->actions().size() << " menus";
+        EXPECT_GT(bar->height(), 0) << name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,197 @@
+#include "app/shell/ShellFixture.h"
+
+#include "app/page/DownloadConfirmation.h"
+#include "app/page/DownloadConfirmationText.h"
+#include "app/shell/ExportAllSheet.h"
+#include "app/shell/ExportWarningView.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/ViewSettings.h"
+#include "app/prompts/PromptComposer.h"
+#include "app/prompts/PromptField.h"
+
+#include "app/support/Contrast.h"
+
+#include "ostrelkit/transcript/TranscriptRenderResult.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+using SchemeSwitchTest = ShellFixture;
+
+// How the scheme changes while something is open: the desktop's appearance (what the
+// portal's SettingChanged for color-scheme runs), or Settings ▸ Appearance.
+struct Switch {
+    const char* how;
+    std::function<void(ColorScheme)> to;
+};
+
+// The words of an open sheet or panel, each with the window it is drawn in.
+using Words = std::vector<std::pair<const char*, QWidget*>>;
+
+// What `label` shows in its window now.
+QImage shown(QWidget& label)
+{
+    QWidget* window = label.window();
+    return window->grab(QRect(label.mapTo(window, QPoint(0, 0)), label.size())).toImage();
+}
+
+DownloadConfirmation* confirmationShown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* panel = qobject_cast<DownloadConfirmation*>(window); panel && panel->isVisible())
+            return panel;
+    return nullptr;
+}
+
+// Every line of words shown in `sheet`.
+Words wordsOf(QWidget* sheet)
+{
+    Words words;
+    if (sheet == nullptr)
+        return words;
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty() && label->pixmap().isNull())
+            words.emplace_back("a line of the sheet", label);
+    return words;
+}
+
+QLabel* labelSaying(const QWidget& in, const QString& text)
+{
+    for (QLabel* label : in.findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
+}  // namespace
+
+// Each sheet and panel, open while the scheme changes either way, takes the new scheme's paper
+// and ink at once, as the rest of the window does.
+TEST_F(SchemeSwitchTest, EverySheetAndPanelOpenFollowsAChangeOfScheme)
+{
+    const Switch switches[] = {
+        {"the desktop's appearance",
+         [this](ColorScheme scheme) {
+             desktop.colorScheme = QVariant(scheme == ColorScheme::dark ? 1u : 2u);
+             app->desktopAppearanceChanged();
+         }},
+        {"Settings ▸ Appearance",
+         [this](ColorScheme scheme) {
+             home.settings.setString(ViewSettings::themeKey, scheme == ColorScheme::dark ? "dark" : "light");
+             app->viewSettingsChanged();
+         }},
+    };
+    struct Open {
+        const char* what;
+        std::function<Words()> open;
+        std::function<void()> close;
+    };
+    const Open opens[] = {
+        {"the sensitive-data warning",
+         [this]() -> Words {
+             Transcript::RenderResultBuilder flagged;
+             flagged.addHighlightMark({{0, 4}, SecretCategory::password});
+             model->setRenderedResult(std::make_shared<const Transcript::RenderResult>(flagged.finish()));
+             model->setPendingExport(PendingExport::copy());
+             processEvents();
+             auto* warning = app->mainWindow()->findChild<ExportWarningView*>();
+             if (warning == nullptr)
+                 return {};
+             Words words{{"the headline", warning->heading()}};
+             for (QLabel* label : warning->card()->findChildren<QLabel*>())
+                 if (label != warning->heading() && !label->text().isEmpty())
+                     words.emplace_back("the subtitle", label);
+             return words;
+         },
+         [this] {
+             model->setPendingExport(std::nullopt);
+             processEvents();
+         }},
+        {"the Saved confirmation",
+         [this]() -> Words {
+             model->setLastDownload(AppModel::DownloadResult{home.home() / "Conversation.txt", std::nullopt, "ChatGPT"});
+             // The panel comes up once the save's landing has ended.
+             for (int frame = 0; frame < 200 && !confirmationShown(); ++frame) {
+                 home.advance(std::chrono::milliseconds(16));
+                 processEvents();
+             }
+             DownloadConfirmation* panel = confirmationShown();
+             if (panel == nullptr)
+                 return {};
+             return {{"Saved", labelSaying(*panel, QString::fromLatin1(DownloadConfirmationText::saved))},
+                     {"the file's name", panel->fileNameLabel()}};
+         },
+         [this] {
+             model->setLastDownload(std::nullopt);
+             processEvents();
+         }},
+        {"the prompt composer",
+         [this]() -> Words {
+             model->setComposerDraft(PromptDraft{"Who called?", true});
+             model->setComposerShown(true);
+             processEvents();
+             for (QWidget* window : QApplication::topLevelWidgets())
+                 if (window->objectName() == QLatin1String("composerPopup") && window->isVisible())
+                     if (auto* composer = window->findChild<PromptComposer*>())
+                         return {{"Save to My Prompts", composer->saveBox()}, {"the prompt", composer->field()}};
+             return {};
+         },
+         [this] {
+             model->setComposerShown(false);
+             processEvents();
+         }},
+        {"Export All",
+         [this]() -> Words {
+             model->beginExportAll();
+             processEvents();
+             return wordsOf(app->mainWindow()->findChild<BulkExportSheet*>());
+         },
+         [this] {
+             model->setActiveSheet(std::nullopt);
+             processEvents();
+         }},
+    };
+    desktop.colorScheme = QVariant(2u);
+    makeApp().launch();
+    processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    for (const Switch& change : switches) {
+        for (const Open& open : opens) {
+            const std::string what = std::string(open.what) + ", " + change.how;
+            change.to(ColorScheme::light);
+            processEvents();
+            const Words words = open.open();
+            ASSERT_FALSE(words.empty()) << what << ": not open";
+            for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+                change.to(scheme);
+                processEvents();
+                for (const auto& [name, label] : words) {
+                    ASSERT_NE(label, nullptr) << what << ": " << name;
+                    const QImage picture = shown(*label);
+                    EXPECT_EQ(groundOf(picture).lightnessF() < 0.5, scheme == ColorScheme::dark)
+                        << what << ": " << name << " lies on " << groundOf(picture).name().toStdString() << " in the "
+                        << (scheme == ColorScheme::dark ? "dark" : "light") << " scheme";
+                    const double contrast = inkContrast(picture);
+                    EXPECT_GE(contrast, 4.5) << what << ", now " << (scheme == ColorScheme::dark ? "dark" : "light")
+                                             << ": " << name << " reads at " << contrast << ":1";
+                }
+            }
+            open.close();
+        }
+    }
+    home.settings.setString(ViewSettings::themeKey, "system");
+}

@@ -1,0 +1,152 @@
+#include "app/tour/TourCards.h"
+#include "app/tour/TourController.h"
+#include "app/tour/TourQuickCopyCard.h"
+#include "app/tour/WhatsNew.h"
+#include "app/tour/WhatsNewSheet.h"
+
+#include "app/style/Color.h"
+#include "app/style/ColorScheme.h"
+#include "app/style/DynamicColor.h"
+#include "app/style/Palette.h"
+#include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace ostrel::test {
+namespace {
+
+const char* nameOf(ColorScheme scheme)
+{
+    return scheme == ColorScheme::dark ? "dark" : "light";
+}
+
+// The strongest of the pixels on the left side of `area` (its outer two columns, down its
+// middle half) against the ground three pixels outside it, in `picture`.
+double edgeContrast(const QImage& picture, const QRect& area)
+{
+    const QColor ground = picture.pixelColor(area.left() - 3, area.center().y());
+    double strongest = 1;
+    for (int y = area.top() + area.height() / 4; y < area.bottom() - area.height() / 4; ++y)
+        for (int x = area.left(); x < area.left() + 2; ++x)
+            strongest = std::max(strongest, contrastRatio(picture.pixelColor(x, y), ground));
+    return strongest;
+}
+
+class TourCardDrawingTest : public ReadyModelTest {
+protected:
+    TourController tour{TourStore(&home.settings)};
+};
+
+// A page of the window's paper behind a card, in a scheme, dimmed as the card finds it: by
+// the tour's scrim, or as a sheet's host dims the window.
+class Page : public QWidget {
+public:
+    Page(ColorScheme scheme, QColor dim) : dim_(dim)
+    {
+        setWindowColorScheme(this, scheme);
+        resize(900, 700);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Color::windowBackground().resolved(this));
+        painter.fillRect(rect(), dim_);
+    }
+
+private:
+    QColor dim_;
+};
+
+// The tour's cards keep their edge against the page their scrim dims, and What's New its
+// edge against the window its host dims, in either scheme.
+TEST_F(TourCardDrawingTest, CardsKeepTheirEdgesInEitherScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        {
+            Page page(scheme, DynamicColor(PaletteColor::tourScrim).resolved(scheme));
+            auto* card = new TourTooltip(TourStep::howMuch, false, *model, tour, &page);
+            card->setGeometry(40, 40, card->sizeHint().width(), std::max(card->sizeHint().height(), 160));
+            page.show();
+            QApplication::processEvents();
+            const QRect face = card->surfaceRect().toAlignedRect().translated(card->pos());
+            const double edge = edgeContrast(page.grab().toImage(), face);
+            EXPECT_GE(edge, 1.5) << nameOf(scheme) << ": the tour card's edge shows at " << edge << ":1";
+        }
+        {
+            Page page(scheme, QColor(0, 0, 0, 64));
+            auto* sheet = new WhatsNewSheet(*model, WhatsNew::items(false), {}, &page);
+            sheet->setGeometry(150, 20, 600, 660);
+            page.show();
+            QApplication::processEvents();
+            const double edge = edgeContrast(page.grab().toImage(), QRect(sheet->pos(), sheet->size()));
+            EXPECT_GE(edge, 1.5) << nameOf(scheme) << ": What's New's card shows at " << edge << ":1";
+        }
+    }
+}
+
+// Every card of the tour stands opaque over the page: what lies under it never shows through,
+// the last card (Quick Copy) as much as the others.
+TEST_F(TourCardDrawingTest, NoCardLetsThePageShowThrough)
+{
+    class Stripes : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            for (int y = 0; y < height(); y += 4) {
+                painter.fillRect(0, y, width(), 2, Qt::black);
+                painter.fillRect(0, y + 2, width(), 2, Qt::white);
+            }
+        }
+    };
+    struct Case {
+        const char* card;
+        std::function<GlassPanel*(QWidget*)> make;
+    };
+    const Case cases[] = {
+        {"How Much", [&](QWidget* on) { return new TourTooltip(TourStep::howMuch, false, *model, tour, on); }},
+        {"Quick Copy",
+         [&](QWidget* on) { return new TourQuickCopyCard(true, *model, tour, home.scheduler, {}, on); }},
+    };
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        for (const Case& c : cases) {
+            Stripes backdrop;
+            backdrop.resize(600, 600);
+            setWindowColorScheme(&backdrop, scheme);
+            GlassPanel* card = c.make(&backdrop);
+            card->setReduceTransparency(false);
+            const int width = card->sizeHint().width();
+            const int height = card->heightForWidth(width) > 0 ? card->heightForWidth(width) : card->sizeHint().height();
+            card->setGeometry(20, 20, width, height);
+            const QImage shot = backdrop.grab().toImage();
+            // A band of the card's face just inside its left edge, clear of its corners.
+            const QRect face = card->surfaceRect().toAlignedRect().translated(card->pos());
+            const int left = face.left() + 4;
+            double darkest = 1;
+            double lightest = 0;
+            for (int y = face.top() + 30; y < face.bottom() - 30; ++y)
+                for (int x = left; x < left + 4; ++x) {
+                    const double luminance = relativeLuminance(shot.pixelColor(x, y));
+                    darkest = std::min(darkest, luminance);
+                    lightest = std::max(lightest, luminance);
+                }
+            const double contrast = (lightest + 0.05) / (darkest + 0.05);
+            EXPECT_LT(contrast, 1.02) << c.card << ", " << nameOf(scheme) << ": the lines show through at "
+                                      << contrast << ":1";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::test
