@@ -9,6 +9,7 @@
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "bench/BenchSupport.h"
+#include "bench/EventWait.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
@@ -24,19 +25,6 @@
 #include <memory>
 
 namespace ostrel::bench {
-
-// Runs the event loop until `done` holds.
-// Runs the event loop until `done` holds, sleeping between events. (The overload of
-// processEvents with a time limit drops WaitForMoreEvents and spins, which takes a whole core
-// from the threads being measured.) The guard timer wakes the wait now and then.
-inline void runUntil(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    QTimer guard;
-    guard.start(20);
-    while (!done())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-}
 
 struct BenchHome {
     explicit BenchHome(const SampleFiles& files, const std::string& stem)

@@ -13,6 +13,7 @@
 #include "app/shell/ExportAllSheet.h"
 #include "app/style/Motion.h"
 #include "bench/BenchSupport.h"
+#include "bench/EventWait.h"
 #include "bench/Heartbeat.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
@@ -60,15 +61,6 @@ protected:
     }
 };
 
-// Sleeps in the event loop between events, as the application's own loop does: a loop that
-// spins (processEvents with a time limit never waits) makes the GUI thread a busy thread that
-// the system then schedules behind the export's workers.
-void runUntil(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    while (!done())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-}
 
 void exportAll(const bench::SampleFiles& files)
 {
@@ -91,8 +83,8 @@ void exportAll(const bench::SampleFiles& files)
     setup.fileChooser = &chooser;
     auto model = std::make_unique<AppModel>(std::move(setup));
     model->start();
-    runUntil([&] { return model->phase().is(ModelPhase::Kind::ready); });
-    runUntil([&] { return !model->isIndexingContent(); });
+    bench::runUntil([&] { return model->phase().is(ModelPhase::Kind::ready); });
+    bench::runUntil([&] { return !model->isIndexingContent(); });
 
     BulkExportDriver& driver = model->bulk();
     BulkExportSheet sheet(driver, {});
@@ -104,11 +96,11 @@ void exportAll(const bench::SampleFiles& files)
 
     model->beginExportAll();
     static_cast<PickFormatView*>(sheet.screen())->choose(ExportFormat::txt);
-    runUntil([&] { return driver.phase() && driver.phase()->confirmation(); });
+    bench::runUntil([&] { return driver.phase() && driver.phase()->confirmation(); });
     const double counted = heartbeat.now();
     sheet.accept();
     QPointer<ProgressSheet> watched;
-    runUntil([&] {
+    bench::runUntil([&] {
         auto* progress = qobject_cast<ProgressSheet*>(sheet.screen());
         if (progress != nullptr && progress != watched) {
             watched = progress;

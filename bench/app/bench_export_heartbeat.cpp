@@ -10,6 +10,7 @@
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "bench/BenchSupport.h"
+#include "bench/EventWait.h"
 #include "bench/Heartbeat.h"
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
@@ -56,16 +57,6 @@ public:
     int shown = 0;
 };
 
-// Runs the event loop until `done` holds, sleeping between events (the time-limited
-// processEvents spins and would take a core from the threads being measured).
-void runUntil(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    QTimer guard;
-    guard.start(20);
-    while (!done())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-}
 
 void exportsAndHeartbeat(const bench::SampleFiles& files)
 {
@@ -91,15 +82,15 @@ void exportsAndHeartbeat(const bench::SampleFiles& files)
     auto model = std::make_unique<AppModel>(std::move(setup));
 
     model->start();
-    runUntil([&] { return model->phase().is(ModelPhase::Kind::ready); });
-    runUntil([&] { return !model->isIndexingContent(); });
+    bench::runUntil([&] { return model->phase().is(ModelPhase::Kind::ready); });
+    bench::runUntil([&] { return !model->isIndexingContent(); });
     const std::vector<Conversation>& list = model->conversations();
     const Conversation& largest = *std::max_element(list.begin(), list.end(), [](const auto& a, const auto& b) {
         return a.messageCount < b.messageCount;
     });
     model->select(largest.id);
-    runUntil([&] { return !model->fullRecords().empty() && model->selectedID() == largest.id; });
-    runUntil([&] { return !model->isRenderingTranscript(); });
+    bench::runUntil([&] { return !model->fullRecords().empty() && model->selectedID() == largest.id; });
+    bench::runUntil([&] { return !model->isRenderingTranscript(); });
     pools.settle();
     // The gate lets a file out only once the payload has been measured.
     if (!model->meter())
@@ -116,7 +107,7 @@ void exportsAndHeartbeat(const bench::SampleFiles& files)
         // The conversation holds flagged items, so the request is made as the warning's
         // go-ahead makes it; unacknowledged it would wait on the warning for ever.
         model->perform(PendingExport::exportFile(format), true);
-        runUntil([&] { return model->lastDownload().has_value() || alert.shown != alerts; });
+        bench::runUntil([&] { return model->lastDownload().has_value() || alert.shown != alerts; });
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         heartbeat.stop();
         worstOfAll = std::max(worstOfAll, heartbeat.worst());

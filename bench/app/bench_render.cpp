@@ -10,6 +10,7 @@
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "bench/BenchSupport.h"
+#include "bench/EventWait.h"
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
@@ -49,17 +50,7 @@ struct Harness {
         pools.waitForJobs();
     }
 
-    // Runs the event loop until `done` holds, sleeping between events. (The overload of
-    // processEvents with a time limit drops WaitForMoreEvents and spins, which takes a whole
-    // core from the pools being measured.) The guard timer wakes the wait now and then.
-    void runUntil(const std::function<bool()>& done)
-    {
-        QEventLoop loop;
-        QTimer guard;
-        guard.start(5);
-        while (!done())
-            loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    void runUntil(const std::function<bool()>& done) { bench::runUntil(done, "the step's result", 5); }
 
     // Runs the event loop for a while of real time.
     void runFor(std::chrono::milliseconds span)

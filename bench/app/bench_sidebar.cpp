@@ -20,6 +20,7 @@
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "bench/BenchSupport.h"
+#include "bench/EventWait.h"
 #include "bench/Heartbeat.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
@@ -47,16 +48,6 @@ using namespace ostrel;
 
 namespace {
 
-// Runs the event loop until `done` holds, sleeping between events (the time-limited
-// processEvents spins and would take a core from the threads being measured).
-void runUntil(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    QTimer guard;
-    guard.start(20);
-    while (!done())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-}
 
 // The time of the list's first paint after its rows last changed.
 class ListWatch : public QObject {
@@ -118,15 +109,15 @@ void sidebar(const bench::SampleFiles& files)
     setup.region = "US";
     auto model = std::make_unique<AppModel>(std::move(setup));
     model->start();
-    runUntil([&] { return model->phase().is(ModelPhase::Kind::ready); });
-    runUntil([&] { return !model->isIndexingContent(); });
+    bench::runUntil([&] { return model->phase().is(ModelPhase::Kind::ready); });
+    bench::runUntil([&] { return !model->isIndexingContent(); });
 
     auto bar = std::make_unique<Sidebar>(*model);
     bar->resize(300, 900);
     bar->show();
     QListView& list = *bar->list();
     ConversationListModel& rows = *bar->rows();
-    runUntil([&] { return rows.rowCount() > 0; });
+    bench::runUntil([&] { return rows.rowCount() > 0; });
     QCoreApplication::processEvents();
     std::printf("rows in the list: %d\n", rows.rowCount());
 
@@ -167,7 +158,7 @@ void sidebar(const bench::SampleFiles& files)
         field.setFocus();
         if (!field.text().isEmpty()) {
             field.clear();
-            runUntil([&] { return bar->query().empty() && watch.paintedAt >= 0; });
+            bench::runUntil([&] { return bar->query().empty() && watch.paintedAt >= 0; });
         }
         QCoreApplication::processEvents();
         heartbeat.start();
@@ -179,7 +170,7 @@ void sidebar(const bench::SampleFiles& files)
             QTimer::singleShot(120, &wait, &QEventLoop::quit);
             wait.exec();
         }
-        runUntil([&] { return bar->query() == query.toStdString() && watch.changedAt > lastKey &&
+        bench::runUntil([&] { return bar->query() == query.toStdString() && watch.changedAt > lastKey &&
                               watch.paintedAt >= watch.changedAt; });
         const qint64 pauseEnd =
             lastKey + std::chrono::duration_cast<std::chrono::milliseconds>(SearchDebounce::pause).count();

@@ -18,6 +18,7 @@
 #include "app/timeline/TimelineChart.h"
 #include "app/timeline/TimelinePointerLayer.h"
 #include "bench/BenchSupport.h"
+#include "bench/EventWait.h"
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
@@ -59,14 +60,7 @@ struct Harness {
         pools.waitForJobs();
     }
 
-    // Sleeps between events like the application's own loop (with a time limit the loop would
-    // spin and take a core from the loading it waits for).
-    void runUntil(const std::function<bool()>& done)
-    {
-        QEventLoop loop;
-        while (!done())
-            loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    void runUntil(const std::function<bool()>& done) { bench::runUntil(done, "the step's result"); }
 
     // The largest conversation open and rendered, the panel expanded on it.
     void open()
