@@ -119,7 +119,7 @@ void quickCopy(const bench::SampleFiles& files)
         if (!watch)
             watch = std::make_unique<PaintWatch>(*controller.view(), clock);
         watch->arm();
-        bench::runUntil([&] { return watch->paintedAt >= 0; });
+        bench::runUntil([&] { return watch->paintedAt >= 0; }, "the panel's paint");
         shown.push_back(watch->paintedAt - start);
         pause(300);
         controller.panel()->hide();
@@ -135,7 +135,8 @@ void quickCopy(const bench::SampleFiles& files)
     QuickCopyFlow& flow = *controller.flow();
     double worstTyping = 0;
     double worstCopy = 0;
-    const auto copyOf = [&](const Conversation& conversation, DatePreset preset) {
+    // `copies`: whether the answer named is the text on the clipboard, else the hand-off.
+    const auto copyOf = [&](const Conversation& conversation, DatePreset preset, bool copies) {
         controller.trigger();
         bench::runUntil([&] { return controller.isShown(); });
         flow.choosePreset(preset);
@@ -151,7 +152,7 @@ void quickCopy(const bench::SampleFiles& files)
             sendKey(field, 0, QString(key));
             keys.push_back(now(clock) - start);
             const std::string typed = field.text().toStdString();
-            bench::runUntil([&] { return flow.debounced() == typed || now(clock) - start > 2000; });
+            bench::runUntil([&] { return flow.debounced() == typed; }, "the typed name's hits");
             listed.push_back(now(clock) - start);
             pause(std::max(0, 120 - static_cast<int>(now(clock) - start)));
         }
@@ -176,7 +177,7 @@ void quickCopy(const bench::SampleFiles& files)
             const auto text = home.clipboard.readText();
             return text && !text->empty();
         };
-        bench::runUntil([&] { return flow.phase() != QuickCopyPhase::working || now(clock) - returned > 30000; });
+        bench::runUntil([&] { return flow.phase() != QuickCopyPhase::working; }, "the panel's answer to Return");
         const double decided = now(clock) - returned;
         const char* outcome = copiedText()                              ? "copied"
                               : flow.phase() == QuickCopyPhase::flagged ? "flagged items asked about"
@@ -187,14 +188,19 @@ void quickCopy(const bench::SampleFiles& files)
                     decided, outcome);
         if (const auto reason = model.copyBlockReason())
             std::printf("  (%s)\n", reason->c_str());
+        const bool answered = copies ? copiedText() || flow.phase() == QuickCopyPhase::flagged : handedOff;
+        if (!answered) {
+            std::fprintf(stderr, "bench: Return did not %s\n", copies ? "copy" : "hand off to the main window");
+            std::exit(1);
+        }
         if (flow.phase() == QuickCopyPhase::flagged) {
             const double again = now(clock);
             sendKey(field, Qt::Key_Return, QStringLiteral("\r"));
-            bench::runUntil([&] { return copiedText() || now(clock) - again > 30000; });
+            bench::runUntil(copiedText, "the text on the clipboard after Return again");
             std::printf("  Return again (redact and copy) to clipboard: %.0f ms\n", now(clock) - again);
         }
         if (copiedText()) {
-            bench::runUntil([&] { return !controller.isShown() || now(clock) - returned > 30000; });
+            bench::runUntil([&] { return !controller.isShown(); }, "the panel gone after the copy");
             std::printf("  %.1f kB of text on the clipboard; the panel gone %.0f ms after Return\n",
                         static_cast<double>(home.clipboard.readText()->size()) / 1e3, now(clock) - returned);
         }
@@ -207,9 +213,9 @@ void quickCopy(const bench::SampleFiles& files)
     };
     // All of it is too long to paste: the panel hands it to the main window once measured.
     std::printf("the largest, everything:\n");
-    copyOf(largest, DatePreset::all);
+    copyOf(largest, DatePreset::all, false);
     std::printf("the largest, last month:\n");
-    copyOf(largest, DatePreset::thirtyDays);
+    copyOf(largest, DatePreset::thirtyDays, true);
     std::printf("heartbeat worst: showings %.1f ms, typing %.1f ms, copy %.1f ms (target under 50 ms)\n",
                 worstShowing, worstTyping, worstCopy);
     heartbeat.stop();
