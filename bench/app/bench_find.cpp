@@ -19,6 +19,7 @@
 #include "app/platform/Pools.h"
 #include "app/platform/linux/TimerScheduler.h"
 #include "bench/BenchSupport.h"
+#include "bench/EventWait.h"
 #include "bench/Heartbeat.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
@@ -29,8 +30,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QObject>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -38,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace ostrel;
@@ -133,12 +137,33 @@ void oneSpaceMemory()
     });
 }
 
+// Calls `painted` at each paint of the widget it filters.
+class CounterPaints : public QObject {
+public:
+    explicit CounterPaints(std::function<void()> painted) : painted_(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> painted_;
+};
+
 // Runs the event loop until `done`, or for `ms` when there is no condition.
 void runFor(qint64 ms, const std::function<bool()>& done = {})
 {
+    if (done) {
+        bench::runUntil(done, "the find bar's answer", 5);
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
-    while (done ? !done() : clock.elapsed() < ms)
+    while (clock.elapsed() < ms)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
@@ -184,8 +209,17 @@ void findBarBlocking()
         lastKey = heartbeat.now();
         runFor(120);
     }
-    runFor(0, [&] { return !bar.scan().scanning() && !bar.scan().matches().empty(); });
-    const double shown = heartbeat.now() - lastKey;
+    // Shown: the counter painted with the matches of the whole word.
+    double counterPainted = -1;
+    CounterPaints paints([&] {
+        if (counterPainted < 0 && !bar.scan().scanning() && !bar.scan().matches().empty() &&
+            bar.counter()->text().toStdString() == bar.scan().matchCounter())
+            counterPainted = heartbeat.now();
+    });
+    bar.counter()->installEventFilter(&paints);
+    runFor(0, [&] { return counterPainted >= 0; });
+    bar.counter()->removeEventFilter(&paints);
+    const double shown = counterPainted - lastKey;
     runFor(300);
     std::printf("find bar: \"dinner\" typed a key every 120 ms: %zu matches shown %lld ms after the last key; "
                 "heartbeat worst lateness %lld ms (target under 50 ms)\n",
