@@ -224,8 +224,10 @@ void swap(const char* name, TranscriptMode mode, const std::shared_ptr<const Sur
     });
     while (clock.elapsed() < 1020 || painted < 0) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (clock.elapsed() > 20'000)
-            break;
+        if (clock.elapsed() > 20'000) {
+            std::fprintf(stderr, "bench: %s: the new text was not painted within 20 s\n", name);
+            std::exit(1);
+        }
     }
     std::printf("%-22s setText %6.1f ms | new text painted %6.1f ms after it was given | "
                 "worst heartbeat lateness %6.1f ms over 1 s\n",
