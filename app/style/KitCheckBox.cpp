@@ -3,6 +3,7 @@
 #include "app/style/Color.h"
 #include "app/style/ColorScheme.h"
 #include "app/style/ControlColors.h"
+#include "app/style/OwnedStyle.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -74,10 +75,7 @@ public:
 
 void follow(QAbstractButton& box)
 {
-    auto* style = new IndicatorStyle;
-    // A widget does not own its style: the box does here, and drops it with itself.
-    style->setParent(&box);
-    box.setStyle(style);
+    giveOwnedStyle(box, new IndicatorStyle);
 }
 
 }  // namespace ostrel::KitCheckBox

@@ -2,6 +2,7 @@
 
 #include "app/style/ColorScheme.h"
 #include "app/style/ControlColors.h"
+#include "app/style/OwnedStyle.h"
 
 #include <QDateTimeEdit>
 #include <QPainter>
@@ -47,10 +48,7 @@ public:
 
 void follow(QDateTimeEdit& field)
 {
-    auto* style = new EdgeStyle;
-    // A widget does not own its style: the field does here, and drops it with itself.
-    style->setParent(&field);
-    field.setStyle(style);
+    giveOwnedStyle(field, new EdgeStyle);
 }
 
 }  // namespace ostrel::KitDateField
