@@ -44,6 +44,9 @@ public:
     CopperLinkButton* suggestionButton() const { return suggestionButton_; }
     CopperLinkButton* learnMoreButton() const { return learnMore_; }
     PlanMenu* planMenu() const { return plan_; }
+    // Trim to Fit was asked for on this page: `trimming` when a new range is on its way,
+    // false when there was nothing to trim. Its outcome is spoken once the fit has settled.
+    void trimAsked(bool trimming);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -56,6 +59,8 @@ private:
     void applyColors();
     void follow();
     void takeSuggestion();
+    // Speaks what the choice waiting for its answer gets, once the model's fit is current.
+    void speak();
 
     AppModel& model_;
     PageChrome* chrome_;

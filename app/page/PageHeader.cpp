@@ -333,8 +333,10 @@ void PageHeader::calibrate()
 void PageHeader::trimToFit()
 {
     // The model measures the estimate's range before it sets it; the header unfolds at once.
-    if (model_.trimToFit(chrome_.ratio()))
+    const bool trimming = model_.trimToFit(chrome_.ratio());
+    if (trimming)
         chrome_.setCompact(false);
+    fit_->trimAsked(trimming);
 }
 
 void PageHeader::showTimeline()
