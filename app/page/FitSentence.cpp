@@ -239,13 +239,19 @@ void FitSentence::refresh()
     speak();
 }
 
-void FitSentence::trimAsked(bool trimming)
+void FitSentence::trimAsked(bool trimming, const FitSpeech::Shown& before)
 {
-    speech_.askedTrim(trimming);
+    speech_.askedTrim(trimming, before);
     speak();
 }
 
 void FitSentence::speak()
+{
+    if (const std::optional<std::string> said = speech_.shown(shownNow()))
+        AnnouncementLabel::sayIn(this, QString::fromStdString(*said));
+}
+
+FitSpeech::Shown FitSentence::shownNow() const
 {
     const FitAnswer shown = answer();
     FitSpeech::Shown now;
@@ -256,8 +262,7 @@ void FitSentence::speak()
     if (const std::optional<ConversationStats>& stats = model_.stats(); stats && stats->rangeStart && stats->rangeEnd)
         now.range = ScopeText::dates(DateRange{*stats->rangeStart, *stats->rangeEnd}, model_.scheduler().currentDate()) +
                     ". " + ScopeText::groupedNumber(stats->messages) + " messages.";
-    if (const std::optional<std::string> said = speech_.shown(now))
-        AnnouncementLabel::sayIn(this, QString::fromStdString(*said));
+    return now;
 }
 
 void FitSentence::applyColors()

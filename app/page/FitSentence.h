@@ -44,9 +44,12 @@ public:
     CopperLinkButton* suggestionButton() const { return suggestionButton_; }
     CopperLinkButton* learnMoreButton() const { return learnMore_; }
     PlanMenu* planMenu() const { return plan_; }
-    // Trim to Fit was asked for on this page: `trimming` when a new range is on its way,
-    // false when there was nothing to trim. Its outcome is spoken once the fit has settled.
-    void trimAsked(bool trimming);
+    // What the page shows now, for the speech.
+    FitSpeech::Shown shownNow() const;
+    // Trim to Fit was asked for on this page, which showed `before`: `trimming` when a range
+    // is on its way, false when there was nothing to trim. Its outcome is spoken once the fit
+    // has settled.
+    void trimAsked(bool trimming, const FitSpeech::Shown& before);
 
 protected:
     void changeEvent(QEvent* event) override;

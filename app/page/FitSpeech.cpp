@@ -26,9 +26,12 @@ void FitSpeech::choseRange()
     choseTarget();
 }
 
-void FitSpeech::askedTrim(bool trimming)
+void FitSpeech::askedTrim(bool trimming, const Shown& before)
 {
     waiting_ = trimming ? Waiting::trim : Waiting::nothingToTrim;
+    fittingBeforeTrim_.reset();
+    if (before.settled && before.verdict && before.fits && !before.range.empty())
+        fittingBeforeTrim_ = before.range;
 }
 
 void FitSpeech::conversationChanged()
@@ -49,7 +52,12 @@ std::optional<std::string> FitSpeech::shown(const Shown& now)
         if (heard_ && *heard_ != now.sentence)
             said = now.sentence;
         break;
-    case Waiting::trim: said = now.range.empty() ? now.sentence : now.range + " " + now.sentence; break;
+    case Waiting::trim:
+        if (!(now.fits && fittingBeforeTrim_ == now.range)) {
+            said = now.range.empty() ? now.sentence : now.range + " " + now.sentence;
+            break;
+        }
+        [[fallthrough]];
     case Waiting::nothingToTrim:
         said = now.fits ? "Already " + lowerFirst(now.sentence) : "Nothing to trim. " + now.sentence;
         break;

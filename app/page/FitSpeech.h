@@ -4,7 +4,8 @@
 // or plan, the sentence that answers the choice, once the model says the fit on the page is
 // the one for it (never the previous verdict under the new AI's name); only a sentence that
 // differs from the one heard before the choice is spoken. After Trim to Fit, the new range
-// with its fit, or, when there was nothing to trim, that it already fits. Nothing carries
+// with its fit, or, when there was nothing to trim (or the range that fitted came back), that
+// it already fits. Nothing carries
 // over to another conversation. Display-free.
 
 #include <optional>
@@ -32,9 +33,10 @@ public:
     // Another AI or plan was chosen, or another range.
     void choseTarget();
     void choseRange();
-    // Trim to Fit was asked for: `trimming` when it sets a new range, false when there was
-    // nothing to trim.
-    void askedTrim(bool trimming);
+    // Trim to Fit was asked for while the page showed `before`: `trimming` when it sets a
+    // range, false when there was nothing to trim. A range that fits and comes back the
+    // same already fitted.
+    void askedTrim(bool trimming, const Shown& before);
     // Another conversation is on the page: a choice made for the last one says nothing.
     void conversationChanged();
     // What to say, if anything, for what the page shows now.
@@ -44,6 +46,8 @@ private:
     enum class Waiting { nothing, choice, trim, nothingToTrim };
     Waiting waiting_ = Waiting::nothing;
     std::optional<std::string> heard_;
+    // The range that fitted when the trim was asked for.
+    std::optional<std::string> fittingBeforeTrim_;
 };
 
 }  // namespace ostrel

@@ -86,7 +86,7 @@ TEST(FitSpeech, TrimToFitSpeaksTheNewRangeWithItsFitOrThatItAlreadyFits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FitSpeech speech = settledOn(c.trimming ? tooLong : c.shownAfter);
-        speech.askedTrim(c.trimming);
+        speech.askedTrim(c.trimming, settled(c.trimming ? tooLong : c.shownAfter));
         if (c.trimming)
             EXPECT_EQ(speech.shown(unsettled(tooLong)), std::nullopt) << "while the range is measured and rendered";
         EXPECT_EQ(speech.shown(settled(c.shownAfter)), c.spoken) << "also when the verdict is unchanged";
@@ -95,9 +95,19 @@ TEST(FitSpeech, TrimToFitSpeaksTheNewRangeWithItsFitOrThatItAlreadyFits)
 
     // The custom range a trim sets is a choice of range too: the trim speaks for both.
     FitSpeech speech = settledOn(tooLong);
-    speech.askedTrim(true);
+    speech.askedTrim(true, settled(tooLong));
     speech.choseRange();
     EXPECT_EQ(speech.shown(settled(fits)), range + " " + fits);
+
+    // A trim of a range that fits, which sets that range again, already fitted; one that sets
+    // another range says so.
+    speech.askedTrim(true, settled(fits));
+    EXPECT_EQ(speech.shown(unsettled(fits)), std::nullopt);
+    EXPECT_EQ(speech.shown(settled(fits)), "Already fits in one ChatGPT message.");
+    speech.askedTrim(true, settled(fits));
+    FitSpeech::Shown wider = settled(fits);
+    wider.range = "Jan 5 to Jun 2, 2024. 300 messages.";
+    EXPECT_EQ(speech.shown(wider), wider.range + " " + fits);
 }
 
 TEST(FitSpeech, NothingCarriesOverToAnotherConversation)
