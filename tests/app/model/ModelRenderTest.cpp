@@ -4,6 +4,8 @@
 
 #include "tools/sampledb/Fixture.h"
 
+#include <QObject>
+
 #include <gtest/gtest.h>
 
 namespace ostrel::test {

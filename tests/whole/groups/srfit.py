@@ -1,7 +1,7 @@
 """The fit as a blind user hears it, with Orca listening, on a conversation too long for
 ChatGPT Free that fits Claude: choosing another AI speaks the verdict the fit sentence settles
 on, never the previous verdict under the new AI's name; Trim to Fit (Ctrl+Alt+Shift+T) speaks
-the new range with its fit, and, pressed again, that it already fits."""
+the new range with its fit, and, pressed again or with nothing to trim, that it already fits."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -26,13 +26,13 @@ def _choose_ai(frame, orca, name, sentence):
     return check(not wrong, f"{PREFIX}: choosing {name} never speaks another verdict under its name ({wrong})")
 
 
-def _trim(frame, orca, pattern, what):
+def _trim(frame, orca, pattern, what, ai="ChatGPT"):
     orca_caught_up(orca, f"{PREFIX}: {what}")
     since = orca.mark()
     send_keys("ctrl+alt+shift+t")
     heard = spoken(orca, pattern, since, f"{PREFIX}: {what}")
-    check(fit_reads(frame, "Fits in one ChatGPT message."), f"{PREFIX}: after {what}, the label reads that it "
-                                                            f"fits ({fit_sentence(frame)!r})")
+    check(fit_reads(frame, f"Fits in one {ai} message."), f"{PREFIX}: after {what}, the label reads that it "
+                                                          f"fits ({fit_sentence(frame)!r})")
     return heard
 
 
@@ -50,6 +50,9 @@ def check_fit_spoken():
             return
         if not _choose_ai(frame, orca, "Claude", "Fits in one Claude message."):
             return
+        # The whole history fits Claude: the menu's Trim to Fit is off, and its keys still answer.
+        _trim(frame, orca, said("Already fits in one Claude message."),
+              "Trim to Fit with nothing to trim says that it already fits", ai="Claude")
         if not _choose_ai(frame, orca, "ChatGPT", "Too long to paste into ChatGPT."):
             return
         # The keyboard stays on ChatGPT; the menu's shortcut trims from there.
