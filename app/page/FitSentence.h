@@ -2,8 +2,9 @@
 
 // The one-line verdict under the range and AI controls: whether the transcript with its
 // prompt fits one message of the chosen AI and plan, a way out when it does not (a shorter
-// range or Trim to fit), a "Learn more" link, and the plan menu. A new sentence that follows
-// the user's choice of range, AI or plan is spoken to screen readers.
+// range or Trim to fit), a "Learn more" link, and the plan menu. Once the model's fit answers
+// the user's choice of range, AI or plan, a new sentence is spoken to screen readers; after
+// Trim to Fit, the new range with its fit, or that it already fits.
 
 // Qt's moc needs none of these and cannot parse some of them.
 #ifndef Q_MOC_RUN
