@@ -216,6 +216,11 @@ public:
     void remeter();
     FitInputs fitInputs() const;
     bool fillInReady() const;
+    // Whether the meter on the page answers the choices as they are now: measured against the
+    // chosen AI and plan over the rendered range of the chosen scope, with no render, Trim to
+    // Fit or topic refresh under way that is about to replace it. Until then the fit sentence
+    // may pair the new AI's name with the previous verdict.
+    bool fitIsCurrent() const;
 
     // ---- Settings
     bool onboardingComplete() const;
@@ -436,6 +441,7 @@ Q_SIGNALS:
     void presetChanged();
     void customRangeChanged();
     void meterChanged();
+    void trimInFlightChanged();
     void statsChanged();
     void conversationSpanChanged();
     void recordsSpanChanged();
@@ -547,6 +553,8 @@ private:
     OSTREL_OBSERVED(DatePreset, preset, setPreset) = DatePreset::all;
     OSTREL_OBSERVED(std::optional<DateRange>, customRange, assignCustomRange);
     OSTREL_OBSERVED(std::optional<TokenMeter>, meter, setMeter);
+    // Trim to Fit is measuring the range it will set.
+    OSTREL_OBSERVED(bool, trimInFlight, setTrimInFlight) = false;
     OSTREL_OBSERVED(std::optional<ConversationStats>, stats, setStats);
     OSTREL_OBSERVED(std::optional<DateRange>, conversationSpan, setConversationSpan);
     OSTREL_OBSERVED(std::optional<DateRange>, recordsSpan, setRecordsSpan);
@@ -845,7 +853,18 @@ private:
     // The custom range that setCustomRange() makes of a start and an end: both whole days.
     static DateRange customBounds(Date start, Date end);
     std::optional<Task> trimTask_;
-    void applyScopeRender(int generation, const std::optional<std::string>& id, ScopeRendered rendered);
+    // What a meter was measured for: the AI, its plan and the bounds of the rendered scope.
+    struct FitFor {
+        std::string targetID;
+        PlanTier plan;
+        std::optional<DateRange> bounds;
+        bool operator==(const FitFor&) const = default;
+    };
+    std::optional<FitFor> meterFor_;
+    // The bounds of the scope whose render the page shows (taken when its render started).
+    std::optional<DateRange> renderedBounds_;
+    void applyScopeRender(int generation, const std::optional<std::string>& id, ScopeRendered rendered,
+                          std::optional<DateRange> bounds);
     // Whether the Export All sheet has something to show, and its dismissal.
     bool bulkSheetOpen() const;
     void dismissBulkSheet();

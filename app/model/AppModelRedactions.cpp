@@ -20,8 +20,9 @@ namespace {
 // made in is open; run in another one it does nothing and leaves the stack.
 class RedactionUndo final : public QUndoCommand {
 public:
-    // `apply` puts a set in force and answers false when the conversation has changed.
-    using Apply = std::function<bool(const RedactionSet&)>;
+    // `apply` puts a set in force, saying what was done ("Undo Redact"), and answers false
+    // when the conversation has changed.
+    using Apply = std::function<bool(const RedactionSet&, const std::string& spoken)>;
 
     RedactionUndo(Apply apply, RedactionSet before, RedactionSet after, const std::string& action)
         : apply_(std::move(apply)), before_(std::move(before)), after_(std::move(after))
@@ -29,16 +30,17 @@ public:
         setText(QString::fromStdString(action));
     }
 
+    // Spoken as the Edit menu names the step.
     void undo() override
     {
-        if (!apply_(before_))
+        if (!apply_(before_, "Undo " + text().toStdString()))
             setObsolete(true);
     }
 
     void redo() override
     {
         // The stack redoes a command as it is pushed; the change is already in force.
-        if (pushed_ && !apply_(after_))
+        if (pushed_ && !apply_(after_, "Redo " + text().toStdString()))
             setObsolete(true);
         pushed_ = true;
     }
@@ -296,10 +298,13 @@ void AppModel::commitRedactions(RedactionSet set, const std::string& action)
 
 void AppModel::registerRedactionUndo(RedactionSet restoring, RedactionSet then, const std::string& action)
 {
-    RedactionUndo::Apply apply = [model = QPointer<AppModel>(this), id = selectedID_](const RedactionSet& set) {
+    RedactionUndo::Apply apply = [model = QPointer<AppModel>(this), id = selectedID_](const RedactionSet& set,
+                                                                                      const std::string& spoken) {
         if (!model || model->selectedID_ != id)
             return false;
         model->applyRedactions(set);
+        if (model->announcer_ != nullptr)
+            model->announcer_->announce(spoken);
         return true;
     };
     undoStack_->push(new RedactionUndo(std::move(apply), std::move(restoring), std::move(then), action));

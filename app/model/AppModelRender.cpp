@@ -190,10 +190,10 @@ void AppModel::recompute()
     std::shared_ptr<const ScopeSnapshot> snapshot = scopeSnapshot(task.stop->get_token());
     inBackground(
         Pools::Priority::userInitiated, [snapshot] { return renderScope(*snapshot); },
-        [this, generation, id = selectedID_](Outcome<std::optional<ScopeRendered>> outcome) {
+        [this, generation, id = selectedID_, bounds = activeBounds()](Outcome<std::optional<ScopeRendered>> outcome) {
             // A cancelled render threw, a stopped one yielded nothing: neither publishes.
             if (outcome.value && *outcome.value)
-                applyScopeRender(generation, id, std::move(**outcome.value));
+                applyScopeRender(generation, id, std::move(**outcome.value), bounds);
         });
 }
 
@@ -326,10 +326,12 @@ std::optional<AppModel::ScopeRendered> AppModel::renderScopeAfresh(const ScopeSn
     return rendered;
 }
 
-void AppModel::applyScopeRender(int generation, const std::optional<std::string>& id, ScopeRendered rendered)
+void AppModel::applyScopeRender(int generation, const std::optional<std::string>& id, ScopeRendered rendered,
+                                std::optional<DateRange> bounds)
 {
     if (selectedID_ != id || renderGeneration_ != generation)
         return;
+    renderedBounds_ = bounds;
     renderedText_ = std::move(rendered.shared);
     setRenderedResult(std::move(rendered.result));
     setSkippedInRange(std::move(rendered.skipped));
@@ -425,6 +427,7 @@ void AppModel::publishPayload(int gen, const std::optional<std::string>& id, Ren
     FitInputs fit;
     fit.target = target_;
     fit.plan = plan_;
+    meterFor_ = FitFor{target_.id, plan_, renderedBounds_};
     setMeter(fit.measure(output.tokens, messageCount));
     if (showsPreviousPage_) {
         setShowsPreviousPage(false);

@@ -143,7 +143,21 @@ void AppModel::remeter()
     FitInputs inputs;
     inputs.target = target_;
     inputs.plan = plan_;
+    if (meterFor_) {
+        meterFor_->targetID = target_.id;
+        meterFor_->plan = plan_;
+    }
     setMeter(inputs.measure(estimator_.tokens(payloadText_), meter_->messageCount));
+}
+
+bool AppModel::fitIsCurrent() const
+{
+    if (!meter_ || !meterFor_ || isRenderingTranscript_ || scopeRenderInFlight_ || trimInFlight_ ||
+        fillInRefreshPending())
+        return false;
+    if (!selectedID_ || detailFor_ != selectedID_)
+        return false;
+    return *meterFor_ == FitFor{target_.id, plan_, activeBounds()};
 }
 
 }  // namespace ostrel

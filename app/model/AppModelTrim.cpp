@@ -35,6 +35,7 @@ bool AppModel::trimToFit(double ratio)
     const Task task;
     trimTask_ = task;
     std::shared_ptr<ScopeSnapshot> snapshot = scopeSnapshot(task.stop->get_token());
+    setTrimInFlight(true);
     inBackground(
         Pools::Priority::userInitiated,
         [snapshot, inputs = std::move(inputs), calendar, ratio, records = sharedRecords(),
@@ -66,12 +67,20 @@ bool AppModel::trimToFit(double ratio)
         },
         [this, task, id = selectedID_, generation = renderGeneration_,
          estimated = *estimated](Outcome<std::optional<DateRange>> outcome) {
-            if (task.isCancelled() || selectedID_ != id || renderGeneration_ != generation)
+            // A newer trim has taken over the flag.
+            if (task.isCancelled())
                 return;
+            if (selectedID_ != id || renderGeneration_ != generation) {
+                setTrimInFlight(false);
+                return;
+            }
             // Not even the last day's range fits, or the measuring failed: the estimate's own
             // range, so that the press still does what the fit sentence offered.
             const DateRange range = outcome.value && *outcome.value ? **outcome.value : estimated;
+            // Lowered only once the new range's render has begun: until then the page's fit
+            // is the one before the trim.
             setCustomRange(range.lower, range.upper);
+            setTrimInFlight(false);
         });
     return true;
 }

@@ -15,9 +15,13 @@
 #include "app/tourcore/TourAnchors.h"
 
 #include "app/model/AppModel.h"
+#include "app/model/ConversationStats.h"
+#include "app/platform/Scheduler.h"
 
+#include "ostrelkit/base/DateRange.h"
 #include "ostrelkit/fit/FitEstimate.h"
 #include "ostrelkit/fit/FitText.h"
+#include "ostrelkit/fit/ScopeText.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -174,13 +178,15 @@ FitSentence::FitSentence(AppModel& model, PageChrome* chrome, bool reading, bool
         if (model_.preset() != DatePreset::custom)
             speech_.choseRange();
     });
-    connect(&model_, &AppModel::meterChanged, this, [this] { speech_.resultArrived(); });
     for (const auto signal :
          {&AppModel::selectedIDChanged, &AppModel::targetChanged, &AppModel::planChanged, &AppModel::meterChanged,
           &AppModel::isRenderingTranscriptChanged, &AppModel::fullRecordsChanged, &AppModel::presetChanged,
           &AppModel::detailChanged, &AppModel::timelineChanged, &AppModel::selectedPromptChanged,
           &AppModel::fillInTopicChanged})
         connect(&model_, signal, this, &FitSentence::refresh);
+    // The fit settles when the last of these falls: what the sentence shows is then its answer.
+    for (const auto signal : {&AppModel::scopeRenderInFlightChanged, &AppModel::trimInFlightChanged})
+        connect(&model_, signal, this, &FitSentence::speak);
     if (chrome_ != nullptr)
         connect(chrome_, &PageChrome::ratioChanged, this, &FitSentence::refresh);
     refresh();
@@ -230,9 +236,33 @@ void FitSentence::refresh()
     learnMore_->setVisible(showsHelp_ && (shown == FitAnswer::tooLongToPaste || shown == FitAnswer::overCapacity));
     plan_->setVisible(!reading_ && model_.target().hasPlanChoice() && !model_.fullRecords().empty());
     follow();
-    if (const std::optional<std::string> said =
-            speech_.shown(sentence_->whole().toStdString(), model_.isRenderingTranscript(), shown != FitAnswer::reading))
+    speak();
+}
+
+void FitSentence::trimAsked(bool trimming, const FitSpeech::Shown& before)
+{
+    speech_.askedTrim(trimming, before);
+    speak();
+}
+
+void FitSentence::speak()
+{
+    if (const std::optional<std::string> said = speech_.shown(shownNow()))
         AnnouncementLabel::sayIn(this, QString::fromStdString(*said));
+}
+
+FitSpeech::Shown FitSentence::shownNow() const
+{
+    const FitAnswer shown = answer();
+    FitSpeech::Shown now;
+    now.sentence = sentence_->whole().toStdString();
+    now.settled = model_.fitIsCurrent();
+    now.verdict = shown != FitAnswer::reading;
+    now.fits = shown == FitAnswer::fits;
+    if (const std::optional<ConversationStats>& stats = model_.stats(); stats && stats->rangeStart && stats->rangeEnd)
+        now.range = ScopeText::dates(DateRange{*stats->rangeStart, *stats->rangeEnd}, model_.scheduler().currentDate()) +
+                    ". " + ScopeText::groupedNumber(stats->messages) + " messages.";
+    return now;
 }
 
 void FitSentence::applyColors()

@@ -2,8 +2,9 @@
 
 // The one-line verdict under the range and AI controls: whether the transcript with its
 // prompt fits one message of the chosen AI and plan, a way out when it does not (a shorter
-// range or Trim to fit), a "Learn more" link, and the plan menu. A new sentence that follows
-// the user's choice of range, AI or plan is spoken to screen readers.
+// range or Trim to fit), a "Learn more" link, and the plan menu. Once the model's fit answers
+// the user's choice of range, AI or plan, a new sentence is spoken to screen readers; after
+// Trim to Fit, the new range with its fit, or that it already fits.
 
 // Qt's moc needs none of these and cannot parse some of them.
 #ifndef Q_MOC_RUN
@@ -44,6 +45,12 @@ public:
     CopperLinkButton* suggestionButton() const { return suggestionButton_; }
     CopperLinkButton* learnMoreButton() const { return learnMore_; }
     PlanMenu* planMenu() const { return plan_; }
+    // What the page shows now, for the speech.
+    FitSpeech::Shown shownNow() const;
+    // Trim to Fit was asked for on this page, which showed `before`: `trimming` when a range
+    // is on its way, false when there was nothing to trim. Its outcome is spoken once the fit
+    // has settled.
+    void trimAsked(bool trimming, const FitSpeech::Shown& before);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -56,6 +63,8 @@ private:
     void applyColors();
     void follow();
     void takeSuggestion();
+    // Speaks what the choice waiting for its answer gets, once the model's fit is current.
+    void speak();
 
     AppModel& model_;
     PageChrome* chrome_;

@@ -1,9 +1,12 @@
 #pragma once
 
-// When the fit sentence is spoken to screen readers: after the user picks another AI or plan,
-// the sentence that follows at once; after another range, the one that follows its new
-// result. Only a sentence that differs from the one shown before the choice is spoken, and
-// nothing carries over to another conversation. Display-free.
+// When the fit sentence is spoken to screen readers: after the user picks another range, AI
+// or plan, the sentence that answers the choice, once the model says the fit on the page is
+// the one for it (never the previous verdict under the new AI's name); only a sentence that
+// differs from the one heard before the choice is spoken. After Trim to Fit, the new range
+// with its fit, or, when there was nothing to trim (or the range that fitted came back), that
+// it already fits. Nothing carries
+// over to another conversation. Display-free.
 
 #include <optional>
 #include <string>
@@ -12,22 +15,39 @@ namespace ostrel {
 
 class FitSpeech {
 public:
-    // Another AI or plan was chosen: the payload is measured again at once.
+    // What the page shows now.
+    struct Shown {
+        std::string sentence;
+        // The model's fit answers the choices as they are now (no render, trim or
+        // re-measuring under way).
+        bool settled = false;
+        // The answer is a verdict, not "Reading messages…".
+        bool verdict = false;
+        // The answer is that it fits.
+        bool fits = false;
+        // The rendered range and its count ("Mar 5 to Jun 2, 2024. 120 messages."); empty
+        // when there is none.
+        std::string range;
+    };
+
+    // Another AI or plan was chosen, or another range.
     void choseTarget();
-    // Another range was chosen: its sentence comes with the new render's result.
     void choseRange();
-    // A new result (meter) came.
-    void resultArrived();
+    // Trim to Fit was asked for while the page showed `before`: `trimming` when it sets a
+    // range, false when there was nothing to trim. A range that fits and comes back the
+    // same already fitted.
+    void askedTrim(bool trimming, const Shown& before);
     // Another conversation is on the page: a choice made for the last one says nothing.
     void conversationChanged();
-    // The sentence on screen now, whether a render runs and whether the answer is a verdict
-    // (not "Reading messages…"); what to say, if anything.
-    std::optional<std::string> shown(const std::string& sentence, bool rendering, bool verdict);
+    // What to say, if anything, for what the page shows now.
+    std::optional<std::string> shown(const Shown& now);
 
 private:
-    enum class Waiting { nothing, now, result, settle };
+    enum class Waiting { nothing, choice, trim, nothingToTrim };
     Waiting waiting_ = Waiting::nothing;
     std::optional<std::string> heard_;
+    // The range that fitted when the trim was asked for.
+    std::optional<std::string> fittingBeforeTrim_;
 };
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 #include "app/page/FitSentence.h"
 #include "app/page/FoundLine.h"
 #include "app/page/HowMuchControl.h"
+#include "app/page/PageShortcuts.h"
 #include "app/tourcore/TourAnchors.h"
 #include "app/page/PageChrome.h"
 #include "app/page/SymbolButton.h"
@@ -21,10 +22,13 @@
 #include <QGraphicsOpacityEffect>
 #include <QList>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <unicode/calendar.h>
+
+#include <memory>
 
 namespace ostrel {
 
@@ -160,7 +164,8 @@ PageHeader::Layout PageHeader::layoutFor(int width, int howMuch, const std::arra
 PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()> onReview, QWidget* parent)
     : QWidget(parent), model_(model), chrome_(chrome), onReview_(std::move(onReview)), panel_(new GlassPanel(20, this)),
       forms_(new QVBoxLayout), full_(new QWidget), controls_(nullptr), howMuch_(nullptr), fit_(nullptr),
-      found_(nullptr), compactLine_(nullptr), collapse_(nullptr), fadeIn_(new QVariantAnimation(this))
+      found_(nullptr), compactLine_(nullptr), collapse_(nullptr), fadeIn_(new QVariantAnimation(this)),
+      nothingToTrim_(new QShortcut(PageShortcuts::trimToFit(), this))
 {
     setObjectName(QStringLiteral("pageHeader"));
     // The height comes from the width alone. A column that aligns the header to its top would
@@ -222,6 +227,15 @@ PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()
     FitCalibration::follow(model_, chrome_, this);
     connect(&model_, &AppModel::renderedResultChanged, this, &PageHeader::followFound);
     connect(&model_, &AppModel::timelineChanged, this, &PageHeader::followStrip);
+    // On with the window's command off, and off with it on: both at once would make the
+    // keys ambiguous, and neither would run.
+    nothingToTrim_->setContext(Qt::WindowShortcut);
+    connect(nothingToTrim_, &QShortcut::activated, this, &PageHeader::trimToFit);
+    for (auto signal : {&AppModel::meterChanged, &AppModel::timelineChanged, &AppModel::presetChanged,
+                        &AppModel::customRangeChanged})
+        connect(&model_, signal, this, &PageHeader::followTrim);
+    connect(&chrome_, &PageChrome::ratioChanged, this, &PageHeader::followTrim);
+    followTrim();
     connect(&model_, &AppModel::selectedIDChanged, this, &PageHeader::followStrip);
     followCompact();
     followFound();
@@ -333,8 +347,26 @@ void PageHeader::calibrate()
 void PageHeader::trimToFit()
 {
     // The model measures the estimate's range before it sets it; the header unfolds at once.
-    if (model_.trimToFit(chrome_.ratio()))
+    // The page as it was before the trim, which the trim's measuring leaves unsettled.
+    const FitSpeech::Shown before = fit_->shownNow();
+    const bool trimming = model_.trimToFit(chrome_.ratio());
+    if (trimming)
         chrome_.setCompact(false);
+    fit_->trimAsked(trimming, before);
+}
+
+bool PageHeader::canTrim() const
+{
+    if (!model_.timeline())
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
+    return U_SUCCESS(status) && FitEstimate{model_.fitInputs(), *model_.timeline(), chrome_.ratio()}.canTrim(*calendar);
+}
+
+void PageHeader::followTrim()
+{
+    nothingToTrim_->setEnabled(!canTrim());
 }
 
 void PageHeader::showTimeline()

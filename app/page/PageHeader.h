@@ -14,6 +14,7 @@
 #include <optional>
 
 class QGraphicsOpacityEffect;
+class QShortcut;
 class QVBoxLayout;
 class QVariantAnimation;
 
@@ -87,6 +88,10 @@ private:
     void followFound();
     void followStrip();
     void listenToWindow();
+    // Whether the window's Trim to Fit has a range to set; while it has none the menu command
+    // is off and the header takes its keys, to say that there is nothing to trim.
+    bool canTrim() const;
+    void followTrim();
 
     AppModel& model_;
     PageChrome& chrome_;
@@ -107,6 +112,7 @@ private:
     QVariantAnimation* fadeIn_;
     Layout layout_ = Layout::sideBySide;
     QPointer<QObject> notices_;
+    QShortcut* nothingToTrim_;
 };
 
 }  // namespace ostrel

@@ -34,7 +34,7 @@ constexpr int badgeSize = 22;
 // the item in the transcript.
 class RowButton final : public QAbstractButton {
 public:
-    RowButton(const ReviewListItem& item, QWidget* parent)
+    RowButton(const ReviewListItem& item, const QString& spoken, QWidget* parent)
         : QAbstractButton(parent), title_(qtString(item.title)), detail_(qtString(item.detail)), symbol_(qtString(item.symbol)),
           flagged_(item.detected.has_value()), pressScale_(new PressScaleEffect(this))
     {
@@ -42,7 +42,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setToolTip(QStringLiteral("Show it in the transcript"));
-        setAccessibleName(QString::fromStdString(SpokenText::reviewItem(item.title, item.detail)));
+        setAccessibleName(spoken);
     }
     QSize sizeHint() const override
     {
@@ -222,11 +222,18 @@ void ReviewList::refresh()
     QWidget* before = rows_->previousInFocusChain();
     while (before != rows_ && !(before->focusPolicy() & Qt::TabFocus))
         before = before->previousInFocusChain();
-    for (const Item& item : items(ReviewListRules::shownRows)) {
-        QWidget* line = row(item);
+    const std::vector<Item> shown = items(ReviewListRules::shownRows);
+    std::vector<std::string> labels;
+    labels.reserve(shown.size());
+    for (const Item& item : shown)
+        labels.push_back(SpokenText::reviewItem(item.title, item.detail));
+    const std::vector<std::string> suffixes = ReviewListRules::repeatSuffixes(labels);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Item& item = shown[i];
+        QWidget* line = row(item, suffixes[i]);
         rowsLayout_->addWidget(line);
-        for (int i = 0; before != rows_ && i < line->layout()->count(); ++i)
-            if (QWidget* part = line->layout()->itemAt(i)->widget()) {
+        for (int at = 0; before != rows_ && at < line->layout()->count(); ++at)
+            if (QWidget* part = line->layout()->itemAt(at)->widget()) {
                 QWidget::setTabOrder(before, part);
                 before = part;
             }
@@ -250,14 +257,14 @@ void ReviewList::refresh()
     redactAll_->setVisible(redactAll.has_value());
 }
 
-QWidget* ReviewList::row(const Item& item)
+QWidget* ReviewList::row(const Item& item, const std::string& repeat)
 {
     auto* line = new QWidget(rows_);
     line->setObjectName(QStringLiteral("reviewRow"));
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* show = new RowButton(item, line);
+    auto* show = new RowButton(item, QString::fromStdString(SpokenText::reviewItem(item.title, item.detail) + repeat), line);
     layout->addWidget(show, 1);
     const Transcript::OutputRange range = item.range;
     connect(show, &QAbstractButton::clicked, this, [this, range] { model_.navigate(TextRange{range.location, range.length}); });
@@ -269,7 +276,7 @@ QWidget* ReviewList::row(const Item& item)
     std::vector<Redaction> redacts;
     if (item.detected) {
         action->setToolTip(QStringLiteral("Replace it with [redacted]"));
-        action->setAccessibleName(QString::fromStdString(SpokenText::redact(item.title, item.detail)));
+        action->setAccessibleName(QString::fromStdString(SpokenText::redact(item.title, item.detail) + repeat));
         if (const auto& result = model_.renderedResult())
             redacts = result->redactions(item.detected->outputRange);
     } else {

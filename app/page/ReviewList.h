@@ -10,6 +10,7 @@
 #include "ostrelkit/redaction/Redaction.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 #endif
 
@@ -38,7 +39,8 @@ public:
 
 private:
     void refresh();
-    QWidget* row(const Item& item);
+    // One row; `repeat` tells it apart from rows read alike (", 2 of 3").
+    QWidget* row(const Item& item, const std::string& repeat);
     void act(const Item& item, const std::vector<Redaction>& redacts);
 
     AppModel& model_;

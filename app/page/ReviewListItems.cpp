@@ -3,6 +3,8 @@
 #include "ostrelkit/detection/SecretCategoryText.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 namespace ostrel::ReviewListRules {
 
@@ -93,6 +95,21 @@ std::vector<ReviewListItem> items(std::span<const Transcript::HighlightMark> det
         }
     }
     return rows;
+}
+
+std::vector<std::string> repeatSuffixes(std::span<const std::string> labels)
+{
+    std::map<std::string_view, size_t> total;
+    for (const std::string& label : labels)
+        ++total[label];
+    std::map<std::string_view, size_t> seen;
+    std::vector<std::string> suffixes;
+    suffixes.reserve(labels.size());
+    for (const std::string& label : labels) {
+        const size_t of = total[label];
+        suffixes.push_back(of < 2 ? std::string() : ", " + std::to_string(++seen[label]) + " of " + std::to_string(of));
+    }
+    return suffixes;
 }
 
 std::string summary(int64_t found, int64_t redacted)

@@ -67,6 +67,11 @@ std::vector<ReviewListItem> items(std::span<const Transcript::HighlightMark> det
                                   std::span<const Transcript::RedactedMark> redacted, U16View text,
                                   size_t limit = SIZE_MAX);
 
+// What sets apart rows that a screen reader would read alike ("Card number ending 4444"
+// twice): for each of `labels`, ", 1 of 2", ", 2 of 2" … among the labels equal to it, in
+// their order, and nothing for a label that no other row shares.
+std::vector<std::string> repeatSuffixes(std::span<const std::string> labels);
+
 // "3 found · 2 redacted", "3 found", "2 redacted" or "Nothing flagged"; plain digits.
 std::string summary(int64_t found, int64_t redacted);
 

@@ -395,6 +395,7 @@ void TranscriptDetail::setMode(TranscriptMode mode)
     mode_ = mode;
     rebuild();
     followToolbar();
+    sayMode();
 }
 
 void TranscriptDetail::showAfterAWait(QWidget* content)
@@ -472,6 +473,13 @@ void TranscriptDetail::sayInspector()
                                                       : QStringLiteral("Inspector hidden"));
 }
 
+void TranscriptDetail::sayMode()
+{
+    if (pageOnScreen() && isVisible())
+        AnnouncementLabel::sayIn(this, mode_ == TranscriptMode::raw ? QStringLiteral("Raw text shown")
+                                                                    : QStringLiteral("Reading view shown"));
+}
+
 void TranscriptDetail::followSettings()
 {
     const Settings& defaults = model_.defaults();
@@ -484,12 +492,15 @@ void TranscriptDetail::followSettings()
     if (mode == mode_ && shown == showInspector_)
         return;
     const bool inspectorChanged = shown != showInspector_;
+    const bool modeChanged = mode != mode_;
     mode_ = mode;
     showInspector_ = shown;
     rebuild();
     followToolbar();
     if (inspectorChanged)
         sayInspector();
+    if (modeChanged)
+        sayMode();
 }
 
 void TranscriptDetail::setHeaderHeight(int height, bool atRest, bool foldedByUser)

@@ -149,6 +149,8 @@ private:
     void restoreKeyboard(KeyboardPlace place, const std::optional<ControlMark>& control);
     // Tells screen readers that the inspector came or went.
     void sayInspector();
+    // Says which form of the transcript the page turned to.
+    void sayMode();
     // The toolbar shows the page's mode and inspector, and only while a page is on screen.
     void followToolbar();
     // Shows `content` only after a short wait, so that a quick load flashes nothing.

@@ -116,6 +116,10 @@ public:
     // The paragraph holding a shown position with the line break that ends it: the line a
     // screen reader speaks as the caret reaches it.
     UnitRange paragraphAround(int64_t position) const;
+    // The line on screen that holds a shown position, as its paragraph wraps at the view's
+    // width, with what ends it (its spaces, the paragraph's line break): the line a screen
+    // reader speaks as Up and Down take the caret to it. Consecutive lines cover the text.
+    UnitRange lineAround(int64_t position);
     void setSelection(UnitRange range);
     // Invokable by name: the window's Edit menu (and its Ctrl+A and Ctrl+C, which it takes
     // before the view sees them) calls the focus widget's own selectAll and copy.

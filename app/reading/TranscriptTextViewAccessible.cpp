@@ -2,6 +2,9 @@
 
 #include <QAccessibleWidget>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace ostrel {
 
@@ -50,35 +53,37 @@ public:
     // The widget's texts (name, description) stay the widget's; this is the text interface's.
     using QAccessibleWidget::text;
     QString text(int start, int end) const override { return view()->shownText({start, std::max(0, end - start)}); }
-    // A line is the paragraph around the offset, found in the view's index rather than by
-    // reading the whole transcript for line breaks at every step of the caret.
+    // A line is the line on screen around the offset, a paragraph the message's, and a word
+    // runs from a word's start to the next word's start (its spaces with it), as readers that
+    // step by word expect: each is found in the view's index and the paragraph around the
+    // offset, never by reading the whole transcript at every step of the caret.
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
     {
-        if (boundary != QAccessible::LineBoundary && boundary != QAccessible::ParagraphBoundary)
+        if (!ours(boundary))
             return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
-        return lineText(view()->paragraphAround(offset), start, end);
+        return lineText(around(offset, boundary), start, end);
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
     {
-        if (boundary != QAccessible::LineBoundary && boundary != QAccessible::ParagraphBoundary)
+        if (!ours(boundary))
             return QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end);
-        const UnitRange line = view()->paragraphAround(offset);
-        if (line.location == 0) {
+        const UnitRange unit = around(offset, boundary);
+        if (unit.location == 0) {
             *start = *end = -1;
             return {};
         }
-        return lineText(view()->paragraphAround(line.location - 1), start, end);
+        return lineText(around(static_cast<int>(unit.location) - 1, boundary), start, end);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
     {
-        if (boundary != QAccessible::LineBoundary && boundary != QAccessible::ParagraphBoundary)
+        if (!ours(boundary))
             return QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end);
-        const UnitRange line = view()->paragraphAround(offset);
-        if (line.end() >= characterCount()) {
+        const UnitRange unit = around(offset, boundary);
+        if (unit.end() >= characterCount()) {
             *start = *end = -1;
             return {};
         }
-        return lineText(view()->paragraphAround(line.end()), start, end);
+        return lineText(around(static_cast<int>(unit.end()), boundary), start, end);
     }
     int characterCount() const override
     {
@@ -109,6 +114,42 @@ public:
 
 private:
     TranscriptTextView* view() const { return static_cast<TranscriptTextView*>(widget()); }
+    static bool ours(QAccessible::TextBoundaryType boundary)
+    {
+        return boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary ||
+               boundary == QAccessible::WordBoundary;
+    }
+    UnitRange around(int offset, QAccessible::TextBoundaryType boundary) const
+    {
+        switch (boundary) {
+        case QAccessible::LineBoundary: return view()->lineAround(offset);
+        case QAccessible::WordBoundary: return wordAround(offset);
+        default: return view()->paragraphAround(offset);
+        }
+    }
+    // From the start of the word at or before the offset, in its paragraph, to the start of the
+    // next word (or the paragraph's end, past its line break); what comes before a paragraph's
+    // first word counts with that word.
+    UnitRange wordAround(int offset) const
+    {
+        const UnitRange paragraph = view()->paragraphAround(offset);
+        const QString shown = view()->shownText(paragraph);
+        const int local = std::clamp(offset - static_cast<int>(paragraph.location), 0, static_cast<int>(shown.size()));
+        QTextBoundaryFinder words(QTextBoundaryFinder::Word, shown);
+        qsizetype from = 0;
+        qsizetype to = shown.size();
+        for (qsizetype at = words.toNextBoundary(); at >= 0 && at < shown.size(); at = words.toNextBoundary()) {
+            if (!words.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem))
+                continue;
+            if (at <= local) {
+                from = at;
+            } else {
+                to = at;
+                break;
+            }
+        }
+        return {paragraph.location + from, to - from};
+    }
     QString lineText(UnitRange line, int* start, int* end) const
     {
         *start = static_cast<int>(line.location);

@@ -410,6 +410,31 @@ std::optional<QRectF> TranscriptTextView::rectOf(int64_t position)
     return QRectF(x, top + line.y(), 1, line.height());
 }
 
+UnitRange TranscriptTextView::lineAround(int64_t position)
+{
+    if (!text_ || index_.size() == 0)
+        return {0, 0};
+    const int64_t length = text_->styled().length();
+    const int64_t at = std::clamp<int64_t>(position, 0, length);
+    const size_t piece = index_.paragraphAt(at);
+    const UnitRange range = index_.range(piece);
+    // A piece's last line runs on to where the next piece starts, over the line break between
+    // two paragraphs.
+    const int64_t pieceEnd = piece + 1 < index_.size() ? index_.range(piece + 1).location : length;
+    QTextLayout* layout = laidOut(piece);
+    if (layout->lineCount() == 0)
+        return {range.location, pieceEnd - range.location};
+    const int offset = static_cast<int>(std::clamp<int64_t>(at - range.location, 0, range.length));
+    QTextLine line = layout->lineForTextPosition(offset);
+    if (!line.isValid())
+        line = layout->lineAt(layout->lineCount() - 1);
+    const int64_t start = range.location + line.textStart();
+    const int64_t end = line.lineNumber() + 1 == layout->lineCount()
+                            ? pieceEnd
+                            : range.location + layout->lineAt(line.lineNumber() + 1).textStart();
+    return {start, std::max<int64_t>(0, end - start)};
+}
+
 std::optional<int64_t> TranscriptTextView::positionAt(QPointF point)
 {
     if (!text_ || index_.size() == 0)

@@ -61,18 +61,12 @@ RelationshipTimeline::RelationshipTimeline(AppModel& model, Scheduler& scheduler
     connect(header_, &TimelineHeader::datesRequested, this, [this] { setShowingDates(true); });
     connect(header_, &TimelineHeader::trimToFitRequested, this, &RelationshipTimeline::trimToFit);
     connect(header_, &TimelineHeader::doneRequested, this, &RelationshipTimeline::collapse);
-    // A reader on the timeline (moving the start date with the keys) hears its new dates,
-    // count and fit; Qt 6.4 carries no value change for a button, so they are announced. The
-    // summary settles in steps as the range is rendered: the last one in a moment is spoken.
-    connect(this, &RelationshipTimeline::summaryChanged, this, [this](const QString& spoken) {
-        if (chart_->pointerLayer()->hasFocus())
-            AnnouncementLabel::sayIn(this, spoken);
-    });
-
+    // The model's figures settle when the last of its render, payload and trim ends.
     for (const auto signal : {&AppModel::targetChanged, &AppModel::planChanged, &AppModel::presetChanged,
                               &AppModel::customRangeChanged, &AppModel::meterChanged, &AppModel::statsChanged,
                               &AppModel::conversationSpanChanged, &AppModel::recordsSpanChanged,
-                              &AppModel::scopeRenderInFlightChanged})
+                              &AppModel::scopeRenderInFlightChanged, &AppModel::isRenderingTranscriptChanged,
+                              &AppModel::trimInFlightChanged})
         connect(&model_, signal, this, &RelationshipTimeline::followModel);
     connect(&model_, &AppModel::timelineChanged, this, &RelationshipTimeline::followTimeline);
 
@@ -209,8 +203,33 @@ void RelationshipTimeline::defaultAction()
 
 void RelationshipTimeline::adjust(TimelineGesture::Adjustment direction)
 {
-    if (const auto range = TimelineGesture::adjustment(scene_, state_, direction))
+    const Date start = TimelineFigures::displayRange(scene_, state_).lower;
+    const auto range = TimelineGesture::adjustment(scene_, state_, direction);
+    keyMove_ = KeyMove{summary(), start, range ? range->lower : start};
+    if (range)
         commit(*range);
+    else
+        speakSettled(summary());
+}
+
+void RelationshipTimeline::speakSettled(const QString& summary)
+{
+    // Until then the figures are the timeline's estimate, or the range before the key.
+    if (state_.brush || !model_.fitIsCurrent())
+        return;
+    QString said;
+    if (keyMove_) {
+        said = text(TimelineFigures::keyMoveSpoken(keyMove_->summaryBefore.toStdString(), summary.toStdString(),
+                                                   keyMove_->startBefore, keyMove_->startAfter));
+        keyMove_.reset();
+    } else if (!settledSummary_.isNull() && summary != settledSummary_) {
+        said = summary;
+    }
+    settledSummary_ = summary;
+    // A reader on the timeline hears its new dates, count and fit: Qt 6.4 carries no value
+    // change for a button.
+    if (!said.isEmpty() && chart_->pointerLayer()->hasFocus())
+        AnnouncementLabel::sayIn(this, said);
 }
 
 void RelationshipTimeline::setShowingDates(bool showing)
@@ -390,6 +409,7 @@ void RelationshipTimeline::refresh(bool animateRange)
         if (!first)
             emit summaryChanged(spoken);
     }
+    speakSettled(spoken);
 }
 
 }  // namespace ostrel

@@ -91,6 +91,9 @@ protected:
 
 private:
     void followModel();
+    // Speaks to a reader on the timeline what its range became, once the model's figures
+    // answer it: after a key, what the key did; otherwise a summary that changed.
+    void speakSettled(const QString& summary);
     void followTimeline();
     // Shows the state: header texts, chart picture, tooltips; animates what moved.
     void refresh(bool animateRange);
@@ -112,6 +115,15 @@ private:
     MotionValue* band_;   // the band's ends as fractions of the width
     MotionValue* limit_;  // the limit's x as a fraction of the width
     QString spokenSummary_;  // the summary screen readers last heard of
+    // A Left or Right waiting for its range to settle: the summary and start before it, and
+    // the start it chose.
+    struct KeyMove {
+        QString summaryBefore;
+        Date startBefore;
+        Date startAfter;
+    };
+    std::optional<KeyMove> keyMove_;
+    QString settledSummary_;  // the summary when the model's figures last answered the range
     QPointer<ExactDatesPanel> dates_;
     // The dates title is formatted again only when its range or the year it is read in moves.
     std::optional<DateRange> datesTitleFor_;

@@ -2,6 +2,7 @@
 
 #include "app/timeline/TimelineText.h"
 
+#include "ostrelkit/base/DateSkeleton.h"
 #include "ostrelkit/fit/FitText.h"
 #include "ostrelkit/fit/ScopeText.h"
 #include "ostrelkit/fit/TokenMeter.h"
@@ -100,6 +101,16 @@ std::string accessibilitySummary(const TimelineScene& scene, const TimelineState
     const std::string fit = (displayFits(scene, state) ? "Fits " : "Too long for ") + scene.inputs.target.name + ".";
     return ScopeText::dates(titleRange(scene, state), scene.now) + ". " +
            ScopeText::groupedNumber(displayMessages(scene, state)) + " messages. " + fit;
+}
+
+std::string keyMoveSpoken(const std::string& summaryBefore, const std::string& summaryAfter, Date startBefore,
+                          Date startAfter)
+{
+    if (summaryAfter != summaryBefore)
+        return summaryAfter;
+    if (startAfter == startBefore)
+        return "The start can move no further. " + summaryAfter;
+    return "Start moved to " + dateBySkeleton(startAfter, "yMMMd") + ", no messages in between. " + summaryAfter;
 }
 
 std::string limitName(const TimelineScene& scene, bool expanded)

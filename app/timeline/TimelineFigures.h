@@ -36,6 +36,12 @@ std::string datesTitle(const TimelineScene& scene, const TimelineState& state);
 std::string readout(const TimelineScene& scene, const TimelineState& state);
 // "Mar 5 to Jun 7. 1,234 messages. Fits ChatGPT." and the like.
 std::string accessibilitySummary(const TimelineScene& scene, const TimelineState& state);
+// What a Left or Right on the timeline speaks once its range has settled: the new summary;
+// when that reads as the one before the key (the start moved past days without messages, or
+// could move no further), what the key did comes first, so that no key sounds like one
+// that did nothing.
+std::string keyMoveSpoken(const std::string& summaryBefore, const std::string& summaryAfter, Date startBefore,
+                          Date startAfter);
 // The chosen AI's name, with the plan when the AI has several.
 std::string targetLabel(const TimelineScene& scene);
 // What the chart's limit line is called: "<target> limit" expanded, "AI limit" collapsed.

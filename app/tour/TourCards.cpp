@@ -206,11 +206,17 @@ void TourTextBlock::setSpoken(const QString& spoken)
 void TourTextBlock::speakAfterDelay(Scheduler& scheduler, std::function<void(const QString&)> announce)
 {
     pending_.cancel();
-    pending_ = scheduler.schedule(focusDelay, [this, announce = std::move(announce)] {
-        setFocus(Qt::OtherFocusReason);
-        if (announce)
-            announce(accessibleName());
-    });
+    pending_ = scheduler.schedule(focusDelay, [this, announce = std::move(announce)] { speakNow(announce); });
+}
+
+void TourTextBlock::speakNow(const std::function<void(const QString&)>& announce)
+{
+    setFocus(Qt::OtherFocusReason);
+    // The keyboard on the text (taken now, or handed over as the card came) is read out.
+    if (hasFocus() && window()->isActiveWindow())
+        return;
+    if (announce)
+        announce(accessibleName());
 }
 
 void paintTourCardFace(QPainter& painter, const QRectF& rect, qreal radius, const QWidget& card)

@@ -73,8 +73,12 @@ public:
 
     explicit TourTextBlock(QWidget* parent = nullptr);
     void setSpoken(const QString& spoken);
-    // After the delay: takes the focus and hands the spoken text to `announce`.
+    // After the delay: takes the keyboard, whose arrival screen readers speak with the card
+    // around it; only where it cannot arrive (its window is not the active one) is the text
+    // handed to `announce` instead, so that a step is heard once.
     void speakAfterDelay(Scheduler& scheduler, std::function<void(const QString&)> announce);
+    // The same at once.
+    void speakNow(const std::function<void(const QString&)>& announce);
     ~TourTextBlock() override;
 
 private:

@@ -297,9 +297,7 @@ void TourQuickCopyCard::apply(const Beat& beat)
 {
     switch (beat.kind) {
     case Beat::Kind::speak:
-        text_->setFocus(Qt::OtherFocusReason);
-        if (announce_)
-            announce_(text_->accessibleName());
+        text_->speakNow(announce_);
         break;
     case Beat::Kind::press:
         caps_.at(static_cast<size_t>(beat.index))->setPressed(true);

@@ -185,7 +185,9 @@ TEST_F(ModelRedactionsTest, RedactUndoRedoSavesEachTimeAndSpeaksOnce)
     EXPECT_EQ(model->redactions(), expected);
     EXPECT_EQ(saved(), expected);
     EXPECT_EQ(model->userRedactions(), 1) << "undo and redo are not the user's new redactions";
-    EXPECT_EQ(home.announcer.texts, std::vector<std::string>{"Redacted"}) << "nor spoken";
+    // Each step is named as the Edit menu names it; "Redacted" is not said again.
+    const std::vector<std::string> said{"Redacted", "Undo Redact", "Redo Redact"};
+    EXPECT_EQ(home.announcer.texts, said);
 }
 
 TEST_F(ModelRedactionsTest, AStoreWithoutItsKeySaysSoInsteadOfFailing)

@@ -4,6 +4,8 @@
 
 #include "tools/sampledb/Fixture.h"
 
+#include <QObject>
+
 #include <gtest/gtest.h>
 
 namespace ostrel::test {
@@ -407,6 +409,62 @@ TEST_F(ModelRenderTest, GoingBackToARangeReusesItsRenderOnlyWhileNothingItReadCh
         EXPECT_EQ(got.colored, expected.colored);
         EXPECT_TRUE(got == expected);
     }
+}
+
+}  // namespace
+}  // namespace ostrel::test
+
+namespace ostrel::test {
+namespace {
+
+// The fit on the page answers the AI, plan and range as they are only once the meter has been
+// measured for them: never at the change signals that come before it, nor while a render runs.
+TEST_F(ModelRenderTest, TheFitIsCurrentOnlyOnceTheMeterAnswersTheChoicesAsTheyAre)
+{
+    open();
+    ASSERT_TRUE(model->fitIsCurrent()) << "the opened conversation's fit";
+    const ContextTarget* other = nullptr;
+    for (const ContextTarget& target : model->catalog().targets)
+        if (target.id != model->target().id)
+            other = &target;
+    ASSERT_NE(other, nullptr);
+
+    // Each change signal, as a view hears it, with what the model says of its fit then.
+    std::vector<std::pair<std::string, bool>> heard;
+    const auto listen = [&](auto signal, std::string name) {
+        QObject::connect(model.get(), signal, model.get(),
+                         [&, name] { heard.emplace_back(name, model->fitIsCurrent()); });
+    };
+    listen(&AppModel::targetChanged, "target");
+    listen(&AppModel::planChanged, "plan");
+    listen(&AppModel::presetChanged, "preset");
+    listen(&AppModel::meterChanged, "meter");
+    listen(&AppModel::isRenderingTranscriptChanged, "rendering");
+
+    model->setTarget(*other);
+    const std::vector<std::pair<std::string, bool>> target{{"target", false}, {"plan", false}, {"meter", true}};
+    EXPECT_EQ(heard, target) << "the new AI's name comes before its verdict";
+
+    heard.clear();
+    model->setPlan(PlanTier{"Tiny", 50});
+    const std::vector<std::pair<std::string, bool>> plan{{"plan", false}, {"meter", true}};
+    EXPECT_EQ(heard, plan);
+
+    heard.clear();
+    model->setPreset(DatePreset::thirtyDays);
+    EXPECT_FALSE(model->fitIsCurrent()) << "the range has changed and its render has not begun";
+    model->recompute();
+    EXPECT_FALSE(model->fitIsCurrent());
+    home.settle();
+    EXPECT_TRUE(model->fitIsCurrent());
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), std::make_pair(std::string("rendering"), true)) << "the render's end settles it";
+    for (size_t i = 0; i + 1 < heard.size(); ++i)
+        EXPECT_FALSE(heard[i].second) << heard[i].first << " at step " << i;
+
+    // A plan with the same name and a new limit is a new choice too.
+    model->setPlan(PlanTier{"Tiny", 60});
+    EXPECT_TRUE(model->fitIsCurrent()) << "measured again at once";
 }
 
 }  // namespace

@@ -57,8 +57,11 @@ TEST_F(ModelTrimTest, OneTrimToFitLeavesAPayloadThatFits)
             if (model->meter()->fitsPaste())
                 continue;
             const double ratio = FitEstimate::calibrate(model->fitInputs(), *model->timeline()).value_or(1);
+            ASSERT_TRUE(model->fitIsCurrent());
             ASSERT_TRUE(model->trimToFit(ratio)) << "a conversation over the limit has a shorter range";
+            EXPECT_FALSE(model->fitIsCurrent()) << "the fit before the trim is not its answer";
             home.settle();
+            EXPECT_TRUE(model->fitIsCurrent());
             ++trimmed;
             EXPECT_EQ(model->preset(), DatePreset::custom);
             ASSERT_TRUE(model->meter());

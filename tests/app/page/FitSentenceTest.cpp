@@ -1,16 +1,22 @@
 #include "app/page/FitSentence.h"
 #include "app/page/PlanMenu.h"
 
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 #include "app/style/ColorScheme.h"
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
+#include "app/support/EventsUntil.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace ostrel;
 
@@ -69,5 +75,65 @@ TEST_F(FitSentenceTest, ThePlanButtonReadsClearlyOnThePanelInEitherScheme)
         const double ratio = test::contrastRatio(ink, Color::panelBackground().resolved(scheme));
         EXPECT_GE(ratio, 4.5) << (scheme == ColorScheme::dark ? "dark: " : "light: ") << ink.name().toStdString()
                               << " on the panel gives " << ratio << ":1";
+    }
+}
+
+// Choosing another AI or plan speaks the sentence the label shows once the payload has been
+// measured again: never the previous verdict under the new AI's name.
+TEST_F(FitSentenceTest, AChoiceOfAIOrPlanSpeaksTheVerdictTheLabelSettlesOn)
+{
+    // The smallest conversation: it fits any AI's own plan, and not a plan of 50 tokens.
+    std::vector<Conversation> conversations = model->conversations();
+    ASSERT_FALSE(conversations.empty());
+    const auto smallest = std::min_element(conversations.begin(), conversations.end(), [](const auto& a, const auto& b) {
+        return a.messageCount < b.messageCount;
+    });
+    model->select(smallest->id);
+    home.settle();
+    const ContextTarget first = model->target();
+    const ContextTarget* other = nullptr;
+    for (const ContextTarget& target : model->catalog().targets)
+        if (target.id != first.id)
+            other = &target;
+    ASSERT_NE(other, nullptr);
+    const PlanTier tiny{"Tiny", 50};
+    model->setPlan(tiny);
+    home.settle();
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* fit = new FitSentence(*model, nullptr, false, true);
+    auto* announcement = new AnnouncementLabel;
+    layout->addWidget(fit);
+    layout->addWidget(announcement);
+    window.show();
+    ASSERT_TRUE(fit->sentence().startsWith("Too long")) << fit->sentence().toStdString();
+    const auto spokenAfter = [&](const std::function<void()>& choose) {
+        announcement->setText({});
+        choose();
+        home.settle();
+        EXPECT_TRUE(test::processEventsUntil([&] { return !announcement->isWaiting(); }));
+        return announcement->text();
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"another AI, whose plan it fits", [&] { model->setTarget(*other); }},
+        {"back to the first AI, on the tiny plan", [&] {
+             model->setTarget(first);
+             model->setPlan(tiny);
+         }},
+        {"a plan it fits", [&] { model->setPlan(first.conservativeTier()); }},
+    };
+    QString before = fit->sentence();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString spoken = spokenAfter(c.choose);
+        ASSERT_NE(fit->sentence(), before) << "the case changes the verdict";
+        EXPECT_EQ(spoken, fit->sentence()) << "heard: " << spoken.toStdString();
+        before = fit->sentence();
     }
 }

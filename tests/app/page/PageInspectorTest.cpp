@@ -454,3 +454,33 @@ TEST_F(PageInspectorTest, TheUnreadyFileTileStillSaysWhyReadably)
                                  << contrast << ":1";
     }
 }
+
+// Rows that would read alike (two passwords too short to show an ending, every redaction) are
+// told apart by their place among them, on the row and on its Redact button.
+TEST_F(PageInspectorTest, ReviewRowsThatReadAlikeAreToldApart)
+{
+    open(false);
+    ReviewList list(*model);
+    list.show();
+    renderMarks(2, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList names;
+    for (QWidget* row : list.findChildren<QWidget*>(QStringLiteral("reviewRow")))
+        for (QAbstractButton* button : row->findChildren<QAbstractButton*>())
+            if (!button->accessibleName().isEmpty())
+                names << button->accessibleName();
+    const QStringList expected{"Password, 1 of 2", "Redact password, 1 of 2", "Password, 2 of 2",
+                               "Redact password, 2 of 2", "Redacted, Removed from the copy, 1 of 2",
+                               "Redacted, Removed from the copy, 2 of 2"};
+    EXPECT_EQ(names, expected) << names.join(" | ").toStdString();
+
+    renderMarks(1, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    names.clear();
+    for (QWidget* row : list.findChildren<QWidget*>(QStringLiteral("reviewRow")))
+        for (QAbstractButton* button : row->findChildren<QAbstractButton*>())
+            if (!button->accessibleName().isEmpty())
+                names << button->accessibleName();
+    const QStringList alone{"Password", "Redact password", "Redacted, Removed from the copy"};
+    EXPECT_EQ(names, alone) << "a row no other reads like keeps its plain name";
+}

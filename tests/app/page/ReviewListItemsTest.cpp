@@ -175,3 +175,12 @@ TEST(ReviewListText, CategoryTitlesAndSymbols)
     for (const Case& c : cases)
         EXPECT_EQ(ReviewListRules::title(c.category), c.title);
 }
+
+TEST(ReviewListText, RepeatSuffixesNumberOnlyTheLabelsThatRepeat)
+{
+    const std::vector<std::string> labels{"Card number ending 4444", "Password", "Card number ending 4444",
+                                          "Card number ending 4444", "Card number ending 1111"};
+    const std::vector<std::string> expected{", 1 of 3", "", ", 2 of 3", ", 3 of 3", ""};
+    EXPECT_EQ(ReviewListRules::repeatSuffixes(labels), expected);
+    EXPECT_TRUE(ReviewListRules::repeatSuffixes({}).empty());
+}

@@ -637,5 +637,29 @@ TEST_F(RelationshipTimelineTest, AKeyAdjustmentOnTheFocusedTimelineIsAnnouncedWi
     EXPECT_TRUE(processEventsUntil([&] { return announcement->isVisible() && !announcement->isWaiting(); }));
     EXPECT_EQ(announcement->text(), panel->summary());
 }
+
+// Left on a range that already starts at the first message moves nothing: it says so, once the
+// model's figures are back, rather than the summary it had before as if the key had done nothing.
+TEST_F(RelationshipTimelineTest, AKeyThatCanMoveNoFurtherSaysSo)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* announcement = new AnnouncementLabel;
+    panel->setParent(&window);
+    layout->addWidget(panel.get());
+    layout->addWidget(announcement);
+    window.show();
+    const auto unparent = qScopeGuard([this] { panel->setParent(nullptr); });
+    ASSERT_EQ(model->preset(), DatePreset::all);
+    window.activateWindow();
+    layer()->setFocus();
+    ASSERT_TRUE(processEventsUntil([this] { return layer()->hasFocus(); }));
+    const QString before = panel->summary();
+    QTest::keyClick(layer(), Qt::Key_Left);
+    home.settle();
+    EXPECT_TRUE(processEventsUntil([&] { return announcement->isVisible() && !announcement->isWaiting(); }));
+    EXPECT_EQ(announcement->text(), "The start can move no further. " + before);
+    EXPECT_EQ(panel->summary(), before);
+}
 }  // namespace
 }  // namespace ostrel::test

@@ -147,5 +147,25 @@ TEST_F(TimelineFiguresTest, SpokenSummaryAndNames)
     EXPECT_EQ(tooltip(true), std::nullopt);
 }
 
+// A key on the timeline never sounds like a key that did nothing.
+TEST_F(TimelineFiguresTest, AKeyMoveSaysWhatItDid)
+{
+    const std::string before = "Mar 5 to Mar 9, 2024. 9 messages. Fits ChatGPT.";
+    const std::string after = "Mar 4 to Mar 9, 2024. 12 messages. Fits ChatGPT.";
+    struct Case {
+        const char* what;
+        std::string summaryAfter;
+        Date startAfter;
+        std::string spoken;
+    };
+    const Case cases[] = {
+        {"a new first message: the new summary", after, at(3), after},
+        {"past a day without messages", before, at(2), "Start moved to Mar 3, 2024, no messages in between. " + before},
+        {"at the edge, nowhere to go", before, at(4), "The start can move no further. " + before},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyMoveSpoken(before, c.summaryAfter, at(4), c.startAfter), c.spoken) << c.what;
+}
+
 }  // namespace
 }  // namespace ostrel::test

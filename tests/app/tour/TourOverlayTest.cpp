@@ -125,16 +125,29 @@ TEST_F(TourOverlayTest, TheFirstLaunchSelectsAConversationAndOffersTheTourOnceIt
     EXPECT_EQ(tooltip()->accessibleName().toStdString(), "Tour");
 }
 
-TEST_F(TourOverlayTest, TheCardIsSpokenAMomentAfterItAppears)
+// A moment after it appears the card's text takes the keyboard, which readers speak with the
+// card around it; it is announced only where the keyboard cannot reach it, so a step is
+// heard once, never as the card and again as a notice.
+TEST_F(TourOverlayTest, TheCardIsSpokenOnceAMomentAfterItAppears)
 {
     offered();
     ASSERT_EQ(tour.step(), TourStep::who);
-    EXPECT_TRUE(spoken.empty());
+    QApplication::setActiveWindow(&host);
     home.scheduler.advance(TourTextBlock::focusDelay);
-    ASSERT_EQ(spoken.size(), 1U);
-    EXPECT_EQ(spoken.front().toStdString(),
+    auto* text = qobject_cast<TourTextBlock*>(QApplication::focusWidget());
+    ASSERT_NE(text, nullptr) << "the card's text has the keyboard";
+    EXPECT_EQ(text->accessibleName().toStdString(),
               "Ostrel has a new look. Here is where everything lives. Who, step 1 of 7. "
               "Pick a conversation. Search finds names and messages.");
+    EXPECT_TRUE(spoken.empty()) << "heard through the keyboard's arrival alone: " << spoken.front().toStdString();
+
+    // In a window that is not the active one the keyboard reaches no reader: announced.
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(host.isActiveWindow());
+    tour.next();
+    home.scheduler.advance(TourTextBlock::focusDelay);
+    ASSERT_EQ(spoken.size(), 1U);
+    EXPECT_TRUE(spoken.front().startsWith("How much, step 2 of 7.")) << spoken.front().toStdString();
 }
 
 TEST_F(TourOverlayTest, TheSidebarIsUncoveredAndClicksElsewhereAreTaken)

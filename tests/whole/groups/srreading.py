@@ -1,0 +1,103 @@
+"""The reading view as a blind user walks it, with Orca listening, on a conversation whose old
+messages are long paragraphs: Down inside a wrapped message says its next line on screen, not
+the whole message again; Ctrl+Right says the word it reaches, never the space it passed; Ctrl+2
+and Ctrl+1 say which form of the transcript the page turned to."""
+
+from steps import *  # noqa: F401,F403  (the shared steps)
+
+import re
+import subprocess
+
+PREFIX = "sr reading"
+
+
+def _caret_moved(text, before):
+    return wait_until(lambda: (lambda now: now if now != before else None)(text.caretOffset), 60)
+
+
+def _walk_lines(orca, text, start, paragraph):
+    """Down twice from the start of a long message: each says the line reached, shorter than
+    the message."""
+    caret = start
+    for step in range(2):
+        orca_caught_up(orca, f"{PREFIX}: Down {step + 1}")
+        since = orca.mark()
+        send_keys("Down")
+        caret = _caret_moved(text, caret)
+        if not check(caret is not None, f"{PREFIX}: Down {step + 1} moves the caret"):
+            return
+        line, _, _ = text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)
+        check(0 < len(line.strip()) < len(paragraph), f"{PREFIX}: Down {step + 1} reaches a line of the message, "
+                                                      f"not all of it ({line!r})")
+        check(wait_until(lambda: heard_line(orca, since, line), 60),
+              f"{PREFIX}: Down {step + 1} says the line it reached (heard {orca.spoken_since(since)[-3:]})")
+        orca_caught_up(orca, f"{PREFIX}: Down {step + 1}")
+        whole = [said for said in orca.spoken_since(since) if len(said) >= len(paragraph.strip())]
+        check(not whole, f"{PREFIX}: Down {step + 1} never says the whole message ({[s[:60] for s in whole]})")
+
+
+def _walk_words(orca, text):
+    """Ctrl+Right three times: each says the word the caret passed to reach the end of."""
+    caret = text.caretOffset
+    for step in range(3):
+        orca_caught_up(orca, f"{PREFIX}: Ctrl+Right {step + 1}")
+        since = orca.mark()
+        # As a hand does it: Ctrl stays down until the reader has dealt with the caret's move,
+        # since Orca tells a step by word from one by character by the keys held then.
+        subprocess.run(["xdotool", "keydown", "ctrl", "key", "Right"], check=True)
+        try:
+            after = _caret_moved(text, caret)
+            if not check(after is not None, f"{PREFIX}: Ctrl+Right {step + 1} moves the caret"):
+                return
+            word = text.getText(caret, after).strip()
+            caret = after
+            if not check(re.fullmatch(r"\w+", word) is not None, f"{PREFIX}: Ctrl+Right {step + 1} stops at the end "
+                                                                  f"of a word ({word!r})"):
+                return
+            heard = orca.wait_spoken(rf"^{re.escape(word)}$", since)
+        finally:
+            subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
+        orca_caught_up(orca, f"{PREFIX}: Ctrl+Right {step + 1}")
+        check(heard is not None, f"{PREFIX}: Ctrl+Right {step + 1} says {word!r} "
+                                 f"(heard {orca.spoken_since(since)[-4:]})")
+        separators = [said for said in orca.spoken_since(since) if said.strip() in ("", "space", "blank")]
+        check(not separators, f"{PREFIX}: Ctrl+Right {step + 1} says no separator ({separators})")
+
+
+def check_reading_spoken():
+    env, index = long_home("sr-reading")
+    app, frame, wid, orca = start_with_orca("sr-reading", env, PREFIX)
+    try:
+        if orca is None:
+            return
+        if not check(open_row(frame, index), f"{PREFIX}: the long conversation opens"):
+            return
+        frame = ready_frame()
+        view = transcript(frame)
+        if not check(view is not None and take_keyboard(view), f"{PREFIX}: the reading view takes the keyboard"):
+            return
+        text = view.queryText()
+        shown = text.getText(0, min(text.characterCount, 400000))
+        long_line = re.search(r"[^\n]*" + re.escape(LONG_WORDS[:40]) + r"[^\n]*\n", shown)
+        if not check(long_line is not None, f"{PREFIX}: the transcript shows a long message"):
+            return
+        paragraph = long_line.group(0)
+        start = shown.index(LONG_WORDS[:40], long_line.start())
+        orca_caught_up(orca, f"{PREFIX}: the caret on the long message")
+        text.setCaretOffset(start)
+        if not check(wait_until(lambda: text.caretOffset == start, 60), f"{PREFIX}: the caret goes to the long message"):
+            return
+        _walk_lines(orca, text, start, paragraph)
+        _walk_words(orca, text)
+        for keys, sentence in (("ctrl+2", "Raw text shown"), ("ctrl+1", "Reading view shown")):
+            orca_caught_up(orca, f"{PREFIX}: {keys}")
+            since = orca.mark()
+            send_keys(keys)
+            spoken(orca, said(sentence), since, f"{PREFIX}: {keys} says {sentence!r}")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+GROUPS = {"srreading": check_reading_spoken}
