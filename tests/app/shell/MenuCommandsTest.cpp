@@ -7,6 +7,8 @@
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/UndoMenuState.h"
 #include "app/shell/ViewSettings.h"
+#include "app/page/PageInspector.h"
+#include "app/page/Sidebar.h"
 #include "app/prompts/PromptEditor.h"
 #include "app/prompts/PromptField.h"
 #include "app/prompts/PromptsSettingsView.h"
@@ -14,6 +16,7 @@
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 
+#include "app/support/EventsUntil.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -21,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -480,6 +484,42 @@ TEST_F(MenuCommandsTest, AMainWindowThatComesBackListsEveryMenuItemForAScreenRea
         QMenuBar* bar = app->mainWindow()->menuBar();
         EXPECT_EQ(barOutline(bar), whole) << "the menus look whole";
         EXPECT_EQ(spokenBarOutline(bar), whole) << "and a screen reader finds every item in them";
+    }
+}
+
+TEST_F(MenuCommandsTest, TheInspectorsKeyPutsTheKeyboardInTheInspector)
+{
+    launchReady();
+    MainWindow* window = app->mainWindow();
+    QApplication::setActiveWindow(window);
+    processEvents();
+    auto* page = window->findChild<TranscriptDetail*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return page->transcriptView() != nullptr; }));
+    const struct {
+        const char* from;
+        std::function<QWidget*()> place;
+    } cases[] = {
+        {"the transcript", [&] { return static_cast<QWidget*>(page->transcriptView()->surface()); }},
+        {"the sidebar's search field", [&] { return static_cast<QWidget*>(window->findChild<Sidebar*>()->searchField()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        QWidget* from = c.place();
+        from->setFocus(Qt::TabFocusReason);
+        processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), from);
+        QTest::keyClick(from, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+        processEvents();
+        ASSERT_TRUE(page->showsInspector());
+        auto* inspector = window->findChild<PageInspector*>();
+        ASSERT_NE(inspector, nullptr);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused != nullptr && inspector->isAncestorOf(focused))
+            << "the keyboard is on " << (focused ? focused->metaObject()->className() : "nothing");
+        QTest::keyClick(focused != nullptr ? focused : window, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+        processEvents();
+        ASSERT_FALSE(page->showsInspector());
     }
 }
 
