@@ -18,6 +18,7 @@
 #include "app/style/Motion.h"
 #include "app/style/SecondaryGlassButton.h"
 
+#include <QUrl>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QShortcut>
@@ -150,7 +151,7 @@ QWidget* SetupFlow::makeDetail(const Inputs& inputs)
         return new AskFirstDetail(inputs.intent,
                                   [this](const std::optional<std::string>& id) { model_.setIntentPrompt(id); });
     case SetupStep::terms:
-        return new TermsGateView(*navigation_);
+        return new TermsGateView(*navigation_, [this](const QUrl& url) { services_.open(url); });
     case SetupStep::access:
         return new AccessDetail(inputs.granted, inputs.notYet, services_.learnMore);
     case SetupStep::tip:
