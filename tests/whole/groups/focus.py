@@ -43,6 +43,12 @@ def _check_page_keys(frame, wid):
         send_keys("space")
         back = focused_when(frame, lambda n: n.name == "Collapse")
         check(back is not None, f"focus: the line unfolds with the keyboard on Collapse ({focus_said(frame)})")
+        # Collapse leads the card: Tab goes on to its choices, How much first.
+        if back is not None:
+            send_keys("Tab")
+            choice = focused_when(frame, lambda n: n.getRole() == pyatspi.ROLE_RADIO_BUTTON
+                                  and n.parent is not None and n.parent.name == "How much", 10)
+            check(choice is not None, f"focus: Tab from Collapse goes on to How much ({focus_said(frame)})")
     # Ctrl+2 and Ctrl+1 from the text keep the keyboard in the text.
     text = on_screen(frame, lambda n: (n.name or "").startswith("Transcript, "))
     if check(text is not None, "focus: the transcript is on screen"):
