@@ -479,7 +479,7 @@ void TranscriptDetail::followSettings()
     const TranscriptMode mode =
         stored ? transcriptModeFromRawValue(*stored).value_or(TranscriptMode::reading) : TranscriptMode::reading;
     const bool shown = defaults.boolean(showInspectorKey).value_or(false);
-    const bool intoInspector = std::exchange(keyboardIntoInspector_, false);
+    const bool intoInspector = std::exchange(keyboardIntoInspectorAsked_, false);
     if (!shown)
         reviewOpenedInspector_ = false;
     if (mode == mode_ && shown == showInspector_)

@@ -18,11 +18,11 @@
 #include "app/style/Motion.h"
 #include "app/style/SecondaryGlassButton.h"
 
-#include <QUrl>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QShortcut>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>

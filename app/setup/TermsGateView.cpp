@@ -63,7 +63,7 @@ public:
     {
         installAccessibleFactory(boxLabelFactory);
         setText(text);
-        // Clicked, or Return on it: the label hands the link over; opened here like every page.
+        // A link clicked: the label hands it over, to be opened as the page's other links are.
         connect(this, &QLabel::linkActivated, this, [this](const QString& link) { openLink(QUrl(link)); });
         // The label's own constructor already had Qt make a plain label's interface.
         renewAccessible(this);
