@@ -168,7 +168,10 @@ DownloadConfirmation::DownloadConfirmation(const AppModel::DownloadResult& resul
     buttons->setSpacing(8);
     preview_ = new SecondaryGlassButton(platform(DownloadConfirmationText::preview), true, this);
     preview_->setObjectName(QStringLiteral("preview"));
-    preview_->setToolTip(QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText));
+    // The tip, and with it the button's description to screen readers, says what it does
+    // beside its key: the key alone would be read as all there is to know.
+    preview_->setToolTip(QStringLiteral("Opens the saved file (%1)")
+                             .arg(QKeySequence(Qt::Key_Space).toString(QKeySequence::NativeText)));
     reveal_ = new SecondaryGlassButton(platform(DownloadConfirmationText::reveal), true, this);
     reveal_->setObjectName(QStringLiteral("reveal"));
     done_ = new HeroButton(QString::fromLatin1(DownloadConfirmationText::done), Color::brandAccent(), true, this);

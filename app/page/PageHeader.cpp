@@ -184,6 +184,14 @@ PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()
     forms_->setSpacing(0);
     inPanel->addLayout(forms_);
 
+    // Collapse stands at the card's top and takes the keyboard as the line unfolds: made first,
+    // it comes first in the Tab order, so that Tab goes on through the choices below it.
+    collapse_ = new SymbolButton(QStringLiteral("chevron.up"), 28, 10, full_, true);
+    collapse_->setObjectName(QStringLiteral("collapse"));
+    collapse_->setToolTip(QStringLiteral("Hide How much and Which AI"));
+    collapse_->setAccessibleName(QStringLiteral("Collapse"));
+    collapse_->setAccessibleDescription(QStringLiteral("Folds the range and AI choices into one line"));
+    connect(collapse_, &QAbstractButton::clicked, &chrome_, &PageChrome::fold);
     controls_ = new Controls(*this, full_);
     howMuch_ = new HowMuchControl(model_, chrome_, {}, true, controls_);
     whichAI_ = {new WhichAIControl(model_, WhichAIControl::Names::all, controls_),
@@ -201,12 +209,8 @@ PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()
             onReview_();
     }, full_);
     fullLayout->addWidget(found_);
-    collapse_ = new SymbolButton(QStringLiteral("chevron.up"), 28, 10, full_, true);
-    collapse_->setObjectName(QStringLiteral("collapse"));
-    collapse_->setToolTip(QStringLiteral("Hide How much and Which AI"));
-    collapse_->setAccessibleName(QStringLiteral("Collapse"));
-    collapse_->setAccessibleDescription(QStringLiteral("Folds the range and AI choices into one line"));
-    connect(collapse_, &QAbstractButton::clicked, &chrome_, &PageChrome::fold);
+    // Drawn over the controls, whose row reaches under it.
+    collapse_->raise();
     full_->installEventFilter(this);
     forms_->addWidget(full_);
 

@@ -487,6 +487,7 @@ void TranscriptDetail::followSettings()
     const TranscriptMode mode =
         stored ? transcriptModeFromRawValue(*stored).value_or(TranscriptMode::reading) : TranscriptMode::reading;
     const bool shown = defaults.boolean(showInspectorKey).value_or(false);
+    const bool intoInspector = std::exchange(keyboardIntoInspectorAsked_, false);
     if (!shown)
         reviewOpenedInspector_ = false;
     if (mode == mode_ && shown == showInspector_)
@@ -495,7 +496,9 @@ void TranscriptDetail::followSettings()
     const bool modeChanged = mode != mode_;
     mode_ = mode;
     showInspector_ = shown;
+    keyboardIntoInspector_ = intoInspector && inspectorChanged && shown;
     rebuild();
+    keyboardIntoInspector_ = false;
     followToolbar();
     if (inspectorChanged)
         sayInspector();
@@ -802,7 +805,7 @@ void TranscriptDetail::rebuild()
     }
     shape_ = shape;
     KeyboardPlace keyboard = keyboardPlace();
-    if (keyboardToReview_ && keyboard != KeyboardPlace::none)
+    if ((keyboardToReview_ && keyboard != KeyboardPlace::none) || keyboardIntoInspector_)
         keyboard = KeyboardPlace::inspector;
     const std::optional<ControlMark> control =
         keyboard == KeyboardPlace::page ? ControlMark::of(window()->focusWidget(), content_) : std::nullopt;

@@ -111,6 +111,9 @@ public:
     // Takes up the mode and the inspector as the settings hold them now: the View menu writes
     // them from outside the page.
     void followSettings();
+    // The next time the settings bring the inspector on screen, the keyboard goes into it,
+    // from wherever it was: the inspector's own command (the View menu, its key) asks so.
+    void keyboardIntoInspectorNext() { keyboardIntoInspectorAsked_ = true; }
     // The header reports its height; the transcript's top inset follows it.
     void setHeaderHeight(int height, bool atRest, bool foldedByUser);
 
@@ -184,6 +187,9 @@ private:
     bool reviewOpenedInspector_ = false;
     // Review opened the inspector from the keyboard: the keyboard goes to the review list.
     bool keyboardToReview_ = false;
+    // The inspector's command asked for the keyboard in it; the page made again for it puts it there.
+    bool keyboardIntoInspectorAsked_ = false;
+    bool keyboardIntoInspector_ = false;
     // The reader's own conversation while the model's selection is borrowed (Quick Copy, a
     // copy from the command line), kept until the borrow has put it back: the page's header
     // stays as the reader left it, folded or not, across the visit.

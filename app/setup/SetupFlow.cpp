@@ -22,6 +22,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QShortcut>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -150,7 +151,7 @@ QWidget* SetupFlow::makeDetail(const Inputs& inputs)
         return new AskFirstDetail(inputs.intent,
                                   [this](const std::optional<std::string>& id) { model_.setIntentPrompt(id); });
     case SetupStep::terms:
-        return new TermsGateView(*navigation_);
+        return new TermsGateView(*navigation_, [this](const QUrl& url) { services_.open(url); });
     case SetupStep::access:
         return new AccessDetail(inputs.granted, inputs.notYet, services_.learnMore);
     case SetupStep::tip:

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <functional>
 #include <utility>
 
 namespace ostrel {
@@ -54,11 +56,16 @@ QAccessibleInterface* boxLabelFactory(const QString& className, QObject* object)
 // its last), and each link taking the keyboard is told to screen readers as that link.
 class BoxLabel : public SetupLabel {
 public:
-    BoxLabel(const QString& text, QCheckBox* box, QList<DocumentLink> links = {})
-        : SetupLabel({}, 13, QFont::Normal, Color::textPrimary()), links_(std::move(links)), box_(box)
+    using Open = std::function<void(const QUrl&)>;
+
+    BoxLabel(const QString& text, QCheckBox* box, QList<DocumentLink> links = {}, Open open = {})
+        : SetupLabel({}, 13, QFont::Normal, Color::textPrimary()), links_(std::move(links)), box_(box),
+          open_(std::move(open))
     {
         installAccessibleFactory(boxLabelFactory);
         setText(text);
+        // A link clicked: the label hands it over, to be opened as the page's other links are.
+        connect(this, &QLabel::linkActivated, this, [this](const QString& link) { openLink(QUrl(link)); });
         // The label's own constructor already had Qt make a plain label's interface.
         renewAccessible(this);
     }
@@ -66,8 +73,40 @@ public:
     const QList<DocumentLink>& links() const { return links_; }
     // The link with the keyboard, or -1.
     int focusedLink() const { return hasFocus() ? focusedLink_ : -1; }
+    void openLink(const QUrl& url) const
+    {
+        if (open_)
+            open_(url);
+        else
+            QDesktopServices::openUrl(url);
+    }
 
 protected:
+    // Return, Enter and Space open a focused link, as they press any focused control; the
+    // page's own Return (its Continue) waits until the keyboard leaves the link.
+    bool opensLink(const QKeyEvent* event) const
+    {
+        const bool key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+        return key && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focusedLink() >= 0;
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && opensLink(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return SetupLabel::event(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (opensLink(event)) {
+            openLink(QUrl(links_.at(focusedLink()).url));
+            event->accept();
+            return;
+        }
+        SetupLabel::keyPressEvent(event);
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         SetupLabel::mouseReleaseEvent(event);
@@ -133,6 +172,7 @@ public:
 private:
     QList<DocumentLink> links_;
     QCheckBox* box_;
+    Open open_;
     int focusedLink_ = -1;
 };
 
@@ -188,7 +228,7 @@ public:
     void doAction(const QString& name) override
     {
         if (name == pressAction() && isValid())
-            QDesktopServices::openUrl(QUrl(label_->links().at(index_).url));
+            label_->openLink(QUrl(label_->links().at(index_).url));
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -273,7 +313,7 @@ QHBoxLayout* boxRow(QCheckBox* box, BoxLabel* label)
 
 }  // namespace
 
-TermsGateView::TermsGateView(SetupNavigation& navigation, QWidget* parent)
+TermsGateView::TermsGateView(SetupNavigation& navigation, std::function<void(const QUrl&)> openUrl, QWidget* parent)
     : QWidget(parent), docs_(new QCheckBox), platform_(new QCheckBox)
 {
     auto* column = new QVBoxLayout(this);
@@ -312,8 +352,8 @@ TermsGateView::TermsGateView(SetupNavigation& navigation, QWidget* parent)
     auto* docsText = new BoxLabel(docs, docs_,
                                   {{QStringLiteral("Terms of Use"), termsURL()},
                                    {QStringLiteral("Privacy Policy"), privacyURL()},
-                                   {QStringLiteral("Acceptable Use Policy"), acceptableUseURL()}});
-    docsText->setOpenExternalLinks(true);
+                                   {QStringLiteral("Acceptable Use Policy"), acceptableUseURL()}},
+                                  std::move(openUrl));
     docsText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(docsText, &QLabel::linkHovered, docsText, [docsText](const QString& link) { docsText->hoveredLink_ = link; });
     docs_->setAccessibleName(QStringLiteral("I have read and agree to the Terms of Use, Privacy Policy, and Acceptable Use Policy."));

@@ -6,7 +6,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
+class QUrl;
 
 namespace ostrel {
 
@@ -15,7 +18,8 @@ class SetupNavigation;
 class TermsGateView : public QWidget {
     Q_OBJECT
 public:
-    explicit TermsGateView(SetupNavigation& navigation, QWidget* parent = nullptr);
+    // The documents' links open through `openUrl` (none: the desktop's browser).
+    TermsGateView(SetupNavigation& navigation, std::function<void(const QUrl&)> openUrl = {}, QWidget* parent = nullptr);
 
     QCheckBox* docsBox() const { return docs_; }
     QCheckBox* platformBox() const { return platform_; }

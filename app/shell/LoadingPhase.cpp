@@ -27,14 +27,13 @@ LoadingPhase::LoadingPhase(const QString& text, QWidget* parent)
     label_->setAlignment(Qt::AlignCenter);
     layout->addWidget(label_);
     layout->addStretch(1);
-    // A screen reader reads the screen as its one line.
-    setAccessibleName(text);
+    // A screen reader reads the screen's one line in the label itself, once: the screen
+    // around it carries no name of its own.
 }
 
 void LoadingPhase::setText(const QString& text)
 {
     label_->setText(text);
-    setAccessibleName(text);
 }
 
 QString LoadingPhase::text() const

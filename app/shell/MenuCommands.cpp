@@ -6,12 +6,14 @@
 #include "app/shell/UndoMenuState.h"
 #include "app/tour/HelpMenuSearch.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShortcut>
 #include <QSplitter>
 #include <QWindow>
@@ -225,6 +227,7 @@ void MenuCommands::attach(QMainWindow* window)
                 }
                 }
             }
+            forgetSpokenItemsWhenGone(into);
         };
         fill(made, menu.entries);
         // The Help menu opens with a search over the help articles.
@@ -245,6 +248,30 @@ void MenuCommands::attach(QMainWindow* window)
     connect(openBar, &QShortcut::activated, bar, [bar] {
         if (!bar->actions().isEmpty())
             bar->setActiveAction(bar->actions().constFirst());
+    });
+}
+
+void MenuCommands::forgetSpokenItemsWhenGone(QMenu* menu)
+{
+    // A screen reader's item for an action is made once, by the first menu that lists the
+    // action, and answers only while that menu lives; the shared actions outlive this
+    // window's menus, so the next window's menus would list items that no longer answer.
+    // Once a menu has gone, the items it made are forgotten and the next menus make their own.
+    QList<QPointer<QAction>> shared;
+    for (QAction* each : menu->actions())
+        if (each->parent() == this)
+            shared.append(each);
+    connect(menu, &QObject::destroyed, this, [this, shared] {
+        QMetaObject::invokeMethod(
+            this,
+            [shared] {
+                for (const QPointer<QAction>& each : shared) {
+                    QAccessibleInterface* item = each ? QAccessible::queryAccessibleInterface(each) : nullptr;
+                    if (item != nullptr && !item->isValid())
+                        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(item));
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -93,6 +93,7 @@ public:
 private:
     QAction* makeAction(MenuCommand command);
     void fillWindowMenu(QMenu* menu, QAction* tail);
+    void forgetSpokenItemsWhenGone(QMenu* menu);
     void watchModel();
     // The focused main window's sidebar (its split page's first column), if any.
     static QWidget* focusedSidebar();

@@ -4,6 +4,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/page/PageShortcuts.h"
+#include "app/reading/TranscriptDetail.h"
 #include "app/shell/CloseKeyWindow.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OstrelApp.h"
@@ -219,11 +220,18 @@ void MenuCommands::runView(MenuCommand command)
             hooks_.viewSettingsChanged();
         return;
     }
-    case C::inspector:
-        settings_.setBoolean(ViewSettings::inspectorKey, !ViewSettings::showInspector(settings_));
+    case C::inspector: {
+        const bool show = !ViewSettings::showInspector(settings_);
+        // Asked for in the main window, the inspector comes with the keyboard in it, so that a
+        // reader who heard it come is in it.
+        if (auto* main = qobject_cast<MainWindow*>(QApplication::activeWindow()); main != nullptr && show)
+            for (TranscriptDetail* page : main->findChildren<TranscriptDetail*>())
+                page->keyboardIntoInspectorNext();
+        settings_.setBoolean(ViewSettings::inspectorKey, show);
         if (hooks_.viewSettingsChanged)
             hooks_.viewSettingsChanged();
         return;
+    }
     case C::timeline:
     case C::trimToFit: runOnFocused(command); return;
     case C::sidebar:

@@ -11,8 +11,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <iterator>
@@ -190,6 +192,14 @@ void setSpokenDescription(QWidget& widget, const QString& description)
 {
     if (widget.accessibleDescription() != description)
         widget.setAccessibleDescription(description);
+}
+
+void nameClearButton(QLineEdit& field)
+{
+    // The button is made by the field for its clear action, whose text is the button's name.
+    if (auto* clear = field.findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"));
+        clear != nullptr && clear->text().isEmpty())
+        clear->setText(QStringLiteral("Clear search"));
 }
 
 void renewAccessible(QObject* object)

@@ -8,6 +8,7 @@
 
 class QAccessibleInterface;
 class QLabel;
+class QLineEdit;
 class QObject;
 class QString;
 class QWidget;
@@ -35,6 +36,10 @@ void renewAccessible(QObject* object);
 // that say nothing, and Orca drops what it should speak once its queue runs long.
 void setSpokenName(QWidget& widget, const QString& name);
 void setSpokenDescription(QWidget& widget, const QString& description);
+
+// Names the button that clears `field` once it holds text, which Qt leaves nameless; call it
+// after the field's clear button is enabled.
+void nameClearButton(QLineEdit& field);
 
 // Makes `label` a heading to screen readers, named by its accessible name when it has one
 // (a label of rich text) and by its text otherwise. Call it before the label is first shown.

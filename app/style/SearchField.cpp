@@ -2,6 +2,7 @@
 
 #include "app/style/Color.h"
 #include "app/style/ControlColors.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/Symbols.h"
 
 #include <QAction>
@@ -55,8 +56,10 @@ void SearchField::childEvent(QChildEvent* event)
     QLineEdit::childEvent(event);
     // A child is whole only once it is polished: when it is added it is not yet a button.
     if (event->polished())
-        if (auto* button = qobject_cast<QToolButton*>(event->child()))
+        if (auto* button = qobject_cast<QToolButton*>(event->child())) {
             button->installEventFilter(this);
+            nameClearButton(*this);
+        }
 }
 
 bool SearchField::eventFilter(QObject* watched, QEvent* event)

@@ -2,8 +2,8 @@
 
 // The kit's search field: a rounded field on the panel's paper with an edge that shows on
 // any paper, a magnifying glass before the text, and the accent's ring while it has the
-// keyboard; its clear button is the kit's own mark, drawn in the secondary text colour. A
-// plain line edit to screen readers and the keyboard.
+// keyboard; its clear button is the kit's own mark, drawn in the secondary text colour and
+// named "Clear search". A plain line edit to screen readers and the keyboard.
 
 #include <QLineEdit>
 

@@ -1,5 +1,6 @@
 #include "app/tour/HelpMenuSearch.h"
 
+#include "app/style/KitAccessibility.h"
 #include "app/style/KitField.h"
 #include "app/tour/HelpCenter.h"
 #include "app/tour/HelpLibrary.h"
@@ -112,6 +113,7 @@ QWidget* HelpMenuSearch::createWidget(QWidget* parent)
     field->setPlaceholderText(QStringLiteral("Search"));
     field->setAccessibleName(QStringLiteral("Search Help"));
     field->setClearButtonEnabled(true);
+    nameClearButton(*field);
     field->setMinimumWidth(200);
     KitField::follow(*field);
     layout->addWidget(field);

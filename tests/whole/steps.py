@@ -214,6 +214,15 @@ def focused_node(frame):
                          and n.getRole() != pyatspi.ROLE_LIST_ITEM, limit=40)
 
 
+def in_inspector(node):
+    """Whether `node` lies in the page's inspector column (not the toolbar's Inspector button)."""
+    while node is not None:
+        if node.name == "Inspector" and node.getRole() not in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON):
+            return True
+        node = node.parent
+    return False
+
+
 def focused_when(frame, test, timeout=60):
     """The focused node once `test` holds for it, else None after `timeout` seconds."""
     def probe():

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -118,5 +119,33 @@ TEST(DownloadConfirmationTest, EverySavedFileShowsItsIcon)
             for (int x = 0; x < picture.width(); ++x)
                 inked += qAlpha(picture.pixel(x, y)) > 128 ? 1 : 0;
         EXPECT_GT(inked, picture.width() * picture.height() / 20) << name << ": the icon shows " << inked << " pixels";
+    }
+}
+
+// Each button is told by its name alone, or with a description that says what it does: never
+// by a bare key.
+TEST(DownloadConfirmationTest, EveryButtonIsNamedAndDescribedInWords)
+{
+    QWidget window;
+    auto* panel = new DownloadConfirmation(saved, {}, &window);
+    window.show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char* button;
+        const char* name;
+        const char* description;
+    } buttons[] = {
+        {"preview", "Open", "Opens the saved file (Space)"},
+        {"reveal", "Show in Folder", ""},
+        {"done", "Done", ""},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        auto* button = panel->findChild<QWidget*>(QString::fromLatin1(b.button));
+        ASSERT_NE(button, nullptr);
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), b.name);
+        EXPECT_EQ(spoken->text(QAccessible::Description).toStdString(), b.description);
     }
 }

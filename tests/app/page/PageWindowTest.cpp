@@ -34,8 +34,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -581,6 +583,9 @@ TEST_F(PageWindowTest, FoldingAndUnfoldingTheHeaderKeepsTheKeyboardInIt)
     PageChrome chrome;
     auto* header = new PageHeader(*model, chrome, {}, &window);
     column->addWidget(header);
+    // Where the page goes on after the header.
+    auto* after = new QLineEdit(&window);
+    column->addWidget(after);
     column->addStretch(1);
     window.resize(900, 700);
     window.show();
@@ -595,4 +600,26 @@ TEST_F(PageWindowTest, FoldingAndUnfoldingTheHeaderKeepsTheKeyboardInIt)
     QCoreApplication::processEvents();
     ASSERT_FALSE(chrome.compact());
     EXPECT_EQ(QApplication::focusWidget(), header->collapseButton()) << "the line unfolds to the collapse button";
+
+    // From there Tab goes through the choices in reading order, and only then on to the page.
+    std::vector<QWidget*> reached;
+    for (int press = 0; press < 40; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (now == nullptr || now == after || !header->isAncestorOf(now) || now == header->collapseButton())
+            break;
+        reached.push_back(now);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), after) << "Tab leaves the header once through it";
+    const auto firstIn = [&](const QWidget* part) {
+        return std::find_if(reached.begin(), reached.end(), [part](QWidget* each) { return part->isAncestorOf(each); }) -
+               reached.begin();
+    };
+    const auto count = static_cast<long>(reached.size());
+    ASSERT_FALSE(reached.empty()) << "Tab from Collapse left the header at once";
+    EXPECT_TRUE(header->howMuch()->isAncestorOf(reached.front())) << "How much comes first after Collapse";
+    EXPECT_LT(firstIn(header->howMuch()), firstIn(header->whichAI()));
+    EXPECT_LT(firstIn(header->whichAI()), count) << "Which AI is reached by Tab";
+    EXPECT_LT(firstIn(header->whichAI()), firstIn(header->fitSentence()));
+    EXPECT_LT(firstIn(header->fitSentence()), count) << "the fit sentence's controls are reached by Tab";
 }

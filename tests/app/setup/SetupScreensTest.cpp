@@ -361,6 +361,50 @@ TEST_F(SetupScreensTest, TabStopsOnEachDocumentLinkAsALinkScreenReadersFocus)
     EXPECT_EQ(QApplication::focusWidget(), terms->docsBox());
 }
 
+// Return and Space on a focused document link open its page, as on any link; on the box
+// beside the sentence Space ticks the box and opens nothing.
+TEST_F(SetupScreensTest, ReturnAndSpaceOpenTheFocusedDocumentLink)
+{
+    FirstRunGate gate(*model, services);
+    const std::unique_ptr<QWidget> frame = showFirstRun(gate);
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), 60000));
+    auto* terms = toTerms(gate);
+    ASSERT_NE(terms, nullptr);
+    QCoreApplication::processEvents();
+    const struct {
+        const char* link;
+        int tabs;
+        QString url;
+    } links[] = {
+        {"Terms of Use", 1, TermsGateView::termsURL()},
+        {"Privacy Policy", 2, TermsGateView::privacyURL()},
+        {"Acceptable Use Policy", 3, TermsGateView::acceptableUseURL()},
+    };
+    for (const auto& link : links)
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            SCOPED_TRACE(std::string(link.link) + (key == Qt::Key_Space ? ", Space" : ", Return"));
+            terms->docsBox()->setFocus(Qt::TabFocusReason);
+            for (int tab = 0; tab < link.tabs; ++tab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            opened.clear();
+            const bool ticked = terms->docsBox()->isChecked();
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened.front(), QUrl(link.url));
+            EXPECT_EQ(terms->docsBox()->isChecked(), ticked) << "the link is not the box";
+        }
+    opened.clear();
+    terms->docsBox()->setFocus(Qt::TabFocusReason);
+    const bool ticked = terms->docsBox()->isChecked();
+    QTest::keyClick(terms->docsBox(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_NE(terms->docsBox()->isChecked(), ticked);
+    EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(SetupScreensTest, ALaterLaunchWithoutAccessShowsTheContentAndWritesNoTourKey)
 {
     model->completeWelcome();

@@ -7,6 +7,8 @@
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/UndoMenuState.h"
 #include "app/shell/ViewSettings.h"
+#include "app/page/PageInspector.h"
+#include "app/page/Sidebar.h"
 #include "app/prompts/PromptEditor.h"
 #include "app/prompts/PromptField.h"
 #include "app/prompts/PromptsSettingsView.h"
@@ -14,19 +16,24 @@
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
 
+#include "app/support/EventsUntil.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace ostrel;
@@ -63,6 +70,53 @@ protected:
                 text += outline(item->menu(), indent + "  ");
         }
         return text;
+    }
+    // The same outline as a screen reader walks it: each item must answer for itself and
+    // name its own menu as its parent; an item that does not is written as "(gone)".
+    static std::string spokenOutline(QAccessibleInterface* menu, const std::string& indent = "")
+    {
+        std::string text;
+        for (int index = 0; index < menu->childCount(); ++index) {
+            QAccessibleInterface* item = menu->child(index);
+            if (item == nullptr || !item->isValid() || item->parent() != menu) {
+                text += indent + "(gone)\n";
+                continue;
+            }
+            if (item->role() == QAccessible::Separator) {
+                text += indent + "—\n";
+                continue;
+            }
+            auto* action = qobject_cast<QAction*>(item->object());
+            text += indent + QString(action != nullptr ? action->text() : item->text(QAccessible::Name)).toStdString();
+            if (action != nullptr && !action->shortcut().isEmpty())
+                text += "\t" + action->shortcut().toString(QKeySequence::NativeText).toStdString();
+            text += "\n";
+            if (QAccessibleInterface* popup = item->childCount() > 0 ? item->child(0) : nullptr)
+                text += spokenOutline(popup, indent + "  ");
+        }
+        return text;
+    }
+    static std::string barOutline(QMenuBar* bar)
+    {
+        std::string all;
+        for (QAction* top : bar->actions())
+            all += "[" + top->text().toStdString() + "]\n" + outline(top->menu());
+        return all;
+    }
+    static std::string spokenBarOutline(QMenuBar* bar)
+    {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(bar);
+        std::string all;
+        for (int index = 0; index < spoken->childCount(); ++index) {
+            QAccessibleInterface* top = spoken->child(index);
+            if (top == nullptr || !top->isValid() || top->parent() != spoken || top->childCount() == 0) {
+                all += "(gone)\n";
+                continue;
+            }
+            all += "[" + qobject_cast<QAction*>(top->object())->text().toStdString() + "]\n" +
+                   spokenOutline(top->child(0));
+        }
+        return all;
     }
 };
 
@@ -401,6 +455,72 @@ TEST_F(MenuCommandsTest, WindowMenuListsMainAndSettingsButNeverHelp)
               "Ostrel|—|" + app->mainWindow()->windowTitle().toStdString() + "|Ostrel Settings");
     emit window->aboutToShow();
     EXPECT_EQ(window->actions().size(), 4) << "the list is made afresh each time";
+}
+
+TEST_F(MenuCommandsTest, AMainWindowThatComesBackListsEveryMenuItemForAScreenReader)
+{
+    // Closed with Settings open, then brought back by Ctrl+0 there or by a second start
+    // (which shows the main window the same way the tray's "Open Ostrel" does).
+    const struct {
+        const char* how;
+        std::function<void(OstrelApp&)> bringBack;
+    } cases[] = {
+        {"the Window menu's Ostrel", [](OstrelApp& shell) { shell.menuCommands().run(C::showMain); }},
+        {"a second start", [](OstrelApp& shell) { shell.showMain(); }},
+    };
+    launchReady();
+    const std::string whole = barOutline(app->mainWindow()->menuBar());
+    ASSERT_EQ(spokenBarOutline(app->mainWindow()->menuBar()), whole);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QApplication::setActiveWindow(app->showSettings());
+        QPointer<MainWindow> old = app->mainWindow();
+        old->close();
+        processEvents();
+        ASSERT_TRUE(old.isNull());
+        c.bringBack(*app);
+        processEvents();
+        ASSERT_NE(app->mainWindow(), nullptr);
+        QMenuBar* bar = app->mainWindow()->menuBar();
+        EXPECT_EQ(barOutline(bar), whole) << "the menus look whole";
+        EXPECT_EQ(spokenBarOutline(bar), whole) << "and a screen reader finds every item in them";
+    }
+}
+
+TEST_F(MenuCommandsTest, TheInspectorsKeyPutsTheKeyboardInTheInspector)
+{
+    launchReady();
+    MainWindow* window = app->mainWindow();
+    QApplication::setActiveWindow(window);
+    processEvents();
+    auto* page = window->findChild<TranscriptDetail*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return page->transcriptView() != nullptr; }));
+    const struct {
+        const char* from;
+        std::function<QWidget*()> place;
+    } cases[] = {
+        {"the transcript", [&] { return static_cast<QWidget*>(page->transcriptView()->surface()); }},
+        {"the sidebar's search field", [&] { return static_cast<QWidget*>(window->findChild<Sidebar*>()->searchField()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        QWidget* from = c.place();
+        from->setFocus(Qt::TabFocusReason);
+        processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), from);
+        QTest::keyClick(from, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+        processEvents();
+        ASSERT_TRUE(page->showsInspector());
+        auto* inspector = window->findChild<PageInspector*>();
+        ASSERT_NE(inspector, nullptr);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused != nullptr && inspector->isAncestorOf(focused))
+            << "the keyboard is on " << (focused ? focused->metaObject()->className() : "nothing");
+        QTest::keyClick(focused != nullptr ? focused : window, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+        processEvents();
+        ASSERT_FALSE(page->showsInspector());
+    }
 }
 
 }  // namespace

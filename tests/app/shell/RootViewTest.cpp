@@ -28,6 +28,7 @@
 #include "app/page/Sidebar.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
@@ -97,13 +98,27 @@ TEST_F(RootViewTest, LoadingShowsNoTitleAndKeepsItsScreenWhenTheLineChanges)
     auto* loading = qobject_cast<LoadingPhase*>(view.screen());
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->text().toStdString(), "Checking Messages access…");
-    EXPECT_EQ(loading->accessibleName().toStdString(), "Checking Messages access…");
     EXPECT_EQ(window().windowTitle().toStdString(), "");
+    // A screen reader meets the line once, as the text it is, not again as the screen's name.
+    const auto readAs = [](QAccessibleInterface* node, const QString& line, auto& self) -> std::vector<QAccessible::Role> {
+        std::vector<QAccessible::Role> found;
+        if (node == nullptr)
+            return found;
+        if (node->text(QAccessible::Name) == line || node->text(QAccessible::Description) == line)
+            found.push_back(node->role());
+        for (int i = 0; i < node->childCount(); ++i)
+            for (QAccessible::Role role : self(node->child(i), line, self))
+                found.push_back(role);
+        return found;
+    };
+    const std::vector<QAccessible::Role> once{QAccessible::StaticText};
+    EXPECT_EQ(readAs(QAccessible::queryAccessibleInterface(loading), loading->text(), readAs), once);
 
     model->setPhase(ModelPhase::of(ModelPhase::Kind::loadingConversations));
     EXPECT_EQ(view.screen(), loading);
     EXPECT_EQ(loading->text().toStdString(), "Finding your conversations…");
     EXPECT_EQ(window().windowTitle().toStdString(), "");
+    EXPECT_EQ(readAs(QAccessible::queryAccessibleInterface(loading), loading->text(), readAs), once);
 
     model->setPhase(ModelPhase::of(ModelPhase::Kind::empty));
     EXPECT_EQ(window().windowTitle().toStdString(), "Ostrel");

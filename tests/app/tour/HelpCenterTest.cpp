@@ -14,7 +14,9 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,41 @@ TEST(HelpViewTest, EveryControlTheKeyboardReachesHasAName)
         EXPECT_TRUE(nameless.isEmpty()) << "searching \"" << query << "\": "
                                         << nameless.join(QStringLiteral(", ")).toStdString();
     }
+}
+
+// The buttons that clear Help's search fields (the window's and the Help menu's) once they
+// hold text are named for screen readers, which list them as buttons.
+TEST(HelpViewTest, TheSearchFieldsClearButtonsAreNamed)
+{
+    HelpCenter center;
+    HelpView view(center, {});
+    view.resize(780, 560);
+    view.show();
+    QMenu menu;
+    auto* search = new HelpMenuSearch(&menu);
+    QWidget* item = search->requestWidget(&menu);
+    ASSERT_NE(item, nullptr);
+    menu.show();
+    const struct {
+        const char* field;
+        QLineEdit* edit;
+    } fields[] = {
+        {"the Help window's search", view.searchField()},
+        {"the Help menu's search", item->findChild<QLineEdit*>(QStringLiteral("helpMenuSearchField"))},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        ASSERT_NE(f.edit, nullptr);
+        f.edit->setText(QStringLiteral("export"));
+        QCoreApplication::processEvents();
+        QStringList names;
+        for (QToolButton* button : f.edit->findChildren<QToolButton*>())
+            if (button->isVisibleTo(f.edit))
+                names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        EXPECT_EQ(names.join(u'|').toStdString(), "Clear search");
+        f.edit->clear();
+    }
+    search->releaseWidget(item);
 }
 
 }  // namespace

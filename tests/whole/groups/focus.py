@@ -1,6 +1,7 @@
 """Where the keyboard is, as a keyboard-only user meets it: the window starts in the conversation
 list; choosing an option, redacting from the inspector, folding the header, switching to the raw
-text and showing the inspector leave the keyboard where it was used; the warning and the Export
+text and hiding the inspector leave the keyboard where it was used, and the inspector shown by
+its key takes it; the warning and the Export
 All sheet keep Tab inside and give the keyboard back to the control that opened them, as does the
 Saved panel; a chosen option is a checked radio button of a named group, and Orca says so."""
 
@@ -42,6 +43,12 @@ def _check_page_keys(frame, wid):
         send_keys("space")
         back = focused_when(frame, lambda n: n.name == "Collapse")
         check(back is not None, f"focus: the line unfolds with the keyboard on Collapse ({focus_said(frame)})")
+        # Collapse leads the card: Tab goes on to its choices, How much first.
+        if back is not None:
+            send_keys("Tab")
+            choice = focused_when(frame, lambda n: n.getRole() == pyatspi.ROLE_RADIO_BUTTON
+                                  and n.parent is not None and n.parent.name == "How much", 10)
+            check(choice is not None, f"focus: Tab from Collapse goes on to How much ({focus_said(frame)})")
     # Ctrl+2 and Ctrl+1 from the text keep the keyboard in the text.
     text = on_screen(frame, lambda n: (n.name or "").startswith("Transcript, "))
     if check(text is not None, "focus: the transcript is on screen"):
@@ -50,11 +57,17 @@ def _check_page_keys(frame, wid):
             send_keys(keys)
             now = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, ") and shown in n.name)
             check(now is not None, f"focus: {keys} keeps the keyboard in the {shown} transcript ({focus_said(frame)})")
-        # Showing and hiding the inspector from the keyboard leaves it in the text too.
-        for _ in range(2):
-            send_keys("ctrl+alt+i")
-            now = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, "))
-            check(now is not None, f"focus: Ctrl+Alt+I keeps the keyboard in the text ({focus_said(frame)})")
+        # The inspector is up: Ctrl+Alt+I from the text hides it and leaves the keyboard in the
+        # text; shown again by its key, the inspector takes the keyboard.
+        send_keys("ctrl+alt+i")
+        column = lambda n: n.name == "Inspector" and in_inspector(n)
+        hidden = wait_until(lambda: on_screen(frame, column, 0.5) is None, 60)
+        now = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, "))
+        check(hidden and now is not None,
+              f"focus: Ctrl+Alt+I hides the inspector and keeps the keyboard in the text ({focus_said(frame)})")
+        send_keys("ctrl+alt+i")
+        now = focused_when(frame, in_inspector)
+        check(now is not None, f"focus: Ctrl+Alt+I shows the inspector with the keyboard in it ({focus_said(frame)})")
 
 
 def _check_redact(frame):

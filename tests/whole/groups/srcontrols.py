@@ -87,8 +87,9 @@ def _check_fit_spoken(frame, wid, orca):
 
 
 def _check_inspector_keys(frame, wid, orca):
-    """Ctrl+Alt+I with the keyboard on a How much choice leaves it there and says the inspector came,
-    and again that it went."""
+    """Ctrl+Alt+I with the keyboard on a How much choice says the inspector came and puts the
+    keyboard in it, where Orca reads the control it landed on; from the choice again, it says the
+    inspector went and leaves the keyboard on the choice."""
     for shown in ("shown", "hidden"):
         segment = _control(frame, "Last month", pyatspi.ROLE_RADIO_BUTTON)
         if not check(segment is not None and take_keyboard(segment),
@@ -103,8 +104,16 @@ def _check_inspector_keys(frame, wid, orca):
         column = lambda n: n.name == "Inspector" and n.getRole() != pyatspi.ROLE_PUSH_BUTTON
         if shown == "shown":
             check(on_screen(frame, column) is not None, "sr controls: the inspector is shown")
-        else:
-            check(wait_until(lambda: on_screen(frame, column, 0.5) is None, 60), "sr controls: the inspector is hidden")
+            landed = focused_when(frame, in_inspector, 60)
+            if check(landed is not None, f"sr controls: Ctrl+Alt+I puts the keyboard in the inspector ({focus_said(frame)})"):
+                spoken(orca, re.escape(landed.name), since,
+                       f"sr controls: Orca reads the inspector's control that has the keyboard ({landed.name})")
+            orca_caught_up(orca, "sr controls: Ctrl+Alt+I")
+            moved = [line for line in orca.spoken_since(since) if line.startswith("Transcript")]
+            check(not moved, f"sr controls: on its way into the inspector Orca never lands in the transcript "
+                             f"({moved[:3]})")
+            continue
+        check(wait_until(lambda: on_screen(frame, column, 0.5) is None, 60), "sr controls: the inspector is hidden")
         kept = focused_when(frame, lambda n: n.name == "Last month" and n.getRole() == pyatspi.ROLE_RADIO_BUTTON, 60)
         orca_caught_up(orca, "sr controls: Ctrl+Alt+I")
         check(kept is not None and is_focused(kept),
