@@ -206,7 +206,13 @@ public:
     // The contacts file read beside the desktop's address book: the one the user chose, else
     // the default one. Empty when no home folder is known.
     std::filesystem::path contactsFile() const;
-    // The sheet that says where names come from and offers to choose a contacts file.
+    // The sheet that says where names come from and offers to choose a contacts file: its
+    // title, what it says of the sources, and of the file read now.
+    static constexpr std::string_view contactsSheetTitle = "Names for Your Conversations";
+    static constexpr std::string_view contactsSheetSources =
+        "Ostrel takes names from your desktop\u2019s address book, where GNOME Contacts and your online accounts "
+        "keep them, and from a contacts file: a vCard (.vcf) file exported from your phone or another address book.";
+    std::string contactsSheetDetail() const;
     void showContactsSheet();
     void dismissContactsSheet();
     // Asks for a contacts file through the file chooser and uses it (useContactsFile).

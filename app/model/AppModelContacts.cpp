@@ -57,6 +57,18 @@ void AppModel::adoptContactsGrant(bool reread, std::function<void(bool)> done)
         });
 }
 
+std::string AppModel::contactsSheetDetail() const
+{
+    std::string file = contactsFile().string();
+    // The home folder as people write it.
+    if (const std::optional<std::string> home = environment_.variable("HOME"); home && !home->empty()) {
+        const std::string folder = home->ends_with('/') ? *home : *home + "/";
+        if (file.starts_with(folder))
+            file = "~/" + file.substr(folder.size());
+    }
+    return "Neither has given a name yet. The contacts file Ostrel reads is " + file + ".";
+}
+
 void AppModel::showContactsSheet()
 {
     setContactsFileProblem(std::nullopt);
