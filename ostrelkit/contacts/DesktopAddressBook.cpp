@@ -35,9 +35,6 @@ struct ObjectUnref {
 template <typename T>
 using Owned = std::unique_ptr<T, ObjectUnref>;
 
-struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
 
 // Whether the environment names a session bus at all. Without one GLib would try to start
 // a bus of its own for the question, which is never wanted here.
@@ -190,7 +187,12 @@ std::optional<std::vector<VCard>> readBook(ESource* source, const char* query, G
 std::optional<AddressBook::Reading> readNow(GCancellable* cancellable)
 {
     Owned<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, nullptr)};
-    if (!bus || !serviceAnswers(bus.get(), cancellable))
+    if (!bus)
+        return std::nullopt;
+    // GLib's shared connection, which libebook uses too, would end the process when the bus
+    // goes away; the address book going is no reason to quit.
+    g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
+    if (!serviceAnswers(bus.get(), cancellable))
         return std::nullopt;
     Owned<ESourceRegistry> registry{e_source_registry_new_sync(cancellable, nullptr)};
     if (!registry)
