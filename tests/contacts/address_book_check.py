@@ -6,6 +6,7 @@ and in its window.
 Usage: address_book_check.py TEST-BINARY OSTREL-KIT OSTREL UNAVAILABLE-STATUS"""
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -18,7 +19,7 @@ NAME = "Zelda Quill"
 failures = []
 # The registry's own thread keeps what it allocated to the end; the leak check is told so,
 # and unwinds through the libraries' frames to see it.
-SANITIZER = {"ASAN_OPTIONS": "fast_unwind_on_malloc=0",
+SANITIZER = {"ASAN_OPTIONS": ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"))),
              "LSAN_OPTIONS": "suppressions=" + os.path.join(os.path.dirname(here), "lsan-suppressions.txt")}
 
 
@@ -80,12 +81,17 @@ def main():
     app = None
     try:
         env.update(DISPLAY=":" + display.stdout.readline().strip(), QT_QPA_PLATFORM="xcb",
-                   ASAN_OPTIONS="detect_leaks=0")
+                   ASAN_OPTIONS=":".join(filter(None, (os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"))))
         app = subprocess.Popen([ostrel], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
 
         def window():
-            found = run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), "--name", ".", env=env).stdout.split()
-            return found[0] if found else None
+            # The main window: shown, titled, and at least the smallest size it takes.
+            for wid in run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), "--name", ".", env=env).stdout.split():
+                info = run("xwininfo", "-id", wid, env=env).stdout
+                width = re.search(r"Width: (\d+)", info)
+                if width and int(width.group(1)) >= 820:
+                    return wid
+            return None
 
         shown = wait_until(window, 90)
         if not check(shown is not None, "ostrel shows its main window"):

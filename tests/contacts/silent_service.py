@@ -22,7 +22,8 @@ try:
     holder.send_signal(signal.SIGSTOP)
     # The read left waiting on the stopped service is still in libebook when the test ends.
     suppressions = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lsan-suppressions.txt")
-    env = dict(os.environ, ASAN_OPTIONS="fast_unwind_on_malloc=0", LSAN_OPTIONS="suppressions=" + suppressions)
+    asan = ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0")))
+    env = dict(os.environ, ASAN_OPTIONS=asan, LSAN_OPTIONS="suppressions=" + suppressions)
     sys.exit(subprocess.run([sys.argv[1], "--gtest_filter=AddressBookSilent.*"], env=env, timeout=120).returncode)
 finally:
     holder.send_signal(signal.SIGCONT)
