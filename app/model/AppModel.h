@@ -204,7 +204,8 @@ public:
     // The settings key of the contacts file the user chose.
     static constexpr std::string_view contactsFileKey = "contacts.file";
     // The contacts file read beside the desktop's address book: the one the user chose, else
-    // the default one. Empty when no home folder is known.
+    // the default one; the one OSTREL_CONTACTS names, read alone, when that is set. Empty
+    // when no home folder is known.
     std::filesystem::path contactsFile() const;
     // The sheet that says where names come from and offers to choose a contacts file: its
     // title, what it says of the sources, and of the file read now.

@@ -15,6 +15,9 @@ namespace ostrel {
 
 std::filesystem::path AppModel::contactsFile() const
 {
+    // OSTREL_CONTACTS names the one file read, whatever was chosen.
+    if (const std::optional<std::string> named = environment_.variable("OSTREL_CONTACTS"); named && !named->empty())
+        return contactsFilePath(environment_);
     if (const std::optional<std::string> chosen = defaults_.string(contactsFileKey); chosen && !chosen->empty())
         return *chosen;
     return contactsFile_.value_or(contactsFilePath(environment_));

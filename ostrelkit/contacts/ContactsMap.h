@@ -61,7 +61,8 @@ ContactInfo buildContactInfo(const std::filesystem::path& vcardAt, std::string_v
 // `ownerIdentifiers` stays empty.
 ContactInfo buildContactInfo(std::span<const uint8_t> vcardData, std::string_view region);
 
-// Whether contacts may be read: the contacts file exists and opens as a regular file.
+// Whether the contacts file may be read: it exists and opens as a regular file. (The
+// desktop's address book is asked only by a build.)
 bool requestAccess(const Environment& environment);
 
 }  // namespace ostrel::ContactsMap
