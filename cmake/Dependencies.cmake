@@ -8,6 +8,7 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(LIBEBOOK REQUIRED IMPORTED_TARGET libebook-1.2)
 # libphonenumber ships neither a CMake package nor a pkg-config file on Debian 12; the shared
 # library brings its own protobuf and ICU dependencies with it.
 find_path(PHONENUMBER_INCLUDE_DIR phonenumbers/phonenumbermatcher.h REQUIRED)

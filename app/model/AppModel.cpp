@@ -7,6 +7,7 @@
 #include "app/platform/DeviceSource.h"
 
 #include "ostrelkit/contacts/ContactsFile.h"
+#include "ostrelkit/contacts/DesktopAddressBook.h"
 #include "ostrelkit/contacts/HandleNormalizer.h"
 #include "ostrelkit/fit/DetectionCache.h"
 #include "ostrelkit/platform/ApplicationDataFolder.h"
@@ -49,6 +50,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
                                          return ChatDatabase(path).messageDateBounds();
                                      })),
       contactsFile_(setup.contactsFile),
+      addressBook_(setup.addressBook != nullptr ? *setup.addressBook : DesktopAddressBook::desktop()),
       environment_(setup.environment ? *setup.environment : Environment::process()),
       region_(setup.region),
       access_(setup.access != nullptr ? setup.access : &DatabaseAccess::shared()),

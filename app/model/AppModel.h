@@ -75,6 +75,7 @@
 
 namespace ostrel {
 
+class AddressBook;
 class Alert;
 class Announcer;
 class Clipboard;
@@ -136,7 +137,9 @@ public:
         // Reads the messages' date bounds on a connection of its own while the list loads;
         // none: a new read-only connection to the file.
         DateBoundsReader dateBounds;
-        std::optional<std::filesystem::path> contactsFile;  // none: contactsFilePath()
+        // The default contacts file; none: contactsFilePath(). A file the user chose wins.
+        std::optional<std::filesystem::path> contactsFile;
+        const AddressBook* addressBook = nullptr;           // none: the desktop's
         const Environment* environment = nullptr;           // none: the process's own
         std::optional<std::string> region;                  // none: the locale's
         DatabaseAccess* access = nullptr;                   // none: DatabaseAccess::shared()
@@ -196,6 +199,30 @@ public:
     // The message texts of one conversation, read the way the reader reads it.
     static std::vector<std::string> decodeBodies(ChatDatabase& db, const Conversation& conversation,
                                                  const HandleLabels& labels);
+
+    // ---- Where names come from (AppModelContacts.cpp)
+    // The settings key of the contacts file the user chose.
+    static constexpr std::string_view contactsFileKey = "contacts.file";
+    // The contacts file read beside the desktop's address book: the one the user chose, else
+    // the default one; the one OSTREL_CONTACTS names, read alone, when that is set. Empty
+    // when no home folder is known.
+    std::filesystem::path contactsFile() const;
+    // The sheet that says where names come from and offers to choose a contacts file: its
+    // title, what it says of the sources, and of the file read now.
+    static constexpr std::string_view contactsSheetTitle = "Names for Your Conversations";
+    static constexpr std::string_view contactsSheetSources =
+        "Ostrel takes names from your desktop\u2019s address book, where GNOME Contacts and your online accounts "
+        "keep them, and from a contacts file: a vCard (.vcf) file exported from your phone or another address book.";
+    std::string contactsSheetDetail() const;
+    void showContactsSheet();
+    void dismissContactsSheet();
+    // Asks for a contacts file through the file chooser and uses it (useContactsFile).
+    void chooseContactsFile(std::function<void()> done = {});
+    // Uses the vCard file at `path` as the contacts file. One that cannot be read, is too
+    // large or holds no contact card changes nothing: `contactsFileProblem` says why.
+    // Otherwise it is remembered, the names load at once (the reload that follows a Contacts
+    // grant) and the sheet closes.
+    void useContactsFile(const std::filesystem::path& path, std::function<void()> done = {});
 
     // ---- Selection
     void select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind = std::nullopt);
@@ -350,7 +377,7 @@ public:
         std::shared_ptr<const ColoredTranscript> colored;
     };
     // The sheet over the main page.
-    enum class ActiveSheet { bulkExport, whatsNew };
+    enum class ActiveSheet { bulkExport, whatsNew, contacts };
 
     // Applies a payload render while its conversation and generation are current.
     void publishPayload(int gen, const std::optional<std::string>& id, RenderOutput output, int64_t messageCount);
@@ -497,6 +524,9 @@ Q_SIGNALS:
     void intentPromptIDChanged();
     void replayWelcomeChanged();
     void showingWhatsNewChanged();
+    void showingContactsSheetChanged();
+    void contactsFileProblemChanged();
+    void isReadingContactsFileChanged();
     void whatsNewPendingChanged();
     void whatsNewAutoAllowedChanged();
     void sparseBannerDismissedChanged();
@@ -615,6 +645,9 @@ private:
     OSTREL_OBSERVED(std::optional<std::string>, intentPromptID, assignIntentPromptID);
     OSTREL_OBSERVED(bool, replayWelcome, setReplayWelcome) = false;
     OSTREL_OBSERVED(bool, showingWhatsNew, setShowingWhatsNew) = false;
+    OSTREL_OBSERVED(bool, showingContactsSheet, setShowingContactsSheet) = false;
+    OSTREL_OBSERVED(std::optional<std::string>, contactsFileProblem, setContactsFileProblem);
+    OSTREL_OBSERVED(bool, isReadingContactsFile, setIsReadingContactsFile) = false;
     OSTREL_OBSERVED(bool, whatsNewPending, setWhatsNewPending) = false;
     OSTREL_OBSERVED(bool, whatsNewAutoAllowed, setWhatsNewAutoAllowed) = true;
     OSTREL_OBSERVED(bool, sparseBannerDismissed, setSparseBannerDismissed) = false;
@@ -764,7 +797,10 @@ private:
     void extractSelection(const Conversation& conversation, bool resetScope, std::shared_ptr<ExtractToken> token,
                           std::function<void()> done = {});
     void followOpenConversation(const std::optional<Conversation>& previous);
-    void adoptContactsGrant(std::function<void(bool)> done);
+    // Reads the contacts again when access has come since the load (always with `reread`);
+    // `done` says whether names were adopted.
+    void adoptContactsGrant(bool reread, std::function<void(bool)> done);
+    void refreshList(bool rereadContacts, std::function<void()> done);
     void buildContentIndex();
     void installContentIndex(std::shared_ptr<const ContentIndex> index, int generation);
     void resolveEmptyState(std::function<void()> done);
@@ -788,6 +824,7 @@ private:
     Probe probe_;
     DateBoundsReader dateBounds_;
     std::optional<std::filesystem::path> contactsFile_;
+    const AddressBook& addressBook_;
     const Environment& environment_;
     std::optional<std::string> region_;
     DatabaseAccess* access_;

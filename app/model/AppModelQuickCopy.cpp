@@ -55,6 +55,8 @@ std::optional<AppModel::ActiveSheet> AppModel::activeSheet() const
         return ActiveSheet::bulkExport;
     if (showingWhatsNew_)
         return ActiveSheet::whatsNew;
+    if (showingContactsSheet_)
+        return ActiveSheet::contacts;
     return std::nullopt;
 }
 
@@ -67,6 +69,8 @@ void AppModel::setActiveSheet(std::optional<ActiveSheet> sheet)
         dismissBulkSheet();
     else if (showingWhatsNew_)
         dismissWhatsNew(false);
+    else if (showingContactsSheet_)
+        dismissContactsSheet();
 }
 
 void AppModel::dismissWhatsNew(bool showTour)

@@ -1,9 +1,6 @@
 #include "app/model/AppModel.h"
 #include "app/model/AppModelBackground.h"
 
-#include "ostrelkit/contacts/ContactsAccess.h"
-#include "ostrelkit/contacts/ContactsFile.h"
-#include "ostrelkit/contacts/ContactsMap.h"
 #include "ostrelkit/conversations/Conversations.h"
 #include "ostrelkit/messagesdb/ChatDatabaseReplacedError.h"
 #include "ostrelkit/sqlite/SqliteError.h"
@@ -28,6 +25,11 @@ bool replacedBy(const std::exception_ptr& error)
 
 void AppModel::refreshList(std::function<void()> done)
 {
+    refreshList(false, std::move(done));
+}
+
+void AppModel::refreshList(bool rereadContacts, std::function<void()> done)
+{
     const auto finish = [done] {
         if (done)
             done();
@@ -36,7 +38,7 @@ void AppModel::refreshList(std::function<void()> done)
         finish();
         return;
     }
-    adoptContactsGrant([this, finish, db = db_](bool granted) {
+    adoptContactsGrant(rereadContacts, [this, finish, db = db_](bool granted) {
         auto kept = listInputs(db);
         inBackground(
             Pools::Priority::userInitiated,
@@ -80,48 +82,6 @@ void AppModel::refreshList(std::function<void()> done)
                     rest();
             });
     });
-}
-
-void AppModel::adoptContactsGrant(std::function<void(bool)> done)
-{
-    if (contactsGranted_) {
-        done(false);
-        return;
-    }
-    const std::filesystem::path file = contactsFile_.value_or(contactsFilePath(environment_));
-    // Access is never asked for here: a contacts file that has appeared is the grant.
-    if (!isReadableContactsFile(file)) {
-        done(false);
-        return;
-    }
-    struct Adopted {
-        ContactsMap::ContactInfo info;
-        ChatDatabase::HandleLabels labels;
-        std::optional<std::string> ownerName;
-    };
-    const std::string region = people_.region;
-    inBackground(
-        Pools::Priority::userInitiated,
-        [file, region, db = db_] {
-            Adopted adopted{ContactsMap::buildContactInfo(file, region), db->handleLabels(),
-                            ContactsAccess::ownerName()};
-            return adopted;
-        },
-        [this, region, done = std::move(done)](Outcome<Adopted> outcome) {
-            if (!outcome.value) {
-                done(false);
-                return;
-            }
-            Adopted& adopted = *outcome.value;
-            const TextSet owner(adopted.info.ownerIdentifiers.begin(), adopted.info.ownerIdentifiers.end());
-            setResolvedLabels(ContactsMap::resolve(adopted.labels, adopted.info.names, region).resolved);
-            setAvatars(std::move(adopted.info.avatars));
-            setPeople(ConversationLoader::People{std::move(adopted.info.contactIDs), owner,
-                                                 std::move(adopted.ownerName), region});
-            setContacts(std::move(adopted.info.names));
-            setContactsGranted(true);
-            done(true);
-        });
 }
 
 void AppModel::followOpenConversation(const std::optional<Conversation>& previous)

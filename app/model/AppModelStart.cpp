@@ -72,7 +72,8 @@ ConversationLoader::Source AppModel::loaderSource() const
 {
     ConversationLoader::Source source;
     source.database = chatDB_;
-    source.contactsFile = contactsFile_;
+    source.contactsFile = contactsFile();
+    source.addressBook = addressBook_;
     source.region = region_;
     source.probe = probe_;
     source.environment = environment_;

@@ -1,10 +1,12 @@
 #pragma once
 
-// Where the user wants a file saved, or a new folder made: the choice of a save panel.
+// Where the user wants a file saved, or a new folder made: the choice of a save panel; and
+// which existing file the user wants read.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -38,6 +40,16 @@ public:
         bool operator==(const SaveRequest&) const = default;
     };
 
+    // An open panel's question: its title, the folder it opens in and the kinds it offers.
+    struct OpenRequest {
+        std::string title;
+        std::filesystem::path folder;  // empty: the panel's own choice
+        std::string filterName;        // "Contact cards"
+        std::vector<std::string> patterns;  // "*.vcf"
+
+        bool operator==(const OpenRequest&) const = default;
+    };
+
     virtual ~FileChooser() = default;
     // The location for a file proposed as `name`, of the type with extension `extension`
     // (empty: plain text); nothing when the user cancels.
@@ -53,6 +65,13 @@ public:
     // The path of a new folder, named in the panel `request` describes (the folder is not
     // made here); nothing when the user cancels. The panel may create folders on the way.
     virtual std::optional<std::filesystem::path> chooseNewFolder(const NewFolder& request) = 0;
+    // An existing file the user picks in an open panel; nothing when the user cancels, or
+    // when the chooser has no open panel.
+    virtual std::optional<std::filesystem::path> chooseOpenFile(const OpenRequest& request)
+    {
+        (void)request;
+        return std::nullopt;
+    }
 };
 
 }  // namespace ostrel

@@ -19,11 +19,8 @@
 #include "app/style/ToneLabel.h"
 #include "app/tourcore/TourAnchors.h"
 
-#include "ostrelkit/contacts/ContactsFile.h"
 #include "ostrelkit/fit/ScopeText.h"
-#include "ostrelkit/platform/Environment.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,12 +35,10 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -691,15 +686,8 @@ QWidget* TranscriptDetail::makeLoadedPage()
         // The kit's link, in the accent deepened for words, in the sentence's font.
         auto* open = new CopperLinkButton(QStringLiteral("Turn on Contacts to see names"), notice);
         open->setFont(numbers->font());
-        connect(open, &QAbstractButton::clicked, this, [] {
-            // Names come from a contacts file; open the folder it goes in, made if missing.
-            const std::filesystem::path folder = contactsFilePath(Environment::process()).parent_path();
-            if (folder.empty())
-                return;
-            std::error_code ignored;
-            std::filesystem::create_directories(folder, ignored);
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
-        });
+        // The sheet says where names come from and lets the user choose a contacts file.
+        connect(open, &QAbstractButton::clicked, this, [this] { model_.showContactsSheet(); });
         line->addWidget(open);
         line->addStretch(1);
         top->addWidget(notice, 1);

@@ -6,6 +6,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/quickcopy/QuickCopyShortcut.h"
+#include "app/reading/ContactsSheet.h"
 #include "app/setup/DatabaseGuidance.h"
 #include "app/setup/DownloadingView.h"
 #include "app/setup/ErrorView.h"
@@ -51,6 +52,7 @@ ContentView::ContentView(AppModel& model, MainViewMaker makeMainView, QWidget* p
     route();
     connect(&model_, &AppModel::phaseChanged, this, &ContentView::route);
     attachWhatsNewHookup();
+    attachContactsSheet();
     connect(&model_.bulk(), &BulkExportDriver::phaseChanged, this, &ContentView::followActiveSheet);
     connect(sheetHost_, &OverlayHost::dismissRequested, this, [this] {
         if (auto* sheet = qobject_cast<BulkExportSheet*>(sheetHost_->content()))
@@ -114,6 +116,28 @@ void ContentView::attachWhatsNewHookup()
     });
     // The content is on screen once the window that holds it has shown.
     QMetaObject::invokeMethod(hookup, &WhatsNewHookup::appeared, Qt::QueuedConnection);
+}
+
+// The sheet that explains where names come from shows while the model says so; Escape
+// closes it.
+void ContentView::attachContactsSheet()
+{
+    const auto follow = [this] {
+        auto* shown = qobject_cast<ContactsSheet*>(sheetHost_->content());
+        if (model_.showingContactsSheet() && shown == nullptr && sheetHost_->content() == nullptr)
+            sheetHost_->present(std::make_unique<ContactsSheet>(model_));
+        else if (!model_.showingContactsSheet() && shown != nullptr)
+            // The sheet may be ending from inside one of its own buttons.
+            QMetaObject::invokeMethod(this, [this] {
+                if (!model_.showingContactsSheet() && qobject_cast<ContactsSheet*>(sheetHost_->content()) != nullptr)
+                    sheetHost_->dismiss();
+            }, Qt::QueuedConnection);
+    };
+    connect(&model_, &AppModel::showingContactsSheetChanged, this, follow);
+    connect(sheetHost_, &OverlayHost::dismissRequested, this, [this] {
+        if (qobject_cast<ContactsSheet*>(sheetHost_->content()) != nullptr)
+            model_.dismissContactsSheet();
+    });
 }
 
 void ContentView::setGate(Gate gate)

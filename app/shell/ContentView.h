@@ -50,6 +50,7 @@ private:
     void route();
     // What's New opens itself over a calm page and shows in the sheet layer.
     void attachWhatsNewHookup();
+    void attachContactsSheet();
     std::unique_ptr<QWidget> makeScreen(const PhaseScreen& screen);
     // Shows the Export All sheet exactly while the model's active sheet is Export All.
     void followActiveSheet();

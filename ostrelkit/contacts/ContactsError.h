@@ -7,7 +7,8 @@
 
 namespace ostrel::ContactsMap {
 
-// Reading contacts was not allowed: on Linux, there is no readable contacts file.
+// Reading contacts was not allowed: on Linux, no address book answers and there is no
+// readable contacts file.
 class ContactsError : public std::runtime_error {
 public:
     enum class Code { accessDenied };

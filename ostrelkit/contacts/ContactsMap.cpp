@@ -1,10 +1,12 @@
 #include "ostrelkit/contacts/ContactsMap.h"
 
 #include "ostrelkit/contacts/ContactsFile.h"
+#include "ostrelkit/contacts/DesktopAddressBook.h"
 #include "ostrelkit/contacts/ContactsFileError.h"
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/contacts/VCard.h"
 
+#include <exception>
 #include <optional>
 
 namespace ostrel::ContactsMap {
@@ -51,18 +53,25 @@ void record(const VCard& card, const std::optional<ContactPhoto>& photo, std::st
         recordKey(emailKey(address), name, card.identifier, photo, maps);
 }
 
-}  // namespace
-
-ContactInfo buildContactInfo(std::span<const uint8_t> vcardData, std::string_view region)
+// Records the cards in order; their photos are moved out.
+void recordAll(std::vector<VCard>& cards, std::string_view region, Maps& maps)
 {
-    Maps maps;
-    for (VCard& card : VCard::parse(vcardData)) {
+    for (VCard& card : cards) {
         std::optional<ContactPhoto> photo;
         if (card.photo)
             photo.emplace(std::move(*card.photo));
         record(card, photo, region, maps);
     }
-    return ContactInfo{std::move(maps.names), std::move(maps.avatars), std::move(maps.contactIDs), {}};
+}
+
+}  // namespace
+
+ContactInfo buildContactInfo(std::span<const uint8_t> vcardData, std::string_view region)
+{
+    Maps maps;
+    std::vector<VCard> cards = VCard::parse(vcardData);
+    recordAll(cards, region, maps);
+    return ContactInfo{std::move(maps.names), std::move(maps.avatars), std::move(maps.contactIDs), {}, {}};
 }
 
 ContactInfo buildContactInfo(const std::filesystem::path& vcardAt, std::string_view region)
@@ -70,21 +79,87 @@ ContactInfo buildContactInfo(const std::filesystem::path& vcardAt, std::string_v
     return buildContactInfo(std::span<const uint8_t>(readContactsFile(vcardAt)), region);
 }
 
-ContactInfo buildContactInfo(std::string_view region, const Environment& environment)
+namespace {
+
+std::string fullName(const VCard& card)
 {
-    const std::filesystem::path path = contactsFilePath(environment);
+    return card.formattedName.empty() ? displayName(card) : card.formattedName;
+}
+
+// The contacts file's cards; nothing when there is no file or it may not be opened.
+std::optional<std::vector<VCard>> fileCards(const std::filesystem::path& path)
+{
     if (path.empty())
-        throw ContactsError(ContactsError::Code::accessDenied);
+        return std::nullopt;
     std::vector<uint8_t> bytes;
     try {
         bytes = readContactsFile(path);
     } catch (const ContactsFileError& error) {
         const auto reason = error.reason();
         if (reason == ContactsFileError::Reason::missing || reason == ContactsFileError::Reason::notPermitted)
-            throw ContactsError(ContactsError::Code::accessDenied);
+            return std::nullopt;
         throw;
     }
-    return buildContactInfo(std::span<const uint8_t>(bytes), region);
+    return VCard::parse(std::span<const uint8_t>(bytes));
+}
+
+}  // namespace
+
+ContactInfo buildContactInfo(std::string_view region, const ContactsSources& sources)
+{
+    const Environment& environment = sources.environment;
+    if (const auto named = environment.variable("OSTREL_CONTACTS"); named && !named->empty()) {
+        if (auto cards = fileCards(contactsFilePath(environment))) {
+            Maps maps;
+            recordAll(*cards, region, maps);
+            return ContactInfo{std::move(maps.names), std::move(maps.avatars), std::move(maps.contactIDs), {}, {}};
+        }
+        throw ContactsError(ContactsError::Code::accessDenied);
+    }
+
+    std::optional<AddressBook::Reading> book = sources.addressBook.get().read();
+    // Every GNOME desktop has an address book, most often an empty one: only one that holds
+    // cards stands for the user's contacts, so that without them the user is still offered
+    // a contacts file.
+    if (book && book->cards.empty())
+        book.reset();
+    std::optional<std::vector<VCard>> file;
+    try {
+        file = fileCards(sources.file.value_or(contactsFilePath(environment)));
+    } catch (const std::exception&) {
+        // A broken file is the answer only when nothing else answered.
+        if (!book)
+            throw;
+    }
+    if (!book && !file)
+        throw ContactsError(ContactsError::Code::accessDenied);
+
+    Maps maps;
+    std::optional<std::string> ownerName;
+    if (book) {
+        for (VCard& card : book->cards) {
+            if (book->ownerIdentifier && card.identifier == *book->ownerIdentifier) {
+                for (const std::string& number : card.phoneNumbers)
+                    if (const auto key = normalizePhone(number, region))
+                        maps.owner.insert(*key);
+                for (const std::string& address : card.emailAddresses)
+                    maps.owner.insert(emailKey(address));
+                if (const std::string name = fullName(card); !name.empty())
+                    ownerName = name;
+            }
+        }
+        recordAll(book->cards, region, maps);
+    }
+    if (file)
+        recordAll(*file, region, maps);
+    return ContactInfo{std::move(maps.names), std::move(maps.avatars), std::move(maps.contactIDs),
+                       std::move(maps.owner), std::move(ownerName)};
+}
+
+ContactInfo buildContactInfo(std::string_view region, const Environment& environment)
+{
+    const DesktopAddressBook book(environment);
+    return buildContactInfo(region, ContactsSources{environment, std::nullopt, book});
 }
 
 bool requestAccess(const Environment& environment)

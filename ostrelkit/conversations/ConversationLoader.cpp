@@ -1,7 +1,6 @@
 #include "ostrelkit/conversations/ConversationLoader.h"
 
 #include "ostrelkit/messagesdb/ChatDatabase.h"
-#include "ostrelkit/contacts/ContactsAccess.h"
 #include "ostrelkit/contacts/ContactsMap.h"
 #include "ostrelkit/conversations/Conversations.h"
 #include "ostrelkit/platform/Log.h"
@@ -28,9 +27,9 @@ Contacts readContacts(const Source& source, const std::string& region)
 {
     Contacts contacts;
     try {
-        contacts.info = source.contactsFile ? ContactsMap::buildContactInfo(*source.contactsFile, region)
-                                            : ContactsMap::buildContactInfo(region, source.environment);
-        contacts.ownerName = ContactsAccess::ownerName();
+        contacts.info = ContactsMap::buildContactInfo(
+            region, ContactsMap::ContactsSources{source.environment, source.contactsFile, source.addressBook});
+        contacts.ownerName = contacts.info.ownerName;
         contacts.granted = true;
     } catch (const std::exception& error) {
         // Without contacts the list still builds, with numbers and addresses for names.

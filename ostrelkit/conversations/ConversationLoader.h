@@ -2,7 +2,9 @@
 
 // The one call that loads what the sidebar shows, and the display helpers of a conversation.
 
+#include "ostrelkit/contacts/AddressBook.h"
 #include "ostrelkit/contacts/ContactPhoto.h"
+#include "ostrelkit/contacts/DesktopAddressBook.h"
 #include "ostrelkit/conversations/Conversation.h"
 #include "ostrelkit/conversations/GroupStitch.h"
 #include "ostrelkit/messagesdb/MessagesAccess.h"
@@ -53,17 +55,20 @@ struct Result {
 };
 
 // Where a load reads from. The defaults are the user's own: the database under the home
-// folder, the contacts file that the process's environment names (OSTREL_CONTACTS, else
-// the data folder's contacts.vcf), the region of the locale and the real access probe.
+// folder, the contacts that the process's environment names (OSTREL_CONTACTS alone, else
+// the desktop's address book with the data folder's contacts.vcf), the region of the
+// locale and the real access probe.
 struct Source {
     using Probe = std::function<MessagesAccess::AccessProbe(const std::filesystem::path&)>;
 
     std::filesystem::path database = MessagesAccess::chatDBURL();
-    std::optional<std::filesystem::path> contactsFile;  // a vCard file read in place of the user's
+    // The contacts file the user chose, read in place of the default one.
+    std::optional<std::filesystem::path> contactsFile;
     std::optional<std::string> region;
     Probe probe;
-    // Names the contacts file when `contactsFile` is not given.
+    // Names OSTREL_CONTACTS and the default contacts file.
     std::reference_wrapper<const Environment> environment = Environment::process();
+    std::reference_wrapper<const AddressBook> addressBook = DesktopAddressBook::desktop();
 };
 
 // Probes and opens the database, checks its schema, reads the handle labels and the

@@ -35,7 +35,8 @@ int runLoad(std::span<const std::string> args)
 
 const Registration loadRegistration({"load", "DB [--contacts VCF] [--stitch exact|fuzzy]",
                                  "load as the application does: a summary line, then the conversation list "
-                                 "(contacts from VCF, else the user's contacts file; stitching fuzzy unless exact)",
+                                 "(names from the desktop's address book with the contacts file VCF, else the user's contacts "
+                                 "file; stitching fuzzy unless exact)",
                                  runLoad});
 
 }  // namespace

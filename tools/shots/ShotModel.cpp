@@ -1,5 +1,6 @@
 #include "tools/shots/ShotModel.h"
 
+#include "ostrelkit/contacts/AddressBook.h"
 #include "ostrelkit/prompts/PromptStore.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
 
@@ -15,6 +16,7 @@ ShotModel::ShotModel()
     setup.promptBank = &prompts;
     setup.chatDB = home / "chat.db";
     setup.contactsFile = home / "contacts.vcf";
+    setup.addressBook = &AddressBook::none();
     setup.region = "US";
     model = std::make_unique<AppModel>(std::move(setup));
 }
@@ -35,6 +37,7 @@ std::unique_ptr<AppModel> generatedModel(const std::filesystem::path& home, cons
     setup.promptBank = &prompts;
     setup.chatDB = home / "chat.db";
     setup.contactsFile = home / "contacts.vcf";
+    setup.addressBook = &AddressBook::none();
     setup.region = "US";
     auto model = std::make_unique<AppModel>(std::move(setup));
     model->start();

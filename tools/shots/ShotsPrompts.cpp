@@ -1,6 +1,7 @@
 // Prompt editing: the capped field with its count, the composer in its states, the prompt
 // menu with and without a one-off prompt, and the Prompts tab of Settings.
 
+#include "ostrelkit/contacts/AddressBook.h"
 #include "tools/shots/Screen.h"
 
 #include "app/model/AppModel.h"
@@ -52,6 +53,7 @@ struct PromptsShotModel {
         setup.promptBank = &prompts;
         setup.chatDB = std::filesystem::path(folder.path().toStdString()) / "chat.db";
         setup.contactsFile = std::filesystem::path(folder.path().toStdString()) / "contacts.vcf";
+        setup.addressBook = &AddressBook::none();
         setup.region = "US";
         setup.settingsUndoStack = &undo;
         model = std::make_unique<AppModel>(std::move(setup));

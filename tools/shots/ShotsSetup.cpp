@@ -2,6 +2,7 @@
 // card, both guidance screens with the note open, the downloading count, the unsupported
 // database after Copy Details, and a failure, each at the main window's default size.
 
+#include "ostrelkit/contacts/AddressBook.h"
 #include "tools/shots/PictureClock.h"
 #include "tools/shots/Screen.h"
 #include "tools/shots/StillClock.h"
@@ -59,6 +60,7 @@ struct SetupHome {
         setup.promptBank = &prompts;
         setup.chatDB = std::filesystem::path(folder.path().toStdString()) / "Library/Messages/chat.db";
         setup.contactsFile = std::filesystem::path(folder.path().toStdString()) / "contacts.vcf";
+        setup.addressBook = &AddressBook::none();
         setup.region = "US";
         setup.access = &needed;
         model = std::make_unique<AppModel>(std::move(setup));

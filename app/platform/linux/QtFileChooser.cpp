@@ -87,4 +87,24 @@ std::optional<std::filesystem::path> QtFileChooser::chooseNewFolder(const NewFol
     return run(dialog);
 }
 
+std::optional<std::filesystem::path> QtFileChooser::chooseOpenFile(const OpenRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setWindowTitle(text(request.title));
+    if (!request.folder.empty())
+        dialog.setDirectory(text(request.folder.string()));
+    if (!request.patterns.empty()) {
+        QStringList patterns;
+        for (const std::string& pattern : request.patterns)
+            patterns << text(pattern);
+        dialog.setNameFilter(text(request.filterName) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                             QStringLiteral(")"));
+    }
+    return run(dialog);
+}
+
 }  // namespace ostrel

@@ -1,7 +1,7 @@
 #pragma once
 
 // The file chooser of the application: Qt's own file dialog, over the active window, for
-// saving one file and for naming the new folder of Export All.
+// saving one file, for naming the new folder of Export All and for opening a contacts file.
 
 #include "app/platform/FileChooser.h"
 
@@ -12,6 +12,7 @@ public:
     std::optional<std::filesystem::path> chooseSaveFile(const std::string& name, const std::string& extension) override;
     std::optional<std::filesystem::path> chooseSaveLocation(const SaveRequest& request) override;
     std::optional<std::filesystem::path> chooseNewFolder(const NewFolder& request) override;
+    std::optional<std::filesystem::path> chooseOpenFile(const OpenRequest& request) override;
 };
 
 }  // namespace ostrel

@@ -82,6 +82,7 @@ std::unique_ptr<AppModel> ModelHome::makeModel(const DeviceSource* device)
     setup.promptBank = prompts_.get();
     setup.chatDB = chatDB();
     setup.contactsFile = contactsFile();
+    setup.addressBook = &addressBook;
     setup.region = "US";
     setup.access = &access;
     setup.catalog = catalog;

@@ -9,6 +9,7 @@
 #include "app/platform/MemoryClipboard.h"
 #include "app/support/FakeOutputs.h"
 #include "app/support/FakeScheduler.h"
+#include "support/FakeAddressBook.h"
 #include "support/TestSupport.h"
 
 #include "ostrelkit/platform/MemorySettings.h"
@@ -71,6 +72,9 @@ public:
     // Writes a generated history (and its contacts file when asked).
     void generate(int messages = 2000, bool contacts = true, uint64_t seed = 1);
 
+    // The desktop's address book the models read: none answers unless the test says so.
+    // It outlives the pools, whose jobs read it.
+    FakeAddressBook addressBook;
     MemorySettings settings;
     // The pools go first, waiting for their jobs, before the clock those jobs sleep on.
     FakeScheduler scheduler{&pools};

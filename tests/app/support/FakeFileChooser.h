@@ -16,6 +16,9 @@ public:
     // New-folder panels: the path the user names; none: cancels.
     std::optional<std::filesystem::path> answer;
     std::vector<NewFolder> folderRequests;
+    // Open panels: the file the user picks; none: cancels.
+    std::optional<std::filesystem::path> openAnswer;
+    std::vector<OpenRequest> openRequests;
 
     std::optional<std::filesystem::path> chooseSaveFile(const std::string& name, const std::string&) override
     {
@@ -30,6 +33,11 @@ public:
     {
         folderRequests.push_back(request);
         return answer;
+    }
+    std::optional<std::filesystem::path> chooseOpenFile(const OpenRequest& request) override
+    {
+        openRequests.push_back(request);
+        return openAnswer;
     }
 
 private:

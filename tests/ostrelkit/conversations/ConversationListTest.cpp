@@ -14,14 +14,14 @@ using namespace ostrel;
 using ostrel::sample::Fixture;
 using ostrel::sample::storedSeconds;
 using ostrel::test::TempDir;
-using Summary = ChatDatabase::ConversationSummary;
+using ListSummary = ChatDatabase::ConversationSummary;
 
 namespace {
 
-Summary oneToOne(int64_t chat, std::optional<std::string> identifier, int64_t handle, double last, int64_t count,
+ListSummary oneToOne(int64_t chat, std::optional<std::string> identifier, int64_t handle, double last, int64_t count,
                  std::optional<std::string> guid = std::nullopt)
 {
-    Summary s;
+    ListSummary s;
     s.chatID = chat;
     s.identifier = std::move(identifier);
     s.handleID = handle;
@@ -43,7 +43,7 @@ const Conversation& only(const std::vector<Conversation>& conversations, std::st
 
 TEST(ConversationList, OneToOneChatsMergePerPerson)
 {
-    const std::vector<Summary> summaries{
+    const std::vector<ListSummary> summaries{
         // Ann over SMS and iMessage, her number written two ways; the iMessage chat is newer.
         oneToOne(1, "+1 (555) 000-0001", 11, 100, 2),
         oneToOne(2, "+15550000001", 12, 200, 3),
@@ -98,7 +98,7 @@ TEST(ConversationList, OneToOneChatsMergePerPerson)
 
 TEST(ConversationList, NoteToSelfAndListOrderTies)
 {
-    const std::vector<Summary> summaries{
+    const std::vector<ListSummary> summaries{
         oneToOne(1, "+14155550100", 1, 7, 1, "b"),
         oneToOne(2, "friend@example.com", 2, 7, 1, "a"),
         // The owner's number and a friend's on one card: no longer a chat with oneself.

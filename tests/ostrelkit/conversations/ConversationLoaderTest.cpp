@@ -10,6 +10,7 @@
 #include "ostrelkit/messagesdb/MessagesAccessError.h"
 #include "ostrelkit/sqlite/SqliteError.h"
 #include "ostrelkit/messagesdb/UnsupportedSchemaError.h"
+#include "support/FakeAddressBook.h"
 #include "support/FakeEnvironment.h"
 #include "support/TestSupport.h"
 #include "support/TextChecks.h"
@@ -41,10 +42,11 @@ protected:
     static std::filesystem::path database() { return MessagesAccess::chatDBURL(home_->path()); }
     static std::filesystem::path contactsFile() { return home_->path() / "contacts.vcf"; }
     static Loader::Source source(std::optional<std::filesystem::path> contacts,
-                                 const Environment& environment = noEnvironment_)
+                                 const Environment& environment = noEnvironment_,
+                                 const AddressBook& book = AddressBook::none())
     {
         return {.database = database(), .contactsFile = std::move(contacts), .region = "US",
-                .environment = environment};
+                .environment = environment, .addressBook = book};
     }
 
     static inline std::unique_ptr<TempDir> home_;
@@ -133,6 +135,31 @@ TEST_F(LoadedHome, ContactsFromTheUsersFileOrNone)
     }
 }
 
+TEST_F(LoadedHome, NamesFromTheDesktopsAddressBook)
+{
+    // Without a contacts file every one-to-one conversation goes by its handle; the address
+    // book names one of them.
+    const Loader::Result before = Loader::load(GroupStitch::exact, source(home_->path() / "none.vcf"));
+    ASSERT_FALSE(before.contactsGranted);
+    const auto byNumber = std::find_if(before.conversations.begin(), before.conversations.end(), [](const Conversation& c) {
+        return !c.isGroup && c.identifiers.size() == 1 && c.identifiers.begin()->starts_with("+");
+    });
+    ASSERT_NE(byNumber, before.conversations.end());
+    const std::string number = *byNumber->identifiers.begin();
+
+    AddressBook::Reading reading;
+    reading.cards.push_back(test::addressCard("book:1", "Zelda", "Quill", {number}));
+    const test::FakeAddressBook book(reading);
+    const Loader::Result after = Loader::load(GroupStitch::exact, source(home_->path() / "none.vcf", noEnvironment_, book));
+    EXPECT_TRUE(after.contactsGranted);
+    EXPECT_EQ(after.contacts, (std::map<std::string, std::string>{{number, "Zelda Quill"}}));
+    const auto named = std::find_if(after.conversations.begin(), after.conversations.end(),
+                                    [&](const Conversation& c) { return c.identifiers.contains(number); });
+    ASSERT_NE(named, after.conversations.end());
+    EXPECT_EQ(named->displayName, "Zelda Quill");
+    EXPECT_EQ(after.people.contactIDs.at(number), "book:1");
+}
+
 TEST(ConversationLoader, HomesItCannotLoad)
 {
     enum class Expect { noDatabase, denied, unsupported, notADatabase };
@@ -166,7 +193,8 @@ TEST(ConversationLoader, HomesItCannotLoad)
             c.make(database);
         }
         Log::Capture capture;
-        const Loader::Source source{.database = database, .contactsFile = home / "none.vcf", .probe = c.probe};
+        const Loader::Source source{.database = database, .contactsFile = home / "none.vcf", .probe = c.probe,
+                                    .addressBook = AddressBook::none()};
         try {
             Loader::load(GroupStitch::exact, source);
             ADD_FAILURE() << "loaded";
