@@ -1,6 +1,7 @@
 #include "ostrelkit/sqlite/SqliteConnection.h"
 
 #include "ostrelkit/sqlite/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteQueue.h"
 #include "ostrelkit/sqlite/SqliteReadOnlyFiles.h"
 
 #include <sqlite3.h>
@@ -49,14 +50,24 @@ SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& pat
             if (probeRc == SQLITE_ROW || probeRc == SQLITE_DONE)
                 probeRc = SQLITE_OK;
         }
-        if (probeRc == SQLITE_OK) {
-            sqlite3_finalize(probe);
-            return connection;
-        }
-        SqliteError error = SqliteError::fromConnection(db, probeRc, context);
+        std::optional<SqliteError> error;
+        if (probeRc != SQLITE_OK)
+            error.emplace(SqliteError::fromConnection(db, probeRc, context));
         sqlite3_finalize(probe);
-        if (files.whole() || attempt == 3)
-            throw error;
+        // A probe of files that cannot be held still reads them as they come; the
+        // connection's reads then read a private copy (see SqliteQueue).
+        const bool whole = files.whole() || !files.guarded();
+        if (probeRc == SQLITE_OK && whole)
+            return connection;
+        if (probeRc == SQLITE_OK) {
+            // It read pages the program that writes the files wrote over: what it found
+            // says nothing.
+            if (attempt == 3)
+                throw SqliteQueue::writtenUnderTheRead(path);
+            continue;
+        }
+        if (whole || attempt == 3)
+            throw *error;
     }
 }
 

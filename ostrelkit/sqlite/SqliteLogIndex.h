@@ -22,6 +22,7 @@ struct BuiltIndex {
     dev_t device = 0;
     ino_t inode = 0;
     int regionSize = 0;
+    IndexFileMark under;
     std::vector<std::vector<unsigned char>> regions;
 };
 

@@ -22,6 +22,7 @@ constexpr size_t logSaltOffset = 16;
 // all. Fields of the header are in this machine's byte order, except the salts, which are
 // the log's bytes as they are.
 constexpr size_t indexPrefix = 136;
+constexpr size_t indexHeaderSize = 48;
 constexpr size_t indexIsInit = 12;
 constexpr size_t indexLastFrame = 16;
 constexpr size_t indexFrameChecksum = 24;
@@ -37,6 +38,20 @@ struct LogState {
     bool sameFile(const LogState& other) const
     {
         return present == other.present && device == other.device && inode == other.inode;
+    }
+};
+
+// What chat.db-shm says of the log: the salts in the header of its index, which a writer
+// changes each time it starts the log again or cuts it to nothing. A log cut and written
+// again between two reads can look the same both times (empty); its index cannot.
+struct IndexFileMark {
+    enum class State { absent, known, unknown };
+    State state = State::unknown;
+    std::array<unsigned char, 8> salts{};
+    // Whether nothing was started again since `before`; never when either is unknown.
+    bool continues(const IndexFileMark& before) const
+    {
+        return state != State::unknown && state == before.state && salts == before.salts;
     }
 };
 
@@ -65,11 +80,14 @@ struct File {
     Regions index;
     int regionSize = 0;
     LogState builtFrom;
+    IndexFileMark builtUnder;
     bool rebuilding = false;
     bool reading = false;
     int lockFd = -1;
     dev_t lockDevice = 0;
     ino_t lockInode = 0;
+    // Why the last read could not take the lock, when it could not.
+    std::string lockProblem;
 };
 
 // The platform's own layer, which this one hands the real work to.

@@ -61,6 +61,7 @@ void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
         fd = openForReading(file->path + "-wal");
     }
     const LogState now = stateOf(fd);
+    const IndexFileMark under = indexFileMark(file, held_->hold);
     const File* lender = databaseOf(sharing);
     file->rebuilding = false;
     std::shared_ptr<const BuiltIndex> copy;
@@ -68,17 +69,24 @@ void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
         lender->builtFrom.sameFile(now)) {
         // The lender's read holds the lock since its index was checked: the same state.
         copyIndex(lender, file);
-    } else if (holdsFor(firstRegion(file), now, fd)) {
+        file->builtUnder = lender->builtUnder;
+    } else if (now.sameFile(file->builtFrom) && under.continues(file->builtUnder) &&
+               holdsFor(firstRegion(file), now, fd)) {
         // As it was built: nothing committed since, so nothing copied into the database file
-        // beyond what the index has.
-    } else if (now.present && (copy = builtIndexes().find(now)) && holdsFor(firstRegion(*copy), now, fd)) {
+        // beyond what the index has. The index keeps SQLite's pages of earlier reads, so a
+        // log that was started again since, or cut, and written and copied in (which may
+        // leave it looking as it did), makes it build another.
+    } else if (now.present && (copy = builtIndexes().find(now)) && under.continues(copy->under) &&
+               holdsFor(firstRegion(*copy), now, fd)) {
         copyIndex(*copy, file);
+        file->builtUnder = copy->under;
     } else {
         // SQLite builds the index again from the log at the read's first page, all under
         // the lock: an index without a header is one to build.
         if (!file->index.empty() && file->index[0])
             std::memset(file->index[0].get(), 0, indexPrefix);
         file->rebuilding = true;
+        file->builtUnder = under;
     }
     file->builtFrom = now;
     file->reading = true;
@@ -96,10 +104,23 @@ SqliteReadOnlyFiles::Read::~Read()
     delete held_;
 }
 
+bool SqliteReadOnlyFiles::Read::guarded() const
+{
+    return !held_ || held_->hold != Hold::unlockable;
+}
+
+std::string SqliteReadOnlyFiles::Read::lockProblem() const
+{
+    return held_ ? held_->file->lockProblem : std::string();
+}
+
 bool SqliteReadOnlyFiles::Read::whole()
 {
     if (!held_)
         return true;
+    // Nothing kept a checkpoint from writing into the database file under the read.
+    if (held_->hold == Hold::unlockable)
+        return false;
     File* file = held_->file;
     const std::string shm = file->path + "-shm";
     struct stat atPath{};
@@ -124,6 +145,7 @@ bool SqliteReadOnlyFiles::Read::whole()
         keep->device = file->builtFrom.device;
         keep->inode = file->builtFrom.inode;
         keep->regionSize = file->regionSize;
+        keep->under = file->builtUnder;
         for (const auto& region : file->index)
             keep->regions.emplace_back(region ? std::vector<unsigned char>(region.get(), region.get() + file->regionSize)
                                               : std::vector<unsigned char>());

@@ -2,6 +2,8 @@
 
 // The way SQLite reaches the files of a database it may only read.
 
+#include <string>
+
 struct sqlite3;
 
 namespace ostrel {
@@ -42,11 +44,19 @@ public:
         Read(const Read&) = delete;
         Read& operator=(const Read&) = delete;
 
+        // Whether the read holds the lock, or needs none (there is no chat.db-shm, or the
+        // connection reads no file through this layer). False when chat.db-shm is there but
+        // cannot be opened or locked: nothing then keeps a checkpoint from writing into the
+        // database file under the read, and `whole` is false.
+        bool guarded() const;
+        // Why the lock could not be taken, in a few words ("Permission denied").
+        std::string lockProblem() const;
+
         // After the read's last statement: whether every page it took belongs to the state
-        // the index stands for. False when the log was started again (or cut) over its
-        // frames, when the file it took the lock on is no longer chat.db-shm, or when
-        // chat.db-shm came into being during a read that had no file to lock: a writer that
-        // came meanwhile may have checkpointed.
+        // the index stands for. False when the read was not guarded, when the log was
+        // started again (or cut) over its frames, when the file it took the lock on is no
+        // longer chat.db-shm, or when chat.db-shm came into being during a read that had
+        // no file to lock: a writer that came meanwhile may have checkpointed.
         bool whole();
 
     private:

@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -44,15 +46,26 @@ bool lockByte(int fd, int type)
     return rc == 0;
 }
 
+namespace {
+
+Hold cannotLock(File* db, const std::string& problem)
+{
+    db->lockProblem = problem;
+    return Hold::unlockable;
+}
+
+}  // namespace
+
 Hold takeLock(File* db)
 {
     const std::string shm = db->path + "-shm";
+    db->lockProblem.clear();
     struct stat atPath{};
     if (::stat(shm.c_str(), &atPath) != 0) {
         closeDescriptor(db->lockFd);
         // No chat.db-shm, no writer in write-ahead mode: a writer makes it before anything
         // else, so `whole` looks whether one came during the read.
-        return errno == ENOENT ? Hold::noIndexFile : Hold::unlockable;
+        return errno == ENOENT ? Hold::noIndexFile : cannotLock(db, std::strerror(errno));
     }
     if (db->lockFd >= 0 && (db->lockDevice != atPath.st_dev || db->lockInode != atPath.st_ino))
         closeDescriptor(db->lockFd);
@@ -61,10 +74,10 @@ Hold takeLock(File* db)
         db->lockFd = openForReading(shm);
         struct stat opened{};
         if (db->lockFd < 0)
-            return errno == ENOENT ? Hold::noIndexFile : Hold::unlockable;
+            return errno == ENOENT ? Hold::noIndexFile : cannotLock(db, std::strerror(errno));
         if (::fstat(db->lockFd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             closeDescriptor(db->lockFd);
-            return Hold::unlockable;
+            return cannotLock(db, "not a regular file");
         }
         db->lockDevice = opened.st_dev;
         db->lockInode = opened.st_ino;
@@ -74,11 +87,32 @@ Hold takeLock(File* db)
         if (lockByte(db->lockFd, F_RDLCK))
             return Hold::locked;
         if (errno != EAGAIN && errno != EACCES)
-            return Hold::unlockable;
+            return cannotLock(db, std::strerror(errno));
         if (std::chrono::steady_clock::now() >= deadline)
             throw SqliteError(SQLITE_BUSY, "Another program kept the Messages database busy; try again in a moment.");
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+IndexFileMark indexFileMark(const File* db, Hold hold)
+{
+    IndexFileMark mark;
+    if (hold == Hold::noIndexFile) {
+        mark.state = IndexFileMark::State::absent;
+        return mark;
+    }
+    if (hold != Hold::locked)
+        return mark;
+    // The index header is kept twice; a writer changes the first copy, then the second, so
+    // copies that differ were caught halfway and say nothing.
+    std::array<unsigned char, 2 * indexHeaderSize> headers{};
+    if (readAt(db->lockFd, headers.data(), headers.size(), 0) != static_cast<ssize_t>(headers.size()))
+        return mark;
+    if (std::memcmp(headers.data(), headers.data() + indexHeaderSize, indexHeaderSize) != 0)
+        return mark;
+    mark.state = IndexFileMark::State::known;
+    std::memcpy(mark.salts.data(), headers.data() + indexSalts, mark.salts.size());
+    return mark;
 }
 
 }  // namespace ostrel::readonlyfiles

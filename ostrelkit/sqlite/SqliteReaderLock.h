@@ -6,6 +6,10 @@
 
 namespace ostrel::readonlyfiles {
 
+// What a read holds: the lock; nothing, as there is no chat.db-shm and so no writer in
+// write-ahead mode; or nothing, as chat.db-shm cannot be opened or locked (it is another
+// user's, not a regular file, or on a file system without locks), so that nothing keeps a
+// checkpoint from writing into the database file under the read.
 enum class Hold { locked, noIndexFile, unlockable };
 
 // Takes or drops (F_RDLCK, F_UNLCK) the first reader's lock through `fd`; whether it could.
@@ -13,6 +17,11 @@ bool lockByte(int fd, int type);
 
 // Takes the lock for a read of the database `db`, waiting briefly while a checkpoint holds
 // it and throwing an SqliteError of SQLITE_BUSY when one keeps it longer.
+// Why the lock cannot be taken is left in `db->lockProblem`.
 Hold takeLock(File* db);
+
+// The mark of chat.db-shm as a read that holds `hold` finds it (read through the lock's
+// own descriptor, never mapped).
+IndexFileMark indexFileMark(const File* db, Hold hold);
 
 }  // namespace ostrel::readonlyfiles
