@@ -32,6 +32,9 @@ SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& pat
         throw error;
     }
     sqlite3_extended_result_codes(db, 1);
+    // A file locked for a moment (a writer folding its log in as it closes, or committing
+    // without a log) is waited for, as SQLite's own readers wait, up to a bound.
+    sqlite3_busy_timeout(db, lockWaitMilliseconds);
     // Closing the last connection to a file in write-ahead mode would otherwise try to
     // fold the log into the database and remove it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
