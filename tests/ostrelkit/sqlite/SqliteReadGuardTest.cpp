@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -255,4 +256,47 @@ TEST(SqliteReadGuard, TheSameAsAnotherUser)
                                                       "--gtest_filter=SqliteReadGuard.EveryReadIsWholeOrTriedAgain"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out << run.err;
+}
+
+// Where chat.db-shm cannot be locked and no private copy can be made either, a read is
+// refused with what the user can do; a copy that was made goes with the connection.
+TEST(SqliteReadGuard, WithoutTheLockTheCopyIsReadOrTheReadRefused)
+{
+    TempDir dir;
+    const Path db = dir / "chat.db";
+    makeDatabase(db);
+    Writer writer(db);
+    writer.steps("cp");
+    const char* const kept = ::getenv("TMPDIR");
+    const std::string keptValue = kept ? kept : "";
+    const auto restore = [&] {
+        if (kept)
+            ::setenv("TMPDIR", keptValue.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    };
+    std::filesystem::create_directory(dir / "temporary");
+    {
+        ChatDatabase reader(db, [](double) {});
+        withhold(db, Shm::aFolder);
+
+        ::setenv("TMPDIR", (dir / "no such folder").c_str(), 1);
+        try {
+            readAround(reader, {});
+            ADD_FAILURE() << "read without the lock or a copy";
+        } catch (const SqliteError& error) {
+            EXPECT_EQ(error.primaryCode(), SQLITE_CANTOPEN) << error.what();
+            EXPECT_NE(std::string(error.what()).find("cannot lock " + beside(db, "-shm")), std::string::npos)
+                << error.what();
+            EXPECT_NE(std::string(error.what()).find("Make chat.db-shm readable for your user"), std::string::npos)
+                << error.what();
+        }
+
+        ::setenv("TMPDIR", (dir / "temporary").c_str(), 1);
+        checkWhole(readAround(reader, {}), writer.committed());
+        EXPECT_FALSE(std::filesystem::is_empty(dir / "temporary")) << "the copy is kept while it holds the state";
+    }
+    restore();
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "temporary")) << "the copy outlived its connection";
+    giveBack(db, Shm::aFolder);
 }
