@@ -27,8 +27,8 @@ namespace ostrel {
 // Another program may change the files at the path at any time. One that keeps to SQLite's
 // rules (the Messages application) is followed by the reads through their file layer
 // (SqliteReadOnlyFiles). One that does not (a copy written over the files) is seen through
-// the database file: a read that finds another file at the path opens it; one that finds
-// the file changed in place forgets the pages it kept; and a read during which it changed,
+// the database file: a read that finds another file at the path, or the file changed in
+// place, opens it afresh; and a read during which it changed,
 // or that finds it emptied as a copy written over it begins, fails with an SqliteError of
 // SQLITE_BUSY_SNAPSHOT that says so, which the retry rule tries again.
 //
@@ -155,7 +155,8 @@ private:
     Changed changed_;
     std::mutex mutex_;
     std::unique_ptr<SqliteConnection> connection_;
-    // The database file as the last read that accepted it found it.
+    // The database file as the connection last found it (when it opened, or at its last
+    // read); none once a read found it written since.
     std::optional<SqliteFileStamp> stamp_;
     // The connection was opened again on another file, which `changed_` has yet to accept.
     bool unchecked_ = false;
