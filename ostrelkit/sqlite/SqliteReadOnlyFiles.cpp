@@ -34,7 +34,9 @@ SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
     File* file = databaseOf(db);
     if (!file)
         return;
-    const Hold hold = takeLock(file);
+    Hold hold = takeLock(file);
+    if (hold == Hold::unlockable && !inLogMode(file))
+        hold = Hold::journalled;
     held_ = new Held{db, file, hold};
     try {
         adoptIndex(sharing);
@@ -120,6 +122,10 @@ bool SqliteReadOnlyFiles::Read::whole()
         return true;
     // Nothing kept a checkpoint from writing into the database file under the read.
     if (held_->hold == Hold::unlockable)
+        return false;
+    // A database put in write-ahead mode before the read took its shared lock may have
+    // been read from under a checkpoint.
+    if (held_->hold == Hold::journalled && inLogMode(held_->file))
         return false;
     File* file = held_->file;
     const std::string shm = file->path + "-shm";

@@ -94,6 +94,15 @@ Hold takeLock(File* db)
     }
 }
 
+bool inLogMode(File* db)
+{
+    // The header's write and read versions: 1 with a rollback journal, 2 with a log.
+    unsigned char versions[2] = {0, 0};
+    if (!db->real || !db->real->pMethods || db->real->pMethods->xRead(db->real, versions, 2, 18) != SQLITE_OK)
+        return true;
+    return !(versions[0] == 1 && versions[1] == 1);
+}
+
 IndexFileMark indexFileMark(const File* db, Hold hold)
 {
     IndexFileMark mark;

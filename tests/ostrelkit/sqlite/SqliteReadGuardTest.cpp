@@ -36,7 +36,7 @@ std::string beside(const Path& db, const char* suffix) { return db.string() + su
 // Commit n sets the tally to n and writes n at the head of every message's text, the texts
 // keeping their length, so that a commit rewrites pages and never adds any: a state is whole
 // when every text names the tally.
-void makeDatabase(const Path& db)
+void makeDatabase(const Path& db, bool logged = true)
 {
     sample::Fixture f(db);
     const int64_t handle = f.addHandle({.id = "+15550003333"});
@@ -46,7 +46,8 @@ void makeDatabase(const Path& db)
         f.addMessage({.text = text, .date = 1 + i, .handleId = handle}, {chat});
     f.exec("CREATE TABLE tally (n INTEGER NOT NULL)");
     f.exec("INSERT INTO tally (n) VALUES (0)");
-    f.exec("PRAGMA journal_mode=WAL");
+    if (logged)
+        f.exec("PRAGMA journal_mode=WAL");
 }
 
 // The program that writes the database, with SQLite's own files layer, doing one step each
@@ -75,6 +76,9 @@ public:
                                         "BEGIN IMMEDIATE; UPDATE tally SET n = n + 1; UPDATE message SET text = "
                                         "printf('%06d', (SELECT n FROM tally)) || substr(text, 7); COMMIT;",
                                         nullptr, nullptr, nullptr);
+                      // A commit kept out by a reader is given up, not left waiting.
+                      if (rc != SQLITE_OK)
+                          sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
                   } else {
                       const int mode = command == 'p'   ? SQLITE_CHECKPOINT_PASSIVE
                                        : command == 'r' ? SQLITE_CHECKPOINT_RESTART
@@ -299,4 +303,34 @@ TEST(SqliteReadGuard, WithoutTheLockTheCopyIsReadOrTheReadRefused)
     restore();
     EXPECT_TRUE(std::filesystem::is_empty(dir / "temporary")) << "the copy outlived its connection";
     giveBack(db, Shm::aFolder);
+}
+
+// A chat.db-shm left from before beside a database that is no longer in write-ahead mode
+// guards nothing and needs no copy: the read's own shared lock on the database keeps the
+// writer out, and the read goes ahead on the file itself.
+TEST(SqliteReadGuard, AStaleChatDbShmBesideAJournalledDatabaseNeedsNoCopy)
+{
+    TempDir dir;
+    const Path db = dir / "chat.db";
+    makeDatabase(db, false);
+    Writer writer(db);
+    const char* const kept = ::getenv("TMPDIR");
+    const std::string keptValue = kept ? kept : "";
+    {
+        ChatDatabase reader(db, [](double) {});
+        std::filesystem::create_directory(beside(db, "-shm"));
+        ::setenv("TMPDIR", (dir / "no such folder").c_str(), 1);
+        std::string answers;
+        const Seen seen = readAround(reader, [&] { answers = writer.steps("c"); });
+        checkWhole(seen, 0);
+        EXPECT_EQ(answers, "b") << "the writer committed under the read";
+        EXPECT_EQ(writer.steps("c"), "k");
+        const Seen next = readAround(reader, {});
+        checkWhole(next, writer.committed());
+        EXPECT_EQ(next.tally, 1);
+    }
+    if (kept)
+        ::setenv("TMPDIR", keptValue.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
