@@ -19,18 +19,17 @@
 
 namespace ostrel {
 
-using namespace readonlyfiles;
-
-const char* SqliteReadOnlyFiles::vfsName() { return registered()->zName; }
+const char* SqliteReadOnlyFiles::vfsName() { return readonlyfiles::registered()->zName; }
 
 struct SqliteReadOnlyFiles::Read::Held {
     sqlite3* db = nullptr;
-    File* file = nullptr;
-    Hold hold = Hold::unlockable;
+    readonlyfiles::File* file = nullptr;
+    readonlyfiles::Hold hold = readonlyfiles::Hold::unlockable;
 };
 
 SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
 {
+    using namespace readonlyfiles;
     File* file = databaseOf(db);
     if (!file)
         return;
@@ -51,6 +50,7 @@ SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
 
 void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
 {
+    using namespace readonlyfiles;
     sqlite3* db = held_->db;
     File* file = held_->file;
     File* log = logOf(db);
@@ -98,6 +98,7 @@ void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
 
 SqliteReadOnlyFiles::Read::~Read()
 {
+    using namespace readonlyfiles;
     if (!held_)
         return;
     held_->file->reading = false;
@@ -108,6 +109,7 @@ SqliteReadOnlyFiles::Read::~Read()
 
 bool SqliteReadOnlyFiles::Read::guarded() const
 {
+    using namespace readonlyfiles;
     return !held_ || held_->hold != Hold::unlockable;
 }
 
@@ -118,6 +120,7 @@ std::string SqliteReadOnlyFiles::Read::lockProblem() const
 
 bool SqliteReadOnlyFiles::Read::whole()
 {
+    using namespace readonlyfiles;
     if (!held_)
         return true;
     // Nothing kept a checkpoint from writing into the database file under the read.

@@ -22,6 +22,8 @@ using namespace ostrel;
 using ostrel::test::TempDir;
 namespace Loader = ostrel::ConversationLoader;
 
+// Named, so that a build that batches the test files does not mix these with others.
+namespace copiedover {
 namespace {
 
 const Conversation& named(const std::vector<Conversation>& list, const std::string& name)
@@ -78,3 +80,5 @@ TEST(ConversationLoaderCopiedOver, TheListAndTheConversationsFollowTheNewFile)
     EXPECT_NE(again, first);
     EXPECT_EQ(again, freshReader.read(grace, true)) << "the loaded connection's messages are the new file's";
 }
+
+}  // namespace copiedover

@@ -25,11 +25,13 @@
 using namespace ostrel;
 using ostrel::test::TempDir;
 
+// Named, so that a build that batches the test files does not mix these with others.
+namespace readguard {
 namespace {
 
 using Path = std::filesystem::path;
 
-constexpr int messages = 120;
+constexpr int messageRows = 120;
 
 std::string beside(const Path& db, const char* suffix) { return db.string() + suffix; }
 
@@ -42,7 +44,7 @@ void makeDatabase(const Path& db, bool logged = true)
     const int64_t handle = f.addHandle({.id = "+15550003333"});
     const int64_t chat = f.addChat({.chatIdentifier = "+15550003333"}, {handle});
     const std::string text = "000000" + std::string(400, 'x');
-    for (int i = 0; i < messages; ++i)
+    for (int i = 0; i < messageRows; ++i)
         f.addMessage({.text = text, .date = 1 + i, .handleId = handle}, {chat});
     f.exec("CREATE TABLE tally (n INTEGER NOT NULL)");
     f.exec("INSERT INTO tally (n) VALUES (0)");
@@ -189,7 +191,7 @@ void giveBack(const Path& db, Shm shm)
 
 void checkWhole(const Seen& seen, int committedBefore)
 {
-    EXPECT_EQ(seen.messages, messages) << seen.describe();
+    EXPECT_EQ(seen.messages, messageRows) << seen.describe();
     EXPECT_EQ(seen.textsOfAnotherState, 0) << "a torn read: " << seen.describe();
     EXPECT_GE(seen.tally, committedBefore) << "missed a commit made before the read began: " << seen.describe();
 }
@@ -334,3 +336,5 @@ TEST(SqliteReadGuard, AStaleChatDbShmBesideAJournalledDatabaseNeedsNoCopy)
     else
         ::unsetenv("TMPDIR");
 }
+
+}  // namespace readguard
