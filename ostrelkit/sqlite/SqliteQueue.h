@@ -28,18 +28,19 @@ namespace ostrel {
 // rules (the Messages application) is followed by the reads through their file layer
 // (SqliteReadOnlyFiles). One that does not (a copy written over the files) is seen through
 // the database file: a read that finds another file at the path, or the file changed in
-// place, opens it afresh; and a read during which it changed,
-// or that finds it emptied as a copy written over it begins, fails with an SqliteError of
-// SQLITE_BUSY_SNAPSHOT that says so, which the retry rule tries again.
+// place, opens it afresh; and a read during which it changed, or that finds it emptied as
+// a copy written over it begins, fails with an SqliteError of SQLITE_BUSY_SNAPSHOT that
+// says so, which the retry rule tries again.
 //
 // Where the files cannot be held still (chat.db-shm is there but cannot be locked), a read
 // never reads them: it reads a private copy of them that holds one state (SqlitePrivateCopy),
 // taken again whenever they change, or fails with the copy's error when none can be had.
 class SqliteQueue {
 public:
-    // Called, inside the read and before its block, with a connection whose database file
-    // was replaced or changed outside the log since the last read. It throws to refuse the
-    // file: the read fails with its error, and the next read looks again.
+    // Called, inside the read and before its block, with a connection opened again on a
+    // database file replaced or changed outside the log since the last read, or on a new
+    // private copy. It throws to refuse the file: the read fails with its error, and the
+    // next read looks again.
     using Changed = std::function<void(SqliteConnection&)>;
 
     explicit SqliteQueue(const std::filesystem::path& path, Changed changed = {});
