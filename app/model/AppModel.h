@@ -176,6 +176,12 @@ public:
     static constexpr std::string_view copyUnderWay =
         "The Messages database is still being copied. Ostrel reads it as soon as the copy has finished.";
 
+    // What the user's refresh says when the list cannot be read again: the list and the open
+    // page both stay as they were, so that they never show two states of the database.
+    static constexpr std::string_view listNotRefreshed =
+        "The conversation list could not be read again, so the list and this page show what they showed before. "
+        "Try Refresh again in a moment.";
+
     explicit AppModel(Setup setup, QObject* parent = nullptr);
     ~AppModel() override;
 
@@ -185,6 +191,11 @@ public:
     void start(std::function<void()> done = {});
     // Rebuilds the list on the open database; follows the selection; new baseline token.
     void refreshList(std::function<void()> done = {});
+    // The same, the contacts read again first when asked; `done` learns whether the list
+    // was read (false: it stayed as it was).
+    void refreshListReporting(bool rereadContacts, std::function<void(bool listRead)> done);
+    // Refreshes the list, then the open page, the page only when the list was read: when
+    // it was not, both stay as they were and the user is told (listNotRefreshed).
     void refreshAll(std::function<void()> done = {});
     void refreshOpenThread(std::function<void()> done = {});
     void startActivityPolling();

@@ -30,34 +30,47 @@ void AppModel::refreshList(std::function<void()> done)
 
 void AppModel::refreshList(bool rereadContacts, std::function<void()> done)
 {
-    const auto finish = [done] {
+    refreshListReporting(rereadContacts, [done](bool) {
         if (done)
             done();
+    });
+}
+
+void AppModel::refreshListReporting(bool rereadContacts, std::function<void(bool listRead)> done)
+{
+    const auto finish = [done] {
+        if (done)
+            done(false);
+    };
+    const auto finishRead = [done] {
+        if (done)
+            done(true);
     };
     if (!db_ || !phase_.is(ModelPhase::Kind::ready)) {
         finish();
         return;
     }
-    adoptContactsGrant(rereadContacts, [this, finish, db = db_](bool granted) {
+    adoptContactsGrant(rereadContacts, [this, finish, finishRead, db = db_](bool granted) {
         auto kept = listInputs(db);
         inBackground(
             Pools::Priority::userInitiated,
             [kept] {
                 return kept->list();
             },
-            [this, finish, granted, db](Outcome<std::vector<Conversation>> list) {
+            [this, finish, finishRead, granted, db](Outcome<std::vector<Conversation>> list) {
                 if (!list.value) {
-                    finish();
                     // The list on screen names chats of a database that is gone: it is
-                    // loaded afresh, as at start. Any other failure leaves the list as it is.
+                    // loaded afresh, as at start (which leaves the ready phase at once). Any
+                    // other failure leaves the list as it is.
                     if (replacedBy(list.error) && db == db_ && phase_.is(ModelPhase::Kind::ready))
                         start();
+                    finish();
                     return;
                 }
                 const std::optional<Conversation> previous = selectedConversation();
                 setConversations(std::move(*list.value));
                 followOpenConversation(previous);
-                const auto rest = [this, finish, db] {
+                const auto rest = [this, finish = finishRead, db] {
                     judgeCompleteness([this, finish, db] {
                         const std::optional<ChatDatabase::ChangeToken> before = lastChange_;
                         inBackground(
@@ -126,12 +139,22 @@ void AppModel::refreshOpenThread(std::function<void()> done)
 void AppModel::refreshAll(std::function<void()> done)
 {
     setIsRefreshing(true);
-    refreshList([this, done] {
-        refreshOpenThread([this, done] {
-            buildContentIndex();
+    refreshListReporting(false, [this, done](bool listRead) {
+        const auto finish = [this, done] {
             setIsRefreshing(false);
             if (done)
                 done();
+        };
+        if (!listRead) {
+            // The page is not read from a state of the database the list does not show.
+            if (db_ && phase_.is(ModelPhase::Kind::ready))
+                showExportNotice(std::string(listNotRefreshed));
+            finish();
+            return;
+        }
+        refreshOpenThread([this, finish] {
+            buildContentIndex();
+            finish();
         });
     });
 }

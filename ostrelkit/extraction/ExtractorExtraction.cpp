@@ -552,6 +552,11 @@ std::optional<std::vector<ReadRows>> readInParts(SqliteConnection& db, const Sch
             throw;
         }
     });
+    // Each part is checked as the reading connection's own read is: rows of a part that
+    // read pages the program that writes the files wrote over are not used.
+    for (const auto& companionRead : companionReads)
+        if (!companionRead->whole())
+            throw SqliteQueue::writtenUnderTheRead(sqlite3_db_filename(db.handle(), "main"));
     companionReads.clear();
     std::vector<ReadRows> reads;
     for (std::optional<ReadRows>& part : parts) {

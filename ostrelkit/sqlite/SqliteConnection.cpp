@@ -1,6 +1,7 @@
 #include "ostrelkit/sqlite/SqliteConnection.h"
 
 #include "ostrelkit/sqlite/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteQueue.h"
 #include "ostrelkit/sqlite/SqliteReadOnlyFiles.h"
 
 #include <sqlite3.h>
@@ -31,6 +32,9 @@ SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& pat
         throw error;
     }
     sqlite3_extended_result_codes(db, 1);
+    // A file locked for a moment (a writer folding its log in as it closes, or committing
+    // without a log) is waited for, as SQLite's own readers wait, up to a bound.
+    sqlite3_busy_timeout(db, lockWaitMilliseconds);
     // Closing the last connection to a file in write-ahead mode would otherwise try to
     // fold the log into the database and remove it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -49,14 +53,26 @@ SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& pat
             if (probeRc == SQLITE_ROW || probeRc == SQLITE_DONE)
                 probeRc = SQLITE_OK;
         }
-        if (probeRc == SQLITE_OK) {
-            sqlite3_finalize(probe);
-            return connection;
-        }
-        SqliteError error = SqliteError::fromConnection(db, probeRc, context);
+        std::optional<SqliteError> error;
+        if (probeRc != SQLITE_OK)
+            error.emplace(SqliteError::fromConnection(db, probeRc, context));
         sqlite3_finalize(probe);
-        if (files.whole() || attempt == 3)
-            throw error;
+        // A probe of files that cannot be held still reads them as they come: what it found
+        // is taken when it found a database, and its failure may be a writer's doing. The
+        // connection's reads then read a private copy (see SqliteQueue).
+        const bool guarded = files.guarded();
+        const bool whole = guarded && files.whole();
+        if (probeRc == SQLITE_OK && (whole || !guarded))
+            return connection;
+        if (probeRc == SQLITE_OK) {
+            // It read pages the program that writes the files wrote over: what it found
+            // says nothing.
+            if (attempt == 3)
+                throw SqliteQueue::writtenUnderTheRead(path);
+            continue;
+        }
+        if (whole || attempt == 3)
+            throw *error;
     }
 }
 

@@ -19,8 +19,12 @@ namespace ostrel {
 // that owns it serializes every use).
 class SqliteConnection {
 public:
-    // Opens the file read-only through SqliteReadOnlyFiles, with no busy timeout (a busy
-    // file fails at once), and runs a first statement so that a file that is not a database
+    // How long a statement waits for a lock that another program holds on the file before
+    // it fails with SQLITE_BUSY.
+    static constexpr int lockWaitMilliseconds = 1000;
+
+    // Opens the file read-only through SqliteReadOnlyFiles, waiting up to
+    // `lockWaitMilliseconds` for a file another program holds locked, and runs a first statement so that a file that is not a database
     // fails here, not later. `sharing`: a connection to the same file whose read is under
     // way, whose state of the files this one reads (see `companion`).
     static SqliteConnection openReadOnly(const std::filesystem::path& path, const SqliteConnection* sharing = nullptr);

@@ -26,6 +26,11 @@ SqliteError SqliteError::fromConnection(sqlite3* db, int resultCode, const std::
     }
     if (detail != general && detail.find(general) == std::string::npos)
         detail += " [" + general + "]";
+    // Locked after the connection's wait (see SqliteConnection): another program holds the
+    // file, which is what the user can act on.
+    if (extended == SQLITE_BUSY || extended == SQLITE_LOCKED)
+        detail = "another program, such as the one that writes it, kept it locked for longer than Ostrel waits (" +
+                 detail + "); try again in a moment";
     return SqliteError(extended,
                        context + ": " + detail + " (SQLite error " + std::to_string(extended & 0xff) +
                            (extended > 0xff ? ", extended " + std::to_string(extended) : std::string()) + ").");

@@ -21,15 +21,20 @@ void SqliteQueue::open()
         unchecked_ = true;
     }
     connection_ = std::move(opened);
-    stamp_.reset();
+    // What the connection has read (its schema at least) belongs to the file as it is now.
+    stamp_ = SqliteFileStamp::of(path_, connection_->handle());
 }
 
 SqliteConnection& SqliteQueue::current()
 {
     // The connection goes on reading the file it opened; another one at the path (a copy
-    // renamed over it, or written after the old one was removed) is opened afresh.
+    // renamed over it, or written after the old one was removed) is opened afresh, and so
+    // is the same file written outside the log since the connection last read it (a copy
+    // written over it): SQLite would go on with the schema and the pages it read before,
+    // which need not be the new file's even where its header says nothing changed.
     int moved = 0;
-    if (sqlite3_file_control(connection_->handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
+    if (sqlite3_file_control(connection_->handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
+        !stamp_ || SqliteFileStamp::of(path_, connection_->handle()) != *stamp_)
         open();
     return *connection_;
 }
@@ -40,18 +45,48 @@ void SqliteQueue::followDatabaseFile(SqliteConnection& connection, const SqliteF
     // a copy written over the file that has only begun.
     if (now.present && now.size == 0)
         throwChanged();
-    if (stamp_ == now && !unchecked_)
-        return;
-    if (stamp_) {
-        // Written in place: the pages the connection kept may not be the file's any more.
-        // (A checkpoint also writes the file, and leaves those pages as they were; telling
-        // the two apart is not worth the risk.)
-        sqlite3_db_release_memory(connection.handle());
+    if (stamp_ != now) {
+        // Written in place since the connection was looked at: the next read opens it
+        // afresh. (A checkpoint also writes the file, and leaves what the connection read
+        // as it was; telling the two apart is not worth the risk.)
+        stamp_.reset();
+        throwChanged();
     }
-    if ((stamp_ || unchecked_) && changed_)
+    if (unchecked_ && changed_)
         changed_(connection);
-    stamp_ = now;
     unchecked_ = false;
+}
+
+SqliteConnection& SqliteQueue::privateCopy(const std::string& lockProblem)
+{
+    if (copy_ && copyConnection_ && copy_->current())
+        return *copyConnection_;
+    copyConnection_.reset();
+    copy_.reset();
+    auto taken = SqlitePrivateCopy::take(path_, lockProblem);
+    auto opened = std::make_unique<SqliteConnection>(SqliteConnection::openReadOnly(taken->database()));
+    // Another state of the files: the change token shows it as a new opening does.
+    opened->setReopenings(++reopenings_);
+    copy_ = std::move(taken);
+    copyConnection_ = std::move(opened);
+    copyUnchecked_ = true;
+    return *copyConnection_;
+}
+
+void SqliteQueue::acceptPrivateCopy(SqliteConnection& connection)
+{
+    if (!copyUnchecked_)
+        return;
+    if (changed_)
+        changed_(connection);
+    copyUnchecked_ = false;
+}
+
+SqliteError SqliteQueue::writtenUnderTheRead(const std::filesystem::path& path)
+{
+    return SqliteError(SQLITE_BUSY_SNAPSHOT, "The Messages database at " + path.string() +
+                                                 " changed while it was being read, as the program that writes it "
+                                                 "went on writing; try again in a moment.");
 }
 
 void SqliteQueue::throwChanged() const

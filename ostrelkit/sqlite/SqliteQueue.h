@@ -3,7 +3,9 @@
 // The serial queue on which every read of one database runs.
 
 #include "ostrelkit/sqlite/SqliteConnection.h"
+#include "ostrelkit/sqlite/SqliteError.h"
 #include "ostrelkit/sqlite/SqliteFileStamp.h"
+#include "ostrelkit/sqlite/SqlitePrivateCopy.h"
 #include "ostrelkit/sqlite/SqliteReadOnlyFiles.h"
 
 #include <exception>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <type_traits>
 
 namespace ostrel {
@@ -24,15 +27,20 @@ namespace ostrel {
 // Another program may change the files at the path at any time. One that keeps to SQLite's
 // rules (the Messages application) is followed by the reads through their file layer
 // (SqliteReadOnlyFiles). One that does not (a copy written over the files) is seen through
-// the database file: a read that finds another file at the path opens it; one that finds
-// the file changed in place forgets the pages it kept; and a read during which it changed,
-// or that finds it emptied as a copy written over it begins, fails with an SqliteError of
-// SQLITE_BUSY_SNAPSHOT that says so, which the retry rule tries again.
+// the database file: a read that finds another file at the path, or the file changed in
+// place, opens it afresh; and a read during which it changed, or that finds it emptied as
+// a copy written over it begins, fails with an SqliteError of SQLITE_BUSY_SNAPSHOT that
+// says so, which the retry rule tries again.
+//
+// Where the files cannot be held still (chat.db-shm is there but cannot be locked), a read
+// never reads them: it reads a private copy of them that holds one state (SqlitePrivateCopy),
+// taken again whenever they change, or fails with the copy's error when none can be had.
 class SqliteQueue {
 public:
-    // Called, inside the read and before its block, with a connection whose database file
-    // was replaced or changed outside the log since the last read. It throws to refuse the
-    // file: the read fails with its error, and the next read looks again.
+    // Called, inside the read and before its block, with a connection opened again on a
+    // database file replaced or changed outside the log since the last read, or on a new
+    // private copy. It throws to refuse the file: the read fails with its error, and the
+    // next read looks again.
     using Changed = std::function<void(SqliteConnection&)>;
 
     explicit SqliteQueue(const std::filesystem::path& path, Changed changed = {});
@@ -40,41 +48,20 @@ public:
     template <class Block>
     auto read(Block&& block) -> std::invoke_result_t<Block&, SqliteConnection&>
     {
-        using Result = std::invoke_result_t<Block&, SqliteConnection&>;
         std::lock_guard lock(mutex_);
-        SqliteConnection& connection = current();
-        std::exception_ptr failure;
-        std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> result{};
-        bool whole = false;
+        SqliteConnection& live = current();
+        std::string lockProblem;
         {
-            Transaction transaction(connection);
-            const SqliteFileStamp atStart = SqliteFileStamp::of(path_, connection.handle());
-            try {
-                followDatabaseFile(connection, atStart);
-                if constexpr (std::is_void_v<Result>)
-                    block(connection);
-                else
-                    result.emplace(block(connection));
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            whole = transaction.whole() && SqliteFileStamp::of(path_, connection.handle()) == atStart;
-            if (!failure && whole) {
-                try {
-                    transaction.commit();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            }
+            Transaction transaction(live);
+            if (transaction.guarded())
+                return run(live, transaction, block, true);
+            lockProblem = transaction.lockProblem();
         }
-        // What a block made of files that changed while it read (an error, or rows) is not
-        // reported: that they changed is.
-        if (!whole)
-            throwChanged();
-        if (failure)
-            std::rethrow_exception(failure);
-        if constexpr (!std::is_void_v<Result>)
-            return std::move(*result);
+        // Nothing would keep a checkpoint from writing into the file under the read: a
+        // private copy of the files is read instead.
+        SqliteConnection& copy = privateCopy(lockProblem);
+        Transaction transaction(copy);
+        return run(copy, transaction, block, false);
     }
 
     // One read transaction on a connection, from construction to `commit` or, on every
@@ -88,6 +75,9 @@ public:
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
         void commit();
+        // Whether the files are held still for it (see SqliteReadOnlyFiles::Read::guarded).
+        bool guarded() const { return files_.guarded(); }
+        std::string lockProblem() const { return files_.lockProblem(); }
         // After the last statement: whether all of it read one state of the files.
         bool whole() { return files_.whole(); }
 
@@ -96,7 +86,62 @@ public:
         SqliteReadOnlyFiles::Read files_;
     };
 
+    // The error of a read during which the program that writes the files went on writing
+    // over what it read (the log started again, or chat.db-shm came or went).
+    static SqliteError writtenUnderTheRead(const std::filesystem::path& path);
+
 private:
+    // Runs `block` on `connection` in `transaction`; `live`: on the files at the path, which
+    // are followed, rather than on a private copy of them.
+    template <class Block>
+    auto run(SqliteConnection& connection, Transaction& transaction, Block& block, bool live)
+        -> std::invoke_result_t<Block&, SqliteConnection&>
+    {
+        using Result = std::invoke_result_t<Block&, SqliteConnection&>;
+        std::exception_ptr failure;
+        std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> result{};
+        const SqliteFileStamp atStart =
+            live ? SqliteFileStamp::of(path_, connection.handle()) : SqliteFileStamp{};
+        try {
+            if (live)
+                followDatabaseFile(connection, atStart);
+            else
+                acceptPrivateCopy(connection);
+            if constexpr (std::is_void_v<Result>)
+                block(connection);
+            else
+                result.emplace(block(connection));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const bool filesWhole = transaction.whole();
+        const bool sameFile = !live || SqliteFileStamp::of(path_, connection.handle()) == atStart;
+        if (!failure && filesWhole && sameFile) {
+            try {
+                transaction.commit();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        // What a block made of files that changed while it read (an error, or rows) is not
+        // reported: that they changed is.
+        if (!sameFile)
+            throwChanged();
+        if (!filesWhole)
+            throw writtenUnderTheRead(path_);
+        if (failure)
+            std::rethrow_exception(failure);
+        if constexpr (!std::is_void_v<Result>)
+            return std::move(*result);
+    }
+
+    // The connection to a private copy of the files as they are now: the one kept while
+    // they have not changed, else one taken afresh.
+    SqliteConnection& privateCopy(const std::string& lockProblem);
+    // Inside a read of a private copy taken since the last read, before its block: the copy
+    // is accepted as `changed_` accepts a file changed outside the log.
+    void acceptPrivateCopy(SqliteConnection& connection);
+
     // The connection to read through: the open one while the path names its file, else one
     // opened again.
     SqliteConnection& current();
@@ -111,11 +156,17 @@ private:
     Changed changed_;
     std::mutex mutex_;
     std::unique_ptr<SqliteConnection> connection_;
-    // The database file as the last read that accepted it found it.
+    // The database file as the connection last found it (when it opened, or at its last
+    // read); none once a read found it written since.
     std::optional<SqliteFileStamp> stamp_;
     // The connection was opened again on another file, which `changed_` has yet to accept.
     bool unchecked_ = false;
     uint64_t reopenings_ = 0;
+    // The private copy read while chat.db-shm cannot be locked, and the connection to it
+    // (closed before the copy is removed).
+    std::unique_ptr<SqlitePrivateCopy> copy_;
+    std::unique_ptr<SqliteConnection> copyConnection_;
+    bool copyUnchecked_ = false;
 };
 
 }  // namespace ostrel

@@ -2,6 +2,8 @@
 
 // The way SQLite reaches the files of a database it may only read.
 
+#include <string>
+
 struct sqlite3;
 
 namespace ostrel {
@@ -21,7 +23,12 @@ namespace ostrel {
 // reader's lock of chat.db-shm (read through its own descriptor, never mapped), which keeps
 // any checkpoint from copying frames of the log into the database file; and after the read
 // it compares the log's header with the one the index was built from, which shows a log
-// that was started again over the frames the read may have taken.
+// that was started again over the frames the read may have taken. An index is kept from
+// one read to the next only while neither the log nor the salts in chat.db-shm's own
+// header changed: SQLite keeps its pages and schema while the index stays the same, and a
+// log cut to nothing, written and copied in between two reads can look as it did. Where
+// the lock cannot be taken, the read is not guarded (`guarded`), and the caller reads
+// something else (SqliteQueue reads a private copy).
 class SqliteReadOnlyFiles {
 public:
     // The name under which the layer is registered with SQLite, registering it on first use.
@@ -30,8 +37,8 @@ public:
     // One read on a connection opened through this layer, from before its first statement
     // to after its last. It takes the lock (waiting briefly while a checkpoint copies frames,
     // and throwing an SqliteError of SQLITE_BUSY when one keeps it longer), and it gives the
-    // connection an index of the log as the log is now: the one it has when the log has not
-    // changed since that was built, else a copy of one built in this process from the same
+    // connection an index of the log as the log is now: the one it has when the log (and
+    // chat.db-shm's salts) have not changed since that was built, else a copy of one built in this process from the same
     // log, else none, so that SQLite builds it from the log (once; the copy serves every
     // other connection). `sharing`, a connection in a read of its own on the same files,
     // lends its index instead, so that both reads see the same state.
@@ -42,11 +49,19 @@ public:
         Read(const Read&) = delete;
         Read& operator=(const Read&) = delete;
 
+        // Whether the read holds the lock, or needs none (there is no chat.db-shm, or the
+        // connection reads no file through this layer). False when chat.db-shm is there but
+        // cannot be opened or locked: nothing then keeps a checkpoint from writing into the
+        // database file under the read, and `whole` is false.
+        bool guarded() const;
+        // Why the lock could not be taken, in a few words ("Permission denied").
+        std::string lockProblem() const;
+
         // After the read's last statement: whether every page it took belongs to the state
-        // the index stands for. False when the log was started again (or cut) over its
-        // frames, when the file it took the lock on is no longer chat.db-shm, or when
-        // chat.db-shm came into being during a read that had no file to lock: a writer that
-        // came meanwhile may have checkpointed.
+        // the index stands for. False when the read was not guarded, when the log was
+        // started again (or cut) over its frames, when the file it took the lock on is no
+        // longer chat.db-shm, or when chat.db-shm came into being during a read that had
+        // no file to lock: a writer that came meanwhile may have checkpointed.
         bool whole();
 
     private:

@@ -341,6 +341,72 @@ TEST(ModelPollTest, ACopyWrittenOverTheFileIsWaitedForThenLoaded)
     EXPECT_EQ(model->conversations(), fresh->conversations());
 }
 
+// The same people and chats with another history copied over the file in place at once,
+// as a plain `cp` does: after a refresh the list and the open page both show the new file,
+// as a model that loads it afresh shows it.
+TEST(ModelPollTest, ACopyOfTheSameDatabaseInPlaceIsReadWhole)
+{
+    ModelHome home;
+    home.generate(2000, true, 7);
+    const std::unique_ptr<AppModel> model = home.makeModel();
+    model->start();
+    home.settle();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    const std::string open = model->conversations().front().id;
+    model->select(open);
+    home.settle();
+    const std::vector<MessageRecord> before = model->fullRecords();
+    ModelHome later;
+    later.generate(3600, false, 7);
+    test::writeFile(home.chatDB(), test::readFile(later.chatDB()));
+
+    model->refreshAll();
+    home.settle();
+    const std::unique_ptr<AppModel> fresh = home.makeModel();
+    fresh->start();
+    home.settle();
+    ASSERT_EQ(fresh->phase().kind, ModelPhase::Kind::ready);
+    fresh->select(open);
+    home.settle();
+    ASSERT_NE(fresh->fullRecords(), before) << "the two files must differ for the test to tell them apart";
+    EXPECT_EQ(shownList(model->conversations()), shownList(fresh->conversations()));
+    EXPECT_EQ(model->selectedID(), std::optional<std::string>(open));
+    EXPECT_EQ(model->fullRecords(), fresh->fullRecords()) << "the page is the new file's, as the list is";
+    EXPECT_EQ(model->exportNotice(), std::nullopt);
+}
+
+// A list that cannot be read again leaves the open page as it was too, so that the two
+// never show two states of the database, and the user's refresh says so.
+TEST(ModelPollTest, WhenTheListCannotBeReadThePageStaysAsItWasToo)
+{
+    ModelHome home;
+    home.generate(2000, true);
+    const std::unique_ptr<AppModel> model = home.makeModel();
+    model->start();
+    home.settle();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    const Conversation open = model->conversations().front();
+    model->select(open.id);
+    home.settle();
+    const std::vector<std::string> list = shownList(model->conversations());
+    const std::vector<MessageRecord> page = model->fullRecords();
+    // A new message in the open conversation, and a table the list reads gone.
+    const int64_t chat = *open.chatIDs.begin();
+    execSql(home.chatDB(),
+            "INSERT INTO message (guid, text, date, is_from_me, handle_id) VALUES (lower(hex(randomblob(8))), "
+            "'after the list', 800000000000000000, 1, 0);"
+            "INSERT INTO chat_message_join (chat_id, message_id) VALUES (" +
+                std::to_string(chat) + ", last_insert_rowid());"
+                                       "DROP TABLE chat_handle_join;");
+
+    model->refreshAll();
+    home.settle();
+    EXPECT_EQ(shownList(model->conversations()), list);
+    EXPECT_EQ(model->fullRecords(), page) << "the page was read from a state the list does not show";
+    EXPECT_EQ(model->exportNotice(), std::optional<std::string>(AppModel::listNotRefreshed));
+    EXPECT_FALSE(model->isRefreshing());
+}
+
 // A load that failed on a file that then changes is made again: the screen never stays on
 // an error that the file no longer has, nor moves while the file stays as it is.
 TEST(ModelPollTest, AFailureIsLoadedAgainWhenTheFileChanges)

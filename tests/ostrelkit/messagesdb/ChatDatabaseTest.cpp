@@ -4,12 +4,15 @@
 #include "support/StoredDates.h"
 #include "support/TestSupport.h"
 #include "support/TextChecks.h"
+#include "ostrelkit/sqlite/SqliteConnection.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -246,24 +249,41 @@ TEST(ChatDatabase, LockedDatabase)
     ChatDatabase db(dir / "chat.db", pauses.sleep());
     Writer writer(dir / "chat.db");
     ASSERT_EQ(writer.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    const auto waited = [](const std::function<void()>& attempt) {
+        const auto start = std::chrono::steady_clock::now();
+        attempt();
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto bound = std::chrono::milliseconds(SqliteConnection::lockWaitMilliseconds);
 
-    // A read of a locked file is tried three times, then fails with SQLite's sentence.
-    try {
-        db.messageWatermark();
-        FAIL() << "read a locked database";
-    } catch (const SqliteError& error) {
-        EXPECT_EQ(error.primaryCode(), SQLITE_BUSY);
-        EXPECT_TRUE(test::hasText(error.what(), "database is locked"));
-    }
+    // A lock another program holds is waited for, as SQLite's own readers wait, before the
+    // read fails; it is tried three times, then fails with a sentence that says what
+    // happened.
+    const auto reading = waited([&] {
+        try {
+            db.messageWatermark();
+            FAIL() << "read a locked database";
+        } catch (const SqliteError& error) {
+            EXPECT_EQ(error.primaryCode(), SQLITE_BUSY);
+            EXPECT_TRUE(test::hasText(error.what(), "kept it locked for longer than Ostrel waits")) << error.what();
+            EXPECT_TRUE(test::hasText(error.what(), "try again in a moment")) << error.what();
+        }
+    });
+    EXPECT_GE(reading, 3 * bound) << "each attempt waits for the lock";
     EXPECT_EQ(pauses.pauses.size(), 2u);
 
-    // Opening is not retried: it fails at once.
-    try {
-        ChatDatabase again(dir / "chat.db");
-        FAIL() << "opened a locked database";
-    } catch (const SqliteError& error) {
-        EXPECT_EQ(error.primaryCode(), SQLITE_BUSY) << error.what();
-    }
+    // Opening is not retried, but it waits as a read does.
+    const auto opening = waited([&] {
+        try {
+            ChatDatabase again(dir / "chat.db");
+            FAIL() << "opened a locked database";
+        } catch (const SqliteError& error) {
+            EXPECT_EQ(error.primaryCode(), SQLITE_BUSY) << error.what();
+            EXPECT_TRUE(test::hasText(error.what(), "Cannot open the Messages database")) << error.what();
+            EXPECT_TRUE(test::hasText(error.what(), "kept it locked for longer than Ostrel waits")) << error.what();
+        }
+    });
+    EXPECT_GE(opening, bound);
 
     ASSERT_EQ(writer.exec("COMMIT"), SQLITE_OK);
     EXPECT_EQ(db.messageWatermark(), 0);

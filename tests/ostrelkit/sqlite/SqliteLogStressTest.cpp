@@ -194,7 +194,11 @@ TEST(SqliteLogStress, ReadsBesideABusyWriterAreWholeAndNearlyAllSucceed)
     ChatDatabase kept(db);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     int done = 0;
-    for (; done < reads && std::chrono::steady_clock::now() < deadline; ++done) {
+    // Reads go on until the writer has committed enough to test anything, however the
+    // machine shares its time between the two.
+    constexpr int enoughCommits = 30;
+    for (; (done < reads || writer.committed() <= enoughCommits) && std::chrono::steady_clock::now() < deadline;
+         ++done) {
         try {
             const int before = writer.committed();
             Tally t;
@@ -213,9 +217,9 @@ TEST(SqliteLogStress, ReadsBesideABusyWriterAreWholeAndNearlyAllSucceed)
         }
     }
     const int commits = writer.stop();
-    ASSERT_EQ(done, reads) << "the reads did not end within two minutes";
-    EXPECT_GT(commits, 30) << "the writer committed too little to test anything";
-    EXPECT_GE(succeeded * 10, reads * 9) << succeeded << " of " << reads << " reads succeeded";
+    ASSERT_GE(done, reads) << "the reads did not end within two minutes";
+    EXPECT_GT(commits, enoughCommits) << "the writer committed too little to test anything";
+    EXPECT_GE(succeeded * 10, done * 9) << succeeded << " of " << done << " reads succeeded";
     // What the writer left is read whole once it has stopped.
     ChatDatabase after(db);
     const Tally last = readTally(after);

@@ -1,0 +1,140 @@
+// The private index of a write-ahead log, and whether one still stands for the log as it is.
+
+#include "ostrelkit/sqlite/SqliteLogIndex.h"
+
+#include <cstring>
+
+namespace ostrel::readonlyfiles {
+namespace {
+
+unsigned char* ensureRegion(File* file, size_t region, int regionSize)
+{
+    while (file->index.size() <= region)
+        file->index.emplace_back(nullptr);
+    auto& slot = file->index[region];
+    if (!slot)
+        slot = std::make_unique<unsigned char[]>(static_cast<size_t>(regionSize));
+    return slot.get();
+}
+
+uint32_t nativeWord(const unsigned char* bytes)
+{
+    uint32_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+uint32_t bigEndianWord(const unsigned char* bytes)
+{
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+// The log's running checksum over `bytes` (a multiple of 8), its words in the order the
+// log's magic number names.
+void checksum(const unsigned char* bytes, size_t size, bool bigEndianWords, uint32_t& s1, uint32_t& s2)
+{
+    const auto word = [&](size_t at) {
+        if (bigEndianWords)
+            return bigEndianWord(bytes + at);
+        return uint32_t{bytes[at]} | (uint32_t{bytes[at + 1]} << 8) | (uint32_t{bytes[at + 2]} << 16) |
+               (uint32_t{bytes[at + 3]} << 24);
+    };
+    for (size_t at = 0; at + 8 <= size; at += 8) {
+        s1 += word(at) + s2;
+        s2 += word(at + 4) + s1;
+    }
+}
+
+
+}  // namespace
+
+BuiltIndexes& builtIndexes()
+{
+    static BuiltIndexes indexes;
+    return indexes;
+}
+
+void copyIndex(const BuiltIndex& from, File* to)
+{
+    for (size_t region = 0; region < from.regions.size(); ++region)
+        if (!from.regions[region].empty())
+            std::memcpy(ensureRegion(to, region, from.regionSize), from.regions[region].data(),
+                        from.regions[region].size());
+    to->regionSize = from.regionSize;
+}
+
+void copyIndex(const File* from, File* to)
+{
+    for (size_t region = 0; region < from->index.size(); ++region)
+        if (from->index[region])
+            std::memcpy(ensureRegion(to, region, from->regionSize), from->index[region].get(),
+                        static_cast<size_t>(from->regionSize));
+    to->regionSize = from->regionSize;
+}
+
+const unsigned char* firstRegion(const File* file)
+{
+    return file->index.empty() ? nullptr : file->index[0].get();
+}
+
+const unsigned char* firstRegion(const BuiltIndex& index)
+{
+    return index.regions.empty() || index.regions[0].empty() ? nullptr : index.regions[0].data();
+}
+
+// The index as SQLite last left it: built (it has a header), and how many frames it holds.
+bool indexInitialized(const unsigned char* index)
+{
+    return index && index[indexIsInit] != 0;
+}
+
+uint32_t indexFrames(const unsigned char* index)
+{
+    return indexInitialized(index) ? nativeWord(index + indexLastFrame) : 0;
+}
+
+// The log's running checksum over `bytes` (a multiple of 8), its words in the order the
+
+// Whether an index still stands for the log as it is: the log was not started again since
+// (its salts are the index's), and no transaction was committed after the index's last
+// frame. Only a commit after it can have been copied into the database file by a
+// checkpoint, so a read under the lock with this index sees one state. Frames after the
+// last one are checked as SQLite checks them when it builds an index; usually the first
+// one is a leftover of an earlier pass over the log and ends the check at once.
+bool holdsFor(const unsigned char* index, const LogState& log, int fd)
+{
+    if (!indexInitialized(index))
+        return false;
+    const uint32_t frames = indexFrames(index);
+    const unsigned char* header = log.header.data();
+    const uint32_t magic = bigEndianWord(header);
+    const uint32_t pageSize = bigEndianWord(header + 8);
+    const bool validHeader = log.present && log.size >= static_cast<off_t>(logHeaderSize) &&
+                             (magic & 0xfffffffe) == 0x377f0682 && pageSize >= 512 && pageSize <= 65536 &&
+                             (pageSize & (pageSize - 1)) == 0;
+    // A log without a valid header holds nothing SQLite would read.
+    if (!validHeader)
+        return frames == 0;
+    if (frames > 0 && std::memcmp(header + logSaltOffset, index + indexSalts, 8) != 0)
+        return false;
+    const bool bigEndianWords = (magic & 1) != 0;
+    uint32_t s1 = frames > 0 ? nativeWord(index + indexFrameChecksum) : bigEndianWord(header + 24);
+    uint32_t s2 = frames > 0 ? nativeWord(index + indexFrameChecksum + 4) : bigEndianWord(header + 28);
+    const size_t frameSize = 24 + pageSize;
+    std::vector<unsigned char> frame(frameSize);
+    for (off_t offset = static_cast<off_t>(logHeaderSize) + static_cast<off_t>(frames) * static_cast<off_t>(frameSize);;
+         offset += static_cast<off_t>(frameSize)) {
+        if (fd < 0 || readAt(fd, frame.data(), frameSize, offset) != static_cast<ssize_t>(frameSize))
+            return true;
+        if (std::memcmp(frame.data() + 8, header + logSaltOffset, 8) != 0)
+            return true;
+        checksum(frame.data(), 8, bigEndianWords, s1, s2);
+        checksum(frame.data() + 24, pageSize, bigEndianWords, s1, s2);
+        if (s1 != bigEndianWord(frame.data() + 16) || s2 != bigEndianWord(frame.data() + 20))
+            return true;
+        if (bigEndianWord(frame.data() + 4) != 0)
+            return false;  // a commit
+    }
+}
+
+}  // namespace ostrel::readonlyfiles

@@ -1,0 +1,468 @@
+// The file layer SQLite is given: files opened for reading only, the log's index kept private.
+
+#include "ostrelkit/sqlite/SqliteReadOnlyFileLayer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace ostrel::readonlyfiles {
+namespace {
+
+constexpr int temporaryKinds = SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_TEMP_JOURNAL |
+                               SQLITE_OPEN_SUBJOURNAL;
+
+}  // namespace
+
+sqlite3_vfs* platform()
+{
+    static sqlite3_vfs* const found = sqlite3_vfs_find(nullptr);
+    return found;
+}
+
+namespace {
+
+File* of(sqlite3_file* file) { return reinterpret_cast<File*>(file); }
+
+sqlite3_file* realOf(File* file)
+{
+    // Just past the header, which keeps the alignment SQLite gives its own files.
+    static_assert(sizeof(File) % 8 == 0);
+    return reinterpret_cast<sqlite3_file*>(reinterpret_cast<unsigned char*>(file) + sizeof(File));
+}
+
+}  // namespace
+
+int openForReading(const std::string& path)
+{
+    int opened;
+    do {
+        opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (opened < 0 && errno == EINTR);
+    return opened;
+}
+
+void closeDescriptor(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Reads `amount` bytes at `offset`; how many there were, or -1.
+ssize_t readAt(int fd, void* buffer, size_t amount, off_t offset)
+{
+    size_t got = 0;
+    while (got < amount) {
+        const ssize_t n = ::pread(fd, static_cast<unsigned char*>(buffer) + got, amount - got,
+                                  offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+LogState stateOf(int fd)
+{
+    LogState state;
+    struct stat status{};
+    if (fd < 0 || ::fstat(fd, &status) != 0)
+        return state;
+    state.present = true;
+    state.device = status.st_dev;
+    state.inode = status.st_ino;
+    state.size = status.st_size;
+    // A log shorter than its header reads as one of zeros, as SQLite takes it: empty.
+    readAt(fd, state.header.data(), state.header.size(), 0);
+    return state;
+}
+
+namespace {
+
+// ---- The methods of every file but the database's companions ----
+
+int fileClose(sqlite3_file* file)
+{
+    File* self = of(file);
+    int rc = SQLITE_OK;
+    if (self->real && self->real->pMethods)
+        rc = self->real->pMethods->xClose(self->real);
+    closeDescriptor(self->fd);
+    closeDescriptor(self->lockFd);
+    self->~File();
+    file->pMethods = nullptr;
+    return rc;
+}
+
+int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
+{
+    File* self = of(file);
+    return self->real->pMethods->xRead(self->real, buffer, amount, offset);
+}
+
+int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
+{
+    File* self = of(file);
+    if (self->kind != Kind::temporary)
+        return SQLITE_READONLY;
+    return self->real->pMethods->xWrite(self->real, buffer, amount, offset);
+}
+
+int fileTruncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    File* self = of(file);
+    if (self->kind != Kind::temporary)
+        return SQLITE_READONLY;
+    return self->real->pMethods->xTruncate(self->real, size);
+}
+
+int fileSync(sqlite3_file* file, int flags)
+{
+    File* self = of(file);
+    if (self->kind != Kind::temporary)
+        return SQLITE_OK;
+    return self->real->pMethods->xSync(self->real, flags);
+}
+
+int fileSize(sqlite3_file* file, sqlite3_int64* size)
+{
+    File* self = of(file);
+    return self->real->pMethods->xFileSize(self->real, size);
+}
+
+// Shared locks on the database are real, so a writer that keeps to SQLite's rules does not
+// commit into a file with a rollback journal while it is read, nor fold its log in and
+// remove it on closing. A reader never asks for more.
+int fileLock(sqlite3_file* file, int level)
+{
+    File* self = of(file);
+    return self->real->pMethods->xLock(self->real, level);
+}
+
+int fileUnlock(sqlite3_file* file, int level)
+{
+    File* self = of(file);
+    return self->real->pMethods->xUnlock(self->real, level);
+}
+
+int fileCheckReservedLock(sqlite3_file* file, int* reserved)
+{
+    File* self = of(file);
+    return self->real->pMethods->xCheckReservedLock(self->real, reserved);
+}
+
+int fileControl(sqlite3_file* file, int op, void* argument)
+{
+    File* self = of(file);
+    // A size hint grows the file on disk.
+    if (op == SQLITE_FCNTL_SIZE_HINT && self->kind != Kind::temporary)
+        return SQLITE_OK;
+    return self->real->pMethods->xFileControl(self->real, op, argument);
+}
+
+int fileSectorSize(sqlite3_file* file)
+{
+    File* self = of(file);
+    return self->real->pMethods->xSectorSize(self->real);
+}
+
+int fileDeviceCharacteristics(sqlite3_file* file)
+{
+    File* self = of(file);
+    return self->real->pMethods->xDeviceCharacteristics(self->real);
+}
+
+int indexMap(sqlite3_file* file, int region, int regionSize, int, void volatile** mapped)
+{
+    File* self = of(file);
+    try {
+        while (self->index.size() <= static_cast<size_t>(region))
+            self->index.emplace_back(nullptr);
+        auto& slot = self->index[static_cast<size_t>(region)];
+        if (!slot)
+            slot = std::make_unique<unsigned char[]>(static_cast<size_t>(regionSize));  // zeroed: an empty index
+        self->regionSize = regionSize;
+        *mapped = slot.get();
+        return SQLITE_OK;
+    } catch (const std::bad_alloc&) {
+        *mapped = nullptr;
+        return SQLITE_NOMEM;
+    }
+}
+
+// The index is this connection's alone: there is nobody to wait for. The lock that keeps
+// other programs' checkpoints away is taken by Read, around the whole read.
+int indexLock(sqlite3_file*, int, int, int) { return SQLITE_OK; }
+
+void indexBarrier(sqlite3_file*) { std::atomic_thread_fence(std::memory_order_seq_cst); }
+
+int indexUnmap(sqlite3_file* file, int)
+{
+    of(file)->index.clear();
+    return SQLITE_OK;
+}
+
+// Version 2: the index methods, and no memory-mapped reads of the database.
+const sqlite3_io_methods fileMethods = {
+    2,
+    fileClose,
+    fileRead,
+    fileWrite,
+    fileTruncate,
+    fileSync,
+    fileSize,
+    fileLock,
+    fileUnlock,
+    fileCheckReservedLock,
+    fileControl,
+    fileSectorSize,
+    fileDeviceCharacteristics,
+    indexMap,
+    indexLock,
+    indexBarrier,
+    indexUnmap,
+    nullptr,
+    nullptr,
+};
+
+// ---- The database's companions: the log and a rollback journal ----
+//
+// Opened by us, not by the platform's layer: run as root, that layer hands every log and
+// journal it opens to the database's owner, which changes the file (its inode's change
+// time at least) each time a connection opens it.
+
+int companionRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
+{
+    File* self = of(file);
+    const size_t wanted = static_cast<size_t>(amount);
+    const ssize_t got = self->fd < 0 ? 0 : readAt(self->fd, buffer, wanted, static_cast<off_t>(offset));
+    if (got < 0)
+        return SQLITE_IOERR_READ;
+    if (static_cast<size_t>(got) < wanted) {
+        std::memset(static_cast<unsigned char*>(buffer) + got, 0, wanted - static_cast<size_t>(got));
+        return SQLITE_IOERR_SHORT_READ;
+    }
+    return SQLITE_OK;
+}
+
+int companionWrite(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_READONLY; }
+int companionTruncate(sqlite3_file*, sqlite3_int64) { return SQLITE_READONLY; }
+int companionSync(sqlite3_file*, int) { return SQLITE_OK; }
+
+int companionSize(sqlite3_file* file, sqlite3_int64* size)
+{
+    File* self = of(file);
+    struct stat status{};
+    if (self->fd < 0) {
+        *size = 0;
+        return SQLITE_OK;
+    }
+    if (::fstat(self->fd, &status) != 0)
+        return SQLITE_IOERR_FSTAT;
+    *size = status.st_size;
+    return SQLITE_OK;
+}
+
+int companionLock(sqlite3_file*, int) { return SQLITE_OK; }
+int companionUnlock(sqlite3_file*, int) { return SQLITE_OK; }
+
+int companionCheckReservedLock(sqlite3_file*, int* reserved)
+{
+    *reserved = 0;
+    return SQLITE_OK;
+}
+
+int companionControl(sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; }
+int companionSectorSize(sqlite3_file*) { return 4096; }
+int companionDeviceCharacteristics(sqlite3_file*) { return 0; }
+
+const sqlite3_io_methods companionMethods = {
+    1,
+    fileClose,
+    companionRead,
+    companionWrite,
+    companionTruncate,
+    companionSync,
+    companionSize,
+    companionLock,
+    companionUnlock,
+    companionCheckReservedLock,
+    companionControl,
+    companionSectorSize,
+    companionDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+// Makes the log file follow the path: another program may have made, removed or replaced
+// it since the connection opened it. Only between reads.
+}  // namespace
+
+void follow(File* log)
+{
+    struct stat atPath{};
+    const bool there = ::stat(log->path.c_str(), &atPath) == 0 && S_ISREG(atPath.st_mode);
+    struct stat open{};
+    const bool have = log->fd >= 0 && ::fstat(log->fd, &open) == 0;
+    if (there == have && (!there || (atPath.st_dev == open.st_dev && atPath.st_ino == open.st_ino)))
+        return;
+    closeDescriptor(log->fd);
+    if (!there)
+        return;
+    log->fd = openForReading(log->path);
+    struct stat opened{};
+    if (log->fd >= 0 && (::fstat(log->fd, &opened) != 0 || !S_ISREG(opened.st_mode)))
+        closeDescriptor(log->fd);
+}
+
+namespace {
+
+// ---- The layer ----
+
+int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    File* self = new (file) File{};
+    file->pMethods = nullptr;
+    const bool temporary = name == nullptr || (flags & temporaryKinds) != 0;
+    if (!temporary && (flags & SQLITE_OPEN_MAIN_DB) == 0) {
+        // The log or a rollback journal.
+        self->kind = Kind::companion;
+        self->isLog = (flags & SQLITE_OPEN_WAL) != 0;
+        self->path = name;
+        self->fd = openForReading(self->path);
+        if (self->fd < 0 && !(self->isLog && errno == ENOENT)) {
+            // SQLite would make a log to read a database in write-ahead mode; without one
+            // there is nothing to add to the database file, so only a missing log is taken.
+            self->~File();
+            return SQLITE_CANTOPEN;
+        }
+        struct stat status{};
+        if (self->fd >= 0 && (::fstat(self->fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+            self->~File();
+            return SQLITE_CANTOPEN;
+        }
+        if (outFlags)
+            *outFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        file->pMethods = &companionMethods;
+        return SQLITE_OK;
+    }
+    sqlite3_file* real = realOf(self);
+    int openFlags = flags;
+    if (!temporary)
+        openFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
+                               SQLITE_OPEN_DELETEONCLOSE)) |
+                    SQLITE_OPEN_READONLY;
+    int opened = 0;
+    const int rc = platform()->xOpen(platform(), name, real, openFlags, &opened);
+    if (rc != SQLITE_OK) {
+        self->~File();
+        return rc;
+    }
+    self->real = real;
+    self->kind = temporary ? Kind::temporary : Kind::database;
+    if (!temporary)
+        self->path = name;
+    if (outFlags)
+        *outFlags = opened;
+    file->pMethods = &fileMethods;
+    return SQLITE_OK;
+}
+
+// Nothing is ever removed: a log left by another program is that program's.
+int vfsDelete(sqlite3_vfs*, const char*, int) { return SQLITE_IOERR_DELETE; }
+
+int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* result)
+{
+    return platform()->xAccess(platform(), name, flags, result);
+}
+
+int vfsFullPathname(sqlite3_vfs*, const char* name, int size, char* out)
+{
+    return platform()->xFullPathname(platform(), name, size, out);
+}
+
+void* vfsDlOpen(sqlite3_vfs*, const char* name) { return platform()->xDlOpen(platform(), name); }
+void vfsDlError(sqlite3_vfs*, int size, char* message) { platform()->xDlError(platform(), size, message); }
+void (*vfsDlSym(sqlite3_vfs*, void* library, const char* symbol))(void)
+{
+    return platform()->xDlSym(platform(), library, symbol);
+}
+void vfsDlClose(sqlite3_vfs*, void* library) { platform()->xDlClose(platform(), library); }
+int vfsRandomness(sqlite3_vfs*, int size, char* out) { return platform()->xRandomness(platform(), size, out); }
+int vfsSleep(sqlite3_vfs*, int microseconds) { return platform()->xSleep(platform(), microseconds); }
+int vfsCurrentTime(sqlite3_vfs*, double* now) { return platform()->xCurrentTime(platform(), now); }
+int vfsGetLastError(sqlite3_vfs*, int size, char* out) { return platform()->xGetLastError(platform(), size, out); }
+int vfsCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* now)
+{
+    return platform()->xCurrentTimeInt64(platform(), now);
+}
+
+constexpr const char* layerName = "ostrel-read-only";
+
+}  // namespace
+
+sqlite3_vfs* registered()
+{
+    // SQLite keeps the pointer it is given, so the layer lives as long as the program.
+    static sqlite3_vfs vfs{};
+    [[maybe_unused]] static const int registration = [] {
+        vfs.iVersion = 2;
+        vfs.szOsFile = static_cast<int>(sizeof(File)) + platform()->szOsFile;
+        vfs.mxPathname = platform()->mxPathname;
+        vfs.zName = layerName;
+        vfs.xOpen = vfsOpen;
+        vfs.xDelete = vfsDelete;
+        vfs.xAccess = vfsAccess;
+        vfs.xFullPathname = vfsFullPathname;
+        vfs.xDlOpen = vfsDlOpen;
+        vfs.xDlError = vfsDlError;
+        vfs.xDlSym = vfsDlSym;
+        vfs.xDlClose = vfsDlClose;
+        vfs.xRandomness = vfsRandomness;
+        vfs.xSleep = vfsSleep;
+        vfs.xCurrentTime = vfsCurrentTime;
+        vfs.xGetLastError = vfsGetLastError;
+        vfs.xCurrentTimeInt64 = vfsCurrentTimeInt64;
+        return sqlite3_vfs_register(&vfs, 0);
+    }();
+    return &vfs;
+}
+
+File* databaseOf(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        file->pMethods != &fileMethods)
+        return nullptr;
+    File* self = of(file);
+    return self->kind == Kind::database ? self : nullptr;
+}
+
+// The connection's log, once SQLite has opened it.
+File* logOf(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &file) != SQLITE_OK || !file ||
+        file->pMethods != &companionMethods)
+        return nullptr;
+    File* self = of(file);
+    return self->isLog ? self : nullptr;
+}
+
+// Indexes built in this process, one for each log file: any connection to the same log
+
+}  // namespace ostrel::readonlyfiles

@@ -1,0 +1,340 @@
+// Reads beside a writer that is told, step by step, to commit, to checkpoint, and to start
+// its log again or cut it, at chosen points between a read's statements and between two
+// reads: every read returns one whole state, no older than the last commit before it began,
+// or fails and is tried again; where chat.db-shm cannot be locked too.
+
+#include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/sqlite/SqliteError.h"
+#include "support/ChildProcess.h"
+#include "support/TestSupport.h"
+#include "tools/sampledb/Fixture.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace ostrel;
+using ostrel::test::TempDir;
+
+// Named, so that a build that batches the test files does not mix these with others.
+namespace readguard {
+namespace {
+
+using Path = std::filesystem::path;
+
+constexpr int messageRows = 120;
+
+std::string beside(const Path& db, const char* suffix) { return db.string() + suffix; }
+
+// Commit n sets the tally to n and writes n at the head of every message's text, the texts
+// keeping their length, so that a commit rewrites pages and never adds any: a state is whole
+// when every text names the tally.
+void makeDatabase(const Path& db, bool logged = true)
+{
+    sample::Fixture f(db);
+    const int64_t handle = f.addHandle({.id = "+15550003333"});
+    const int64_t chat = f.addChat({.chatIdentifier = "+15550003333"}, {handle});
+    const std::string text = "000000" + std::string(400, 'x');
+    for (int i = 0; i < messageRows; ++i)
+        f.addMessage({.text = text, .date = 1 + i, .handleId = handle}, {chat});
+    f.exec("CREATE TABLE tally (n INTEGER NOT NULL)");
+    f.exec("INSERT INTO tally (n) VALUES (0)");
+    if (logged)
+        f.exec("PRAGMA journal_mode=WAL");
+}
+
+// The program that writes the database, with SQLite's own files layer, doing one step each
+// time it is told: 'c' commits, 'p', 'r' and 't' checkpoint (passive, restarting the log,
+// cutting it to nothing). It never checkpoints on its own. A checkpoint leaves the
+// database file's times as they were, as one within a tick of the file system's clock does:
+// nothing may depend on them.
+class Writer {
+public:
+    explicit Writer(const Path& db)
+        : child_([&](int commands, int answers) {
+              sqlite3* writer = nullptr;
+              if (sqlite3_open_v2(db.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                  return 2;
+              sqlite3_exec(writer, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+              sqlite3_exec(writer, "SELECT count(*) FROM message", nullptr, nullptr, nullptr);
+              struct stat kept{};
+              ::stat(db.c_str(), &kept);
+              const timespec times[2] = {kept.st_atim, kept.st_mtim};
+              ::write(answers, "r", 1);
+              char command = 0;
+              while (::read(commands, &command, 1) == 1) {
+                  int rc = SQLITE_OK;
+                  if (command == 'c') {
+                      rc = sqlite3_exec(writer,
+                                        "BEGIN IMMEDIATE; UPDATE tally SET n = n + 1; UPDATE message SET text = "
+                                        "printf('%06d', (SELECT n FROM tally)) || substr(text, 7); COMMIT;",
+                                        nullptr, nullptr, nullptr);
+                      // A commit kept out by a reader is given up, not left waiting.
+                      if (rc != SQLITE_OK)
+                          sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+                  } else {
+                      const int mode = command == 'p'   ? SQLITE_CHECKPOINT_PASSIVE
+                                       : command == 'r' ? SQLITE_CHECKPOINT_RESTART
+                                                        : SQLITE_CHECKPOINT_TRUNCATE;
+                      rc = sqlite3_wal_checkpoint_v2(writer, nullptr, mode, nullptr, nullptr);
+                      ::utimensat(AT_FDCWD, db.c_str(), times, 0);
+                  }
+                  ::write(answers, rc == SQLITE_OK ? "k" : rc == SQLITE_BUSY ? "b" : "e", 1);
+              }
+              return 0;
+          })
+    {
+        char ready = 0;
+        if (!child_.readByte(ready) || ready != 'r')
+            throw std::runtime_error("the writer did not start");
+    }
+
+    // Does each step in turn; what the writer answered, one letter a step.
+    std::string steps(const std::string& commands)
+    {
+        std::string answers;
+        for (const char command : commands) {
+            char answer = '?';
+            if (::write(child_.commands(), &command, 1) != 1 || !child_.readByte(answer))
+                answer = '!';
+            answers += answer;
+            if (command == 'c' && answer == 'k')
+                ++committed_;
+        }
+        return answers;
+    }
+
+    // The last commit the writer made.
+    int committed() const { return committed_; }
+
+private:
+    test::ChildProcess child_;
+    int committed_ = 0;
+};
+
+struct Seen {
+    int64_t tally = -1;
+    int64_t messages = -1;
+    int64_t textsOfAnotherState = -1;
+    int runs = 0;
+    std::string describe() const
+    {
+        return "tally " + std::to_string(tally) + ", messages " + std::to_string(messages) +
+               ", texts of another state " + std::to_string(textsOfAnotherState) + ", runs " + std::to_string(runs);
+    }
+};
+
+// One read: the tally, then (the first time the block runs) `between`, then every text.
+Seen readAround(ChatDatabase& db, const std::function<void()>& between)
+{
+    int runs = 0;
+    Seen seen = db.read([&](SqliteConnection& c) {
+        Seen s;
+        s.tally = c.fetchInteger("SELECT n FROM tally").value_or(-1);
+        if (++runs == 1 && between)
+            between();
+        s.messages = c.fetchInteger("SELECT count(*) FROM message").value_or(-1);
+        s.textsOfAnotherState =
+            c.fetchInteger("SELECT count(*) FROM message WHERE CAST(substr(text, 1, 6) AS INTEGER) != ?", {s.tally})
+                .value_or(-1);
+        return s;
+    });
+    seen.runs = runs;
+    return seen;
+}
+
+// How chat.db-shm is kept from the reader after it opened the database.
+enum class Shm { lockable, aFolder, unreadable };
+
+const char* nameOf(Shm shm)
+{
+    switch (shm) {
+    case Shm::lockable:
+        return "chat.db-shm lockable";
+    case Shm::aFolder:
+        return "chat.db-shm a folder";
+    case Shm::unreadable:
+        return "chat.db-shm unreadable";
+    }
+    return "";
+}
+
+void withhold(const Path& db, Shm shm)
+{
+    if (shm == Shm::aFolder) {
+        // The writer goes on with the file it has open.
+        std::filesystem::rename(beside(db, "-shm"), beside(db, "-shm.writer's"));
+        std::filesystem::create_directory(beside(db, "-shm"));
+    } else if (shm == Shm::unreadable) {
+        ASSERT_EQ(::chmod(beside(db, "-shm").c_str(), 0), 0);
+        ASSERT_LT(::open(beside(db, "-shm").c_str(), O_RDONLY), 0) << "the reader can still open chat.db-shm";
+    }
+}
+
+// Gives chat.db-shm back as it was, for a database opened afresh (which refuses a folder).
+void giveBack(const Path& db, Shm shm)
+{
+    if (shm == Shm::aFolder) {
+        std::filesystem::remove(beside(db, "-shm"));
+        std::filesystem::rename(beside(db, "-shm.writer's"), beside(db, "-shm"));
+    }
+}
+
+void checkWhole(const Seen& seen, int committedBefore)
+{
+    EXPECT_EQ(seen.messages, messageRows) << seen.describe();
+    EXPECT_EQ(seen.textsOfAnotherState, 0) << "a torn read: " << seen.describe();
+    EXPECT_GE(seen.tally, committedBefore) << "missed a commit made before the read began: " << seen.describe();
+}
+
+void runEveryCase(const std::vector<Shm>& modes)
+{
+    const struct {
+        const char* name;
+        std::string before;   // the writer's steps before the read
+        std::string between;  // its steps between the read's first statement and the others
+        std::string after;    // its steps after the read, before a second one
+    } cases[] = {
+        {"a commit made during the read is checkpointed into the database file", "ct", "cp", ""},
+        {"a commit during the read starts the log again over the frames the read takes", "cp", "c", ""},
+        {"the log is started again under the read", "cp", "r", ""},
+        {"the log is cut to nothing under the read", "cp", "t", ""},
+        {"a commit during the read is checkpointed, then the log cut", "cp", "ct", ""},
+        {"between two reads a commit is checkpointed and the log cut to nothing once more", "ct", "", "ct"},
+        {"between two reads a commit is checkpointed and the log started again", "cp", "", "cr"},
+    };
+    for (const Shm shm : modes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(nameOf(shm)) + ": " + c.name);
+            TempDir dir;
+            const Path db = dir / "chat.db";
+            makeDatabase(db);
+            Writer writer(db);
+            writer.steps(c.before);
+            ChatDatabase reader(db, [](double) {});
+            withhold(db, shm);
+            int before = writer.committed();
+            checkWhole(readAround(reader, [&] { writer.steps(c.between); }), before);
+            if (!c.after.empty()) {
+                writer.steps(c.after);
+                before = writer.committed();
+                checkWhole(readAround(reader, {}), before);
+            }
+            // A fresh connection reads what the writer left, whole.
+            giveBack(db, shm);
+            before = writer.committed();
+            ChatDatabase fresh(db);
+            const Seen last = readAround(fresh, {});
+            checkWhole(last, before);
+            EXPECT_EQ(last.tally, writer.committed()) << last.describe();
+        }
+    }
+}
+
+}  // namespace
+
+TEST(SqliteReadGuard, EveryReadIsWholeOrTriedAgain)
+{
+    std::vector<Shm> modes{Shm::lockable, Shm::aFolder};
+    // Root opens any file, whatever its permissions.
+    if (::geteuid() != 0)
+        modes.push_back(Shm::unreadable);
+    runEveryCase(modes);
+}
+
+// As a user other than root, chat.db-shm can be made unreadable to the reader.
+TEST(SqliteReadGuard, TheSameAsAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "already running as a user other than root";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const auto run =
+        ostrel::test::runProgram("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", self,
+                                                      "--gtest_filter=SqliteReadGuard.EveryReadIsWholeOrTriedAgain"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out << run.err;
+}
+
+// Where chat.db-shm cannot be locked and no private copy can be made either, a read is
+// refused with what the user can do; a copy that was made goes with the connection.
+TEST(SqliteReadGuard, WithoutTheLockTheCopyIsReadOrTheReadRefused)
+{
+    TempDir dir;
+    const Path db = dir / "chat.db";
+    makeDatabase(db);
+    Writer writer(db);
+    writer.steps("cp");
+    const char* const kept = ::getenv("TMPDIR");
+    const std::string keptValue = kept ? kept : "";
+    const auto restore = [&] {
+        if (kept)
+            ::setenv("TMPDIR", keptValue.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    };
+    std::filesystem::create_directory(dir / "temporary");
+    {
+        ChatDatabase reader(db, [](double) {});
+        withhold(db, Shm::aFolder);
+
+        ::setenv("TMPDIR", (dir / "no such folder").c_str(), 1);
+        try {
+            readAround(reader, {});
+            ADD_FAILURE() << "read without the lock or a copy";
+        } catch (const SqliteError& error) {
+            EXPECT_EQ(error.primaryCode(), SQLITE_CANTOPEN) << error.what();
+            EXPECT_NE(std::string(error.what()).find("cannot lock " + beside(db, "-shm")), std::string::npos)
+                << error.what();
+            EXPECT_NE(std::string(error.what()).find("Make chat.db-shm readable for your user"), std::string::npos)
+                << error.what();
+        }
+
+        ::setenv("TMPDIR", (dir / "temporary").c_str(), 1);
+        checkWhole(readAround(reader, {}), writer.committed());
+        EXPECT_FALSE(std::filesystem::is_empty(dir / "temporary")) << "the copy is kept while it holds the state";
+    }
+    restore();
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "temporary")) << "the copy outlived its connection";
+    giveBack(db, Shm::aFolder);
+}
+
+// A chat.db-shm left from before beside a database that is no longer in write-ahead mode
+// guards nothing and needs no copy: the read's own shared lock on the database keeps the
+// writer out, and the read goes ahead on the file itself.
+TEST(SqliteReadGuard, AStaleChatDbShmBesideAJournalledDatabaseNeedsNoCopy)
+{
+    TempDir dir;
+    const Path db = dir / "chat.db";
+    makeDatabase(db, false);
+    Writer writer(db);
+    const char* const kept = ::getenv("TMPDIR");
+    const std::string keptValue = kept ? kept : "";
+    {
+        ChatDatabase reader(db, [](double) {});
+        std::filesystem::create_directory(beside(db, "-shm"));
+        ::setenv("TMPDIR", (dir / "no such folder").c_str(), 1);
+        std::string answers;
+        const Seen seen = readAround(reader, [&] { answers = writer.steps("c"); });
+        checkWhole(seen, 0);
+        EXPECT_EQ(answers, "b") << "the writer committed under the read";
+        EXPECT_EQ(writer.steps("c"), "k");
+        const Seen next = readAround(reader, {});
+        checkWhole(next, writer.committed());
+        EXPECT_EQ(next.tally, 1);
+    }
+    if (kept)
+        ::setenv("TMPDIR", keptValue.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
+}  // namespace readguard
