@@ -11,6 +11,7 @@
 #include "app/style/Color.h"
 #include "app/style/ColorScheme.h"
 #include "app/style/MaterialChip.h"
+#include "app/style/Surface.h"
 #include "app/style/Motion.h"
 
 #include "app/support/AppTestSupport.h"
@@ -18,6 +19,8 @@
 #include "app/support/MenuScheme.h"
 
 #include <QAccessible>
+#include <QImage>
+#include <QPalette>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -306,6 +309,56 @@ TEST_F(ActionBarTest, OnlyTheCapsuleTakesThePointer)
     check("at rest");
     model->setExportBlocker(std::string("Fill in the topic first."));
     check("with a hint line");
+}
+
+// The bar floats on the page: nothing behind it shows through its capsule, in either scheme,
+// so no ghost of the lines it stands over reads between its buttons.
+TEST_F(ActionBarTest, TheCapsuleIsOpaqueInEitherScheme)
+{
+    const auto* capsule = bar->findChild<Surface*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(capsule, nullptr);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        test::giveScheme(window, scheme);
+        // A plain backdrop under the bar, first black, then white.
+        QWidget backdrop(&window);
+        backdrop.setGeometry(window.rect());
+        backdrop.setAutoFillBackground(true);
+        backdrop.lower();
+        backdrop.show();
+        const auto over = [&](const QColor& behind) {
+            QPalette colours = backdrop.palette();
+            colours.setColor(QPalette::Window, behind);
+            backdrop.setPalette(colours);
+            QApplication::processEvents();
+            return window.grab().toImage();
+        };
+        // The bar settles into the scheme's fonts first: two pictures alike.
+        QImage onBlack = over(Qt::black);
+        for (QImage again = over(Qt::black); again != onBlack; again = over(Qt::black))
+            onBlack = again;
+        const QImage onWhite = over(Qt::white);
+        // The capsule's straight middle, away from its edge and its round ends, and from
+        // every control on it.
+        const QRect shape = capsule->surfaceRect().toAlignedRect();
+        const int end = shape.height() / 2;
+        const QRect inside = shape.adjusted(end, 6, -end, -6).translated(capsule->mapTo(&window, QPoint(0, 0)));
+        ASSERT_FALSE(inside.isEmpty());
+        int compared = 0;
+        int seeThrough = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QPoint at(x, y);
+                QWidget* hit = window.childAt(at);
+                if (hit != nullptr && hit != capsule && hit != &backdrop)
+                    continue;
+                ++compared;
+                if (onBlack.pixelColor(at) != onWhite.pixelColor(at))
+                    ++seeThrough;
+            }
+        EXPECT_GT(compared, 100) << "the capsule shows paper between its controls";
+        EXPECT_EQ(seeThrough, 0) << "of " << compared << " pixels, the page behind shows through these";
+    }
 }
 
 TEST_F(ActionBarTest, TheComposerOpensOverThePromptMenuAndAClickOutsideKeepsTheDraft)
