@@ -55,12 +55,52 @@ void PageCard::setChrome(QWidget* floating)
 void PageCard::place()
 {
     const QRect inner = rect();
+    const bool tight = inner.height() < shortCard;
+    if (tightenHeader)
+        tightenHeader(tight);
+    auto* view = qobject_cast<TranscriptView*>(body);
+    // The action bar stands in a band of its own at the card's foot: the text ends above it
+    // and the floating controls stand above it, so the bar covers nothing the reader is
+    // working with. It is centred between two columns, the trailing one holding the jump
+    // button beside it; on a short card it sits lower, leaving the text more room.
+    int foot = 0;
+    std::optional<QPoint> jumpSpot;
+    if (bar != nullptr) {
+        // Centred on the card where its row fits between the two columns, else beside the
+        // trailing one alone.
+        const int least = bar->minimumSizeHint().width();
+        const bool centred = inner.width() - 2 * jumpColumn >= least;
+        const int left = centred ? jumpColumn : 0;
+        const int width = std::max(0, inner.width() - left - jumpColumn);
+        const QSize wanted =
+            bar->sizeHint().expandedTo(bar->minimumSizeHint()).expandedTo(bar->minimumSize()).boundedTo(
+                bar->maximumSize());
+        const int height = bar->hasHeightForWidth() ? std::max(bar->heightForWidth(width), wanted.height())
+                                                    : wanted.height();
+        const int gap = tight ? tightBarBottomGap : barBottomGap;
+        bar->setGeometry(left, inner.height() - gap - height, width, height);
+        bar->raise();
+        if (QLayout* layout = bar->layout())
+            layout->activate();
+        // The band reaches from the capsule's drawn top (its shadow's room above it may lie
+        // over the text's fade) to the card's foot.
+        const auto* glass = bar->findChild<Surface*>(QString(), Qt::FindDirectChildrenOnly);
+        const QRectF drawn = glass != nullptr ? glass->surfaceRect().translated(glass->mapTo(this, QPoint(0, 0)))
+                                              : QRectF(bar->geometry());
+        foot = inner.height() - static_cast<int>(std::floor(drawn.top())) + footGap;
+        jumpSpot = QPoint(jumpTrailing, inner.height() - static_cast<int>(std::lround(drawn.center().y())));
+    }
     if (body != nullptr)
         body->setGeometry(inner);
+    if (view != nullptr) {
+        view->setFoot(foot);
+        view->setJumpSpot(jumpSpot);
+    }
+    const int textBottom = inner.height() - foot;
     placeTopFade();
     // The fades leave the scroll bar's strip on the trailing side alone.
     if (bottomFade != nullptr)
-        bottomFade->setGeometry(0, inner.height() - bottomFadeHeight, std::max(0, inner.width() - fadeTrailingGap),
+        bottomFade->setGeometry(0, textBottom - bottomFadeHeight, std::max(0, inner.width() - fadeTrailingGap),
                                 bottomFadeHeight);
     if (chrome != nullptr) {
         // Clear of the text's scroll bar, whose every move would otherwise paint the
@@ -74,48 +114,12 @@ void PageCard::place()
     if (notices != nullptr) {
         notices->adjustSize();
         const int height = notices->sizeHint().height();
-        notices->setGeometry(noticeInset, inner.height() - noticeLift - height, inner.width() - 2 * noticeInset,
-                             height);
+        notices->setGeometry(noticeInset, textBottom - noticeLift - height, inner.width() - 2 * noticeInset, height);
         notices->raise();
     }
     if (busy != nullptr) {
         placeBusy();
         busy->raise();
-    }
-    const bool tight = inner.height() < shortCard;
-    if (tightenHeader)
-        tightenHeader(tight);
-    auto* view = qobject_cast<TranscriptView*>(body);
-    if (bar != nullptr) {
-        // As wide as the card (the bar centres its own capsule and chooses its layout by
-        // the width it has), 16 points above the card's bottom edge. On a short card the
-        // transcript between the header and the bar is what the reader came for: the bar
-        // sits lower, and the jump button stands beside it (the bar leaves it a column on
-        // the trailing side) instead of over the text.
-        const int width = tight ? std::max(0, inner.width() - jumpColumn) : inner.width();
-        const QSize wanted =
-            bar->sizeHint().expandedTo(bar->minimumSizeHint()).expandedTo(bar->minimumSize()).boundedTo(
-                bar->maximumSize());
-        const int height = bar->hasHeightForWidth() ? std::max(bar->heightForWidth(width), wanted.height())
-                                                    : wanted.height();
-        const int gap = tight ? tightBarBottomGap : barBottomGap;
-        bar->setGeometry(0, inner.height() - gap - height, width, height);
-        bar->raise();
-        if (view != nullptr) {
-            std::optional<QPoint> spot;
-            if (tight) {
-                if (QLayout* layout = bar->layout())
-                    layout->activate();
-                const auto* glass = bar->findChild<Surface*>(QString(), Qt::FindDirectChildrenOnly);
-                const double middle = glass != nullptr
-                                          ? glass->mapTo(this, QPoint(0, 0)).y() + glass->surfaceRect().center().y()
-                                          : bar->geometry().center().y();
-                spot = QPoint(jumpTrailing, inner.height() - static_cast<int>(std::lround(middle)));
-            }
-            view->setJumpSpot(spot);
-        }
-    } else if (view != nullptr) {
-        view->setJumpSpot(std::nullopt);
     }
 }
 

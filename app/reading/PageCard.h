@@ -26,7 +26,7 @@ public:
     QWidget* body = nullptr;
     QWidget* chrome = nullptr;   // header and find bar, over the top
     QWidget* notices = nullptr;  // over the bottom, above the action bar
-    QWidget* bar = nullptr;      // the action bar, floating over the bottom
+    QWidget* bar = nullptr;      // the action bar, in its band at the bottom
     EdgeFade* topFade = nullptr;
     EdgeFade* bottomFade = nullptr;
     Spinner* busy = nullptr;  // over the top of the page while it is rendered again
@@ -48,11 +48,13 @@ public:
     static constexpr int jumpTrailing = 20;
     static constexpr int jumpSide = 34;
     static constexpr int jumpColumn = jumpTrailing + jumpSide + 8;
-    static constexpr int bottomFadeHeight = 96;
+    // The gap between the text's end and the action bar's band.
+    static constexpr int footGap = 8;
+    static constexpr int bottomFadeHeight = 24;
     static constexpr int fadeTrailingGap = 16;
-    // The notices: inset from the card's sides, and lifted over the action bar.
+    // The notices: inset from the card's sides, and lifted over the text's end.
     static constexpr int noticeInset = 16;
-    static constexpr int noticeLift = 108;
+    static constexpr int noticeLift = 12;
     // How far below the header's bottom edge the top fade reaches, fading out.
     static constexpr int topFadeReach = 26;
     static constexpr int radius = 14;

@@ -98,7 +98,8 @@ public:
 
     static constexpr Scheduler::Duration spinnerDelay = std::chrono::milliseconds(300);
     static constexpr Scheduler::Duration reviewDelay = std::chrono::milliseconds(450);
-    static constexpr int bottomInset = 96;
+    // The room after the transcript's last line: the bottom fade's height and a little air.
+    static constexpr int bottomInset = 32;
 
     TranscriptDetail(AppModel& model, Services services, Slots places = {}, Hooks hooks = {}, QWidget* parent = nullptr);
     ~TranscriptDetail() override;

@@ -19,9 +19,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPalette>
 #include <QTest>
 #include <QTextLayout>
 #include <QPointer>
@@ -151,27 +153,65 @@ TEST_F(TranscriptDetailTest, ALoadedPageHandsOnTheCardTheCopyEffectLiftsItsSnaps
     EXPECT_GE(pageCard->width(), 780 - 24);
 }
 
-TEST_F(TranscriptDetailTest, TheActionBarFloatsOverTheCardsBottomAndFollowsItsHeight)
+// The action bar stands in a band of its own at the card's foot, as tall as it is: the text
+// ends above it and the Redact button stands above it, so the bar (drawn here solid over its
+// whole rectangle, as a capsule filling a narrow bar is) covers neither, and it grows upwards.
+TEST_F(TranscriptDetailTest, TheActionBarCoversNeitherTheTextNorTheRedactButton)
 {
+    const QColor barColour(255, 0, 255);
     QPointer<QWidget> bar;
     TranscriptDetail::Slots places;
-    places.actionBar = [&bar](QWidget* parent) -> QWidget* {
+    places.actionBar = [&](QWidget* parent) -> QWidget* {
         bar = new QWidget(parent);
-        bar->setMinimumHeight(60);
+        QPalette colours = bar->palette();
+        colours.setColor(QPalette::Window, barColour);
+        bar->setPalette(colours);
+        bar->setAutoFillBackground(true);
+        bar->setMinimumHeight(84);  // the real bar's capsule with its shadow's room
         return bar;
     };
     const auto detail = page(TranscriptMode::raw, std::move(places));
     open();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        home.settle();
+        const TranscriptView* view = detail->transcriptView();
+        return view != nullptr && view->surface()->text() != nullptr && !view->surface()->isIndexing();
+    }));
     ASSERT_FALSE(bar.isNull());
     ASSERT_FALSE(pageCard.isNull());
-    EXPECT_EQ(bar->parentWidget(), pageCard.data()) << "over the card, not below it";
-    EXPECT_EQ(bar->geometry().bottom() + 1, pageCard->height() - 16);
-    EXPECT_EQ(bar->width(), pageCard->width());
-    bar->setMinimumHeight(90);  // a hint line comes above the buttons
-    QCoreApplication::processEvents();
-    EXPECT_EQ(bar->height(), 90);
-    EXPECT_EQ(bar->geometry().bottom() + 1, pageCard->height() - 16) << "it grows upwards";
+    TranscriptView* view = detail->transcriptView();
+    TranscriptTextView* surface = view->surface();
+    ASSERT_TRUE(model->renderedResult() && !model->renderedResult()->spans().empty());
+    const auto body = model->renderedResult()->spans().front().outputBody;
+    ASSERT_GE(body.length, 2);
+    surface->setSelection({body.location, body.length});
+    ASSERT_TRUE(test::processEventsUntil([&] { return view->controlOpacity(FloatingControl::redact) >= 1; }));
+
+    const auto check = [&](const char* state) {
+        SCOPED_TRACE(state);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->parentWidget(), pageCard.data()) << "on the card, not below it";
+        EXPECT_EQ(bar->geometry().bottom() + 1, pageCard->height() - 16) << "16 points above the card's foot";
+        const QRect text(surface->mapTo(pageCard, QPoint(0, 0)), surface->size());
+        EXPECT_LT(text.bottom(), bar->geometry().top()) << "the text runs on under the bar";
+        const QImage drawn = pageCard->grab().toImage();
+        auto* redact = view->findChildren<QPushButton*>().front();
+        for (QPushButton* button : view->findChildren<QPushButton*>())
+            if (button->isVisible() && button->text().startsWith(QStringLiteral("Redact")))
+                redact = button;
+        const QRect button(redact->mapTo(pageCard, QPoint(0, 0)), redact->size());
+        ASSERT_TRUE(redact->isVisible());
+        int covered = 0;
+        for (int y = button.top(); y <= button.bottom(); ++y)
+            for (int x = button.left(); x <= button.right(); ++x)
+                if (drawn.pixelColor(x, y) == barColour)
+                    ++covered;
+        EXPECT_EQ(covered, 0) << "pixels of the Redact button under the bar";
+    };
+    check("at rest");
+    bar->setMinimumHeight(120);  // a hint line comes above the buttons
+    check("with a hint line");
+    EXPECT_EQ(bar->height(), 120);
 }
 
 TEST_F(TranscriptDetailTest, TheToolbarTogglesFindRawTextAndTheInspector)
