@@ -16,7 +16,6 @@
 #include <QPen>
 #include <QRegion>
 #include <QResizeEvent>
-#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -98,15 +97,10 @@ void PageCard::place()
     }
     const int textBottom = inner.height() - foot;
     placeTopFade();
-    // The fades leave the scroll bar's strip on the trailing side alone.
     if (bottomFade != nullptr)
-        bottomFade->setGeometry(0, textBottom - bottomFadeHeight, std::max(0, inner.width() - fadeTrailingGap),
-                                bottomFadeHeight);
+        bottomFade->setGeometry(0, textBottom - bottomFadeHeight, inner.width(), bottomFadeHeight);
     if (chrome != nullptr) {
-        // Clear of the text's scroll bar, whose every move would otherwise paint the
-        // header over it again.
-        const int trailing = std::max(chromeInset, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
-        const int width = inner.width() - chromeInset - trailing;
+        const int width = inner.width() - 2 * chromeInset;
         const int height = chrome->hasHeightForWidth() ? chrome->heightForWidth(width) : chrome->sizeHint().height();
         chrome->setGeometry(chromeInset, headerTop, width, height);
         chrome->raise();
@@ -151,7 +145,7 @@ void PageCard::setFocusRing(bool shown)
 void PageCard::placeTopFade()
 {
     if (topFade != nullptr)
-        topFade->setGeometry(0, 0, std::max(0, width() - fadeTrailingGap), topFadeHeight);
+        topFade->setGeometry(0, 0, width(), topFadeHeight);
 }
 
 void PageCard::placeBusy()

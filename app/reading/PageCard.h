@@ -51,7 +51,6 @@ public:
     // The gap between the text's end and the action bar's band.
     static constexpr int footGap = 8;
     static constexpr int bottomFadeHeight = 24;
-    static constexpr int fadeTrailingGap = 16;
     // The notices: inset from the card's sides, and lifted over the text's end.
     static constexpr int noticeInset = 16;
     static constexpr int noticeLift = 12;

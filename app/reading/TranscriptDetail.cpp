@@ -4,6 +4,7 @@
 #include "app/paper/TrayScenes.h"
 #include "app/reading/EdgeFade.h"
 #include "app/reading/PageCard.h"
+#include "app/reading/PageScrollBar.h"
 #include "app/reading/PageToolbar.h"
 #include "app/reading/TopLine.h"
 #include "app/reading/TranscriptFeed.h"
@@ -557,6 +558,17 @@ QWidget* TranscriptDetail::makeLoadedPage()
         inspector_->setMinimumWidth(inspectorNarrowest);
         inspector_->setMaximumWidth(inspectorWidest);
         row->addWidget(inspector_);
+    }
+    if (transcript_ != nullptr) {
+        // The text's scroll bar stands at the column's trailing edge, beside the inspector
+        // when it shows, rather than at the edge of a card centred far from it.
+        TranscriptTextView* text = transcript_->surface();
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        new PageScrollBar(text->verticalScrollBar(), card,
+                          [page, inspector = QPointer<QWidget>(inspector_)] {
+                              return inspector ? inspector->x() : page->width();
+                          },
+                          page);
     }
     return page;
 }

@@ -16,6 +16,8 @@
 #include "app/support/EventsUntil.h"
 #include "app/support/ShownScreen.h"
 #include "app/support/ShownText.h"
+#include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -212,6 +214,64 @@ TEST_F(TranscriptDetailTest, TheActionBarCoversNeitherTheTextNorTheRedactButton)
     bar->setMinimumHeight(120);  // a hint line comes above the buttons
     check("with a hint line");
     EXPECT_EQ(bar->height(), 120);
+}
+
+// The transcript's scroll bar is the kit's thin one, quiet on the page in either scheme, and
+// it stands at the trailing edge of the transcript's column (beside the inspector when that
+// shows), not at the edge of a card centred far from it on a wide window. Moving it scrolls
+// the text, as the reader's own move.
+TEST_F(TranscriptDetailTest, TheScrollBarIsTheKitsThinOneAtTheColumnsEdgeInEitherScheme)
+{
+    for (const bool inspector : {false, true})
+        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            SCOPED_TRACE(testing::Message() << (scheme == ColorScheme::dark ? "dark" : "light")
+                                            << (inspector ? ", inspector shown" : ""));
+            home.settings.setBoolean(showInspectorKey, inspector);
+            TranscriptDetail::Slots places;
+            QPointer<QWidget> column;
+            places.inspector = [&column](QWidget* parent) { return column = new QWidget(parent); };
+            const auto detail = page(TranscriptMode::raw, std::move(places));
+            test::giveScheme(*detail, scheme);
+            detail->resize(1400, 700);
+            open();
+            TranscriptTextView* text = detail->transcriptView()->surface();
+            ASSERT_TRUE(test::processEventsUntil([&] {
+                home.settle();
+                return text->text() != nullptr && !text->isIndexing() && text->verticalScrollBar()->maximum() > 300;
+            })) << "the conversation is too short to scroll";
+            std::vector<QScrollBar*> shown;
+            for (QScrollBar* bar : detail->findChildren<QScrollBar*>())
+                if (bar->isVisible() && bar->orientation() == Qt::Vertical)
+                    shown.push_back(bar);
+            ASSERT_EQ(shown.size(), 1u) << "one scroll bar for the transcript";
+            QScrollBar* bar = shown.front();
+            const QRect where(bar->mapTo(detail.get(), QPoint(0, 0)), bar->size());
+            ASSERT_EQ(column.isNull(), !inspector);
+            const int edge = inspector ? column->mapTo(detail.get(), QPoint(0, 0)).x() : detail->width();
+            EXPECT_LE(where.width(), 10) << "a thin bar";
+            EXPECT_GE(where.right(), edge - 12) << "at the column's edge, " << edge;
+            EXPECT_LE(where.right(), edge);
+            const QImage picture = detail->grab(where).toImage();
+            const QColor paper = Color::windowBackground().resolved(scheme);
+            double strongest = 1;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    strongest = std::max(strongest, test::contrastRatio(picture.pixelColor(x, y), paper));
+            EXPECT_LE(strongest, 4.5) << "the bar glares at " << strongest << ":1";
+            EXPECT_GE(strongest, 1.8) << "the thumb hardly shows (" << strongest << ":1)";
+            int moves = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(text->verticalScrollBar(), &QAbstractSlider::actionTriggered, [&] { ++moves; });
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(text->verticalScrollBar()->value(), bar->value());
+            EXPECT_GT(text->verticalScrollBar()->value(), 0) << "the text follows the bar";
+            EXPECT_GT(moves, 0) << "as the reader's own move";
+            QObject::disconnect(counting);
+            text->verticalScrollBar()->setValue(0);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bar->value(), 0) << "and the bar the text";
+        }
 }
 
 TEST_F(TranscriptDetailTest, TheToolbarTogglesFindRawTextAndTheInspector)
@@ -446,7 +506,9 @@ TEST_F(TranscriptDetailTest, ScrollingTheTranscriptLeavesThePageUnderTheCardUnpa
         bar->setValue(at);
         QCoreApplication::processEvents();
     }
-    EXPECT_TRUE(under.region.isEmpty()) << "the page under the card was painted again";
+    // Beside the card, the scroll bar's strip is the bar's own to paint.
+    const QRect card(pageCard->mapTo(detail.get(), QPoint(0, 0)), pageCard->size());
+    EXPECT_TRUE(under.region.intersected(card).isEmpty()) << "the page under the card was painted again";
 
     // The card alone, without what lies on it: no pixel left for the page to fill.
     QImage own(pageCard->size(), QImage::Format_ARGB32_Premultiplied);
