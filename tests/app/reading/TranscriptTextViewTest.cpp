@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -496,6 +497,57 @@ TEST(TranscriptTextViewAccess, ArrowKeysMoveTheCaretThatScreenReadersFollowLineB
             EXPECT_EQ(view.selection().length, step.selected) << rawValue(mode) << ": " << keys;
             EXPECT_EQ(readable->selectionCount(), step.selected > 0 ? 1 : 0) << rawValue(mode) << ": " << keys;
         }
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The meta line under the title breaks only between its pieces (after a dot), never inside
+// one: "1 not shown" and "37 reactions" stay whole on a narrow page, and a date range too
+// long for the line breaks at its " to ".
+TEST(TranscriptTextView, TheMetaLineBreaksOnlyBetweenItsPieces)
+{
+    const U16String meta = u"January 18, 2020 to December 31, 2024  \u00B7  708 messages  \u00B7  1 not shown  \u00B7  "
+                           u"37 reactions";
+    const std::vector<U16String> pieces = {u"January 18, 2020", u"to December 31, 2024", u"December 31, 2024",
+                                           u"708 messages", u"1 not shown", u"37 reactions"};
+    Surface surface(TranscriptMode::reading);
+    surface.view->setText(ReadingBuilder::build(surface.colored, static_cast<int64_t>(toUtf16(surface.payload).size()),
+                                                u"Band practice", meta, std::nullopt, {}, 1),
+                          "c1|all");
+    for (const int width : {180, 300, 420, 520}) {
+        SCOPED_TRACE(testing::Message() << width << " points wide");
+        surface.view->resize(width, 600);
+        QCoreApplication::processEvents();
+        bool seen = false;
+        surface.view->eachShownParagraph(
+            0, surface.view->viewport()->height(), [&](UnitRange, const QTextLayout& layout, QPointF) {
+                const U16String text = toUtf16(layout.text().toStdString());
+                if (text.find(u"708") == U16String::npos)
+                    return true;
+                seen = true;
+                for (int i = 0; i < layout.lineCount(); ++i) {
+                    const QTextLine line = layout.lineAt(i);
+                    // Each line begins with a piece, or with the separator's dot it wrapped at.
+                    U16String head = text.substr(static_cast<size_t>(line.textStart()));
+                    while (!head.empty() && (head.front() == u'\u00B7' || head.front() == u' ' ||
+                                             head.front() == u'\u00A0' || head.front() == u'\n'))
+                        head.erase(0, 1);
+                    for (char16_t& unit : head)
+                        if (unit == u'\u00A0')
+                            unit = u' ';
+                    const bool atPiece = std::any_of(pieces.begin(), pieces.end(), [&](const U16String& piece) {
+                        return head.compare(0, piece.size(), piece) == 0;
+                    });
+                    EXPECT_TRUE(atPiece) << "line " << i << " begins mid-phrase: " << toUtf8(head);
+                }
+                return false;
+            });
+        EXPECT_TRUE(seen) << "the meta line is on screen";
     }
 }
 
