@@ -230,9 +230,14 @@ bool TranscriptDetail::working() const
     return model_.isRenderingTranscript() || model_.isPreparingFile();
 }
 
+int TranscriptDetail::findBarRoom() const
+{
+    return findBar_ ? stackSpacing + findBar_->sizeHint().expandedTo(findBar_->minimumSize()).height() : 0;
+}
+
 int TranscriptDetail::topInset() const
 {
-    return (foldedByUser_ ? liveHeight_ : restHeight_) + headerClearance;
+    return (foldedByUser_ ? liveHeight_ : restHeight_) + findBarRoom() + headerClearance;
 }
 
 void TranscriptDetail::followToolbar()
@@ -297,13 +302,13 @@ void TranscriptDetail::applyInsets()
 {
     // The heights of the page hidden under the floating header and the bottom fade.
     if (services_.surface != nullptr) {
-        services_.surface->hiddenTop = liveHeight_ + PageCard::headerTop;
+        services_.surface->hiddenTop = liveHeight_ + findBarRoom() + PageCard::headerTop;
         services_.surface->hiddenBottom = bottomInset;
     }
     if (transcript_ != nullptr)
         transcript_->setInsets(topInset(), bottomInset);
     if (chrome_ != nullptr) {
-        static_cast<PageCard*>(chrome_->parentWidget())->setHeaderHeight(liveHeight_);
+        static_cast<PageCard*>(chrome_->parentWidget())->setHeaderHeight(liveHeight_ + findBarRoom());
         followBusy();
     }
 }
@@ -835,12 +840,15 @@ void TranscriptDetail::placeFindBar()
         return;
     if (wanted) {
         findBar_ = slots_.findBar(chrome_);
-        static_cast<QVBoxLayout*>(chrome_->layout())->addWidget(findBar_);
+        // At the trailing edge, under the header.
+        static_cast<QVBoxLayout*>(chrome_->layout())->addWidget(findBar_, 0, Qt::AlignRight);
         findBar_->show();
     } else {
         delete findBar_.data();
     }
     static_cast<PageCard*>(chrome_->parentWidget())->place();
+    // The text makes room for the bar while it shows, and takes it back after.
+    applyInsets();
 }
 
 void TranscriptDetail::stepFind(bool forward)

@@ -160,6 +160,8 @@ private:
     bool working() const;
     // The transcript's inset under the floating header: its resting height unless folded by hand.
     int topInset() const;
+    // The height the find bar adds under the header while it shows, with the gap above it.
+    int findBarRoom() const;
     void refreshTranscript();
     void refreshNotices();
     struct ShownNotice;

@@ -618,6 +618,57 @@ TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
     EXPECT_FALSE(detail->dismissTarget());
 }
 
+// The find bar stands under the header at the card's trailing edge, and the page's text makes
+// room for it while it shows: it covers neither the title nor the date line under it.
+TEST_F(TranscriptDetailTest, TheFindBarCoversNoneOfThePagesText)
+{
+    QPointer<QWidget> bar;
+    TranscriptDetail::Slots places;
+    places.findBar = [&bar](QWidget* parent) {
+        bar = new QWidget(parent);
+        bar->setFixedSize(320, 40);
+        return bar.data();
+    };
+    places.header = [](QWidget* parent) {
+        auto* header = new QWidget(parent);
+        header->setFixedHeight(84);
+        return header;
+    };
+    const auto detail = page(TranscriptMode::reading, std::move(places));
+    detail->resize(1160, 800);
+    open();
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        home.settle();
+        const TranscriptView* view = detail->transcriptView();
+        return view != nullptr && view->surface()->text() != nullptr && !view->surface()->isIndexing();
+    }));
+    detail->setHeaderHeight(84, true, false);
+    TranscriptTextView* text = detail->transcriptView()->surface();
+    const auto firstLine = [&] {
+        QCoreApplication::processEvents();
+        std::optional<int> top;
+        text->eachShownParagraph(0, text->viewport()->height(), [&](UnitRange, const QTextLayout& layout, QPointF origin) {
+            if (layout.lineCount() == 0)
+                return true;
+            top = text->viewport()->mapTo(pageCard, (origin + layout.lineAt(0).position()).toPoint()).y();
+            return false;
+        });
+        return top;
+    };
+    const std::optional<int> closed = firstLine();
+    ASSERT_TRUE(closed);
+    detail->setFind(true);
+    ASSERT_FALSE(bar.isNull());
+    const std::optional<int> opened = firstLine();
+    ASSERT_TRUE(opened);
+    const QRect where(bar->mapTo(pageCard, QPoint(0, 0)), bar->size());
+    EXPECT_GT(*opened, where.bottom()) << "the find bar covers the page's first line";
+    EXPECT_GE(pageCard->width() - where.right() - 1, 12) << "inside the card";
+    EXPECT_LE(pageCard->width() - where.right() - 1, 16) << "at the card's trailing edge";
+    detail->setFind(false);
+    EXPECT_EQ(firstLine(), closed) << "the text goes back up when find closes";
+}
+
 TEST_F(TranscriptDetailTest, FindComesAndGoesWithoutRemakingTheTranscript)
 {
     TranscriptDetail::Slots places;
