@@ -6,6 +6,7 @@
 #include "app/readingcore/TranscriptLinks.h"
 #include "app/support/Contrast.h"
 #include "app/support/MenuScheme.h"
+#include "app/support/EventsUntil.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -548,6 +549,47 @@ TEST(TranscriptTextView, TheMetaLineBreaksOnlyBetweenItsPieces)
                 return false;
             });
         EXPECT_TRUE(seen) << "the meta line is on screen";
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// Ctrl+Home brings the page to its very top, the room above the first line included, and
+// Ctrl+End to its very end, on either page and under the page's floating header.
+TEST(TranscriptTextView, CtrlHomeAndEndReachTheVeryTopAndEnd)
+{
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(rawValue(mode));
+        Surface surface(mode);
+        std::string lines;
+        for (int i = 0; i < 400; ++i)
+            lines += "9:41 Ann: a line of a long conversation\n";
+        const U16String payload = toUtf16("# Ann Lee\n## 2024-06-01\n" + lines);
+        auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}),
+                                                                 nullptr, std::string("c2"));
+        if (mode == TranscriptMode::reading)
+            surface.view->setText(ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann Lee",
+                                                        u"June 1, 2024", std::nullopt, {}, 1),
+                                  "c2|all");
+        else
+            surface.view->setText(colored, "c2|all");
+        // As the page gives them: the text starts under the header and ends above the fade.
+        surface.view->setInsets(116, 32);
+        surface.view->setCoveredTop(112);
+        ASSERT_TRUE(test::processEventsUntil([&] { return !surface.view->isIndexing(); }));
+        QScrollBar* bar = surface.view->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 1000);
+        bar->setValue(bar->maximum() / 2);
+        QTest::keyClick(surface.view.get(), Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(bar->value(), 0) << "short of the top";
+        QTest::keyClick(surface.view.get(), Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(bar->value(), bar->maximum()) << "short of the end";
+        QTest::keyClick(surface.view.get(), Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(bar->value(), 0) << "selecting to the start";
     }
 }
 
