@@ -19,6 +19,7 @@
 #include "app/support/Contrast.h"
 #include "app/support/MenuScheme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
@@ -302,6 +303,37 @@ TEST_F(TranscriptDetailTest, TheToolbarTogglesFindRawTextAndTheInspector)
     ASSERT_NE(detail->toolbar(), nullptr);
     EXPECT_EQ(detail->toolbar()->inspectorButton()->toolTip(), PageToolbar::inspectorHelp(true));
     EXPECT_EQ(detail->toolbar()->inspectorButton()->accessibleName(), "Inspector");
+}
+
+// While the inspector shows, its button is drawn on, as Raw Text is while the raw text shows,
+// in either scheme; it reads as on to a screen reader too.
+TEST_F(TranscriptDetailTest, TheInspectorButtonIsDrawnOnWhileTheInspectorShows)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        home.settings.setBoolean(showInspectorKey, false);
+        TranscriptDetail::Slots places;
+        places.inspector = [](QWidget* parent) { return new QWidget(parent); };
+        const auto detail = page(TranscriptMode::reading, std::move(places));
+        test::giveScheme(*detail, scheme);
+        open();
+        const auto drawn = [&] {
+            QCoreApplication::processEvents();
+            QToolButton* button = detail->toolbar()->inspectorButton();
+            return button->grab().toImage();
+        };
+        const QImage off = drawn();
+        detail->setShowInspector(true);
+        const QImage on = drawn();
+        EXPECT_NE(on, off) << "the button looks the same with the inspector open";
+        EXPECT_TRUE(detail->toolbar()->inspectorButton()->isChecked());
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(detail->toolbar()->inspectorButton());
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_TRUE(spoken->state().checked);
+        detail->setShowInspector(false);
+        EXPECT_EQ(drawn(), off) << "and off again once it closes";
+        EXPECT_FALSE(detail->toolbar()->inspectorButton()->isChecked());
+    }
 }
 
 TEST_F(TranscriptDetailTest, NoConversationPageNoToolbar)
