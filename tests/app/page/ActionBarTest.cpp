@@ -21,7 +21,9 @@
 #include <QAccessible>
 #include <QImage>
 #include <QPalette>
+#include <QRegion>
 #include <QAction>
+#include <QFrame>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -387,6 +389,48 @@ TEST_F(ActionBarTest, TheComposerOpensOverThePromptMenuAndAClickOutsideKeepsTheD
     QTest::keyClick(popup()->findChild<PromptField*>(), Qt::Key_Escape);
     EXPECT_FALSE(model->composerShown());
     EXPECT_EQ(model->composerDraft().text, "");
+}
+
+// The composer opens as the rounded card the pictures show, in either scheme, and within the
+// page the bar stands on: at the narrowest window it never reaches over the sidebar beside it.
+TEST_F(ActionBarTest, TheComposerIsARoundedCardInsideThePage)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        test::giveScheme(window, scheme);
+        window.resize(820, 520);
+        auto* page = new QWidget(&window);
+        page->setObjectName(QStringLiteral("detail"));
+        page->setGeometry(280, 0, 540, 520);
+        page->show();
+        bar->setParent(page);
+        bar->setGeometry(24 + 62, 400, 540 - 48 - 124, 100);
+        bar->show();
+        QApplication::processEvents();
+        model->writePrompt();
+        auto* popup = bar->promptMenu()->findChild<QFrame*>(QStringLiteral("composerPopup"));
+        ASSERT_NE(popup, nullptr);
+        QApplication::processEvents();
+        const QRect shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+        const QRect within(page->mapToGlobal(QPoint(0, 0)), page->size());
+        EXPECT_TRUE(within.contains(shown)) << "the composer at " << shown.x() << "," << shown.y() << " "
+                                            << shown.width() << "x" << shown.height() << " leaves the page";
+        // Rounded: its corners are not part of it, its edges' middles are.
+        const QRegion drawn = popup->mask();
+        ASSERT_FALSE(drawn.isEmpty()) << "a square box";
+        EXPECT_FALSE(drawn.contains(QPoint(1, 1)));
+        EXPECT_FALSE(drawn.contains(QPoint(popup->width() - 2, popup->height() - 2)));
+        EXPECT_TRUE(drawn.contains(QPoint(popup->width() / 2, 1)));
+        EXPECT_TRUE(drawn.contains(QPoint(1, popup->height() / 2)));
+        // Its paper is the panel's, its edge the panel's border, all round.
+        const QImage picture = popup->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(popup->width() / 2, popup->height() - 6), Color::panelBackground().resolved(scheme));
+        model->setComposerShown(false);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bar->setParent(&window);
+        delete page;
+    }
 }
 
 // The application's own palette stays light: the bar's menus, windows of their own, open
