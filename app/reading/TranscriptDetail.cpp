@@ -71,6 +71,8 @@ constexpr int contactsPixels = 12;
 constexpr int spinnerSide = 20;
 constexpr int emptySceneHeight = 220;
 constexpr int emptySceneWidest = 420;
+// How far a notice card rises as it fades in, and sinks as it fades out.
+constexpr int noticeDrop = 6;
 // The gap between stacked pieces: the header and find bar, the notices, the placeholder's texts.
 constexpr int stackSpacing = 8;
 // The contacts notice's padding and the gap between its sentence and its link.
@@ -778,7 +780,7 @@ void TranscriptDetail::followNotice(ShownNotice& shown, const std::optional<std:
     const bool comes = wanted && !shown.text;
     const bool goes = !wanted && onPage;
     const std::optional<Animation> animation = TranscriptView::fadeAnimation();
-    const QPointF drop(0, Motion::reduceMotion() ? 0 : 6);
+    const QPointF drop(0, Motion::reduceMotion() ? 0 : noticeDrop);
     if (onPage) {
         if (goes)
             EntranceEffect::playLeaving(shown.card, notices_->parentWidget()->parentWidget(), drop, animation);
