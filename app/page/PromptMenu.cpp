@@ -16,15 +16,26 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace ostrel {
 
 namespace {
 
-// The composer's popover: a panel-coloured frame that closes on a click outside it.
+// The composer's popover: a rounded card in the panel's colours, as the composer is pictured,
+// that closes on a click outside it. A window of its own holds no shadow or see-through
+// corner on every desktop, so its rounded shape is its mask.
 class ComposerPopup final : public QFrame {
 public:
+    static constexpr qreal radius = 14;
+    static constexpr qreal edge = 1;
+
     ComposerPopup(AppModel& model, QWidget* parent) : QFrame(parent, Qt::Popup)
     {
         setObjectName(QStringLiteral("composerPopup"));
@@ -42,12 +53,26 @@ public:
     PromptComposer* composer = nullptr;
 
 protected:
+    QPainterPath shape() const
+    {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), radius, radius);
+        return path;
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QFrame::resizeEvent(event);
+        setMask(QRegion(shape().toFillPolygon().toPolygon()));
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), Color::panelBackground().resolved(this));
-        painter.setPen(Color::panelBorder().resolved(this));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        const qreal half = edge / 2;
+        painter.setPen(QPen(Color::panelBorder().resolved(this), edge));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius - half, radius - half);
     }
     void hideEvent(QHideEvent* event) override
     {
@@ -56,6 +81,21 @@ protected:
             closed();
     }
 };
+
+// The room the composer keeps from the edges of the page it opens over.
+constexpr int pageInset = 8;
+
+// The page the bar stands on: the transcript's column, else the bar's window.
+QRect pageArea(const QWidget* from)
+{
+    const QWidget* page = from->window();
+    for (const QWidget* up = from; up != nullptr && !up->isWindow(); up = up->parentWidget())
+        if (up->objectName() == QStringLiteral("detail")) {
+            page = up;
+            break;
+        }
+    return {page->mapToGlobal(QPoint(0, 0)), page->size()};
+}
 
 }  // namespace
 
@@ -154,12 +194,13 @@ void PromptMenu::followComposer()
     const QRectF capsule = button_->capsuleRect();
     const QPoint top = button_->mapToGlobal(QPoint(static_cast<int>(capsule.center().x()), static_cast<int>(capsule.top())));
     QPoint place(top.x() - popup->width() / 2, top.y() - popup->height() - 6);
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
-        if (place.y() < area.top())
-            place.setY(button_->mapToGlobal(capsule.bottomLeft().toPoint()).y() + 6);
-    }
+    // Over the page the bar stands on and on the screen, never over the sidebar beside it.
+    QRect area = pageArea(this).adjusted(pageInset, pageInset, -pageInset, -pageInset);
+    if (const QScreen* screen = this->screen())
+        area = area.intersected(screen->availableGeometry());
+    place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - popup->width())));
+    if (place.y() < area.top())
+        place.setY(button_->mapToGlobal(capsule.bottomLeft().toPoint()).y() + 6);
     popup->move(place);
     popup->show();
     popup->composer->setFocus(Qt::PopupFocusReason);

@@ -55,6 +55,8 @@ PageToolbar::PageToolbar(Actions actions, QWidget* parent) : QWidget(parent), ac
     raw_ = button(QStringLiteral("Raw Text"), "chevron.left.forwardslash.chevron.right");
     raw_->setCheckable(true);
     inspector_ = button(QStringLiteral("Inspector"), "sidebar.trailing");
+    // On while the inspector shows, as Raw Text is while the raw text shows.
+    inspector_->setCheckable(true);
     for (QToolButton* b : {find_, raw_, inspector_})
         row->addWidget(b);
     find_->setToolTip(findHelp());
@@ -122,6 +124,7 @@ void PageToolbar::follow(bool raw, bool inspectorShown)
 {
     raw_->setChecked(raw);
     raw_->setToolTip(rawHelp(raw));
+    inspector_->setChecked(inspectorShown);
     inspector_->setToolTip(inspectorHelp(inspectorShown));
 }
 

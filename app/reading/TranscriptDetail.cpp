@@ -3,7 +3,10 @@
 #include "app/model/AppModel.h"
 #include "app/paper/TrayScenes.h"
 #include "app/reading/EdgeFade.h"
+#include "app/reading/PageCard.h"
+#include "app/reading/PageScrollBar.h"
 #include "app/reading/PageToolbar.h"
+#include "app/reading/TopLine.h"
 #include "app/reading/TranscriptFeed.h"
 #include "app/reading/TranscriptSurface.h"
 #include "app/reading/TranscriptTextView.h"
@@ -13,9 +16,7 @@
 #include "app/style/CopperLinkButton.h"
 #include "app/style/EntranceEffect.h"
 #include "app/style/Motion.h"
-#include "app/style/MotionValue.h"
 #include "app/style/Spinner.h"
-#include "app/style/Surface.h"
 #include "app/style/ToneLabel.h"
 #include "app/tourcore/TourAnchors.h"
 
@@ -25,14 +26,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QMargins>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
-#include <QRegion>
-#include <QResizeEvent>
 #include <QShortcut>
 #include <QStackedLayout>
-#include <QStyle>
 #include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,6 +45,35 @@ namespace ostrel {
 
 namespace {
 
+// The page's layout: the card's widest, its margins in the column, the inspector's widths.
+constexpr int cardWidest = 780;
+constexpr QMargins cardMargins{24, 12, 24, 24};
+constexpr int inspectorNarrowest = 260;
+constexpr int inspectorWidest = 340;
+// The transcript starts this far below the resting header: the card's inset above it and a
+// little air.
+constexpr int headerClearance = PageCard::headerTop + 4;
+// The spinner over the page while it is rendered again stands this far below the header.
+constexpr int busyBelowHeader = 16;
+// The placeholder's and the empty range's type and spacing.
+constexpr int placeholderMargin = 40;
+constexpr int placeholderSpacing = 16;
+constexpr int titlePixels = 22;
+constexpr int notePixels = 14;
+constexpr int emptyTitlePixels = 17;
+constexpr int emptyNotePixels = 13;
+constexpr int contactsPixels = 12;
+constexpr int spinnerSide = 20;
+constexpr int emptySceneHeight = 220;
+constexpr int emptySceneWidest = 420;
+// How far a notice card rises as it fades in, and sinks as it fades out.
+constexpr int noticeDrop = 6;
+// The gap between stacked pieces: the header and find bar, the notices, the placeholder's texts.
+constexpr int stackSpacing = 8;
+// The contacts notice's padding and the gap between its sentence and its link.
+constexpr QMargins contactsPadding{16, 8, 16, 8};
+constexpr int contactsSpacing = 6;
+
 QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const DynamicColor& color, QWidget* parent)
 {
     // The colour is taken at each paint: the page may be made before its window's appearance.
@@ -59,239 +86,6 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const Dy
     shown->setAlignment(Qt::AlignCenter);
     return shown;
 }
-
-// The paper card that holds the transcript, with the page's floating views over it.
-class PageCard : public QWidget {
-public:
-    explicit PageCard(QWidget* parent)
-        : QWidget(parent), fadeHeader_(new MotionValue(QVariant(), this)), ring_(new MotionValue(0.0, this))
-    {
-        connect(fadeHeader_, &MotionValue::changed, this, [this] { followHeader(); });
-        connect(ring_, &MotionValue::changed, this, [this] { update(); });
-        // The card paints every pixel of its rectangle, so Qt leaves the page's layers under
-        // it alone: a scroll of the text on the card repaints the card and the text only.
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-    QWidget* body = nullptr;
-    QWidget* chrome = nullptr;   // header and find bar, over the top
-    QWidget* notices = nullptr;  // over the bottom, above the action bar
-    QWidget* bar = nullptr;      // the action bar, floating over the bottom
-    EdgeFade* topFade = nullptr;
-    EdgeFade* bottomFade = nullptr;
-    Spinner* busy = nullptr;  // over the top of the page while it is rendered again
-    int busyTop = 0;
-    int topFadeHeight = 0;
-
-    // The card is laid out centred, so the layout gives it this width when there is room;
-    // its children are placed by hand and tell the layout nothing.
-    QSize sizeHint() const override { return {maximumWidth(), 480}; }
-    QSize minimumSizeHint() const override { return {240, 200}; }
-
-    // The floating views are placed by hand: a header that grows or shrinks (its timeline
-    // comes once the conversation is read) asks for a new layout, and gets its new height here.
-    void setChrome(QWidget* floating)
-    {
-        chrome = floating;
-        chrome->installEventFilter(this);
-        for (QWidget* inside : chrome->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            inside->installEventFilter(this);
-    }
-
-    void place()
-    {
-        const QRect inner = rect();
-        if (body != nullptr)
-            body->setGeometry(inner);
-        placeTopFade();
-        // The fades leave the scroll bar's strip on the trailing side alone.
-        if (bottomFade != nullptr)
-            bottomFade->setGeometry(0, inner.height() - bottomFadeHeight, std::max(0, inner.width() - fadeTrailingGap),
-                                    bottomFadeHeight);
-        if (chrome != nullptr) {
-            // Clear of the text's scroll bar, whose every move would otherwise paint the
-            // header over it again.
-            const int trailing = std::max(12, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
-            const int width = inner.width() - 12 - trailing;
-            const int height = chrome->hasHeightForWidth() ? chrome->heightForWidth(width) : chrome->sizeHint().height();
-            chrome->setGeometry(12, headerTop, width, height);
-            chrome->raise();
-        }
-        if (notices != nullptr) {
-            notices->adjustSize();
-            const int height = notices->sizeHint().height();
-            notices->setGeometry(16, inner.height() - 108 - height, inner.width() - 32, height);
-            notices->raise();
-        }
-        if (busy != nullptr) {
-            placeBusy();
-            busy->raise();
-        }
-        const bool tight = inner.height() < shortCard;
-        if (tightenHeader)
-            tightenHeader(tight);
-        auto* view = qobject_cast<TranscriptView*>(body);
-        if (bar != nullptr) {
-            // As wide as the card (the bar centres its own capsule and chooses its layout by
-            // the width it has), 16 points above the card's bottom edge. On a short card the
-            // transcript between the header and the bar is what the reader came for: the bar
-            // sits lower, and the jump button stands beside it (the bar leaves it a column on
-            // the trailing side) instead of over the text.
-            const int width = tight ? std::max(0, inner.width() - jumpColumn) : inner.width();
-            const QSize wanted =
-                bar->sizeHint().expandedTo(bar->minimumSizeHint()).expandedTo(bar->minimumSize()).boundedTo(
-                    bar->maximumSize());
-            const int height = bar->hasHeightForWidth() ? std::max(bar->heightForWidth(width), wanted.height())
-                                                        : wanted.height();
-            const int gap = tight ? tightBarBottomGap : barBottomGap;
-            bar->setGeometry(0, inner.height() - gap - height, width, height);
-            bar->raise();
-            if (view != nullptr) {
-                std::optional<QPoint> spot;
-                if (tight) {
-                    if (QLayout* layout = bar->layout())
-                        layout->activate();
-                    const auto* glass = bar->findChild<Surface*>(QString(), Qt::FindDirectChildrenOnly);
-                    const double middle = glass != nullptr
-                                              ? glass->mapTo(this, QPoint(0, 0)).y() + glass->surfaceRect().center().y()
-                                              : bar->geometry().center().y();
-                    spot = QPoint(jumpTrailing, inner.height() - static_cast<int>(std::lround(middle)));
-                }
-                view->setJumpSpot(spot);
-            }
-        } else if (view != nullptr) {
-            view->setJumpSpot(std::nullopt);
-        }
-    }
-
-    // Tells the floating header whether the card is short (it then draws its controls closer).
-    std::function<void(bool)> tightenHeader;
-
-    static constexpr int headerTop = 12;
-    static constexpr int barBottomGap = 16;
-    // Below this height the card gives the transcript all the room it can: the smallest
-    // window's card is about 440 points tall, the default window's about 650.
-    static constexpr int shortCard = 600;
-    static constexpr int tightBarBottomGap = 6;
-    // The jump button's trailing inset, and the column beside the bar that holds it.
-    static constexpr int jumpTrailing = 20;
-    static constexpr int jumpColumn = jumpTrailing + 34 + 8;
-    static constexpr int bottomFadeHeight = 96;
-    static constexpr int fadeTrailingGap = 16;
-
-    // The top fade reaches a little below the floating header, opaque down to the header's
-    // bottom edge (so a scroll of the text under it never reaches the header), and follows a
-    // header that grows or shrinks on a spring (at once under Reduce Motion and for the first
-    // height). Only the fade moves: the header reports its height while it is placed.
-    void setHeaderHeight(int height)
-    {
-        const bool still = Motion::instant() || Motion::reduceMotion();
-        fadeHeader_->moveTo(static_cast<double>(height), still ? std::nullopt : std::optional(Motion::snap()));
-    }
-
-    void followHeader()
-    {
-        const double height = fadeHeader_->value().toDouble();
-        const double solid = height + headerTop;
-        topFadeHeight = static_cast<int>(std::lround(solid + 26));
-        if (topFade != nullptr) {
-            topFade->setSolid(solid);
-            // The rows the fade hides whole; the text view fills the card from its top.
-            if (auto* view = qobject_cast<TranscriptView*>(body))
-                view->setCoveredTop(static_cast<int>(std::floor(solid)));
-        }
-        placeTopFade();
-    }
-
-    void setFocusRing(bool shown) { ring_->moveTo(shown ? 1.0 : 0.0, TranscriptView::fadeAnimation()); }
-
-    void placeTopFade()
-    {
-        if (topFade != nullptr)
-            topFade->setGeometry(0, 0, std::max(0, width() - fadeTrailingGap), topFadeHeight);
-    }
-
-    // Centred, `busyTop` below the card's top edge.
-    void placeBusy()
-    {
-        const QSize side = busy->sizeHint();
-        busy->setGeometry((width() - side.width()) / 2, busyTop, side.width(), side.height());
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { place(); }
-    // A floating view whose size changed (the bar with its hint, a longer notice) asks its
-    // parent, which places them all again.
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::LayoutRequest)
-            place();
-        return QWidget::event(event);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // A view inside that shrinks asks only itself for a new layout, not the holder.
-        if (event->type() == QEvent::ChildAdded && watched == chrome)
-            if (auto* added = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
-                added->installEventFilter(this);
-        if (event->type() == QEvent::LayoutRequest && (watched == chrome || watched->parent() == chrome))
-            place();
-        return QWidget::eventFilter(watched, event);
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        // Outside the rounded corners the page's background shows, as it would through them;
-        // a paper that is not opaque shows it everywhere.
-        const QColor paper = Color::paperSheet().resolved(this);
-        const QColor background = Color::windowBackground().resolved(this);
-        QRegion page(rect());
-        if (paper.alpha() == 255) {
-            page -= QRegion(rect().adjusted(radius, 0, -radius, 0));
-            page -= QRegion(rect().adjusted(0, radius, 0, -radius));
-        }
-        for (const QRect& piece : page)
-            painter.fillRect(piece, background);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath sheet;
-        sheet.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.fillPath(sheet, paper);
-        if (const double ring = ring_->value().toDouble(); ring > 0) {
-            painter.setOpacity(ring);
-            painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), radius, radius);
-        }
-    }
-
-private:
-    static constexpr int radius = 14;
-    MotionValue* fadeHeader_;  // the header height the top fade follows
-    MotionValue* ring_;        // the focus ring's opacity
-};
-
-// The line over the card: the contacts notice and the page's toolbar. Where the notice and
-// the toolbar's words do not both fit, the toolbar shows its symbols alone and the notice
-// keeps its sentence and link whole.
-class TopLine : public QWidget {
-public:
-    using QWidget::QWidget;
-
-    static constexpr int trailing = 16;
-    QWidget* notice = nullptr;
-    PageToolbar* toolbar = nullptr;
-
-    QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        if (toolbar == nullptr)
-            return;
-        const int notices = notice != nullptr ? notice->sizeHint().width() : 0;
-        toolbar->setWords(notices + toolbar->widthWithWords() + trailing <= width());
-    }
-};
 
 }  // namespace
 
@@ -410,7 +204,7 @@ void TranscriptDetail::followBusy()
     auto* card = static_cast<PageCard*>(chrome_->parentWidget());
     if (card->busy == nullptr)
         return;
-    card->busyTop = std::max(topInset(), liveHeight_ + 12) + 16;
+    card->busyTop = std::max(topInset(), liveHeight_ + PageCard::headerTop) + busyBelowHeader;
     // Only the spinner moves: this runs while the header is being placed.
     card->placeBusy();
     if (!working()) {
@@ -434,9 +228,14 @@ bool TranscriptDetail::working() const
     return model_.isRenderingTranscript() || model_.isPreparingFile();
 }
 
+int TranscriptDetail::findBarRoom() const
+{
+    return findBar_ ? stackSpacing + findBar_->sizeHint().expandedTo(findBar_->minimumSize()).height() : 0;
+}
+
 int TranscriptDetail::topInset() const
 {
-    return (foldedByUser_ ? liveHeight_ : restHeight_) + 12 + 4;
+    return (foldedByUser_ ? liveHeight_ : restHeight_) + findBarRoom() + headerClearance;
 }
 
 void TranscriptDetail::followToolbar()
@@ -514,13 +313,13 @@ void TranscriptDetail::applyInsets()
 {
     // The heights of the page hidden under the floating header and the bottom fade.
     if (services_.surface != nullptr) {
-        services_.surface->hiddenTop = liveHeight_ + 12;
+        services_.surface->hiddenTop = liveHeight_ + findBarRoom() + PageCard::headerTop;
         services_.surface->hiddenBottom = bottomInset;
     }
     if (transcript_ != nullptr)
         transcript_->setInsets(topInset(), bottomInset);
     if (chrome_ != nullptr) {
-        static_cast<PageCard*>(chrome_->parentWidget())->setHeaderHeight(liveHeight_);
+        static_cast<PageCard*>(chrome_->parentWidget())->setHeaderHeight(liveHeight_ + findBarRoom());
         followBusy();
     }
 }
@@ -576,34 +375,34 @@ QWidget* TranscriptDetail::makePlaceholder()
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(40, 40, 40, 40);
-    layout->setSpacing(16);
+    layout->setContentsMargins(placeholderMargin, placeholderMargin, placeholderMargin, placeholderMargin);
+    layout->setSpacing(placeholderSpacing);
     layout->addStretch(1);
     const PageDetail& detail = model_.detail();
     if (detail.is(PageDetail::Kind::failed)) {
-        layout->addWidget(label(QStringLiteral("Ostrel could not read your messages"), 22, QFont::DemiBold,
+        layout->addWidget(label(QStringLiteral("Ostrel could not read your messages"), titlePixels, QFont::DemiBold,
                                 Color::textPrimary(), page));
-        layout->addWidget(label(QString::fromStdString(detail.message), 14, QFont::Normal, Color::textSecondary(), page));
+        layout->addWidget(label(QString::fromStdString(detail.message), notePixels, QFont::Normal, Color::textSecondary(), page));
     } else if (detail.is(PageDetail::Kind::loading) || (detail.is(PageDetail::Kind::loaded) && model_.selectedID())) {
         // A quick load shows nothing rather than a flash of "Reading…".
         auto* reading = new QWidget(page);
         auto* line = new QHBoxLayout(reading);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
+        line->setSpacing(stackSpacing);
         line->addStretch(1);
-        line->addWidget(new Spinner(20, reading));
-        line->addWidget(label(QStringLiteral("Reading\u2026"), 14, QFont::Normal, Color::textSecondary(), reading));
+        line->addWidget(new Spinner(spinnerSide, reading));
+        line->addWidget(label(QStringLiteral("Reading\u2026"), notePixels, QFont::Normal, Color::textSecondary(), reading));
         line->addStretch(1);
         layout->addWidget(reading);
         showAfterAWait(reading);
     } else {
-        auto* scene = new EmptyScene(services_.scheduler, 220, true, page);
-        scene->setMaximumWidth(420);
+        auto* scene = new EmptyScene(services_.scheduler, emptySceneHeight, true, page);
+        scene->setMaximumWidth(emptySceneWidest);
         layout->addWidget(scene, 0, Qt::AlignHCenter);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(8);
-        texts->addWidget(label(placeholderTitle(), 22, QFont::DemiBold, Color::textPrimary(), page));
-        texts->addWidget(label(QStringLiteral("Ostrel turns it into one clean transcript, ready for your AI."), 14,
+        texts->setSpacing(stackSpacing);
+        texts->addWidget(label(placeholderTitle(), titlePixels, QFont::DemiBold, Color::textPrimary(), page));
+        texts->addWidget(label(QStringLiteral("Ostrel turns it into one clean transcript, ready for your AI."), notePixels,
                                QFont::Normal, Color::textSecondary(), page));
         layout->addLayout(texts);
     }
@@ -619,7 +418,7 @@ QWidget* TranscriptDetail::makeBody()
     case PageDetail::Kind::loading: {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
-        auto* spinner = new Spinner(20, page);
+        auto* spinner = new Spinner(spinnerSide, page);
         layout->addWidget(spinner, 0, Qt::AlignCenter);
         showAfterAWait(spinner);
         return page;
@@ -627,9 +426,9 @@ QWidget* TranscriptDetail::makeBody()
     case PageDetail::Kind::empty: {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
-        layout->setContentsMargins(24, topInset(), 24, 24);
-        layout->addWidget(label(QStringLiteral("No messages in this range"), 17, QFont::DemiBold, Color::textPrimary(), page));
-        layout->addWidget(label(QStringLiteral("Choose Everything, or drag across the timeline to pick a wider range."), 13,
+        layout->setContentsMargins(cardMargins.left(), topInset(), cardMargins.right(), cardMargins.bottom());
+        layout->addWidget(label(QStringLiteral("No messages in this range"), emptyTitlePixels, QFont::DemiBold, Color::textPrimary(), page));
+        layout->addWidget(label(QStringLiteral("Choose Everything, or drag across the timeline to pick a wider range."), emptyNotePixels,
                                 QFont::Normal, Color::textSecondary(), page));
         layout->addStretch(1);
         return page;
@@ -638,9 +437,9 @@ QWidget* TranscriptDetail::makeBody()
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
         layout->addStretch(1);
-        layout->addWidget(label(QStringLiteral("Ostrel could not read your messages"), 22, QFont::DemiBold,
+        layout->addWidget(label(QStringLiteral("Ostrel could not read your messages"), titlePixels, QFont::DemiBold,
                                 Color::textPrimary(), page));
-        layout->addWidget(label(QString::fromStdString(detail.message), 14, QFont::Normal, Color::textSecondary(), page));
+        layout->addWidget(label(QString::fromStdString(detail.message), notePixels, QFont::Normal, Color::textSecondary(), page));
         layout->addStretch(1);
         return page;
     }
@@ -678,9 +477,9 @@ QWidget* TranscriptDetail::makeLoadedPage()
         auto* notice = new QWidget(topLine);
         topLine->notice = notice;
         auto* line = new QHBoxLayout(notice);
-        line->setContentsMargins(16, 8, 16, 8);
-        line->setSpacing(6);
-        QLabel* numbers = label(QStringLiteral("Showing phone numbers."), 12, QFont::Normal, Color::textSecondary(), notice);
+        line->setContentsMargins(contactsPadding);
+        line->setSpacing(contactsSpacing);
+        QLabel* numbers = label(QStringLiteral("Showing phone numbers."), contactsPixels, QFont::Normal, Color::textSecondary(), notice);
         numbers->setWordWrap(false);
         line->addWidget(numbers);
         // The kit's link, in the accent deepened for words, in the sentence's font.
@@ -704,9 +503,9 @@ QWidget* TranscriptDetail::makeLoadedPage()
     top->addWidget(toolbar_, 0, Qt::AlignVCenter);
 
     auto* padded = new QVBoxLayout;
-    padded->setContentsMargins(24, 12, 24, 24);
+    padded->setContentsMargins(cardMargins);
     auto* card = new PageCard(page);
-    card->setMaximumWidth(780);
+    card->setMaximumWidth(cardWidest);
     // Joined to the card once the header is made: Tab reaches the header first, as a reader
     // meets them, and the text lies under everything that floats over it.
     QWidget* body = makeBody();
@@ -714,14 +513,14 @@ QWidget* TranscriptDetail::makeLoadedPage()
         card->topFade = new EdgeFade(EdgeFade::Edge::top, card);
         card->bottomFade = new EdgeFade(EdgeFade::Edge::bottom, card);
         card->setHeaderHeight(liveHeight_);
-        card->busy = new Spinner(20, card);
+        card->busy = new Spinner(spinnerSide, card);
         card->busy->setAccessibleName(QStringLiteral("Updating the transcript"));
         card->busy->hide();
     }
     auto* chrome = new QWidget(card);
     auto* chromeLayout = new QVBoxLayout(chrome);
     chromeLayout->setContentsMargins(0, 0, 0, 0);
-    chromeLayout->setSpacing(8);
+    chromeLayout->setSpacing(stackSpacing);
     chromeLayout->setAlignment(Qt::AlignTop | Qt::AlignRight);
     QWidget* header = slots_.header ? slots_.header(chrome) : nullptr;
     if (header != nullptr)
@@ -742,7 +541,7 @@ QWidget* TranscriptDetail::makeLoadedPage()
     auto* notices = new QWidget(card);
     notices_ = new QVBoxLayout(notices);
     notices_->setContentsMargins(0, 0, 0, 0);
-    notices_->setSpacing(8);
+    notices_->setSpacing(stackSpacing);
     card->notices = notices;
     connect(this, &TranscriptDetail::transcriptKeyFocusChanged, card, [this, card](bool focused) {
         card->setFocusRing(focused && model_.detail().is(PageDetail::Kind::loaded));
@@ -765,9 +564,20 @@ QWidget* TranscriptDetail::makeLoadedPage()
     }
     if (showInspector_ && slots_.inspector) {
         inspector_ = slots_.inspector(page);
-        inspector_->setMinimumWidth(260);
-        inspector_->setMaximumWidth(340);
+        inspector_->setMinimumWidth(inspectorNarrowest);
+        inspector_->setMaximumWidth(inspectorWidest);
         row->addWidget(inspector_);
+    }
+    if (transcript_ != nullptr) {
+        // The text's scroll bar stands at the column's trailing edge, beside the inspector
+        // when it shows, rather than at the edge of a card centred far from it.
+        TranscriptTextView* text = transcript_->surface();
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        new PageScrollBar(text->verticalScrollBar(), card,
+                          [page, inspector = QPointer<QWidget>(inspector_)] {
+                              return inspector ? inspector->x() : page->width();
+                          },
+                          page);
     }
     return page;
 }
@@ -972,7 +782,7 @@ void TranscriptDetail::followNotice(ShownNotice& shown, const std::optional<std:
     const bool comes = wanted && !shown.text;
     const bool goes = !wanted && onPage;
     const std::optional<Animation> animation = TranscriptView::fadeAnimation();
-    const QPointF drop(0, Motion::reduceMotion() ? 0 : 6);
+    const QPointF drop(0, Motion::reduceMotion() ? 0 : noticeDrop);
     if (onPage) {
         if (goes)
             EntranceEffect::playLeaving(shown.card, notices_->parentWidget()->parentWidget(), drop, animation);
@@ -1034,12 +844,15 @@ void TranscriptDetail::placeFindBar()
         return;
     if (wanted) {
         findBar_ = slots_.findBar(chrome_);
-        static_cast<QVBoxLayout*>(chrome_->layout())->addWidget(findBar_);
+        // At the trailing edge, under the header.
+        static_cast<QVBoxLayout*>(chrome_->layout())->addWidget(findBar_, 0, Qt::AlignRight);
         findBar_->show();
     } else {
         delete findBar_.data();
     }
     static_cast<PageCard*>(chrome_->parentWidget())->place();
+    // The text makes room for the bar while it shows, and takes it back after.
+    applyInsets();
 }
 
 void TranscriptDetail::stepFind(bool forward)

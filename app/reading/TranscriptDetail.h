@@ -98,7 +98,8 @@ public:
 
     static constexpr Scheduler::Duration spinnerDelay = std::chrono::milliseconds(300);
     static constexpr Scheduler::Duration reviewDelay = std::chrono::milliseconds(450);
-    static constexpr int bottomInset = 96;
+    // The room after the transcript's last line: the bottom fade's height and a little air.
+    static constexpr int bottomInset = 32;
 
     TranscriptDetail(AppModel& model, Services services, Slots places = {}, Hooks hooks = {}, QWidget* parent = nullptr);
     ~TranscriptDetail() override;
@@ -164,6 +165,8 @@ private:
     bool working() const;
     // The transcript's inset under the floating header: its resting height unless folded by hand.
     int topInset() const;
+    // The height the find bar adds under the header while it shows, with the gap above it.
+    int findBarRoom() const;
     void refreshTranscript();
     void refreshNotices();
     struct ShownNotice;

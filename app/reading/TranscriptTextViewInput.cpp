@@ -380,7 +380,14 @@ void TranscriptTextView::keyPressEvent(QKeyEvent* event)
         const bool extending = event->modifiers() & Qt::ShiftModifier;
         if (!extending)
             anchor_ = caret_;
-        ensureVisible(caret_);
+        // The start of the text is the top of the page, the title's room above it included,
+        // and its end the bottom: the reader sees all there is before or after the caret.
+        if (caret_ == 0)
+            verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+        else if (caret_ == text_->styled().length())
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        else
+            ensureVisible(caret_);
         selectionMoved();
         if (extending)
             writePrimarySelection();

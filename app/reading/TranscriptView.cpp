@@ -9,12 +9,15 @@
 #include "app/style/Symbols.h"
 
 #include <QEvent>
+#include <QRect>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace ostrel {
 
@@ -221,6 +224,14 @@ void TranscriptView::setJumpSpot(std::optional<QPoint> fromBottomTrailing)
     placeControls();
 }
 
+void TranscriptView::setFoot(int height)
+{
+    if (height == foot_)
+        return;
+    foot_ = height;
+    placeControls();
+}
+
 void TranscriptView::setCoveredTop(int height)
 {
     surface_->setCoveredTop(height);
@@ -302,13 +313,14 @@ void TranscriptView::showControl()
 
 void TranscriptView::placeControls()
 {
-    surface_->setGeometry(rect());
+    const QRect text = rect().adjusted(0, 0, 0, -std::min(foot_, height()));
+    surface_->setGeometry(text);
     if (snapshot_ != nullptr)
-        snapshot_->setGeometry(rect());
+        snapshot_->setGeometry(text);
     for (QWidget* control : std::initializer_list<QWidget*>{redact_, unredact_, note_, jump_}) {
         control->adjustSize();
         const QSize size = control->size();
-        control->move(width() - 20 - size.width(), height() - 92 - size.height());
+        control->move(width() - controlsTrailing - size.width(), text.bottom() + 1 - controlsLift - size.height());
     }
     if (jumpSpot_)
         jump_->move(width() - jumpSpot_->x() - jump_->width(), height() - jumpSpot_->y() - jump_->height() / 2);

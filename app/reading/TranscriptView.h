@@ -36,6 +36,13 @@ public:
     // trailing edge this far in from the view's trailing edge; by default it stands with the
     // other floating controls.
     void setJumpSpot(std::optional<QPoint> fromBottomTrailing);
+    // The band at the view's bottom that the page keeps for its action bar: the text ends
+    // above it, and the floating controls stand just above it, so the bar covers neither.
+    void setFoot(int height);
+    int foot() const { return foot_; }
+    // How far above the foot the floating controls stand, and in from the trailing edge.
+    static constexpr int controlsLift = 12;
+    static constexpr int controlsTrailing = 20;
     // Takes `veil` (the page's bottom fade) in and keeps it over the text, and over a fading
     // picture of it, but under the floating controls, which the fade would otherwise dim
     // where they stand low beside the action bar. Its geometry stays the caller's.
@@ -79,6 +86,7 @@ private:
     QLabel* note_;
     QPushButton* jump_;
     std::optional<QPoint> jumpSpot_;
+    int foot_ = 0;
     QPointer<QWidget> veil_;
     TranscriptActions actions_;
     QPointer<Snapshot> snapshot_;

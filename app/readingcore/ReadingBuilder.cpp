@@ -6,6 +6,9 @@
 #include "ostrelkit/base/FreshMemory.h"
 #include "ostrelkit/base/ParallelTasks.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace ostrel::ReadingBuilder {
 
 namespace {
@@ -77,6 +80,25 @@ struct Part {
     }
 };
 
+// The meta line as the page shows it: it breaks only between its pieces (at the spaces
+// around their dots) and at a date range's " to ", never inside "1 not shown" or a date.
+U16String wholePieces(const U16String& meta)
+{
+    static constexpr std::u16string_view separator = u"  \u00B7  ";
+    static constexpr std::u16string_view to = u" to ";
+    U16String shown = meta;
+    size_t at = 0;
+    while (at < shown.size()) {
+        const size_t next = std::min(shown.find(separator, at), shown.size());
+        for (size_t i = at; i < next; ++i)
+            if (shown[i] == u' ' && U16View(shown).substr(i, to.size()) != to &&
+                (i < 3 || U16View(shown).substr(i - 3, to.size()) != to))
+                shown[i] = u'\u00A0';
+        at = next == shown.size() ? next : next + separator.size();
+    }
+    return shown;
+}
+
 std::string utf8(U16View text)
 {
     return toUtf8(text);
@@ -108,7 +130,7 @@ std::shared_ptr<const ReadingDocument> build(const std::shared_ptr<const Colored
     const U16View payload = colored->text();
     Part page;
     page.appendText(title, TextRole::title);
-    page.appendText(U16String(u"\n") + subtitle, TextRole::meta);
+    page.appendText(U16String(u"\n") + wholePieces(subtitle), TextRole::meta);
 
     const int64_t limit = std::min(static_cast<int64_t>(payload.size()), std::max<int64_t>(transcriptLength, 0));
     const std::vector<UnitRange> chunks = ReadingLayout::dayRanges(payload, limit);

@@ -6,10 +6,14 @@
 
 #include <QKeySequence>
 #include <QLabel>
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QShortcut>
 
 #include <system_error>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ostrel {
 
@@ -54,15 +58,26 @@ void ConfigFile::shown(Settings& settings)
 
 QMessageBox* ConfigFile::noticeBox(const std::string& text, QWidget* parent)
 {
-    // The settings file's path moves to a line of its own whole rather than break inside. The
-    // joiners that hold it together are nothing a screen reader should be given: it reads the
-    // sentence as written.
+    // The settings file's path moves to a line of its own whole rather than break inside: the
+    // box is made wide enough for it. A path too long for any box breaks only after its
+    // separators, never at a hyphen. The joiners that hold it together are nothing a screen
+    // reader should be given: it reads the sentence as written.
     const QString sentence = QString::fromStdString(text);
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ostrel"), withWholePaths(sentence),
-                                QMessageBox::NoButton, parent);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ostrel"), sentence, QMessageBox::NoButton,
+                                parent);
     box->setTextFormat(Qt::PlainText);
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    int widest = 0;
+    if (label != nullptr)
+        for (const QString& path : pathsIn(sentence))
+            widest = std::max(widest, static_cast<int>(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(path))));
+    const bool fits = widest <= widestPathLine;
+    box->setText(fits ? withWholePaths(sentence) : withPathBreaks(sentence));
+    if (label != nullptr) {
         label->setAccessibleName(sentence);
+        if (fits && widest > 0)
+            label->setMinimumWidth(widest + pathLineSlack);
+    }
     // The kit's button, not the desktop's bevelled one.
     auto* ok = new HeroButton(QStringLiteral("OK"), Color::brandAccent());
     box->addButton(ok, QMessageBox::AcceptRole);

@@ -32,6 +32,10 @@ struct ConfigFile {
 
     // The box that says `text`, made over `parent` (none: a window of its own).
     static QMessageBox* noticeBox(const std::string& text, QWidget* parent);
+    // The widest path the box keeps on one line of its own, and the room it keeps beside it;
+    // a longer path breaks after its separators.
+    static constexpr int widestPathLine = 640;
+    static constexpr int pathLineSlack = 8;
     // Shows `text` over `window`, which stays usable behind it.
     static void show(QWidget* window, const std::string& text);
 };

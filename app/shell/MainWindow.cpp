@@ -32,7 +32,18 @@ MainWindow* MainWindow::show(OstrelApp& app)
 
 void MainWindow::setShowInspector(bool shown)
 {
+    const int before = width();
     setMinimumSize(shown ? minimumWidthWithInspector : minimumWidth, minimumHeight);
+    if (shown) {
+        // A window too narrow for the inspector grows; it shrinks back when the inspector
+        // goes, unless the user has sized it meanwhile.
+        if (width() > before && !isMaximized() && !isFullScreen())
+            widened_ = Widened{before, width()};
+        return;
+    }
+    if (widened_ && width() == widened_->to && !isMaximized() && !isFullScreen())
+        resize(widened_->from, height());
+    widened_.reset();
 }
 
 std::optional<MainWindowActions> MainWindow::focusedActions()

@@ -64,6 +64,12 @@ private:
     MainWindowActions actions_;
     std::function<bool()> closeGuard_;
     bool shown_ = false;
+    // The width the inspector widened the window from, and to.
+    struct Widened {
+        int from = 0;
+        int to = 0;
+    };
+    std::optional<Widened> widened_;
 };
 
 }  // namespace ostrel

@@ -1,6 +1,6 @@
 #pragma once
 
-// Groups glass controls so they read as one piece: a frosted capsule with a hairline edge
+// Groups glass controls so they read as one piece: an opaque capsule with a hairline edge
 // and a soft shadow, 6 px around the content.
 
 #include "app/style/Surface.h"

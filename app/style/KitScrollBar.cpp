@@ -42,15 +42,20 @@ QString KitScrollBar::styleSheet(const QColor& thumb, const QColor& active)
 
 void KitScrollBar::applyLook()
 {
-    const QColor ink = Color::textSecondary().resolved(this);
-    if (ink == thumb_)
+    follow(*this, thumb_);
+}
+
+void KitScrollBar::follow(QScrollBar& bar, QColor& last)
+{
+    const QColor ink = Color::textSecondary().resolved(&bar);
+    if (ink == last)
         return;
-    thumb_ = ink;
+    last = ink;
     QColor rest = ink;
     rest.setAlphaF(0.45);
     QColor active = ink;
     active.setAlphaF(0.75);
-    setStyleSheet(styleSheet(rest, active));
+    bar.setStyleSheet(styleSheet(rest, active));
 }
 
 void KitScrollBar::paintEvent(QPaintEvent* event)

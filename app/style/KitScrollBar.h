@@ -22,6 +22,11 @@ public:
     // The style of the bar in the thumb's colours at rest and under the pointer.
     static QString styleSheet(const QColor& thumb, const QColor& active);
 
+    // Gives any scroll bar the kit's look in the scheme of its window, when the ink it would
+    // take differs from `ink`, the one it took last (which it then holds). Call it at each
+    // paint: a window turning dark tells a styled widget nothing.
+    static void follow(QScrollBar& bar, QColor& ink);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -400,7 +400,12 @@ void paintGlassClusterUncached(QPainter& painter, const QRectF& rect, ColorSchem
 {
     const qreal radius = std::min(rect.width(), rect.height()) / 2;
     paintShadow(painter, rect, radius, {table(PaletteColor::glassShadow, scheme), 12, {0, 4}});
-    paintMaterial(painter, capsule(rect), Material::regular, scheme);
+    // Opaque: the cluster floats over the transcript, whose lines must not ghost through it
+    // between its buttons (with no blur behind it, a see-through material reads as clutter).
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(capsule(rect), color(Color::panelBackground(), scheme));
+    painter.restore();
     paintInsideBorder(painter, rect, radius, color(Color::panelBorder(), scheme), 0.5);
 }
 

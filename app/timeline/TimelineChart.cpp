@@ -37,9 +37,13 @@ void clipTo(QPainter& painter, qreal left, qreal right, const QRectF& area)
     painter.setClipRect(QRectF(left, area.top(), std::max<qreal>(right - left, 0), area.height()));
 }
 
-void paintHandle(QPainter& painter, qreal x, const QRectF& area, const QWidget* widget)
+}  // namespace
+
+void TimelineChart::paintHandle(QPainter& painter, qreal x, const QRectF& area, const QWidget* widget)
 {
-    const QRectF rect(x - TimelineGeometry::handleWidth / 2, area.center().y() - TimelineGeometry::handleHeight / 2,
+    // A bound at either end of the chart stands its whole handle (with its shadow) inside it.
+    const qreal centre = TimelineGeometry::handleCentre(x, area.left(), area.right());
+    const QRectF rect(centre - TimelineGeometry::handleWidth / 2, area.center().y() - TimelineGeometry::handleHeight / 2,
                       TimelineGeometry::handleWidth, TimelineGeometry::handleHeight);
     const qreal radius = TimelineGeometry::handleWidth / 2;
     // A soft shadow one point down: two widening translucent capsules.
@@ -55,8 +59,6 @@ void paintHandle(QPainter& painter, qreal x, const QRectF& area, const QWidget* 
     painter.setPen(QPen(Color::brandAccent().opacity(handleEdgeOpacity).resolved(widget), 1));
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
 }
-
-}  // namespace
 
 TimelineLimitMarker::TimelineLimitMarker(QWidget* parent) : QWidget(parent)
 {

@@ -17,6 +17,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace ostrel {
 
 class RelationshipTimeline;
@@ -58,6 +60,8 @@ public:
     TimelineLimitMarker* limitMarker() const { return marker_; }
     // How often each bar layer has been drawn.
     int layerDraws() const { return outside_.draws() + inside_.draws(); }
+    // Draws a range handle for the bound at `x` on `area`, whole even at the area's ends.
+    static void paintHandle(QPainter& painter, qreal x, const QRectF& area, const QWidget* widget);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -142,6 +142,14 @@ DateRange xBounds(const TimelineBin& bin, size_t binCount)
     return {Date{bin.start.unixSeconds + k * d}, Date{bin.end.unixSeconds - k * d}};
 }
 
+double handleCentre(double x, double left, double right)
+{
+    const double half = handleWidth / 2 + handleShadowSpread;
+    if (right - left < 2 * half)
+        return (left + right) / 2;
+    return std::clamp(x, left + half, right - half);
+}
+
 double captionLeft(double captionWidth, double lineX, double chartWidth)
 {
     return std::min(chartWidth - captionWidth, std::max(0.0, lineX - captionWidth / 2));

@@ -60,6 +60,10 @@ struct Tick {
 // the last and 24 points clear of the trailing edge. In the default calendar and zone.
 std::vector<Tick> axisTicks(DateRange domain, double width);
 
+// Where a range handle for the bound at `x` stands: at `x`, or as near as it can while the
+// handle and its shadow's spread stay whole between `left` and `right`.
+double handleCentre(double x, double left, double right);
+
 // Fixed measures of the chart.
 constexpr double expandedHeight = 72;
 constexpr double collapsedHeight = 20;
@@ -67,6 +71,8 @@ constexpr double axisHeight = 13;
 constexpr double rowSpacing = 8;
 constexpr double handleWidth = 6;
 constexpr double handleHeight = 24;
+// How far the handle's soft shadow spreads beyond its sides.
+constexpr double handleShadowSpread = 1;
 constexpr double tickSpacing = 44;
 constexpr double tickTrailingClearance = 24;
 constexpr double tickInset = 3;

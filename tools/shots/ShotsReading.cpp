@@ -4,6 +4,8 @@
 #include "tools/shots/Screen.h"
 #include "tools/shots/StillClock.h"
 
+#include "app/reading/PageScrollBar.h"
+#include "app/reading/TranscriptDetail.h"
 #include "app/reading/TranscriptFeed.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
@@ -99,6 +101,9 @@ struct Sample {
 
 enum class Control { none, redact, unredact, note, selection };
 
+// The strip beside the text that holds its scroll bar.
+constexpr int readingScrollRoom = 14;
+
 std::unique_ptr<QWidget> transcript(const ShotContext& context, TranscriptMode mode, Control control,
                                     bool atFlagged)
 {
@@ -112,12 +117,16 @@ std::unique_ptr<QWidget> transcript(const ShotContext& context, TranscriptMode m
     frame->setPalette(palette);
     frame->setAutoFillBackground(true);
     auto* view = new TranscriptView(mode, nullptr, frame.get());
-    view->setGeometry(frame->rect());
+    // The text's scroll bar stands at the page's edge, beside the text, as the page puts it.
+    view->setGeometry(frame->rect().adjusted(0, 0, -readingScrollRoom, 0));
+    view->surface()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    new PageScrollBar(view->surface()->verticalScrollBar(), view,
+                      [shown = frame.get()] { return shown->width(); }, frame.get());
     const Sample& sample = Sample::shared();
     std::shared_ptr<const SurfaceText> text =
         mode == TranscriptMode::reading ? std::shared_ptr<const SurfaceText>(sample.document) : sample.colored;
     view->setText(text, QStringLiteral("sample|all"));
-    view->setInsets(16, 96);
+    view->setInsets(16, TranscriptDetail::bottomInset);
     TranscriptActions actions;
     if (control == Control::redact)
         actions.redactButtonTitle = "Redact";

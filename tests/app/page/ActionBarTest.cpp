@@ -11,6 +11,7 @@
 #include "app/style/Color.h"
 #include "app/style/ColorScheme.h"
 #include "app/style/MaterialChip.h"
+#include "app/style/Surface.h"
 #include "app/style/Motion.h"
 
 #include "app/support/AppTestSupport.h"
@@ -18,7 +19,11 @@
 #include "app/support/MenuScheme.h"
 
 #include <QAccessible>
+#include <QImage>
+#include <QPalette>
+#include <QRegion>
 #include <QAction>
+#include <QFrame>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -308,6 +313,56 @@ TEST_F(ActionBarTest, OnlyTheCapsuleTakesThePointer)
     check("with a hint line");
 }
 
+// The bar floats on the page: nothing behind it shows through its capsule, in either scheme,
+// so no ghost of the lines it stands over reads between its buttons.
+TEST_F(ActionBarTest, TheCapsuleIsOpaqueInEitherScheme)
+{
+    const auto* capsule = bar->findChild<Surface*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(capsule, nullptr);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        test::giveScheme(window, scheme);
+        // A plain backdrop under the bar, first black, then white.
+        QWidget backdrop(&window);
+        backdrop.setGeometry(window.rect());
+        backdrop.setAutoFillBackground(true);
+        backdrop.lower();
+        backdrop.show();
+        const auto over = [&](const QColor& behind) {
+            QPalette colours = backdrop.palette();
+            colours.setColor(QPalette::Window, behind);
+            backdrop.setPalette(colours);
+            QApplication::processEvents();
+            return window.grab().toImage();
+        };
+        // The bar settles into the scheme's fonts first: two pictures alike.
+        QImage onBlack = over(Qt::black);
+        for (QImage again = over(Qt::black); again != onBlack; again = over(Qt::black))
+            onBlack = again;
+        const QImage onWhite = over(Qt::white);
+        // The capsule's straight middle, away from its edge and its round ends, and from
+        // every control on it.
+        const QRect shape = capsule->surfaceRect().toAlignedRect();
+        const int end = shape.height() / 2;
+        const QRect inside = shape.adjusted(end, 6, -end, -6).translated(capsule->mapTo(&window, QPoint(0, 0)));
+        ASSERT_FALSE(inside.isEmpty());
+        int compared = 0;
+        int seeThrough = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QPoint at(x, y);
+                QWidget* hit = window.childAt(at);
+                if (hit != nullptr && hit != capsule && hit != &backdrop)
+                    continue;
+                ++compared;
+                if (onBlack.pixelColor(at) != onWhite.pixelColor(at))
+                    ++seeThrough;
+            }
+        EXPECT_GT(compared, 100) << "the capsule shows paper between its controls";
+        EXPECT_EQ(seeThrough, 0) << "of " << compared << " pixels, the page behind shows through these";
+    }
+}
+
 TEST_F(ActionBarTest, TheComposerOpensOverThePromptMenuAndAClickOutsideKeepsTheDraft)
 {
     const auto popup = [this] { return bar->promptMenu()->findChild<QFrame*>(QStringLiteral("composerPopup")); };
@@ -334,6 +389,48 @@ TEST_F(ActionBarTest, TheComposerOpensOverThePromptMenuAndAClickOutsideKeepsTheD
     QTest::keyClick(popup()->findChild<PromptField*>(), Qt::Key_Escape);
     EXPECT_FALSE(model->composerShown());
     EXPECT_EQ(model->composerDraft().text, "");
+}
+
+// The composer opens as the rounded card the pictures show, in either scheme, and within the
+// page the bar stands on: at the narrowest window it never reaches over the sidebar beside it.
+TEST_F(ActionBarTest, TheComposerIsARoundedCardInsideThePage)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        test::giveScheme(window, scheme);
+        window.resize(820, 520);
+        auto* page = new QWidget(&window);
+        page->setObjectName(QStringLiteral("detail"));
+        page->setGeometry(280, 0, 540, 520);
+        page->show();
+        bar->setParent(page);
+        bar->setGeometry(24 + 62, 400, 540 - 48 - 124, 100);
+        bar->show();
+        QApplication::processEvents();
+        model->writePrompt();
+        auto* popup = bar->promptMenu()->findChild<QFrame*>(QStringLiteral("composerPopup"));
+        ASSERT_NE(popup, nullptr);
+        QApplication::processEvents();
+        const QRect shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+        const QRect within(page->mapToGlobal(QPoint(0, 0)), page->size());
+        EXPECT_TRUE(within.contains(shown)) << "the composer at " << shown.x() << "," << shown.y() << " "
+                                            << shown.width() << "x" << shown.height() << " leaves the page";
+        // Rounded: its corners are not part of it, its edges' middles are.
+        const QRegion drawn = popup->mask();
+        ASSERT_FALSE(drawn.isEmpty()) << "a square box";
+        EXPECT_FALSE(drawn.contains(QPoint(1, 1)));
+        EXPECT_FALSE(drawn.contains(QPoint(popup->width() - 2, popup->height() - 2)));
+        EXPECT_TRUE(drawn.contains(QPoint(popup->width() / 2, 1)));
+        EXPECT_TRUE(drawn.contains(QPoint(1, popup->height() / 2)));
+        // Its paper is the panel's, its edge the panel's border, all round.
+        const QImage picture = popup->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(popup->width() / 2, popup->height() - 6), Color::panelBackground().resolved(scheme));
+        model->setComposerShown(false);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bar->setParent(&window);
+        delete page;
+    }
 }
 
 // The application's own palette stays light: the bar's menus, windows of their own, open

@@ -16,12 +16,17 @@
 #include "app/support/EventsUntil.h"
 #include "app/support/ShownScreen.h"
 #include "app/support/ShownText.h"
+#include "app/support/Contrast.h"
+#include "app/support/MenuScheme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPalette>
 #include <QTest>
 #include <QTextLayout>
 #include <QPointer>
@@ -151,27 +156,123 @@ TEST_F(TranscriptDetailTest, ALoadedPageHandsOnTheCardTheCopyEffectLiftsItsSnaps
     EXPECT_GE(pageCard->width(), 780 - 24);
 }
 
-TEST_F(TranscriptDetailTest, TheActionBarFloatsOverTheCardsBottomAndFollowsItsHeight)
+// The action bar stands in a band of its own at the card's foot, as tall as it is: the text
+// ends above it and the Redact button stands above it, so the bar (drawn here solid over its
+// whole rectangle, as a capsule filling a narrow bar is) covers neither, and it grows upwards.
+TEST_F(TranscriptDetailTest, TheActionBarCoversNeitherTheTextNorTheRedactButton)
 {
+    const QColor barColour(255, 0, 255);
     QPointer<QWidget> bar;
     TranscriptDetail::Slots places;
-    places.actionBar = [&bar](QWidget* parent) -> QWidget* {
+    places.actionBar = [&](QWidget* parent) -> QWidget* {
         bar = new QWidget(parent);
-        bar->setMinimumHeight(60);
+        QPalette colours = bar->palette();
+        colours.setColor(QPalette::Window, barColour);
+        bar->setPalette(colours);
+        bar->setAutoFillBackground(true);
+        bar->setMinimumHeight(84);  // the real bar's capsule with its shadow's room
         return bar;
     };
     const auto detail = page(TranscriptMode::raw, std::move(places));
     open();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        home.settle();
+        const TranscriptView* view = detail->transcriptView();
+        return view != nullptr && view->surface()->text() != nullptr && !view->surface()->isIndexing();
+    }));
     ASSERT_FALSE(bar.isNull());
     ASSERT_FALSE(pageCard.isNull());
-    EXPECT_EQ(bar->parentWidget(), pageCard.data()) << "over the card, not below it";
-    EXPECT_EQ(bar->geometry().bottom() + 1, pageCard->height() - 16);
-    EXPECT_EQ(bar->width(), pageCard->width());
-    bar->setMinimumHeight(90);  // a hint line comes above the buttons
-    QCoreApplication::processEvents();
-    EXPECT_EQ(bar->height(), 90);
-    EXPECT_EQ(bar->geometry().bottom() + 1, pageCard->height() - 16) << "it grows upwards";
+    TranscriptView* view = detail->transcriptView();
+    TranscriptTextView* surface = view->surface();
+    ASSERT_TRUE(model->renderedResult() && !model->renderedResult()->spans().empty());
+    const auto body = model->renderedResult()->spans().front().outputBody;
+    ASSERT_GE(body.length, 2);
+    surface->setSelection({body.location, body.length});
+    ASSERT_TRUE(test::processEventsUntil([&] { return view->controlOpacity(FloatingControl::redact) >= 1; }));
+
+    const auto check = [&](const char* state) {
+        SCOPED_TRACE(state);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->parentWidget(), pageCard.data()) << "on the card, not below it";
+        EXPECT_EQ(bar->geometry().bottom() + 1, pageCard->height() - 16) << "16 points above the card's foot";
+        const QRect text(surface->mapTo(pageCard, QPoint(0, 0)), surface->size());
+        EXPECT_LT(text.bottom(), bar->geometry().top()) << "the text runs on under the bar";
+        const QImage drawn = pageCard->grab().toImage();
+        auto* redact = view->findChildren<QPushButton*>().front();
+        for (QPushButton* button : view->findChildren<QPushButton*>())
+            if (button->isVisible() && button->text().startsWith(QStringLiteral("Redact")))
+                redact = button;
+        const QRect button(redact->mapTo(pageCard, QPoint(0, 0)), redact->size());
+        ASSERT_TRUE(redact->isVisible());
+        int covered = 0;
+        for (int y = button.top(); y <= button.bottom(); ++y)
+            for (int x = button.left(); x <= button.right(); ++x)
+                if (drawn.pixelColor(x, y) == barColour)
+                    ++covered;
+        EXPECT_EQ(covered, 0) << "pixels of the Redact button under the bar";
+    };
+    check("at rest");
+    bar->setMinimumHeight(120);  // a hint line comes above the buttons
+    check("with a hint line");
+    EXPECT_EQ(bar->height(), 120);
+}
+
+// The transcript's scroll bar is the kit's thin one, quiet on the page in either scheme, and
+// it stands at the trailing edge of the transcript's column (beside the inspector when that
+// shows), not at the edge of a card centred far from it on a wide window. Moving it scrolls
+// the text, as the reader's own move.
+TEST_F(TranscriptDetailTest, TheScrollBarIsTheKitsThinOneAtTheColumnsEdgeInEitherScheme)
+{
+    for (const bool inspector : {false, true})
+        for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            SCOPED_TRACE(testing::Message() << (scheme == ColorScheme::dark ? "dark" : "light")
+                                            << (inspector ? ", inspector shown" : ""));
+            home.settings.setBoolean(showInspectorKey, inspector);
+            TranscriptDetail::Slots places;
+            QPointer<QWidget> column;
+            places.inspector = [&column](QWidget* parent) { return column = new QWidget(parent); };
+            const auto detail = page(TranscriptMode::raw, std::move(places));
+            test::giveScheme(*detail, scheme);
+            detail->resize(1400, 700);
+            open();
+            TranscriptTextView* text = detail->transcriptView()->surface();
+            ASSERT_TRUE(test::processEventsUntil([&] {
+                home.settle();
+                return text->text() != nullptr && !text->isIndexing() && text->verticalScrollBar()->maximum() > 300;
+            })) << "the conversation is too short to scroll";
+            std::vector<QScrollBar*> shown;
+            for (QScrollBar* bar : detail->findChildren<QScrollBar*>())
+                if (bar->isVisible() && bar->orientation() == Qt::Vertical)
+                    shown.push_back(bar);
+            ASSERT_EQ(shown.size(), 1u) << "one scroll bar for the transcript";
+            QScrollBar* bar = shown.front();
+            const QRect where(bar->mapTo(detail.get(), QPoint(0, 0)), bar->size());
+            ASSERT_EQ(column.isNull(), !inspector);
+            const int edge = inspector ? column->mapTo(detail.get(), QPoint(0, 0)).x() : detail->width();
+            EXPECT_LE(where.width(), 10) << "a thin bar";
+            EXPECT_GE(where.right(), edge - 12) << "at the column's edge, " << edge;
+            EXPECT_LE(where.right(), edge);
+            const QImage picture = detail->grab(where).toImage();
+            const QColor paper = Color::windowBackground().resolved(scheme);
+            double strongest = 1;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    strongest = std::max(strongest, test::contrastRatio(picture.pixelColor(x, y), paper));
+            EXPECT_LE(strongest, 4.5) << "the bar glares at " << strongest << ":1";
+            EXPECT_GE(strongest, 1.8) << "the thumb hardly shows (" << strongest << ":1)";
+            int moves = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(text->verticalScrollBar(), &QAbstractSlider::actionTriggered, [&] { ++moves; });
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(text->verticalScrollBar()->value(), bar->value());
+            EXPECT_GT(text->verticalScrollBar()->value(), 0) << "the text follows the bar";
+            EXPECT_GT(moves, 0) << "as the reader's own move";
+            QObject::disconnect(counting);
+            text->verticalScrollBar()->setValue(0);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bar->value(), 0) << "and the bar the text";
+        }
 }
 
 TEST_F(TranscriptDetailTest, TheToolbarTogglesFindRawTextAndTheInspector)
@@ -202,6 +303,37 @@ TEST_F(TranscriptDetailTest, TheToolbarTogglesFindRawTextAndTheInspector)
     ASSERT_NE(detail->toolbar(), nullptr);
     EXPECT_EQ(detail->toolbar()->inspectorButton()->toolTip(), PageToolbar::inspectorHelp(true));
     EXPECT_EQ(detail->toolbar()->inspectorButton()->accessibleName(), "Inspector");
+}
+
+// While the inspector shows, its button is drawn on, as Raw Text is while the raw text shows,
+// in either scheme; it reads as on to a screen reader too.
+TEST_F(TranscriptDetailTest, TheInspectorButtonIsDrawnOnWhileTheInspectorShows)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        home.settings.setBoolean(showInspectorKey, false);
+        TranscriptDetail::Slots places;
+        places.inspector = [](QWidget* parent) { return new QWidget(parent); };
+        const auto detail = page(TranscriptMode::reading, std::move(places));
+        test::giveScheme(*detail, scheme);
+        open();
+        const auto drawn = [&] {
+            QCoreApplication::processEvents();
+            QToolButton* button = detail->toolbar()->inspectorButton();
+            return button->grab().toImage();
+        };
+        const QImage off = drawn();
+        detail->setShowInspector(true);
+        const QImage on = drawn();
+        EXPECT_NE(on, off) << "the button looks the same with the inspector open";
+        EXPECT_TRUE(detail->toolbar()->inspectorButton()->isChecked());
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(detail->toolbar()->inspectorButton());
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_TRUE(spoken->state().checked);
+        detail->setShowInspector(false);
+        EXPECT_EQ(drawn(), off) << "and off again once it closes";
+        EXPECT_FALSE(detail->toolbar()->inspectorButton()->isChecked());
+    }
 }
 
 TEST_F(TranscriptDetailTest, NoConversationPageNoToolbar)
@@ -406,7 +538,9 @@ TEST_F(TranscriptDetailTest, ScrollingTheTranscriptLeavesThePageUnderTheCardUnpa
         bar->setValue(at);
         QCoreApplication::processEvents();
     }
-    EXPECT_TRUE(under.region.isEmpty()) << "the page under the card was painted again";
+    // Beside the card, the scroll bar's strip is the bar's own to paint.
+    const QRect card(pageCard->mapTo(detail.get(), QPoint(0, 0)), pageCard->size());
+    EXPECT_TRUE(under.region.intersected(card).isEmpty()) << "the page under the card was painted again";
 
     // The card alone, without what lies on it: no pixel left for the page to fill.
     QImage own(pageCard->size(), QImage::Format_ARGB32_Premultiplied);
@@ -514,6 +648,57 @@ TEST_F(TranscriptDetailTest, EscapeClosesFindThenTheTimeline)
     detail->dismissTarget()();
     EXPECT_FALSE(timelineExpanded);
     EXPECT_FALSE(detail->dismissTarget());
+}
+
+// The find bar stands under the header at the card's trailing edge, and the page's text makes
+// room for it while it shows: it covers neither the title nor the date line under it.
+TEST_F(TranscriptDetailTest, TheFindBarCoversNoneOfThePagesText)
+{
+    QPointer<QWidget> bar;
+    TranscriptDetail::Slots places;
+    places.findBar = [&bar](QWidget* parent) {
+        bar = new QWidget(parent);
+        bar->setFixedSize(320, 40);
+        return bar.data();
+    };
+    places.header = [](QWidget* parent) {
+        auto* header = new QWidget(parent);
+        header->setFixedHeight(84);
+        return header;
+    };
+    const auto detail = page(TranscriptMode::reading, std::move(places));
+    detail->resize(1160, 800);
+    open();
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        home.settle();
+        const TranscriptView* view = detail->transcriptView();
+        return view != nullptr && view->surface()->text() != nullptr && !view->surface()->isIndexing();
+    }));
+    detail->setHeaderHeight(84, true, false);
+    TranscriptTextView* text = detail->transcriptView()->surface();
+    const auto firstLine = [&] {
+        QCoreApplication::processEvents();
+        std::optional<int> top;
+        text->eachShownParagraph(0, text->viewport()->height(), [&](UnitRange, const QTextLayout& layout, QPointF origin) {
+            if (layout.lineCount() == 0)
+                return true;
+            top = text->viewport()->mapTo(pageCard, (origin + layout.lineAt(0).position()).toPoint()).y();
+            return false;
+        });
+        return top;
+    };
+    const std::optional<int> closed = firstLine();
+    ASSERT_TRUE(closed);
+    detail->setFind(true);
+    ASSERT_FALSE(bar.isNull());
+    const std::optional<int> opened = firstLine();
+    ASSERT_TRUE(opened);
+    const QRect where(bar->mapTo(pageCard, QPoint(0, 0)), bar->size());
+    EXPECT_GT(*opened, where.bottom()) << "the find bar covers the page's first line";
+    EXPECT_GE(pageCard->width() - where.right() - 1, 12) << "inside the card";
+    EXPECT_LE(pageCard->width() - where.right() - 1, 16) << "at the card's trailing edge";
+    detail->setFind(false);
+    EXPECT_EQ(firstLine(), closed) << "the text goes back up when find closes";
 }
 
 TEST_F(TranscriptDetailTest, FindComesAndGoesWithoutRemakingTheTranscript)

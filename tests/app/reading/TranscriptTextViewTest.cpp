@@ -6,6 +6,7 @@
 #include "app/readingcore/TranscriptLinks.h"
 #include "app/support/Contrast.h"
 #include "app/support/MenuScheme.h"
+#include "app/support/EventsUntil.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -605,6 +607,90 @@ TEST(TranscriptTextViewAccess, CtrlRightReachesAWordThatScreenReadersReadThere)
             EXPECT_EQ(nextStart, end);
             EXPECT_EQ(next, QStringLiteral("lantern%1 ").arg(step + 1));
         }
+
+// The meta line under the title breaks only between its pieces (after a dot), never inside
+// one: "1 not shown" and "37 reactions" stay whole on a narrow page, and a date range too
+// long for the line breaks at its " to ".
+TEST(TranscriptTextView, TheMetaLineBreaksOnlyBetweenItsPieces)
+{
+    const U16String meta = u"January 18, 2020 to December 31, 2024  \u00B7  708 messages  \u00B7  1 not shown  \u00B7  "
+                           u"37 reactions";
+    const std::vector<U16String> pieces = {u"January 18, 2020", u"to December 31, 2024", u"December 31, 2024",
+                                           u"708 messages", u"1 not shown", u"37 reactions"};
+    Surface surface(TranscriptMode::reading);
+    surface.view->setText(ReadingBuilder::build(surface.colored, static_cast<int64_t>(toUtf16(surface.payload).size()),
+                                                u"Band practice", meta, std::nullopt, {}, 1),
+                          "c1|all");
+    for (const int width : {180, 300, 420, 520}) {
+        SCOPED_TRACE(testing::Message() << width << " points wide");
+        surface.view->resize(width, 600);
+        QCoreApplication::processEvents();
+        bool seen = false;
+        surface.view->eachShownParagraph(
+            0, surface.view->viewport()->height(), [&](UnitRange, const QTextLayout& layout, QPointF) {
+                const U16String text = toUtf16(layout.text().toStdString());
+                if (text.find(u"708") == U16String::npos)
+                    return true;
+                seen = true;
+                for (int i = 0; i < layout.lineCount(); ++i) {
+                    const QTextLine line = layout.lineAt(i);
+                    // Each line begins with a piece, or with the separator's dot it wrapped at.
+                    U16String head = text.substr(static_cast<size_t>(line.textStart()));
+                    while (!head.empty() && (head.front() == u'\u00B7' || head.front() == u' ' ||
+                                             head.front() == u'\u00A0' || head.front() == u'\n'))
+                        head.erase(0, 1);
+                    for (char16_t& unit : head)
+                        if (unit == u'\u00A0')
+                            unit = u' ';
+                    const bool atPiece = std::any_of(pieces.begin(), pieces.end(), [&](const U16String& piece) {
+                        return head.compare(0, piece.size(), piece) == 0;
+                    });
+                    EXPECT_TRUE(atPiece) << "line " << i << " begins mid-phrase: " << toUtf8(head);
+                }
+                return false;
+            });
+        EXPECT_TRUE(seen) << "the meta line is on screen";
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// Ctrl+Home brings the page to its very top, the room above the first line included, and
+// Ctrl+End to its very end, on either page and under the page's floating header.
+TEST(TranscriptTextView, CtrlHomeAndEndReachTheVeryTopAndEnd)
+{
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(rawValue(mode));
+        Surface surface(mode);
+        std::string lines;
+        for (int i = 0; i < 400; ++i)
+            lines += "9:41 Ann: a line of a long conversation\n";
+        const U16String payload = toUtf16("# Ann Lee\n## 2024-06-01\n" + lines);
+        auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(payload, {}, {}),
+                                                                 nullptr, std::string("c2"));
+        if (mode == TranscriptMode::reading)
+            surface.view->setText(ReadingBuilder::build(colored, static_cast<int64_t>(payload.size()), u"Ann Lee",
+                                                        u"June 1, 2024", std::nullopt, {}, 1),
+                                  "c2|all");
+        else
+            surface.view->setText(colored, "c2|all");
+        // As the page gives them: the text starts under the header and ends above the fade.
+        surface.view->setInsets(116, 32);
+        surface.view->setCoveredTop(112);
+        ASSERT_TRUE(test::processEventsUntil([&] { return !surface.view->isIndexing(); }));
+        QScrollBar* bar = surface.view->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 1000);
+        bar->setValue(bar->maximum() / 2);
+        QTest::keyClick(surface.view.get(), Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(bar->value(), 0) << "short of the top";
+        QTest::keyClick(surface.view.get(), Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(bar->value(), bar->maximum()) << "short of the end";
+        QTest::keyClick(surface.view.get(), Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(bar->value(), 0) << "selecting to the start";
     }
 }
 

@@ -29,7 +29,8 @@ TEST(ReadingDocument, LaysOutHeaderDaysSpeakersAndPrompt)
 {
     const std::string payload = transcript + "\nBe brief";
     const auto doc = page(test::colored(payload), unitsOf(transcript) - 1);
-    EXPECT_EQ(shown(*doc), "Ann Lee\nJune 1 to June 2\nSATURDAY, JUNE 1, 2024\nAnn\n9:41\thello there\nMe\n9:42\t"
+    // The meta line's dates are kept whole (no-break spaces); it breaks at " to ".
+    EXPECT_EQ(shown(*doc), "Ann Lee\nJune\u00A01 to June\u00A02\nSATURDAY, JUNE 1, 2024\nAnn\n9:41\thello there\nMe\n9:42\t"
                            "fine [photo]\n9:43\tAnn left\nPROMPT\nBe brief");
     const StyledText& styled = doc->attributed();
     const int64_t photo = offsetOf(shown(*doc), "[photo]");

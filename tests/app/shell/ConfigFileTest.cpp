@@ -114,10 +114,59 @@ TEST(ConfigFile, TheNoticeKeepsThePathWholeAndUsesTheKitsButton)
         }
     }
 
+    EXPECT_GE(label->minimumWidth(), pathWidth) << "the box is made wide enough for the path";
+
     const QList<QAbstractButton*> buttons = box->buttons();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(qobject_cast<QPushButton*>(buttons.front()), nullptr) << "the desktop's bevelled button";
     EXPECT_EQ(buttons.front()->text(), QStringLiteral("OK"));
+}
+
+// A path with hyphens in it keeps them on its line: the box is as wide as the path, and no
+// line starts after a hyphen. A path too long for any box breaks only after its separators.
+TEST(ConfigFile, APathBreaksOnlyAfterItsSeparators)
+{
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    QString deep = QStringLiteral("/home/ana/my-files");
+    while (QFontMetricsF(QTextDocument().defaultFont()).horizontalAdvance(deep) < 2 * ConfigFile::widestPathLine)
+        deep += QStringLiteral("/old-backups-of-settings");
+    const Case cases[] = {
+        {"a hyphenated path", QStringLiteral("/home/ana/my-files/org.ostrel-Ostrel/Ostrel.conf")},
+        {"a path too long for a box", deep + QStringLiteral("/Ostrel.conf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sentence = "ostrel: " + c.path + " could not be read as settings.";
+        const std::unique_ptr<QMessageBox> box(ConfigFile::noticeBox(sentence.toStdString(), nullptr));
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const qreal pathWidth = QFontMetricsF(label->font()).horizontalAdvance(c.path);
+        // From the narrowest the box lets its label be to well beyond the path.
+        const qreal least = std::max<qreal>(label->minimumWidth(), 200);
+        for (const qreal width : {least, least + 50, least + 170, pathWidth + 40}) {
+            QTextDocument document;
+            document.setDefaultFont(label->font());
+            document.setPlainText(label->text());
+            document.setTextWidth(width + 2 * document.documentMargin());
+            ASSERT_GT(document.size().height(), 0);
+            const QString plain = document.toPlainText();
+            const qsizetype start = plain.indexOf(QChar(u'/'));
+            const qsizetype end = plain.indexOf(QStringLiteral(" could"), start);
+            ASSERT_GT(end, start);
+            const QTextLayout* layout = document.firstBlock().layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const int lineStart = layout->lineAt(i).textStart();
+                if (lineStart <= start || lineStart >= end)
+                    continue;
+                EXPECT_EQ(plain.at(lineStart - 1), QChar(u'/'))
+                    << "at " << width << " a line starts inside the path, not after a separator: \""
+                    << plain.mid(lineStart - 6, 24).toStdString() << "\"";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -295,6 +295,32 @@ TEST_F(MenuCommandsTest, TrimToFitIsOfferedOnlyForATranscriptOverTheLimit)
     EXPECT_EQ(model->preset(), DatePreset::custom);
 }
 
+// The inspector widens a window too narrow for it, and closing it gives the window back the
+// width it had; a window the user has sized since keeps the size they gave it.
+TEST_F(MenuCommandsTest, TheInspectorWidensANarrowWindowAndGivesItsWidthBack)
+{
+    launchReady();
+    MainWindow* window = app->mainWindow();
+    window->resize(MainWindow::minimumWidth, MainWindow::minimumHeight);
+    processEvents();
+    ASSERT_EQ(window->width(), MainWindow::minimumWidth);
+    menus().run(C::inspector);
+    processEvents();
+    EXPECT_EQ(window->width(), MainWindow::minimumWidthWithInspector);
+    menus().run(C::inspector);
+    processEvents();
+    EXPECT_EQ(window->width(), MainWindow::minimumWidth) << "the window stays as wide as the inspector made it";
+    EXPECT_EQ(window->height(), MainWindow::minimumHeight);
+
+    menus().run(C::inspector);
+    processEvents();
+    window->resize(1200, MainWindow::minimumHeight);
+    processEvents();
+    menus().run(C::inspector);
+    processEvents();
+    EXPECT_EQ(window->width(), 1200) << "the user's own size is kept";
+}
+
 TEST_F(MenuCommandsTest, ReviewInTheWarningShowsTheInspectorTheViewMenuNames)
 {
     launchReady();

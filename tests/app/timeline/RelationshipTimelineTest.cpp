@@ -17,6 +17,7 @@
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
 #include "app/support/EventsUntil.h"
+#include "app/timeline/TimelineFixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -661,5 +662,58 @@ TEST_F(RelationshipTimelineTest, AKeyThatCanMoveNoFurtherSaysSo)
     EXPECT_EQ(announcement->text(), "The start can move no further. " + before);
     EXPECT_EQ(panel->summary(), before);
 }
+}  // namespace
+}  // namespace ostrel::test
+
+namespace ostrel::test {
+namespace {
+
+// The range handles stand whole at the chart's two ends, drawn as wide as a handle inside the
+// chart (border, paper and shadow), never cut in half by the chart's edge.
+TEST_F(RelationshipTimelineTest, TheHandlesAreDrawnWholeAtTheChartsEnds)
+{
+    panel->setExpanded(true);
+    QCoreApplication::processEvents();
+    TimelineChart* chart = panel->chart();
+    // No bars: the handles alone stand out from the chart's ground.
+    const ConversationTimeline empty = timelineOf({0, 0, 0, 0, 0, 0});
+    chart->setTimeline(empty);
+    const QRectF area = chart->area();
+    const double width = area.width();
+    ASSERT_GT(width, 200);
+    const auto picture = [&](double lo, double hi, double openness) {
+        TimelineChart::Picture shown = chart->picture();
+        shown.openness = openness;
+        shown.band = {lo, hi};
+        shown.fitX.reset();
+        shown.showsLimit = false;
+        shown.caption.clear();
+        shown.hoverX.reset();
+        chart->setPicture(shown);
+        QCoreApplication::processEvents();
+        return chart->grab().toImage();
+    };
+    // The columns the two handles of a range take: where the expanded chart differs, in the
+    // handles' rows (clear of the chart's rounded corners), from the same chart without them.
+    const auto handleColumns = [&](double lo, double hi) {
+        const QImage with = picture(lo, hi, 1);
+        const QImage without = picture(lo, hi, 0);
+        const int top = static_cast<int>(area.center().y() - TimelineGeometry::handleHeight / 2) - 2;
+        const int bottom = static_cast<int>(area.center().y() + TimelineGeometry::handleHeight / 2) + 3;
+        int columns = 0;
+        for (int x = 0; x < with.width(); ++x) {
+            bool differs = false;
+            for (int y = top; y <= bottom && !differs; ++y)
+                differs = with.pixelColor(x, y) != without.pixelColor(x, y);
+            columns += differs ? 1 : 0;
+        }
+        return columns;
+    };
+    const double middle = width / 2;
+    const int inside = handleColumns(middle - 60, middle + 60);
+    ASSERT_GE(inside, 2 * static_cast<int>(TimelineGeometry::handleWidth)) << "two handles inside the chart show";
+    EXPECT_EQ(handleColumns(0, width), inside) << "the handles at the chart's two ends";
+}
+
 }  // namespace
 }  // namespace ostrel::test

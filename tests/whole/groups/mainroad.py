@@ -28,7 +28,8 @@ def _mainroad_selection_shown(frame):
             return None
         x, y, width, height = text.getCharacterExtents(start, pyatspi.DESKTOP_COORDS)
         view = reading.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        if not (view.y <= y and y + height <= view.y + view.height - 60 and view.x <= x < view.x + view.width):
+        # The view ends above the action bar; its last 32 points lie under the bottom fade.
+        if not (view.y <= y and y + height <= view.y + view.height - 32 and view.x <= x < view.x + view.width):
             return None
         return text.getText(start, end)
     except Exception:  # the view was replaced while read

@@ -101,7 +101,9 @@ def _check_inspector_keys(frame, wid, orca):
         spoken(orca, rf"^notification Inspector {shown}\.?$", since,
               f"sr controls: Ctrl+Alt+I says the inspector is {shown}")
         # The column, not the toolbar's button of the same name.
-        column = lambda n: n.name == "Inspector" and n.getRole() != pyatspi.ROLE_PUSH_BUTTON
+        column = lambda n: n.name == "Inspector" and n.getRole() not in (pyatspi.ROLE_PUSH_BUTTON,
+                                                                           pyatspi.ROLE_TOGGLE_BUTTON,
+                                                                           pyatspi.ROLE_CHECK_BOX)
         if shown == "shown":
             check(on_screen(frame, column) is not None, "sr controls: the inspector is shown")
             landed = focused_when(frame, in_inspector, 60)

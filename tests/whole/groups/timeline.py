@@ -26,11 +26,13 @@ def _kept_day(env, key):
 def _subtitle_days(frame):
     """The two days the reading view's subtitle names ("March 4, 2024 to June 7, 2024"), or
     None while there is none."""
-    found = re.search(r"([A-Z][a-z]+ \d{1,2}, \d{4}) to ([A-Z][a-z]+ \d{1,2}, \d{4})",
+    # The subtitle keeps each date whole with no-break spaces.
+    found = re.search(r"([A-Z][a-z]+[ \u00a0]\d{1,2},[ \u00a0]\d{4}) to ([A-Z][a-z]+[ \u00a0]\d{1,2},[ \u00a0]\d{4})",
                       transcript_text(frame)[:2000])
     if not found:
         return None
-    return tuple(datetime.datetime.strptime(day, "%B %d, %Y").date() for day in found.groups())
+    return tuple(datetime.datetime.strptime(day.replace("\u00a0", " "), "%B %d, %Y").date()
+                 for day in found.groups())
 
 
 def _act(node, name):
