@@ -5,8 +5,8 @@
 #include "app/readingcore/ReadingDocument.h"
 #include "app/readingcore/TranscriptLinks.h"
 #include "app/support/Contrast.h"
-#include "app/support/MenuScheme.h"
 #include "app/support/EventsUntil.h"
+#include "app/support/MenuScheme.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -607,6 +607,8 @@ TEST(TranscriptTextViewAccess, CtrlRightReachesAWordThatScreenReadersReadThere)
             EXPECT_EQ(nextStart, end);
             EXPECT_EQ(next, QStringLiteral("lantern%1 ").arg(step + 1));
         }
+    }
+}
 
 // The meta line under the title breaks only between its pieces (after a dot), never inside
 // one: "1 not shown" and "37 reactions" stay whole on a narrow page, and a date range too
