@@ -200,6 +200,25 @@ public:
     // ---- Selection
     void select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind = std::nullopt);
     std::optional<Conversation> selectedConversation() const;
+    // A row the user has reached that opens a moment later (the sidebar, walked with a screen
+    // reader listening, opens the row once the list rests). Anything that acts on the open
+    // conversation opens it first; any selection made meanwhile forgets it.
+    struct HeldSelection {
+        std::string id;
+        std::optional<std::string> seedFind;
+        bool operator==(const HeldSelection&) const = default;
+    };
+    void holdSelection(HeldSelection held) { heldSelection_ = std::move(held); }
+    const std::optional<HeldSelection>& heldSelection() const { return heldSelection_; }
+    void dropHeldSelection() { heldSelection_.reset(); }
+    // Opens the held selection; false when nothing was held.
+    bool openHeldSelection();
+    // Runs `action` once the page holds the answer made for the selected conversation: at once
+    // when it does, else when that answer is published. The held selection opens first. A
+    // later call takes the place of one still waiting; one whose conversation is no longer
+    // selected when the page comes to rest is dropped.
+    void whenSelectionCurrent(std::function<void()> action);
+    bool awaitsSelection() const { return afterSettle_.has_value(); }
 
     // ---- Scope, target and plan
     std::optional<DateRange> activeBounds() const;
@@ -392,6 +411,17 @@ private:
     // The conversation whose read the page's detail and meter report; none from a new
     // selection until its read has ended.
     std::optional<std::string> detailFor_;
+    std::optional<HeldSelection> heldSelection_;
+    // A command waiting for the page of the conversation selected when it was given.
+    struct AfterSettle {
+        std::optional<std::string> id;
+        std::function<void()> action;
+    };
+    std::optional<AfterSettle> afterSettle_;
+    bool settleCheckPosted_ = false;
+    // A change that may have brought the page to rest: what waits for it runs once the change is over.
+    void noteSettleChange();
+    void runAfterSettle();
 
 public:
 

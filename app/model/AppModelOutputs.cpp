@@ -88,6 +88,8 @@ void AppModel::announce(const std::string& text)
 
 void AppModel::perform(const PendingExport& output, bool acknowledged)
 {
+    // The row the user reached is the conversation asked for.
+    openHeldSelection();
     const OutputGate::Decision decision = outputGate(OutputGate::Verb::of(output)).decide(OutputGate::Verb::of(output),
                                                                                           acknowledged);
     switch (decision.kind) {

@@ -27,6 +27,8 @@ void AppModel::select(const std::optional<std::string>& id, const std::optional<
 {
     if (scopeToKeep_ != id)
         setScopeToKeep(std::nullopt);
+    // A row reached and not opened yet is passed over by this selection.
+    heldSelection_.reset();
     extractToken_->cancel();
     setExtractToken(std::make_shared<ExtractToken>());
     const bool changed = id != selectedID_;
@@ -114,7 +116,10 @@ void AppModel::clearPage()
 void AppModel::extractSelection(const Conversation& conversation, bool resetScope, std::shared_ptr<ExtractToken> token,
                                 std::function<void()> done)
 {
-    const auto finish = [done] {
+    // The page may have come to rest without a change of what it shows (an empty conversation
+    // after another): what waits for it looks again.
+    const auto finish = [this, done] {
+        noteSettleChange();
         if (done)
             done();
     };

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +138,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     // The words cover the list whatever sized it last: the sidebar's own resize comes
     // before its list is laid out when the sidebar was sized while hidden.
     list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
 
     layout->addWidget(new Divider(this));
     layout->addWidget(footer_);
@@ -151,7 +153,12 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
         rows_->refreshAll();
     });
     connect(&model_, &AppModel::avatarsChanged, rows_, &ConversationListModel::refreshAll);
-    connect(&model_, &AppModel::selectedIDChanged, this, [this] { followSelection(); });
+    connect(&model_, &AppModel::selectedIDChanged, this, [this] {
+        followSelection();
+        // The row a key reached, opened by a command before the list rested: readers hear of
+        // its selection now.
+        list_->tellKeptSelection();
+    });
     connect(&model_, &AppModel::isIndexingContentChanged, this, &Sidebar::updatePlaceholder);
     connect(&model_, &AppModel::phaseChanged, this, &Sidebar::followBanner);
     connect(&model_, &AppModel::sparseBannerDismissedChanged, this, &Sidebar::followBanner);
@@ -172,7 +179,9 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
 Sidebar::~Sidebar()
 {
     restingOpen_.cancel();
-    // The list's rows paint through the row painter: the view goes before it.
+    // The list's rows paint through the row painter: the view goes before it, its focus
+    // leaving it unheard.
+    list_->removeEventFilter(this);
     delete list_;
 }
 
@@ -269,6 +278,7 @@ void Sidebar::picked()
         // and the selection screen readers were last told of is the list's again.
         ++pickGeneration_;
         restingOpen_.cancel();
+        model_.dropHeldSelection();
         if (list_->movingByKeys() && readerListens())
             list_->dropKeptSelection();
         // The list never clears the model's selection: the open row stays highlighted.
@@ -279,12 +289,15 @@ void Sidebar::picked()
     // The conversation opens once the list has told screen readers of the row the keyboard
     // reached: opening a large page sends them many notices, behind which Orca would drop the
     // row's. Only the last of several picks made meanwhile opens.
+    // The model holds the row meanwhile, so that a command given before it opens opens it
+    // first and acts on it.
     const int pick = ++pickGeneration_;
-    auto open = [this, pick, request = *request] {
+    model_.holdSelection({request->id, request->seedFind});
+    auto open = [this, pick] {
         if (pick != pickGeneration_)
             return;
         list_->tellKeptSelection();
-        model_.select(request.id, request.seedFind);
+        model_.openHeldSelection();
     };
     restingOpen_.cancel();
     if (list_->movingByKeys() && readerListens()) {
@@ -292,6 +305,18 @@ void Sidebar::picked()
         return;
     }
     QMetaObject::invokeMethod(this, std::move(open), Qt::QueuedConnection);
+}
+
+void Sidebar::leftList(Qt::FocusReason reason)
+{
+    // The user goes on from the row the keys reached (Tab into the page, a click elsewhere):
+    // it opens now. Another window taking the keyboard, or a menu, is no going on.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !model_.heldSelection())
+        return;
+    ++pickGeneration_;
+    restingOpen_.cancel();
+    list_->tellKeptSelection();
+    model_.openHeldSelection();
 }
 
 void Sidebar::followBanner()
@@ -360,6 +385,8 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event)
     // The type first: the list is gone by the time its viewport's last events arrive.
     if (event->type() == QEvent::Resize && watched == list_->viewport() && !placeholder_->isHidden())
         placeholder_->setGeometry(list_->viewport()->rect().adjusted(16, 0, -16, 0));
+    if (watched == list_ && event->type() == QEvent::FocusOut)
+        leftList(static_cast<QFocusEvent*>(event)->reason());
     if (watched == search_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !search_->text().isEmpty()) {

@@ -84,6 +84,8 @@ private:
     // Selects the open conversation's row; `reveal` scrolls the list to it.
     void followSelection(bool reveal = true);
     void picked();
+    // The keyboard left the list for `reason`: a row it reached and that waits opens now.
+    void leftList(Qt::FocusReason reason);
     void followBanner();
     void updatePlaceholder();
     void layoutBanner();

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSplitter>
 
 namespace ostrel {
@@ -85,6 +86,30 @@ QList<QKeySequence> MenuCommands::shortcuts(MenuCommand command)
     }
 }
 
+bool MenuCommands::actsOnPage(MenuCommand command)
+{
+    switch (command) {
+    case C::exportFile:
+    case C::exportAs:
+    case C::exportJsonl:
+    case C::exportPdf:
+    case C::exportCsv:
+    case C::exportXlsx:
+    case C::exportDocx:
+    case C::find:
+    case C::findNext:
+    case C::findPrevious:
+    case C::useSelectionForFind:
+    case C::timeline:
+    case C::trimToFit:
+    case C::copyOrSave:
+    case C::writePrompt:
+    case C::redactAllFlagged:
+    case C::reviewFlagged: return true;
+    default: return false;
+    }
+}
+
 void MenuCommands::showMain()
 {
     if (hooks_.showMain)
@@ -96,6 +121,15 @@ void MenuCommands::run(MenuCommand command)
     // An editable text field keeps its editing keys, whatever the item's state.
     if ((command == C::redactSelection || command == C::unredact) && TextEditing::takesKeyEquivalent())
         return;
+    // The conversation the user reached is the one the command is for: it opens, and the
+    // command runs on its page once that page is there, tested then against its state.
+    if (actsOnPage(command) && (model_.heldSelection() || !model_.isSettled())) {
+        model_.whenSelectionCurrent([self = QPointer<MenuCommands>(this), command] {
+            if (self)
+                self->run(command);
+        });
+        return;
+    }
     // A key can come before the state caught up with a change: test the item again.
     refresh();
     if (!state_.enabled(command))
