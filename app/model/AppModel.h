@@ -198,7 +198,11 @@ public:
                                                  const HandleLabels& labels);
 
     // ---- Selection
-    void select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind = std::nullopt);
+    // `seedKeepsKeyboard`: the find the seed opens shows its match and leaves the keyboard
+    // where it is (a row reached by the keys, the user still walking the list).
+    void select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind = std::nullopt,
+                bool seedKeepsKeyboard = false);
+    bool pendingFindKeepsKeyboard() const { return pendingFindKeepsKeyboard_; }
     std::optional<Conversation> selectedConversation() const;
     // A row the user has reached that opens a moment later (the sidebar, walked with a screen
     // reader listening, opens the row once the list rests). Anything that acts on the open
@@ -206,6 +210,7 @@ public:
     struct HeldSelection {
         std::string id;
         std::optional<std::string> seedFind;
+        bool byKeys = false;  // reached by the keys: its find leaves the keyboard in the list
         bool operator==(const HeldSelection&) const = default;
     };
     void holdSelection(HeldSelection held) { heldSelection_ = std::move(held); }
@@ -412,6 +417,7 @@ private:
     // selection until its read has ended.
     std::optional<std::string> detailFor_;
     std::optional<HeldSelection> heldSelection_;
+    bool pendingFindKeepsKeyboard_ = false;
     // A command waiting for the page of the conversation selected when it was given.
     struct AfterSettle {
         std::optional<std::string> id;

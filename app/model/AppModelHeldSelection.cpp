@@ -14,7 +14,7 @@ bool AppModel::openHeldSelection()
         return false;
     const HeldSelection held = *std::exchange(heldSelection_, std::nullopt);
     if (held.id != selectedID_)
-        select(held.id, held.seedFind);
+        select(held.id, held.seedFind, held.byKeys);
     return true;
 }
 

@@ -23,7 +23,8 @@ std::optional<Conversation> AppModel::selectedConversation() const
     return std::nullopt;
 }
 
-void AppModel::select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind)
+void AppModel::select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind,
+                      bool seedKeepsKeyboard)
 {
     if (scopeToKeep_ != id)
         setScopeToKeep(std::nullopt);
@@ -81,6 +82,8 @@ void AppModel::select(const std::optional<std::string>& id, const std::optional<
     setArmedUnredact(std::nullopt);
     setPendingExport(std::nullopt);
     setScrollTarget(std::nullopt);
+    // Known before the pending find is told, which its readers act on at once.
+    pendingFindKeepsKeyboard_ = seedKeepsKeyboard;
     setPendingFind(seedFind && !seedFind->empty() ? seedFind : std::nullopt);
 
     if (id) {

@@ -10,10 +10,12 @@
 #include "app/page/SidebarSelection.h"
 #include "app/page/SparseBanner.h"
 #include "app/page/SparseBannerText.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/KitScrollBar.h"
 #include "app/style/SearchField.h"
+#include "app/style/SpokenText.h"
 #include "app/style/VisibilityNotices.h"
 
 #include "app/model/AppModel.h"
@@ -245,6 +247,27 @@ void Sidebar::showHits(std::vector<ConversationSearch::Hit> hits, const std::str
     if (newResult)
         list_->scrollToTop();
     updatePlaceholder();
+    speakCount(query);
+}
+
+void Sidebar::speakCount(const std::string& query)
+{
+    // The keyboard stays in the field while the list narrows, so a reader hears what a search
+    // found only from this: the count once the list shows the result, and again only when
+    // the count changes. A cleared field ends the search; the next one is told afresh.
+    if (blank(query)) {
+        spokenCount_.reset();
+        return;
+    }
+    const int count = static_cast<int>(rows_->hits().size());
+    if (spokenCount_ == count)
+        return;
+    spokenCount_ = count;
+    const QString said = QString::fromStdString(SpokenText::conversations(count));
+    if (announce_)
+        announce_(said);
+    else
+        AnnouncementLabel::sayIn(this, said);
 }
 
 void Sidebar::followSelection(bool reveal)
@@ -292,7 +315,7 @@ void Sidebar::picked()
     // The model holds the row meanwhile, so that a command given before it opens opens it
     // first and acts on it.
     const int pick = ++pickGeneration_;
-    model_.holdSelection({request->id, request->seedFind});
+    model_.holdSelection({request->id, request->seedFind, list_->movingByKeys()});
     auto open = [this, pick] {
         if (pick != pickGeneration_)
             return;
