@@ -187,9 +187,9 @@ def _srsearch_counts(spoken):
 
 def check_search_spoken():
     """Typing in the sidebar's search field, Orca listening: once the list settles, Orca says how
-    many conversations match, and nothing more while the count holds. A message match the keys
-    rest on shows its match in Find and leaves the keyboard in the list: the next Down reaches
-    the next row."""
+    many conversations match, and nothing more while the count holds. Tab back into the field
+    says the field first. A message match the keys rest on shows its match in Find and leaves
+    the keyboard in the list: the next Down reaches the next row."""
     env = make_home("sr-search", database=generated(3000, "home-3000.db"))
     app, frame, wid, orca = start_with_orca("sr-search", env)
     try:
@@ -203,6 +203,8 @@ def check_search_spoken():
         if not check(messages_indexed(frame, 300), "sr-search: the messages are indexed for search"):
             return
         whole = len(_srlist_rows(listed))
+        # Tab from the control before the empty search field (the action bar's last) into
+        # the field: Orca says the field, not only the key.
         orca_caught_up(orca, "sr-search")
 
         since = orca.mark()
@@ -230,6 +232,31 @@ def check_search_spoken():
         check(not _srsearch_counts(orca.spoken_since(since)),
               f"sr-search: the same count is not said again ({orca.spoken_since(since)[-6:]})")
 
+        # Tab from the control before the search field (the action bar's last) back into the
+        # field, which holds the search: Orca says the field, not only the key.
+        check(take_keyboard(field), "sr-search: the search field has the keyboard")
+        orca_caught_up(orca, "sr-search")
+        since = orca.mark()
+        send_keys("shift+Tab")
+        before = wait_until(lambda: (lambda node: node if node is not None and not is_focused(field) else None)(
+            focused_node(frame)), 60)
+        name = before.name if before is not None else None
+        check(bool(name) and orca.wait_spoken(re.escape(name), since, 30) is not None,
+              f"sr-search: Shift+Tab leaves the search field for {node_said(before)}, and Orca says it")
+        orca_caught_up(orca, "sr-search")
+        since = orca.mark()
+        send_keys("Tab")
+        check(wait_until(lambda: is_focused(field), 60), f"sr-search: Tab comes back into the search field "
+                                                         f"({focus_said(frame)})")
+        heard = orca.wait_spoken("Search names and messages", since, 30)
+        orca_heard_everything(orca, field, "sr-search")
+        # The key's echo aside, the field is what Orca says first: what it hears of the field's
+        # selection before its focus it says as a change of the field it was on.
+        spoken = [line for line in orca.spoken_since(since) if line.strip().lower() != "tab"]
+        check(heard is not None and spoken and spoken[0].startswith("Search names and messages"),
+              f"sr-search: Tab from {node_said(before)} into the search field says the field first "
+              f"(heard {orca.spoken_since(since)[:6]})")
+
         # Rows found by a message: rest on the second; the keyboard stays in the list.
         typed = type_into(wid, field, SRSEARCH_MESSAGE_WORD, select_all=True)
         check(typed == SRSEARCH_MESSAGE_WORD, f"sr-search: {SRSEARCH_MESSAGE_WORD!r} is typed ({typed!r})")
@@ -252,6 +279,7 @@ def check_search_spoken():
             check(stays and third is not None and is_inside(third, listed),
                   f"sr-search: the keyboard stays in the list, and Down reaches the next row "
                   f"({node_said(second)} then {node_said(third)}; {focus_said(frame)})")
+
     finally:
         if orca is not None:
             orca.stop()
