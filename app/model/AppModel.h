@@ -422,6 +422,7 @@ private:
     struct AfterSettle {
         std::optional<std::string> id;
         std::function<void()> action;
+        bool keyboard = false;  // asked for by a key press
     };
     std::optional<AfterSettle> afterSettle_;
     bool settleCheckPosted_ = false;

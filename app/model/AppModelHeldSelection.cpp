@@ -26,7 +26,7 @@ void AppModel::whenSelectionCurrent(std::function<void()> action)
         action();
         return;
     }
-    afterSettle_ = AfterSettle{selectedID_, std::move(action)};
+    afterSettle_ = AfterSettle{selectedID_, std::move(action), heldKeyboard_.value_or(isKeyPress_())};
 }
 
 void AppModel::noteSettleChange()
@@ -53,7 +53,10 @@ void AppModel::runAfterSettle()
     // Given on another conversation than the one open now: the user went on; it is not done.
     if (waiting.id != selectedID_)
         return;
+    // What it does is told as asked for by the key that asked for it, not by this moment's event.
+    heldKeyboard_ = waiting.keyboard;
     waiting.action();
+    heldKeyboard_.reset();
 }
 
 }  // namespace ostrel

@@ -103,7 +103,7 @@ void AppModel::perform(const PendingExport& output, bool acknowledged)
         }
         return;
     case OutputGate::Decision::Kind::notReady:
-        queuedExport_ = QueuedExport{output, selectedID_, isKeyPress_()};
+        queuedExport_ = QueuedExport{output, selectedID_, heldKeyboard_.value_or(isKeyPress_())};
         setExportBlocker(std::nullopt);
         return;
     case OutputGate::Decision::Kind::warn:

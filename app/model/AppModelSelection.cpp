@@ -97,6 +97,8 @@ void AppModel::select(const std::optional<std::string>& id, const std::optional<
             return;
         }
     }
+    // No such conversation: the page has its answer for this selection, nothing to show.
+    detailFor_ = id;
     clearPage();
     setDetail(PageDetail{});
 }

@@ -106,6 +106,7 @@ private:
     // Commands that act on the open conversation's page: given while the row the user reached
     // has not opened, or before its page is on screen, they wait for that page.
     static bool actsOnPage(MenuCommand command);
+    static bool outputCommand(MenuCommand command);
     void showMain();
 
     AppModel& model_;

@@ -86,6 +86,20 @@ QList<QKeySequence> MenuCommands::shortcuts(MenuCommand command)
     }
 }
 
+bool MenuCommands::outputCommand(MenuCommand command)
+{
+    switch (command) {
+    case C::exportFile:
+    case C::exportJsonl:
+    case C::exportPdf:
+    case C::exportCsv:
+    case C::exportXlsx:
+    case C::exportDocx:
+    case C::copyOrSave: return true;
+    default: return false;
+    }
+}
+
 bool MenuCommands::actsOnPage(MenuCommand command)
 {
     switch (command) {
@@ -123,7 +137,11 @@ void MenuCommands::run(MenuCommand command)
         return;
     // The conversation the user reached is the one the command is for: it opens, and the
     // command runs on its page once that page is there, tested then against its state.
-    if (actsOnPage(command) && (model_.heldSelection() || !model_.isSettled())) {
+    // An output waits only for the page of a conversation just opened (its road, copy or save,
+    // is that page's); a render under way queues it in the model, which keeps its key press.
+    const bool justOpened = model_.selectedID().has_value() && !model_.settleFacts().madeForSelection;
+    const bool waits = model_.heldSelection() || (outputCommand(command) ? justOpened : !model_.isSettled());
+    if (actsOnPage(command) && waits) {
         model_.whenSelectionCurrent([self = QPointer<MenuCommands>(this), command] {
             if (self)
                 self->run(command);

@@ -87,6 +87,25 @@ TEST_F(ModelHeldSelectionTest, ACommandWaitsForThePageOfTheSelectionAndIsDropped
     EXPECT_FALSE(model->awaitsSelection());
 }
 
+// What a waiting command does is told as the key press that gave it, not as whatever event
+// is handled when its page comes.
+TEST_F(ModelHeldSelectionTest, AWaitingCommandKeepsTheKeyPressThatGaveIt)
+{
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "a key" : "the pointer");
+        model->select(ids[0]);
+        home.settle();
+        home.keyPress = byKey;
+        model->holdSelection({ids[1], std::nullopt});
+        model->whenSelectionCurrent([this] { model->perform(PendingExport::copy(), false); });
+        home.keyPress = !byKey;
+        home.settle();
+        ASSERT_TRUE(model->didCopy());
+        EXPECT_EQ(model->copiedByKeyboard(), byKey);
+    }
+    home.keyPress = false;
+}
+
 TEST_F(ModelHeldSelectionTest, ASelectionMadeElsewhereForgetsTheHeldRow)
 {
     model->holdSelection({ids[1], std::nullopt});
