@@ -21,8 +21,8 @@
 #include "app/model/AppModel.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -311,9 +311,8 @@ void Sidebar::picked()
     }
     // The conversation opens once the list has told screen readers of the row the keyboard
     // reached: opening a large page sends them many notices, behind which Orca would drop the
-    // row's. Only the last of several picks made meanwhile opens.
-    // The model holds the row meanwhile, so that a command given before it opens opens it
-    // first and acts on it.
+    // row's. Only the last of several picks made meanwhile opens. The model holds the row
+    // meanwhile, so that a command given before it opens opens it first and acts on it.
     const int pick = ++pickGeneration_;
     model_.holdSelection({request->id, request->seedFind, list_->movingByKeys()});
     auto open = [this, pick] {
