@@ -79,6 +79,10 @@ AppModel::AppModel(Setup setup, QObject* parent)
     if (!keyWork_)
         keyWork_ = [&pools = pools_](std::function<void()> job) { pools.run(Pools::Priority::waiting, std::move(job)); };
     applyStoredSettings();
+    // What waits for the open conversation's page looks again at each change that may end the wait.
+    for (void (AppModel::*changed)() : {&AppModel::selectedIDChanged, &AppModel::detailChanged, &AppModel::meterChanged,
+                                        &AppModel::isRenderingTranscriptChanged})
+        connect(this, changed, this, &AppModel::noteSettleChange);
     // With redactions saved, the first page will want the key: the secret store is asked
     // now, while the process is small and nothing waits on it yet.
     if (!redactionStore_.secret().atHand() && redactionStore_.hasSaved())

@@ -236,8 +236,32 @@ public:
     void useContactsFile(const std::filesystem::path& path, std::function<void()> done = {});
 
     // ---- Selection
-    void select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind = std::nullopt);
+    // `seedKeepsKeyboard`: the find the seed opens shows its match and leaves the keyboard
+    // where it is (a row reached by the keys, the user still walking the list).
+    void select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind = std::nullopt,
+                bool seedKeepsKeyboard = false);
+    bool pendingFindKeepsKeyboard() const { return pendingFindKeepsKeyboard_; }
     std::optional<Conversation> selectedConversation() const;
+    // A row the user has reached that opens a moment later (the sidebar, walked with a screen
+    // reader listening, opens the row once the list rests). Anything that acts on the open
+    // conversation opens it first; any selection made meanwhile forgets it.
+    struct HeldSelection {
+        std::string id;
+        std::optional<std::string> seedFind;
+        bool byKeys = false;  // reached by the keys: its find leaves the keyboard in the list
+        bool operator==(const HeldSelection&) const = default;
+    };
+    void holdSelection(HeldSelection held) { heldSelection_ = std::move(held); }
+    const std::optional<HeldSelection>& heldSelection() const { return heldSelection_; }
+    void dropHeldSelection() { heldSelection_.reset(); }
+    // Opens the held selection; false when nothing was held.
+    bool openHeldSelection();
+    // Runs `action` once the page holds the answer made for the selected conversation: at once
+    // when it does, else when that answer is published. The held selection opens first. A
+    // later call takes the place of one still waiting; one whose conversation is no longer
+    // selected when the page comes to rest is dropped.
+    void whenSelectionCurrent(std::function<void()> action);
+    bool awaitsSelection() const { return afterSettle_.has_value(); }
 
     // ---- Scope, target and plan
     std::optional<DateRange> activeBounds() const;
@@ -435,6 +459,19 @@ private:
     // The conversation whose read the page's detail and meter report; none from a new
     // selection until its read has ended.
     std::optional<std::string> detailFor_;
+    std::optional<HeldSelection> heldSelection_;
+    bool pendingFindKeepsKeyboard_ = false;
+    // A command waiting for the page of the conversation selected when it was given.
+    struct AfterSettle {
+        std::optional<std::string> id;
+        std::function<void()> action;
+        bool keyboard = false;  // asked for by a key press
+    };
+    std::optional<AfterSettle> afterSettle_;
+    bool settleCheckPosted_ = false;
+    // A change that may have brought the page to rest: what waits for it runs once the change is over.
+    void noteSettleChange();
+    void runAfterSettle();
 
 public:
 

@@ -88,6 +88,8 @@ void AppModel::announce(const std::string& text)
 
 void AppModel::perform(const PendingExport& output, bool acknowledged)
 {
+    // The row the user reached is the conversation asked for.
+    openHeldSelection();
     const OutputGate::Decision decision = outputGate(OutputGate::Verb::of(output)).decide(OutputGate::Verb::of(output),
                                                                                           acknowledged);
     switch (decision.kind) {
@@ -101,7 +103,7 @@ void AppModel::perform(const PendingExport& output, bool acknowledged)
         }
         return;
     case OutputGate::Decision::Kind::notReady:
-        queuedExport_ = QueuedExport{output, selectedID_, isKeyPress_()};
+        queuedExport_ = QueuedExport{output, selectedID_, heldKeyboard_.value_or(isKeyPress_())};
         setExportBlocker(std::nullopt);
         return;
     case OutputGate::Decision::Kind::warn:

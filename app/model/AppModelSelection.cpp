@@ -23,10 +23,13 @@ std::optional<Conversation> AppModel::selectedConversation() const
     return std::nullopt;
 }
 
-void AppModel::select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind)
+void AppModel::select(const std::optional<std::string>& id, const std::optional<std::string>& seedFind,
+                      bool seedKeepsKeyboard)
 {
     if (scopeToKeep_ != id)
         setScopeToKeep(std::nullopt);
+    // A row reached and not opened yet is passed over by this selection.
+    heldSelection_.reset();
     extractToken_->cancel();
     setExtractToken(std::make_shared<ExtractToken>());
     const bool changed = id != selectedID_;
@@ -79,6 +82,8 @@ void AppModel::select(const std::optional<std::string>& id, const std::optional<
     setArmedUnredact(std::nullopt);
     setPendingExport(std::nullopt);
     setScrollTarget(std::nullopt);
+    // Known before the pending find is told, which its readers act on at once.
+    pendingFindKeepsKeyboard_ = seedKeepsKeyboard;
     setPendingFind(seedFind && !seedFind->empty() ? seedFind : std::nullopt);
 
     if (id) {
@@ -92,6 +97,8 @@ void AppModel::select(const std::optional<std::string>& id, const std::optional<
             return;
         }
     }
+    // No such conversation: the page has its answer for this selection, nothing to show.
+    detailFor_ = id;
     clearPage();
     setDetail(PageDetail{});
 }
@@ -114,7 +121,10 @@ void AppModel::clearPage()
 void AppModel::extractSelection(const Conversation& conversation, bool resetScope, std::shared_ptr<ExtractToken> token,
                                 std::function<void()> done)
 {
-    const auto finish = [done] {
+    // The page may have come to rest without a change of what it shows (an empty conversation
+    // after another): what waits for it looks again.
+    const auto finish = [this, done] {
+        noteSettleChange();
         if (done)
             done();
     };

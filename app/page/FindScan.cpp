@@ -88,7 +88,8 @@ std::string FindScan::matchCounter() const
 
 void FindScan::shown()
 {
-    emit focusRequested();
+    if (session_.wantsKeyboard())
+        emit focusRequested();
     if (!applyPendingFind() && !session_.query().empty())
         recomputeMatches(false);
 }

@@ -41,9 +41,18 @@ void FindSession::setStepForward(bool value)
 
 void FindSession::open()
 {
+    wantsKeyboard_ = true;
     setIsOpen(true);
     ++focusRequest_;
     emit focusRequestChanged();
+}
+
+void FindSession::show()
+{
+    if (isOpen_)
+        return;
+    wantsKeyboard_ = false;
+    setIsOpen(true);
 }
 
 void FindSession::step(bool forward)

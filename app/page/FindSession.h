@@ -36,6 +36,11 @@ public:
 
     // Opens the bar (once) and asks for focus in its field (every time).
     void open();
+    // Opens a closed bar without asking for the keyboard: the match shows, and the keyboard
+    // stays where the user is (walking the conversation list) until open() asks for it.
+    void show();
+    // Whether the bar, as it was last opened, takes the keyboard when it comes on screen.
+    bool wantsKeyboard() const { return wantsKeyboard_; }
     // Asks the bar for the next or the previous match.
     void step(bool forward);
     // Seeds the query with a text found at a transcript position; a text equal to the query
@@ -59,6 +64,7 @@ private:
     int64_t stepRequest_ = 0;
     bool stepForward_ = true;
     int64_t searchRequest_ = 0;
+    bool wantsKeyboard_ = true;
 };
 
 }  // namespace ostrel

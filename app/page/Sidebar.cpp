@@ -10,15 +10,18 @@
 #include "app/page/SidebarSelection.h"
 #include "app/page/SparseBanner.h"
 #include "app/page/SparseBannerText.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
 #include "app/style/KitScrollBar.h"
 #include "app/style/SearchField.h"
+#include "app/style/SpokenText.h"
 #include "app/style/VisibilityNotices.h"
 
 #include "app/model/AppModel.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -137,6 +140,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     // The words cover the list whatever sized it last: the sidebar's own resize comes
     // before its list is laid out when the sidebar was sized while hidden.
     list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
 
     layout->addWidget(new Divider(this));
     layout->addWidget(footer_);
@@ -151,7 +155,12 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
         rows_->refreshAll();
     });
     connect(&model_, &AppModel::avatarsChanged, rows_, &ConversationListModel::refreshAll);
-    connect(&model_, &AppModel::selectedIDChanged, this, [this] { followSelection(); });
+    connect(&model_, &AppModel::selectedIDChanged, this, [this] {
+        followSelection();
+        // The row a key reached, opened by a command before the list rested: readers hear of
+        // its selection now.
+        list_->tellKeptSelection();
+    });
     connect(&model_, &AppModel::isIndexingContentChanged, this, &Sidebar::updatePlaceholder);
     connect(&model_, &AppModel::phaseChanged, this, &Sidebar::followBanner);
     connect(&model_, &AppModel::sparseBannerDismissedChanged, this, &Sidebar::followBanner);
@@ -172,7 +181,9 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
 Sidebar::~Sidebar()
 {
     restingOpen_.cancel();
-    // The list's rows paint through the row painter: the view goes before it.
+    // The list's rows paint through the row painter: the view goes before it, its focus
+    // leaving it unheard.
+    list_->removeEventFilter(this);
     delete list_;
 }
 
@@ -236,6 +247,27 @@ void Sidebar::showHits(std::vector<ConversationSearch::Hit> hits, const std::str
     if (newResult)
         list_->scrollToTop();
     updatePlaceholder();
+    speakCount(query);
+}
+
+void Sidebar::speakCount(const std::string& query)
+{
+    // The keyboard stays in the field while the list narrows, so a reader hears what a search
+    // found only from this: the count once the list shows the result, and again only when
+    // the count changes. A cleared field ends the search; the next one is told afresh.
+    if (blank(query)) {
+        spokenCount_.reset();
+        return;
+    }
+    const int count = static_cast<int>(rows_->hits().size());
+    if (spokenCount_ == count)
+        return;
+    spokenCount_ = count;
+    const QString said = QString::fromStdString(SpokenText::conversations(count));
+    if (announce_)
+        announce_(said);
+    else
+        AnnouncementLabel::sayIn(this, said);
 }
 
 void Sidebar::followSelection(bool reveal)
@@ -269,6 +301,7 @@ void Sidebar::picked()
         // and the selection screen readers were last told of is the list's again.
         ++pickGeneration_;
         restingOpen_.cancel();
+        model_.dropHeldSelection();
         if (list_->movingByKeys() && readerListens())
             list_->dropKeptSelection();
         // The list never clears the model's selection: the open row stays highlighted.
@@ -278,13 +311,15 @@ void Sidebar::picked()
     }
     // The conversation opens once the list has told screen readers of the row the keyboard
     // reached: opening a large page sends them many notices, behind which Orca would drop the
-    // row's. Only the last of several picks made meanwhile opens.
+    // row's. Only the last of several picks made meanwhile opens. The model holds the row
+    // meanwhile, so that a command given before it opens opens it first and acts on it.
     const int pick = ++pickGeneration_;
-    auto open = [this, pick, request = *request] {
+    model_.holdSelection({request->id, request->seedFind, list_->movingByKeys()});
+    auto open = [this, pick] {
         if (pick != pickGeneration_)
             return;
         list_->tellKeptSelection();
-        model_.select(request.id, request.seedFind);
+        model_.openHeldSelection();
     };
     restingOpen_.cancel();
     if (list_->movingByKeys() && readerListens()) {
@@ -292,6 +327,18 @@ void Sidebar::picked()
         return;
     }
     QMetaObject::invokeMethod(this, std::move(open), Qt::QueuedConnection);
+}
+
+void Sidebar::leftList(Qt::FocusReason reason)
+{
+    // The user goes on from the row the keys reached (Tab into the page, a click elsewhere):
+    // it opens now. Another window taking the keyboard, or a menu, is no going on.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !model_.heldSelection())
+        return;
+    ++pickGeneration_;
+    restingOpen_.cancel();
+    list_->tellKeptSelection();
+    model_.openHeldSelection();
 }
 
 void Sidebar::followBanner()
@@ -360,6 +407,8 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event)
     // The type first: the list is gone by the time its viewport's last events arrive.
     if (event->type() == QEvent::Resize && watched == list_->viewport() && !placeholder_->isHidden())
         placeholder_->setGeometry(list_->viewport()->rect().adjusted(16, 0, -16, 0));
+    if (watched == list_ && event->type() == QEvent::FocusOut)
+        leftList(static_cast<QFocusEvent*>(event)->reason());
     if (watched == search_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !search_->text().isEmpty()) {

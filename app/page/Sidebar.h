@@ -71,6 +71,8 @@ public:
     // Whether a screen reader listens now (by default, whether a client of the accessibility
     // bus follows state changes, as Orca does).
     void setReaderListening(std::function<bool()> listening) { readerListening_ = std::move(listening); }
+    // Where what a search found is said (by default, the window's announcement label).
+    void setAnnounce(std::function<void(const QString&)> announce) { announce_ = std::move(announce); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,8 +86,12 @@ private:
     // Selects the open conversation's row; `reveal` scrolls the list to it.
     void followSelection(bool reveal = true);
     void picked();
+    // The keyboard left the list for `reason`: a row it reached and that waits opens now.
+    void leftList(Qt::FocusReason reason);
     void followBanner();
     void updatePlaceholder();
+    // Says how many conversations the search found, when that is news.
+    void speakCount(const std::string& query);
     void layoutBanner();
     void windowFocused(QWindow* window);
     // Puts the keyboard in the list when nothing in the main window has it.
@@ -109,6 +115,8 @@ private:
     std::function<bool()> readerListening_;
     Scheduler::Handle restingOpen_;  // the opening of the row the keyboard reached, waiting for the list to rest
     std::optional<std::string> shownQuery_;  // the query of the rows on screen
+    std::function<void(const QString&)> announce_;
+    std::optional<int> spokenCount_;  // the count last said of the search under way
     bool following_ = false;
 };
 

@@ -1,11 +1,8 @@
 #include "app/quickcopy/QuickCopySpoken.h"
 
-namespace ostrel {
+#include "app/style/SpokenText.h"
 
-std::string QuickCopySpoken::count(int rows)
-{
-    return std::to_string(rows) + (rows == 1 ? " conversation" : " conversations");
-}
+namespace ostrel {
 
 std::optional<std::string> QuickCopySpoken::change(const List& before, const List& after)
 {
@@ -15,8 +12,10 @@ std::optional<std::string> QuickCopySpoken::change(const List& before, const Lis
             return std::nullopt;
         return after.empty.empty() ? std::nullopt : std::optional<std::string>(after.empty);
     }
-    if (newList)
-        return after.highlighted.empty() ? count(after.rows) : count(after.rows) + ", " + after.highlighted;
+    if (newList) {
+        const std::string count = SpokenText::conversations(after.rows);
+        return after.highlighted.empty() ? count : count + ", " + after.highlighted;
+    }
     if (after.highlighted != before.highlighted && !after.highlighted.empty())
         return after.highlighted;
     return std::nullopt;

@@ -21,9 +21,8 @@ struct QuickCopySpoken {
     // of rows) says the count and the highlighted row, "3 conversations, Ann Lee, …"; a moved
     // highlight says the row alone; a list without rows says its own sentence. Nothing when
     // a reader would hear nothing new.
+    // The count is SpokenText::conversations, as the sidebar's search says it.
     static std::optional<std::string> change(const List& before, const List& after);
-    // "1 conversation", "12 conversations".
-    static std::string count(int rows);
 };
 
 }  // namespace ostrel

@@ -148,8 +148,9 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
     connect(&model_, &AppModel::exportNoticeChanged, this, [this] { refreshNotices(); });
     connect(&model_, &AppModel::redactionNoticeChanged, this, [this] { refreshNotices(); });
     connect(&model_, &AppModel::pendingFindChanged, this, [this] {
+        // A row reached by the keys opens with its match shown; the keyboard stays in the list.
         if (model_.pendingFind())
-            setFind(true);
+            setFind(true, !model_.pendingFindKeepsKeyboard());
     });
     connect(&model_, &AppModel::pageTitleChanged, this, [this] { refreshTitle(); });
     connect(&model_, &AppModel::statsChanged, this, [this] { refreshTitle(); });
@@ -813,11 +814,13 @@ void TranscriptDetail::refreshTitle()
     window()->setWindowTitle(title);
 }
 
-void TranscriptDetail::setFind(bool open)
+void TranscriptDetail::setFind(bool open, bool takeKeyboard)
 {
     const bool wasOpen = hooks_.findIsOpen && hooks_.findIsOpen();
     if (open) {
-        if (hooks_.openFind)
+        if (!takeKeyboard && hooks_.showFind)
+            hooks_.showFind();
+        else if (hooks_.openFind)
             hooks_.openFind();
     } else if (hooks_.closeFind) {
         hooks_.closeFind();

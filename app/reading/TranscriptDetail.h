@@ -52,6 +52,8 @@ public:
     struct Hooks {
         std::function<bool()> findIsOpen;
         std::function<void()> openFind;
+        // Opens find without taking the keyboard.
+        std::function<void()> showFind;
         std::function<void()> closeFind;
         std::function<std::string()> findQuery;
         std::function<void(bool forward)> stepFind;
@@ -119,7 +121,8 @@ public:
     void setHeaderHeight(int height, bool atRest, bool foldedByUser);
 
     Commands commands();
-    void setFind(bool open);
+    // `takeKeyboard` false: an opening leaves the keyboard where it is.
+    void setFind(bool open, bool takeKeyboard = true);
     // The page's toolbar, while a page is built (for tests).
     PageToolbar* toolbar() const { return toolbar_; }
     void stepFind(bool forward);

@@ -99,6 +99,7 @@ void wireFind(AppModel& model, Scheduler& scheduler, std::function<void(const st
     session->setObjectName(QStringLiteral("findSession"));
     hooks.findIsOpen = [session] { return session->isOpen(); };
     hooks.openFind = [session] { session->open(); };
+    hooks.showFind = [session] { session->show(); };
     hooks.closeFind = [session] { session->setIsOpen(false); };
     hooks.findQuery = [session] { return session->query(); };
     hooks.stepFind = [session](bool forward) { session->step(forward); };

@@ -104,6 +104,10 @@ private:
     void runConversation(MenuCommand command);
     void runHelp(MenuCommand command);
     void runOnFocused(MenuCommand command);
+    // Commands that act on the open conversation's page: given while the row the user reached
+    // has not opened, or before its page is on screen, they wait for that page.
+    static bool actsOnPage(MenuCommand command);
+    static bool outputCommand(MenuCommand command);
     void showMain();
 
     AppModel& model_;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSplitter>
 
 namespace ostrel {
@@ -86,6 +87,44 @@ QList<QKeySequence> MenuCommands::shortcuts(MenuCommand command)
     }
 }
 
+bool MenuCommands::outputCommand(MenuCommand command)
+{
+    switch (command) {
+    case C::exportFile:
+    case C::exportJsonl:
+    case C::exportPdf:
+    case C::exportCsv:
+    case C::exportXlsx:
+    case C::exportDocx:
+    case C::copyOrSave: return true;
+    default: return false;
+    }
+}
+
+bool MenuCommands::actsOnPage(MenuCommand command)
+{
+    switch (command) {
+    case C::exportFile:
+    case C::exportAs:
+    case C::exportJsonl:
+    case C::exportPdf:
+    case C::exportCsv:
+    case C::exportXlsx:
+    case C::exportDocx:
+    case C::find:
+    case C::findNext:
+    case C::findPrevious:
+    case C::useSelectionForFind:
+    case C::timeline:
+    case C::trimToFit:
+    case C::copyOrSave:
+    case C::writePrompt:
+    case C::redactAllFlagged:
+    case C::reviewFlagged: return true;
+    default: return false;
+    }
+}
+
 void MenuCommands::showMain()
 {
     if (hooks_.showMain)
@@ -97,6 +136,19 @@ void MenuCommands::run(MenuCommand command)
     // An editable text field keeps its editing keys, whatever the item's state.
     if ((command == C::redactSelection || command == C::unredact) && TextEditing::takesKeyEquivalent())
         return;
+    // The conversation the user reached is the one the command is for: it opens, and the
+    // command runs on its page once that page is there, tested then against its state.
+    // An output waits only for the page of a conversation just opened (its road, copy or save,
+    // is that page's); a render under way queues it in the model, which keeps its key press.
+    const bool justOpened = model_.selectedID().has_value() && !model_.settleFacts().madeForSelection;
+    const bool waits = model_.heldSelection() || (outputCommand(command) ? justOpened : !model_.isSettled());
+    if (actsOnPage(command) && waits) {
+        model_.whenSelectionCurrent([self = QPointer<MenuCommands>(this), command] {
+            if (self)
+                self->run(command);
+        });
+        return;
+    }
     // A key can come before the state caught up with a change: test the item again.
     refresh();
     if (!state_.enabled(command))

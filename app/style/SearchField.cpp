@@ -8,9 +8,12 @@
 #include <QAction>
 #include <QChildEvent>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QVariant>
 
@@ -87,6 +90,25 @@ void SearchField::changeEvent(QEvent* event)
     // Our own palette writes come back here too; only a new scheme changes the colours.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         applyColors();
+}
+
+void SearchField::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    // A line edit reached by Tab or a shortcut selects its text as the keyboard comes in,
+    // which tells screen readers of its caret and selection before Qt tells them of the focus:
+    // Orca then takes the field for the one it is on already and says nothing of it. The
+    // keyboard comes in plainly, told first; the text is selected on the next turn.
+    QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&plain);
+    QTimer::singleShot(0, this, [self = QPointer<SearchField>(this)] {
+        if (self && self->hasFocus() && !self->text().isEmpty() && self->selectedText() != self->text())
+            self->selectAll();
+    });
 }
 
 void SearchField::paintEvent(QPaintEvent* event)

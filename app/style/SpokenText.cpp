@@ -129,4 +129,9 @@ std::string redact(std::string_view title, std::string_view masked)
     return "Redact " + label;
 }
 
+std::string conversations(int count)
+{
+    return std::to_string(count) + (count == 1 ? " conversation" : " conversations");
+}
+
 }  // namespace ostrel::SpokenText

@@ -1,7 +1,8 @@
 #pragma once
 
 // The sentences a screen reader speaks where the visible text would be unclear or missing:
-// a row's date, a flagged item in the review list and the button that redacts it.
+// a row's date, a flagged item in the review list and the button that redacts it, and how
+// many conversations a search found.
 
 #include "ostrelkit/base/Date.h"
 
@@ -26,5 +27,8 @@ std::string reviewItem(std::string_view title, std::string_view masked);
 // "Redact " and reviewItem's label, its first character lower-cased when the second is a
 // lower-case letter ("Redact card number", but "Redact API key").
 std::string redact(std::string_view title, std::string_view masked);
+
+// "1 conversation", "12 conversations".
+std::string conversations(int count);
 
 }  // namespace ostrel::SpokenText

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -374,6 +375,66 @@ TEST_F(ConversationListViewTest, WithAReaderListeningTheRowTheKeysStopOnOpensOnc
     second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     home.settle();
     EXPECT_EQ(opened, std::vector<std::string>{hits[1].id}) << "a press opens at once";
+    EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
+}
+
+// A command given before the row the keys reached has opened is for that row: it opens at once
+// and the command acts on its payload (never on the page it replaces); the keyboard leaving
+// the list (Tab into the page) opens it too, and another window taking the keyboard does not.
+TEST_F(ConversationListViewTest, WithAReaderListeningACommandOrTabBeforeTheListRestsOpensTheRowReached)
+{
+    Sidebar sidebar(*model);
+    sidebar.setReaderListening([] { return true; });
+    ASSERT_TRUE(showActive(sidebar));
+    const auto hits = sidebar.rows()->hits();
+    ASSERT_GT(hits.size(), 5u);
+    ASSERT_TRUE(standInList(sidebar, 3));
+    model->select(hits[4].id);
+    home.settle();
+    const std::string reached = model->payloadText();
+    model->select(hits[3].id);
+    home.settle();
+    ASSERT_NE(model->payloadText(), reached);
+
+    home.clipboard = MemoryClipboard();
+    sidebar.list()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(sidebar.list(), Qt::Key_Down);
+    home.settle();
+    ASSERT_EQ(model->selectedID(), hits[3].id) << "the list has not rested";
+    model->perform(PendingExport::copy(), false);
+    home.settle();
+    EXPECT_EQ(model->selectedID(), hits[4].id);
+    EXPECT_TRUE(home.clipboard.readText() == reached) << "the payload of the row reached is copied";
+    heard.clear();
+    home.scheduler.advance(Sidebar::readerRest);
+    home.settle();
+    EXPECT_EQ(model->selectedID(), hits[4].id) << "nothing more opens once the list rests";
+
+    struct Case {
+        const char* name;
+        Qt::FocusReason reason;
+        bool opens;
+    };
+    const Case cases[] = {{"Tab", Qt::TabFocusReason, true},
+                          {"a click", Qt::MouseFocusReason, true},
+                          {"another window", Qt::ActiveWindowFocusReason, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->select(hits[3].id);
+        home.settle();
+        sidebar.list()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(standInList(sidebar, 3));
+        QTest::keyClick(sidebar.list(), Qt::Key_Down);
+        home.settle();
+        ASSERT_EQ(model->selectedID(), hits[3].id);
+        QFocusEvent out(QEvent::FocusOut, c.reason);
+        QApplication::sendEvent(sidebar.list(), &out);
+        home.settle();
+        EXPECT_EQ(model->selectedID(), c.opens ? hits[4].id : hits[3].id);
+        home.scheduler.advance(Sidebar::readerRest);
+        home.settle();
+        EXPECT_EQ(model->selectedID(), hits[4].id) << "the row reached opens once the list rests, if not before";
+    }
     EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
 }
 

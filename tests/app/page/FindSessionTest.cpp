@@ -25,6 +25,25 @@ TEST(FindSession, OpenNotifiesTheOpenFlagOnceAndFocusEveryTime)
     EXPECT_EQ(session.query(), "dinner");
 }
 
+// Shown without the keyboard (a match of a row the user walks past), the bar asks for no
+// focus; an open() afterwards asks for it, and a show() of an open bar changes nothing.
+TEST(FindSession, ShowOpensWithoutAskingForTheKeyboardUntilOpenAsks)
+{
+    FindSession session;
+    SignalCount opened(&session, &FindSession::isOpenChanged);
+    SignalCount focus(&session, &FindSession::focusRequestChanged);
+    session.show();
+    EXPECT_TRUE(session.isOpen());
+    EXPECT_FALSE(session.wantsKeyboard());
+    EXPECT_EQ(focus.count(), 0);
+    session.open();
+    EXPECT_TRUE(session.wantsKeyboard());
+    EXPECT_EQ(focus.count(), 1);
+    session.show();
+    EXPECT_TRUE(session.wantsKeyboard()) << "already open with the keyboard";
+    EXPECT_EQ(opened.count(), 1);
+}
+
 TEST(FindSession, EveryStepIsARequestAlthoughTheDirectionRepeats)
 {
     FindSession session;

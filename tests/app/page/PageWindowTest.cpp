@@ -40,6 +40,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <unicode/calendar.h>
 
@@ -120,6 +122,53 @@ TEST_F(PageWindowTest, SidebarFollowsTypingAfterThePauseAndOpensAMessageHitWithI
     sidebar.list()->selectionModel()->clearSelection();
     EXPECT_EQ(model->selectedID(), textHit->id);
     EXPECT_EQ(sidebar.list()->selectionModel()->selectedIndexes().size(), 1);
+}
+
+// The keyboard stays in the search field while the list narrows: what a search found is said
+// once its result shows, as a count, and said again only when the count changes.
+TEST_F(PageWindowTest, TheSidebarSaysHowManyConversationsASearchFoundOnceTheListHasSettled)
+{
+    Sidebar sidebar(*model);
+    std::vector<std::string> said;
+    sidebar.setAnnounce([&said](const QString& text) { said.push_back(text.toStdString()); });
+    sidebar.resize(300, 600);
+    home.advance(milliseconds(0));
+    ASSERT_NE(model->contentIndex(), nullptr);
+    const auto found = [&] { return std::to_string(sidebar.rows()->hits().size()); };
+    const auto type = [&](const char* text) {
+        said.clear();
+        sidebar.searchField()->setText(QString::fromUtf8(text));
+        home.advance(milliseconds(179), milliseconds(179));
+        EXPECT_TRUE(said.empty()) << text << ": nothing while the user may still be typing";
+        home.advance(milliseconds(1), milliseconds(1));
+    };
+
+    type("a");
+    const std::string one = found();
+    ASSERT_NE(sidebar.rows()->hits().size(), 1u);
+    EXPECT_EQ(said, std::vector<std::string>{one + " conversations"});
+
+    // A query that keeps the count says nothing new; one that changes it says the new count.
+    type("a ");
+    EXPECT_EQ(found(), one);
+    EXPECT_TRUE(said.empty());
+    type("zzqx");
+    ASSERT_TRUE(sidebar.rows()->hits().empty());
+    EXPECT_EQ(said, std::vector<std::string>{"0 conversations"});
+
+    // A cleared field ends the search: the whole list says nothing, the next search is told.
+    said.clear();
+    sidebar.searchField()->clear();
+    home.advance(milliseconds(200), milliseconds(200));
+    EXPECT_TRUE(said.empty());
+    type("a");
+    EXPECT_EQ(said, std::vector<std::string>{one + " conversations"});
+
+    // A refreshed list under the same search says nothing when the count holds.
+    said.clear();
+    model->refreshAll();
+    home.settle();
+    EXPECT_TRUE(said.empty());
 }
 
 TEST_F(PageWindowTest, SidebarShowsNoPlaceholderWhileIndexing)

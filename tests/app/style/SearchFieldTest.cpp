@@ -4,7 +4,10 @@
 #include "app/support/Contrast.h"
 #include "app/support/EventsUntil.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QImage>
 #include <QToolButton>
 #include <QVariant>
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,6 +97,56 @@ TEST(SearchField, AnEmptyFieldShowsNoClearButton)
     QCoreApplication::processEvents();
     for (QToolButton* button : field->findChildren<QToolButton*>())
         EXPECT_FALSE(button->isVisible()) << "a clear button shows in an empty field";
+}
+
+// Reached by Tab, Shift+Tab or a shortcut, the field tells screen readers of the focus before
+// anything of its caret or selection (Orca hears nothing of a field whose selection it heard
+// of first), and still selects its text for typing over; a click leaves the text as it is.
+// Qt tells readers of the focus as setFocus() ends, and of the selection and the caret as the
+// field's own signals for them are sent.
+TEST(SearchField, TheKeyboardComingInIsToldBeforeTheCaretAndTheTextIsSelected)
+{
+    struct Case {
+        const char* name;
+        Qt::FocusReason reason;
+        bool selects;
+    };
+    const Case cases[] = {{"Tab", Qt::TabFocusReason, true},
+                          {"Shift+Tab", Qt::BacktabFocusReason, true},
+                          {"a shortcut", Qt::ShortcutFocusReason, true},
+                          {"a click", Qt::MouseFocusReason, false}};
+    for (const Case& c : cases) {
+        for (const char* text : {"", "ben"}) {
+            SCOPED_TRACE(std::string(c.name) + " with \"" + text + "\"");
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            auto* before = new QLineEdit;
+            auto* field = new SearchField;
+            column->addWidget(before);
+            column->addWidget(field);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
+            field->setText(QString::fromUtf8(text));
+            field->setCursorPosition(0);
+            before->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+
+            bool focusing = false;
+            int toldEarly = 0;
+            const auto early = [&] { toldEarly += focusing ? 1 : 0; };
+            QObject::connect(field, &QLineEdit::selectionChanged, field, early);
+            QObject::connect(field, &QLineEdit::cursorPositionChanged, field, early);
+            focusing = true;
+            field->setFocus(c.reason);
+            focusing = false;
+            ASSERT_TRUE(field->hasFocus());
+            EXPECT_EQ(toldEarly, 0) << "a caret or selection told before the focus";
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(field->hasSelectedText(), c.selects && *text != '\0');
+        }
+    }
 }
 
 }  // namespace

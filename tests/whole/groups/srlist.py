@@ -175,4 +175,115 @@ def check_list_walk_spoken():
         stop(app)
 
 
-GROUPS = {"sr-list": check_list_walk_spoken}
+# A word of names (rows matched by name) and one of message texts only (rows matched by a message).
+SRSEARCH_NAME_WORD = "Ben"
+SRSEARCH_MESSAGE_WORD = "dinner"
+
+
+def _srsearch_counts(spoken):
+    """The counts Orca said of the conversations a search found: "N conversations"."""
+    return [line for line in spoken if re.search(r"\b\d+ conversations?\b", line)]
+
+
+def check_search_spoken():
+    """Typing in the sidebar's search field, Orca listening: once the list settles, Orca says how
+    many conversations match, and nothing more while the count holds. Tab back into the field
+    says the field first. A message match the keys rest on shows its match in Find and leaves
+    the keyboard in the list: the next Down reaches the next row."""
+    env = make_home("sr-search", database=generated(3000, "home-3000.db"))
+    app, frame, wid, orca = start_with_orca("sr-search", env)
+    try:
+        if orca is None:
+            return
+        listed = wait_until(lambda: find_matching(frame, lambda n: n.name == "Conversations"
+                                                  and n.getRole() == pyatspi.ROLE_LIST), 60)
+        field = find_matching(frame, lambda n: n.name == "Search names and messages")
+        if not check(listed is not None and field is not None, "sr-search: the list and the search field"):
+            return
+        if not check(messages_indexed(frame, 300), "sr-search: the messages are indexed for search"):
+            return
+        whole = len(_srlist_rows(listed))
+        # Tab from the control before the empty search field (the action bar's last) into
+        # the field: Orca says the field, not only the key.
+        orca_caught_up(orca, "sr-search")
+
+        since = orca.mark()
+        typed = type_into(wid, field, SRSEARCH_NAME_WORD)
+        check(typed == SRSEARCH_NAME_WORD, f"sr-search: {SRSEARCH_NAME_WORD!r} is typed ({typed!r})")
+
+        def narrowed():
+            rows = _srlist_rows(listed)
+            return len(rows) if rows and len(rows) < whole and all(rows) else None
+        count = wait_until(narrowed, 60)
+        said = orca.wait_spoken(r"\b\d+ conversations?\b", since, 60)
+        count = narrowed() or count
+        words = f"{count} conversation{'s' if count != 1 else ''}"
+        check(said is not None and count is not None and re.search(rf"\b{words}\b", said) is not None,
+              f"sr-search: Orca says how many conversations match ({said!r} for {count} rows; heard "
+              f"{orca.spoken_since(since)[-6:]})")
+
+        # A space more keeps the same matches: nothing new is said of them.
+        since = orca.mark()
+        send_keys("space")
+        wait_until(lambda: field_text(field) == SRSEARCH_NAME_WORD + " ", 60)
+        orca_heard_everything(orca, field, "sr-search")
+        time.sleep(1.0)
+        orca_heard_everything(orca, field, "sr-search")
+        check(not _srsearch_counts(orca.spoken_since(since)),
+              f"sr-search: the same count is not said again ({orca.spoken_since(since)[-6:]})")
+
+        # Tab from the control before the search field (the action bar's last) back into the
+        # field, which holds the search: Orca says the field, not only the key.
+        check(take_keyboard(field), "sr-search: the search field has the keyboard")
+        orca_caught_up(orca, "sr-search")
+        since = orca.mark()
+        send_keys("shift+Tab")
+        before = wait_until(lambda: (lambda node: node if node is not None and not is_focused(field) else None)(
+            focused_node(frame)), 60)
+        name = before.name if before is not None else None
+        check(bool(name) and orca.wait_spoken(re.escape(name), since, 30) is not None,
+              f"sr-search: Shift+Tab leaves the search field for {node_said(before)}, and Orca says it")
+        orca_caught_up(orca, "sr-search")
+        since = orca.mark()
+        send_keys("Tab")
+        check(wait_until(lambda: is_focused(field), 60), f"sr-search: Tab comes back into the search field "
+                                                         f"({focus_said(frame)})")
+        heard = orca.wait_spoken("Search names and messages", since, 30)
+        orca_heard_everything(orca, field, "sr-search")
+        # The key's echo aside, the field is what Orca says first: what it hears of the field's
+        # selection before its focus it says as a change of the field it was on.
+        spoken = [line for line in orca.spoken_since(since) if line.strip().lower() != "tab"]
+        check(heard is not None and spoken and spoken[0].startswith("Search names and messages"),
+              f"sr-search: Tab from {node_said(before)} into the search field says the field first "
+              f"(heard {orca.spoken_since(since)[:6]})")
+
+        # Rows found by a message: rest on the second; the keyboard stays in the list.
+        typed = type_into(wid, field, SRSEARCH_MESSAGE_WORD, select_all=True)
+        check(typed == SRSEARCH_MESSAGE_WORD, f"sr-search: {SRSEARCH_MESSAGE_WORD!r} is typed ({typed!r})")
+        matched = wait_until(lambda: (lambda rows: rows if len(rows) > 2 and all(rows)
+                                      and all(SRSEARCH_MESSAGE_WORD in (r.name or "").lower() for r in rows[:3])
+                                      else None)(_srlist_rows(listed)), 60)
+        if not check(matched is not None, f"sr-search: rows found by their messages ({len(_srlist_rows(listed))})"):
+            return
+        with FocusEvents() as focus:
+            check(take_keyboard(listed), "sr-search: the list has the keyboard")
+            orca_caught_up(orca, "sr-search")
+            second = focus.after_key("Down")
+            # Once the list has rested, the conversation opens and Find shows its match.
+            shown = wait_until(lambda: find_matching(frame, lambda n: n.name == "Find in transcript"
+                                                     and is_showing(n), limit=18), 60)
+            check(shown is not None, "sr-search: the rested row opens with Find showing its match")
+            orca_heard_everything(orca, listed, "sr-search")
+            stays = is_focused(listed) or (second is not None and is_focused(second))
+            third = focus.after_key("Down")
+            check(stays and third is not None and is_inside(third, listed),
+                  f"sr-search: the keyboard stays in the list, and Down reaches the next row "
+                  f"({node_said(second)} then {node_said(third)}; {focus_said(frame)})")
+
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+GROUPS = {"sr-list": check_list_walk_spoken, "sr-search": check_search_spoken}

@@ -1,0 +1,134 @@
+#include "app/support/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ostrel::test {
+namespace {
+
+// A row the user reached and that opens a moment later is the conversation every command is
+// for: the command opens it and acts once that conversation's own payload is on the page.
+class ModelHeldSelectionTest : public ReadyModelTest {
+protected:
+    void SetUp() override
+    {
+        ReadyModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_GE(model->conversations().size(), 3u);
+        for (size_t at = 0; at < 3; ++at) {
+            ids.push_back(model->conversations().at(at).id);
+            model->select(ids.back());
+            home.settle();
+            payloads.push_back(model->payloadText());
+            ASSERT_FALSE(payloads.back().empty()) << ids.back();
+        }
+        ASSERT_NE(payloads[0], payloads[1]);
+        model->select(ids[0]);
+        home.settle();
+        ASSERT_TRUE(model->isSettled());
+    }
+
+    std::vector<std::string> ids;
+    std::vector<std::string> payloads;
+};
+
+TEST_F(ModelHeldSelectionTest, ACommandGivenWhileARowIsHeldOpensItAndActsOnItsPayload)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AppModel&)> command;
+    };
+    const Case cases[] = {
+        {"the output entry", [](AppModel& m) { m.perform(PendingExport::copy(), false); }},
+        {"a command that waits for the page", [](AppModel& m) { m.whenSelectionCurrent([&m] { m.copyPayload(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->select(ids[0]);
+        home.settle();
+        home.clipboard = MemoryClipboard();
+        model->holdSelection({ids[1], std::nullopt});
+        c.command(*model);
+        EXPECT_EQ(model->selectedID(), ids[1]) << "the held row opens first";
+        EXPECT_EQ(home.clipboard.writes, 0) << "nothing is copied from the page it replaces";
+        home.settle();
+        EXPECT_EQ(home.clipboard.readText(), payloads[1]);
+        EXPECT_EQ(home.clipboard.writes, 1);
+        EXPECT_FALSE(model->heldSelection());
+    }
+}
+
+TEST_F(ModelHeldSelectionTest, ACommandWaitsForThePageOfTheSelectionAndIsDroppedWhenTheUserMovesOn)
+{
+    int ran = 0;
+    const auto count = [&] { ++ran; };
+
+    model->whenSelectionCurrent(count);
+    EXPECT_EQ(ran, 1) << "the page is the open conversation's: at once";
+
+    model->select(ids[1]);
+    model->whenSelectionCurrent([&] {
+        ++ran;
+        EXPECT_EQ(model->payloadText(), payloads[1]) << "run on the payload of the conversation it was given on";
+    });
+    EXPECT_EQ(ran, 1) << "the previous conversation's page is still shown";
+    home.settle();
+    EXPECT_EQ(ran, 2);
+
+    model->select(ids[0]);
+    model->whenSelectionCurrent(count);
+    model->select(ids[2]);
+    home.settle();
+    EXPECT_EQ(ran, 2) << "given on a conversation the user left before its page came";
+    EXPECT_FALSE(model->awaitsSelection());
+}
+
+// What a waiting command does is told as the key press that gave it, not as whatever event
+// is handled when its page comes.
+TEST_F(ModelHeldSelectionTest, AWaitingCommandKeepsTheKeyPressThatGaveIt)
+{
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "a key" : "the pointer");
+        model->select(ids[0]);
+        home.settle();
+        home.keyPress = byKey;
+        model->holdSelection({ids[1], std::nullopt});
+        model->whenSelectionCurrent([this] { model->perform(PendingExport::copy(), false); });
+        home.keyPress = !byKey;
+        home.settle();
+        ASSERT_TRUE(model->didCopy());
+        EXPECT_EQ(model->copiedByKeyboard(), byKey);
+    }
+    home.keyPress = false;
+}
+
+TEST_F(ModelHeldSelectionTest, ASelectionMadeElsewhereForgetsTheHeldRow)
+{
+    model->holdSelection({ids[1], std::nullopt});
+    model->select(ids[2]);
+    EXPECT_FALSE(model->openHeldSelection());
+    home.settle();
+    EXPECT_EQ(model->selectedID(), ids[2]);
+}
+
+// A copy asked for while a conversation's first read runs, with no page of another shown
+// meanwhile, waits for that page rather than being refused as if there were nothing to copy.
+TEST_F(ModelHeldSelectionTest, ACopyBeforeTheFirstReadEndsCopiesThatConversation)
+{
+    model->select(std::nullopt);
+    home.settle();
+    home.clipboard = MemoryClipboard();
+    home.announcer.texts.clear();
+    model->select(ids[1]);
+    model->perform(PendingExport::copy(), false);
+    home.settle();
+    EXPECT_EQ(home.clipboard.readText(), payloads[1]);
+    EXPECT_EQ(model->exportBlocker(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,130 @@
+#include "app/shell/ShellFixture.h"
+
+#include "app/page/ConversationListModel.h"
+#include "app/page/FindBar.h"
+#include "app/page/FindSession.h"
+#include "app/page/Sidebar.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MenuCommands.h"
+#include "app/tour/TourController.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include <chrono>
+#include <string>
+
+using namespace ostrel;
+using namespace ostrel::test;
+
+namespace {
+
+using C = MenuCommand;
+
+class HeldRowCommandsTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        // A returning user: no tour offered over the page.
+        home.settings.setString(TourStore::seenKey, "1");
+        makeApp().launch();
+        processEvents();
+        window = app->mainWindow();
+        ASSERT_NE(window, nullptr);
+        sidebar = window->findChild<Sidebar*>();
+        ASSERT_NE(sidebar, nullptr);
+        ASSERT_GE(model->conversations().size(), 3u);
+        ASSERT_TRUE(model->selectedID());
+    }
+
+    // The conversation listed after the open one.
+    std::string next() const
+    {
+        const auto& list = model->conversations();
+        for (size_t at = 0; at + 1 < list.size(); ++at)
+            if (list[at].id == model->selectedID())
+                return list[at + 1].id;
+        return list.front().id;
+    }
+
+    MainWindow* window = nullptr;
+    Sidebar* sidebar = nullptr;
+};
+
+// A command of the menus given while the row the keys reached waits to open is for that row:
+// it opens, and the command runs once its page is there, on its payload.
+TEST_F(HeldRowCommandsTest, ACommandForTheOpenConversationRunsOnTheRowReached)
+{
+    const std::string before = model->payloadText();
+    const std::string reached = next();
+    home.clipboard = MemoryClipboard();
+    model->holdSelection({reached, std::nullopt, true});
+    app->menuCommands().run(C::copyOrSave);
+    EXPECT_EQ(home.clipboard.writes, 0) << "nothing from the page the row replaces";
+    processEvents();
+    // Flagged items in the row reached: the warning asks first, for that conversation.
+    if (const std::optional<PendingExport> warned = model->pendingExport())
+        model->perform(*warned, true);
+    processEvents();
+    EXPECT_EQ(model->selectedID(), reached);
+    ASSERT_NE(model->payloadText(), before);
+    EXPECT_TRUE(home.clipboard.readText() == model->payloadText()) << "the row reached is copied";
+}
+
+// A row of a message match reached by the keys opens with Find showing the match, and the
+// keyboard stays in the list the user walks; a row picked otherwise hands it to Find.
+TEST_F(HeldRowCommandsTest, AMessageMatchReachedByTheKeysShowsFindAndKeepsTheKeyboardInTheList)
+{
+    home.advance(std::chrono::milliseconds(0));
+    ASSERT_NE(model->contentIndex(), nullptr);
+    sidebar->searchField()->setText(QStringLiteral("dinner"));
+    home.advance(std::chrono::milliseconds(200), std::chrono::milliseconds(200));
+    processEvents();
+    const auto& hits = sidebar->rows()->hits();
+    int match = -1;
+    for (size_t at = 0; at < hits.size(); ++at)
+        if (hits[at].snippetQuery && hits[at].id != model->selectedID()) {
+            match = static_cast<int>(at);
+            break;
+        }
+    ASSERT_GE(match, 0) << "a message match";
+    ASSERT_GT(hits.size(), 1u);
+    // The keys come to it from the row above, or from the one below the first row.
+    const size_t from = match > 0 ? static_cast<size_t>(match - 1) : 1;
+    const Qt::Key key = match > 0 ? Qt::Key_Down : Qt::Key_Up;
+
+    struct Case {
+        const char* name;
+        bool byKeys;
+    };
+    for (const Case c : {Case{"the keys", true}, Case{"a click", false}}) {
+        SCOPED_TRACE(c.name);
+        model->select(hits[from].id);
+        processEvents();
+        if (auto* find = window->findChild<FindSession*>(); find != nullptr)
+            find->setIsOpen(false);
+        processEvents();
+        sidebar->list()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(sidebar->list()->hasFocus());
+        if (c.byKeys)
+            QTest::keyClick(sidebar->list(), key);
+        else
+            sidebar->list()->setCurrentIndex(sidebar->rows()->index(sidebar->rows()->rowOf(hits[static_cast<size_t>(match)].id)));
+        processEvents();
+        home.advance(std::chrono::duration_cast<std::chrono::milliseconds>(Sidebar::readerRest));
+        processEvents();
+        ASSERT_EQ(model->selectedID(), hits[static_cast<size_t>(match)].id);
+        FindBar* bar = window->findChild<FindBar*>();
+        ASSERT_NE(bar, nullptr) << "Find shows the match";
+        EXPECT_EQ(window->findChild<FindSession*>()->query(), "dinner");
+        QWidget* focus = QApplication::focusWidget();
+        if (c.byKeys)
+            EXPECT_EQ(focus, sidebar->list()) << (focus ? focus->objectName().toStdString() : "none");
+        else
+            EXPECT_TRUE(focus != nullptr && bar->isAncestorOf(focus)) << (focus ? focus->objectName().toStdString() : "none");
+    }
+}
+
+}  // namespace
