@@ -614,6 +614,7 @@ void OstrelApp::reviewBackgroundLife()
             .windowShown = windowShown,
             .trayShown = menuBarItem_ && menuBarItem_->isShown(),
             .actionsRunning = awaitingFirst_ || answersPending_ > 0 || intentCommands_->busy(),
+            .hotKeyHeld = quickCopy_ && quickCopy_->hotKey() != nullptr && quickCopy_->hotKey()->isRegistered(),
         };
         if (!life.keepsRunning())
             quit();
