@@ -7,6 +7,7 @@
 #include "support/FakeEnvironment.h"
 #include "support/MissingTool.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
