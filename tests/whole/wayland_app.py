@@ -164,8 +164,15 @@ def without_portal():
         first = wait_until(lambda: list_row(frame, 0), 60, 0.25)
         second = wait_until(lambda: list_row(frame, 1), 60, 0.25)
         if check(first is not None and second is not None, f"{prefix}: the list has its rows") and orca is not None:
+            # From the page's button to the list, so that the list's taking the keyboard is a
+            # change however the window started.
+            if button is not None:
+                button.queryComponent().grabFocus()
+                wait_until(lambda: is_focused(button), 30, 0.1)
+                orca.wait_caught_up()
             since = orca.mark()
-            first.queryComponent().grabFocus()
+            conversations = first.parent
+            conversations.queryComponent().grabFocus()
             heard = orca.wait_spoken(r"^Conversations\.", since)
             check(heard is not None, f"{prefix}: Orca hears the list as it takes the keyboard "
                                      f"({orca.spoken_since(since)[-3:]})")
