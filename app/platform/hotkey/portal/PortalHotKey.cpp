@@ -162,15 +162,13 @@ void PortalHotKey::call(const QString& method, const QList<QVariant>& arguments,
     QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
     message.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
+    // Every portal with global shortcuts names the request by the token given, where the
+    // answer is already awaited; only a failed call is left to hear of here.
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
-        const QDBusPendingReply<QDBusObjectPath> reply = *finished;
         // No portal, or one without global shortcuts: the key stays unregistered.
-        if (reply.isError())
+        if (QDBusPendingReply<QDBusObjectPath>(*finished).isError())
             fail();
-        else if (reply.value().path() != pending_)
-            // An older portal names the request itself; its answer comes there.
-            pending_ = reply.value().path();
     });
 }
 
