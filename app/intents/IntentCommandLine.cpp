@@ -200,7 +200,7 @@ std::string IntentCommandLine::helpText()
         "Quick Copy (ostrel quick-copy)\n"
         "  Does what the Quick Copy key does. Where the desktop gives no app that key, bind\n"
         "  this command to a key in its keyboard settings (GNOME: Settings > Keyboard >\n"
-        "  Custom Shortcuts).\n"
+        "  View and Customize Shortcuts > Custom Shortcuts).\n"
         "\n"
         "Exit status: 0 done, 1 failed, 2 usage error.\n";
     return text;
