@@ -33,7 +33,7 @@ public:
     bool settled() const { return settled_; }
     void setOnChange(std::function<void()> changed) override { changed_ = std::move(changed); }
 
-    // The key as the shortcuts specification writes a trigger: "LOGO+ALT+l".
+    // The key as a freedesktop shortcut trigger: "LOGO+ALT+l".
     static QString trigger(QKeyCombination keys);
     static Maker maker(QKeyCombination keys, QString description);
 

@@ -214,7 +214,7 @@ TEST_F(PortalHotKeyTest, WithoutTheDesktopsConsentTheKeyStaysUnregistered)
     }
 }
 
-TEST(PortalHotKeyTrigger, IsWrittenAsTheShortcutsSpecificationDoes)
+TEST(PortalHotKeyTrigger, IsWrittenAsFreedesktopTriggersAre)
 {
     EXPECT_EQ(PortalHotKey::trigger(QKeyCombination(Qt::MetaModifier | Qt::AltModifier, Qt::Key_L)),
               QStringLiteral("LOGO+ALT+l"));
