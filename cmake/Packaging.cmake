@@ -113,7 +113,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-manrope, fonts-dejavu-core, fonts-noto-color-emoji, adwaita-icon-theme")
 # A Secret Service keeps the key of saved redactions; the desktop portal tells the light or
 # dark appearance. Ostrel runs without either.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-desktop-portal")
 # `cpack --config CPackSourceConfig.cmake` (the package_source target): the sources alone.
 set(CPACK_SOURCE_GENERATOR TGZ)

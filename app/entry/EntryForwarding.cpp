@@ -40,7 +40,8 @@ bool EntryForwarding::isAction(const std::vector<std::string>& arguments)
     if (arguments.empty())
         return false;
     const std::string& first = arguments.front();
-    return first == "conversations" || first == "copy" || first == "open" || first == "--help";
+    return first == "conversations" || first == "copy" || first == "open" || first == "quick-copy" ||
+           first == "--help";
 }
 
 std::optional<int> EntryForwarding::run(const std::vector<std::string>& arguments, const Environment& environment,

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the `ostrel` executable does with its command line before it loads the application:
-// when an instance runs, the actions (`copy`, `open`, `conversations`, `--help`) and a
+// when an instance runs, the actions (`copy`, `open`, `conversations`, `quick-copy`, `--help`) and a
 // plain second start are handed to it and its answer is printed; everything else, and
 // anything the instance did not take, is left to the application.
 

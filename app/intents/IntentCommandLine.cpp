@@ -29,6 +29,7 @@ constexpr std::array<AIChoice, 3> aiChoices{{{"chatgpt", "ChatGPT"}, {"claude", 
 const QString conversationsAction = QStringLiteral("conversations");
 const QString copyAction = QStringLiteral("copy");
 const QString openAction = QStringLiteral("open");
+const QString quickCopyAction = QStringLiteral("quick-copy");
 const QString helpOption = QStringLiteral("--help");
 
 IntentCommandLine::Usage usage(std::string message)
@@ -143,7 +144,8 @@ bool IntentCommandLine::isAction(const QStringList& arguments)
     if (arguments.isEmpty())
         return false;
     const QString& first = arguments.front();
-    return first == conversationsAction || first == copyAction || first == openAction || first == helpOption;
+    return first == conversationsAction || first == copyAction || first == openAction || first == quickCopyAction ||
+           first == helpOption;
 }
 
 IntentCommandLine::Command IntentCommandLine::parse(const QStringList& arguments)
@@ -160,6 +162,8 @@ IntentCommandLine::Command IntentCommandLine::parse(const QStringList& arguments
         return parseCopy(rest);
     if (action == openAction)
         return parseOpen(rest);
+    if (action == quickCopyAction)
+        return rest.isEmpty() ? Command(QuickCopy{}) : Command(usage("quick-copy takes nothing after it"));
     return usage("unknown action " + quoted(action));
 }
 
@@ -172,6 +176,7 @@ std::string IntentCommandLine::helpText()
         "  ostrel conversations --id ID...    those conversations, in list order\n"
         "  ostrel copy ID [--how-much everything|lastYear|lastMonth] [--which-ai chatgpt|claude|gemini]\n"
         "  ostrel open ID\n"
+        "  ostrel quick-copy                  show Quick Copy, or hide it while it shows\n"
         "  ostrel --help\n"
         "\n"
         "conversations prints one JSON object a line: {\"id\":…,\"name\":…}.\n"
@@ -191,6 +196,11 @@ std::string IntentCommandLine::helpText()
         "\n"
         "Open Conversation in Ostrel (ostrel open)\n"
         "  ID           Conversation\n"
+        "\n"
+        "Quick Copy (ostrel quick-copy)\n"
+        "  Does what the Quick Copy key does. Where the desktop gives no app that key, bind\n"
+        "  this command to a key in its keyboard settings (GNOME: Settings > Keyboard >\n"
+        "  View and Customize Shortcuts > Custom Shortcuts).\n"
         "\n"
         "Exit status: 0 done, 1 failed, 2 usage error.\n";
     return text;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The command line's actions: what `ostrel conversations`, `copy`, `open` and `--help`
-// ask for, read from the arguments after the program name, and the help text.
+// The command line's actions: what `ostrel conversations`, `copy`, `open`, `quick-copy` and
+// `--help` ask for, read from the arguments after the program name, and the help text.
 
 #include "ostrelkit/fit/DatePreset.h"
 
@@ -38,12 +38,17 @@ struct IntentCommandLine {
         std::string id;
         bool operator==(const Open&) const = default;
     };
+    // `quick-copy`: what the Quick Copy key does (the panel over whatever has the keyboard,
+    // or away when it shows), for desktops that bind a key to a command instead.
+    struct QuickCopy {
+        bool operator==(const QuickCopy&) const = default;
+    };
     // Arguments that follow no form above; `message` says which and why.
     struct Usage {
         std::string message;
         bool operator==(const Usage&) const = default;
     };
-    using Command = std::variant<Help, Find, Lookup, Copy, Open, Usage>;
+    using Command = std::variant<Help, Find, Lookup, Copy, Open, QuickCopy, Usage>;
 
     static constexpr int exitDone = 0;
     static constexpr int exitFailed = 1;

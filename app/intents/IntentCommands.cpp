@@ -15,8 +15,8 @@ IntentCommands::Reply failure(const OstrelIntentError& error)
 
 }  // namespace
 
-IntentCommands::IntentCommands(ModelSource source, std::shared_ptr<CopyQueue> queue)
-    : source_(std::move(source)), queue_(std::move(queue))
+IntentCommands::IntentCommands(ModelSource source, std::shared_ptr<CopyQueue> queue, QuickCopy quickCopy)
+    : source_(std::move(source)), queue_(std::move(queue)), quickCopy_(std::move(quickCopy))
 {
 }
 
@@ -55,6 +55,14 @@ void IntentCommands::run(const QStringList& arguments, Respond respond)
         return;
     }
 
+    if (std::holds_alternative<IntentCommandLine::QuickCopy>(command)) {
+        // As the key does: at once, beside any copy under way; the panel waits for the list.
+        if (!quickCopy_)
+            return respond(failure(OstrelIntentError::of(OstrelIntentError::Kind::appNotReady)));
+        quickCopy_();
+        respond({});
+        return;
+    }
     if (const auto* find = std::get_if<IntentCommandLine::Find>(&command)) {
         IntentRunner::loadList(*model, [model, text = find->text, respond](std::optional<OstrelIntentError> error) {
             if (error)

@@ -4,7 +4,7 @@
 // arguments, runs the action against the model and answers with the exit status and the
 // text for standard output and standard error. Copies and opens run one at a time, in the
 // order they came, in the queue they share with the Quick Copy panel's copies; listing
-// conversations runs at once.
+// conversations and showing Quick Copy run at once.
 
 #include "app/intents/ConversationQuery.h"
 #include "app/intents/IntentCommandLine.h"
@@ -32,7 +32,11 @@ public:
     // The model to act on; none while the application has not made it.
     using ModelSource = std::function<std::shared_ptr<IntentModel>()>;
 
-    explicit IntentCommands(ModelSource source, std::shared_ptr<CopyQueue> queue = std::make_shared<CopyQueue>());
+    // Shows Quick Copy, or hides it while it shows; none: the application cannot yet.
+    using QuickCopy = std::function<void()>;
+
+    explicit IntentCommands(ModelSource source, std::shared_ptr<CopyQueue> queue = std::make_shared<CopyQueue>(),
+                            QuickCopy quickCopy = {});
 
     // Answers through `respond` once the action has ended (at once for usage errors).
     void run(const QStringList& arguments, Respond respond);
@@ -46,6 +50,7 @@ public:
 private:
     ModelSource source_;
     std::shared_ptr<CopyQueue> queue_;
+    QuickCopy quickCopy_;
 };
 
 }  // namespace ostrel

@@ -41,6 +41,15 @@ void QuickCopyController::configure(OpenMain openMain)
         });
     }
     QuickCopyShortcut::setWorks(hotKey_ && hotKey_->isRegistered());
+    // A desktop that hands the key out over its bus answers later.
+    if (hotKey_)
+        hotKey_->setOnChange([self = QPointer<QuickCopyController>(this)] {
+            if (!self)
+                return;
+            QuickCopyShortcut::setWorks(self->hotKey_->isRegistered());
+            if (self->setup_.refreshTip)
+                self->setup_.refreshTip();
+        });
     if (setup_.refreshTip)
         setup_.refreshTip();
 }

@@ -23,6 +23,10 @@
 #include "app/intents/IntentHost.h"
 #include "app/model/AppModel.h"
 #include "app/page/PageHelp.h"
+#include "app/platform/hotkey/HotKeySession.h"
+#include "app/platform/hotkey/portal/PortalHotKey.h"
+#include "ostrelkit/platform/Environment.h"
+#include "app/shell/PreferencesView.h"
 #include "app/platform/hotkey/xcb/XcbCompositor.h"
 #include "app/platform/hotkey/xcb/XcbHotKey.h"
 #include "app/quickcopy/QuickCopyController.h"
@@ -470,7 +474,11 @@ void OstrelApp::configureQuickCopy(MainWindow*)
         quickCopy_ = std::make_unique<QuickCopyController>(QuickCopyController::Setup{
             .model = services_.model,
             .scheduler = services_.scheduler,
-            .makeHotKey = XcbHotKey::maker(QuickCopyShortcut::keys()),
+            // An X11 grab under XWayland would see the key only over X11 windows: a Wayland
+            // session asks the desktop's shortcuts portal instead.
+            .makeHotKey = hotKeySession(Environment::process()) == HotKeySession::x11
+                              ? XcbHotKey::maker(QuickCopyShortcut::keys())
+                              : PortalHotKey::maker(QuickCopyShortcut::keys(), QStringLiteral("Quick Copy")),
             .passGate = [this] { return quickCopyGate_.pass(); },
             .applyScheme = [this](QWidget* window) { applyScheme(window); },
             .compositing = [] { return xcbCompositorRunning(); },
@@ -479,6 +487,9 @@ void OstrelApp::configureQuickCopy(MainWindow*)
                 [this] {
                     OstrelTips::refreshQuickCopy(OstrelTips::engine(), services_.settings,
                                                  services_.scheduler.currentDate(), QuickCopyShortcut::works());
+                    TourController::shared().quickCopy().works = QuickCopyShortcut::works();
+                    if (settings_)
+                        settings_->preferences()->refreshGeneral();
                 },
             .invalidateTip = [] { OstrelTips::engine().invalidate(OstrelTips::quickCopyTip); },
             .copies = copies_,
@@ -554,13 +565,13 @@ void OstrelApp::configureCommandLine()
             AppModel* model = IntentHost::model();
             return model != nullptr ? std::make_shared<AppModelIntents>(*model) : nullptr;
         },
-        copies_);
+        copies_, [this] { quickCopyFromCommandLine(); });
     const AsyncCommand serve = [this](const QStringList& arguments, const QString&, Reply reply) {
         intentCommands_->run(arguments, [reply = std::move(reply)](const IntentCommands::Reply& answer) {
             reply(InstanceReply{answer.status, QString::fromStdString(answer.out), QString::fromStdString(answer.err)});
         });
     };
-    for (const char* name : {"copy", "open", "conversations", "--help"})
+    for (const char* name : {"copy", "open", "conversations", "quick-copy", "--help"})
         addAsyncCommand(QString::fromLatin1(name), serve);
 
     // On X11 the clipboard's text lives in the process that copied it, so a background
@@ -580,6 +591,18 @@ void OstrelApp::configureCommandLine()
     });
 }
 
+// `ostrel quick-copy`, which a desktop without global keys binds to a key: what the hot key
+// does, also in a background instance that has shown no main window yet.
+void OstrelApp::quickCopyFromCommandLine()
+{
+    if (!quickCopy_)
+        configureQuickCopy(nullptr);
+    // The panel lists the conversations of a model that has started.
+    if (services_.model.phase().is(ModelPhase::Kind::checking))
+        services_.model.start();
+    quickCopy_->trigger();
+}
+
 void OstrelApp::reviewBackgroundLife()
 {
     QTimer::singleShot(1000, this, [this] {
@@ -591,6 +614,7 @@ void OstrelApp::reviewBackgroundLife()
             .windowShown = windowShown,
             .trayShown = menuBarItem_ && menuBarItem_->isShown(),
             .actionsRunning = awaitingFirst_ || answersPending_ > 0 || intentCommands_->busy(),
+            .hotKeyHeld = quickCopy_ && quickCopy_->hotKey() != nullptr && quickCopy_->hotKey()->isRegistered(),
         };
         if (!life.keepsRunning())
             quit();

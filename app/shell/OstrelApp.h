@@ -138,6 +138,7 @@ private:
     void attachTips(MainWindow* window);
     void removeDragOutFolder();
     void configureQuickCopy(MainWindow* window);
+    void quickCopyFromCommandLine();
     void configureHelpOpener();
     void makeMenus();
 

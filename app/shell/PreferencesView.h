@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
+
 namespace ostrel {
 
 class AppModel;
@@ -39,8 +41,10 @@ public:
         std::function<QWidget*()> makePrivacyLine;
         // Whether the Quick Copy key was grabbed; none: it was not.
         std::function<bool()> quickCopyWorks;
-        // Whether the session grants no global keys; none: asks the platform.
+        // Whether the session grants no global keys; none: judged from the session's variables.
         std::function<bool()> wayland;
+        // Puts a text on the clipboard (the Quick Copy command); none: the desktop's clipboard.
+        std::function<void(const QString&)> copyText;
     };
 
     // The room each tab's page has; the tab bar sits above it, outside it.
@@ -61,6 +65,8 @@ public:
     Switch* dripSwitch() const { return drip_; }
     Switch* menuBarSwitch() const { return menuBar_; }
     SettingRow* shortcutRow() const { return shortcutRow_; }
+    // Copies the Quick Copy command; shown only where the key cannot be had.
+    QAbstractButton* copyCommandButton() const { return copyCommand_; }
     // Every switch of the Transcript and Sensitive Data tabs, by row title.
     Switch* modelSwitch(const QString& title) const;
 
@@ -94,6 +100,7 @@ private:
     Switch* drip_ = nullptr;
     Switch* menuBar_ = nullptr;
     SettingRow* shortcutRow_ = nullptr;
+    QAbstractButton* copyCommand_ = nullptr;
     std::vector<Bound> bound_;
 };
 

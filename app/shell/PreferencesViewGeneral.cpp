@@ -12,9 +12,14 @@
 #include "app/style/SettingsSection.h"
 #include "app/style/Switch.h"
 
+#include "app/platform/hotkey/HotKeySession.h"
+
+#include "ostrelkit/platform/Environment.h"
 #include "ostrelkit/platform/PlatformTexts.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -101,8 +106,23 @@ QWidget* PreferencesView::makeGeneralTab()
     stack->addWidget(look);
 
     auto* quickCopy = new SettingsSection(QStringLiteral("Quick Copy"));
-    auto* cap = new KeyCap(quickCopyShortcutText(), false, quickCopyShortcutSpoken());
-    shortcutRow_ = new SettingRow(QStringLiteral("Shortcut"), QString(), std::nullopt, cap);
+    // Where no application can have the key, a button beside the cap copies the command that
+    // the desktop's keyboard settings bind instead.
+    auto* shortcutControls = new QWidget;
+    auto* shortcutLayout = new QHBoxLayout(shortcutControls);
+    shortcutLayout->setContentsMargins(0, 0, 0, 0);
+    shortcutLayout->setSpacing(8);
+    copyCommand_ = new SecondaryGlassButton(QStringLiteral("Copy Command"), true);
+    copyCommand_->setAccessibleDescription(quickCopyCommand());
+    connect(copyCommand_, &QAbstractButton::clicked, this, [this] {
+        if (hooks_.copyText)
+            hooks_.copyText(quickCopyCommand());
+        else
+            QGuiApplication::clipboard()->setText(quickCopyCommand());
+    });
+    shortcutLayout->addWidget(copyCommand_);
+    shortcutLayout->addWidget(new KeyCap(quickCopyShortcutText(), false, quickCopyShortcutSpoken()));
+    shortcutRow_ = new SettingRow(QStringLiteral("Shortcut"), QString(), std::nullopt, shortcutControls);
     refreshShortcut();
     quickCopy->addRow(shortcutRow_);
     quickCopy->addRow(new RowDivider(16));
@@ -158,10 +178,10 @@ void PreferencesView::refreshShortcut()
     // Read each time the tab is drawn: the key may be grabbed after Settings opened.
     const bool works = hooks_.quickCopyWorks && hooks_.quickCopyWorks();
     const bool wayland =
-        hooks_.wayland ? hooks_.wayland()
-                       : waylandSession(QGuiApplication::platformName().toStdString(),
-                                        qEnvironmentVariable("XDG_SESSION_TYPE").toStdString());
-    shortcutRow_->setDetail(QString::fromStdString(shortcutDetail(shortcutState(works, wayland))));
+        hooks_.wayland ? hooks_.wayland() : hotKeySession(Environment::process()) == HotKeySession::wayland;
+    const ShortcutState state = shortcutState(works, wayland);
+    shortcutRow_->setDetail(QString::fromStdString(shortcutDetail(state)));
+    copyCommand_->setVisible(state == ShortcutState::unavailable);
 }
 
 }  // namespace ostrel

@@ -18,9 +18,9 @@ constexpr std::array<SettingsTabInfo, 4> tabs{{
     {SettingsTab::prompts, "Prompts", "text.quote"},
 }};
 
-// Wayland gives no application a global key grab; saying another application took the key
-// would be false there.
-constexpr std::string_view unavailableDetail = "Global shortcuts are not available in this session. Use the tray icon.";
+// What the row says when the key does not open Quick Copy, before the platform's wording.
+constexpr std::string_view failedDetail =
+    "Another app uses this shortcut, so it does not open Quick Copy. Use the menu bar item.";
 
 }  // namespace
 
@@ -163,21 +163,17 @@ std::string shortcutDetail(ShortcutState state)
 {
     switch (state) {
     case ShortcutState::works: return "Opens Quick Copy from any app.";
-    case ShortcutState::taken:
-        return std::string(
-            platformText("Another app uses this shortcut, so it does not open Quick Copy. Use the menu bar item."));
-    case ShortcutState::unavailable: return std::string(unavailableDetail);
+    case ShortcutState::taken: return std::string(platformText(failedDetail));
+    // Wayland gives no application a global key grab; saying another application took the
+    // key would be false there.
+    case ShortcutState::unavailable: return std::string(platformTextWithoutGlobalKeys(failedDetail));
     }
     return {};
 }
 
-bool waylandSession(std::string_view platformName, std::string_view sessionType)
+QString quickCopyCommand()
 {
-    if (platformName.starts_with("wayland"))
-        return true;
-    if (platformName.starts_with("xcb"))
-        return false;
-    return sessionType == "wayland";
+    return QStringLiteral("ostrel quick-copy");
 }
 
 QString quickCopyShortcutText()

@@ -81,9 +81,9 @@ enum class ShortcutState { works, taken, unavailable };
 ShortcutState shortcutState(bool works, bool wayland);
 // The detail line of the Shortcut row, platform wording applied.
 std::string shortcutDetail(ShortcutState state);
-// Whether this session is a Wayland one (no global grabs): the platform plugin's name, else
-// the session type of the environment.
-bool waylandSession(std::string_view platformName, std::string_view sessionType);
+// The command that does what the key does, for the desktop's keyboard settings to bind
+// where the key cannot be had.
+QString quickCopyCommand();
 
 // The Quick Copy key as the desktop writes it ("Meta+Alt+L") and as it is spoken
 // ("Meta Alt L").

@@ -119,7 +119,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> helpRewo
     {"Quick Copy puts a conversation on your clipboard without opening the Ostrel window. Press \u2303\u2325L in any app. Or click the Ostrel icon in the menu bar and choose **Quick Copy\u2026**.",
      "Quick Copy puts a conversation on your clipboard without opening the Ostrel window. Press \u2303\u2325L in any app. Or click the Ostrel icon in the tray and choose **Quick Copy\u2026**."},
     {"Settings shows the shortcut on the **General** tab, under **Quick Copy**. If another app uses \u2303\u2325L, the shortcut does not open Quick Copy. Use the menu bar icon instead. To hide the icon, turn off **Show Ostrel in the menu bar**.",
-     "Settings shows the shortcut on the **General** tab, under **Quick Copy**. If another app uses \u2303\u2325L, the shortcut does not open Quick Copy. Use the tray icon instead. To hide the icon, turn off **Show Ostrel in the system tray**."},
+     "Settings shows the shortcut on the **General** tab, under **Quick Copy**. If another app uses \u2303\u2325L, the shortcut does not open Quick Copy. Use the tray icon instead. Where the desktop gives no app a global shortcut (GNOME on Wayland), add a custom shortcut with the command **ostrel quick-copy** in the desktop\u2019s keyboard settings (on GNOME, **Settings > Keyboard > View and Customize Shortcuts > Custom Shortcuts**); it does what \u2303\u2325L does. To hide the icon, turn off **Show Ostrel in the system tray**."},
     {"Ostrel reads your messages where they already are, on this Mac. It does not upload them. Nothing leaves your Mac until you copy or export it.",
      "Ostrel reads your messages where they already are, on this computer. It does not upload them. Nothing leaves your computer until you copy or export it."},
     {"Your saved prompts and redactions stay on this Mac. For a redaction, Ostrel saves only a fingerprint of the hidden text, never the text itself.",
@@ -134,9 +134,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> helpRewo
      "When you copy, the text goes only to this computer\u2019s clipboard. Ostrel marks it so clipboard history apps can skip it."},
     {"Ostrel matches phone numbers and email addresses to names from your Contacts. This happens on your Mac.",
      "Ostrel matches phone numbers and email addresses to names from your contacts file. This happens on this computer."},
-    // What's New: the tray icon opens Quick Copy where the menu bar item would.
+    // What's New without a working hot key: the tray icon opens Quick Copy where the menu bar
+    // item would, and where the desktop gives no app the key (GNOME shows no tray), a key
+    // bound to the command does.
     {"Open it from the menu bar in any app, type a name, and press Return to copy.",
-     "Open it from the tray icon in any app, type a name, and press Return to copy."},
+     "Open it from the tray icon or with a key you bind to ostrel quick-copy, type a name, and press Return to copy."},
 }};
 
 // The guided tour: Quick Copy opens from the tray icon when its hot key is not registered.
@@ -145,7 +147,23 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 1> tourRewor
      "Quick Copy works from any app. Open it from the tray icon, type a name, press Return."},
 }};
 
+// A session that gives no application a global key (GNOME on Wayland): the desktop's own
+// keyboard settings bind a key to the command that does what the hot key does.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 1> noGlobalKeyRewordings{{
+    {"Another app uses this shortcut, so it does not open Quick Copy. Use the menu bar item.",
+     "Global shortcuts are not available in this session. To open Quick Copy from any app, add a custom shortcut "
+     "with the command ostrel quick-copy in your desktop\u2019s keyboard settings."},
+}};
+
 }  // namespace
+
+std::string_view platformTextWithoutGlobalKeys(std::string_view original)
+{
+    for (const auto& [macText, linuxText] : noGlobalKeyRewordings)
+        if (macText == original)
+            return linuxText;
+    return platformText(original);
+}
 
 std::string_view platformText(std::string_view original)
 {

@@ -10,5 +10,8 @@ namespace ostrel {
 
 // The Linux text for `original`, or `original` itself when it needs no rewording.
 std::string_view platformText(std::string_view original);
+// The Linux text for `original` in a session that gives no application a global key (Wayland
+// without the desktop's shortcuts portal), where that differs; else platformText(original).
+std::string_view platformTextWithoutGlobalKeys(std::string_view original);
 
 }  // namespace ostrel

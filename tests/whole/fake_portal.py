@@ -5,8 +5,14 @@ Boolean a check sets (GNOME's enable-animations). The checks change them through
 their own on org.ostrel.WholeCheck.Appearance (Set for the scheme, SetSwitch and ClearSwitch
 for a Boolean), which answer SettingChanged as the real portal does.
 
-Run with Debian's python: fake_portal.py READY_FILE [SCHEME]. The file is written once the name
-is owned, so that no application starts before the portal can answer."""
+With --shortcuts it also offers org.freedesktop.portal.GlobalShortcuts as KDE Plasma and newer
+GNOME do: a session per application, its shortcuts bound as asked, each answer a Response
+signal on the request's own path. The checks read what was bound (Bound) and press a bound
+shortcut (Press, which sends Activated) through org.ostrel.WholeCheck.Shortcuts. Without it, a
+call of that interface fails as it does on a desktop without it (GNOME 43).
+
+Run with Debian's python: fake_portal.py READY_FILE [SCHEME] [--shortcuts]. The file is written
+once the name is owned, so that no application starts before the portal can answer."""
 
 import sys
 
@@ -16,6 +22,8 @@ NAME = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
 SETTINGS = "org.freedesktop.portal.Settings"
 CONTROL = "org.ostrel.WholeCheck.Appearance"
+SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
+SHORTCUTS_CONTROL = "org.ostrel.WholeCheck.Shortcuts"
 NAMESPACE = "org.freedesktop.appearance"
 KEY = "color-scheme"
 
@@ -57,6 +65,40 @@ INTERFACES = f"""
       <arg type="s" name="key" direction="in"/>
     </method>
   </interface>
+  <interface name="{SHORTCUTS_CONTROL}">
+    <method name="Bound">
+      <arg type="as" name="triggers" direction="out"/>
+    </method>
+    <method name="Press">
+      <arg type="s" name="shortcut" direction="in"/>
+    </method>
+  </interface>
+</node>
+"""
+
+# Registered only with --shortcuts; method calls of an interface not registered fail.
+SHORTCUTS_INTERFACE = f"""
+<node>
+  <interface name="{SHORTCUTS}">
+    <method name="CreateSession">
+      <arg type="a{{sv}}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <method name="BindShortcuts">
+      <arg type="o" name="session_handle" direction="in"/>
+      <arg type="a(sa{{sv}})" name="shortcuts" direction="in"/>
+      <arg type="s" name="parent_window" direction="in"/>
+      <arg type="a{{sv}}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <signal name="Activated">
+      <arg type="o" name="session_handle"/>
+      <arg type="s" name="shortcut_id"/>
+      <arg type="t" name="timestamp"/>
+      <arg type="a{{sv}}" name="options"/>
+    </signal>
+    <property name="version" type="u" access="read"/>
+  </interface>
 </node>
 """
 
@@ -66,6 +108,29 @@ class Portal:
         self.scheme = scheme
         self.switches = {}
         self.connection = None
+        # (session handle, shortcut id, preferred trigger) of every shortcut bound.
+        self.bound = []
+
+    def shortcuts(self, connection, sender, method, parameters, invocation):
+        """A GlobalShortcuts call: answered with its request's path, then its Response."""
+        unpacked = parameters.unpack()
+        options = unpacked[-1]
+        caller = sender[1:].replace(".", "_")
+        request = f"{PATH}/request/{caller}/{options.get('handle_token', 'ostrel')}"
+        invocation.return_value(GLib.Variant("(o)", (request,)))
+        if method == "CreateSession":
+            session = f"{PATH}/session/{caller}/{options.get('session_handle_token', 'ostrel')}"
+            results = {"session_handle": GLib.Variant("s", session)}
+        else:
+            session, shortcuts = unpacked[0], unpacked[1]
+            for shortcut_id, shortcut_options in shortcuts:
+                self.bound.append((session, shortcut_id, shortcut_options.get("preferred_trigger", "")))
+            results = {"shortcuts": GLib.Variant("a(sa{sv})", [
+                (shortcut_id, {"description": GLib.Variant("s", shortcut_options.get("description", "")),
+                               "trigger_description": GLib.Variant("s", shortcut_options.get("preferred_trigger", ""))})
+                for shortcut_id, shortcut_options in shortcuts])}
+        connection.emit_signal(None, request, "org.freedesktop.portal.Request", "Response",
+                               GLib.Variant("(ua{sv})", (0, results)))
 
     def value(self):
         return GLib.Variant("u", self.scheme)
@@ -78,6 +143,20 @@ class Portal:
         return found
 
     def call(self, connection, sender, path, interface, method, parameters, invocation):
+        if interface == SHORTCUTS:
+            self.shortcuts(connection, sender, method, parameters, invocation)
+            return
+        if interface == SHORTCUTS_CONTROL and method == "Bound":
+            invocation.return_value(GLib.Variant("(as)", ([trigger for _, _, trigger in self.bound],)))
+            return
+        if interface == SHORTCUTS_CONTROL and method == "Press":
+            (pressed,) = parameters.unpack()
+            for session, shortcut_id, _ in self.bound:
+                if shortcut_id == pressed:
+                    connection.emit_signal(None, PATH, SHORTCUTS, "Activated",
+                                           GLib.Variant("(osta{sv})", (session, shortcut_id, 0, {})))
+            invocation.return_value(None)
+            return
         if interface == CONTROL and method == "Set":
             (scheme,) = parameters.unpack()
             changed = scheme != self.scheme
@@ -117,17 +196,22 @@ class Portal:
         invocation.return_value(GLib.Variant("(v)", (value,)))
 
     def get_property(self, connection, sender, path, interface, name):
-        return GLib.Variant("u", 2) if name == "version" else None
+        if name == "version":
+            return GLib.Variant("u", 1 if interface == SHORTCUTS else 2)
+        return None
 
 
 def main():
-    ready_file = sys.argv[1]
-    portal = Portal(int(sys.argv[2]) if len(sys.argv) > 2 else 0)
+    arguments = [argument for argument in sys.argv[1:] if argument != "--shortcuts"]
+    ready_file = arguments[0]
+    portal = Portal(int(arguments[1]) if len(arguments) > 1 else 0)
     loop = GLib.MainLoop()
-    node = Gio.DBusNodeInfo.new_for_xml(INTERFACES)
+    interfaces = list(Gio.DBusNodeInfo.new_for_xml(INTERFACES).interfaces)
+    if "--shortcuts" in sys.argv[1:]:
+        interfaces += Gio.DBusNodeInfo.new_for_xml(SHORTCUTS_INTERFACE).interfaces
 
     def on_bus(connection, name):
-        for interface in node.interfaces:
+        for interface in interfaces:
             connection.register_object(PATH, interface, portal.call, portal.get_property, None)
 
     def on_name(connection, name):

@@ -24,6 +24,9 @@ public:
     virtual ~GlobalHotKey() = default;
     // Whether the desktop gave the combination to this process; when not, presses never come.
     virtual bool isRegistered() const = 0;
+    // Runs `changed` whenever isRegistered changes after construction: a desktop that hands
+    // out the key over its bus answers later. A key whose answer is final never calls it.
+    virtual void setOnChange(std::function<void()> changed) { static_cast<void>(changed); }
 };
 
 }  // namespace ostrel

@@ -8,6 +8,15 @@ void ManualHotKey::press(Press press)
         action_(press);
 }
 
+void ManualHotKey::answer(bool registered)
+{
+    if (registered_ == registered)
+        return;
+    registered_ = registered;
+    if (changed_)
+        changed_();
+}
+
 GlobalHotKey::Maker ManualHotKey::maker(ManualHotKey** made, bool registered)
 {
     return [made, registered](Action action) -> std::unique_ptr<GlobalHotKey> {

@@ -12,8 +12,11 @@ public:
     ManualHotKey(Action action, bool registered) : action_(std::move(action)), registered_(registered) {}
 
     bool isRegistered() const override { return registered_; }
+    void setOnChange(std::function<void()> changed) override { changed_ = std::move(changed); }
     // Runs the action as a press would; nothing while not registered.
     void press(Press press = {});
+    // The desktop's later answer, as one over its bus comes: reported when it changes.
+    void answer(bool registered);
 
     // A maker of manual hot keys that remembers the last one made, for the caller to press.
     static Maker maker(ManualHotKey** made, bool registered = true);
@@ -21,6 +24,7 @@ public:
 private:
     Action action_;
     bool registered_;
+    std::function<void()> changed_;
 };
 
 }  // namespace ostrel

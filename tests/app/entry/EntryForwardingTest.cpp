@@ -1,5 +1,6 @@
 #include "app/entry/EntryForwarding.h"
 #include "app/entry/InstanceForwarder.h"
+#include "app/intents/IntentCommandLine.h"
 #include "app/intents/OstrelIntentError.h"
 #include "app/platform/linux/InstanceFolder.h"
 #include "app/platform/linux/InstanceServer.h"
@@ -230,6 +231,21 @@ TEST_F(EntryForwardingTest, ARequestTooLargeIsSaidToBeSo)
     EXPECT_EQ(forwarded.status, 1);
     EXPECT_EQ(forwarded.err, "ostrel: the request is too large\n");
     EXPECT_TRUE(received.empty());
+}
+
+// The program hands over the same actions the application serves, without loading Qt to
+// read them: every form the help lists, and nothing else.
+TEST_F(EntryForwardingTest, TheActionsHandedOverAreTheApplicationsOwn)
+{
+    for (const char* action : {"conversations", "copy", "open", "quick-copy", "--help"}) {
+        EXPECT_TRUE(EntryForwarding::isAction({action})) << action;
+        EXPECT_TRUE(IntentCommandLine::isAction({QString::fromLatin1(action)})) << action;
+        EXPECT_NE(IntentCommandLine::helpText().find(action), std::string::npos) << action;
+    }
+    for (const char* other : {"quickcopy", "--background", "frobnicate", ""}) {
+        EXPECT_FALSE(EntryForwarding::isAction({other})) << other;
+        EXPECT_FALSE(IntentCommandLine::isAction({QString::fromLatin1(other)})) << other;
+    }
 }
 
 // The background start is the application itself, even while an instance runs.

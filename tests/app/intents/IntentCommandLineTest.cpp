@@ -37,6 +37,8 @@ TEST(IntentCommandLineTest, TheGrammarReadsEachFormAndRefusesTheRest)
          Line::Copy{"chat:1", DatePreset::year, "gemini"}},
         {args({"copy", "chat:1", "--how-much", "everything"}), Line::Copy{"chat:1", DatePreset::all, std::nullopt}},
         {args({"open", "chat:1"}), Line::Open{"chat:1"}},
+        // The Quick Copy key's action, which desktops without a global key bind to a key.
+        {args({"quick-copy"}), Line::QuickCopy{}},
         // Usage errors: unknown action, option or value; a missing or extra ID.
         {args({"frobnicate"}), refused},
         {args({"--help", "copy"}), refused},
@@ -56,6 +58,8 @@ TEST(IntentCommandLineTest, TheGrammarReadsEachFormAndRefusesTheRest)
         {args({"copy", "chat:1", "--verbose"}), refused},
         {args({"open"}), refused},
         {args({"open", "chat:1", "chat:2"}), refused},
+        {args({"quick-copy", "chat:1"}), refused},
+        {args({"quick-copy", "--query", "ann"}), refused},
     };
     for (const Case& c : cases) {
         const Line::Command parsed = Line::parse(c.arguments);
@@ -73,6 +77,7 @@ TEST(IntentCommandLineTest, OnlyTheActionsAreServedAsCommands)
 {
     EXPECT_TRUE(Line::isAction(args({"copy", "x"})));
     EXPECT_TRUE(Line::isAction(args({"--help"})));
+    EXPECT_TRUE(Line::isAction(args({"quick-copy"})));
     EXPECT_FALSE(Line::isAction(args({})));
     EXPECT_FALSE(Line::isAction(args({"--background"})));
     EXPECT_FALSE(Line::isAction(args({"frobnicate"})));
@@ -83,7 +88,8 @@ TEST(IntentCommandLineTest, HelpNamesTheActionsParametersAndTheirTitles)
     const std::string help = Line::helpText();
     for (const char* part : {"Copy Conversation for AI", "Open Conversation in Ostrel", "Conversation", "How Much",
                              "Which AI", "Leave empty to use the AI you picked in Ostrel.", "Everything", "Last year",
-                             "Last month", "ChatGPT", "Claude", "Gemini", "ostrel conversations --id ID..."})
+                             "Last month", "ChatGPT", "Claude", "Gemini", "ostrel conversations --id ID...",
+                             "ostrel quick-copy", "Quick Copy"})
         EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
     EXPECT_EQ(Line::usageText({"open needs the ID of a conversation"}),
               "ostrel: open needs the ID of a conversation\nTry \"ostrel --help\".\n");

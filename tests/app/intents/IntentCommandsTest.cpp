@@ -92,6 +92,37 @@ TEST_F(IntentCommandsTest, CopiesAndOpensRunOneAtATimeWhileListingDoesNotWait)
     EXPECT_LT(restored, opened) << "the copy's restore came before the open";
 }
 
+// The Quick Copy key's command toggles the panel at once, even while a copy runs, and says
+// so with an empty success; an application that cannot show the panel yet says it is starting.
+TEST_F(IntentCommandsTest, QuickCopyTogglesAtOnceBesideARunningCopy)
+{
+    int toggles = 0;
+    IntentCommands withPanel{[this] { return model; }, std::make_shared<CopyQueue>(), [&toggles] { ++toggles; }};
+    withPanel.run(commandArgs({"copy", "chat:b"}), [this](Reply reply) { replies.push_back({reply.status, "copy b", {}}); });
+    ASSERT_TRUE(withPanel.busy());
+    for (int expected : {1, 2}) {
+        withPanel.run(commandArgs({"quick-copy"}), collect());
+        ASSERT_EQ(replies.size(), static_cast<size_t>(expected));
+        EXPECT_EQ(replies.back(), (Reply{0, {}, {}}));
+        EXPECT_EQ(toggles, expected);
+    }
+    EXPECT_TRUE(withPanel.busy()) << "the copy is still under way";
+    withPanel.run(commandArgs({"quick-copy", "ann"}), collect());
+    EXPECT_EQ(replies.back().status, 2);
+    EXPECT_EQ(toggles, 2);
+    const auto copied = [this] {
+        return std::any_of(replies.begin(), replies.end(), [](const Reply& reply) { return reply.out == "copy b"; });
+    };
+    for (int i = 0; i < 50 && !copied(); ++i)
+        model->clock.advance(100ms);
+    EXPECT_TRUE(copied());
+
+    replies.clear();
+    commands.run(commandArgs({"quick-copy"}), collect());
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0], (Reply{1, {}, "Ostrel is still starting. Try again in a moment.\n"}));
+}
+
 TEST_F(IntentCommandsTest, ACopyWaitsForAnotherCopyRunningInTheSharedQueue)
 {
     auto queue = std::make_shared<CopyQueue>();

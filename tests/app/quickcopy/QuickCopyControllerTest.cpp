@@ -86,6 +86,32 @@ TEST_F(QuickCopyControllerTest, AKeyTheDesktopRefusedSaysSoAndTheMenuStillOpensT
     QuickCopyShortcut::setWorks(true);
 }
 
+// The desktop's shortcuts portal answers over its bus after the key was made: the key then
+// works, and the tip hears of it; a key withdrawn later no longer does.
+TEST_F(QuickCopyControllerTest, AKeyTheDesktopGrantsLaterWorksFromThen)
+{
+    int refreshed = 0;
+    controller = std::make_unique<QuickCopyController>(QuickCopyController::Setup{
+        .model = *model,
+        .scheduler = home.scheduler,
+        .makeHotKey = ManualHotKey::maker(&hotKey, false),
+        .refreshTip = [&refreshed] { ++refreshed; },
+    });
+    controller->configure([]() -> QWidget* { return nullptr; });
+    EXPECT_FALSE(QuickCopyShortcut::works());
+    EXPECT_EQ(refreshed, 1);
+    ASSERT_NE(hotKey, nullptr);
+    hotKey->answer(true);
+    EXPECT_TRUE(QuickCopyShortcut::works());
+    EXPECT_EQ(refreshed, 2);
+    hotKey->press();
+    EXPECT_TRUE(controller->isShown());
+    hotKey->answer(false);
+    EXPECT_FALSE(QuickCopyShortcut::works());
+    EXPECT_EQ(refreshed, 3);
+    QuickCopyShortcut::setWorks(true);
+}
+
 TEST_F(QuickCopyControllerTest, HidingRestoresTheMainWindowsConversationAndAHandOffKeepsThePanels)
 {
     controller->configure([this]() -> QWidget* { ++opened; return nullptr; });

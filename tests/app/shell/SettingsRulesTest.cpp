@@ -135,13 +135,12 @@ TEST(SettingsRules, ShortcutRowSaysWhyTheKeyDoesNotWork)
     EXPECT_EQ(shortcutDetail(shortcutState(true, true)), "Opens Quick Copy from any app.");
     EXPECT_EQ(shortcutDetail(shortcutState(false, false)),
               "Another app uses this shortcut, so it does not open Quick Copy. Use the tray icon.");
+    // Where no application can have the key, the row names the command the desktop's keyboard
+    // settings bind instead (GNOME shows no tray to point to).
     EXPECT_EQ(shortcutDetail(shortcutState(false, true)),
-              "Global shortcuts are not available in this session. Use the tray icon.");
-    EXPECT_TRUE(waylandSession("wayland", ""));
-    EXPECT_TRUE(waylandSession("wayland-egl", "x11"));
-    EXPECT_FALSE(waylandSession("xcb", "wayland"));  // XWayland grabs within its own server
-    EXPECT_TRUE(waylandSession("offscreen", "wayland"));
-    EXPECT_FALSE(waylandSession("offscreen", "x11"));
+              "Global shortcuts are not available in this session. To open Quick Copy from any app, add a custom "
+              "shortcut with the command ostrel quick-copy in your desktop\u2019s keyboard settings.");
+    EXPECT_NE(shortcutDetail(shortcutState(false, true)).find(quickCopyCommand().toStdString()), std::string::npos);
 }
 
 TEST(SettingsRules, ShortcutIsWrittenAndSpokenFromTheRealSequence)

@@ -148,11 +148,12 @@ TEST_F(SettingsWindowTest, ScreenReadersHearTheNamesOfTheRows)
     EXPECT_EQ(view().appIconPicker()->accessibleName().toStdString(), "App icon");
     EXPECT_EQ(view().dripSwitch()->accessibleName().toStdString(), "Play a soft sound when you copy");
     EXPECT_EQ(view().menuBarSwitch()->accessibleName().toStdString(), "Show Ostrel in the system tray");
-    auto* cap = view().shortcutRow()->control();
+    auto* cap = view().shortcutRow()->control()->findChild<KeyCap*>();
+    ASSERT_NE(cap, nullptr);
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(cap);
     ASSERT_NE(spoken, nullptr);
     EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), "Meta Alt L");
-    EXPECT_EQ(static_cast<KeyCap*>(cap)->label().toStdString(), "Meta+Alt+L");
+    EXPECT_EQ(cap->label().toStdString(), "Meta+Alt+L");
     QAccessibleInterface* street = QAccessible::queryAccessibleInterface(view().modelSwitch(QStringLiteral("Street addresses")));
     ASSERT_NE(street, nullptr);
     EXPECT_EQ(street->role(), QAccessible::CheckBox);
@@ -183,11 +184,33 @@ TEST_F(SettingsWindowTest, GeneralControlsStoreAndTellTheShell)
               "Another app uses this shortcut, so it does not open Quick Copy. Use the tray icon.");
 }
 
-TEST_F(SettingsWindowTest, AWaylandSessionSaysGlobalKeysAreUnavailable)
+// Where no application can have the key (GNOME on Wayland), the row names the command to bind
+// instead, and its button copies it; where the key works or another application took it,
+// the button is not there.
+TEST_F(SettingsWindowTest, AWaylandSessionNamesTheCommandToBindAndCopiesIt)
 {
-    open({.quickCopyWorks = [] { return false; }, .wayland = [] { return true; }});
+    std::vector<QString> copied;
+    SettingsWindow& shown = open({.quickCopyWorks = [] { return false; },
+                                  .wayland = [] { return true; },
+                                  .copyText = [&copied](const QString& text) { copied.push_back(text); }});
+    shown.show();
     EXPECT_EQ(view().shortcutRow()->detail().toStdString(),
-              "Global shortcuts are not available in this session. Use the tray icon.");
+              "Global shortcuts are not available in this session. To open Quick Copy from any app, add a custom "
+              "shortcut with the command ostrel quick-copy in your desktop\u2019s keyboard settings.");
+    QAbstractButton* copy = view().copyCommandButton();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isVisible());
+    EXPECT_EQ(copy->text().toStdString(), "Copy Command");
+    copy->click();
+    EXPECT_EQ(copied, std::vector<QString>{QStringLiteral("ostrel quick-copy")});
+    shown.close();
+
+    for (const bool works : {true, false}) {
+        SettingsWindow& other = open({.quickCopyWorks = [works] { return works; }, .wayland = [] { return false; }});
+        other.show();
+        EXPECT_FALSE(view().copyCommandButton()->isVisible()) << works;
+        other.close();
+    }
 }
 
 // Every tab at the window's fixed size, with the privacy line the application gives General:

@@ -91,6 +91,10 @@ TEST_F(HelpLibraryTest, TextsAreWrittenForThisDesktop)
     const QString quick = paragraphs(HelpTopic::quickCopy);
     EXPECT_TRUE(quick.contains(QStringLiteral("Press Meta+Alt+L in any app."))) << quick.toStdString();
     EXPECT_TRUE(quick.contains(QStringLiteral("Use the tray icon instead."))) << quick.toStdString();
+    // Where no app can have the key, the command a key of the desktop's own runs instead.
+    EXPECT_TRUE(quick.contains(QStringLiteral(
+        "add a custom shortcut with the command **ostrel quick-copy** in the desktop\u2019s keyboard settings")))
+        << quick.toStdString();
     EXPECT_TRUE(paragraphs(HelpTopic::tooLong).contains(QStringLiteral("(**View > Trim to Fit**, Ctrl+Alt+Shift+T)")));
 
     const QString privacy = paragraphs(HelpTopic::privacy);

@@ -49,7 +49,8 @@ TEST(WhatsNewItemsTest, QuickCopyNamesTheHotKeyOnlyWhenItWorks)
     EXPECT_EQ(working[3].detail, QStringLiteral("Press Meta+Alt+L in any app, type a name, and press Return to copy."));
     EXPECT_EQ(working[4].detail, QStringLiteral("Press Ctrl+Z to show text you hid by mistake."));
     EXPECT_EQ(WhatsNew::items(false)[3].detail,
-              QStringLiteral("Open it from the tray icon in any app, type a name, and press Return to copy."));
+              QStringLiteral("Open it from the tray icon or with a key you bind to ostrel quick-copy, type a name, and "
+                             "press Return to copy."));
 }
 
 // The plain texts a screen reader reads out of `node` as the keyboard enters it, in order.
