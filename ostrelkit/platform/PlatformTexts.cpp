@@ -141,10 +141,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> helpRewo
      "Open it from the tray icon or with a key you bind to ostrel quick-copy, type a name, and press Return to copy."},
 }};
 
-// The guided tour: Quick Copy opens from the tray icon when its hot key is not registered.
+// The guided tour when its hot key is not registered: as What's New says it, the tray icon
+// or a key the desktop binds to the command (GNOME shows no tray).
 constexpr std::array<std::pair<std::string_view, std::string_view>, 1> tourRewordings{{
     {"Quick Copy works from any app. Open it from the menu bar, type a name, press Return.",
-     "Quick Copy works from any app. Open it from the tray icon, type a name, press Return."},
+     "Quick Copy works from any app. Open it from the tray icon or with a key you bind to ostrel quick-copy, type a "
+     "name, press Return."},
 }};
 
 // A session that gives no application a global key (GNOME on Wayland): the desktop's own

@@ -34,7 +34,8 @@ TEST(TourCopy, SentencesFollowThePage)
         {TourStep::copy, true, true, "Too long to paste. Save a file, then upload it to a new chat."},
         {TourStep::quickCopy, false, true, "Quick Copy works from any app. Press Meta+Alt+L, type a name, press Return."},
         {TourStep::quickCopy, false, false,
-         "Quick Copy works from any app. Open it from the tray icon, type a name, press Return."},
+         "Quick Copy works from any app. Open it from the tray icon or with a key you bind to ostrel quick-copy, "
+         "type a name, press Return."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TourCopy::sentence(c.step, false, c.heroIsSave, keys, c.works).toStdString(), c.sentence);
