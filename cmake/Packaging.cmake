@@ -111,9 +111,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Adwaita for its theme icons.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-manrope, fonts-dejavu-core, fonts-noto-color-emoji, adwaita-icon-theme")
-# A Secret Service keeps the key of saved redactions; the desktop portal tells the light or
-# dark appearance. Ostrel runs without either.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, qt6-wayland")
+# A Secret Service keeps the key of saved redactions; the desktop's address book gives the
+# names; Qt's Wayland platform runs the application natively in a Wayland session (without it,
+# through XWayland); the desktop portal tells the light or dark appearance. Ostrel runs
+# without any of them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, evolution-data-server, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-desktop-portal")
 # `cpack --config CPackSourceConfig.cmake` (the package_source target): the sources alone.
 set(CPACK_SOURCE_GENERATOR TGZ)
