@@ -22,7 +22,7 @@ namespace ostrel {
 namespace {
 
 constexpr int fieldHeight = 28;
-constexpr qreal radius = 8;
+constexpr qreal fieldRadius = 8;
 constexpr int glassSize = 13;
 constexpr int glassInset = 9;
 constexpr qreal clearSize = 14;
@@ -120,11 +120,11 @@ void SearchField::paintEvent(QPaintEvent* event)
         const QRectF field = QRectF(rect()).adjusted(1, 1, -1, -1);
         painter.setBrush(Color::panelBackground().resolved(this));
         painter.setPen(QPen(ControlColors::outline().resolved(this), 1));
-        painter.drawRoundedRect(field.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        painter.drawRoundedRect(field.adjusted(0.5, 0.5, -0.5, -0.5), fieldRadius, fieldRadius);
         if (hasFocus()) {
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(ControlColors::accentOutline().resolved(this), 2));
-            painter.drawRoundedRect(field, radius, radius);
+            painter.drawRoundedRect(field, fieldRadius, fieldRadius);
         }
         const QRectF glass(glassInset, (height() - glassSize) / 2.0, glassSize, glassSize);
         Symbols::paint(painter, glass, QStringLiteral("magnifyingglass"), Color::textSecondary().resolved(this));
