@@ -1,4 +1,5 @@
 #include "app/model/AppModel.h"
+#include "app/model/ScopeSettingKeys.h"
 
 #include <unicode/calendar.h>
 
@@ -8,8 +9,6 @@
 namespace ostrel {
 namespace {
 
-constexpr std::string_view targetKey = "scope.targetID";
-constexpr std::string_view planKey = "scope.planName";
 
 // The start of the day of `date` in the current calendar, or 23:59:59 of that day (the
 // next existing time when that one does not exist); `date` itself when no such time can

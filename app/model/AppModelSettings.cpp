@@ -1,4 +1,5 @@
 #include "app/model/AppModel.h"
+#include "app/model/ScopeSettingKeys.h"
 
 #include "app/model/SettingsDates.h"
 #include "app/model/WhatsNewStore.h"
@@ -11,8 +12,6 @@ namespace {
 constexpr std::string_view dropPlaceholdersKey = "trim.dropAttachmentPlaceholders";
 constexpr std::string_view dropReactionsKey = "trim.dropReactions";
 constexpr std::string_view anonymizeKey = "transcript.anonymizeSpeakers";
-constexpr std::string_view targetKey = "scope.targetID";
-constexpr std::string_view planKey = "scope.planName";
 constexpr std::string_view mergeKey = "groups.mergeChangedMembership";
 constexpr std::string_view systemEventsKey = "groups.showSystemEvents";
 constexpr std::string_view welcomeKey = "onboarding.welcomeCompleted";
