@@ -34,7 +34,7 @@ using SchemeSwitchTest = ShellFixture;
 
 // How the scheme changes while something is open: the desktop's appearance (what the
 // portal's SettingChanged for color-scheme runs), or Settings ▸ Appearance.
-struct Switch {
+struct SchemeChange {
     const char* how;
     std::function<void(ColorScheme)> to;
 };
@@ -83,7 +83,7 @@ QLabel* labelSaying(const QWidget& in, const QString& text)
 // and ink at once, as the rest of the window does.
 TEST_F(SchemeSwitchTest, EverySheetAndPanelOpenFollowsAChangeOfScheme)
 {
-    const Switch switches[] = {
+    const SchemeChange switches[] = {
         {"the desktop's appearance",
          [this](ColorScheme scheme) {
              desktop.colorScheme = QVariant(scheme == ColorScheme::dark ? 1u : 2u);
@@ -169,7 +169,7 @@ TEST_F(SchemeSwitchTest, EverySheetAndPanelOpenFollowsAChangeOfScheme)
     makeApp().launch();
     processEvents();
     ASSERT_NE(app->mainWindow(), nullptr);
-    for (const Switch& change : switches) {
+    for (const SchemeChange& change : switches) {
         for (const Open& open : opens) {
             const std::string what = std::string(open.what) + ", " + change.how;
             change.to(ColorScheme::light);

@@ -20,7 +20,7 @@ protected:
     }
 };
 
-const Export::Formats both{Export::Format::txt, Export::Format::jsonl};
+const Export::Formats bothFormats{Export::Format::txt, Export::Format::jsonl};
 
 // 2024-03-01 00:00:00 UTC and the following days.
 constexpr double day0 = 1709251200;
@@ -44,7 +44,7 @@ Export::RecordRender request(std::span<const MessageRecord> records, Export::Sco
     Export::RecordRender r;
     r.records = records;
     r.number = "+14155550134";
-    r.formats = both;
+    r.formats = bothFormats;
     r.scope = std::move(scope);
     r.threads = 2;
     return r;
