@@ -26,10 +26,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QList>
 #include <QTimer>
 
-#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -80,23 +78,35 @@ struct TourHome : GeneratedHome<StillScheduler> {
     }
 };
 
-// Lets the window's transcript be laid out and its first screen made ready, as a reader
-// would see it before the tour's step looks for a flagged item in it.
-void transcriptReady(const QWidget& window)
+// Serves the event loop until `done` holds (or a bound only a hang reaches).
+void until(const std::function<bool()>& done)
 {
     const QDeadlineTimer deadline(10'000);
-    const auto busy = [&window] {
-        const QList<TranscriptTextView*> views = window.findChildren<TranscriptTextView*>();
-        return std::any_of(views.begin(), views.end(), [](const TranscriptTextView* view) {
-            return view->isVisible() && (view->isIndexing() || view->isPreparing());
-        });
-    };
-    while (busy() && !deadline.hasExpired()) {
+    while (!done() && !deadline.hasExpired()) {
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
     }
     QApplication::processEvents();
+}
+
+// The window's transcript on screen.
+TranscriptTextView* shownTranscript(const QWidget& window)
+{
+    for (TranscriptTextView* view : window.findChildren<TranscriptTextView*>())
+        if (view->isVisible())
+            return view;
+    return nullptr;
+}
+
+// Lets the window's transcript be laid out and its first screen made ready, as a reader
+// would see it before the tour's step looks for a flagged item in it.
+void transcriptReady(const QWidget& window)
+{
+    until([&window] {
+        const TranscriptTextView* view = shownTranscript(window);
+        return view != nullptr && !view->isIndexing() && !view->isPreparing();
+    });
 }
 
 enum class Demo { start, typing, copied };
@@ -136,9 +146,13 @@ std::unique_ptr<QWidget> tourWindow(const ShotContext& context, int steps, bool 
     if (steps == rawValue(TourStep::read) && result && !result->highlightMarks().empty()) {
         const Transcript::OutputRange first = result->highlightMarks().front().outputRange;
         model.navigate(TextRange{first.location, first.length});
-        transcriptReady(*window);
-        // Only brought into view: a selection would raise the redaction controls over it.
-        for (TranscriptTextView* view : window->findChildren<TranscriptTextView*>())
+        // The item lands in view selected; only brought into view, it raises no redaction
+        // controls over it.
+        until([&window] {
+            const TranscriptTextView* view = shownTranscript(*window);
+            return view != nullptr && view->selection().length > 0;
+        });
+        if (TranscriptTextView* view = shownTranscript(*window))
             view->setSelection(UnitRange{view->selection().location, 0});
         QApplication::processEvents();
     }
@@ -146,7 +160,11 @@ std::unique_ptr<QWidget> tourWindow(const ShotContext& context, int steps, bool 
     for (int i = 0; i < steps; ++i)
         tour.next();
     QApplication::processEvents();
-    clock->advance(2);
+    // The step comes to rest on the window's clock: its ring settles and the page answers
+    // what was done on it. The Quick Copy card's demonstration plays on that clock on and
+    // on, so that card is held at its start.
+    if (steps != rawValue(TourStep::quickCopy))
+        clock->advance(2);
     if (moment) {
         // Everything up to the change is laid out and has come to rest; the change moves.
         const bool wasInstant = Motion::instant();
