@@ -135,8 +135,12 @@ std::unique_ptr<QWidget> tourWindow(const ShotContext& context, int steps, bool 
     tour.stop();
     std::unique_ptr<MainWindow> window =
         mainWindow(context, model, *clock, ModelPhase::of(ModelPhase::Kind::ready), MainWindow::defaultSize);
-    // The window keeps its clock; the tour ends with the window, before any other picture.
-    QObject::connect(window.get(), &QObject::destroyed, [clock] { TourController::shared().stop(); });
+    // The window keeps its clock; the tour ends with the window, before any other picture,
+    // and the work the window left running ends while the application is there to take it.
+    QObject::connect(window.get(), &QObject::destroyed, [clock, &home] {
+        TourController::shared().stop();
+        home.pools.settle();
+    });
     window->show();
     QApplication::processEvents();
     transcriptReady(*window);
