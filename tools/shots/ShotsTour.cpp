@@ -28,7 +28,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-
 #include <functional>
 #include <memory>
 #include <optional>
