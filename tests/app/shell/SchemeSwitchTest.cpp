@@ -6,10 +6,18 @@
 #include "app/shell/ExportWarningView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ViewSettings.h"
+#include "app/setup/FullDiskAccess.h"
+#include "app/setup/SetupServices.h"
+#include "app/tour/TourController.h"
+#include "app/tour/TourOverlay.h"
+#include "app/tour/WhatsNewSheet.h"
 #include "app/prompts/PromptComposer.h"
 #include "app/prompts/PromptField.h"
 
+#include "app/style/EntranceEffect.h"
+
 #include "app/support/Contrast.h"
+#include "app/support/EventsUntil.h"
 
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
 
@@ -18,7 +26,9 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QList>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -30,7 +40,28 @@ using namespace ostrel::test;
 
 namespace {
 
-using SchemeSwitchTest = ShellFixture;
+// The shell with the setup services the application installs, which the window's What's New
+// sheet hangs on, for a user who has been through setup; neither the tour nor What's New
+// comes up by itself, so that each opens only when the test opens it.
+class SchemeSwitchTest : public ShellFixture {
+protected:
+    SchemeSwitchTest()
+    {
+        SetupServices::install(&services);
+        model->completeWelcome();
+        model->acceptLegal();
+        home.settings.setString(TourStore::seenKey, "1");
+    }
+    ~SchemeSwitchTest() override
+    {
+        TourController::shared().stop();
+        app.reset();
+        SetupServices::install(nullptr);
+    }
+
+    FullDiskAccess access{home.scheduler, home.access, [] { return MessagesAccess::AccessProbe::ok; }};
+    SetupServices services{.scheduler = home.scheduler, .access = access, .scenes = {}};
+};
 
 // How the scheme changes while something is open: the desktop's appearance (what the
 // portal's SettingChanged for color-scheme runs), or Settings ▸ Appearance.
@@ -67,6 +98,20 @@ Words wordsOf(QWidget* sheet)
         if (label->isVisible() && !label->text().isEmpty() && label->pixmap().isNull())
             words.emplace_back("a line of the sheet", label);
     return words;
+}
+
+// Whether every block of `sheet` has come into place: a block rising in still wears its
+// entrance, which goes once the block stands where it belongs.
+bool settled(QWidget* sheet)
+{
+    if (sheet == nullptr)
+        return false;
+    return processEventsUntil([sheet] {
+        const QList<QWidget*> blocks = sheet->findChildren<QWidget*>();
+        return std::none_of(blocks.begin(), blocks.end(), [](const QWidget* block) {
+            return qobject_cast<EntranceEffect*>(block->graphicsEffect()) != nullptr;
+        });
+    });
 }
 
 QLabel* labelSaying(const QWidget& in, const QString& text)
@@ -152,6 +197,35 @@ TEST_F(SchemeSwitchTest, EverySheetAndPanelOpenFollowsAChangeOfScheme)
          },
          [this] {
              model->setComposerShown(false);
+             processEvents();
+         }},
+        {"What's New",
+         [this]() -> Words {
+             model->setShowingWhatsNew(true);
+             processEvents();
+             auto* sheet = app->mainWindow()->findChild<WhatsNewSheet*>();
+             if (!settled(sheet))
+                 return {};
+             return wordsOf(sheet);
+         },
+         [this] {
+             model->setActiveSheet(std::nullopt);
+             processEvents();
+         }},
+        {"the tour's card",
+         [this]() -> Words {
+             TourController::shared().start(TourController::Audience::replay);
+             processEvents();
+             // The card grows in on the window's clock.
+             home.advance(std::chrono::seconds(1), std::chrono::milliseconds(16));
+             processEvents();
+             auto* overlay = app->mainWindow()->findChild<TourOverlay*>();
+             if (overlay == nullptr || overlay->entrance() < 1 || !settled(overlay->card()))
+                 return {};
+             return wordsOf(overlay->card());
+         },
+         [this] {
+             TourController::shared().stop();
              processEvents();
          }},
         {"Export All",

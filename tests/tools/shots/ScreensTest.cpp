@@ -4,6 +4,12 @@
 #include "app/page/ActionBar.h"
 #include "app/quickcopy/QuickCopyResults.h"
 #include "app/reading/TranscriptTextView.h"
+#include "app/shell/MainView.h"
+#include "app/tour/TourController.h"
+#include "app/tour/TourOverlay.h"
+#include "app/tour/TourSpot.h"
+#include "app/tour/TourStep.h"
+#include "app/tourcore/TourAnchors.h"
 
 #include "app/support/Contrast.h"
 #include "app/support/EventsUntil.h"
@@ -16,9 +22,11 @@
 #include <QList>
 #include <QMenuBar>
 #include <QTimeZone>
+#include <QRectF>
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -200,6 +208,54 @@ TEST(ShotsScreens, TheMainWindowIsPicturedWithItsMenuBar)
         EXPECT_TRUE(bar->isVisible()) << name;
         EXPECT_GE(bar->actions().size(), 6) << name << ": the bar holds " << bar->actions().size() << " menus";
         EXPECT_GT(bar->height(), 0) << name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The tour is pictured over the main window the application shows: each step's scene holds
+// the real page, the tour on that step, and the step's cut-out over the page's own areas;
+// the reading step rings a flagged item on screen.
+TEST(ShotsScreens, EveryTourStepIsPicturedOverTheRealPage)
+{
+    const struct {
+        const char* name;
+        TourStep step;
+    } scenes[] = {
+        {"tour-who", TourStep::who},         {"tour-how-much", TourStep::howMuch}, {"tour-which-ai", TourStep::whichAI},
+        {"tour-read", TourStep::read},       {"tour-prompts", TourStep::prompts},  {"tour-copy", TourStep::copy},
+        {"tour-copy-save", TourStep::copy},  {"tour-quick-copy", TourStep::quickCopy},
+    };
+    const auto& all = shots::screens();
+    for (const auto& scene : scenes) {
+        const auto found =
+            std::find_if(all.begin(), all.end(), [&scene](const shots::Screen& s) { return s.name == scene.name; });
+        ASSERT_NE(found, all.end()) << scene.name;
+        const std::unique_ptr<QWidget> window =
+            found->build(shots::ShotContext{ColorScheme::dark, QDateTime(QDate(2026, 3, 5), QTime(14, 30), QTimeZone::utc())});
+        ASSERT_TRUE(window) << scene.name;
+        shots::capture(*window);
+        const MainView* page = window->findChild<MainView*>();
+        ASSERT_NE(page, nullptr) << scene.name << ": not the application's page";
+        EXPECT_TRUE(page->isVisible()) << scene.name;
+        EXPECT_EQ(TourController::shared().step(), scene.step) << scene.name;
+        const TourOverlay* overlay = window->findChild<TourOverlay*>();
+        ASSERT_NE(overlay, nullptr) << scene.name;
+        EXPECT_TRUE(overlay->isVisible()) << scene.name;
+        // Every area the step points at is a view of the page, on screen.
+        const std::map<TourTarget, QRectF> frames = overlay->frames();
+        const std::map<TourTarget, QWidget*> views = TourAnchors::targets(window.get());
+        for (const TourTarget target : tourStepTargets(scene.step)) {
+            ASSERT_TRUE(frames.count(target) == 1 && views.count(target) == 1)
+                << scene.name << ": area " << static_cast<int>(target) << " is missing";
+            EXPECT_TRUE(page->isAncestorOf(views.at(target))) << scene.name << ": area " << static_cast<int>(target);
+            EXPECT_FALSE(frames.at(target).isEmpty()) << scene.name << ": area " << static_cast<int>(target);
+        }
+        EXPECT_EQ(overlay->spot().holes().empty(), tourStepTargets(scene.step).empty()) << scene.name;
+        if (scene.step == TourStep::read)
+            EXPECT_TRUE(overlay->chip().has_value()) << scene.name << ": no flagged item ringed";
     }
 }
 
