@@ -217,7 +217,8 @@ def focused_node(frame):
 def in_inspector(node):
     """Whether `node` lies in the page's inspector column (not the toolbar's Inspector button)."""
     while node is not None:
-        if node.name == "Inspector" and node.getRole() not in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON):
+        if node.name == "Inspector" and node.getRole() not in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON,
+                                                                 pyatspi.ROLE_CHECK_BOX):
             return True
         node = node.parent
     return False

@@ -101,9 +101,7 @@ def _check_inspector_keys(frame, wid, orca):
         spoken(orca, rf"^notification Inspector {shown}\.?$", since,
               f"sr controls: Ctrl+Alt+I says the inspector is {shown}")
         # The column, not the toolbar's button of the same name.
-        column = lambda n: n.name == "Inspector" and n.getRole() not in (pyatspi.ROLE_PUSH_BUTTON,
-                                                                           pyatspi.ROLE_TOGGLE_BUTTON,
-                                                                           pyatspi.ROLE_CHECK_BOX)
+        column = lambda n: n.name == "Inspector" and in_inspector(n)
         if shown == "shown":
             check(on_screen(frame, column) is not None, "sr controls: the inspector is shown")
             landed = focused_when(frame, in_inspector, 60)
@@ -138,7 +136,9 @@ def _check_date_fields(frame, wid, orca):
     # keyboard going into it, and the "From" field found from there.
     with FocusEvents() as focused:
         send_keys("Return")
-        inside = focused.wait_for(lambda n: n != chart)
+        # From the listener's start: the popover may take the keyboard before the key's own
+        # command has returned.
+        inside = focused.wait_for(lambda n: n != chart, since=0)
     root = inside
     while root is not None and root.parent is not None and root.parent.getRole() != pyatspi.ROLE_APPLICATION:
         root = root.parent
