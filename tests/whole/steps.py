@@ -1345,6 +1345,31 @@ def caret_on_match(transcript, word):
 
 
 # ---- the sidebar's list
+def rows_of(listed):
+    """The rows of the list `listed` as it holds them now; none while it is rebuilt."""
+    try:
+        return [listed.getChildAtIndex(i) for i in range(listed.childCount)]
+    except Exception:  # noqa: BLE001  (changing now)
+        return []
+
+
+def selected_place(listed):
+    """The place of the list's selected row, or None."""
+    for at, row in enumerate(rows_of(listed)):
+        try:
+            if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
+                return at
+        except Exception:  # noqa: BLE001  (gone while read)
+            pass
+    return None
+
+
+def title_names_row(title, label):
+    """Whether the window title `title` names the conversation of the row read as `label`."""
+    name = (title or "").split(" \u2014 ")[0]
+    return bool(name) and (label + ", ").startswith(name + ", ")
+
+
 def list_row(frame, index):
     """The sidebar row at `index` among the conversations' rows (a card has no label), or None."""
     conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)

@@ -72,30 +72,6 @@ def _srlist_faults(told):
     return faults
 
 
-def _srlist_names(title, label):
-    """Whether the window's title names the conversation of the row read as `label`."""
-    name = (title or "").split(" \u2014 ")[0]
-    return bool(name) and (label + ", ").startswith(name + ", ")
-
-
-def _srlist_rows(listed):
-    try:
-        return [listed.getChildAtIndex(i) for i in range(listed.childCount)]
-    except Exception:  # noqa: BLE001  (changing now)
-        return []
-
-
-def _srlist_selected(listed):
-    """The place of the list's selected row, or None."""
-    for at, row in enumerate(_srlist_rows(listed)):
-        try:
-            if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
-                return at
-        except Exception:  # noqa: BLE001  (gone while read)
-            pass
-    return None
-
-
 def _srlist_in_order(spoken, labels):
     """The labels that are not among the utterances in their order: each is looked for after
     the one found for the label before it."""
@@ -121,8 +97,8 @@ def check_list_walk_spoken():
         field = find_matching(frame, lambda n: n.name == "Search names and messages")
         if not check(listed is not None and field is not None, "sr-list: the list and the search field"):
             return
-        labels = [row.name for row in _srlist_rows(listed)]
-        start = wait_until(lambda: _srlist_selected(listed) is not None, 60) and _srlist_selected(listed)
+        labels = [row.name for row in rows_of(listed)]
+        start = wait_until(lambda: selected_place(listed) is not None, 60) and selected_place(listed)
         if not check(len(labels) > 8 and all(labels) and start is not None,
                      f"sr-list: the list holds its rows and the open one ({len(labels)} rows, row {start} open)"):
             return
@@ -149,8 +125,8 @@ def check_list_walk_spoken():
             while time.monotonic() < pause_end:
                 pump()
                 time.sleep(0.05)
-        landed = wait_until(lambda: _srlist_selected(listed) == 0, 60)
-        check(landed, f"sr-list: Home moves to the first row as End moves to the last (on row {_srlist_selected(listed)})")
+        landed = wait_until(lambda: selected_place(listed) == 0, 60)
+        check(landed, f"sr-list: Home moves to the first row as End moves to the last (on row {selected_place(listed)})")
         orca_caught_up(orca, "sr-list")
         spoken = orca.spoken_since(since)
         missing = _srlist_in_order(spoken, reached)
@@ -162,7 +138,7 @@ def check_list_walk_spoken():
         with _SrlistChanges() as changes:
             told_since = changes.mark()
             send_keys("Down")
-            opened = wait_until(lambda: _srlist_names(frame.name, labels[1]), 60)
+            opened = wait_until(lambda: title_names_row(frame.name, labels[1]), 60)
             check(opened, f"sr-list: the row the keys stop on opens ({frame.name!r} for {labels[1]!r})")
             orca_caught_up(orca, "sr-list")
             pump()
@@ -202,7 +178,7 @@ def check_search_spoken():
             return
         if not check(messages_indexed(frame, 300), "sr-search: the messages are indexed for search"):
             return
-        whole = len(_srlist_rows(listed))
+        whole = len(rows_of(listed))
         # Tab from the control before the empty search field (the action bar's last) into
         # the field: Orca says the field, not only the key.
         orca_caught_up(orca, "sr-search")
@@ -212,7 +188,7 @@ def check_search_spoken():
         check(typed == SRSEARCH_NAME_WORD, f"sr-search: {SRSEARCH_NAME_WORD!r} is typed ({typed!r})")
 
         def narrowed():
-            rows = _srlist_rows(listed)
+            rows = rows_of(listed)
             return len(rows) if rows and len(rows) < whole and all(rows) else None
         count = wait_until(narrowed, 60)
         said = orca.wait_spoken(r"\b\d+ conversations?\b", since, 60)
@@ -262,8 +238,8 @@ def check_search_spoken():
         check(typed == SRSEARCH_MESSAGE_WORD, f"sr-search: {SRSEARCH_MESSAGE_WORD!r} is typed ({typed!r})")
         matched = wait_until(lambda: (lambda rows: rows if len(rows) > 2 and all(rows)
                                       and all(SRSEARCH_MESSAGE_WORD in (r.name or "").lower() for r in rows[:3])
-                                      else None)(_srlist_rows(listed)), 60)
-        if not check(matched is not None, f"sr-search: rows found by their messages ({len(_srlist_rows(listed))})"):
+                                      else None)(rows_of(listed)), 60)
+        if not check(matched is not None, f"sr-search: rows found by their messages ({len(rows_of(listed))})"):
             return
         with FocusEvents() as focus:
             check(take_keyboard(listed), "sr-search: the list has the keyboard")
