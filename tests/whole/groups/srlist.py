@@ -6,6 +6,7 @@ description change of a control off screen, and of none that says again what it 
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
+import contextlib
 import re
 import time
 
@@ -72,6 +73,31 @@ def _srlist_faults(told):
     return faults
 
 
+@contextlib.contextmanager
+def _srlist_started(name):
+    """The application on a home of its own, Orca listening, for a `with` block: (frame, wid,
+    orca, the conversation list, the sidebar's search field); None when the page or Orca did
+    not come, or the list or the field is missing (checked). Orca and the application are
+    stopped at its end."""
+    env = make_home(name, database=generated(3000, "home-3000.db"))
+    app, frame, wid, orca = start_with_orca(name, env)
+    try:
+        if orca is None:
+            yield None
+            return
+        listed = wait_until(lambda: find_matching(frame, lambda n: n.name == "Conversations"
+                                                  and n.getRole() == pyatspi.ROLE_LIST), 60)
+        field = find_matching(frame, lambda n: n.name == "Search names and messages")
+        if not check(listed is not None and field is not None, f"{name}: the list and the search field"):
+            yield None
+            return
+        yield frame, wid, orca, listed, field
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
 def _srlist_in_order(spoken, labels):
     """The labels that are not among the utterances in their order: each is looked for after
     the one found for the label before it."""
@@ -87,16 +113,10 @@ def _srlist_in_order(spoken, labels):
 
 
 def check_list_walk_spoken():
-    env = make_home("sr-list", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = start_with_orca("sr-list", env)
-    try:
-        if orca is None:
+    with _srlist_started("sr-list") as started:
+        if started is None:
             return
-        listed = wait_until(lambda: find_matching(frame, lambda n: n.name == "Conversations"
-                                                  and n.getRole() == pyatspi.ROLE_LIST), 60)
-        field = find_matching(frame, lambda n: n.name == "Search names and messages")
-        if not check(listed is not None and field is not None, "sr-list: the list and the search field"):
-            return
+        frame, wid, orca, listed, field = started
         labels = [row.name for row in rows_of(listed)]
         start = wait_until(lambda: selected_place(listed) is not None, 60) and selected_place(listed)
         if not check(len(labels) > 8 and all(labels) and start is not None,
@@ -145,10 +165,6 @@ def check_list_walk_spoken():
             faults = _srlist_faults(changes.since(told_since))
             check(not faults, f"sr-list: opening the row tells screen readers no change of a control off screen "
                               f"and none that repeats itself ({len(faults)}: {faults[:6]})")
-    finally:
-        if orca is not None:
-            orca.stop()
-        stop(app)
 
 
 # A word of names (rows matched by name) and one of message texts only (rows matched by a message).
@@ -166,16 +182,10 @@ def check_search_spoken():
     many conversations match, and nothing more while the count holds. Tab back into the field
     says the field first. A message match the keys rest on shows its match in Find and leaves
     the keyboard in the list: the next Down reaches the next row."""
-    env = make_home("sr-search", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = start_with_orca("sr-search", env)
-    try:
-        if orca is None:
+    with _srlist_started("sr-search") as started:
+        if started is None:
             return
-        listed = wait_until(lambda: find_matching(frame, lambda n: n.name == "Conversations"
-                                                  and n.getRole() == pyatspi.ROLE_LIST), 60)
-        field = find_matching(frame, lambda n: n.name == "Search names and messages")
-        if not check(listed is not None and field is not None, "sr-search: the list and the search field"):
-            return
+        frame, wid, orca, listed, field = started
         if not check(messages_indexed(frame, 300), "sr-search: the messages are indexed for search"):
             return
         whole = len(rows_of(listed))
@@ -256,10 +266,6 @@ def check_search_spoken():
                   f"sr-search: the keyboard stays in the list, and Down reaches the next row "
                   f"({node_said(second)} then {node_said(third)}; {focus_said(frame)})")
 
-    finally:
-        if orca is not None:
-            orca.stop()
-        stop(app)
 
 
 GROUPS = {"sr-list": check_list_walk_spoken, "sr-search": check_search_spoken}
