@@ -30,6 +30,17 @@ def check(condition, what):
     return condition
 
 
+def report_failures():
+    """Prints the run's failed checks once more, together at its end; the run's exit status (1
+    when any failed, else 0)."""
+    if FAILURES:
+        print(f"{len(FAILURES)} check(s) failed:", flush=True)
+        for what in FAILURES:
+            print(f"FAIL  {what}", flush=True)
+        return 1
+    return 0
+
+
 def wait_until(probe, timeout, step=0.1):
     """The probe's first true value, or its last value once `timeout` seconds have passed. A
     check waiting for what must come gives it a minute or more, which only a hung application
