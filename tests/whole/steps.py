@@ -1113,6 +1113,24 @@ def start_with_orca(name, env, prefix=None):
 
 
 @contextlib.contextmanager
+def long_conversation_with_orca(name, env, index, prefix):
+    """The application on `env` (from long_home) for a `with` block, Orca listening and the long
+    conversation at `index` open: (app, frame, wid, orca), frame its window; None when the page
+    or Orca did not come, or the conversation did not open (checked). Orca and the application
+    are stopped at its end."""
+    app, frame, wid, orca = start_with_orca(name, env, prefix)
+    try:
+        if orca is None or not check(open_row(frame, index), f"{prefix}: the long conversation opens"):
+            yield None
+        else:
+            yield app, ready_frame(), wid, orca
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+@contextlib.contextmanager
 def first_start_heard(env, name):
     """The application's start with Orca listening from before it, as on a desktop, for a `with`
     block: (orca, the mark before the start, app, frame, wid), frame and wid None when no window
