@@ -30,6 +30,17 @@ def check(condition, what):
     return condition
 
 
+def report_failures():
+    """Prints the run's failed checks once more, together at its end; the run's exit status (1
+    when any failed, else 0)."""
+    if FAILURES:
+        print(f"{len(FAILURES)} check(s) failed:", flush=True)
+        for what in FAILURES:
+            print(f"FAIL  {what}", flush=True)
+        return 1
+    return 0
+
+
 def wait_until(probe, timeout, step=0.1):
     """The probe's first true value, or its last value once `timeout` seconds have passed. A
     check waiting for what must come gives it a minute or more, which only a hung application
@@ -1103,6 +1114,24 @@ def start_with_orca(name, env, prefix=None):
 
 
 @contextlib.contextmanager
+def long_conversation_with_orca(name, env, index, prefix):
+    """The application on `env` (from long_home) for a `with` block, Orca listening and the long
+    conversation at `index` open: (app, frame, wid, orca), frame its window; None when the page
+    or Orca did not come, or the conversation did not open (checked). Orca and the application
+    are stopped at its end."""
+    app, frame, wid, orca = start_with_orca(name, env, prefix)
+    try:
+        if orca is None or not check(open_row(frame, index), f"{prefix}: the long conversation opens"):
+            yield None
+        else:
+            yield app, ready_frame(), wid, orca
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+@contextlib.contextmanager
 def first_start_heard(env, name):
     """The application's start with Orca listening from before it, as on a desktop, for a `with`
     block: (orca, the mark before the start, app, frame, wid), frame and wid None when no window
@@ -1346,6 +1375,31 @@ def caret_on_match(transcript, word):
 
 
 # ---- the sidebar's list
+def rows_of(listed):
+    """The rows of the list `listed` as it holds them now; none while it is rebuilt."""
+    try:
+        return [listed.getChildAtIndex(i) for i in range(listed.childCount)]
+    except Exception:  # noqa: BLE001  (changing now)
+        return []
+
+
+def selected_place(listed):
+    """The place of the list's selected row, or None."""
+    for at, row in enumerate(rows_of(listed)):
+        try:
+            if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
+                return at
+        except Exception:  # noqa: BLE001  (gone while read)
+            pass
+    return None
+
+
+def title_names_row(title, label):
+    """Whether the window title `title` names the conversation of the row read as `label`."""
+    name = (title or "").split(" \u2014 ")[0]
+    return bool(name) and (label + ", ").startswith(name + ", ")
+
+
 def list_row(frame, index):
     """The sidebar row at `index` among the conversations' rows (a card has no label), or None."""
     conversations = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)

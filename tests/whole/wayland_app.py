@@ -271,12 +271,7 @@ def stop_instances(env):
 def main():
     without_portal()
     with_portal()
-    if steps.FAILURES:
-        print(f"{len(steps.FAILURES)} check(s) failed:", flush=True)
-        for what in steps.FAILURES:
-            print(f"FAIL  {what}", flush=True)
-        return 1
-    return 0
+    return steps.report_failures()
 
 
 if __name__ == "__main__":

@@ -198,12 +198,7 @@ def main():
         portal.wait()
     if shares:
         shares.finish(wanted)
-    if steps.FAILURES:
-        print(f"{len(steps.FAILURES)} check(s) failed:", flush=True)
-        for what in steps.FAILURES:
-            print(f"FAIL  {what}", flush=True)
-        return 1
-    return 0
+    return steps.report_failures()
 
 
 if __name__ == "__main__":

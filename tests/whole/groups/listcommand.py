@@ -17,29 +17,6 @@ def _list_command_list(frame):
     return find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
 
 
-def _list_command_rows(listed):
-    try:
-        return [listed.getChildAtIndex(i) for i in range(listed.childCount)]
-    except Exception:  # noqa: BLE001  (changing now)
-        return []
-
-
-def _list_command_selected(listed):
-    for at, row in enumerate(_list_command_rows(listed)):
-        try:
-            if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
-                return at
-        except Exception:  # noqa: BLE001  (gone while read)
-            pass
-    return None
-
-
-def _list_command_titled(frame, label):
-    """Whether the window's title names the conversation of the row read as `label`."""
-    name = (frame.name or "").split(" \u2014 ")[0]
-    return bool(name) and (label + ", ").startswith(name + ", ")
-
-
 def _list_command_copy(frame, *keys):
     """Presses `keys` one after the other and returns what the copy put on the clipboard, going ahead when the
     warning about flagged items asks first; None when nothing was copied within a minute."""
@@ -65,8 +42,8 @@ def check_list_command():
         listed = wait_until(lambda: _list_command_list(frame), 60)
         if not check(listed is not None, "list-command: the conversation list"):
             return
-        labels = [row.name for row in _list_command_rows(listed)]
-        start = wait_until(lambda: _list_command_selected(listed) is not None, 60) and _list_command_selected(listed)
+        labels = [row.name for row in rows_of(listed)]
+        start = wait_until(lambda: selected_place(listed) is not None, 60) and selected_place(listed)
         if not check(start is not None and len(labels) > start + LIST_COMMAND_RUNS and all(labels),
                      f"list-command: the list holds its rows and the open one ({len(labels)} rows, row {start})"):
             return
@@ -74,7 +51,7 @@ def check_list_command():
         with FocusEvents():
             focus_window(wid)
             check(take_keyboard(listed), "list-command: the list has the keyboard")
-            wait_until(lambda: _list_command_titled(frame, labels[start]), 60)
+            wait_until(lambda: title_names_row(frame.name, labels[start]), 60)
             left = _list_command_copy(frame, "ctrl+shift+c")
             # The application hears of the listener through the bus's registry; give it that moment.
             time.sleep(1.0)
@@ -84,7 +61,7 @@ def check_list_command():
                 take_keyboard(listed)
                 # Down and the copy 12 ms apart, well within a screen reader's speech of the row.
                 copied = _list_command_copy(frame, "Down", "ctrl+shift+c")
-                reached = wait_until(lambda: _list_command_titled(frame, labels[at + 1]), 60)
+                reached = wait_until(lambda: title_names_row(frame.name, labels[at + 1]), 60)
                 take_keyboard(listed)
                 # The same copy once the row has opened and the list has rested: the row's own payload.
                 own = _list_command_copy(frame, "ctrl+shift+c")

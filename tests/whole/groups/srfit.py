@@ -38,13 +38,10 @@ def _trim(frame, orca, pattern, what, ai="ChatGPT"):
 
 def check_fit_spoken():
     env, index = long_home("sr-fit", settings={"scope.targetID": "chatgpt", "scope.planName": "Free"})
-    app, frame, wid, orca = start_with_orca("sr-fit", env, PREFIX)
-    try:
-        if orca is None:
+    with long_conversation_with_orca("sr-fit", env, index, PREFIX) as started:
+        if started is None:
             return
-        if not check(open_row(frame, index), f"{PREFIX}: the long conversation opens"):
-            return
-        frame = ready_frame()
+        _, frame, _, orca = started
         if not check(fit_reads(frame, "Too long to paste into ChatGPT."), f"{PREFIX}: everything is too long for "
                                                                           f"ChatGPT Free ({fit_sentence(frame)!r})"):
             return
@@ -59,10 +56,6 @@ def check_fit_spoken():
         _trim(frame, orca, r"^notification \S.* to .+\. [\d,]+ messages\. Fits in one ChatGPT message\.$", "Trim to Fit speaks the new range and its fit")
         _trim(frame, orca, said("Already fits in one ChatGPT message."),
               "Trim to Fit again says that it already fits")
-    finally:
-        if orca is not None:
-            orca.stop()
-        stop(app)
 
 
 GROUPS = {"srfit": check_fit_spoken}

@@ -6,6 +6,7 @@ description change of a control off screen, and of none that says again what it 
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
+import contextlib
 import re
 import time
 
@@ -72,28 +73,29 @@ def _srlist_faults(told):
     return faults
 
 
-def _srlist_names(title, label):
-    """Whether the window's title names the conversation of the row read as `label`."""
-    name = (title or "").split(" \u2014 ")[0]
-    return bool(name) and (label + ", ").startswith(name + ", ")
-
-
-def _srlist_rows(listed):
+@contextlib.contextmanager
+def _srlist_started(name):
+    """The application on a home of its own, Orca listening, for a `with` block: (frame, wid,
+    orca, the conversation list, the sidebar's search field); None when the page or Orca did
+    not come, or the list or the field is missing (checked). Orca and the application are
+    stopped at its end."""
+    env = make_home(name, database=generated(3000, "home-3000.db"))
+    app, frame, wid, orca = start_with_orca(name, env)
     try:
-        return [listed.getChildAtIndex(i) for i in range(listed.childCount)]
-    except Exception:  # noqa: BLE001  (changing now)
-        return []
-
-
-def _srlist_selected(listed):
-    """The place of the list's selected row, or None."""
-    for at, row in enumerate(_srlist_rows(listed)):
-        try:
-            if row is not None and row.getState().contains(pyatspi.STATE_SELECTED):
-                return at
-        except Exception:  # noqa: BLE001  (gone while read)
-            pass
-    return None
+        if orca is None:
+            yield None
+            return
+        listed = wait_until(lambda: find_matching(frame, lambda n: n.name == "Conversations"
+                                                  and n.getRole() == pyatspi.ROLE_LIST), 60)
+        field = find_matching(frame, lambda n: n.name == "Search names and messages")
+        if not check(listed is not None and field is not None, f"{name}: the list and the search field"):
+            yield None
+            return
+        yield frame, wid, orca, listed, field
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
 
 
 def _srlist_in_order(spoken, labels):
@@ -111,18 +113,12 @@ def _srlist_in_order(spoken, labels):
 
 
 def check_list_walk_spoken():
-    env = make_home("sr-list", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = start_with_orca("sr-list", env)
-    try:
-        if orca is None:
+    with _srlist_started("sr-list") as started:
+        if started is None:
             return
-        listed = wait_until(lambda: find_matching(frame, lambda n: n.name == "Conversations"
-                                                  and n.getRole() == pyatspi.ROLE_LIST), 60)
-        field = find_matching(frame, lambda n: n.name == "Search names and messages")
-        if not check(listed is not None and field is not None, "sr-list: the list and the search field"):
-            return
-        labels = [row.name for row in _srlist_rows(listed)]
-        start = wait_until(lambda: _srlist_selected(listed) is not None, 60) and _srlist_selected(listed)
+        frame, wid, orca, listed, field = started
+        labels = [row.name for row in rows_of(listed)]
+        start = wait_until(lambda: selected_place(listed) is not None, 60) and selected_place(listed)
         if not check(len(labels) > 8 and all(labels) and start is not None,
                      f"sr-list: the list holds its rows and the open one ({len(labels)} rows, row {start} open)"):
             return
@@ -149,8 +145,8 @@ def check_list_walk_spoken():
             while time.monotonic() < pause_end:
                 pump()
                 time.sleep(0.05)
-        landed = wait_until(lambda: _srlist_selected(listed) == 0, 60)
-        check(landed, f"sr-list: Home moves to the first row as End moves to the last (on row {_srlist_selected(listed)})")
+        landed = wait_until(lambda: selected_place(listed) == 0, 60)
+        check(landed, f"sr-list: Home moves to the first row as End moves to the last (on row {selected_place(listed)})")
         orca_caught_up(orca, "sr-list")
         spoken = orca.spoken_since(since)
         missing = _srlist_in_order(spoken, reached)
@@ -162,17 +158,13 @@ def check_list_walk_spoken():
         with _SrlistChanges() as changes:
             told_since = changes.mark()
             send_keys("Down")
-            opened = wait_until(lambda: _srlist_names(frame.name, labels[1]), 60)
+            opened = wait_until(lambda: title_names_row(frame.name, labels[1]), 60)
             check(opened, f"sr-list: the row the keys stop on opens ({frame.name!r} for {labels[1]!r})")
             orca_caught_up(orca, "sr-list")
             pump()
             faults = _srlist_faults(changes.since(told_since))
             check(not faults, f"sr-list: opening the row tells screen readers no change of a control off screen "
                               f"and none that repeats itself ({len(faults)}: {faults[:6]})")
-    finally:
-        if orca is not None:
-            orca.stop()
-        stop(app)
 
 
 # A word of names (rows matched by name) and one of message texts only (rows matched by a message).
@@ -190,19 +182,13 @@ def check_search_spoken():
     many conversations match, and nothing more while the count holds. Tab back into the field
     says the field first. A message match the keys rest on shows its match in Find and leaves
     the keyboard in the list: the next Down reaches the next row."""
-    env = make_home("sr-search", database=generated(3000, "home-3000.db"))
-    app, frame, wid, orca = start_with_orca("sr-search", env)
-    try:
-        if orca is None:
+    with _srlist_started("sr-search") as started:
+        if started is None:
             return
-        listed = wait_until(lambda: find_matching(frame, lambda n: n.name == "Conversations"
-                                                  and n.getRole() == pyatspi.ROLE_LIST), 60)
-        field = find_matching(frame, lambda n: n.name == "Search names and messages")
-        if not check(listed is not None and field is not None, "sr-search: the list and the search field"):
-            return
+        frame, wid, orca, listed, field = started
         if not check(messages_indexed(frame, 300), "sr-search: the messages are indexed for search"):
             return
-        whole = len(_srlist_rows(listed))
+        whole = len(rows_of(listed))
         # Tab from the control before the empty search field (the action bar's last) into
         # the field: Orca says the field, not only the key.
         orca_caught_up(orca, "sr-search")
@@ -212,7 +198,7 @@ def check_search_spoken():
         check(typed == SRSEARCH_NAME_WORD, f"sr-search: {SRSEARCH_NAME_WORD!r} is typed ({typed!r})")
 
         def narrowed():
-            rows = _srlist_rows(listed)
+            rows = rows_of(listed)
             return len(rows) if rows and len(rows) < whole and all(rows) else None
         count = wait_until(narrowed, 60)
         said = orca.wait_spoken(r"\b\d+ conversations?\b", since, 60)
@@ -262,8 +248,8 @@ def check_search_spoken():
         check(typed == SRSEARCH_MESSAGE_WORD, f"sr-search: {SRSEARCH_MESSAGE_WORD!r} is typed ({typed!r})")
         matched = wait_until(lambda: (lambda rows: rows if len(rows) > 2 and all(rows)
                                       and all(SRSEARCH_MESSAGE_WORD in (r.name or "").lower() for r in rows[:3])
-                                      else None)(_srlist_rows(listed)), 60)
-        if not check(matched is not None, f"sr-search: rows found by their messages ({len(_srlist_rows(listed))})"):
+                                      else None)(rows_of(listed)), 60)
+        if not check(matched is not None, f"sr-search: rows found by their messages ({len(rows_of(listed))})"):
             return
         with FocusEvents() as focus:
             check(take_keyboard(listed), "sr-search: the list has the keyboard")
@@ -280,10 +266,6 @@ def check_search_spoken():
                   f"sr-search: the keyboard stays in the list, and Down reaches the next row "
                   f"({node_said(second)} then {node_said(third)}; {focus_said(frame)})")
 
-    finally:
-        if orca is not None:
-            orca.stop()
-        stop(app)
 
 
 GROUPS = {"sr-list": check_list_walk_spoken, "sr-search": check_search_spoken}

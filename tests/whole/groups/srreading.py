@@ -66,13 +66,10 @@ def _walk_words(orca, text):
 
 def check_reading_spoken():
     env, index = long_home("sr-reading")
-    app, frame, wid, orca = start_with_orca("sr-reading", env, PREFIX)
-    try:
-        if orca is None:
+    with long_conversation_with_orca("sr-reading", env, index, PREFIX) as started:
+        if started is None:
             return
-        if not check(open_row(frame, index), f"{PREFIX}: the long conversation opens"):
-            return
-        frame = ready_frame()
+        _, frame, _, orca = started
         view = transcript(frame)
         if not check(view is not None and take_keyboard(view), f"{PREFIX}: the reading view takes the keyboard"):
             return
@@ -94,10 +91,6 @@ def check_reading_spoken():
             since = orca.mark()
             send_keys(keys)
             spoken(orca, said(sentence), since, f"{PREFIX}: {keys} says {sentence!r}")
-    finally:
-        if orca is not None:
-            orca.stop()
-        stop(app)
 
 
 GROUPS = {"srreading": check_reading_spoken}
