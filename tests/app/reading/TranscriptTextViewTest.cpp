@@ -527,20 +527,37 @@ std::unique_ptr<TranscriptTextView> wrappedView(TranscriptMode mode, MemoryClipb
     return view;
 }
 
+// The wrapped transcript on screen with the caret at the start of its long message, and what a
+// screen reader reads of it.
+struct WrappedMessage {
+    MemoryClipboard clipboard;
+    std::unique_ptr<TranscriptTextView> view;
+    QAccessibleTextInterface* readable = nullptr;
+    int first = -1;  // where the long message begins
+};
+
+void showWithTheCaretAtItsStart(TranscriptMode mode, WrappedMessage& shown)
+{
+    shown.view = wrappedView(mode, shown.clipboard);
+    shown.readable = QAccessible::queryAccessibleInterface(shown.view.get())->textInterface();
+    ASSERT_NE(shown.readable, nullptr);
+    const QString all = shown.readable->text(0, shown.readable->characterCount());
+    shown.first = static_cast<int>(all.indexOf(QStringLiteral("lantern0")));
+    ASSERT_GE(shown.first, 0);
+    shown.view->setSelection({shown.first, 0});
+}
+
 // Down inside a wrapped message reaches its next line on screen, which is what a reader
 // speaks, not the whole message again; the lines, one after another, make up the message.
 TEST(TranscriptTextViewAccess, DownInAWrappedMessageReadsItsNextLineOnScreen)
 {
     for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
         SCOPED_TRACE(rawValue(mode));
-        MemoryClipboard clipboard;
-        std::unique_ptr<TranscriptTextView> view = wrappedView(mode, clipboard);
-        QAccessibleTextInterface* readable = QAccessible::queryAccessibleInterface(view.get())->textInterface();
-        ASSERT_NE(readable, nullptr);
-        const QString all = readable->text(0, readable->characterCount());
-        const int first = static_cast<int>(all.indexOf(QStringLiteral("lantern0")));
-        ASSERT_GE(first, 0);
-        view->setSelection({first, 0});
+        WrappedMessage shown;
+        ASSERT_NO_FATAL_FAILURE(showWithTheCaretAtItsStart(mode, shown));
+        TranscriptTextView* const view = shown.view.get();
+        QAccessibleTextInterface* const readable = shown.readable;
+        const int first = shown.first;
         int start = 0;
         int end = 0;
         const QString paragraph = readable->textAtOffset(first, QAccessible::ParagraphBoundary, &start, &end);
@@ -557,7 +574,7 @@ TEST(TranscriptTextViewAccess, DownInAWrappedMessageReadsItsNextLineOnScreen)
             ++lines;
             if (line.contains(QStringLiteral("end\n")))
                 break;
-            QTest::keyClick(view.get(), Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Down);
             int nextStart = 0;
             int nextEnd = 0;
             readable->textAtOffset(readable->cursorPosition(), QAccessible::LineBoundary, &nextStart, &nextEnd);
@@ -576,16 +593,13 @@ TEST(TranscriptTextViewAccess, CtrlRightReachesAWordThatScreenReadersReadThere)
 {
     for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
         SCOPED_TRACE(rawValue(mode));
-        MemoryClipboard clipboard;
-        std::unique_ptr<TranscriptTextView> view = wrappedView(mode, clipboard);
-        QAccessibleTextInterface* readable = QAccessible::queryAccessibleInterface(view.get())->textInterface();
-        ASSERT_NE(readable, nullptr);
-        const QString all = readable->text(0, readable->characterCount());
-        const int first = static_cast<int>(all.indexOf(QStringLiteral("lantern0")));
-        view->setSelection({first, 0});
+        WrappedMessage shown;
+        ASSERT_NO_FATAL_FAILURE(showWithTheCaretAtItsStart(mode, shown));
+        TranscriptTextView* const view = shown.view.get();
+        QAccessibleTextInterface* const readable = shown.readable;
         for (int step = 0; step < 5; ++step) {
             const int before = readable->cursorPosition();
-            QTest::keyClick(view.get(), Qt::Key_Right, Qt::ControlModifier);
+            QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
             const int after = readable->cursorPosition();
             ASSERT_GT(after, before);
             const QString passed = readable->text(before, after).trimmed();
