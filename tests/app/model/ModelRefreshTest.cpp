@@ -33,6 +33,24 @@ Conversation conversation(const std::string& id, std::set<int64_t> chats)
     return Conversation{.id = id, .displayName = id, .chatIDs = std::move(chats), .messageCount = 1, .primaryIdentifier = id};
 }
 
+// A model over `home`, started and settled.
+std::unique_ptr<AppModel> startedModel(ModelHome& home)
+{
+    std::unique_ptr<AppModel> model = home.makeModel();
+    model->start();
+    home.settle();
+    return model;
+}
+
+// The list `model` shows is the one the file at `home` holds now, as a model started on it loads.
+void expectTheListAFreshLoadShows(ModelHome& home, const AppModel& model)
+{
+    const std::unique_ptr<AppModel> fresh = startedModel(home);
+    ASSERT_EQ(fresh->phase().kind, ModelPhase::Kind::ready) << fresh->phase().message;
+    EXPECT_EQ(shownList(model.conversations()), shownList(fresh->conversations()));
+    EXPECT_EQ(model.conversations(), fresh->conversations());
+}
+
 TEST(FollowSelectionTest, KeepsFollowsOrDrops)
 {
     const std::vector<Conversation> list{conversation("chat:a", {1, 2}), conversation("chat:b", {3}),
@@ -60,9 +78,7 @@ protected:
         home.generate(2000, contacts);
         if (!contacts)
             std::filesystem::remove(home.contactsFile());
-        model = home.makeModel();
-        model->start();
-        home.settle();
+        model = startedModel(home);
         ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
     }
     void addMessage()
@@ -248,23 +264,15 @@ TEST(ModelPollTest, APollLooksAtWhatIsAtThePath)
         SCOPED_TRACE(c.name);
         ModelHome home;
         home.generate(2000, true);
-        const std::unique_ptr<AppModel> model = home.makeModel();
-        model->start();
-        home.settle();
+        const std::unique_ptr<AppModel> model = startedModel(home);
         ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
         model->startActivityPolling();
         c.change(home.chatDB());
         home.advance(std::chrono::seconds(10));
         EXPECT_EQ(model->phase().kind, c.phase) << model->phase().message;
         EXPECT_EQ(model->hasNewActivity(), c.badge);
-        if (c.phase == ModelPhase::Kind::ready) {
-            // The list is the one the file holds now, as a model started on it loads.
-            const std::unique_ptr<AppModel> fresh = home.makeModel();
-            fresh->start();
-            home.settle();
-            EXPECT_EQ(shownList(model->conversations()), shownList(fresh->conversations()));
-            EXPECT_EQ(model->conversations(), fresh->conversations());
-        }
+        if (c.phase == ModelPhase::Kind::ready)
+            expectTheListAFreshLoadShows(home, *model);
     }
 }
 
@@ -274,9 +282,7 @@ TEST(ModelPollTest, ARefreshLoadsAReplacedDatabaseAfresh)
 {
     ModelHome home;
     home.generate(2000, true);
-    const std::unique_ptr<AppModel> model = home.makeModel();
-    model->start();
-    home.settle();
+    const std::unique_ptr<AppModel> model = startedModel(home);
     ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
     {
         ModelHome other;
@@ -286,11 +292,7 @@ TEST(ModelPollTest, ARefreshLoadsAReplacedDatabaseAfresh)
     model->refreshList();
     home.settle();
     EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
-    const std::unique_ptr<AppModel> fresh = home.makeModel();
-    fresh->start();
-    home.settle();
-    EXPECT_EQ(shownList(model->conversations()), shownList(fresh->conversations()));
-    EXPECT_EQ(model->conversations(), fresh->conversations());
+    expectTheListAFreshLoadShows(home, *model);
 }
 
 }  // namespace
@@ -307,9 +309,7 @@ TEST(ModelPollTest, ACopyWrittenOverTheFileIsWaitedForThenLoaded)
 {
     ModelHome home;
     home.generate(2000, true);
-    const std::unique_ptr<AppModel> model = home.makeModel();
-    model->start();
-    home.settle();
+    const std::unique_ptr<AppModel> model = startedModel(home);
     ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
     model->startActivityPolling();
     ModelHome other;
@@ -334,11 +334,7 @@ TEST(ModelPollTest, ACopyWrittenOverTheFileIsWaitedForThenLoaded)
     target.close();
     home.advance(std::chrono::seconds(4));
     EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
-    const std::unique_ptr<AppModel> fresh = home.makeModel();
-    fresh->start();
-    home.settle();
-    ASSERT_EQ(fresh->phase().kind, ModelPhase::Kind::ready);
-    EXPECT_EQ(model->conversations(), fresh->conversations());
+    expectTheListAFreshLoadShows(home, *model);
 }
 
 // The same people and chats with another history copied over the file in place at once,
@@ -348,9 +344,7 @@ TEST(ModelPollTest, ACopyOfTheSameDatabaseInPlaceIsReadWhole)
 {
     ModelHome home;
     home.generate(2000, true, 7);
-    const std::unique_ptr<AppModel> model = home.makeModel();
-    model->start();
-    home.settle();
+    const std::unique_ptr<AppModel> model = startedModel(home);
     ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
     const std::string open = model->conversations().front().id;
     model->select(open);
@@ -362,9 +356,7 @@ TEST(ModelPollTest, ACopyOfTheSameDatabaseInPlaceIsReadWhole)
 
     model->refreshAll();
     home.settle();
-    const std::unique_ptr<AppModel> fresh = home.makeModel();
-    fresh->start();
-    home.settle();
+    const std::unique_ptr<AppModel> fresh = startedModel(home);
     ASSERT_EQ(fresh->phase().kind, ModelPhase::Kind::ready);
     fresh->select(open);
     home.settle();
@@ -381,9 +373,7 @@ TEST(ModelPollTest, WhenTheListCannotBeReadThePageStaysAsItWasToo)
 {
     ModelHome home;
     home.generate(2000, true);
-    const std::unique_ptr<AppModel> model = home.makeModel();
-    model->start();
-    home.settle();
+    const std::unique_ptr<AppModel> model = startedModel(home);
     ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
     const Conversation open = model->conversations().front();
     model->select(open.id);
@@ -415,9 +405,7 @@ TEST(ModelPollTest, AFailureIsLoadedAgainWhenTheFileChanges)
     home.generate(2000, true);
     const std::vector<uint8_t> good = test::readFile(home.chatDB());
     test::writeFile(home.chatDB(), std::string(good.size(), '\x17'));
-    const std::unique_ptr<AppModel> model = home.makeModel();
-    model->start();
-    home.settle();
+    const std::unique_ptr<AppModel> model = startedModel(home);
     ASSERT_EQ(model->phase().kind, ModelPhase::Kind::failed);
     const ModelPhase shown = model->phase();
     home.advance(std::chrono::seconds(30));

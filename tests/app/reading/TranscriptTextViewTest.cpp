@@ -527,29 +527,38 @@ std::unique_ptr<TranscriptTextView> wrappedView(TranscriptMode mode, MemoryClipb
     return view;
 }
 
-// Down inside a wrapped message reaches its next line on screen, which is what a reader
-// speaks, not the whole message again; the lines, one after another, make up the message.
-TEST(TranscriptTextViewAccess, DownInAWrappedMessageReadsItsNextLineOnScreen)
+// Runs `check` over the wrapped transcript in each form, the caret at the start of its long
+// message, with what a screen reader reads of it and where that message begins.
+void inEachForm(const std::function<void(TranscriptTextView& view, QAccessibleTextInterface& readable, int first)>& check)
 {
     for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
         SCOPED_TRACE(rawValue(mode));
         MemoryClipboard clipboard;
-        std::unique_ptr<TranscriptTextView> view = wrappedView(mode, clipboard);
+        const std::unique_ptr<TranscriptTextView> view = wrappedView(mode, clipboard);
         QAccessibleTextInterface* readable = QAccessible::queryAccessibleInterface(view.get())->textInterface();
         ASSERT_NE(readable, nullptr);
         const QString all = readable->text(0, readable->characterCount());
         const int first = static_cast<int>(all.indexOf(QStringLiteral("lantern0")));
         ASSERT_GE(first, 0);
         view->setSelection({first, 0});
+        check(*view, *readable, first);
+    }
+}
+
+// Down inside a wrapped message reaches its next line on screen, which is what a reader
+// speaks, not the whole message again; the lines, one after another, make up the message.
+TEST(TranscriptTextViewAccess, DownInAWrappedMessageReadsItsNextLineOnScreen)
+{
+    inEachForm([](TranscriptTextView& view, QAccessibleTextInterface& readable, int first) {
         int start = 0;
         int end = 0;
-        const QString paragraph = readable->textAtOffset(first, QAccessible::ParagraphBoundary, &start, &end);
+        const QString paragraph = readable.textAtOffset(first, QAccessible::ParagraphBoundary, &start, &end);
         ASSERT_TRUE(paragraph.contains(QStringLiteral("lantern39")));
         QString joined;
         int lines = 0;
         while (lines < 40) {
-            const int caret = readable->cursorPosition();
-            const QString line = readable->textAtOffset(caret, QAccessible::LineBoundary, &start, &end);
+            const int caret = readable.cursorPosition();
+            const QString line = readable.textAtOffset(caret, QAccessible::LineBoundary, &start, &end);
             EXPECT_LE(start, caret);
             EXPECT_GE(end, caret);
             ASSERT_LT(line.size(), paragraph.size()) << "line " << lines << " is the whole message: " << line.toStdString();
@@ -557,16 +566,16 @@ TEST(TranscriptTextViewAccess, DownInAWrappedMessageReadsItsNextLineOnScreen)
             ++lines;
             if (line.contains(QStringLiteral("end\n")))
                 break;
-            QTest::keyClick(view.get(), Qt::Key_Down);
+            QTest::keyClick(&view, Qt::Key_Down);
             int nextStart = 0;
             int nextEnd = 0;
-            readable->textAtOffset(readable->cursorPosition(), QAccessible::LineBoundary, &nextStart, &nextEnd);
+            readable.textAtOffset(readable.cursorPosition(), QAccessible::LineBoundary, &nextStart, &nextEnd);
             ASSERT_EQ(nextStart, end) << "Down reaches the line that follows";
         }
         EXPECT_GE(lines, 3) << "the message wraps";
         EXPECT_TRUE(joined.contains(QStringLiteral("lantern0 lantern1 ")));
         EXPECT_TRUE(joined.endsWith(QStringLiteral("end\n"))) << joined.toStdString();
-    }
+    });
 }
 
 // Ctrl+Right lands at the end of the next word, and the word a reader reads there, as readers
@@ -574,40 +583,32 @@ TEST(TranscriptTextViewAccess, DownInAWrappedMessageReadsItsNextLineOnScreen)
 // the space after it.
 TEST(TranscriptTextViewAccess, CtrlRightReachesAWordThatScreenReadersReadThere)
 {
-    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
-        SCOPED_TRACE(rawValue(mode));
-        MemoryClipboard clipboard;
-        std::unique_ptr<TranscriptTextView> view = wrappedView(mode, clipboard);
-        QAccessibleTextInterface* readable = QAccessible::queryAccessibleInterface(view.get())->textInterface();
-        ASSERT_NE(readable, nullptr);
-        const QString all = readable->text(0, readable->characterCount());
-        const int first = static_cast<int>(all.indexOf(QStringLiteral("lantern0")));
-        view->setSelection({first, 0});
+    inEachForm([](TranscriptTextView& view, QAccessibleTextInterface& readable, int) {
         for (int step = 0; step < 5; ++step) {
-            const int before = readable->cursorPosition();
-            QTest::keyClick(view.get(), Qt::Key_Right, Qt::ControlModifier);
-            const int after = readable->cursorPosition();
+            const int before = readable.cursorPosition();
+            QTest::keyClick(&view, Qt::Key_Right, Qt::ControlModifier);
+            const int after = readable.cursorPosition();
             ASSERT_GT(after, before);
-            const QString passed = readable->text(before, after).trimmed();
+            const QString passed = readable.text(before, after).trimmed();
             EXPECT_EQ(passed, QStringLiteral("lantern%1").arg(step)) << "the caret stops at a word's end";
             int start = 0;
             int end = 0;
-            const QString word = readable->textAtOffset(after, QAccessible::WordBoundary, &start, &end);
+            const QString word = readable.textAtOffset(after, QAccessible::WordBoundary, &start, &end);
             EXPECT_LT(start, after) << "the word the caret stands after, not the separator: '" << word.toStdString()
                                     << "'";
             EXPECT_EQ(word.trimmed(), passed);
             EXPECT_EQ(word, QStringLiteral("lantern%1 ").arg(step)) << "its space goes with it";
             int beforeStart = 0;
             int beforeEnd = 0;
-            const QString previous = readable->textBeforeOffset(after, QAccessible::WordBoundary, &beforeStart, &beforeEnd);
+            const QString previous = readable.textBeforeOffset(after, QAccessible::WordBoundary, &beforeStart, &beforeEnd);
             EXPECT_EQ(beforeEnd, start) << previous.toStdString();
             int nextStart = 0;
             int nextEnd = 0;
-            const QString next = readable->textAfterOffset(after, QAccessible::WordBoundary, &nextStart, &nextEnd);
+            const QString next = readable.textAfterOffset(after, QAccessible::WordBoundary, &nextStart, &nextEnd);
             EXPECT_EQ(nextStart, end);
             EXPECT_EQ(next, QStringLiteral("lantern%1 ").arg(step + 1));
         }
-    }
+    });
 }
 
 // The meta line under the title breaks only between its pieces (after a dot), never inside

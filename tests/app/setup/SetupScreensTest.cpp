@@ -94,6 +94,24 @@ protected:
         return gate.flow()->findChild<TermsGateView*>();
     }
 
+    // Makes `window` the active window, as the user's click on it does.
+    static void activate(QWidget& window)
+    {
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
+    }
+
+    // The gate shown as the active window and taken on to its terms page.
+    void showActiveTerms(FirstRunGate& gate, std::unique_ptr<QWidget>& frame, TermsGateView*& terms)
+    {
+        frame = showFirstRun(gate);
+        ASSERT_NO_FATAL_FAILURE(activate(*frame));
+        ASSERT_NE(gate.flow(), nullptr);
+        terms = toTerms(gate);
+        ASSERT_NE(terms, nullptr);
+        QCoreApplication::processEvents();
+    }
+
     std::vector<QUrl> opened;
     QString clipboard;
     bool clipboardWorks = true;
@@ -189,14 +207,10 @@ TEST_F(SetupScreensTest, AtTheSmallestWindowEveryPartOfTheTermsShowsClearOfTheAc
 TEST_F(SetupScreensTest, ReturnAgreesOnlyOnceBothBoxesAreTicked)
 {
     FirstRunGate gate(*model, services);
-    const std::unique_ptr<QWidget> frame = showFirstRun(gate);
-    QApplication::setActiveWindow(frame.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), 60000));
-    ASSERT_NE(gate.flow(), nullptr);
+    std::unique_ptr<QWidget> frame;
+    TermsGateView* terms = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showActiveTerms(gate, frame, terms));
     SetupNavigation& nav = gate.flow()->navigation();
-    auto* terms = toTerms(gate);
-    ASSERT_NE(terms, nullptr);
-    QCoreApplication::processEvents();
 
     // Keys go through the window, as the X server delivers them, so shortcuts see them.
     const auto pressReturn = [&] { QTest::keyClick(frame->windowHandle(), Qt::Key_Return); };
@@ -220,8 +234,7 @@ TEST_F(SetupScreensTest, TheKeyboardStartsOnTheSetupPageNotOnTheScreenBehind)
     const std::unique_ptr<QWidget> frame(gate.wrap(std::move(screen)));
     frame->resize(1120, 740);
     frame->show();
-    QApplication::setActiveWindow(frame.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), 60000));
+    ASSERT_NO_FATAL_FAILURE(activate(*frame));
     ASSERT_NE(gate.flow(), nullptr);
     ASSERT_NE(gate.flow()->primary(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), gate.flow()->primary()) << "the welcome starts on Get Started";
@@ -312,12 +325,9 @@ TEST_F(SetupScreensTest, ANewScreenWithNoSetupOverItShowsOnceTheEventLoopHasRun)
 TEST_F(SetupScreensTest, TabStopsOnEachDocumentLinkAsALinkScreenReadersFocus)
 {
     FirstRunGate gate(*model, services);
-    const std::unique_ptr<QWidget> frame = showFirstRun(gate);
-    QApplication::setActiveWindow(frame.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), 60000));
-    auto* terms = toTerms(gate);
-    ASSERT_NE(terms, nullptr);
-    QCoreApplication::processEvents();
+    std::unique_ptr<QWidget> frame;
+    TermsGateView* terms = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showActiveTerms(gate, frame, terms));
     QLabel* sentence = nullptr;
     for (QLabel* label : terms->findChildren<QLabel*>())
         if (label->text().contains(QStringLiteral("Acceptable Use Policy")))
@@ -366,12 +376,9 @@ TEST_F(SetupScreensTest, TabStopsOnEachDocumentLinkAsALinkScreenReadersFocus)
 TEST_F(SetupScreensTest, ReturnAndSpaceOpenTheFocusedDocumentLink)
 {
     FirstRunGate gate(*model, services);
-    const std::unique_ptr<QWidget> frame = showFirstRun(gate);
-    QApplication::setActiveWindow(frame.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), 60000));
-    auto* terms = toTerms(gate);
-    ASSERT_NE(terms, nullptr);
-    QCoreApplication::processEvents();
+    std::unique_ptr<QWidget> frame;
+    TermsGateView* terms = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showActiveTerms(gate, frame, terms));
     const struct {
         const char* link;
         int tabs;

@@ -610,56 +610,71 @@ TEST_F(RelationshipTimelineTest, AScreenReaderCanGiveTheTimelineTheKeyboard)
     EXPECT_TRUE(processEventsUntil([this] { return layer()->hasFocus(); }));
 }
 
+// The timeline in a window that has a place to speak from, as the main window has; the panel
+// leaves the window again with it.
+class SpeakingWindow {
+public:
+    explicit SpeakingWindow(RelationshipTimeline& panel) : panel_(panel)
+    {
+        auto* layout = new QVBoxLayout(&window_);
+        panel.setParent(&window_);
+        layout->addWidget(&panel);
+        layout->addWidget(announcement_);
+        window_.show();
+    }
+    ~SpeakingWindow() { panel_.setParent(nullptr); }
+    SpeakingWindow(const SpeakingWindow&) = delete;
+    SpeakingWindow& operator=(const SpeakingWindow&) = delete;
+
+    // Gives the window, and in it `focused`, the keyboard.
+    void focus(QWidget* focused)
+    {
+        window_.activateWindow();
+        focused->setFocus();
+        ASSERT_TRUE(processEventsUntil([focused] { return focused->hasFocus(); }));
+    }
+    // What the window said, once it has said it.
+    QString spoken() const
+    {
+        EXPECT_TRUE(processEventsUntil([this] { return announcement_->isVisible() && !announcement_->isWaiting(); }));
+        return announcement_->text();
+    }
+
+private:
+    RelationshipTimeline& panel_;
+    QWidget window_;
+    AnnouncementLabel* announcement_ = new AnnouncementLabel;
+};
+
 TEST_F(RelationshipTimelineTest, AKeyAdjustmentOnTheFocusedTimelineIsAnnouncedWithTheNewSummary)
 {
-    // The timeline in a window that has a place to speak from, as the main window has.
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* announcement = new AnnouncementLabel;
-    panel->setParent(&window);
-    layout->addWidget(panel.get());
-    layout->addWidget(announcement);
-    window.show();
-    const auto unparent = qScopeGuard([this] { panel->setParent(nullptr); });
+    SpeakingWindow window(*panel);
     const auto& bins = timeline().bins;
     model->setCustomRange(bins.front().start, Date{bins.back().end.unixSeconds - 1});
     home.settle();
     const QString before = panel->summary();
 
     // Right moves the start later, a bin at a time, until the summary tells of it.
-    window.activateWindow();
-    layer()->setFocus();
-    ASSERT_TRUE(processEventsUntil([this] { return layer()->hasFocus(); }));
+    ASSERT_NO_FATAL_FAILURE(window.focus(layer()));
     for (size_t step = 0; step + 1 < bins.size() && panel->summary() == before; ++step) {
         QTest::keyClick(layer(), Qt::Key_Right);
         home.settle();
     }
     ASSERT_NE(panel->summary(), before);
-    EXPECT_TRUE(processEventsUntil([&] { return announcement->isVisible() && !announcement->isWaiting(); }));
-    EXPECT_EQ(announcement->text(), panel->summary());
+    EXPECT_EQ(window.spoken(), panel->summary());
 }
 
 // Left on a range that already starts at the first message moves nothing: it says so, once the
 // model's figures are back, rather than the summary it had before as if the key had done nothing.
 TEST_F(RelationshipTimelineTest, AKeyThatCanMoveNoFurtherSaysSo)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* announcement = new AnnouncementLabel;
-    panel->setParent(&window);
-    layout->addWidget(panel.get());
-    layout->addWidget(announcement);
-    window.show();
-    const auto unparent = qScopeGuard([this] { panel->setParent(nullptr); });
+    SpeakingWindow window(*panel);
     ASSERT_EQ(model->preset(), DatePreset::all);
-    window.activateWindow();
-    layer()->setFocus();
-    ASSERT_TRUE(processEventsUntil([this] { return layer()->hasFocus(); }));
+    ASSERT_NO_FATAL_FAILURE(window.focus(layer()));
     const QString before = panel->summary();
     QTest::keyClick(layer(), Qt::Key_Left);
     home.settle();
-    EXPECT_TRUE(processEventsUntil([&] { return announcement->isVisible() && !announcement->isWaiting(); }));
-    EXPECT_EQ(announcement->text(), "The start can move no further. " + before);
+    EXPECT_EQ(window.spoken(), "The start can move no further. " + before);
     EXPECT_EQ(panel->summary(), before);
 }
 }  // namespace

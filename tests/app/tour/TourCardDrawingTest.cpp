@@ -10,6 +10,7 @@
 #include "app/style/Palette.h"
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
+#include "app/support/StripedBackdrop.h"
 
 #include <QApplication>
 #include <QImage>
@@ -99,17 +100,6 @@ TEST_F(TourCardDrawingTest, CardsKeepTheirEdgesInEitherScheme)
 // the last card (Quick Copy) as much as the others.
 TEST_F(TourCardDrawingTest, NoCardLetsThePageShowThrough)
 {
-    class Stripes : public QWidget {
-    protected:
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter painter(this);
-            for (int y = 0; y < height(); y += 4) {
-                painter.fillRect(0, y, width(), 2, Qt::black);
-                painter.fillRect(0, y + 2, width(), 2, Qt::white);
-            }
-        }
-    };
     struct Case {
         const char* card;
         std::function<GlassPanel*(QWidget*)> make;
@@ -121,7 +111,7 @@ TEST_F(TourCardDrawingTest, NoCardLetsThePageShowThrough)
     };
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         for (const Case& c : cases) {
-            Stripes backdrop;
+            StripedBackdrop backdrop;
             backdrop.resize(600, 600);
             setWindowColorScheme(&backdrop, scheme);
             GlassPanel* card = c.make(&backdrop);
@@ -132,16 +122,8 @@ TEST_F(TourCardDrawingTest, NoCardLetsThePageShowThrough)
             const QImage shot = backdrop.grab().toImage();
             // A band of the card's face just inside its left edge, clear of its corners.
             const QRect face = card->surfaceRect().toAlignedRect().translated(card->pos());
-            const int left = face.left() + 4;
-            double darkest = 1;
-            double lightest = 0;
-            for (int y = face.top() + 30; y < face.bottom() - 30; ++y)
-                for (int x = left; x < left + 4; ++x) {
-                    const double luminance = relativeLuminance(shot.pixelColor(x, y));
-                    darkest = std::min(darkest, luminance);
-                    lightest = std::max(lightest, luminance);
-                }
-            const double contrast = (lightest + 0.05) / (darkest + 0.05);
+            const QRect band(QPoint(face.left() + 4, face.top() + 30), QPoint(face.left() + 7, face.bottom() - 31));
+            const double contrast = showThrough(shot, band);
             EXPECT_LT(contrast, 1.02) << c.card << ", " << nameOf(scheme) << ": the lines show through at "
                                       << contrast << ":1";
         }

@@ -11,13 +11,12 @@
 #include "app/style/ColorScheme.h"
 #include "app/style/Motion.h"
 #include "app/support/AppTestSupport.h"
-#include "app/support/Contrast.h"
+#include "app/support/StripedBackdrop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -719,20 +718,9 @@ TEST(TourQuickCopyScript, ReducedMotionShowsTheNameAtOnceWithoutKeysOrCopy)
 // backdrop of black and white lines, the card's face stays even, in either scheme.
 TEST_F(TourOverlayTest, TheCardsGlassKeepsWhatLiesUnderItFromShowingThrough)
 {
-    class Stripes : public QWidget {
-    protected:
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter painter(this);
-            for (int y = 0; y < height(); y += 4) {
-                painter.fillRect(0, y, width(), 2, Qt::black);
-                painter.fillRect(0, y + 2, width(), 2, Qt::white);
-            }
-        }
-    };
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         SCOPED_TRACE(scheme == ColorScheme::light ? "light" : "dark");
-        Stripes backdrop;
+        StripedBackdrop backdrop;
         backdrop.resize(400, 400);
         setWindowColorScheme(&backdrop, scheme);
         auto* card = new TourTooltip(TourStep::howMuch, false, *model, tour, &backdrop);
@@ -744,15 +732,9 @@ TEST_F(TourOverlayTest, TheCardsGlassKeepsWhatLiesUnderItFromShowingThrough)
         // A band of the card's face left of its text, clear of its rounded corners.
         const QMargins inset = card->contentsMargins();
         const int left = card->x() + inset.left() + 3;
-        double darkest = 1;
-        double lightest = 0;
-        for (int y = card->y() + inset.top() + 24; y < card->y() + card->height() - inset.bottom() - 24; ++y)
-            for (int x = left; x < left + 8; ++x) {
-                const double luminance = relativeLuminance(shot.pixelColor(x, y));
-                darkest = std::min(darkest, luminance);
-                lightest = std::max(lightest, luminance);
-            }
-        const double contrast = (lightest + 0.05) / (darkest + 0.05);
+        const QRect band(QPoint(left, card->y() + inset.top() + 24),
+                         QPoint(left + 7, card->y() + card->height() - inset.bottom() - 25));
+        const double contrast = showThrough(shot, band);
         // Text faintly seen through the card reads across the card's own: nothing shows.
         EXPECT_LT(contrast, 1.02) << "the lines show through the card at " << contrast << ":1";
     }
