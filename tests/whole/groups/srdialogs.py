@@ -23,11 +23,13 @@ def _tab_round(frame, wid, start, rounds=120):
     seen = []
     with FocusEvents() as focused:
         for _ in range(rounds):
-            before = len(focused.nodes)
+            before = focused.count()
             send_keys("Tab")
-            if not wait_until(lambda: (pump(), len(focused.nodes) > before)[1], 60, 0.05):
+            # The start's own focus may be told only now, on a loaded machine: not the key's.
+            arrived = lambda: next((n for n in focused.nodes[before:] if seen or n != start), None)
+            if not wait_until(lambda: (pump(), arrived())[1], 60, 0.05):
                 break
-            node = focused.last()
+            node = arrived()
             try:
                 name = node.name
                 if node.getRole() == pyatspi.ROLE_LIST_ITEM:

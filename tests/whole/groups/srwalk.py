@@ -319,8 +319,15 @@ def _quick_copy(orca, app, frame, wid, export):
     orca_caught_up(orca, f"{PREFIX}: Quick Copy")
     since = orca.mark()
     subprocess.run(["xdotool", "type", "--delay", "40", "Ben"], check=True)
+    # On a loaded machine each letter may be searched and counted on its own: the count of the
+    # whole word is the last one heard once the application and Orca have said all they had.
+    wait_until(lambda: field.queryText().getText(0, -1) == "Ben", 60)
     counted = spoken(orca, r"^notification \d+ conversations?, ", since,
                      f"{PREFIX}: \"Ben\" typed in Quick Copy is heard with the number found")
+    if counted is not None:
+        orca_heard_everything(orca, field, f"{PREFIX}: Quick Copy")
+        counted = ([line for line in orca.spoken_since(since) if re.match(r"^notification \d+ conversations?, ", line)]
+                   or [counted])[-1]
     found = int(re.match(r"^notification (\d+)", counted).group(1)) if counted else 0
     if not check(found >= 2, f"{PREFIX}: \"Ben\" finds a few conversations ({counted!r})"):
         return
