@@ -251,9 +251,9 @@ public:
         bool byKeys = false;  // reached by the keys: its find leaves the keyboard in the list
         bool operator==(const HeldSelection&) const = default;
     };
-    void holdSelection(HeldSelection held) { heldSelection_ = std::move(held); }
+    void holdSelection(HeldSelection held) { setHeldSelection(std::move(held)); }
     const std::optional<HeldSelection>& heldSelection() const { return heldSelection_; }
-    void dropHeldSelection() { heldSelection_.reset(); }
+    void dropHeldSelection() { setHeldSelection(std::nullopt); }
     // Opens the held selection; false when nothing was held.
     bool openHeldSelection();
     // Runs `action` once the page holds the answer made for the selected conversation: at once
@@ -460,6 +460,13 @@ private:
     // selection until its read has ended.
     std::optional<std::string> detailFor_;
     std::optional<HeldSelection> heldSelection_;
+    void setHeldSelection(std::optional<HeldSelection> held)
+    {
+        if (held == heldSelection_)
+            return;
+        heldSelection_ = std::move(held);
+        emit heldSelectionChanged();
+    }
     bool pendingFindKeepsKeyboard_ = false;
     // A command waiting for the page of the conversation selected when it was given.
     struct AfterSettle {
@@ -476,6 +483,8 @@ private:
 public:
 
 Q_SIGNALS:
+    // A row was held or let go (the menus offer a held row's commands).
+    void heldSelectionChanged();
     void phaseChanged();
     void conversationsChanged();
     void avatarsChanged();

@@ -12,7 +12,8 @@ bool AppModel::openHeldSelection()
 {
     if (!heldSelection_)
         return false;
-    const HeldSelection held = *std::exchange(heldSelection_, std::nullopt);
+    const HeldSelection held = *heldSelection_;
+    setHeldSelection(std::nullopt);
     if (held.id != selectedID_)
         select(held.id, held.seedFind, held.byKeys);
     return true;

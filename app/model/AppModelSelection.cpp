@@ -29,7 +29,7 @@ void AppModel::select(const std::optional<std::string>& id, const std::optional<
     if (scopeToKeep_ != id)
         setScopeToKeep(std::nullopt);
     // A row reached and not opened yet is passed over by this selection.
-    heldSelection_.reset();
+    setHeldSelection(std::nullopt);
     extractToken_->cancel();
     setExtractToken(std::make_shared<ExtractToken>());
     const bool changed = id != selectedID_;

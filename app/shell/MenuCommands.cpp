@@ -146,7 +146,7 @@ void MenuCommands::watchModel()
                         &AppModel::coloredTranscriptChanged, &AppModel::renderedResultChanged,
                         &AppModel::armedUnredactChanged, &AppModel::isRefreshingChanged,
                         &AppModel::welcomeCompletedChanged, &AppModel::legalAcceptedVersionChanged,
-                        &AppModel::replayWelcomeChanged})
+                        &AppModel::replayWelcomeChanged, &AppModel::heldSelectionChanged})
         connect(&model_, signal, this, changed);
     connect(&model_.bulk(), &BulkExportDriver::phaseChanged, this, changed);
     // The focused main window decides the Find, timeline and review items. Qt reports a

@@ -104,9 +104,8 @@ private:
     void runConversation(MenuCommand command);
     void runHelp(MenuCommand command);
     void runOnFocused(MenuCommand command);
-    // Commands that act on the open conversation's page: given while the row the user reached
-    // has not opened, or before its page is on screen, they wait for that page.
-    static bool actsOnPage(MenuCommand command);
+    // The outputs among the commands that act on the page (MenuState::actsOnPage): they wait
+    // only for the page of a conversation just opened.
     static bool outputCommand(MenuCommand command);
     void showMain();
 

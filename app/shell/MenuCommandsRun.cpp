@@ -101,30 +101,6 @@ bool MenuCommands::outputCommand(MenuCommand command)
     }
 }
 
-bool MenuCommands::actsOnPage(MenuCommand command)
-{
-    switch (command) {
-    case C::exportFile:
-    case C::exportAs:
-    case C::exportJsonl:
-    case C::exportPdf:
-    case C::exportCsv:
-    case C::exportXlsx:
-    case C::exportDocx:
-    case C::find:
-    case C::findNext:
-    case C::findPrevious:
-    case C::useSelectionForFind:
-    case C::timeline:
-    case C::trimToFit:
-    case C::copyOrSave:
-    case C::writePrompt:
-    case C::redactAllFlagged:
-    case C::reviewFlagged: return true;
-    default: return false;
-    }
-}
-
 void MenuCommands::showMain()
 {
     if (hooks_.showMain)
@@ -142,7 +118,7 @@ void MenuCommands::run(MenuCommand command)
     // is that page's); a render under way queues it in the model, which keeps its key press.
     const bool justOpened = model_.selectedID().has_value() && !model_.settleFacts().madeForSelection;
     const bool waits = model_.heldSelection() || (outputCommand(command) ? justOpened : !model_.isSettled());
-    if (actsOnPage(command) && waits) {
+    if (MenuState::actsOnPage(command) && waits) {
         model_.whenSelectionCurrent([self = QPointer<MenuCommands>(this), command] {
             if (self)
                 self->run(command);

@@ -47,6 +47,7 @@ MenuInputs MenuInputs::of(const AppModel& model, const Settings& settings,
     inputs.selectionRedactable = model.selectionOutputRange().has_value() && model.redactButtonTitle().has_value();
     inputs.unredactArmed = model.armedUnredact().has_value();
     inputs.hasFlagged = model.renderedResult() != nullptr && !model.renderedResult()->highlightMarks().empty();
+    inputs.rowHeld = model.heldSelection().has_value();
     inputs.isRefreshing = model.isRefreshing();
     inputs.onboardingComplete = model.onboardingComplete();
     inputs.replayWelcome = model.replayWelcome();

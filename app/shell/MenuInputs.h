@@ -56,6 +56,8 @@ struct MenuInputs {
     bool unredactArmed = false;
     // The rendered transcript holds at least one flagged span.
     bool hasFlagged = false;
+    // The sidebar holds a row the keys reached that has not opened yet.
+    bool rowHeld = false;
     bool isRefreshing = false;
     bool onboardingComplete = false;
     bool replayWelcome = false;

@@ -82,7 +82,37 @@ MenuState MenuState::of(const MenuInputs& in)
     state.set(C::help, "Ostrel Help", true);
     state.set(C::whatsNew, "What’s New in Ostrel", in.whatsNewAvailable && in.onboardingComplete && !in.replayWelcome);
     state.set(C::showIntroduction, "Show Introduction", true);
+    // A row the keys reached and not yet opened: what its page will offer is not known yet,
+    // so its commands are offered and tested against that page once it is there.
+    if (in.rowHeld && window)
+        for (std::size_t at = 0; at < menuCommandCount; ++at)
+            if (const auto command = static_cast<MenuCommand>(at); actsOnPage(command))
+                state.at(command).enabled = true;
     return state;
+}
+
+bool MenuState::actsOnPage(MenuCommand command)
+{
+    switch (command) {
+    case C::exportFile:
+    case C::exportAs:
+    case C::exportJsonl:
+    case C::exportPdf:
+    case C::exportCsv:
+    case C::exportXlsx:
+    case C::exportDocx:
+    case C::find:
+    case C::findNext:
+    case C::findPrevious:
+    case C::useSelectionForFind:
+    case C::timeline:
+    case C::trimToFit:
+    case C::copyOrSave:
+    case C::writePrompt:
+    case C::redactAllFlagged:
+    case C::reviewFlagged: return true;
+    default: return false;
+    }
 }
 
 }  // namespace ostrel

@@ -76,6 +76,9 @@ struct MenuItemState {
 class MenuState {
 public:
     static MenuState of(const MenuInputs& inputs);
+    // Whether the command acts on the open conversation's page: given while a row the keys
+    // reached waits to open, it is for that row and waits for its page.
+    static bool actsOnPage(MenuCommand command);
 
     const MenuItemState& operator[](MenuCommand command) const { return items_[static_cast<std::size_t>(command)]; }
     bool enabled(MenuCommand command) const { return (*this)[command].enabled; }

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 using namespace ostrel;
@@ -71,6 +72,40 @@ TEST_F(HeldRowCommandsTest, ACommandForTheOpenConversationRunsOnTheRowReached)
     EXPECT_EQ(model->selectedID(), reached);
     ASSERT_NE(model->payloadText(), before);
     EXPECT_TRUE(home.clipboard.readText() == model->payloadText()) << "the row reached is copied";
+}
+
+// An item the open conversation has no use for (Redact All with nothing flagged) is offered
+// while the row the keys reached waits to open: its key is for that row, whose page decides.
+TEST_F(HeldRowCommandsTest, AnItemOffWhereTheKeysLeftIsOnForTheRowReached)
+{
+    // The conversations with and without flagged items, as their pages show them.
+    std::optional<std::string> plain;
+    std::optional<std::string> flagged;
+    for (const Conversation& conversation : model->conversations()) {
+        model->select(conversation.id);
+        processEvents();
+        const bool has = !model->detectedSecrets().empty();
+        (has ? flagged : plain) = (has ? flagged : plain).value_or(conversation.id);
+        if (plain && flagged)
+            break;
+    }
+    ASSERT_TRUE(plain && flagged) << "a conversation with flagged items and one without";
+    model->select(*plain);
+    processEvents();
+    QAction* redactAll = app->menuCommands().action(C::redactAllFlagged);
+    ASSERT_FALSE(redactAll->isEnabled()) << "nothing flagged where the keys are";
+    model->holdSelection({*flagged, std::nullopt, true});
+    processEvents();
+    ASSERT_TRUE(redactAll->isEnabled()) << "its key reaches the row the keys rest on";
+    redactAll->trigger();
+    processEvents();
+    EXPECT_EQ(model->selectedID(), flagged);
+    EXPECT_FALSE(model->redactions().isEmpty())
+        << "the row reached has its flagged items redacted";
+    // Given on the plain row itself, the item does nothing.
+    model->select(*plain);
+    processEvents();
+    EXPECT_FALSE(redactAll->isEnabled());
 }
 
 // A row of a message match reached by the keys opens with Find showing the match, and the

@@ -112,6 +112,25 @@ TEST(MenuState, EnabledStatesFollowTheInputs)
         {"a tour step showing", [](MenuInputs& in) { in.tourStepShowing = true; }, {C::copyOrSave}, {C::writePrompt}},
         {"no Quick Copy panel yet", [](MenuInputs& in) { in.quickCopyAvailable = false; }, {}, {C::quickCopy}},
         {"an updater that can check", [](MenuInputs& in) { in.canCheckForUpdates = true; }, {C::checkForUpdates}, {}},
+        // A row the keys reached waits to open: its page decides, once there.
+        {"a held row where nothing can be done yet",
+         [](MenuInputs& in) {
+             in.rowHeld = true;
+             in.hasFlagged = false;
+             in.window->canFind = false;
+             in.window->trimToFit = false;
+             in.window->review = false;
+         },
+         {C::redactAllFlagged, C::reviewFlagged, C::trimToFit, C::findNext, C::copyOrSave},
+         {C::redactSelection, C::unredact}},
+        {"a held row in a window not focused",
+         [](MenuInputs& in) {
+             in.rowHeld = true;
+             in.hasFlagged = false;
+             in.window.reset();
+         },
+         {},
+         {C::redactAllFlagged, C::reviewFlagged, C::trimToFit}},
     };
     for (const Row& row : rows) {
         MenuInputs in = openConversation();
