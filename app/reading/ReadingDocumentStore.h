@@ -54,6 +54,8 @@ public:
 
     const std::shared_ptr<const ReadingDocument>& document() const { return document_; }
     int generation() const { return generation_; }
+    // Whether a document is being built for the latest update.
+    bool building() const { return static_cast<bool>(build_); }
 
 signals:
     void documentChanged();

@@ -1,5 +1,7 @@
 #include "tools/shots/Capture.h"
 
+#include "app/reading/ReadingDocumentStore.h"
+#include "app/reading/TranscriptDetail.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/shell/ShellPalette.h"
 #include "app/style/ColorScheme.h"
@@ -40,12 +42,17 @@ bool clearButtonFading(const QLineEdit& field)
 }
 
 // The scenes that show a transition part-way hold it there on their own still clock; only a
-// clear button's fade runs on its own time, and a transcript lays out its text on another
-// thread and makes its first screen ready in slices before it shows it.
+// clear button's fade runs on its own time, a page builds its reading document on another
+// thread, and a transcript lays out its text there too and makes its first screen ready in
+// slices before it shows it.
 bool settling(const QWidget& widget)
 {
     const QList<QLineEdit*> fields = widget.findChildren<QLineEdit*>();
     const QList<TranscriptTextView*> transcripts = widget.findChildren<TranscriptTextView*>();
+    const QList<TranscriptDetail*> pages = widget.findChildren<TranscriptDetail*>();
+    if (std::any_of(pages.begin(), pages.end(),
+                    [](TranscriptDetail* page) { return page->isVisible() && page->reading().building(); }))
+        return true;
     return std::any_of(fields.begin(), fields.end(),
                        [](const QLineEdit* field) {
                            return field->isVisible() && field->isClearButtonEnabled() && clearButtonFading(*field);
