@@ -327,12 +327,7 @@ TEST_F(MenuCommandsTest, ReviewInTheWarningShowsTheInspectorTheViewMenuNames)
     TranscriptDetail* page = app->mainWindow()->findChild<TranscriptDetail*>();
     ASSERT_NE(page, nullptr);
     ASSERT_FALSE(page->showsInspector());
-    Transcript::RenderResultBuilder flagged;
-    flagged.addHighlightMark({{0, 4}, SecretCategory::password});
-    model->setRenderedResult(std::make_shared<const Transcript::RenderResult>(flagged.finish()));
-    model->setPendingExport(PendingExport::copy());
-    processEvents();
-    auto* warning = app->mainWindow()->findChild<ExportWarningView*>();
+    auto* warning = warnOfAFlaggedItem();
     ASSERT_NE(warning, nullptr);
     QTest::keyClick(warning->reviewButton(), Qt::Key_Return);
     processEvents();

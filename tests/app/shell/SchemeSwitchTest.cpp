@@ -148,12 +148,7 @@ TEST_F(SchemeSwitchTest, EverySheetAndPanelOpenFollowsAChangeOfScheme)
     const Open opens[] = {
         {"the sensitive-data warning",
          [this]() -> Words {
-             Transcript::RenderResultBuilder flagged;
-             flagged.addHighlightMark({{0, 4}, SecretCategory::password});
-             model->setRenderedResult(std::make_shared<const Transcript::RenderResult>(flagged.finish()));
-             model->setPendingExport(PendingExport::copy());
-             processEvents();
-             auto* warning = app->mainWindow()->findChild<ExportWarningView*>();
+             auto* warning = warnOfAFlaggedItem();
              if (warning == nullptr)
                  return {};
              Words words{{"the headline", warning->heading()}};

@@ -3,18 +3,25 @@
 // A running shell over a generated home: the model with its doubles, a silent drip and
 // the application object, torn down in the order the entry tears them down.
 
+#include "app/model/ModelValues.h"
+#include "app/shell/ExportWarningView.h"
 #include "app/shell/LabelAnnouncer.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/OstrelApp.h"
 #include "app/shell/TrayHostWatch.h"
 
 #include "app/style/DesktopSettings.h"
 #include "app/style/Feedback.h"
 #include "app/support/AppTestSupport.h"
+#include "ostrelkit/detection/DetectedSecret.h"
+#include "ostrelkit/transcript/TranscriptRenderResult.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace ostrel::test {
 
@@ -74,6 +81,18 @@ protected:
             .announcer = &announcer,
         });
         return *app;
+    }
+    // Asks for a copy of a page with one flagged item: the main window's sensitive-data
+    // warning, or none when it did not come.
+    ExportWarningView* warnOfAFlaggedItem()
+    {
+        Transcript::RenderResultBuilder flagged;
+        flagged.addHighlightMark({{0, 4}, SecretCategory::password});
+        model->setRenderedResult(std::make_shared<const Transcript::RenderResult>(flagged.finish()));
+        model->setPendingExport(PendingExport::copy());
+        processEvents();
+        MainWindow* window = app ? app->mainWindow() : nullptr;
+        return window != nullptr ? window->findChild<ExportWarningView*>() : nullptr;
     }
     void processEvents()
     {
