@@ -1028,6 +1028,24 @@ def settled_picture(wid, changed=lambda points: True, timeout=60):
     return None
 
 
+def settled_background(wid, changed, timeout=60):
+    """The window's picture once `changed` holds for its background points and two looks a
+    moment apart find the same points; None if that never happens. For a question about the
+    window's scheme alone: a fade elsewhere in the window (a scroll bar's) does not hold it up."""
+    last = None
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        picture = window_picture(wid)
+        if picture is None:
+            return None
+        points = picture_background(picture)
+        if changed(points) and points == last:
+            return picture
+        last = points
+        time.sleep(0.15)
+    return None
+
+
 def keep_shots(wid, name, on_our_bus=True):
     """Keeps pictures of the whole window in both schemes, WORK/shots/<name>-light.png and
     <name>-dark.png, for a person to look at after the run: turns the faked desktop's scheme to
@@ -1066,7 +1084,7 @@ def keep_shots(wid, name, on_our_bus=True):
         back = backgrounds[order[0]]
         # Back in the scheme it was found in before anything else looks at it: the next
         # pictures of this window take whatever it shows as the scheme the desktop has.
-        restored = settled_picture(wid, lambda points: not _darker(back, points) and not _darker(points, back))
+        restored = settled_background(wid, lambda points: not _darker(back, points) and not _darker(points, back))
         check(restored is not None, f"{name}: the window comes back to the scheme it was found in ({back[0]})")
     light, dark = backgrounds.get("light", ["?"]), backgrounds.get("dark", ["?"])
     check(len(backgrounds) == 2, f"{name}: the window's background is light, then dark ({light[0]} / {dark[0]})")

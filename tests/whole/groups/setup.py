@@ -47,6 +47,9 @@ def check_first_run():
         ready = wait_until(lambda: listed() and (time.sleep(0.5) or listed()), 60, 0.5)
         waited = time.monotonic() - copied
         check(bool(ready), f"the list follows the copy by itself ({waited:.1f} s)")
+        # A new user is offered the tour over the list: pictured once its card is up, so that
+        # its dimming does not come between the pictures of the two schemes.
+        check(showing_node(frame, "Skip tour", 60) is not None, "the tour is offered over the list")
         shoot("flow1-list")
         with open(os.path.join(env["XDG_CONFIG_HOME"], "org.ostrel.Ostrel", "Ostrel.conf"), encoding="utf-8") as conf:
             written = conf.read()
