@@ -1012,36 +1012,23 @@ def _darker(before, after):
     return sum(_brightness(b) - _brightness(a) > 30 for b, a in zip(before, after)) >= 3
 
 
-def settled_picture(wid, changed=lambda points: True, timeout=60):
+def settled_picture(wid, changed=lambda points: True, timeout=60, background_only=False):
     """The window's picture once `changed` holds for its background points and two looks a
-    moment apart agree (the repaint has finished); None if that never happens."""
+    moment apart agree (the repaint has finished); None if that never happens. With
+    `background_only`, for a question about the window's scheme alone, the two looks need only
+    agree on the background points: a fade elsewhere in the window (a scroll bar's) does not
+    hold it up."""
     last = None
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         picture = window_picture(wid)
         if picture is None:
             return None
-        if changed(picture_background(picture)) and last is not None and last[2] == picture[2]:
+        agree = last is not None and (picture_background(last) == picture_background(picture) if background_only
+                                      else last[2] == picture[2])
+        if changed(picture_background(picture)) and agree:
             return picture
         last = picture
-        time.sleep(0.15)
-    return None
-
-
-def settled_background(wid, changed, timeout=60):
-    """The window's picture once `changed` holds for its background points and two looks a
-    moment apart find the same points; None if that never happens. For a question about the
-    window's scheme alone: a fade elsewhere in the window (a scroll bar's) does not hold it up."""
-    last = None
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        picture = window_picture(wid)
-        if picture is None:
-            return None
-        points = picture_background(picture)
-        if changed(points) and points == last:
-            return picture
-        last = points
         time.sleep(0.15)
     return None
 
@@ -1084,7 +1071,8 @@ def keep_shots(wid, name, on_our_bus=True):
         back = backgrounds[order[0]]
         # Back in the scheme it was found in before anything else looks at it: the next
         # pictures of this window take whatever it shows as the scheme the desktop has.
-        restored = settled_background(wid, lambda points: not _darker(back, points) and not _darker(points, back))
+        restored = settled_picture(wid, lambda points: not _darker(back, points) and not _darker(points, back),
+                                   background_only=True)
         check(restored is not None, f"{name}: the window comes back to the scheme it was found in ({back[0]})")
     light, dark = backgrounds.get("light", ["?"]), backgrounds.get("dark", ["?"])
     check(len(backgrounds) == 2, f"{name}: the window's background is light, then dark ({light[0]} / {dark[0]})")
