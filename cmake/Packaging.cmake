@@ -5,6 +5,19 @@
 
 include(GNUInstallDirs)
 
+# `cmake --install --strip` and the package strip the programs as Debian's own packages are
+# stripped, the toolchain's .comment section included.
+set(OSTREL_STRIP_WRAPPER ${CMAKE_BINARY_DIR}/strip-like-debian)
+if(CMAKE_STRIP AND NOT CMAKE_STRIP STREQUAL OSTREL_STRIP_WRAPPER)
+  set(OSTREL_REAL_STRIP ${CMAKE_STRIP} CACHE FILEPATH "The strip program that strip-like-debian runs" FORCE)
+  # The install rules read the cached value.
+  set(CMAKE_STRIP ${OSTREL_STRIP_WRAPPER} CACHE FILEPATH "Strips as Debian's packaging tools do" FORCE)
+endif()
+if(OSTREL_REAL_STRIP)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/strip-like-debian.in ${OSTREL_STRIP_WRAPPER}
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE @ONLY)
+endif()
+
 # The programs. The project's own libraries are static, so nothing of ours needs a library path;
 # the one exception, the application that `ostrel` loads, goes where `ostrel` looks for it
 # (app/CMakeLists.txt's OSTREL_APP_LIBRARY_DIR, relative to bin). ostrel-kit comes along as the diagnostic tool: it reads a
@@ -48,6 +61,8 @@ endif()
 # say what this build does.
 set(OSTREL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/ostrel)
 install(FILES ${PROJECT_SOURCE_DIR}/data/package/copyright DESTINATION ${OSTREL_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME ostrel)
 file(STRINGS ${PROJECT_SOURCE_DIR}/data/package/changelog OSTREL_CHANGELOG_TOP LIMIT_COUNT 1)
 if(NOT OSTREL_CHANGELOG_TOP MATCHES "^ostrel \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "data/package/changelog: its newest entry is \"${OSTREL_CHANGELOG_TOP}\", "

@@ -170,14 +170,25 @@ IntentCommandLine::Command IntentCommandLine::parse(const QStringList& arguments
 std::string IntentCommandLine::helpText()
 {
     std::string text =
-        "Usage:\n"
-        "  ostrel                             open Ostrel\n"
-        "  ostrel conversations [TEXT]        suggested (first 50), or name/handle matches of TEXT\n"
-        "  ostrel conversations --id ID...    those conversations, in list order\n"
-        "  ostrel copy ID [--how-much everything|lastYear|lastMonth] [--which-ai chatgpt|claude|gemini]\n"
-        "  ostrel open ID\n"
-        "  ostrel quick-copy                  show Quick Copy, or hide it while it shows\n"
-        "  ostrel --help\n"
+        // The GNU form ("Usage:" then "  or:" lines), which help2man turns into one synopsis line
+        // per form on the manual page.
+        "Usage: ostrel conversations [TEXT]\n"
+        "  or:  ostrel conversations --id ID...\n"
+        "  or:  ostrel copy ID [--how-much everything|lastYear|lastMonth] [--which-ai chatgpt|claude|gemini]\n"
+        "  or:  ostrel open ID\n"
+        "  or:  ostrel quick-copy\n"
+        "  or:  ostrel --help\n"
+        "  or:  ostrel\n"
+        "\n"
+        "Without an action, ostrel opens Ostrel, or brings the running one forward.\n"
+        "\n"
+        "Actions:\n"
+        "  conversations [TEXT]      suggested (first 50), or name/handle matches of TEXT\n"
+        "  conversations --id ID...  those conversations, in list order\n"
+        "  copy ID                   Copy Conversation for AI (below)\n"
+        "  open ID                   Open Conversation in Ostrel (below)\n"
+        "  quick-copy                show Quick Copy, or hide it while it shows\n"
+        "  --help                    show this help\n"
         "\n"
         "conversations prints one JSON object a line: {\"id\":…,\"name\":…}.\n"
         "\n"

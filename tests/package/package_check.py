@@ -140,10 +140,17 @@ def check_declarations(fields):
 
 
 def check_lintian(deb):
-    """Debian's own judge of a package: no error and no warning, each named when there is one."""
-    judged = run("lintian", "--tag-display-limit", "0", deb)
+    """Debian's own judge of a package: no error and no warning, each named when there is one;
+    and, among its informational tags, none for hardening, a needless section or a misspelt text."""
+    judged = run("lintian", "--display-info", "--tag-display-limit", "0", deb)
     tags = [line for line in judged.stdout.splitlines() if re.match(r"[EW]: ", line)]
     check(judged.returncode == 0 and not tags, f"lintian reports no error or warning ({tags or judged.stderr.strip()})")
+    # A build without the fortified calls (the sanitizer build) cannot answer lintian's fortify check.
+    excused = set() if os.environ.get("OSTREL_FORTIFIED") == "1" else {"hardening-no-fortify-functions"}
+    noted = [line for line in judged.stdout.splitlines()
+             if re.match(r"I: \S+: (hardening-|binary-has-unneeded-section|spelling-error)", line)
+             and line.split()[2] not in excused]
+    check(not noted, f"lintian --display-info finds no hardening, section or spelling tag ({noted})")
 
 
 def owners(paths):
@@ -230,14 +237,51 @@ def check_files(files):
             check("<svg" in svg.read(), f"{icon} is an SVG picture")
 
 
-def desktop_entry():
-    entry = {}
+def desktop_groups():
+    """The installed launcher's groups ("Desktop Entry", "Desktop Action …"), each a map of its keys."""
+    groups, group = {}, None
     with open(installed(f"/usr/share/applications/{APP_ID}.desktop"), encoding="utf-8") as lines:
         for line in lines:
-            if "=" in line and not line.startswith("#"):
-                key, value = line.rstrip("\n").split("=", 1)
-                entry.setdefault(key, value)
-    return entry
+            line = line.rstrip("\n")
+            if line.startswith("[") and line.endswith("]"):
+                group = groups.setdefault(line[1:-1], {})
+            elif "=" in line and not line.startswith("#") and group is not None:
+                key, value = line.split("=", 1)
+                group.setdefault(key, value)
+    return groups
+
+
+def desktop_entry():
+    return desktop_groups().get("Desktop Entry", {})
+
+
+def check_launcher_actions():
+    """The dash's right-click menu offers Quick Copy, which runs the installed `ostrel quick-copy`:
+    the click path to the panel where the desktop has no tray and no global key."""
+    groups = desktop_groups()
+    actions = [name for name in groups.get("Desktop Entry", {}).get("Actions", "").split(";") if name]
+    check(actions == ["QuickCopy"], f"the launcher lists the Quick Copy action ({actions})")
+    action = groups.get("Desktop Action QuickCopy", {})
+    check(action.get("Name") == "Quick Copy", f"the action is named Quick Copy ({action.get('Name')})")
+    command = action.get("Exec", "").split()
+    check(len(command) == 2 and command[1] == "quick-copy" and os.access(installed("/usr/bin/" + command[0]), os.X_OK),
+          f"the action runs the installed ostrel quick-copy ({action.get('Exec')})")
+    return command
+
+
+def check_manual_page():
+    """`man ostrel` shows each form of the command line on a line of its own, as --help does."""
+    page = installed("/usr/share/man/man1/ostrel.1.gz")
+    shown = run("man", "-l", page, env=dict(os.environ, MANWIDTH="200", MAN_KEEP_FORMATTING="", LC_ALL="C.UTF-8"))
+    if not check(shown.returncode == 0, f"man -l reads the installed ostrel.1.gz ({shown.stderr.strip()})"):
+        return
+    text = shown.stdout
+    synopsis = text.split("SYNOPSIS", 1)[-1].split("DESCRIPTION", 1)[0] if "SYNOPSIS" in text else ""
+    lines = [" ".join(line.split()) for line in synopsis.splitlines() if line.strip()]
+    helped = run(installed("/usr/bin/ostrel"), "--help").stdout
+    # "Usage: FORM" and "  or:  FORM": each form without its lead word.
+    forms = [" ".join(line.split()[1:]) for line in helped.splitlines() if line.startswith(("Usage:", "  or:"))]
+    check(forms and lines == forms, f"the manual page's synopsis is the usage forms of --help, a line each ({lines} against {forms})")
 
 
 def check_desktop_integration(fields):
@@ -323,7 +367,11 @@ def title(wid):
     return run("xdotool", "getwindowname", wid).stdout.rstrip("\n")
 
 
-def check_installed_application(entry):
+def quick_copy_windows(pid):
+    return run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", "^Ostrel Quick Copy$").stdout.split()
+
+
+def check_installed_application(entry, quick_copy):
     env = make_home()
     program = installed("/usr/bin/ostrel")
     app = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -359,6 +407,12 @@ def check_installed_application(entry):
         check(shown, f"the main window shows {first['name']} ({title(ready)})")
         if shutil.which("import"):
             subprocess.run(["import", "-window", ready, os.path.join(WORK, "installed-ostrel.png")], check=False)
+
+        # The launcher's Quick Copy action, as the dash runs it: the panel shows.
+        if quick_copy:
+            acted = run(installed("/usr/bin/" + quick_copy[0]), *quick_copy[1:], env=env, timeout=60)
+            check(acted.returncode == 0, f"the launcher's Quick Copy action exits 0 ({acted.stderr.strip()})")
+            check(wait_until(lambda: quick_copy_windows(app.pid), 30), "the launcher's Quick Copy action shows the panel")
     finally:
         if app.poll() is None:
             app.send_signal(signal.SIGTERM)
@@ -391,9 +445,11 @@ def main():
                                    names)
             check_program_needs_no_toolkit()
             entry = check_desktop_integration(fields)
+            quick_copy = check_launcher_actions()
+            check_manual_page()
             check_resources_from_prefix()
             print(f"(installed and checked after {time.monotonic() - started:.0f} s)")
-            check_installed_application(entry)
+            check_installed_application(entry, quick_copy)
             print(f"(application checked after {time.monotonic() - started:.0f} s)")
     if failures:
         print(f"{len(failures)} failure(s); the package, its staging folder and the root are under {WORK}")
