@@ -257,6 +257,9 @@ int run(int argc, char** argv, Relaunch& relaunch)
     // The way out after the event loop; a display that goes away takes it too, from inside
     // the loop, with the settings written out as they are when the settings go.
     const auto finish = [&] {
+        // A long export still being written is of no use now: it ends at its next check
+        // rather than holding the way out (its file was never given its name).
+        pools.stopJobs();
         application.setDeliveryLog(nullptr);
         app.reset();
         IntentHost::setModel(nullptr);

@@ -4,6 +4,7 @@
 #include "app/documents/BulkExportDriver.h"
 
 #include "ostrelkit/base/Text.h"
+#include "ostrelkit/base/WorkStop.h"
 #include "ostrelkit/documents/ConversationFile.h"
 #include "ostrelkit/documents/ExportNaming.h"
 #include "ostrelkit/documents/NewFile.h"
@@ -133,8 +134,15 @@ BulkExportDriver::RunEnd BulkExportDriver::run(const RunContext& context, const 
             continue;
         }
         const RedactionSet saved = inputs.saved.redactions(read.records);
-        const std::optional<DocumentBytes> data =
-            fileData(confirm.format, conv, read, conversationScope, saved, context.pdf);
+        std::optional<DocumentBytes> data;
+        try {
+            data = fileData(confirm.format, conv, read, conversationScope, saved, context.pdf);
+        } catch (const WorkStopped&) {
+            // The application is on its way out (the user's Stop lets this file finish):
+            // nothing of this conversation reached the folder.
+            state.done.erase(conv.id);
+            return {summaryOf(confirm, state, true), {}};
+        }
         if (!data || (data->ok() && data->bytes().empty())) {
             state.skipped += 1;
             continue;

@@ -7,6 +7,8 @@
 #include "app/documents/PDFRendererEmoji.h"
 #include "app/documents/PDFRendererText.h"
 
+#include "ostrelkit/base/WorkStop.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -83,6 +85,10 @@ DocumentBytes write(const DocumentExport& document)
         if (!painter.begin(&writer))
             return DocumentBytes::failure("The PDF writer could not start the document.");
         for (size_t n = 0; n < pages.size(); ++n) {
+            if (WorkStop::requested()) {
+                painter.end();
+                throw WorkStopped();
+            }
             if (n > 0 && !writer.newPage()) {
                 painter.end();
                 return DocumentBytes::failure("The PDF writer could not start a new page.");

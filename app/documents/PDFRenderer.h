@@ -76,7 +76,8 @@ using Page = std::vector<PlacedBlock>;
 using LineLayout = std::function<std::vector<Line>(const Block&)>;
 
 // The PDF's bytes, or why they could not be made (no GUI application, the DejaVu Sans font
-// missing, the writer failing). A document with no messages still gives one page.
+// missing, the writer failing). A document with no messages still gives one page. Throws
+// WorkStopped when the thread's work is asked to stop (ostrelkit/base/WorkStop.h).
 DocumentBytes render(const DocumentExport& document);
 
 // Title, subtitle, then per day its heading and per message its meta line, its body and its

@@ -2,6 +2,8 @@
 
 #include "app/documents/PDFRenderer.h"
 
+#include "ostrelkit/base/WorkStop.h"
+
 #include <cmath>
 
 namespace ostrel::PDFRenderer {
@@ -69,8 +71,11 @@ public:
 std::vector<Page> paginate(std::span<const Block> blocks, const LineLayout& lines)
 {
     Paginator paginator;
-    for (size_t i = 0; i < blocks.size(); ++i)
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        // Laying out a long history's lines is most of a PDF's time.
+        WorkStop::check();
         paginator.place(i, blocks[i], lines(blocks[i]));
+    }
     if (!paginator.current.empty() || paginator.pages.empty())
         paginator.closePage();
     return std::move(paginator.pages);

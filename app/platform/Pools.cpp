@@ -2,6 +2,7 @@
 
 #include "app/platform/ThreadPriority.h"
 #include "ostrelkit/base/ParallelTasks.h"
+#include "ostrelkit/base/WorkStop.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -64,7 +65,12 @@ void Pools::run(Priority priority, std::function<void()> job)
             const struct Forget {
                 ~Forget() { jobPlace = nullptr; }
             } forget;
-            job();
+            const WorkStop::Scope stop(stopping_);
+            // Work stopped on request has nothing to deliver.
+            try {
+                job();
+            } catch (const WorkStopped&) {
+            }
         }
         finished();
     });
@@ -129,6 +135,11 @@ void Pools::settle()
         }
         waitForChange(std::chrono::milliseconds(20));
     }
+}
+
+void Pools::stopJobs()
+{
+    stopping_.store(true);
 }
 
 void Pools::waitForJobs()

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -46,6 +47,10 @@ public:
     void settle();
     // Waits for every job to end (results may still be queued for the main thread).
     void waitForJobs();
+    // Asks every job, running or still queued, to end early: work that checks WorkStop
+    // (ostrelkit/base/WorkStop.h), such as the document writers, ends at its next check.
+    // For the way out of the application, which then need not wait for a long export.
+    void stopJobs();
 
     // A job that blocks on a clock until something happens is not work in flight, nor a
     // working thread, while it waits: the clock's sleep brackets itself with these two.
@@ -56,6 +61,7 @@ private:
     void started();
     void finished();
 
+    std::atomic<bool> stopping_{false};
     QThreadPool userInitiated_;
     QThreadPool utility_;
     QThreadPool waiting_;

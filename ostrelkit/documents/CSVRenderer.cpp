@@ -1,5 +1,7 @@
 #include "ostrelkit/documents/CSVRenderer.h"
 
+#include "ostrelkit/base/WorkStop.h"
+
 #include <array>
 #include <string>
 
@@ -54,9 +56,11 @@ DocumentBytes render(std::span<const TabularExport::Row> rows, bool includeBOM)
     if (includeBOM)
         out += bom;
     appendLine(out, {"Date", "Time", "Speaker", "Message", "Reactions", "Has Attachment"});
-    for (const TabularExport::Row& row : rows)
+    for (const TabularExport::Row& row : rows) {
+        WorkStop::check();
         appendLine(out, {row.date, row.time, row.speaker, row.message, row.reactions,
                          row.hasAttachment ? std::string_view("Yes") : std::string_view()});
+    }
     return DocumentBytes::of(std::move(out));
 }
 

@@ -1,5 +1,7 @@
 #include "ostrelkit/documents/DOCXRenderer.h"
 
+#include "ostrelkit/base/WorkStop.h"
+
 #include "ostrelkit/documents/OOXMLNamespaces.h"
 #include "ostrelkit/documents/OOXMLPackage.h"
 #include "ostrelkit/documents/XMLText.h"
@@ -122,6 +124,7 @@ std::string documentXML(const DocumentExport& document)
 
     std::string meta;
     for (const DocumentExport::DaySection& section : document.sections) {
+        WorkStop::check();
         appendParagraph(out, "Heading1", section.header);
         for (const DocumentExport::Message& message : section.messages) {
             meta.assign(message.speaker).append(" \u00B7 ").append(message.time);

@@ -1,5 +1,7 @@
 #include "ostrelkit/documents/DocumentExport.h"
 
+#include "ostrelkit/base/WorkStop.h"
+
 #include "ostrelkit/transcript/LocalClock.h"
 #include "ostrelkit/transcript/Transcript.h"
 
@@ -18,6 +20,7 @@ DocumentExport DocumentExport::build(std::span<const MessageRecord> records, con
     Date last;
     int64_t count = 0;
     for (const MessageRecord& record : records) {
+        WorkStop::check();
         std::optional<std::string> body = Transcript::redactedText(record, redactions);
         if (!body)
             continue;

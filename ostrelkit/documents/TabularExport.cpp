@@ -1,5 +1,7 @@
 #include "ostrelkit/documents/TabularExport.h"
 
+#include "ostrelkit/base/WorkStop.h"
+
 #include "ostrelkit/documents/DocumentExport.h"
 #include "ostrelkit/transcript/LocalClock.h"
 #include "ostrelkit/transcript/Transcript.h"
@@ -13,6 +15,7 @@ std::vector<Row> rows(std::span<const MessageRecord> records, const RedactionSet
     std::vector<Row> result;
     result.reserve(records.size());
     for (const MessageRecord& record : records) {
+        WorkStop::check();
         std::optional<std::string> body = Transcript::redactedText(record, redactions);
         if (!body)
             continue;

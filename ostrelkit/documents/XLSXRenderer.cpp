@@ -1,5 +1,7 @@
 #include "ostrelkit/documents/XLSXRenderer.h"
 
+#include "ostrelkit/base/WorkStop.h"
+
 #include "ostrelkit/base/Text.h"
 #include "ostrelkit/documents/OOXMLNamespaces.h"
 #include "ostrelkit/documents/OOXMLPackage.h"
@@ -223,6 +225,7 @@ DocumentBytes render(std::span<const TabularExport::Row> rows)
     std::string message;
     std::string reactions;
     for (const TabularExport::Row& row : rows) {
+        WorkStop::check();
         const auto fitted = [](const std::string& text, std::string& storage) -> std::string_view {
             if (text.size() <= cellLimit)
                 return text;

@@ -6,12 +6,15 @@
 #include "app/support/FakeFileChooser.h"
 #include "app/support/SqlFile.h"
 
+#include "ostrelkit/base/WorkStop.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
+#include <thread>
 
 namespace ostrel::test {
 namespace {
@@ -273,6 +276,36 @@ TEST_F(BulkExportTest, StopLetsTheCurrentConversationFinishThenEndsStopped)
     EXPECT_TRUE(summary->stopped);
     EXPECT_EQ(summary->written, 1) << "the conversation being written when the stop came is kept";
     EXPECT_EQ(folderNames(folder()), (std::vector<std::string>{"hikers (Mar 5, 2024 to Mar 5, 2024).pdf"}));
+}
+
+TEST_F(BulkExportTest, QuittingWhileAFileIsMadeEndsItAndWritesNothingOfIt)
+{
+    // The writer of the first file works until its thread is asked to stop (a minute at the
+    // most), as the real writers do between pages.
+    std::promise<void> started;
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    bulk().setPDFWriter([&started, first](const DocumentExport&) {
+        if (first->exchange(false)) {
+            started.set_value();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!WorkStop::requested() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            WorkStop::check();
+        }
+        return DocumentBytes::of("%PDF-1.4\n");
+    });
+    confirmWith(ExportFormat::pdf);
+    bulk().proceed();
+    started.get_future().wait();
+    // What the application does on its way out.
+    home.pools.stopJobs();
+    home.settle();
+    const auto* summary = bulk().phase() ? bulk().phase()->summaryValue() : nullptr;
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->stopped);
+    EXPECT_EQ(summary->written, 0);
+    EXPECT_TRUE(summary->failures.empty());
+    EXPECT_EQ(joined(folderNames(folder())), "") << "nothing of the file being made is left in the folder";
 }
 
 TEST_F(BulkExportTest, AChangedConversationPausesAndExportResumesWhereItStopped)

@@ -1,9 +1,12 @@
 #include "app/platform/Pools.h"
 #include "app/support/AppTestSupport.h"
 #include "ostrelkit/base/ParallelTasks.h"
+#include "ostrelkit/base/WorkStop.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace ostrel::test {
@@ -52,6 +55,37 @@ TEST(PoolsTest, AJobHoldsAPlaceOfTheBackgroundBudgetExceptWhileItWaits)
         EXPECT_EQ(backgroundThreadsWorking(), 0u) << "the place is given back when the job ends";
     }
     setBackgroundBudget(0);
+}
+
+// The way out asks the jobs to stop: a running job that checks ends, and one that starts after
+// is asked from its start, so waiting for the jobs does not wait for their work.
+TEST(PoolsTest, StopJobsAsksRunningAndLaterWorkToEnd)
+{
+    ensureApplication();
+    Pools pools;
+    std::promise<void> started;
+    std::atomic<bool> runningHeard{false};
+    std::atomic<bool> laterHeard{false};
+    // Each job works until it is asked to stop, for a minute at the most.
+    const auto workUntilAsked = [](std::atomic<bool>& heard) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!WorkStop::requested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        heard = WorkStop::requested();
+        WorkStop::check();
+    };
+    pools.run(Pools::Priority::waiting, [&] {
+        started.set_value();
+        workUntilAsked(runningHeard);
+    });
+    started.get_future().wait();
+    pools.stopJobs();
+    pools.run(Pools::Priority::utility, [&] { workUntilAsked(laterHeard); });
+    pools.waitForJobs();
+    pools.settle();
+    EXPECT_TRUE(runningHeard);
+    EXPECT_TRUE(laterHeard);
+    EXPECT_EQ(pools.inFlight(), 0) << "a job that ended by the stop still counts itself finished";
 }
 
 }  // namespace
