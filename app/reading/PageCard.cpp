@@ -55,8 +55,9 @@ void PageCard::place()
 {
     const QRect inner = rect();
     const bool tight = inner.height() < shortCard;
-    if (tightenHeader)
-        tightenHeader(tight);
+    // A card not yet on screen has no height of its own to go by.
+    if (tightenHeader && isVisible())
+        tightenHeader(tight, inner.height() < crampedCard);
     auto* view = qobject_cast<TranscriptView*>(body);
     // The action bar stands in a band of its own at the card's foot: the text ends above it
     // and the floating controls stand above it, so the bar covers nothing the reader is

@@ -33,8 +33,10 @@ public:
     int busyTop = 0;
     int topFadeHeight = 0;
 
-    // Tells the floating header whether the card is short (it then draws its controls closer).
-    std::function<void(bool)> tightenHeader;
+    // Tells the floating header whether the card is short (it then draws its controls closer)
+    // and whether it is cramped (too short for the full header beside a readable transcript:
+    // the header then rests in its one line).
+    std::function<void(bool tight, bool cramped)> tightenHeader;
 
     // The floating views' places on the card.
     static constexpr int chromeInset = 12;  // the header and find bar from the card's top and sides
@@ -43,6 +45,9 @@ public:
     // Below this height the card gives the transcript all the room it can: the smallest
     // window's card is about 440 points tall, the default window's about 650.
     static constexpr int shortCard = 600;
+    // Below this height the full header and the action bar would leave the transcript less
+    // than two fifths of the card, a handful of lines: windows up to about 580 points tall.
+    static constexpr int crampedCard = 500;
     static constexpr int tightBarBottomGap = 6;
     // The jump button's trailing inset, and the column beside the bar that holds it.
     static constexpr int jumpTrailing = 20;

@@ -527,9 +527,9 @@ QWidget* TranscriptDetail::makeLoadedPage()
     if (header != nullptr)
         chromeLayout->addWidget(header);
     if (header != nullptr)
-        card->tightenHeader = [this, held = QPointer<QWidget>(header)](bool tight) {
+        card->tightenHeader = [this, held = QPointer<QWidget>(header)](bool tight, bool cramped) {
             if (held && hooks_.tightenHeader)
-                hooks_.tightenHeader(held, tight);
+                hooks_.tightenHeader(held, tight, cramped);
         };
     card->setChrome(chrome);
     chrome_ = chrome;
