@@ -112,9 +112,13 @@ void OverlayHost::placeContent()
 {
     if (!content_)
         return;
+    QSize wanted = content_->sizeHint();
+    // A content with wrapped lines is as tall as its width needs.
+    if (content_->hasHeightForWidth())
+        wanted.setHeight(content_->heightForWidth(wanted.width()));
     const QSize size = content_->size().isValid() && content_->testAttribute(Qt::WA_Resized)
                            ? content_->size()
-                           : content_->sizeHint().boundedTo(this->size());
+                           : wanted.boundedTo(this->size());
     content_->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
