@@ -25,6 +25,18 @@ namespace {
 
 constexpr int side = 40;
 constexpr int textWidth = 520;
+
+// The page's gaps: above the illustration, under it, under the message, under the detail and
+// under the actions bar; roomy, and drawn closer in a window too short for the roomy page.
+struct PageGaps {
+    int top;
+    int hero;
+    int message;
+    int detail;
+    int foot;
+};
+constexpr PageGaps roomyGaps{24, 24, 24, 24, 32};
+constexpr PageGaps tightGaps{8, 12, 16, 8, 20};
 constexpr int heroWidth = 560;
 
 void clear(QBoxLayout* layout)
@@ -89,7 +101,8 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     // A window too short for the page scrolls what lies above the actions bar, which keeps
     // to the foot, so no control is ever laid over another.
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 32);
+    outer_ = outer;
+    outer->setContentsMargins(0, 0, 0, roomyGaps.foot);
     outer->setSpacing(0);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -101,9 +114,11 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     KitScrollBar::install(*scroll);
     auto* body = new QWidget;
     auto* page = new QVBoxLayout(body);
+    page_ = page;
     page->setContentsMargins(side, 0, side, 0);
     page->setSpacing(0);
-    page->addSpacing(24);
+    topGap_ = new QSpacerItem(0, roomyGaps.top, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    page->addSpacerItem(topGap_);
     page->addStretch(1);
 
     auto* heroLayout = new QHBoxLayout(heroRoom_);
@@ -111,7 +126,7 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     heroRoom_->setMaximumWidth(heroWidth);
     page->addWidget(heroRoom_, 0, Qt::AlignHCenter);
 
-    heroGap_ = new QSpacerItem(0, 24, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    heroGap_ = new QSpacerItem(0, roomyGaps.hero, QSizePolicy::Minimum, QSizePolicy::Fixed);
     page->addSpacerItem(heroGap_);
     QFont titleFont = title_->font();
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
@@ -123,12 +138,14 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     message_->setCentered(true);
     page->addWidget(message_, 0, Qt::AlignHCenter);
 
-    page->addSpacing(24);
+    messageGap_ = new QSpacerItem(0, roomyGaps.message, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    page->addSpacerItem(messageGap_);
     detailLayout_->setContentsMargins(0, 0, 0, 0);
     detailRoom_->installEventFilter(this);
     page->addWidget(detailRoom_, 0, Qt::AlignHCenter);
 
-    page->addSpacing(24);
+    detailGap_ = new QSpacerItem(0, roomyGaps.detail, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    page->addSpacerItem(detailGap_);
     page->addStretch(1);
     scroll->setWidget(body);
     // The page's own background shows through.
@@ -408,6 +425,9 @@ void OnboardingScaffold::placeHero()
         if (detail > 0)
             detailRoom_->setFixedHeight(detail);
     }
+    // At its smallest the illustration leaves the page no taller than the window only when
+    // the gaps give up some of their room.
+    setTight(this->height() - restHeight() - 120 < smallestHero);
     const int height = heroHeight();
     heroRoom_->setFixedSize(std::min(heroWidth, std::max(0, width() - 2 * side)), height);
     if (!hero_ && content_.hero) {
@@ -419,6 +439,21 @@ void OnboardingScaffold::placeHero()
         // shown): it follows the room, keeping what it has drawn so far.
         hero_->setFixedHeight(height);
     }
+}
+
+void OnboardingScaffold::setTight(bool tight)
+{
+    if (tight == tight_)
+        return;
+    tight_ = tight;
+    const PageGaps& gaps = tight ? tightGaps : roomyGaps;
+    topGap_->changeSize(0, gaps.top, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    heroGap_->changeSize(0, gaps.hero, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    messageGap_->changeSize(0, gaps.message, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    detailGap_->changeSize(0, gaps.detail, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    outer_->setContentsMargins(0, 0, 0, gaps.foot);
+    page_->invalidate();
+    outer_->invalidate();
 }
 
 void OnboardingScaffold::resizeEvent(QResizeEvent* event)

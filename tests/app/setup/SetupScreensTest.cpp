@@ -183,7 +183,7 @@ TEST_F(SetupScreensTest, AtTheSmallestWindowEveryPartOfTheTermsShowsClearOfTheAc
     QAbstractButton* agree = gate.flow()->primary();
     ASSERT_NE(agree, nullptr);
     const QRect actions(agree->mapTo(page, QPoint(0, 0)), agree->size());
-    EXPECT_LE(actions.bottom(), page->height() - 32) << "the actions bar keeps to the foot of the page";
+    EXPECT_LE(actions.bottom(), page->height() - 20) << "the actions bar keeps to the foot of the page";
     QList<QWidget*> parts;
     for (QWidget* part : terms->findChildren<QWidget*>())
         if ((qobject_cast<QCheckBox*>(part) != nullptr || qobject_cast<QLabel*>(part) != nullptr) && part->isVisible())
