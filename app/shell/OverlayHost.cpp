@@ -113,7 +113,8 @@ void OverlayHost::placeContent()
 {
     if (!content_)
         return;
-    QSize wanted = content_->sizeHint();
+    // The width it will have (a sheet of fixed width asks for less than it takes).
+    QSize wanted = content_->sizeHint().expandedTo(content_->minimumSize()).boundedTo(content_->maximumSize());
     // A content with wrapped lines is as tall as its width needs.
     if (content_->hasHeightForWidth())
         wanted.setHeight(content_->heightForWidth(wanted.width()));

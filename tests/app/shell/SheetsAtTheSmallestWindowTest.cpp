@@ -122,6 +122,8 @@ TEST_F(SheetsAtTheSmallestWindowTest, EveryWhatsNewRowShowsWhole)
     auto* sheet = qobject_cast<WhatsNewSheet*>(content.sheetHost()->content());
     ASSERT_NE(sheet, nullptr);
     expectWhole(sheet, inWindow(sheet), "What's New");
+    // As tall as its width needs: no gap stretched open between its parts.
+    EXPECT_EQ(sheet->height(), sheet->heightForWidth(sheet->QWidget::width()));
     const QList<QWidget*> rows = sheet->findChildren<QWidget*>(QStringLiteral("whatsNewRow"));
     ASSERT_FALSE(rows.empty());
     for (const QWidget* row : rows) {
