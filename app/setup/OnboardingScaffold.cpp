@@ -11,8 +11,10 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -47,6 +49,64 @@ void clear(QBoxLayout* layout)
         delete item;
     }
 }
+
+// The foot of a page that scrolls: a band of the page's colour over the shown page's last
+// points, fading in above a solid part, so that what scrolls under it is covered rather than
+// cut through a line just above the actions bar. Gone once the page is scrolled to its end.
+class ScrollEdge final : public QWidget {
+public:
+    static constexpr int solid = 12;
+    static constexpr int fade = 16;
+
+    // Follows the area's viewport and scroll bar alone, which outlive the area's own part of
+    // its teardown.
+    explicit ScrollEdge(QScrollArea& scroll)
+        : QWidget(&scroll), viewport_(scroll.viewport()), bar_(scroll.verticalScrollBar())
+    {
+        setObjectName(QStringLiteral("scrollEdge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(bar_, &QScrollBar::valueChanged, this, &ScrollEdge::follow);
+        connect(bar_, &QScrollBar::rangeChanged, this, &ScrollEdge::follow);
+        viewport_->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == viewport_ && event->type() == QEvent::Resize)
+            follow();
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QColor paper = Color::windowBackground().resolved(this);
+        QColor clear = paper;
+        clear.setAlpha(0);
+        QLinearGradient ink(0, 0, 0, fade);
+        ink.setColorAt(0, clear);
+        ink.setColorAt(1, paper);
+        painter.fillRect(QRect(0, 0, width(), fade), ink);
+        painter.fillRect(QRect(0, fade, width(), height() - fade), paper);
+    }
+
+private:
+    void follow()
+    {
+        const QRect shown = viewport_->geometry();
+        const int height = solid + fade;
+        // Beside the scroll bar, which stays in sight.
+        setGeometry(shown.left(), shown.bottom() + 1 - height, shown.width() - (bar_->isVisible() ? bar_->width() : 0),
+                    height);
+        setVisible(bar_->value() < bar_->maximum());
+        raise();
+    }
+
+    QWidget* viewport_;
+    QScrollBar* bar_;
+};
 
 }  // namespace
 
@@ -112,6 +172,7 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     KitScrollBar::install(*scroll);
+    new ScrollEdge(*scroll);
     auto* body = new QWidget;
     auto* page = new QVBoxLayout(body);
     page_ = page;

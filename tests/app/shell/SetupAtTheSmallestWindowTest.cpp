@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <string>
 
@@ -78,4 +79,39 @@ TEST_F(SetupAtTheSmallestWindowTest, TheAskPageShowsItsOptionalLineWholeAboveThe
                                      << ", the page shown from " << seen.top() << " to " << seen.bottom();
     EXPECT_LT(line.bottom(), actions.top()) << "the line runs under the actions";
     EXPECT_GE(optional->height(), optional->heightForWidth(optional->width())) << "the line is cut";
+}
+
+// A page too tall for the window (the terms at the smallest size) scrolls above a solid band
+// of the page's own colour: what lies below the band's top is covered, never shown cut under
+// the actions bar; scrolled to its end, the band goes.
+TEST_F(SetupAtTheSmallestWindowTest, APageThatScrollsEndsAtASolidBandAboveTheActions)
+{
+    FirstRunGate* gate = firstRun();
+    ASSERT_NE(gate, nullptr);
+    SetupNavigation& nav = gate->flow()->navigation();
+    nav.advance();
+    model->setIntentPrompt(std::string("tone"));
+    nav.advance();
+    OnboardingScaffold* page = nullptr;
+    processEventsUntil([&] {
+        page = gate->flow()->scaffold();
+        return page->title() == QStringLiteral("Before you start") && page->atRest();
+    });
+    ASSERT_EQ(page->title().toStdString(), "Before you start");
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the terms fit the smallest window whole";
+    QWidget* band = page->findChild<QWidget*>(QStringLiteral("scrollEdge"));
+    ASSERT_NE(band, nullptr);
+    QAbstractButton* next = gate->flow()->primary();
+    const QRect seen(scroll->viewport()->mapTo(page, QPoint(0, 0)), scroll->viewport()->size());
+    const QRect covered(band->mapTo(page, QPoint(0, 0)), band->size());
+    const QRect actions(next->mapTo(page, QPoint(0, 0)), next->size());
+    EXPECT_TRUE(band->isVisible());
+    EXPECT_EQ(covered.bottom(), seen.bottom()) << "the band covers the shown page's foot";
+    EXPECT_LT(covered.bottom(), actions.top());
+    EXPECT_GE(covered.height(), 12);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    processEvents();
+    EXPECT_FALSE(band->isVisible()) << "at the page's end nothing lies under the band";
 }
