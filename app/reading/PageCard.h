@@ -67,6 +67,15 @@ public:
     static constexpr int naturalHeight = 480;
     static constexpr QSize leastSize{240, 200};
 
+    // The card's widest in a column of `column` points (its margins left out): 780 in the
+    // usual windows, growing with a wide screen's column to 960, so that the page is not an
+    // island in empty paper; the lines on it keep a comfortable measure (ReadingStyle).
+    static int widestFor(int column);
+    static constexpr int usualWidest = 780;
+    static constexpr int wideWidest = 960;
+    // The card follows the width of the column it stands in, less its margins at the sides.
+    void followColumn(QWidget* column, int margins);
+
     // The card is laid out centred, so the layout gives it this width when there is room;
     // its children are placed by hand and tell the layout nothing.
     QSize sizeHint() const override;
@@ -97,6 +106,9 @@ protected:
 
 private:
     void followHeader();
+
+    QWidget* column_ = nullptr;
+    int columnMargins_ = 0;
 
     MotionValue* fadeHeader_;  // the header height the top fade follows
     MotionValue* ring_;        // the focus ring's opacity
