@@ -103,6 +103,12 @@ void PageChrome::setCramped(bool cramped)
         setCompact(false);
 }
 
+void PageChrome::restForRoom()
+{
+    if (cramped_ && !compact_)
+        foldForRoom();
+}
+
 void PageChrome::foldForRoom()
 {
     fold();

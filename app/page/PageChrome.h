@@ -50,6 +50,9 @@ public:
     // folded for want of it.
     void setCramped(bool cramped);
     bool cramped() const { return cramped_; }
+    // On a cramped page, folds a full header back into its line (the guided tour, once it has
+    // shown the header's choices, gives the page its room back); elsewhere nothing.
+    void restForRoom();
 
 signals:
     void compactChanged();
