@@ -51,6 +51,7 @@ def check_header_keeps_the_ai_choice():
                     and n.getState().contains(pyatspi.STATE_SHOWING), limit=30), 60, 0.25)
                 if not check(line is not None, f"layout {case}: the header rests in its line"):
                     continue
+                keep_shots(wid, "layout-smallest-folded")
                 click(line)
             which = wait_until(lambda: find_matching(
                 frame, lambda n: n.name == "Which AI" and n.getRole() != pyatspi.ROLE_LABEL
