@@ -19,7 +19,7 @@ namespace ostrel {
 
 namespace {
 
-constexpr int margin = 40;
+constexpr int errorMargin = 40;
 // The message's measure, and the picture's widest.
 constexpr int messageWidest = 420;
 
@@ -31,7 +31,7 @@ ErrorView::ErrorView(const QString& title, const QString& message, AppModel& mod
       message_(new SetupLabel({}, 13, QFont::Normal, Color::textSecondary()))
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(margin, margin, margin, margin);
+    column->setContentsMargins(errorMargin, errorMargin, errorMargin, errorMargin);
     // The texts take their widths from the screen's (fitTexts), never the other way round.
     column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setSpacing(16);
@@ -81,7 +81,7 @@ void ErrorView::fitTexts()
 {
     // The message wraps within its measure; the title takes one line wherever the screen has
     // the room for it, and wraps only inside the screen's margins.
-    const int room = std::max(1, width() - 2 * margin);
+    const int room = std::max(1, width() - 2 * errorMargin);
     const QFontMetricsF metrics(title_->font());
     const int titleWidth = static_cast<int>(std::ceil(metrics.horizontalAdvance(title_->accessibleName()))) + 2;
     title_->setFixedWidth(std::min(titleWidth, room));

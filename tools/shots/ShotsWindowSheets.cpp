@@ -58,24 +58,24 @@ struct SheetParts {
     BulkExportDriver driver{pools, nullptr, [] { return Date{1'773'511'320.0}; }};
 };
 
-std::unique_ptr<QWidget> readyWindow(const ShotContext& context)
+std::unique_ptr<QWidget> sheetsWindow(const ShotContext& context)
 {
     SheetsHome& home = SheetsHome::shared();
     return mainWindow(context, *home.model, home.scheduler, ModelPhase::of(ModelPhase::Kind::ready));
 }
 
-std::unique_ptr<QWidget> whatsNew(const ShotContext& context)
+std::unique_ptr<QWidget> whatsNewOverPage(const ShotContext& context)
 {
-    auto window = readyWindow(context);
+    auto window = sheetsWindow(context);
     auto* shown = static_cast<MainWindow*>(window.get());
     shown->content()->sheetHost()->present(
         std::make_unique<WhatsNewSheet>(*SheetsHome::shared().model, WhatsNew::items(true)));
     return window;
 }
 
-std::unique_ptr<QWidget> exportAll(const ShotContext& context)
+std::unique_ptr<QWidget> exportAllOverPage(const ShotContext& context)
 {
-    auto window = readyWindow(context);
+    auto window = sheetsWindow(context);
     auto parts = std::make_shared<SheetParts>();
     auto sheet = std::make_unique<BulkExportSheet>(
         parts->driver, BulkExportSheet::Hooks{.makeScene = [parts](bool filing) -> QWidget* {
@@ -88,23 +88,23 @@ std::unique_ptr<QWidget> exportAll(const ShotContext& context)
     return window;
 }
 
-std::unique_ptr<QWidget> warning(const ShotContext& context)
+std::unique_ptr<QWidget> warningOverPage(const ShotContext& context)
 {
     AppModel& model = *SheetsHome::shared().model;
     Transcript::RenderResultBuilder flagged;
     flagged.addHighlightMark({{0, 4}, SecretCategory::password});
     model.setRenderedResult(std::make_shared<const Transcript::RenderResult>(flagged.finish()));
     model.setPendingExport(PendingExport::copy());
-    auto window = readyWindow(context);
+    auto window = sheetsWindow(context);
     // The next picture of the home begins without the waiting copy.
     QObject::connect(window.get(), &QObject::destroyed, [&model] { model.setPendingExport(std::nullopt); });
     return window;
 }
 
-const Registration whatsNewShot{Screen{"window-whats-new", "What's New over the ready window", whatsNew}};
-const Registration exportAllShot{Screen{"window-export-all", "Export All's format list over the ready window", exportAll}};
+const Registration whatsNewShot{Screen{"window-whats-new", "What's New over the ready window", whatsNewOverPage}};
+const Registration exportAllShot{Screen{"window-export-all", "Export All's format list over the ready window", exportAllOverPage}};
 const Registration warningShot{
-    Screen{"window-warning", "the sensitive-data warning for a copy over the ready window", warning}};
+    Screen{"window-warning", "the sensitive-data warning for a copy over the ready window", warningOverPage}};
 
 }  // namespace
 
