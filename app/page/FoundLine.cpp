@@ -19,7 +19,8 @@ namespace ostrel {
 
 FoundLine::FoundLine(AppModel& model, bool inspectorOpen, std::function<void()> onReview, QWidget* parent)
     : QWidget(parent), model_(model), inspectorOpen_(inspectorOpen), onReview_(std::move(onReview)),
-      // The status symbol and text; the text gives way in its middle when the line is short.
+      // The status symbol and text; a sentence too long for the line goes on under it,
+      // broken between its items.
       status_(new ShieldLine({FontRole::pageLine, 16, 22, 20, true}, this)),
       review_(new CopperLinkButton(QStringLiteral("Review"), this)),
       redactAll_(new HeroButton(QStringLiteral("Redact All"), Color::meterOver(), true, this))

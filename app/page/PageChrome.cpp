@@ -59,6 +59,7 @@ void PageChrome::held(double y)
 
 void PageChrome::setCompact(bool compact)
 {
+    foldedForRoom_ = false;
     if (!compact)
         assign(foldedByUser_, false, &PageChrome::foldedByUserChanged);
     if (compact == compact_)
@@ -83,7 +84,35 @@ void PageChrome::reset()
     lastY_ = 0;
     travel_ = 0;
     setTimelineExpanded(false);
+    foldedForRoom_ = false;
+    if (cramped_) {
+        foldForRoom();
+        return;
+    }
     assign(compact_, false, &PageChrome::compactChanged);
+}
+
+void PageChrome::setCramped(bool cramped)
+{
+    if (cramped == cramped_)
+        return;
+    cramped_ = cramped;
+    if (cramped && !compact_)
+        foldForRoom();
+    else if (!cramped && foldedForRoom_)
+        setCompact(false);
+}
+
+void PageChrome::restForRoom()
+{
+    if (cramped_ && !compact_)
+        foldForRoom();
+}
+
+void PageChrome::foldForRoom()
+{
+    fold();
+    foldedForRoom_ = true;
 }
 
 }  // namespace ostrel

@@ -40,8 +40,19 @@ public:
     void setCompact(bool compact);
     // The collapse button: folds and keeps the header folded while scrolling.
     void fold();
-    // Back to the full header with the panel closed; the ratio stays.
+    // Back to the full header with the panel closed; the ratio stays. On a cramped page the
+    // header comes back folded instead.
     void reset();
+    // The page is too short for the full header beside a readable transcript (the smallest
+    // windows): a header that is full when the page becomes cramped, or that a new
+    // conversation brings back, folds into its line and stays folded while scrolling, as the
+    // user's fold does. The reader may still unfold it; room again unfolds a header that was
+    // folded for want of it.
+    void setCramped(bool cramped);
+    bool cramped() const { return cramped_; }
+    // On a cramped page, folds a full header back into its line (the guided tour, once it has
+    // shown the header's choices, gives the page its room back); elsewhere nothing.
+    void restForRoom();
 
 signals:
     void compactChanged();
@@ -52,6 +63,10 @@ signals:
 private:
     void assign(bool& field, bool value, void (PageChrome::*signal)());
 
+    void foldForRoom();
+
+    bool cramped_ = false;
+    bool foldedForRoom_ = false;
     bool compact_ = false;
     bool foldedByUser_ = false;
     bool timelineExpanded_ = false;

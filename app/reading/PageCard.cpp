@@ -33,6 +33,21 @@ PageCard::PageCard(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+int PageCard::widestFor(int column)
+{
+    // Past a column of 1400 points the card takes half of what more there is.
+    constexpr int roomyColumn = 1400;
+    return std::clamp(usualWidest + (column - roomyColumn) / 2, usualWidest, wideWidest);
+}
+
+void PageCard::followColumn(QWidget* column, int margins)
+{
+    column_ = column;
+    columnMargins_ = margins;
+    column->installEventFilter(this);
+    setMaximumWidth(widestFor(column->width() - margins));
+}
+
 QSize PageCard::sizeHint() const
 {
     return {maximumWidth(), naturalHeight};
@@ -55,8 +70,9 @@ void PageCard::place()
 {
     const QRect inner = rect();
     const bool tight = inner.height() < shortCard;
-    if (tightenHeader)
-        tightenHeader(tight);
+    // A card not yet on screen has no height of its own to go by.
+    if (tightenHeader && isVisible())
+        tightenHeader(tight, inner.height() < crampedCard);
     auto* view = qobject_cast<TranscriptView*>(body);
     // The action bar stands in a band of its own at the card's foot: the text ends above it
     // and the floating controls stand above it, so the bar covers nothing the reader is
@@ -168,6 +184,8 @@ bool PageCard::event(QEvent* event)
 
 bool PageCard::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == column_ && event->type() == QEvent::Resize)
+        setMaximumWidth(widestFor(column_->width() - columnMargins_));
     // A view inside that shrinks asks only itself for a new layout, not the holder.
     if (event->type() == QEvent::ChildAdded && watched == chrome)
         if (auto* added = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))

@@ -33,8 +33,10 @@ public:
     int busyTop = 0;
     int topFadeHeight = 0;
 
-    // Tells the floating header whether the card is short (it then draws its controls closer).
-    std::function<void(bool)> tightenHeader;
+    // Tells the floating header whether the card is short (it then draws its controls closer)
+    // and whether it is cramped (too short for the full header beside a readable transcript:
+    // the header then rests in its one line).
+    std::function<void(bool tight, bool cramped)> tightenHeader;
 
     // The floating views' places on the card.
     static constexpr int chromeInset = 12;  // the header and find bar from the card's top and sides
@@ -43,6 +45,9 @@ public:
     // Below this height the card gives the transcript all the room it can: the smallest
     // window's card is about 440 points tall, the default window's about 650.
     static constexpr int shortCard = 600;
+    // Below this height the full header and the action bar would leave the transcript less
+    // than two fifths of the card, a handful of lines: windows up to about 580 points tall.
+    static constexpr int crampedCard = 500;
     static constexpr int tightBarBottomGap = 6;
     // The jump button's trailing inset, and the column beside the bar that holds it.
     static constexpr int jumpTrailing = 20;
@@ -61,6 +66,15 @@ public:
     // The card's own sizes: its natural height, and the least it is squeezed to.
     static constexpr int naturalHeight = 480;
     static constexpr QSize leastSize{240, 200};
+
+    // The card's widest in a column of `column` points (its margins left out): 780 in the
+    // usual windows, growing with a wide screen's column to 960, so that the page is not an
+    // island in empty paper; the lines on it keep a comfortable measure (ReadingStyle).
+    static int widestFor(int column);
+    static constexpr int usualWidest = 780;
+    static constexpr int wideWidest = 960;
+    // The card follows the width of the column it stands in, less its margins at the sides.
+    void followColumn(QWidget* column, int margins);
 
     // The card is laid out centred, so the layout gives it this width when there is room;
     // its children are placed by hand and tell the layout nothing.
@@ -92,6 +106,9 @@ protected:
 
 private:
     void followHeader();
+
+    QWidget* column_ = nullptr;
+    int columnMargins_ = 0;
 
     MotionValue* fadeHeader_;  // the header height the top fade follows
     MotionValue* ring_;        // the focus ring's opacity

@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace ostrel {
 
 struct RoleStyle {
@@ -31,6 +33,13 @@ inline constexpr double tabStop = 60;
 inline constexpr double chipKern = 5.0;
 inline constexpr int readingColumn = 680;
 inline constexpr int rawColumn = 760;
+// The measure of the lines on a page `width` points wide: the column above on the usual card
+// of 780 points, growing with a wider card by half of what more it has, by 80 at most (about
+// ninety characters of the reading face, the most that still reads comfortably).
+inline int measureFor(int column, int width)
+{
+    return column + std::clamp((width - 780) / 2, 0, 80);
+}
 
 const RoleStyle& style(TextRole role);
 // The serif face of the reading page's bodies and title.

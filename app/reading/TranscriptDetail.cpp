@@ -46,7 +46,6 @@ namespace ostrel {
 namespace {
 
 // The page's layout: the card's widest, its margins in the column, the inspector's widths.
-constexpr int cardWidest = 780;
 constexpr QMargins cardMargins{24, 12, 24, 24};
 constexpr int inspectorNarrowest = 260;
 constexpr int inspectorWidest = 340;
@@ -506,7 +505,7 @@ QWidget* TranscriptDetail::makeLoadedPage()
     auto* padded = new QVBoxLayout;
     padded->setContentsMargins(cardMargins);
     auto* card = new PageCard(page);
-    card->setMaximumWidth(cardWidest);
+    card->followColumn(page, cardMargins.left() + cardMargins.right());
     // Joined to the card once the header is made: Tab reaches the header first, as a reader
     // meets them, and the text lies under everything that floats over it.
     QWidget* body = makeBody();
@@ -527,9 +526,9 @@ QWidget* TranscriptDetail::makeLoadedPage()
     if (header != nullptr)
         chromeLayout->addWidget(header);
     if (header != nullptr)
-        card->tightenHeader = [this, held = QPointer<QWidget>(header)](bool tight) {
+        card->tightenHeader = [this, held = QPointer<QWidget>(header)](bool tight, bool cramped) {
             if (held && hooks_.tightenHeader)
-                hooks_.tightenHeader(held, tight);
+                hooks_.tightenHeader(held, tight, cramped);
         };
     card->setChrome(chrome);
     chrome_ = chrome;

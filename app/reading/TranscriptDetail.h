@@ -69,8 +69,9 @@ public:
         std::function<bool()> canTrim;
         std::function<void()> trimToFit;       // posts the trim request for the page header
         std::function<bool()> tourShowsStep;
-        // Draws the floating header's controls closer together on a short card, or not.
-        std::function<void(QWidget* header, bool tight)> tightenHeader;
+        // Draws the floating header's controls closer together on a short card, or not; on a
+        // cramped one the header rests in its one line.
+        std::function<void(QWidget* header, bool tight, bool cramped)> tightenHeader;
         // Called with each new page card of a loaded conversation and the page inside it: the
         // card the copy effect lifts its snapshot from, the page it veils meanwhile.
         std::function<void(QWidget* card, QWidget* page)> pageCard;

@@ -19,7 +19,8 @@ namespace ostrel {
 
 double TranscriptTextView::sideInset() const
 {
-    const double column = mode_ == TranscriptMode::reading ? ReadingStyle::readingColumn : ReadingStyle::rawColumn;
+    const double column = ReadingStyle::measureFor(
+        mode_ == TranscriptMode::reading ? ReadingStyle::readingColumn : ReadingStyle::rawColumn, viewport()->width());
     return std::max(std::round((viewport()->width() - column) * 0.5), minimumSideInset);
 }
 

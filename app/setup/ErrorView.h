@@ -26,8 +26,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitTexts();
+
     SetupLabel* title_;
     SetupLabel* message_;
     QAbstractButton* tryAgain_;

@@ -11,8 +11,10 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -25,6 +27,18 @@ namespace {
 
 constexpr int side = 40;
 constexpr int textWidth = 520;
+
+// The page's gaps: above the illustration, under it, under the message, under the detail and
+// under the actions bar; roomy, and drawn closer in a window too short for the roomy page.
+struct PageGaps {
+    int top;
+    int hero;
+    int message;
+    int detail;
+    int foot;
+};
+constexpr PageGaps roomyGaps{24, 24, 24, 24, 32};
+constexpr PageGaps tightGaps{8, 12, 16, 8, 20};
 constexpr int heroWidth = 560;
 
 void clear(QBoxLayout* layout)
@@ -35,6 +49,64 @@ void clear(QBoxLayout* layout)
         delete item;
     }
 }
+
+// The foot of a page that scrolls: a band of the page's colour over the shown page's last
+// points, fading in above a solid part, so that what scrolls under it is covered rather than
+// cut through a line just above the actions bar. Gone once the page is scrolled to its end.
+class ScrollEdge final : public QWidget {
+public:
+    static constexpr int solid = 12;
+    static constexpr int fade = 16;
+
+    // Follows the area's viewport and scroll bar alone, which outlive the area's own part of
+    // its teardown.
+    explicit ScrollEdge(QScrollArea& scroll)
+        : QWidget(&scroll), viewport_(scroll.viewport()), bar_(scroll.verticalScrollBar())
+    {
+        setObjectName(QStringLiteral("scrollEdge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(bar_, &QScrollBar::valueChanged, this, &ScrollEdge::follow);
+        connect(bar_, &QScrollBar::rangeChanged, this, &ScrollEdge::follow);
+        viewport_->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == viewport_ && event->type() == QEvent::Resize)
+            follow();
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QColor paper = Color::windowBackground().resolved(this);
+        QColor clear = paper;
+        clear.setAlpha(0);
+        QLinearGradient ink(0, 0, 0, fade);
+        ink.setColorAt(0, clear);
+        ink.setColorAt(1, paper);
+        painter.fillRect(QRect(0, 0, width(), fade), ink);
+        painter.fillRect(QRect(0, fade, width(), height() - fade), paper);
+    }
+
+private:
+    void follow()
+    {
+        const QRect shown = viewport_->geometry();
+        const int height = solid + fade;
+        // Beside the scroll bar, which stays in sight.
+        setGeometry(shown.left(), shown.bottom() + 1 - height, shown.width() - (bar_->isVisible() ? bar_->width() : 0),
+                    height);
+        setVisible(bar_->value() < bar_->maximum());
+        raise();
+    }
+
+    QWidget* viewport_;
+    QScrollBar* bar_;
+};
 
 }  // namespace
 
@@ -89,7 +161,8 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     // A window too short for the page scrolls what lies above the actions bar, which keeps
     // to the foot, so no control is ever laid over another.
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 32);
+    outer_ = outer;
+    outer->setContentsMargins(0, 0, 0, roomyGaps.foot);
     outer->setSpacing(0);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -99,11 +172,14 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     KitScrollBar::install(*scroll);
+    new ScrollEdge(*scroll);
     auto* body = new QWidget;
     auto* page = new QVBoxLayout(body);
+    page_ = page;
     page->setContentsMargins(side, 0, side, 0);
     page->setSpacing(0);
-    page->addSpacing(24);
+    topGap_ = new QSpacerItem(0, roomyGaps.top, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    page->addSpacerItem(topGap_);
     page->addStretch(1);
 
     auto* heroLayout = new QHBoxLayout(heroRoom_);
@@ -111,7 +187,7 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     heroRoom_->setMaximumWidth(heroWidth);
     page->addWidget(heroRoom_, 0, Qt::AlignHCenter);
 
-    heroGap_ = new QSpacerItem(0, 24, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    heroGap_ = new QSpacerItem(0, roomyGaps.hero, QSizePolicy::Minimum, QSizePolicy::Fixed);
     page->addSpacerItem(heroGap_);
     QFont titleFont = title_->font();
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
@@ -123,12 +199,14 @@ OnboardingScaffold::OnboardingScaffold(QWidget* parent)
     message_->setCentered(true);
     page->addWidget(message_, 0, Qt::AlignHCenter);
 
-    page->addSpacing(24);
+    messageGap_ = new QSpacerItem(0, roomyGaps.message, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    page->addSpacerItem(messageGap_);
     detailLayout_->setContentsMargins(0, 0, 0, 0);
     detailRoom_->installEventFilter(this);
     page->addWidget(detailRoom_, 0, Qt::AlignHCenter);
 
-    page->addSpacing(24);
+    detailGap_ = new QSpacerItem(0, roomyGaps.detail, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    page->addSpacerItem(detailGap_);
     page->addStretch(1);
     scroll->setWidget(body);
     // The page's own background shows through.
@@ -408,6 +486,9 @@ void OnboardingScaffold::placeHero()
         if (detail > 0)
             detailRoom_->setFixedHeight(detail);
     }
+    // At its smallest the illustration leaves the page no taller than the window only when
+    // the gaps give up some of their room.
+    setTight(this->height() - restHeight() - 120 < smallestHero);
     const int height = heroHeight();
     heroRoom_->setFixedSize(std::min(heroWidth, std::max(0, width() - 2 * side)), height);
     if (!hero_ && content_.hero) {
@@ -419,6 +500,21 @@ void OnboardingScaffold::placeHero()
         // shown): it follows the room, keeping what it has drawn so far.
         hero_->setFixedHeight(height);
     }
+}
+
+void OnboardingScaffold::setTight(bool tight)
+{
+    if (tight == tight_)
+        return;
+    tight_ = tight;
+    const PageGaps& gaps = tight ? tightGaps : roomyGaps;
+    topGap_->changeSize(0, gaps.top, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    heroGap_->changeSize(0, gaps.hero, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    messageGap_->changeSize(0, gaps.message, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    detailGap_->changeSize(0, gaps.detail, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    outer_->setContentsMargins(0, 0, 0, gaps.foot);
+    page_->invalidate();
+    outer_->invalidate();
 }
 
 void OnboardingScaffold::resizeEvent(QResizeEvent* event)

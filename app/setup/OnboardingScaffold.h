@@ -128,6 +128,15 @@ private:
     Content content_;
     QWidget* heroRoom_;
     QSpacerItem* heroGap_ = nullptr;  // between the illustration and the title
+    // The page's other gaps: above the illustration, under the message and under the detail;
+    // a window too short for the page at its smallest illustration draws them closer.
+    QSpacerItem* topGap_ = nullptr;
+    QSpacerItem* messageGap_ = nullptr;
+    QSpacerItem* detailGap_ = nullptr;
+    QBoxLayout* outer_ = nullptr;
+    QBoxLayout* page_ = nullptr;
+    bool tight_ = false;
+    void setTight(bool tight);
     QPointer<QWidget> hero_;
     SetupLabel* title_;
     SetupLabel* message_;

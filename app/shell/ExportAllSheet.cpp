@@ -3,6 +3,7 @@
 #include "app/style/KitAccessibility.h"
 
 #include "app/shell/ExportAllScreens.h"
+#include "app/style/SheetRoom.h"
 #include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
@@ -153,6 +154,10 @@ BulkExportSheet::BulkExportSheet(BulkExportDriver& driver, Hooks hooks, QWidget*
     body_->installEventFilter(this);
     layout_->setContentsMargins(32, 28, 32, 24);
     layout_->setSpacing(0);
+    room_ = new SheetRoom(*this, [this](int) {
+        if (screen_)
+            fitContent();
+    });
     connect(&driver_, &BulkExportDriver::phaseChanged, this, &BulkExportSheet::follow);
     connect(&driver_, &BulkExportDriver::isRecheckingChanged, this, [this] {
         if (auto* confirm = qobject_cast<ConfirmView*>(screen_.data()))
@@ -316,6 +321,15 @@ void BulkExportSheet::fitContent()
         screen_->updateGeometry();
     }
     layout_->invalidate();
+    // The illustration is an ornament: in a window too short for the whole screen under it,
+    // it gives its room to the screen, whose buttons must stay in sight.
+    if (scene_) {
+        scene_->setHidden(false);
+        if (heightAtWidth() > room_->height()) {
+            scene_->setHidden(true);
+            layout_->invalidate();
+        }
+    }
     const int height = heightAtWidth();
     body_->setGeometry(0, 0, width, height);
     layout_->activate();

@@ -24,6 +24,8 @@ class QVBoxLayout;
 
 namespace ostrel {
 
+class SheetRoom;
+
 class AppModel;
 class MotionValue;
 class Scheduler;
@@ -123,6 +125,7 @@ private:
 
     BulkExportDriver& driver_;
     Hooks hooks_;
+    SheetRoom* room_ = nullptr;  // the height the layer gives the sheet
     // The screens at their own height, pinned to the top of the sheet; the sheet's gliding
     // height shows as much of them as it has reached.
     QWidget* body_;

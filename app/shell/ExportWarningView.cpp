@@ -38,6 +38,7 @@ QFont sized(FontRole role, int pixelSize, QFont::Weight weight)
     return font;
 }
 constexpr int emblemRowHeight = emblemSide;
+constexpr int emblemGap = 18;
 
 // The dialog's own button: a full-width rounded rectangle in one of three kinds.
 class DialogButton final : public QAbstractButton {
@@ -151,7 +152,6 @@ class Emblem final : public QWidget {
 public:
     explicit Emblem(QWidget* parent) : QWidget(parent)
     {
-        setFixedHeight(emblemRowHeight);
         setAccessibleName(QString());
     }
 
@@ -161,7 +161,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const ColorScheme scheme = colorSchemeOf(this);
-        const QPointF centre(width() / 2.0, height() / 2.0);
+        const QPointF centre(width() / 2.0, (height() - emblemGap) / 2.0);
         const QRectF disc(centre.x() - emblemSide / 2.0, centre.y() - emblemSide / 2.0, emblemSide, emblemSide);
         QRadialGradient glow(centre, 44);
         glow.setFocalRadius(6);
@@ -212,8 +212,11 @@ ExportWarningView::ExportWarningView(AppModel& model, std::function<void()> show
     auto* layout = new QVBoxLayout(card_);
     layout->setContentsMargins(30 + 28, 16 + 30, 30 + 28, 44 + 26);
     layout->setSpacing(0);
-    layout->addWidget(new Emblem(card_));
-    layout->addSpacing(18);
+    emblem_ = new Emblem(card_);
+    layout->addWidget(emblem_);
+    // The emblem's gap goes with it.
+    emblem_->setContentsMargins(0, 0, 0, emblemGap);
+    emblem_->setFixedHeight(emblemRowHeight + emblemGap);
     heading_ = wrappedLabel(BrandFont::face(fontSpec(FontRole::brandTitle).pixelSize), Color::textPrimary(), card_);
     heading_->setObjectName(QStringLiteral("heading"));
     layout->addWidget(heading_);
@@ -281,7 +284,14 @@ void ExportWarningView::refresh()
 
 void ExportWarningView::placeCard()
 {
-    // The heading and the line wrap: the card is as tall as its width needs.
+    // The heading and the line wrap: the card is as tall as its width needs. In a window too
+    // short for it the emblem, an ornament, gives its room to the words and the answers.
+    emblem_->show();
+    card_->layout()->invalidate();
+    if (card_->heightForWidth(card_->width()) > height()) {
+        emblem_->hide();
+        card_->layout()->invalidate();
+    }
     const int wanted = card_->heightForWidth(card_->width());
     card_->resize(card_->width(), wanted > 0 ? wanted : card_->sizeHint().height());
     card_->move((width() - card_->width()) / 2, (this->height() - card_->height()) / 2);

@@ -54,6 +54,7 @@ private:
     AppModel& model_;
     std::function<void()> showInspector_;
     QWidget* card_;
+    QWidget* emblem_ = nullptr;
     QLabel* heading_;
     QAbstractButton* review_;
     QAbstractButton* redactAll_;

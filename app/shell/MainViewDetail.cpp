@@ -233,9 +233,10 @@ TranscriptDetail* MainView::makeDetail()
     hooks.raiseSearchRequest = [this] { sidebar_->focusSearch(); };
     wireFind(model_, scheduler_, speaker(), this, detailHolder, places, hooks);
     hooks.tourShowsStep = [] { return TourController::shared().step().has_value(); };
-    hooks.tightenHeader = [](QWidget* header, bool tight) {
+    hooks.tightenHeader = [&chrome](QWidget* header, bool tight, bool cramped) {
         if (auto* shown = qobject_cast<PageHeader*>(header))
             shown->setTight(tight);
+        chrome.setCramped(cramped);
     };
 
     static SystemClipboard detailClipboard;

@@ -24,6 +24,7 @@ void OverlayHost::present(std::unique_ptr<QWidget> content)
     if (content_)
         delete content_.data();
     content_ = content.release();
+    placedSize_ = QSize();
     if (content_ == nullptr) {
         hide();
         if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->isEnabled())
@@ -112,10 +113,17 @@ void OverlayHost::placeContent()
 {
     if (!content_)
         return;
-    const QSize size = content_->size().isValid() && content_->testAttribute(Qt::WA_Resized)
-                           ? content_->size()
-                           : content_->sizeHint().boundedTo(this->size());
+    // The width it will have (a sheet of fixed width asks for less than it takes).
+    QSize wanted = content_->sizeHint().expandedTo(content_->minimumSize()).boundedTo(content_->maximumSize());
+    // A content with wrapped lines is as tall as its width needs.
+    if (content_->hasHeightForWidth())
+        wanted.setHeight(content_->heightForWidth(wanted.width()));
+    // A content that sized itself keeps its size; one the layer sized follows the layer.
+    const bool ownSize =
+        content_->size().isValid() && content_->testAttribute(Qt::WA_Resized) && content_->size() != placedSize_;
+    const QSize size = ownSize ? content_->size() : wanted.boundedTo(this->size());
     content_->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    placedSize_ = size;
 }
 
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 // when it empties, the keyboard goes back to the control that had it before.
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 #include <memory>
@@ -45,6 +46,7 @@ private:
     Backdrop backdrop_;
     QPointer<QWidget> content_;
     QPointer<QWidget> returnFocus_;
+    QSize placedSize_;  // the size the layer last gave its content
 };
 
 }  // namespace ostrel

@@ -276,6 +276,12 @@ void TourOverlay::stepChanged()
     }
     // The first step of a tour opens on its holes; later ones glide there from the last, or
     // bring a scrim of their own that fades in when motion is reduced.
+    // The header's choices need the full header; on a page too short for it the other steps,
+    // about the page and its action bar, give the page its room back.
+    if (*step == TourStep::howMuch || *step == TourStep::whichAI)
+        services_.chrome.setCompact(false);
+    else
+        services_.chrome.restForRoom();
     const bool glide = shownStep_.has_value() && !reduceMotion();
     const bool fresh = shownStep_.has_value() && reduceMotion();
     const bool starting = !shownStep_.has_value();

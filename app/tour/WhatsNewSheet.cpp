@@ -11,6 +11,7 @@
 #include "app/style/Palette.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/SetupCard.h"
+#include "app/style/SheetRoom.h"
 #include "app/style/SurfacePainter.h"
 #include "app/style/Symbols.h"
 #include "app/style/ToneLabel.h"
@@ -20,11 +21,24 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace ostrel {
 
 namespace {
+
+// The sheet's measures, roomy and tight.
+struct SheetMeasures {
+    QMargins margins;
+    int underBadge;
+    int underHeading;
+    int underCard;
+    int cardPadding;
+    int rowGap;
+};
+constexpr SheetMeasures roomyMeasures{{36, 36, 36, 28}, 16, 24, 24, 20, 16};
+constexpr SheetMeasures tightMeasures{{32, 24, 32, 20}, 0, 16, 16, 16, 10};
 
 // A symbol on a disc of the accent colour at 12 %.
 class SymbolDisc : public QWidget {
@@ -114,13 +128,18 @@ WhatsNewSheet::WhatsNewSheet(AppModel& model, std::vector<WhatsNewItem> items, s
     markAsDialog(this);
     setFixedWidth(width);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(36, 36, 36, 28);
+    column_ = column;
     column->setSpacing(0);
+    const auto gap = [this, column] {
+        gaps_.push_back(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+        column->addItem(gaps_.back());
+    };
 
     auto* badge = new SymbolDisc(QStringLiteral("sparkles"), 52, 22);
+    badge_ = badge;
     column->addWidget(badge, 0, Qt::AlignHCenter);
     SetupStagger::enter(badge, 0);
-    column->addSpacing(16);
+    gap();
 
     auto* heading = new QWidget;
     auto* headingColumn = new QVBoxLayout(heading);
@@ -140,19 +159,18 @@ WhatsNewSheet::WhatsNewSheet(AppModel& model, std::vector<WhatsNewItem> items, s
     headingColumn->addWidget(subtitle);
     column->addWidget(heading);
     SetupStagger::enter(heading, 1);
-    column->addSpacing(24);
+    gap();
 
     auto* card = new SetupCard(false);
     auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(20, 20, 20, 20);
-    rows->setSpacing(16);
+    rows_ = rows;
     for (size_t i = 0; i < items.size(); ++i) {
         QWidget* row = makeRow(items[i]);
         rows->addWidget(row);
         SetupStagger::enter(row, std::min(static_cast<int>(i) + 2, 5));
     }
     column->addWidget(card);
-    column->addSpacing(24);
+    gap();
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -170,6 +188,34 @@ WhatsNewSheet::WhatsNewSheet(AppModel& model, std::vector<WhatsNewItem> items, s
     connect(notNow, &QAbstractButton::clicked, this, &WhatsNewSheet::notNow);
     connect(showMe, &QAbstractButton::clicked, this, &WhatsNewSheet::showMeAround);
     setFocusPolicy(Qt::StrongFocus);
+    tight_ = true;
+    setTight(false);
+    new SheetRoom(*this, [this](int room) { fitRoom(room); });
+}
+
+void WhatsNewSheet::setTight(bool tight)
+{
+    if (tight == tight_)
+        return;
+    tight_ = tight;
+    const SheetMeasures& measures = tight ? tightMeasures : roomyMeasures;
+    column_->setContentsMargins(measures.margins);
+    const int gaps[] = {measures.underBadge, measures.underHeading, measures.underCard};
+    for (size_t i = 0; i < gaps_.size(); ++i)
+        gaps_[i]->changeSize(0, gaps[i], QSizePolicy::Minimum, QSizePolicy::Fixed);
+    rows_->setContentsMargins(measures.cardPadding, measures.cardPadding, measures.cardPadding, measures.cardPadding);
+    rows_->setSpacing(measures.rowGap);
+    // The badge is an ornament: a short window keeps the words and the buttons instead.
+    badge_->setVisible(!tight);
+    column_->invalidate();
+    updateGeometry();
+}
+
+void WhatsNewSheet::fitRoom(int room)
+{
+    setTight(false);
+    if (heightForWidth(width) > room)
+        setTight(true);
 }
 
 void WhatsNewSheet::notNow()

@@ -9,8 +9,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
+class QBoxLayout;
+class QSpacerItem;
 
 namespace ostrel {
 
@@ -36,7 +39,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Tight: without the badge and with its parts closer, for a window too short for the sheet.
+    void setTight(bool tight);
+    void fitRoom(int room);
+
     AppModel& model_;
+    bool tight_ = false;
+    QWidget* badge_ = nullptr;
+    QBoxLayout* column_ = nullptr;
+    QBoxLayout* rows_ = nullptr;
+    std::vector<QSpacerItem*> gaps_;  // under the badge, the heading and the card
     std::function<void()> startTour_;
     QAbstractButton* notNow_ = nullptr;
     QAbstractButton* showMe_ = nullptr;

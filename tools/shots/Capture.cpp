@@ -94,7 +94,8 @@ QPixmap capture(QWidget& widget)
     return widget.grab();
 }
 
-std::optional<QPixmap> picture(const Screen& screen, ColorScheme scheme, const QDateTime& now)
+std::optional<QPixmap> picture(const Screen& screen, ColorScheme scheme, const QDateTime& now,
+                               std::optional<QSize> windowSize)
 {
     // The window's scheme is its own (the theme setting), over a desktop in the other one: a
     // view that takes its colours from anything but its window shows it.
@@ -103,7 +104,7 @@ std::optional<QPixmap> picture(const Screen& screen, ColorScheme scheme, const Q
     QApplication::setPalette(shellPalette(desktop));
     std::optional<QPixmap> taken;
     {
-        const std::unique_ptr<QWidget> widget = screen.build(ShotContext{scheme, now});
+        const std::unique_ptr<QWidget> widget = screen.build(ShotContext{scheme, now, windowSize});
         if (widget) {
             // The window's palette too, as the application gives each window: plain Qt controls
             // (line edits, scroll bars) draw from it.

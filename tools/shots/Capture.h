@@ -19,6 +19,7 @@ namespace ostrel::shots {
 QPixmap capture(QWidget& widget);
 
 // The picture of `screen` in `scheme` at `now`; none when the screen builds nothing.
-std::optional<QPixmap> picture(const Screen& screen, ColorScheme scheme, const QDateTime& now);
+std::optional<QPixmap> picture(const Screen& screen, ColorScheme scheme, const QDateTime& now,
+                               std::optional<QSize> windowSize = std::nullopt);
 
 }  // namespace ostrel::shots

@@ -60,7 +60,7 @@ std::unique_ptr<MainWindow> mainWindow(const ShotContext& context, AppModel& mod
     auto menus = std::make_shared<WindowMenus>(model);
     menus->commands.attach(window.get());
     applyWindowScheme(window.get(), context.scheme);
-    window->resize(size);
+    window->resize(context.windowSize.value_or(size));
     SetupServices::install(before);
     // The screens keep their services, and the bar its commands, as long as the window lives.
     QObject::connect(window.get(), &QObject::destroyed, [setup, menus] {});

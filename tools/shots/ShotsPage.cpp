@@ -16,11 +16,13 @@
 #include "app/timeline/RelationshipTimeline.h"
 #include "tools/sampledb/Generator.h"
 
+#include "ostrelkit/detection/SecretCategory.h"
 #include "ostrelkit/platform/MemorySettings.h"
 #include "ostrelkit/prompts/PromptBank.h"
 #include "ostrelkit/prompts/PromptStore.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/redaction/RedactionStore.h"
+#include "ostrelkit/transcript/TranscriptRenderResult.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -222,6 +224,15 @@ const Registration headerTooLongCompact{
     headerScreen("page-header-too-long-compact", "folded while too long", 760, [](PageModel& shot, PageChrome& chrome) {
         meter(shot, 4.0);
         chrome.fold();
+    })};
+const Registration headerFound{headerScreen(
+    "page-header-found", "the controls stacked, three kinds of flagged items: the sentence breaks between them", 440,
+    [](PageModel& shot, PageChrome&) {
+        Transcript::RenderResultBuilder flagged;
+        flagged.addHighlightMark({{0, 4}, SecretCategory::creditCard});
+        flagged.addHighlightMark({{10, 4}, SecretCategory::bankAccount});
+        flagged.addHighlightMark({{20, 4}, SecretCategory::password});
+        shot.model->setRenderedResult(std::make_shared<const Transcript::RenderResult>(flagged.finish()));
     })};
 const Registration headerReading{headerScreen("page-header-reading", "before the first measurement", 860,
                                               [](PageModel& shot, PageChrome&) { shot.model->setMeter(std::nullopt); })};

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QPixmap>
+#include <QSize>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -35,14 +36,14 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int usage()
 {
-    std::fprintf(stderr, "usage: ostrel-shots OUT_DIR [--only NAME...] [--list]\n");
+    std::fprintf(stderr, "usage: ostrel-shots OUT_DIR [--size WIDTHxHEIGHT] [--only NAME...] [--list]\n");
     return 2;
 }
 
-bool shoot(const Screen& screen, const QString& folder, const QDateTime& now)
+bool shoot(const Screen& screen, const QString& folder, const QDateTime& now, std::optional<QSize> windowSize)
 {
     for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        const std::optional<QPixmap> taken = picture(screen, scheme, now);
+        const std::optional<QPixmap> taken = picture(screen, scheme, now, windowSize);
         if (!taken) {
             std::fprintf(stderr, "ostrel-shots: %s built nothing\n", screen.name.c_str());
             return false;
@@ -78,10 +79,20 @@ int main(int argc, char** argv)
     std::string outDir;
     bool list = false;
     bool readingOnly = false;
+    std::optional<QSize> windowSize;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--list") {
             list = true;
+        } else if (arg == "--size") {
+            int width = 0;
+            int height = 0;
+            char separator = 0;
+            if (i + 1 >= argc || std::sscanf(argv[i + 1], "%d%c%d", &width, &separator, &height) != 3 ||
+                separator != 'x' || width <= 0 || height <= 0)
+                return usage();
+            windowSize = QSize(width, height);
+            ++i;
         } else if (arg == "--only") {
             readingOnly = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -121,7 +132,7 @@ int main(int argc, char** argv)
     for (const Screen& screen : all) {
         if (!only.empty() && std::find(only.begin(), only.end(), screen.name) == only.end())
             continue;
-        if (!shoot(screen, QString::fromStdString(outDir), now))
+        if (!shoot(screen, QString::fromStdString(outDir), now, windowSize))
             return 1;
     }
     return 0;

@@ -95,3 +95,41 @@ TEST(PageChrome, FreshInstanceFoldsOnAFirstLongStepAndNotifiesOnlyChanges)
         chrome.scrolled(200 + i * 0.5);
     EXPECT_FALSE(chrome.compact());
 }
+
+TEST(PageChrome, ACrampedPageKeepsTheHeaderInItsLineUntilTheReaderOrTheRoomUnfoldsIt)
+{
+    struct Step {
+        const char* what;
+        std::function<void(PageChrome&)> act;
+        bool compact;
+        bool foldedByUser;
+        bool timelineExpanded;
+    };
+    const auto scroll = [](double y) { return [y](PageChrome& c) { c.scrolled(y); }; };
+    const auto cramped = [](bool value) { return [value](PageChrome& c) { c.setCramped(value); }; };
+    const Step steps[] = {
+        {"open the panel on a roomy page", [](PageChrome& c) { c.setTimelineExpanded(true); }, false, false, true},
+        {"the page becomes cramped: the header folds and the panel closes", cramped(true), true, true, false},
+        {"saying so again changes nothing", cramped(true), true, true, false},
+        {"scrolling to the top keeps the fold", scroll(0), true, true, false},
+        {"scrolling down keeps it too", scroll(120), true, true, false},
+        {"another conversation opens folded", [](PageChrome& c) { c.reset(); }, true, true, false},
+        {"room again unfolds it", cramped(false), false, false, false},
+        {"cramped again folds it", cramped(true), true, true, false},
+        {"the reader unfolds it", [](PageChrome& c) { c.setCompact(false); }, false, false, false},
+        {"it stays unfolded while the page stays cramped", cramped(true), false, false, false},
+        {"the reader scrolls down: it folds as ever", scroll(200), true, false, false},
+        {"and near the top it unfolds as ever", scroll(10), false, false, false},
+        {"the reader's own fold", [](PageChrome& c) { c.fold(); }, true, true, false},
+        {"room again keeps the reader's fold", cramped(false), true, true, false},
+        {"a reset on a roomy page is the full header", [](PageChrome& c) { c.reset(); }, false, false, false},
+    };
+    PageChrome chrome;
+    for (const Step& step : steps) {
+        step.act(chrome);
+        SCOPED_TRACE(std::string(step.what) + ": " + describe(chrome));
+        EXPECT_EQ(chrome.compact(), step.compact);
+        EXPECT_EQ(chrome.foldedByUser(), step.foldedByUser);
+        EXPECT_EQ(chrome.timelineExpanded(), step.timelineExpanded);
+    }
+}

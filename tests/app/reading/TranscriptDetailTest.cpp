@@ -143,6 +143,46 @@ TEST_F(TranscriptDetailTest, TheTranscriptCardFillsTheColumnUpToItsWidth)
     EXPECT_GE(view->width(), 600 - 2 * 24 - 24) << "a narrow column still holds the card";
 }
 
+// On a wide screen the card grows past its usual 780 points, and its lines with it, to a
+// measure still comfortable to read (no wider than 760 points); the usual window keeps both.
+TEST_F(TranscriptDetailTest, OnAWideScreenTheCardAndItsLinesGrowToAComfortableMeasure)
+{
+    const auto detail = page(TranscriptMode::reading);
+    open();
+    QCoreApplication::processEvents();
+    ASSERT_NE(detail->transcriptView(), nullptr);
+    auto* text = detail->transcriptView()->findChild<TranscriptTextView*>();
+    ASSERT_NE(text, nullptr);
+    const auto widestLine = [text] {
+        double widest = 0;
+        text->eachShownParagraph(0, text->viewport()->height(), [&](UnitRange, const QTextLayout& layout, QPointF) {
+            for (int i = 0; i < layout.lineCount(); ++i)
+                widest = std::max(widest, layout.lineAt(i).width());
+            return true;
+        });
+        return widest;
+    };
+    struct Case {
+        int width;
+        int cardAtLeast;
+        int cardAtMost;
+        double measureAtLeast;
+        double measureAtMost;
+    };
+    for (const Case c : {Case{850, 780, 780, 680, 680}, Case{2200, 900, 960, 740, 760}}) {
+        detail->resize(c.width, 900);
+        QCoreApplication::processEvents();
+        home.settle();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(pageCard.isNull());
+        EXPECT_GE(pageCard->width(), c.cardAtLeast) << c.width;
+        EXPECT_LE(pageCard->width(), c.cardAtMost) << c.width;
+        const double measure = widestLine();
+        EXPECT_GE(measure, c.measureAtLeast) << c.width;
+        EXPECT_LE(measure, c.measureAtMost) << c.width;
+    }
+}
+
 TEST_F(TranscriptDetailTest, ALoadedPageHandsOnTheCardTheCopyEffectLiftsItsSnapshotFrom)
 {
     const auto detail = page(TranscriptMode::raw);

@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -183,7 +184,7 @@ TEST_F(SetupScreensTest, AtTheSmallestWindowEveryPartOfTheTermsShowsClearOfTheAc
     QAbstractButton* agree = gate.flow()->primary();
     ASSERT_NE(agree, nullptr);
     const QRect actions(agree->mapTo(page, QPoint(0, 0)), agree->size());
-    EXPECT_LE(actions.bottom(), page->height() - 32) << "the actions bar keeps to the foot of the page";
+    EXPECT_LE(actions.bottom(), page->height() - 20) << "the actions bar keeps to the foot of the page";
     QList<QWidget*> parts;
     for (QWidget* part : terms->findChildren<QWidget*>())
         if ((qobject_cast<QCheckBox*>(part) != nullptr || qobject_cast<QLabel*>(part) != nullptr) && part->isVisible())
@@ -520,6 +521,33 @@ TEST_F(SetupScreensTest, AWindowClosingTakesTheGateBeforeItsFrameSafely)
     window->show();
     ASSERT_NE(gate->flow(), nullptr);
     window.reset();  // the gate, made first, goes first; the frame must not reach back into it
+}
+
+// The title keeps to one line wherever the screen has the room for it (the no-database
+// heading does too), and wraps whole where it has not.
+TEST_F(SetupScreensTest, TheErrorTitleTakesOneLineWhereItHasTheRoom)
+{
+    ErrorView view(QStringLiteral("Ostrel could not read your messages"), QStringLiteral("file is not a database"), *model,
+                   &services);
+    QLabel* title = nullptr;
+    for (auto* label : view.findChildren<QLabel*>())
+        if (label->accessibleName() == QStringLiteral("Ostrel could not read your messages"))
+            title = label;
+    ASSERT_NE(title, nullptr);
+    // Taller than a line and a half: two lines or more.
+    const double oneLine = 1.5 * QFontMetricsF(title->font()).lineSpacing();
+    struct Case {
+        int width;
+        bool wraps;
+    };
+    for (const Case c : {Case{1024, false}, Case{1440, false}, Case{2560, false}, Case{360, true}}) {
+        view.resize(c.width, 700);
+        view.show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(title->height(), title->heightForWidth(title->width())) << c.width << ": the title is cut";
+        EXPECT_EQ(title->height() > oneLine, c.wraps) << c.width << ": the title is " << title->height() << " tall";
+        EXPECT_LE(title->width(), c.width - 80) << c.width;
+    }
 }
 
 TEST_F(SetupScreensTest, TheErrorScreenShowsItsWholeTitleAndMessage)

@@ -99,3 +99,19 @@ TEST(OverlayHost, WhenItEmptiesTheKeyboardGoesBackToTheControlThatHadIt)
             EXPECT_EQ(QApplication::focusWidget(), window.second) << c.what;
     }
 }
+
+// A content the layer sized (a full-window dialog) follows the window as it grows and shrinks.
+TEST(OverlayHost, AContentTheLayerSizedFollowsTheWindow)
+{
+    struct Backdrop : QWidget {
+        QSize sizeHint() const override { return {100'000, 100'000}; }
+    };
+    Window window;
+    window.host->present(std::make_unique<Backdrop>());
+    QWidget* full = window.host->content();
+    EXPECT_EQ(full->geometry(), window.top.rect());
+    for (const QSize size : {QSize(700, 500), QSize(420, 320)}) {
+        window.top.resize(size);
+        EXPECT_EQ(full->geometry(), window.top.rect()) << size.width() << "x" << size.height();
+    }
+}

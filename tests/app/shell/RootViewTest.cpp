@@ -5,6 +5,7 @@
 #include "app/shell/MainView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OverlayHost.h"
+#include "app/page/CompactLine.h"
 #include "app/page/FitSentence.h"
 #include "app/page/PageChrome.h"
 #include "app/page/HowMuchControl.h"
@@ -274,8 +275,9 @@ TEST_F(MainViewTest, ARequestMadeBeforeThePageIsHandledWhenItShows)
 }
 
 // The header floats over the open transcript at the height its layout asks for: at the
-// smallest window and at the default one with the inspector open, its controls stack, and
-// each of them (the AI choice under the timeline strip too) shows whole inside the panel.
+// smallest window (unfolded from its line) and at the default one with the inspector open,
+// its controls stack, and each of them (the AI choice under the timeline strip too) shows
+// whole inside the panel.
 TEST_F(MainViewTest, TheHeaderShowsEveryControlWholeAtTheSmallestWindowAndBesideTheInspector)
 {
     MainView* view = page();
@@ -294,6 +296,11 @@ TEST_F(MainViewTest, TheHeaderShowsEveryControlWholeAtTheSmallestWindowAndBeside
         processEvents();
         auto* header = view->findChild<PageHeader*>();
         ASSERT_NE(header, nullptr);
+        if (view->chrome().compact()) {
+            header->compactLine()->click();
+            processEvents();
+        }
+        ASSERT_FALSE(view->chrome().compact());
         ASSERT_NE(header->strip(), nullptr) << "the open conversation has a timeline";
         EXPECT_EQ(header->controlsLayout(), PageHeader::Layout::stacked);
         QWidget* panel = header->fitSentence()->parentWidget()->parentWidget();
@@ -315,10 +322,11 @@ TEST_F(MainViewTest, TheHeaderShowsEveryControlWholeAtTheSmallestWindowAndBeside
     }
 }
 
-// At the smallest window the full header keeps every control, and the transcript still shows
-// its title and date line whole between the header and the action bar, with the jump button
-// clear of them and of the bar: what the reader sees first is never under a floating control.
-TEST_F(MainViewTest, TheSmallestWindowShowsTheTranscriptsTitleAndDateLineClearOfTheFloatingControls)
+// At the smallest window a conversation opens with its header folded into its line, so the
+// transcript gets the room: between the line and the action bar at least 40 % of the card and
+// five whole lines of text, the title and the date line first, with the jump button clear of
+// the text and of the bar. A taller window gives the header its full form back.
+TEST_F(MainViewTest, TheSmallestWindowGivesTheTranscriptFiveLinesAndTwoFifthsOfTheColumn)
 {
     MainView* view = page();
     ASSERT_NE(view, nullptr);
@@ -335,7 +343,7 @@ TEST_F(MainViewTest, TheSmallestWindowShowsTheTranscriptsTitleAndDateLineClearOf
         model->select(id);
         home.settle();
         processEvents();
-        ASSERT_FALSE(view->chrome().compact());
+        EXPECT_TRUE(view->chrome().compact()) << "the header opens in its line";
         auto* header = view->findChild<PageHeader*>();
         auto* text = view->findChild<TranscriptTextView*>();
         auto* bar = view->findChild<ActionBar*>();
@@ -352,33 +360,39 @@ TEST_F(MainViewTest, TheSmallestWindowShowsTheTranscriptsTitleAndDateLineClearOf
         const auto inCard = [card](const QWidget* widget, const QRectF& box) {
             return box.translated(QPointF(widget->mapTo(card, QPoint(0, 0))));
         };
-
-        // The title and the date line: the transcript's first two paragraphs, at its top.
-        std::vector<QRectF> lines;
-        text->eachShownParagraph(0, text->viewport()->height(),
-                                 [&](UnitRange, const QTextLayout& layout, QPointF origin) {
-                                     lines.push_back(inCard(text->viewport(), layout.boundingRect().translated(origin)));
-                                     return lines.size() < 2;
-                                 });
-        ASSERT_EQ(lines.size(), 2U);
         const QRectF glass = inCard(panel, panel->surfaceRect());
         const QRectF barGlass = inCard(capsule, capsule->surfaceRect());
         const QRectF jumpBox = inCard(jump, QRectF(jump->rect()));
-        for (size_t i = 0; i < lines.size(); ++i) {
-            SCOPED_TRACE(i == 0 ? "the title" : "the date line");
-            EXPECT_GE(lines[i].top(), glass.bottom()) << "under the header";
-            EXPECT_LE(lines[i].bottom(), barGlass.top())
-                << "under the action bar, whose glass begins at " << barGlass.top();
-            if (jump->isVisible())
-                EXPECT_FALSE(lines[i].intersects(jumpBox)) << "under the jump button at " << jumpBox.top();
-        }
-        if (jump->isVisible())
+        EXPECT_GE(barGlass.top() - glass.bottom(), 0.4 * card->height())
+            << "the text's band runs from " << glass.bottom() << " to " << barGlass.top() << " of a card "
+            << card->height() << " tall";
+
+        // Every line of text that shows whole between the header and the bar.
+        std::vector<QRectF> lines;
+        text->eachShownParagraph(0, text->viewport()->height(), [&](UnitRange, const QTextLayout& layout, QPointF origin) {
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const QRectF line = inCard(text->viewport(), layout.lineAt(i).naturalTextRect().translated(origin));
+                if (line.top() >= glass.bottom() && line.bottom() <= barGlass.top())
+                    lines.push_back(line);
+            }
+            return true;
+        });
+        EXPECT_GE(lines.size(), 5U) << "whole lines between the header and the action bar";
+        if (jump->isVisible()) {
             EXPECT_FALSE(jumpBox.intersects(barGlass)) << "the jump button lies on the action bar";
-        // The header still keeps every control.
-        EXPECT_EQ(header->controlsLayout(), PageHeader::Layout::stacked);
-        EXPECT_TRUE(header->whichAI()->isVisible());
-        EXPECT_TRUE(header->fitSentence()->isVisible());
+            for (const QRectF& line : lines)
+                EXPECT_FALSE(line.intersects(jumpBox)) << "a line at " << line.top() << " under the jump button";
+        }
     }
+    // Room again: the header folded for want of it unfolds.
+    app->mainWindow()->resize(1120, 740);
+    home.settle();
+    processEvents();
+    EXPECT_FALSE(view->chrome().compact());
+    app->mainWindow()->resize(820, 520);
+    home.settle();
+    processEvents();
+    EXPECT_TRUE(view->chrome().compact());
 }
 
 // The contacts notice and the page's toolbar share the line over the card: at the smallest

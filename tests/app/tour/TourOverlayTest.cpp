@@ -740,5 +740,40 @@ TEST_F(TourOverlayTest, TheCardsGlassKeepsWhatLiesUnderItFromShowingThrough)
     }
 }
 
+// On a page too short for the full header the tour opens it for the steps about its choices
+// and folds it back into its line for the steps about the page and its action bar, which
+// then get the page's room.
+TEST_F(TourOverlayTest, OnACrampedPageTheHeaderIsFullOnlyForTheStepsAboutItsChoices)
+{
+    chrome.setCramped(true);
+    ASSERT_TRUE(chrome.compact());
+    startTour();
+    struct Move {
+        bool forward;
+        TourStep step;
+        bool compact;
+    };
+    const Move moves[] = {{true, TourStep::howMuch, false}, {true, TourStep::whichAI, false},
+                          {true, TourStep::read, true},     {true, TourStep::prompts, true},
+                          {false, TourStep::read, true},    {false, TourStep::whichAI, false},
+                          {true, TourStep::read, true},     {true, TourStep::prompts, true},
+                          {true, TourStep::copy, true}};
+    for (const Move& move : moves) {
+        move.forward ? tour.next() : tour.back();
+        QApplication::processEvents();
+        ASSERT_EQ(tour.step(), move.step);
+        EXPECT_EQ(chrome.compact(), move.compact) << rawValue(move.step);
+    }
+    // With room the header stays full through the tour.
+    tour.stop();
+    chrome.setCramped(false);
+    chrome.setCompact(false);
+    startTour();
+    for (int i = 0; i < 3; ++i)
+        tour.next();
+    ASSERT_EQ(tour.step(), TourStep::read);
+    EXPECT_FALSE(chrome.compact());
+}
+
 }  // namespace
 }  // namespace ostrel::test

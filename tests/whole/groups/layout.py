@@ -1,6 +1,7 @@
 """The page header in the running application at the sizes a user meets: at the smallest
-window, and at the default one with the inspector open, the header stacks its controls under
-the timeline strip, and the AI choice still lies inside every part of the window that holds it."""
+window (where it opens in its one line, and the reader unfolds it), and at the default one with
+the inspector open, the header stacks its controls under the timeline strip, and the AI choice
+still lies inside every part of the window that holds it."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -43,6 +44,15 @@ def check_header_keeps_the_ai_choice():
             subprocess.run(["xdotool", "windowsize", wid, str(size[0]), str(size[1])], check=True)
             check(wait_until(lambda: window_size(wid) == size, 60, 0.2),
                   f"layout {case}: the window is {size[0]} by {size[1]} (got {window_size(wid)})")
+            if case == "smallest":
+                # So short a window opens the header in its one line; the reader unfolds it.
+                line = wait_until(lambda: find_matching(
+                    frame, lambda n: n.description == "Shows the range and AI choices"
+                    and n.getState().contains(pyatspi.STATE_SHOWING), limit=30), 60, 0.25)
+                if not check(line is not None, f"layout {case}: the header rests in its line"):
+                    continue
+                keep_shots(wid, "layout-smallest-folded")
+                click(line)
             which = wait_until(lambda: find_matching(
                 frame, lambda n: n.name == "Which AI" and n.getRole() != pyatspi.ROLE_LABEL
                 and n.getState().contains(pyatspi.STATE_SHOWING), limit=30), 60, 0.25)
