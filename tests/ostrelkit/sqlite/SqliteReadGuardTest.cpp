@@ -54,7 +54,8 @@ void makeDatabase(const Path& db, bool logged = true)
 
 // The program that writes the database, with SQLite's own files layer, doing one step each
 // time it is told: 'c' commits, 'p', 'r' and 't' checkpoint (passive, restarting the log,
-// cutting it to nothing). It never checkpoints on its own. A checkpoint leaves the
+// cutting it to nothing), and answering 'k' for a step done whole, 'b' for one a reader kept
+// out (a checkpoint that copied less than the whole log). It never checkpoints on its own. A checkpoint leaves the
 // database file's times as they were, as one within a tick of the file system's clock does:
 // nothing may depend on them.
 class Writer {
@@ -85,8 +86,14 @@ public:
                       const int mode = command == 'p'   ? SQLITE_CHECKPOINT_PASSIVE
                                        : command == 'r' ? SQLITE_CHECKPOINT_RESTART
                                                         : SQLITE_CHECKPOINT_TRUNCATE;
-                      rc = sqlite3_wal_checkpoint_v2(writer, nullptr, mode, nullptr, nullptr);
+                      int logFrames = -1;
+                      int copiedFrames = -1;
+                      rc = sqlite3_wal_checkpoint_v2(writer, nullptr, mode, &logFrames, &copiedFrames);
                       ::utimensat(AT_FDCWD, db.c_str(), times, 0);
+                      // A passive checkpoint that a reader keeps from copying the log says
+                      // OK all the same: it is busy unless it copied every frame.
+                      if (rc == SQLITE_OK && copiedFrames != logFrames)
+                          rc = SQLITE_BUSY;
                   }
                   ::write(answers, rc == SQLITE_OK ? "k" : rc == SQLITE_BUSY ? "b" : "e", 1);
               }
@@ -198,19 +205,22 @@ void checkWhole(const Seen& seen, int committedBefore)
 
 void runEveryCase(const std::vector<Shm>& modes)
 {
+    // Each step's answer is part of the case: one the reader's lock keeps out is busy, and
+    // where the reader holds no lock, every step is done, so that the read has to notice.
     const struct {
         const char* name;
-        std::string before;   // the writer's steps before the read
-        std::string between;  // its steps between the read's first statement and the others
-        std::string after;    // its steps after the read, before a second one
+        std::string before;        // the writer's steps before the read
+        std::string between;       // its steps between the read's first statement and the others
+        std::string underTheLock;  // what the writer answers to them while the read holds the lock
+        std::string after;         // its steps after the read, before a second one
     } cases[] = {
-        {"a commit made during the read is checkpointed into the database file", "ct", "cp", ""},
-        {"a commit during the read starts the log again over the frames the read takes", "cp", "c", ""},
-        {"the log is started again under the read", "cp", "r", ""},
-        {"the log is cut to nothing under the read", "cp", "t", ""},
-        {"a commit during the read is checkpointed, then the log cut", "cp", "ct", ""},
-        {"between two reads a commit is checkpointed and the log cut to nothing once more", "ct", "", "ct"},
-        {"between two reads a commit is checkpointed and the log started again", "cp", "", "cr"},
+        {"a commit made during the read is checkpointed into the database file", "ct", "cp", "kb", ""},
+        {"a commit during the read starts the log again over the frames the read takes", "cp", "c", "k", ""},
+        {"the log is started again under the read", "cp", "r", "k", ""},
+        {"the log is cut to nothing under the read", "cp", "t", "k", ""},
+        {"a commit during the read is checkpointed, then the log cut", "cp", "ct", "kb", ""},
+        {"between two reads a commit is checkpointed and the log cut to nothing once more", "ct", "", "", "ct"},
+        {"between two reads a commit is checkpointed and the log started again", "cp", "", "", "cr"},
     };
     for (const Shm shm : modes) {
         for (const auto& c : cases) {
@@ -219,13 +229,15 @@ void runEveryCase(const std::vector<Shm>& modes)
             const Path db = dir / "chat.db";
             makeDatabase(db);
             Writer writer(db);
-            writer.steps(c.before);
+            ASSERT_EQ(writer.steps(c.before), std::string(c.before.size(), 'k'));
             ChatDatabase reader(db, [](double) {});
             withhold(db, shm);
             int before = writer.committed();
-            checkWhole(readAround(reader, [&] { writer.steps(c.between); }), before);
+            std::string answers;
+            checkWhole(readAround(reader, [&] { answers = writer.steps(c.between); }), before);
+            EXPECT_EQ(answers, shm == Shm::lockable ? c.underTheLock : std::string(c.between.size(), 'k'));
             if (!c.after.empty()) {
-                writer.steps(c.after);
+                EXPECT_EQ(writer.steps(c.after), std::string(c.after.size(), 'k'));
                 before = writer.committed();
                 checkWhole(readAround(reader, {}), before);
             }
