@@ -86,8 +86,6 @@ struct File {
     int lockFd = -1;
     dev_t lockDevice = 0;
     ino_t lockInode = 0;
-    // Why the last read could not take the lock, when it could not.
-    std::string lockProblem;
 };
 
 // The platform's own layer, which this one hands the real work to.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,47 @@ struct SqliteReadOnlyFiles::Read::Held {
     sqlite3* db = nullptr;
     readonlyfiles::File* file = nullptr;
     readonlyfiles::Hold hold = readonlyfiles::Hold::unlockable;
+    // Without the lock: the database file's header as the read began.
+    std::optional<readonlyfiles::DatabaseHeader> header;
 };
+
+namespace {
+
+using namespace readonlyfiles;
+
+// Whether a read that held no lock read one state: nothing was committed to the log after
+// the index's last frame, so no checkpoint can have copied a page newer than the read's
+// state into the database file; the log was neither started again nor cut (its header is
+// as it was), so the frames the index names are still the read's; the log at the path is
+// the one read; and the database file's header (its change counter among it) is as it was.
+// The database's own shared lock, which the connection holds from its first read on, keeps
+// a writer from removing the log or leaving write-ahead mode meanwhile.
+bool unchangedUnder(sqlite3* db, File* file, const DatabaseHeader& header)
+{
+    const std::optional<DatabaseHeader> now = databaseHeaderOf(file);
+    if (!now || *now != header)
+        return false;
+    const File* log = logOf(db);
+    const int fd = log ? log->fd : -1;
+    struct stat atPath{};
+    const bool there = ::stat((file->path + "-wal").c_str(), &atPath) == 0;
+    if (!there && errno != ENOENT)
+        return false;
+    struct stat open{};
+    const bool have = fd >= 0 && ::fstat(fd, &open) == 0;
+    if (there != have || (there && (atPath.st_dev != open.st_dev || atPath.st_ino != open.st_ino)))
+        return false;
+    const LogState state = stateOf(fd);
+    if (!state.sameFile(file->builtFrom) || state.header != file->builtFrom.header)
+        return false;
+    const unsigned char* index = firstRegion(file);
+    // An index SQLite never built: nothing was read through the log.
+    if (!indexInitialized(index))
+        return true;
+    return holdsFor(index, state, fd);
+}
+
+}  // namespace
 
 SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
 {
@@ -36,7 +77,14 @@ SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
     Hold hold = takeLock(file);
     if (hold == Hold::unlockable && !inLogMode(file))
         hold = Hold::journalled;
-    held_ = new Held{db, file, hold};
+    held_ = new Held{db, file, hold, std::nullopt};
+    if (hold == Hold::unlockable) {
+        held_->header = databaseHeaderOf(file);
+        // Nothing tells this read whether the database file changed since the last one:
+        // pages SQLite kept from then are not taken on trust (an index built afresh makes
+        // SQLite drop them too, but nothing promises that).
+        sqlite3_db_release_memory(db);
+    }
     try {
         adoptIndex(sharing);
     } catch (...) {
@@ -107,25 +155,15 @@ SqliteReadOnlyFiles::Read::~Read()
     delete held_;
 }
 
-bool SqliteReadOnlyFiles::Read::guarded() const
-{
-    using namespace readonlyfiles;
-    return !held_ || held_->hold != Hold::unlockable;
-}
-
-std::string SqliteReadOnlyFiles::Read::lockProblem() const
-{
-    return held_ ? held_->file->lockProblem : std::string();
-}
-
 bool SqliteReadOnlyFiles::Read::whole()
 {
     using namespace readonlyfiles;
     if (!held_)
         return true;
-    // Nothing kept a checkpoint from writing into the database file under the read.
+    // Nothing kept a checkpoint from writing into the database file under the read: it is
+    // whole when nothing could have been written there that it did not read.
     if (held_->hold == Hold::unlockable)
-        return false;
+        return held_->header && unchangedUnder(held_->db, held_->file, *held_->header);
     // A database put in write-ahead mode before the read took its shared lock may have
     // been read from under a checkpoint.
     if (held_->hold == Hold::journalled && inLogMode(held_->file))

@@ -2,8 +2,6 @@
 
 // The way SQLite reaches the files of a database it may only read.
 
-#include <string>
-
 struct sqlite3;
 
 namespace ostrel {
@@ -26,9 +24,16 @@ namespace ostrel {
 // that was started again over the frames the read may have taken. An index is kept from
 // one read to the next only while neither the log nor the salts in chat.db-shm's own
 // header changed: SQLite keeps its pages and schema while the index stays the same, and a
-// log cut to nothing, written and copied in between two reads can look as it did. Where
-// the lock cannot be taken, the read is not guarded (`guarded`), and the caller reads
-// something else (SqliteQueue reads a private copy).
+// log cut to nothing, written and copied in between two reads can look as it did.
+//
+// Where chat.db-shm is there but cannot be opened or locked (another user's, or on a file
+// system without locks), nothing keeps a checkpoint away, and the read is checked whole
+// after its end instead: the index is built afresh from the log for every read and SQLite
+// keeps no pages from an earlier one, and a read is whole only when nothing was committed
+// to the log after the index's last frame (only such a commit can be checkpointed into
+// pages the read takes from the database file), the log is the same file with the same
+// header, and the database file's header is as it was. Nothing of the database is written
+// anywhere on the way.
 class SqliteReadOnlyFiles {
 public:
     // The name under which the layer is registered with SQLite, registering it on first use.
@@ -49,19 +54,12 @@ public:
         Read(const Read&) = delete;
         Read& operator=(const Read&) = delete;
 
-        // Whether the read holds the lock, or needs none (there is no chat.db-shm, or the
-        // connection reads no file through this layer). False when chat.db-shm is there but
-        // cannot be opened or locked: nothing then keeps a checkpoint from writing into the
-        // database file under the read, and `whole` is false.
-        bool guarded() const;
-        // Why the lock could not be taken, in a few words ("Permission denied").
-        std::string lockProblem() const;
-
         // After the read's last statement: whether every page it took belongs to the state
-        // the index stands for. False when the read was not guarded, when the log was
-        // started again (or cut) over its frames, when the file it took the lock on is no
-        // longer chat.db-shm, or when chat.db-shm came into being during a read that had
-        // no file to lock: a writer that came meanwhile may have checkpointed.
+        // the index stands for. False when the log was started again (or cut) over its
+        // frames, when the file it took the lock on is no longer chat.db-shm, or when
+        // chat.db-shm came into being during a read that had no file to lock: a writer that
+        // came meanwhile may have checkpointed; and, for a read that could not take the
+        // lock, when anything was committed during it (see above).
         bool whole();
 
     private:

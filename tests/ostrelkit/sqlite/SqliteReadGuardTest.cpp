@@ -5,6 +5,7 @@
 
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/sqlite/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteQueue.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -159,7 +161,7 @@ Seen readAround(ChatDatabase& db, const std::function<void()>& between)
     return seen;
 }
 
-// How chat.db-shm is kept from the reader after it opened the database.
+// How chat.db-shm is kept from the reader.
 enum class Shm { lockable, aFolder, unreadable };
 
 const char* nameOf(Shm shm)
@@ -174,6 +176,11 @@ const char* nameOf(Shm shm)
     }
     return "";
 }
+
+// A reader that opened chat.db-shm before it became unreadable keeps the descriptor, and
+// with it the lock: an unreadable one is made so before the reader opens the database. A
+// database opened afresh refuses a folder in its place, so that one comes after.
+bool withheldBeforeOpening(Shm shm) { return shm == Shm::unreadable; }
 
 void withhold(const Path& db, Shm shm)
 {
@@ -230,8 +237,11 @@ void runEveryCase(const std::vector<Shm>& modes)
             makeDatabase(db);
             Writer writer(db);
             ASSERT_EQ(writer.steps(c.before), std::string(c.before.size(), 'k'));
+            if (withheldBeforeOpening(shm))
+                withhold(db, shm);
             ChatDatabase reader(db, [](double) {});
-            withhold(db, shm);
+            if (!withheldBeforeOpening(shm))
+                withhold(db, shm);
             int before = writer.committed();
             std::string answers;
             checkWhole(readAround(reader, [&] { answers = writer.steps(c.between); }), before);
@@ -276,77 +286,153 @@ TEST(SqliteReadGuard, TheSameAsAnotherUser)
     EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out << run.err;
 }
 
-// Where chat.db-shm cannot be locked and no private copy can be made either, a read is
-// refused with what the user can do; a copy that was made goes with the connection.
-TEST(SqliteReadGuard, WithoutTheLockTheCopyIsReadOrTheReadRefused)
+// The files under `folder`, and those of this process's open files that a path under it names.
+std::vector<std::string> filesUnder(const Path& folder)
 {
-    TempDir dir;
-    const Path db = dir / "chat.db";
-    makeDatabase(db);
-    Writer writer(db);
-    writer.steps("cp");
-    const char* const kept = ::getenv("TMPDIR");
-    const std::string keptValue = kept ? kept : "";
-    const auto restore = [&] {
-        if (kept)
-            ::setenv("TMPDIR", keptValue.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    };
-    std::filesystem::create_directory(dir / "temporary");
-    {
-        ChatDatabase reader(db, [](double) {});
-        withhold(db, Shm::aFolder);
-
-        ::setenv("TMPDIR", (dir / "no such folder").c_str(), 1);
-        try {
-            readAround(reader, {});
-            ADD_FAILURE() << "read without the lock or a copy";
-        } catch (const SqliteError& error) {
-            EXPECT_EQ(error.primaryCode(), SQLITE_CANTOPEN) << error.what();
-            EXPECT_NE(std::string(error.what()).find("cannot lock " + beside(db, "-shm")), std::string::npos)
-                << error.what();
-            EXPECT_NE(std::string(error.what()).find("Make chat.db-shm readable for your user"), std::string::npos)
-                << error.what();
-        }
-
-        ::setenv("TMPDIR", (dir / "temporary").c_str(), 1);
-        checkWhole(readAround(reader, {}), writer.committed());
-        EXPECT_FALSE(std::filesystem::is_empty(dir / "temporary")) << "the copy is kept while it holds the state";
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        found.push_back(it->path().string());
+    const std::string prefix = std::filesystem::weakly_canonical(folder).string() + "/";
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        const std::string target = std::filesystem::read_symlink(fd.path(), unreadable).string();
+        if (!unreadable && target.starts_with(prefix))
+            found.push_back("open: " + target);
     }
-    restore();
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "temporary")) << "the copy outlived its connection";
-    giveBack(db, Shm::aFolder);
+    return found;
+}
+
+// The modes in which the reader cannot take chat.db-shm's lock.
+std::vector<Shm> withoutTheLock()
+{
+    std::vector<Shm> modes{Shm::aFolder};
+    // Root opens any file, whatever its permissions.
+    if (::geteuid() != 0)
+        modes.push_back(Shm::unreadable);
+    return modes;
+}
+
+// Sets an environment variable for the life of the value.
+class Variable {
+public:
+    Variable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* kept = ::getenv(name))
+            kept_ = kept;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~Variable()
+    {
+        if (kept_)
+            ::setenv(name_, kept_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> kept_;
+};
+
+// Where chat.db-shm cannot be locked, the files themselves are read, with the log's index in
+// this process's memory: nothing of the database is written anywhere, so the temporary
+// folder may be missing, and one that is there holds nothing of ours while the read runs.
+TEST(SqliteReadGuard, WithoutTheLockTheFilesAreReadInPlace)
+{
+    for (const Shm shm : withoutTheLock()) {
+        SCOPED_TRACE(nameOf(shm));
+        TempDir dir;
+        const Path db = dir / "chat.db";
+        makeDatabase(db);
+        Writer writer(db);
+        // Frames in the log that the database file does not have yet.
+        ASSERT_EQ(writer.steps("cpcc"), "kkkk");
+        std::filesystem::create_directory(dir / "temporary");
+        {
+            if (withheldBeforeOpening(shm))
+                withhold(db, shm);
+            ChatDatabase reader(db, [](double) {});
+            if (!withheldBeforeOpening(shm))
+                withhold(db, shm);
+            {
+                const Variable missing("TMPDIR", (dir / "no such folder").string());
+                const Seen seen = readAround(reader, {});
+                checkWhole(seen, writer.committed());
+                EXPECT_EQ(seen.tally, writer.committed()) << seen.describe();
+            }
+            const Variable temporary("TMPDIR", (dir / "temporary").string());
+            ASSERT_EQ(writer.steps("c"), "k");
+            std::vector<std::string> during;
+            const Seen seen = readAround(reader, [&] { during = filesUnder(dir / "temporary"); });
+            checkWhole(seen, writer.committed());
+            EXPECT_EQ(seen.tally, writer.committed()) << seen.describe();
+            EXPECT_TRUE(during.empty()) << "the read made " << during.front();
+        }
+        giveBack(db, shm);
+    }
+}
+
+// A writer that commits and checkpoints under every attempt of a read that holds no lock
+// leaves it nothing whole to return: the read is refused with the sentence that says so,
+// never answered with a torn state.
+TEST(SqliteReadGuard, WithoutTheLockAReadWrittenUnderEveryTimeIsRefused)
+{
+    for (const Shm shm : withoutTheLock()) {
+        SCOPED_TRACE(nameOf(shm));
+        TempDir dir;
+        const Path db = dir / "chat.db";
+        makeDatabase(db);
+        Writer writer(db);
+        ASSERT_EQ(writer.steps("cp"), "kk");
+        {
+            if (withheldBeforeOpening(shm))
+                withhold(db, shm);
+            ChatDatabase reader(db, [](double) {});
+            if (!withheldBeforeOpening(shm))
+                withhold(db, shm);
+            std::string answers;
+            try {
+                reader.read([&](SqliteConnection& c) {
+                    const int64_t tally = c.fetchInteger("SELECT n FROM tally").value_or(-1);
+                    answers += writer.steps("cp");
+                    return c.fetchInteger("SELECT count(*) FROM message WHERE CAST(substr(text, 1, 6) AS INTEGER) != ?",
+                                          {tally});
+                });
+                ADD_FAILURE() << "a read written under every time was answered";
+            } catch (const SqliteError& error) {
+                EXPECT_EQ(error.extendedCode(), SQLITE_BUSY_SNAPSHOT) << error.what();
+                EXPECT_EQ(std::string(error.what()), SqliteQueue::writtenUnderTheRead(db).what());
+            }
+            EXPECT_EQ(answers, "kkkkkk") << "the writer was kept out";
+        }
+        giveBack(db, shm);
+    }
 }
 
 // A chat.db-shm left from before beside a database that is no longer in write-ahead mode
-// guards nothing and needs no copy: the read's own shared lock on the database keeps the
+// guards nothing and is not needed: the read's own shared lock on the database keeps the
 // writer out, and the read goes ahead on the file itself.
-TEST(SqliteReadGuard, AStaleChatDbShmBesideAJournalledDatabaseNeedsNoCopy)
+TEST(SqliteReadGuard, AStaleChatDbShmBesideAJournalledDatabaseIsNotNeeded)
 {
     TempDir dir;
     const Path db = dir / "chat.db";
     makeDatabase(db, false);
     Writer writer(db);
-    const char* const kept = ::getenv("TMPDIR");
-    const std::string keptValue = kept ? kept : "";
-    {
-        ChatDatabase reader(db, [](double) {});
-        std::filesystem::create_directory(beside(db, "-shm"));
-        ::setenv("TMPDIR", (dir / "no such folder").c_str(), 1);
-        std::string answers;
-        const Seen seen = readAround(reader, [&] { answers = writer.steps("c"); });
-        checkWhole(seen, 0);
-        EXPECT_EQ(answers, "b") << "the writer committed under the read";
-        EXPECT_EQ(writer.steps("c"), "k");
-        const Seen next = readAround(reader, {});
-        checkWhole(next, writer.committed());
-        EXPECT_EQ(next.tally, 1);
-    }
-    if (kept)
-        ::setenv("TMPDIR", keptValue.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    ChatDatabase reader(db, [](double) {});
+    std::filesystem::create_directory(beside(db, "-shm"));
+    const Variable missing("TMPDIR", (dir / "no such folder").string());
+    std::string answers;
+    const Seen seen = readAround(reader, [&] { answers = writer.steps("c"); });
+    checkWhole(seen, 0);
+    EXPECT_EQ(answers, "b") << "the writer committed under the read";
+    EXPECT_EQ(writer.steps("c"), "k");
+    const Seen next = readAround(reader, {});
+    checkWhole(next, writer.committed());
+    EXPECT_EQ(next.tally, 1);
 }
 
 }  // namespace readguard
