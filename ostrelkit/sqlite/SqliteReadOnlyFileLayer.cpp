@@ -3,6 +3,7 @@
 #include "ostrelkit/sqlite/SqliteReadOnlyFileLayer.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,29 +111,9 @@ int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
     return self->real->pMethods->xRead(self->real, buffer, amount, offset);
 }
 
-int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
-{
-    File* self = of(file);
-    if (self->kind != Kind::temporary)
-        return SQLITE_READONLY;
-    return self->real->pMethods->xWrite(self->real, buffer, amount, offset);
-}
-
-int fileTruncate(sqlite3_file* file, sqlite3_int64 size)
-{
-    File* self = of(file);
-    if (self->kind != Kind::temporary)
-        return SQLITE_READONLY;
-    return self->real->pMethods->xTruncate(self->real, size);
-}
-
-int fileSync(sqlite3_file* file, int flags)
-{
-    File* self = of(file);
-    if (self->kind != Kind::temporary)
-        return SQLITE_OK;
-    return self->real->pMethods->xSync(self->real, flags);
-}
+int fileWrite(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_READONLY; }
+int fileTruncate(sqlite3_file*, sqlite3_int64) { return SQLITE_READONLY; }
+int fileSync(sqlite3_file*, int) { return SQLITE_OK; }
 
 int fileSize(sqlite3_file* file, sqlite3_int64* size)
 {
@@ -165,7 +146,7 @@ int fileControl(sqlite3_file* file, int op, void* argument)
 {
     File* self = of(file);
     // A size hint grows the file on disk.
-    if (op == SQLITE_FCNTL_SIZE_HINT && self->kind != Kind::temporary)
+    if (op == SQLITE_FCNTL_SIZE_HINT)
         return SQLITE_OK;
     return self->real->pMethods->xFileControl(self->real, op, argument);
 }
@@ -308,8 +289,55 @@ const sqlite3_io_methods companionMethods = {
     nullptr,
 };
 
-// Makes the log file follow the path: another program may have made, removed or replaced
-// it since the connection opened it. Only between reads.
+// ---- SQLite's own scratch files: sorts too large for its cache, temporary tables ----
+//
+// They hold rows of the database, so they live in this process's memory, in a file no path
+// names: nothing of them outlives the process however it ends, and no other user can reach
+// them through the temporary folder.
+
+int scratchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
+{
+    File* self = of(file);
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    for (size_t written = 0; written < static_cast<size_t>(amount);) {
+        const ssize_t n = ::pwrite(self->fd, bytes + written, static_cast<size_t>(amount) - written,
+                                   static_cast<off_t>(offset) + static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno == ENOSPC || errno == ENOMEM ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+        written += static_cast<size_t>(n);
+    }
+    return SQLITE_OK;
+}
+
+int scratchTruncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    return ::ftruncate(of(file)->fd, static_cast<off_t>(size)) == 0 ? SQLITE_OK : SQLITE_IOERR_TRUNCATE;
+}
+
+const sqlite3_io_methods scratchMethods = {
+    1,
+    fileClose,
+    companionRead,
+    scratchWrite,
+    scratchTruncate,
+    companionSync,
+    companionSize,
+    companionLock,
+    companionUnlock,
+    companionCheckReservedLock,
+    companionControl,
+    companionSectorSize,
+    companionDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
 }  // namespace
 
 void follow(File* log)
@@ -360,12 +388,24 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
         file->pMethods = &companionMethods;
         return SQLITE_OK;
     }
+    if (temporary) {
+        self->kind = Kind::temporary;
+        do {
+            self->fd = ::memfd_create("ostrel-sqlite-scratch", MFD_CLOEXEC);
+        } while (self->fd < 0 && errno == EINTR);
+        if (self->fd < 0) {
+            self->~File();
+            return errno == ENOMEM || errno == EMFILE || errno == ENFILE ? SQLITE_NOMEM : SQLITE_CANTOPEN;
+        }
+        if (outFlags)
+            *outFlags = flags;
+        file->pMethods = &scratchMethods;
+        return SQLITE_OK;
+    }
     sqlite3_file* real = realOf(self);
-    int openFlags = flags;
-    if (!temporary)
-        openFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
-                               SQLITE_OPEN_DELETEONCLOSE)) |
-                    SQLITE_OPEN_READONLY;
+    const int openFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
+                                     SQLITE_OPEN_DELETEONCLOSE)) |
+                          SQLITE_OPEN_READONLY;
     int opened = 0;
     const int rc = platform()->xOpen(platform(), name, real, openFlags, &opened);
     if (rc != SQLITE_OK) {
@@ -373,9 +413,8 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
         return rc;
     }
     self->real = real;
-    self->kind = temporary ? Kind::temporary : Kind::database;
-    if (!temporary)
-        self->path = name;
+    self->kind = Kind::database;
+    self->path = name;
     if (outFlags)
         *outFlags = opened;
     file->pMethods = &fileMethods;

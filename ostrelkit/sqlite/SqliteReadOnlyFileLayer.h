@@ -60,17 +60,18 @@ using Regions = std::vector<std::unique_ptr<unsigned char[]>>;
 enum class Kind {
     database,   // the platform's file, read only, with its locks
     companion,  // the log or a rollback journal: our own descriptor, read only
-    temporary,  // SQLite's own scratch files: the platform's, as usual
+    temporary,  // SQLite's own scratch files: a file of this process's memory that no path names
 };
 
 // One open file as SQLite sees it: our header, then the platform layer's own file.
 struct File {
     sqlite3_file base;  // first, so that SQLite's pointer is ours
     Kind kind = Kind::temporary;
-    // Database and temporary files: the platform's file, kept just after this header.
+    // The database file: the platform's file, kept just after this header.
     sqlite3_file* real = nullptr;
-    // Companion files: the descriptor, -1 for a log that is not there (it reads as empty),
-    // and the path, to follow a log that another program replaces or makes.
+    // Companion and scratch files: the descriptor, -1 for a log that is not there (it reads
+    // as empty); and for the log, the path, to follow a log that another program replaces or
+    // makes.
     int fd = -1;
     bool isLog = false;
     std::string path;

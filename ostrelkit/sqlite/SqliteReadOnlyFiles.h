@@ -12,8 +12,9 @@ namespace ostrel {
 // instead of in the shared chat.db-shm. Another program that shrinks or rewrites
 // chat.db-shm, or copies files over the database while it is read, cannot take memory away
 // from under a read, and nothing is made or changed beside the database: a log that is not
-// there reads as an empty one. SQLite's own temporary files (sorts, large results) are
-// made as usual in the temporary folder.
+// there reads as an empty one. SQLite's own scratch files (sorts too large for its cache,
+// temporary tables) hold rows of the database, so they are files of this process's memory
+// that no path names, never files of the temporary folder.
 //
 // A private index is not kept up to date by the writer, so every read goes through `Read`,
 // which follows the protocol SQLite itself gives a reader that cannot use the shared index:
