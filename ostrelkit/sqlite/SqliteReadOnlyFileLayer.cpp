@@ -73,6 +73,27 @@ ssize_t readAt(int fd, void* buffer, size_t amount, off_t offset)
     return static_cast<ssize_t>(got);
 }
 
+uint64_t digestOf(const void* bytes, size_t size)
+{
+    // Eight bytes at a time, each word mixed in by multiplication and rotation.
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    uint64_t digest = 0x9e3779b97f4a7c15u ^ size;
+    const auto mix = [&](uint64_t word) {
+        digest ^= word * 0xff51afd7ed558ccdu;
+        digest = ((digest << 29) | (digest >> 35)) * 0xc4ceb9fe1a85ec53u;
+    };
+    size_t done = 0;
+    for (; done + 8 <= size; done += 8) {
+        uint64_t word;
+        std::memcpy(&word, at + done, sizeof word);
+        mix(word);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, at + done, size - done);
+    mix(tail);
+    return digest;
+}
+
 LogState stateOf(int fd)
 {
     LogState state;
@@ -108,7 +129,16 @@ int fileClose(sqlite3_file* file)
 int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
     File* self = of(file);
-    return self->real->pMethods->xRead(self->real, buffer, amount, offset);
+    const int rc = self->real->pMethods->xRead(self->real, buffer, amount, offset);
+    // A short read gives zeros past the file's end, and they are what the read took.
+    if (self->notingReads && (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ)) {
+        try {
+            self->readsOfTheFile.push_back({offset, amount, digestOf(buffer, static_cast<size_t>(amount))});
+        } catch (const std::bad_alloc&) {
+            return SQLITE_NOMEM;
+        }
+    }
+    return rc;
 }
 
 int fileWrite(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_READONLY; }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,17 @@ enum class Kind {
     temporary,  // SQLite's own scratch files: a file of this process's memory that no path names
 };
 
+// One read from the database file: where, how much, and a digest of the bytes it gave.
+struct NotedRead {
+    sqlite3_int64 offset = 0;
+    int amount = 0;
+    uint64_t digest = 0;
+};
+
+// A digest of `size` bytes: equal bytes give equal digests (and different ones, nearly always,
+// different digests).
+uint64_t digestOf(const void* bytes, size_t size);
+
 // One open file as SQLite sees it: our header, then the platform layer's own file.
 struct File {
     sqlite3_file base;  // first, so that SQLite's pointer is ours
@@ -87,6 +99,10 @@ struct File {
     int lockFd = -1;
     dev_t lockDevice = 0;
     ino_t lockInode = 0;
+    // A read that holds no lock notes what it takes from the database file itself, to tell
+    // afterwards whether a checkpoint wrote any of it.
+    bool notingReads = false;
+    std::vector<NotedRead> readsOfTheFile;
 };
 
 // The platform's own layer, which this one hands the real work to.

@@ -34,13 +34,14 @@ namespace {
 
 using namespace readonlyfiles;
 
-// Whether a read that held no lock read one state: nothing was committed to the log after
-// the index's last frame, so no checkpoint can have copied a page newer than the read's
-// state into the database file; the log was neither started again nor cut (its header is
-// as it was), so the frames the index names are still the read's; the log at the path is
-// the one read; and the database file's header (its change counter among it) is as it was.
-// The database's own shared lock, which the connection holds from its first read on, keeps
-// a writer from removing the log or leaving write-ahead mode meanwhile.
+// Whether a read that held no lock read one state. A checkpoint may have copied frames
+// written after the read's state into the database file under it: the read is whole when
+// what it took from the file is none of theirs (readsSpared), what it took from the log is
+// still the log's (it was neither started again nor cut: its salts are the index's), the
+// log at the path is the one read, and the database
+// file's header (its change counter among it) is as it was. The database's own shared
+// lock, which the connection holds from its first read on, keeps a writer from removing
+// the log or leaving write-ahead mode meanwhile.
 bool unchangedUnder(sqlite3* db, File* file, const DatabaseHeader& header)
 {
     const std::optional<DatabaseHeader> now = databaseHeaderOf(file);
@@ -56,14 +57,16 @@ bool unchangedUnder(sqlite3* db, File* file, const DatabaseHeader& header)
     const bool have = fd >= 0 && ::fstat(fd, &open) == 0;
     if (there != have || (there && (atPath.st_dev != open.st_dev || atPath.st_ino != open.st_ino)))
         return false;
+    // The log started again or cut since the index was built shows in its salts (see
+    // laterCommits), when the index has frames in it at all.
     const LogState state = stateOf(fd);
-    if (!state.sameFile(file->builtFrom) || state.header != file->builtFrom.header)
+    if (!state.sameFile(file->builtFrom))
         return false;
     const unsigned char* index = firstRegion(file);
     // An index SQLite never built: nothing was read through the log.
     if (!indexInitialized(index))
         return true;
-    return holdsFor(index, state, fd);
+    return readsSpared(index, state, fd, file->readsOfTheFile);
 }
 
 }  // namespace
@@ -80,6 +83,8 @@ SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
     held_ = new Held{db, file, hold, std::nullopt};
     if (hold == Hold::unlockable) {
         held_->header = databaseHeaderOf(file);
+        file->readsOfTheFile.clear();
+        file->notingReads = true;
         // Nothing tells this read whether the database file changed since the last one:
         // pages SQLite kept from then are not taken on trust (an index built afresh makes
         // SQLite drop them too, but nothing promises that).
@@ -90,6 +95,7 @@ SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
     } catch (...) {
         if (hold == Hold::locked)
             lockByte(file->lockFd, F_UNLCK);
+        file->notingReads = false;
         delete held_;
         held_ = nullptr;
         throw;
@@ -150,6 +156,9 @@ SqliteReadOnlyFiles::Read::~Read()
     if (!held_)
         return;
     held_->file->reading = false;
+    held_->file->notingReads = false;
+    held_->file->readsOfTheFile.clear();
+    held_->file->readsOfTheFile.shrink_to_fit();
     if (held_->hold == Hold::locked)
         lockByte(held_->file->lockFd, F_UNLCK);
     delete held_;

@@ -220,7 +220,9 @@ void runEveryCase(const std::vector<Shm>& modes)
         std::string between;       // its steps between the read's first statement and the others
         std::string underTheLock;  // what the writer answers to them while the read holds the lock
         std::string after;         // its steps after the read, before a second one
+        bool firstRunWhole = false;  // whether the read's first run is whole, lock or none
     } cases[] = {
+        {"a commit made during the read that no checkpoint copies", "ct", "c", "k", "", true},
         {"a commit made during the read is checkpointed into the database file", "ct", "cp", "kb", ""},
         {"a commit during the read starts the log again over the frames the read takes", "cp", "c", "k", ""},
         {"the log is started again under the read", "cp", "r", "k", ""},
@@ -244,8 +246,11 @@ void runEveryCase(const std::vector<Shm>& modes)
                 withhold(db, shm);
             int before = writer.committed();
             std::string answers;
-            checkWhole(readAround(reader, [&] { answers = writer.steps(c.between); }), before);
+            const Seen seen = readAround(reader, [&] { answers = writer.steps(c.between); });
+            checkWhole(seen, before);
             EXPECT_EQ(answers, shm == Shm::lockable ? c.underTheLock : std::string(c.between.size(), 'k'));
+            if (c.firstRunWhole)
+                EXPECT_EQ(seen.runs, 1) << "a whole read was made again: " << seen.describe();
             if (!c.after.empty()) {
                 EXPECT_EQ(writer.steps(c.after), std::string(c.after.size(), 'k'));
                 before = writer.committed();
