@@ -85,9 +85,9 @@ SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
         held_->header = databaseHeaderOf(file);
         file->readsOfTheFile.clear();
         file->notingReads = true;
-        // Nothing tells this read whether the database file changed since the last one:
-        // pages SQLite kept from then are not taken on trust (an index built afresh makes
-        // SQLite drop them too, but nothing promises that).
+        // Nothing tells this read whether the database file changed since the last one (a
+        // log cut to nothing, written and copied in between looks as it did, and so does
+        // the index kept for it): pages SQLite kept from then are not taken on trust.
         sqlite3_db_release_memory(db);
     }
     try {
@@ -118,6 +118,14 @@ void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
     }
     const LogState now = stateOf(fd);
     const IndexFileMark under = indexFileMark(file, held_->hold);
+    // chat.db-shm's salts tell a log cut to nothing, written and copied in between two reads
+    // from one that stayed as it was, which matters only to pages SQLite kept from the
+    // earlier read. A read without the lock keeps none, so for it an index stands as long
+    // as it holds for the log: at worst it names no frame of a log whose commits are all in
+    // the database file by now.
+    const auto continues = [&](const IndexFileMark& built) {
+        return held_->hold == Hold::unlockable || under.continues(built);
+    };
     const File* lender = databaseOf(sharing);
     file->rebuilding = false;
     std::shared_ptr<const BuiltIndex> copy;
@@ -126,13 +134,13 @@ void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
         // The lender's read holds the lock since its index was checked: the same state.
         copyIndex(lender, file);
         file->builtUnder = lender->builtUnder;
-    } else if (now.sameFile(file->builtFrom) && under.continues(file->builtUnder) &&
+    } else if (now.sameFile(file->builtFrom) && continues(file->builtUnder) &&
                holdsFor(firstRegion(file), now, fd)) {
         // As it was built: nothing committed since, so nothing copied into the database file
         // beyond what the index has. The index keeps SQLite's pages of earlier reads, so a
         // log that was started again since, or cut, and written and copied in (which may
         // leave it looking as it did), makes it build another.
-    } else if (now.present && (copy = builtIndexes().find(now)) && under.continues(copy->under) &&
+    } else if (now.present && (copy = builtIndexes().find(now)) && continues(copy->under) &&
                holdsFor(firstRegion(*copy), now, fd)) {
         copyIndex(*copy, file);
         file->builtUnder = copy->under;

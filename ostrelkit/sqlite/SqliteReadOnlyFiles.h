@@ -29,12 +29,12 @@ namespace ostrel {
 //
 // Where chat.db-shm is there but cannot be opened or locked (another user's, or on a file
 // system without locks), nothing keeps a checkpoint away, and the read is checked whole
-// after its end instead: the index is built afresh from the log for every read and SQLite
-// keeps no pages from an earlier one, and a read is whole only when nothing was committed
-// to the log after the index's last frame (only such a commit can be checkpointed into
-// pages the read takes from the database file), the log is the same file with the same
-// header, and the database file's header is as it was. Nothing of the database is written
-// anywhere on the way.
+// after its end instead: SQLite keeps no pages from an earlier read, an index is kept only
+// while it holds for the log, and a read is whole only when nothing it took from the
+// database file can be the work of a checkpoint of frames written after its state (each
+// read of the file is noted with a digest of its bytes and compared with those frames), the
+// log is the same file and was not started again, and the database file's header is as it
+// was. Nothing of the database is written anywhere on the way.
 class SqliteReadOnlyFiles {
 public:
     // The name under which the layer is registered with SQLite, registering it on first use.
