@@ -38,10 +38,10 @@ using namespace readonlyfiles;
 // written after the read's state into the database file under it: the read is whole when
 // what it took from the file is none of theirs (readsSpared), what it took from the log is
 // still the log's (it was neither started again nor cut: its salts are the index's), the
-// log at the path is the one read, and the database
-// file's header (its change counter among it) is as it was. The database's own shared
-// lock, which the connection holds from its first read on, keeps a writer from removing
-// the log or leaving write-ahead mode meanwhile.
+// log at the path is the one read, and the database file's header (its change counter
+// among it) is as it was. The database's own shared lock, which the connection holds from
+// its first read on, keeps a writer from removing the log or leaving write-ahead mode
+// meanwhile.
 bool unchangedUnder(sqlite3* db, File* file, const DatabaseHeader& header)
 {
     const std::optional<DatabaseHeader> now = databaseHeaderOf(file);
@@ -58,7 +58,7 @@ bool unchangedUnder(sqlite3* db, File* file, const DatabaseHeader& header)
     if (there != have || (there && (atPath.st_dev != open.st_dev || atPath.st_ino != open.st_ino)))
         return false;
     // The log started again or cut since the index was built shows in its salts (see
-    // laterCommits), when the index has frames in it at all.
+    // readsSpared), when the index has frames in it at all.
     const LogState state = stateOf(fd);
     if (!state.sameFile(file->builtFrom))
         return false;
