@@ -3,7 +3,7 @@
 // reading the same rows with the same statement, while another program holds the
 // database open with 150 MB of frames in its log; and what a poll of the change token
 // costs on the connection the application keeps, with nothing changed and after one
-// commit.
+// commit; as another user than root, the read once more with chat.db-shm unreadable.
 //
 // Every reading connection of this system keeps the log's index in its own memory, built
 // by reading the whole log (the tool uses the writer's shared index instead): this shows
@@ -191,5 +191,28 @@ int main(int argc, char** argv)
                 median(ours) / median(tool));
     std::printf("poll, nothing changed: %.2f ms\n", median(pollUnchanged));
     std::printf("poll after one commit: %.1f ms\n", median(pollAfterCommit));
+
+    // The same read where chat.db-shm cannot be opened (the writer keeps its own mapping of
+    // it): made in place, with the check after it. Root opens any file, so only another
+    // user can see this.
+    if (::geteuid() == 0) {
+        std::printf("chat.db-shm unreadable: run as another user to measure\n");
+        return 0;
+    }
+    const std::string shm = workPath.string() + "-shm";
+    std::filesystem::permissions(shm, std::filesystem::perms::none);
+    std::vector<double> unlocked;
+    for (int run = 0; run < runs; ++run) {
+        const Clock::time_point start = Clock::now();
+        {
+            ChatDatabase db(workPath);
+            const ConversationReader reader{db, loaded.resolvedLabels};
+            records = reader.read(largest, true).records.size();
+        }
+        unlocked.push_back(millisecondsSince(start));
+    }
+    std::filesystem::permissions(shm, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::printf("chat.db-shm unreadable, conversation read (%zu records): %.1f ms (%.2f times the tool)\n", records,
+                median(unlocked), median(unlocked) / median(tool));
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "app/platform/hotkey/HotKeySession.h"
 #include "app/platform/hotkey/portal/PortalHotKey.h"
 #include "ostrelkit/platform/Environment.h"
+#include "ostrelkit/sqlite/SqliteLeftoverCopies.h"
 #include "app/shell/PreferencesView.h"
 #include "app/platform/hotkey/xcb/XcbCompositor.h"
 #include "app/platform/hotkey/xcb/XcbHotKey.h"
@@ -119,6 +120,8 @@ void OstrelApp::launch()
     BrandFont::application().registerFonts();
     configureTips();
     removeDragOutFolder();
+    // Copies of the database that an earlier version left in the temporary folder.
+    SqliteLeftoverCopies::remove();
     // Help links say their article's title and open it; the first are made with the first window.
     HelpLink::install({.articleTitle = [](HelpTopic topic) -> std::optional<QString> {
                            if (const std::optional<HelpArticle> article = HelpLibrary::article(topic))

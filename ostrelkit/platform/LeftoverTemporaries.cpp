@@ -1,11 +1,15 @@
 #include "ostrelkit/platform/LeftoverTemporaries.h"
 
+#include "ostrelkit/platform/FileDescriptor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -20,7 +24,58 @@ bool isTemporaryName(std::string_view name, std::string_view prefix)
     return true;
 }
 
+// The names in the folder open as `fd` (the descriptor stays the caller's); "." and ".." left out.
+std::vector<std::string> leftoverNamesIn(int fd)
+{
+    std::vector<std::string> names;
+    const int listingFd = ::dup(fd);
+    if (listingFd < 0)
+        return names;
+    DIR* const listing = ::fdopendir(listingFd);
+    if (listing == nullptr) {
+        ::close(listingFd);
+        return names;
+    }
+    // fdopendir reads from the descriptor's own position, which a dup shares.
+    ::rewinddir(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(listing);
+    return names;
+}
+
 }  // namespace
+
+void LeftoverTemporaries::removeFolders(const std::filesystem::path& folder, std::string_view prefix)
+{
+    const FileDescriptor parent(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent.fd < 0)
+        return;
+    for (const std::string& name : leftoverNamesIn(parent.fd)) {
+        if (!isTemporaryName(name, prefix))
+            continue;
+        struct stat found{};
+        if (::fstatat(parent.fd, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(found.st_mode) ||
+            found.st_uid != ::geteuid())
+            continue;
+        const FileDescriptor inner(::openat(parent.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened{};
+        // The folder that was looked at, not one put in its place since.
+        if (inner.fd < 0 || ::fstat(inner.fd, &opened) != 0 || opened.st_dev != found.st_dev ||
+            opened.st_ino != found.st_ino || opened.st_uid != ::geteuid())
+            continue;
+        for (const std::string& entry : leftoverNamesIn(inner.fd)) {
+            struct stat status{};
+            // A link goes itself; what it points to is not touched.
+            if (::fstatat(inner.fd, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode))
+                ::unlinkat(inner.fd, entry.c_str(), 0);
+        }
+        ::unlinkat(parent.fd, name.c_str(), AT_REMOVEDIR);
+    }
+}
 
 void LeftoverTemporaries::remove(const std::filesystem::path& folder, std::string_view prefix)
 {

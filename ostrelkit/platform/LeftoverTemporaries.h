@@ -20,6 +20,14 @@ struct LeftoverTemporaries {
     // name is touched, links are not followed, and a failure is ignored: the next write tries
     // again.
     static void remove(const std::filesystem::path& folder, std::string_view prefix);
+
+    // Removes from `folder` the folders named `prefix` followed by the six letters and digits
+    // that mkdtemp puts in place of "XXXXXX", with what they hold, when they are this user's
+    // own: each is looked at without following a link, opened as the folder it was found to
+    // be, and emptied through that descriptor, so that another user who can change `folder`
+    // cannot turn the removal on anything else. Folders inside them are left alone; a
+    // failure is ignored.
+    static void removeFolders(const std::filesystem::path& folder, std::string_view prefix);
 };
 
 }  // namespace ostrel

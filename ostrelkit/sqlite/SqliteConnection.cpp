@@ -57,12 +57,7 @@ SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& pat
         if (probeRc != SQLITE_OK)
             error.emplace(SqliteError::fromConnection(db, probeRc, context));
         sqlite3_finalize(probe);
-        // A probe of files that cannot be held still reads them as they come: what it found
-        // is taken when it found a database, and its failure may be a writer's doing. The
-        // connection's reads then read a private copy (see SqliteQueue).
-        const bool guarded = files.guarded();
-        const bool whole = guarded && files.whole();
-        if (probeRc == SQLITE_OK && (whole || !guarded))
+        if (probeRc == SQLITE_OK && files.whole())
             return connection;
         if (probeRc == SQLITE_OK) {
             // It read pages the program that writes the files wrote over: what it found
@@ -71,7 +66,7 @@ SqliteConnection SqliteConnection::openReadOnly(const std::filesystem::path& pat
                 throw SqliteQueue::writtenUnderTheRead(path);
             continue;
         }
-        if (whole || attempt == 3)
+        if (files.whole() || attempt == 3)
             throw *error;
     }
 }

@@ -2,7 +2,10 @@
 
 #include "ostrelkit/sqlite/SqliteLogIndex.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <optional>
 
 namespace ostrel::readonlyfiles {
 namespace {
@@ -93,18 +96,25 @@ uint32_t indexFrames(const unsigned char* index)
     return indexInitialized(index) ? nativeWord(index + indexLastFrame) : 0;
 }
 
-// The log's running checksum over `bytes` (a multiple of 8), its words in the order the
-
 // Whether an index still stands for the log as it is: the log was not started again since
 // (its salts are the index's), and no transaction was committed after the index's last
 // frame. Only a commit after it can have been copied into the database file by a
 // checkpoint, so a read under the lock with this index sees one state. Frames after the
 // last one are checked as SQLite checks them when it builds an index; usually the first
 // one is a leftover of an earlier pass over the log and ends the check at once.
-bool holdsFor(const unsigned char* index, const LogState& log, int fd)
+namespace {
+
+// Walks the frames that follow the index's last one for as long as they continue the log
+// (its salts, and the running checksum from that frame on), as SQLite checks them when it
+// builds an index: `frame` gets each one's page number, for the last frame of a commit the
+// database's size in pages after it (else 0), and its page's image, and may stop the walk
+// by returning false. Nothing
+// when the index does not stand for this log at all (it was started again since).
+template <class Frame>
+std::optional<bool> walkLaterFrames(const unsigned char* index, const LogState& log, int fd, Frame&& frame)
 {
     if (!indexInitialized(index))
-        return false;
+        return std::nullopt;
     const uint32_t frames = indexFrames(index);
     const unsigned char* header = log.header.data();
     const uint32_t magic = bigEndianWord(header);
@@ -114,27 +124,89 @@ bool holdsFor(const unsigned char* index, const LogState& log, int fd)
                              (pageSize & (pageSize - 1)) == 0;
     // A log without a valid header holds nothing SQLite would read.
     if (!validHeader)
-        return frames == 0;
+        return frames == 0 ? std::optional<bool>(true) : std::nullopt;
     if (frames > 0 && std::memcmp(header + logSaltOffset, index + indexSalts, 8) != 0)
-        return false;
+        return std::nullopt;
     const bool bigEndianWords = (magic & 1) != 0;
     uint32_t s1 = frames > 0 ? nativeWord(index + indexFrameChecksum) : bigEndianWord(header + 24);
     uint32_t s2 = frames > 0 ? nativeWord(index + indexFrameChecksum + 4) : bigEndianWord(header + 28);
     const size_t frameSize = 24 + pageSize;
-    std::vector<unsigned char> frame(frameSize);
+    std::vector<unsigned char> bytes(frameSize);
     for (off_t offset = static_cast<off_t>(logHeaderSize) + static_cast<off_t>(frames) * static_cast<off_t>(frameSize);;
          offset += static_cast<off_t>(frameSize)) {
-        if (fd < 0 || readAt(fd, frame.data(), frameSize, offset) != static_cast<ssize_t>(frameSize))
+        if (fd < 0 || readAt(fd, bytes.data(), frameSize, offset) != static_cast<ssize_t>(frameSize))
             return true;
-        if (std::memcmp(frame.data() + 8, header + logSaltOffset, 8) != 0)
+        if (std::memcmp(bytes.data() + 8, header + logSaltOffset, 8) != 0)
             return true;
-        checksum(frame.data(), 8, bigEndianWords, s1, s2);
-        checksum(frame.data() + 24, pageSize, bigEndianWords, s1, s2);
-        if (s1 != bigEndianWord(frame.data() + 16) || s2 != bigEndianWord(frame.data() + 20))
+        checksum(bytes.data(), 8, bigEndianWords, s1, s2);
+        checksum(bytes.data() + 24, pageSize, bigEndianWords, s1, s2);
+        if (s1 != bigEndianWord(bytes.data() + 16) || s2 != bigEndianWord(bytes.data() + 20))
             return true;
-        if (bigEndianWord(frame.data() + 4) != 0)
-            return false;  // a commit
+        if (!frame(bigEndianWord(bytes.data()), bigEndianWord(bytes.data() + 4), bytes.data() + 24))
+            return false;
     }
+}
+
+}  // namespace
+
+// Whether an index still stands for the log as it is: the log was not started again since
+// (its salts are the index's), and no transaction was committed after the index's last
+// frame. Only a commit after it can have been copied into the database file by a
+// checkpoint, so a read under the lock with this index sees one state. Frames after the
+// last one are checked as SQLite checks them when it builds an index; usually the first
+// one is a leftover of an earlier pass over the log and ends the check at once.
+bool holdsFor(const unsigned char* index, const LogState& log, int fd)
+{
+    const std::optional<bool> walked = walkLaterFrames(index, log, fd, [](uint32_t, uint32_t sizeAfter, const unsigned char*) {
+        return sizeAfter == 0;  // a commit ends it
+    });
+    return walked.value_or(false);
+}
+
+// A checkpoint copies frames of the log into the database file whole, so a page of the
+// file holds, at any moment of a read, either what it held in the read's state or the image
+// of one of the frames written after the index's last one. A read of the file whose bytes
+// differ from the same bytes of every such frame of its page took the read's state; one
+// that matches any of them, or that spans pages such a frame has, is taken as written
+// under the read (a frame that wrote the page as it was counts too: nothing tells them
+// apart, and another try costs little). A commit that leaves the database shorter than
+// the pages the read took can have cut the file under it.
+bool readsSpared(const unsigned char* index, const LogState& log, int fd, const std::vector<NotedRead>& reads)
+{
+    const uint32_t pageSize = bigEndianWord(log.header.data() + 8);
+    std::map<uint32_t, std::vector<const NotedRead*>> byPage;
+    std::map<uint32_t, bool> spanned;
+    uint32_t lastPage = 0;
+    if (pageSize != 0) {
+        for (const NotedRead& read : reads) {
+            if (read.amount <= 0)
+                continue;
+            const auto first = static_cast<uint32_t>(read.offset / pageSize + 1);
+            const auto last = static_cast<uint32_t>((read.offset + read.amount - 1) / pageSize + 1);
+            lastPage = std::max(lastPage, last);
+            if (first == last)
+                byPage[first].push_back(&read);
+            else
+                for (uint32_t page = first; page <= last; ++page)
+                    spanned[page] = true;
+        }
+    }
+    const std::optional<bool> walked =
+        walkLaterFrames(index, log, fd, [&](uint32_t page, uint32_t sizeAfter, const unsigned char* image) {
+            if (sizeAfter != 0 && sizeAfter < lastPage)
+                return false;
+            if (spanned.contains(page))
+                return false;
+            const auto found = byPage.find(page);
+            if (found == byPage.end())
+                return true;
+            const sqlite3_int64 pageStart = static_cast<sqlite3_int64>(page - 1) * pageSize;
+            for (const NotedRead* read : found->second)
+                if (digestOf(image + (read->offset - pageStart), static_cast<size_t>(read->amount)) == read->digest)
+                    return false;
+            return true;
+        });
+    return walked.value_or(false);
 }
 
 }  // namespace ostrel::readonlyfiles

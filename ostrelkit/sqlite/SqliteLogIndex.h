@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -61,5 +62,10 @@ uint32_t indexFrames(const unsigned char* index);
 
 // Whether an index still stands for the log as it is, read through `fd`: see the source.
 bool holdsFor(const unsigned char* index, const LogState& log, int fd);
+
+// Whether the reads of the database file `reads`, made while the log read through `fd` stood
+// as `index` has it, took nothing that a checkpoint wrote there: see the source. False when
+// the index does not stand for this log at all (it was started again since).
+bool readsSpared(const unsigned char* index, const LogState& log, int fd, const std::vector<NotedRead>& reads);
 
 }  // namespace ostrel::readonlyfiles

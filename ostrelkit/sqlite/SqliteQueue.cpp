@@ -57,31 +57,6 @@ void SqliteQueue::followDatabaseFile(SqliteConnection& connection, const SqliteF
     unchecked_ = false;
 }
 
-SqliteConnection& SqliteQueue::privateCopy(const std::string& lockProblem)
-{
-    if (copy_ && copyConnection_ && copy_->current())
-        return *copyConnection_;
-    copyConnection_.reset();
-    copy_.reset();
-    auto taken = SqlitePrivateCopy::take(path_, lockProblem);
-    auto opened = std::make_unique<SqliteConnection>(SqliteConnection::openReadOnly(taken->database()));
-    // Another state of the files: the change token shows it as a new opening does.
-    opened->setReopenings(++reopenings_);
-    copy_ = std::move(taken);
-    copyConnection_ = std::move(opened);
-    copyUnchecked_ = true;
-    return *copyConnection_;
-}
-
-void SqliteQueue::acceptPrivateCopy(SqliteConnection& connection)
-{
-    if (!copyUnchecked_)
-        return;
-    if (changed_)
-        changed_(connection);
-    copyUnchecked_ = false;
-}
-
 SqliteError SqliteQueue::writtenUnderTheRead(const std::filesystem::path& path)
 {
     return SqliteError(SQLITE_BUSY_SNAPSHOT, "The Messages database at " + path.string() +

@@ -5,7 +5,6 @@
 #include "ostrelkit/sqlite/SqliteConnection.h"
 #include "ostrelkit/sqlite/SqliteError.h"
 #include "ostrelkit/sqlite/SqliteFileStamp.h"
-#include "ostrelkit/sqlite/SqlitePrivateCopy.h"
 #include "ostrelkit/sqlite/SqliteReadOnlyFiles.h"
 
 #include <exception>
@@ -31,15 +30,10 @@ namespace ostrel {
 // place, opens it afresh; and a read during which it changed, or that finds it emptied as
 // a copy written over it begins, fails with an SqliteError of SQLITE_BUSY_SNAPSHOT that
 // says so, which the retry rule tries again.
-//
-// Where the files cannot be held still (chat.db-shm is there but cannot be locked), a read
-// never reads them: it reads a private copy of them that holds one state (SqlitePrivateCopy),
-// taken again whenever they change, or fails with the copy's error when none can be had.
 class SqliteQueue {
 public:
     // Called, inside the read and before its block, with a connection opened again on a
-    // database file replaced or changed outside the log since the last read, or on a new
-    // private copy. It throws to refuse the file: the read fails with its error, and the
+    // database file replaced or changed outside the log since the last read. It throws to refuse the file: the read fails with its error, and the
     // next read looks again.
     using Changed = std::function<void(SqliteConnection&)>;
 
@@ -49,19 +43,9 @@ public:
     auto read(Block&& block) -> std::invoke_result_t<Block&, SqliteConnection&>
     {
         std::lock_guard lock(mutex_);
-        SqliteConnection& live = current();
-        std::string lockProblem;
-        {
-            Transaction transaction(live);
-            if (transaction.guarded())
-                return run(live, transaction, block, true);
-            lockProblem = transaction.lockProblem();
-        }
-        // Nothing would keep a checkpoint from writing into the file under the read: a
-        // private copy of the files is read instead.
-        SqliteConnection& copy = privateCopy(lockProblem);
-        Transaction transaction(copy);
-        return run(copy, transaction, block, false);
+        SqliteConnection& connection = current();
+        Transaction transaction(connection);
+        return run(connection, transaction, block);
     }
 
     // One read transaction on a connection, from construction to `commit` or, on every
@@ -75,9 +59,6 @@ public:
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
         void commit();
-        // Whether the files are held still for it (see SqliteReadOnlyFiles::Read::guarded).
-        bool guarded() const { return files_.guarded(); }
-        std::string lockProblem() const { return files_.lockProblem(); }
         // After the last statement: whether all of it read one state of the files.
         bool whole() { return files_.whole(); }
 
@@ -91,22 +72,17 @@ public:
     static SqliteError writtenUnderTheRead(const std::filesystem::path& path);
 
 private:
-    // Runs `block` on `connection` in `transaction`; `live`: on the files at the path, which
-    // are followed, rather than on a private copy of them.
+    // Runs `block` on `connection` in `transaction`.
     template <class Block>
-    auto run(SqliteConnection& connection, Transaction& transaction, Block& block, bool live)
+    auto run(SqliteConnection& connection, Transaction& transaction, Block& block)
         -> std::invoke_result_t<Block&, SqliteConnection&>
     {
         using Result = std::invoke_result_t<Block&, SqliteConnection&>;
         std::exception_ptr failure;
         std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> result{};
-        const SqliteFileStamp atStart =
-            live ? SqliteFileStamp::of(path_, connection.handle()) : SqliteFileStamp{};
+        const SqliteFileStamp atStart = SqliteFileStamp::of(path_, connection.handle());
         try {
-            if (live)
-                followDatabaseFile(connection, atStart);
-            else
-                acceptPrivateCopy(connection);
+            followDatabaseFile(connection, atStart);
             if constexpr (std::is_void_v<Result>)
                 block(connection);
             else
@@ -115,7 +91,7 @@ private:
             failure = std::current_exception();
         }
         const bool filesWhole = transaction.whole();
-        const bool sameFile = !live || SqliteFileStamp::of(path_, connection.handle()) == atStart;
+        const bool sameFile = SqliteFileStamp::of(path_, connection.handle()) == atStart;
         if (!failure && filesWhole && sameFile) {
             try {
                 transaction.commit();
@@ -134,13 +110,6 @@ private:
         if constexpr (!std::is_void_v<Result>)
             return std::move(*result);
     }
-
-    // The connection to a private copy of the files as they are now: the one kept while
-    // they have not changed, else one taken afresh.
-    SqliteConnection& privateCopy(const std::string& lockProblem);
-    // Inside a read of a private copy taken since the last read, before its block: the copy
-    // is accepted as `changed_` accepts a file changed outside the log.
-    void acceptPrivateCopy(SqliteConnection& connection);
 
     // The connection to read through: the open one while the path names its file, else one
     // opened again.
@@ -162,11 +131,6 @@ private:
     // The connection was opened again on another file, which `changed_` has yet to accept.
     bool unchecked_ = false;
     uint64_t reopenings_ = 0;
-    // The private copy read while chat.db-shm cannot be locked, and the connection to it
-    // (closed before the copy is removed).
-    std::unique_ptr<SqlitePrivateCopy> copy_;
-    std::unique_ptr<SqliteConnection> copyConnection_;
-    bool copyUnchecked_ = false;
 };
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include "ostrelkit/sqlite/SqliteReadOnlyFileLayer.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,27 @@ ssize_t readAt(int fd, void* buffer, size_t amount, off_t offset)
     return static_cast<ssize_t>(got);
 }
 
+uint64_t digestOf(const void* bytes, size_t size)
+{
+    // Eight bytes at a time, each word mixed in by multiplication and rotation.
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    uint64_t digest = 0x9e3779b97f4a7c15u ^ size;
+    const auto mix = [&](uint64_t word) {
+        digest ^= word * 0xff51afd7ed558ccdu;
+        digest = ((digest << 29) | (digest >> 35)) * 0xc4ceb9fe1a85ec53u;
+    };
+    size_t done = 0;
+    for (; done + 8 <= size; done += 8) {
+        uint64_t word;
+        std::memcpy(&word, at + done, sizeof word);
+        mix(word);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, at + done, size - done);
+    mix(tail);
+    return digest;
+}
+
 LogState stateOf(int fd)
 {
     LogState state;
@@ -107,32 +129,21 @@ int fileClose(sqlite3_file* file)
 int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
     File* self = of(file);
-    return self->real->pMethods->xRead(self->real, buffer, amount, offset);
+    const int rc = self->real->pMethods->xRead(self->real, buffer, amount, offset);
+    // A short read gives zeros past the file's end, and they are what the read took.
+    if (self->notingReads && (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ)) {
+        try {
+            self->readsOfTheFile.push_back({offset, amount, digestOf(buffer, static_cast<size_t>(amount))});
+        } catch (const std::bad_alloc&) {
+            return SQLITE_NOMEM;
+        }
+    }
+    return rc;
 }
 
-int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
-{
-    File* self = of(file);
-    if (self->kind != Kind::temporary)
-        return SQLITE_READONLY;
-    return self->real->pMethods->xWrite(self->real, buffer, amount, offset);
-}
-
-int fileTruncate(sqlite3_file* file, sqlite3_int64 size)
-{
-    File* self = of(file);
-    if (self->kind != Kind::temporary)
-        return SQLITE_READONLY;
-    return self->real->pMethods->xTruncate(self->real, size);
-}
-
-int fileSync(sqlite3_file* file, int flags)
-{
-    File* self = of(file);
-    if (self->kind != Kind::temporary)
-        return SQLITE_OK;
-    return self->real->pMethods->xSync(self->real, flags);
-}
+int fileWrite(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_READONLY; }
+int fileTruncate(sqlite3_file*, sqlite3_int64) { return SQLITE_READONLY; }
+int fileSync(sqlite3_file*, int) { return SQLITE_OK; }
 
 int fileSize(sqlite3_file* file, sqlite3_int64* size)
 {
@@ -165,7 +176,7 @@ int fileControl(sqlite3_file* file, int op, void* argument)
 {
     File* self = of(file);
     // A size hint grows the file on disk.
-    if (op == SQLITE_FCNTL_SIZE_HINT && self->kind != Kind::temporary)
+    if (op == SQLITE_FCNTL_SIZE_HINT)
         return SQLITE_OK;
     return self->real->pMethods->xFileControl(self->real, op, argument);
 }
@@ -308,8 +319,55 @@ const sqlite3_io_methods companionMethods = {
     nullptr,
 };
 
-// Makes the log file follow the path: another program may have made, removed or replaced
-// it since the connection opened it. Only between reads.
+// ---- SQLite's own scratch files: sorts too large for its cache, temporary tables ----
+//
+// They hold rows of the database, so they live in this process's memory, in a file no path
+// names: nothing of them outlives the process however it ends, and no other user can reach
+// them through the temporary folder.
+
+int scratchWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
+{
+    File* self = of(file);
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    for (size_t written = 0; written < static_cast<size_t>(amount);) {
+        const ssize_t n = ::pwrite(self->fd, bytes + written, static_cast<size_t>(amount) - written,
+                                   static_cast<off_t>(offset) + static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno == ENOSPC || errno == ENOMEM ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+        written += static_cast<size_t>(n);
+    }
+    return SQLITE_OK;
+}
+
+int scratchTruncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    return ::ftruncate(of(file)->fd, static_cast<off_t>(size)) == 0 ? SQLITE_OK : SQLITE_IOERR_TRUNCATE;
+}
+
+const sqlite3_io_methods scratchMethods = {
+    1,
+    fileClose,
+    companionRead,
+    scratchWrite,
+    scratchTruncate,
+    companionSync,
+    companionSize,
+    companionLock,
+    companionUnlock,
+    companionCheckReservedLock,
+    companionControl,
+    companionSectorSize,
+    companionDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
 }  // namespace
 
 void follow(File* log)
@@ -360,12 +418,24 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
         file->pMethods = &companionMethods;
         return SQLITE_OK;
     }
+    if (temporary) {
+        self->kind = Kind::temporary;
+        do {
+            self->fd = ::memfd_create("ostrel-sqlite-scratch", MFD_CLOEXEC);
+        } while (self->fd < 0 && errno == EINTR);
+        if (self->fd < 0) {
+            self->~File();
+            return errno == ENOMEM || errno == EMFILE || errno == ENFILE ? SQLITE_NOMEM : SQLITE_CANTOPEN;
+        }
+        if (outFlags)
+            *outFlags = flags;
+        file->pMethods = &scratchMethods;
+        return SQLITE_OK;
+    }
     sqlite3_file* real = realOf(self);
-    int openFlags = flags;
-    if (!temporary)
-        openFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
-                               SQLITE_OPEN_DELETEONCLOSE)) |
-                    SQLITE_OPEN_READONLY;
+    const int openFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
+                                     SQLITE_OPEN_DELETEONCLOSE)) |
+                          SQLITE_OPEN_READONLY;
     int opened = 0;
     const int rc = platform()->xOpen(platform(), name, real, openFlags, &opened);
     if (rc != SQLITE_OK) {
@@ -373,9 +443,8 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
         return rc;
     }
     self->real = real;
-    self->kind = temporary ? Kind::temporary : Kind::database;
-    if (!temporary)
-        self->path = name;
+    self->kind = Kind::database;
+    self->path = name;
     if (outFlags)
         *outFlags = opened;
     file->pMethods = &fileMethods;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,17 +61,29 @@ using Regions = std::vector<std::unique_ptr<unsigned char[]>>;
 enum class Kind {
     database,   // the platform's file, read only, with its locks
     companion,  // the log or a rollback journal: our own descriptor, read only
-    temporary,  // SQLite's own scratch files: the platform's, as usual
+    temporary,  // SQLite's own scratch files: a file of this process's memory that no path names
 };
+
+// One read from the database file: where, how much, and a digest of the bytes it gave.
+struct NotedRead {
+    sqlite3_int64 offset = 0;
+    int amount = 0;
+    uint64_t digest = 0;
+};
+
+// A digest of `size` bytes: equal bytes give equal digests (and different ones, nearly always,
+// different digests).
+uint64_t digestOf(const void* bytes, size_t size);
 
 // One open file as SQLite sees it: our header, then the platform layer's own file.
 struct File {
     sqlite3_file base;  // first, so that SQLite's pointer is ours
     Kind kind = Kind::temporary;
-    // Database and temporary files: the platform's file, kept just after this header.
+    // The database file: the platform's file, kept just after this header.
     sqlite3_file* real = nullptr;
-    // Companion files: the descriptor, -1 for a log that is not there (it reads as empty),
-    // and the path, to follow a log that another program replaces or makes.
+    // Companion and scratch files: the descriptor, -1 for a log that is not there (it reads
+    // as empty); and for the log, the path, to follow a log that another program replaces or
+    // makes.
     int fd = -1;
     bool isLog = false;
     std::string path;
@@ -86,8 +99,10 @@ struct File {
     int lockFd = -1;
     dev_t lockDevice = 0;
     ino_t lockInode = 0;
-    // Why the last read could not take the lock, when it could not.
-    std::string lockProblem;
+    // A read that holds no lock notes what it takes from the database file itself, to tell
+    // afterwards whether a checkpoint wrote any of it.
+    bool notingReads = false;
+    std::vector<NotedRead> readsOfTheFile;
 };
 
 // The platform's own layer, which this one hands the real work to.

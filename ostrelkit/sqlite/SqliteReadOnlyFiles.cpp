@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,50 @@ struct SqliteReadOnlyFiles::Read::Held {
     sqlite3* db = nullptr;
     readonlyfiles::File* file = nullptr;
     readonlyfiles::Hold hold = readonlyfiles::Hold::unlockable;
+    // Without the lock: the database file's header as the read began.
+    std::optional<readonlyfiles::DatabaseHeader> header;
 };
+
+namespace {
+
+using namespace readonlyfiles;
+
+// Whether a read that held no lock read one state. A checkpoint may have copied frames
+// written after the read's state into the database file under it: the read is whole when
+// what it took from the file is none of theirs (readsSpared), what it took from the log is
+// still the log's (it was neither started again nor cut: its salts are the index's), the
+// log at the path is the one read, and the database file's header (its change counter
+// among it) is as it was. The database's own shared lock, which the connection holds from
+// its first read on, keeps a writer from removing the log or leaving write-ahead mode
+// meanwhile.
+bool unchangedUnder(sqlite3* db, File* file, const DatabaseHeader& header)
+{
+    const std::optional<DatabaseHeader> now = databaseHeaderOf(file);
+    if (!now || *now != header)
+        return false;
+    const File* log = logOf(db);
+    const int fd = log ? log->fd : -1;
+    struct stat atPath{};
+    const bool there = ::stat((file->path + "-wal").c_str(), &atPath) == 0;
+    if (!there && errno != ENOENT)
+        return false;
+    struct stat open{};
+    const bool have = fd >= 0 && ::fstat(fd, &open) == 0;
+    if (there != have || (there && (atPath.st_dev != open.st_dev || atPath.st_ino != open.st_ino)))
+        return false;
+    // The log started again or cut since the index was built shows in its salts (see
+    // readsSpared), when the index has frames in it at all.
+    const LogState state = stateOf(fd);
+    if (!state.sameFile(file->builtFrom))
+        return false;
+    const unsigned char* index = firstRegion(file);
+    // An index SQLite never built: nothing was read through the log.
+    if (!indexInitialized(index))
+        return true;
+    return readsSpared(index, state, fd, file->readsOfTheFile);
+}
+
+}  // namespace
 
 SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
 {
@@ -36,12 +80,22 @@ SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
     Hold hold = takeLock(file);
     if (hold == Hold::unlockable && !inLogMode(file))
         hold = Hold::journalled;
-    held_ = new Held{db, file, hold};
+    held_ = new Held{db, file, hold, std::nullopt};
+    if (hold == Hold::unlockable) {
+        held_->header = databaseHeaderOf(file);
+        file->readsOfTheFile.clear();
+        file->notingReads = true;
+        // Nothing tells this read whether the database file changed since the last one (a
+        // log cut to nothing, written and copied in between looks as it did, and so does
+        // the index kept for it): pages SQLite kept from then are not taken on trust.
+        sqlite3_db_release_memory(db);
+    }
     try {
         adoptIndex(sharing);
     } catch (...) {
         if (hold == Hold::locked)
             lockByte(file->lockFd, F_UNLCK);
+        file->notingReads = false;
         delete held_;
         held_ = nullptr;
         throw;
@@ -64,6 +118,14 @@ void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
     }
     const LogState now = stateOf(fd);
     const IndexFileMark under = indexFileMark(file, held_->hold);
+    // chat.db-shm's salts tell a log cut to nothing, written and copied in between two reads
+    // from one that stayed as it was, which matters only to pages SQLite kept from the
+    // earlier read. A read without the lock keeps none, so for it an index stands as long
+    // as it holds for the log: at worst it names no frame of a log whose commits are all in
+    // the database file by now.
+    const auto continues = [&](const IndexFileMark& built) {
+        return held_->hold == Hold::unlockable || under.continues(built);
+    };
     const File* lender = databaseOf(sharing);
     file->rebuilding = false;
     std::shared_ptr<const BuiltIndex> copy;
@@ -72,13 +134,13 @@ void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
         // The lender's read holds the lock since its index was checked: the same state.
         copyIndex(lender, file);
         file->builtUnder = lender->builtUnder;
-    } else if (now.sameFile(file->builtFrom) && under.continues(file->builtUnder) &&
+    } else if (now.sameFile(file->builtFrom) && continues(file->builtUnder) &&
                holdsFor(firstRegion(file), now, fd)) {
         // As it was built: nothing committed since, so nothing copied into the database file
         // beyond what the index has. The index keeps SQLite's pages of earlier reads, so a
         // log that was started again since, or cut, and written and copied in (which may
         // leave it looking as it did), makes it build another.
-    } else if (now.present && (copy = builtIndexes().find(now)) && under.continues(copy->under) &&
+    } else if (now.present && (copy = builtIndexes().find(now)) && continues(copy->under) &&
                holdsFor(firstRegion(*copy), now, fd)) {
         copyIndex(*copy, file);
         file->builtUnder = copy->under;
@@ -102,20 +164,12 @@ SqliteReadOnlyFiles::Read::~Read()
     if (!held_)
         return;
     held_->file->reading = false;
+    held_->file->notingReads = false;
+    held_->file->readsOfTheFile.clear();
+    held_->file->readsOfTheFile.shrink_to_fit();
     if (held_->hold == Hold::locked)
         lockByte(held_->file->lockFd, F_UNLCK);
     delete held_;
-}
-
-bool SqliteReadOnlyFiles::Read::guarded() const
-{
-    using namespace readonlyfiles;
-    return !held_ || held_->hold != Hold::unlockable;
-}
-
-std::string SqliteReadOnlyFiles::Read::lockProblem() const
-{
-    return held_ ? held_->file->lockProblem : std::string();
 }
 
 bool SqliteReadOnlyFiles::Read::whole()
@@ -123,9 +177,10 @@ bool SqliteReadOnlyFiles::Read::whole()
     using namespace readonlyfiles;
     if (!held_)
         return true;
-    // Nothing kept a checkpoint from writing into the database file under the read.
+    // Nothing kept a checkpoint from writing into the database file under the read: it is
+    // whole when nothing could have been written there that it did not read.
     if (held_->hold == Hold::unlockable)
-        return false;
+        return held_->header && unchangedUnder(held_->db, held_->file, *held_->header);
     // A database put in write-ahead mode before the read took its shared lock may have
     // been read from under a checkpoint.
     if (held_->hold == Hold::journalled && inLogMode(held_->file))

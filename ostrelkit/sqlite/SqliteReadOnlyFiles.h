@@ -2,8 +2,6 @@
 
 // The way SQLite reaches the files of a database it may only read.
 
-#include <string>
-
 struct sqlite3;
 
 namespace ostrel {
@@ -14,8 +12,9 @@ namespace ostrel {
 // instead of in the shared chat.db-shm. Another program that shrinks or rewrites
 // chat.db-shm, or copies files over the database while it is read, cannot take memory away
 // from under a read, and nothing is made or changed beside the database: a log that is not
-// there reads as an empty one. SQLite's own temporary files (sorts, large results) are
-// made as usual in the temporary folder.
+// there reads as an empty one. SQLite's own scratch files (sorts too large for its cache,
+// temporary tables) hold rows of the database, so they are files of this process's memory
+// that no path names, never files of the temporary folder.
 //
 // A private index is not kept up to date by the writer, so every read goes through `Read`,
 // which follows the protocol SQLite itself gives a reader that cannot use the shared index:
@@ -26,9 +25,16 @@ namespace ostrel {
 // that was started again over the frames the read may have taken. An index is kept from
 // one read to the next only while neither the log nor the salts in chat.db-shm's own
 // header changed: SQLite keeps its pages and schema while the index stays the same, and a
-// log cut to nothing, written and copied in between two reads can look as it did. Where
-// the lock cannot be taken, the read is not guarded (`guarded`), and the caller reads
-// something else (SqliteQueue reads a private copy).
+// log cut to nothing, written and copied in between two reads can look as it did.
+//
+// Where chat.db-shm is there but cannot be opened or locked (another user's, or on a file
+// system without locks), nothing keeps a checkpoint away, and the read is checked whole
+// after its end instead: SQLite keeps no pages from an earlier read, an index is kept only
+// while it holds for the log, and a read is whole only when nothing it took from the
+// database file can be the work of a checkpoint of frames written after its state (each
+// read of the file is noted with a digest of its bytes and compared with those frames), the
+// log is the same file and was not started again, and the database file's header is as it
+// was. Nothing of the database is written anywhere on the way.
 class SqliteReadOnlyFiles {
 public:
     // The name under which the layer is registered with SQLite, registering it on first use.
@@ -49,19 +55,12 @@ public:
         Read(const Read&) = delete;
         Read& operator=(const Read&) = delete;
 
-        // Whether the read holds the lock, or needs none (there is no chat.db-shm, or the
-        // connection reads no file through this layer). False when chat.db-shm is there but
-        // cannot be opened or locked: nothing then keeps a checkpoint from writing into the
-        // database file under the read, and `whole` is false.
-        bool guarded() const;
-        // Why the lock could not be taken, in a few words ("Permission denied").
-        std::string lockProblem() const;
-
         // After the read's last statement: whether every page it took belongs to the state
-        // the index stands for. False when the read was not guarded, when the log was
-        // started again (or cut) over its frames, when the file it took the lock on is no
-        // longer chat.db-shm, or when chat.db-shm came into being during a read that had
-        // no file to lock: a writer that came meanwhile may have checkpointed.
+        // the index stands for. False when the log was started again (or cut) over its
+        // frames, when the file it took the lock on is no longer chat.db-shm, or when
+        // chat.db-shm came into being during a read that had no file to lock: a writer that
+        // came meanwhile may have checkpointed; and, for a read that could not take the
+        // lock, when anything was committed during it (see above).
         bool whole();
 
     private:

@@ -9,8 +9,9 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <thread>
 
 namespace ostrel::readonlyfiles {
@@ -46,26 +47,15 @@ bool lockByte(int fd, int type)
     return rc == 0;
 }
 
-namespace {
-
-Hold cannotLock(File* db, const std::string& problem)
-{
-    db->lockProblem = problem;
-    return Hold::unlockable;
-}
-
-}  // namespace
-
 Hold takeLock(File* db)
 {
     const std::string shm = db->path + "-shm";
-    db->lockProblem.clear();
     struct stat atPath{};
     if (::stat(shm.c_str(), &atPath) != 0) {
         closeDescriptor(db->lockFd);
         // No chat.db-shm, no writer in write-ahead mode: a writer makes it before anything
         // else, so `whole` looks whether one came during the read.
-        return errno == ENOENT ? Hold::noIndexFile : cannotLock(db, std::strerror(errno));
+        return errno == ENOENT ? Hold::noIndexFile : Hold::unlockable;
     }
     if (db->lockFd >= 0 && (db->lockDevice != atPath.st_dev || db->lockInode != atPath.st_ino))
         closeDescriptor(db->lockFd);
@@ -74,10 +64,10 @@ Hold takeLock(File* db)
         db->lockFd = openForReading(shm);
         struct stat opened{};
         if (db->lockFd < 0)
-            return errno == ENOENT ? Hold::noIndexFile : cannotLock(db, std::strerror(errno));
+            return errno == ENOENT ? Hold::noIndexFile : Hold::unlockable;
         if (::fstat(db->lockFd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             closeDescriptor(db->lockFd);
-            return cannotLock(db, "not a regular file");
+            return Hold::unlockable;
         }
         db->lockDevice = opened.st_dev;
         db->lockInode = opened.st_ino;
@@ -87,11 +77,22 @@ Hold takeLock(File* db)
         if (lockByte(db->lockFd, F_RDLCK))
             return Hold::locked;
         if (errno != EAGAIN && errno != EACCES)
-            return cannotLock(db, std::strerror(errno));
+            return Hold::unlockable;
         if (std::chrono::steady_clock::now() >= deadline)
             throw SqliteError(SQLITE_BUSY, "Another program kept the Messages database busy; try again in a moment.");
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+std::optional<DatabaseHeader> databaseHeaderOf(File* db)
+{
+    DatabaseHeader header{};
+    if (!db->real || !db->real->pMethods)
+        return std::nullopt;
+    const int rc = db->real->pMethods->xRead(db->real, header.data(), static_cast<int>(header.size()), 0);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+        return std::nullopt;
+    return header;
 }
 
 bool inLogMode(File* db)

@@ -5,6 +5,7 @@
 #include "tools/kit/Command.h"
 
 #include "ostrelkit/platform/LocaleVariables.h"
+#include "ostrelkit/sqlite/SqliteLeftoverCopies.h"
 
 #include <algorithm>
 #include <exception>
@@ -24,6 +25,8 @@ static void printHelp(std::ostream& out)
 int main(int argc, char** argv)
 {
     ostrel::dropEmptyLocaleVariables();
+    // Copies of the database that an earlier version left in the temporary folder.
+    ostrel::SqliteLeftoverCopies::remove();
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {

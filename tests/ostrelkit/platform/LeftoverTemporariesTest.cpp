@@ -2,6 +2,7 @@
 // the folder removes those of our own naming once they are old, and nothing else.
 
 #include "ostrelkit/documents/NewFile.h"
+#include "ostrelkit/platform/LeftoverTemporaries.h"
 #include "ostrelkit/prompts/PromptStore.h"
 
 #include "support/TestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -76,6 +78,52 @@ TEST(LeftoverTemporaries, TheNextWriteRemovesOldOnesOfOurOwnNamingOnly)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(namesIn(folder), expected) << writer.what;
     }
+}
+
+// Folders of our naming that a killed process left are removed with what they hold, when
+// they are this user's own; a link is never followed, into them or out of them.
+TEST(LeftoverTemporaries, FoldersOfOurNamingAndThisUsersOwnGoWithTheirFiles)
+{
+    const test::TempDir temp;
+    const std::filesystem::path folder = temp.path() / "temporary";
+    const std::filesystem::path elsewhere = temp.path() / "elsewhere";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(elsewhere / "theirs");
+    test::writeFile(elsewhere / "kept.txt", "theirs");
+    test::writeFile(elsewhere / "theirs" / "chat.db", "theirs");
+    const std::string p = "org.ostrel.Ostrel copy-";
+
+    // Removed: ours, with the files and links it holds (not what the links point to).
+    std::filesystem::create_directory(folder / (p + "a1B2c3"));
+    test::writeFile(folder / (p + "a1B2c3") / "chat.db", "messages");
+    test::writeFile(folder / (p + "a1B2c3") / "chat.db-wal", "messages");
+    std::filesystem::create_symlink(elsewhere / "kept.txt", folder / (p + "a1B2c3") / "link");
+    std::filesystem::create_directory(folder / (p + "Zz9Yy8"));
+    // Kept: a link of our naming to another folder, and what is in that folder.
+    std::filesystem::create_directory_symlink(elsewhere / "theirs", folder / (p + "Linked"));
+    // Kept: names that are not ours, and a file of our naming.
+    const std::vector<std::string> others{p + "abc", p + "abcdefg", "org.ostrel.Ostrel drag 0", p + "ab.def"};
+    for (const std::string& name : others)
+        std::filesystem::create_directory(folder / name);
+    test::writeFile(folder / (p + "File12"), "theirs");
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {p + "Linked", p + "File12"});
+    // Kept: a folder of our naming that is another user's (only root can make one here).
+    if (::geteuid() == 0) {
+        std::filesystem::create_directory(folder / (p + "Other1"));
+        test::writeFile(folder / (p + "Other1") / "chat.db", "theirs");
+        ASSERT_EQ(::chown((folder / (p + "Other1")).c_str(), 65534, 65534), 0);
+        expected.push_back(p + "Other1");
+    }
+
+    LeftoverTemporaries::removeFolders(folder, p);
+
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
+    EXPECT_EQ(namesIn(elsewhere), (std::vector<std::string>{"kept.txt", "theirs"}));
+    EXPECT_EQ(namesIn(elsewhere / "theirs"), std::vector<std::string>{"chat.db"});
+    if (::geteuid() == 0)
+        EXPECT_EQ(namesIn(folder / (p + "Other1")), std::vector<std::string>{"chat.db"});
 }
 
 }  // namespace

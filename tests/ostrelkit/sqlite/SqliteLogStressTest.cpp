@@ -227,6 +227,48 @@ TEST(SqliteLogStress, ReadsBesideABusyWriterAreWholeAndNearlyAllSucceed)
     EXPECT_EQ(last.tally, commits);
 }
 
+// Where chat.db-shm cannot be locked (here a folder in its place, the writer keeping the file
+// it has open), nothing keeps the busy writer's checkpoints away from a read: every read
+// that returns is whole all the same, and one that the writer wrote under is refused with
+// the sentence that says so.
+TEST(SqliteLogStress, ReadsWithoutTheLockBesideABusyWriterAreWhole)
+{
+    TempDir dir;
+    const Path db = dir / "chat.db";
+    makeTallyDatabase(db);
+    BusyWriter writer(db);
+    ChatDatabase kept(db);
+    const std::string shm = db.string() + "-shm";
+    std::filesystem::rename(shm, shm + ".writer's");
+    std::filesystem::create_directory(shm);
+    // Reads go on until enough of them returned, over enough commits that many of them ran
+    // while the log was checkpointed, started again or cut (every 30 commits).
+    constexpr int enoughReads = 20;
+    constexpr int enoughCommits = 900;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int returned = 0;
+    int refused = 0;
+    while ((returned < enoughReads || writer.committed() <= enoughCommits) &&
+           std::chrono::steady_clock::now() < deadline) {
+        try {
+            const int before = writer.committed();
+            const Tally t = readTally(kept);
+            EXPECT_TRUE(t.whole()) << "read " << returned << ": " << t.describe();
+            EXPECT_GE(t.tally, before) << "read " << returned << " missed a commit made before it began";
+            ++returned;
+        } catch (const SqliteError& error) {
+            EXPECT_EQ(error.extendedCode(), SQLITE_BUSY_SNAPSHOT) << error.what();
+            ++refused;
+        }
+    }
+    const int commits = writer.stop();
+    EXPECT_GE(returned, enoughReads) << "only " << returned << " reads returned within two minutes, " << refused
+                                     << " were refused";
+    EXPECT_GT(commits, enoughCommits) << "the writer committed too little to test anything";
+    std::filesystem::remove(shm);
+    std::filesystem::rename(shm + ".writer's", shm);
+}
+
 // The same as a user other than root: SQLite's files layer treats root's files differently
 // (it hands a log it opens to the database's owner), so what users run is tried too.
 TEST(SqliteLogStress, TheSameAsAnotherUser)

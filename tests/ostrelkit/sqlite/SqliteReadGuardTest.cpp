@@ -5,6 +5,7 @@
 
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/sqlite/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteQueue.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,7 +56,8 @@ void makeDatabase(const Path& db, bool logged = true)
 
 // The program that writes the database, with SQLite's own files layer, doing one step each
 // time it is told: 'c' commits, 'p', 'r' and 't' checkpoint (passive, restarting the log,
-// cutting it to nothing). It never checkpoints on its own. A checkpoint leaves the
+// cutting it to nothing), and answering 'k' for a step done whole, 'b' for one a reader kept
+// out (a checkpoint that copied less than the whole log). It never checkpoints on its own. A checkpoint leaves the
 // database file's times as they were, as one within a tick of the file system's clock does:
 // nothing may depend on them.
 class Writer {
@@ -85,8 +88,14 @@ public:
                       const int mode = command == 'p'   ? SQLITE_CHECKPOINT_PASSIVE
                                        : command == 'r' ? SQLITE_CHECKPOINT_RESTART
                                                         : SQLITE_CHECKPOINT_TRUNCATE;
-                      rc = sqlite3_wal_checkpoint_v2(writer, nullptr, mode, nullptr, nullptr);
+                      int logFrames = -1;
+                      int copiedFrames = -1;
+                      rc = sqlite3_wal_checkpoint_v2(writer, nullptr, mode, &logFrames, &copiedFrames);
                       ::utimensat(AT_FDCWD, db.c_str(), times, 0);
+                      // A passive checkpoint that a reader keeps from copying the log says
+                      // OK all the same: it is busy unless it copied every frame.
+                      if (rc == SQLITE_OK && copiedFrames != logFrames)
+                          rc = SQLITE_BUSY;
                   }
                   ::write(answers, rc == SQLITE_OK ? "k" : rc == SQLITE_BUSY ? "b" : "e", 1);
               }
@@ -152,7 +161,7 @@ Seen readAround(ChatDatabase& db, const std::function<void()>& between)
     return seen;
 }
 
-// How chat.db-shm is kept from the reader after it opened the database.
+// How chat.db-shm is kept from the reader.
 enum class Shm { lockable, aFolder, unreadable };
 
 const char* nameOf(Shm shm)
@@ -167,6 +176,11 @@ const char* nameOf(Shm shm)
     }
     return "";
 }
+
+// A reader that opened chat.db-shm before it became unreadable keeps the descriptor, and
+// with it the lock: an unreadable one is made so before the reader opens the database. A
+// database opened afresh refuses a folder in its place, so that one comes after.
+bool withheldBeforeOpening(Shm shm) { return shm == Shm::unreadable; }
 
 void withhold(const Path& db, Shm shm)
 {
@@ -198,19 +212,24 @@ void checkWhole(const Seen& seen, int committedBefore)
 
 void runEveryCase(const std::vector<Shm>& modes)
 {
+    // Each step's answer is part of the case: one the reader's lock keeps out is busy, and
+    // where the reader holds no lock, every step is done, so that the read has to notice.
     const struct {
         const char* name;
-        std::string before;   // the writer's steps before the read
-        std::string between;  // its steps between the read's first statement and the others
-        std::string after;    // its steps after the read, before a second one
+        std::string before;        // the writer's steps before the read
+        std::string between;       // its steps between the read's first statement and the others
+        std::string underTheLock;  // what the writer answers to them while the read holds the lock
+        std::string after;         // its steps after the read, before a second one
+        bool firstRunWhole = false;  // whether the read's first run is whole, lock or none
     } cases[] = {
-        {"a commit made during the read is checkpointed into the database file", "ct", "cp", ""},
-        {"a commit during the read starts the log again over the frames the read takes", "cp", "c", ""},
-        {"the log is started again under the read", "cp", "r", ""},
-        {"the log is cut to nothing under the read", "cp", "t", ""},
-        {"a commit during the read is checkpointed, then the log cut", "cp", "ct", ""},
-        {"between two reads a commit is checkpointed and the log cut to nothing once more", "ct", "", "ct"},
-        {"between two reads a commit is checkpointed and the log started again", "cp", "", "cr"},
+        {"a commit made during the read that no checkpoint copies", "ct", "c", "k", "", true},
+        {"a commit made during the read is checkpointed into the database file", "ct", "cp", "kb", ""},
+        {"a commit during the read starts the log again over the frames the read takes", "cp", "c", "k", ""},
+        {"the log is started again under the read", "cp", "r", "k", ""},
+        {"the log is cut to nothing under the read", "cp", "t", "k", ""},
+        {"a commit during the read is checkpointed, then the log cut", "cp", "ct", "kb", ""},
+        {"between two reads a commit is checkpointed and the log cut to nothing once more", "ct", "", "", "ct"},
+        {"between two reads a commit is checkpointed and the log started again", "cp", "", "", "cr"},
     };
     for (const Shm shm : modes) {
         for (const auto& c : cases) {
@@ -219,13 +238,21 @@ void runEveryCase(const std::vector<Shm>& modes)
             const Path db = dir / "chat.db";
             makeDatabase(db);
             Writer writer(db);
-            writer.steps(c.before);
+            ASSERT_EQ(writer.steps(c.before), std::string(c.before.size(), 'k'));
+            if (withheldBeforeOpening(shm))
+                withhold(db, shm);
             ChatDatabase reader(db, [](double) {});
-            withhold(db, shm);
+            if (!withheldBeforeOpening(shm))
+                withhold(db, shm);
             int before = writer.committed();
-            checkWhole(readAround(reader, [&] { writer.steps(c.between); }), before);
+            std::string answers;
+            const Seen seen = readAround(reader, [&] { answers = writer.steps(c.between); });
+            checkWhole(seen, before);
+            EXPECT_EQ(answers, shm == Shm::lockable ? c.underTheLock : std::string(c.between.size(), 'k'));
+            if (c.firstRunWhole)
+                EXPECT_EQ(seen.runs, 1) << "a whole read was made again: " << seen.describe();
             if (!c.after.empty()) {
-                writer.steps(c.after);
+                EXPECT_EQ(writer.steps(c.after), std::string(c.after.size(), 'k'));
                 before = writer.committed();
                 checkWhole(readAround(reader, {}), before);
             }
@@ -264,77 +291,153 @@ TEST(SqliteReadGuard, TheSameAsAnotherUser)
     EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out << run.err;
 }
 
-// Where chat.db-shm cannot be locked and no private copy can be made either, a read is
-// refused with what the user can do; a copy that was made goes with the connection.
-TEST(SqliteReadGuard, WithoutTheLockTheCopyIsReadOrTheReadRefused)
+// The files under `folder`, and those of this process's open files that a path under it names.
+std::vector<std::string> filesUnder(const Path& folder)
 {
-    TempDir dir;
-    const Path db = dir / "chat.db";
-    makeDatabase(db);
-    Writer writer(db);
-    writer.steps("cp");
-    const char* const kept = ::getenv("TMPDIR");
-    const std::string keptValue = kept ? kept : "";
-    const auto restore = [&] {
-        if (kept)
-            ::setenv("TMPDIR", keptValue.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    };
-    std::filesystem::create_directory(dir / "temporary");
-    {
-        ChatDatabase reader(db, [](double) {});
-        withhold(db, Shm::aFolder);
-
-        ::setenv("TMPDIR", (dir / "no such folder").c_str(), 1);
-        try {
-            readAround(reader, {});
-            ADD_FAILURE() << "read without the lock or a copy";
-        } catch (const SqliteError& error) {
-            EXPECT_EQ(error.primaryCode(), SQLITE_CANTOPEN) << error.what();
-            EXPECT_NE(std::string(error.what()).find("cannot lock " + beside(db, "-shm")), std::string::npos)
-                << error.what();
-            EXPECT_NE(std::string(error.what()).find("Make chat.db-shm readable for your user"), std::string::npos)
-                << error.what();
-        }
-
-        ::setenv("TMPDIR", (dir / "temporary").c_str(), 1);
-        checkWhole(readAround(reader, {}), writer.committed());
-        EXPECT_FALSE(std::filesystem::is_empty(dir / "temporary")) << "the copy is kept while it holds the state";
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        found.push_back(it->path().string());
+    const std::string prefix = std::filesystem::weakly_canonical(folder).string() + "/";
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        const std::string target = std::filesystem::read_symlink(fd.path(), unreadable).string();
+        if (!unreadable && target.starts_with(prefix))
+            found.push_back("open: " + target);
     }
-    restore();
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "temporary")) << "the copy outlived its connection";
-    giveBack(db, Shm::aFolder);
+    return found;
+}
+
+// The modes in which the reader cannot take chat.db-shm's lock.
+std::vector<Shm> withoutTheLock()
+{
+    std::vector<Shm> modes{Shm::aFolder};
+    // Root opens any file, whatever its permissions.
+    if (::geteuid() != 0)
+        modes.push_back(Shm::unreadable);
+    return modes;
+}
+
+// Sets an environment variable for the life of the value.
+class Variable {
+public:
+    Variable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* kept = ::getenv(name))
+            kept_ = kept;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~Variable()
+    {
+        if (kept_)
+            ::setenv(name_, kept_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> kept_;
+};
+
+// Where chat.db-shm cannot be locked, the files themselves are read, with the log's index in
+// this process's memory: nothing of the database is written anywhere, so the temporary
+// folder may be missing, and one that is there holds nothing of ours while the read runs.
+TEST(SqliteReadGuard, WithoutTheLockTheFilesAreReadInPlace)
+{
+    for (const Shm shm : withoutTheLock()) {
+        SCOPED_TRACE(nameOf(shm));
+        TempDir dir;
+        const Path db = dir / "chat.db";
+        makeDatabase(db);
+        Writer writer(db);
+        // Frames in the log that the database file does not have yet.
+        ASSERT_EQ(writer.steps("cpcc"), "kkkk");
+        std::filesystem::create_directory(dir / "temporary");
+        {
+            if (withheldBeforeOpening(shm))
+                withhold(db, shm);
+            ChatDatabase reader(db, [](double) {});
+            if (!withheldBeforeOpening(shm))
+                withhold(db, shm);
+            {
+                const Variable missing("TMPDIR", (dir / "no such folder").string());
+                const Seen seen = readAround(reader, {});
+                checkWhole(seen, writer.committed());
+                EXPECT_EQ(seen.tally, writer.committed()) << seen.describe();
+            }
+            const Variable temporary("TMPDIR", (dir / "temporary").string());
+            ASSERT_EQ(writer.steps("c"), "k");
+            std::vector<std::string> during;
+            const Seen seen = readAround(reader, [&] { during = filesUnder(dir / "temporary"); });
+            checkWhole(seen, writer.committed());
+            EXPECT_EQ(seen.tally, writer.committed()) << seen.describe();
+            EXPECT_TRUE(during.empty()) << "the read made " << during.front();
+        }
+        giveBack(db, shm);
+    }
+}
+
+// A writer that commits and checkpoints under every attempt of a read that holds no lock
+// leaves it nothing whole to return: the read is refused with the sentence that says so,
+// never answered with a torn state.
+TEST(SqliteReadGuard, WithoutTheLockAReadWrittenUnderEveryTimeIsRefused)
+{
+    for (const Shm shm : withoutTheLock()) {
+        SCOPED_TRACE(nameOf(shm));
+        TempDir dir;
+        const Path db = dir / "chat.db";
+        makeDatabase(db);
+        Writer writer(db);
+        ASSERT_EQ(writer.steps("cp"), "kk");
+        {
+            if (withheldBeforeOpening(shm))
+                withhold(db, shm);
+            ChatDatabase reader(db, [](double) {});
+            if (!withheldBeforeOpening(shm))
+                withhold(db, shm);
+            std::string answers;
+            try {
+                reader.read([&](SqliteConnection& c) {
+                    const int64_t tally = c.fetchInteger("SELECT n FROM tally").value_or(-1);
+                    answers += writer.steps("cp");
+                    return c.fetchInteger("SELECT count(*) FROM message WHERE CAST(substr(text, 1, 6) AS INTEGER) != ?",
+                                          {tally});
+                });
+                ADD_FAILURE() << "a read written under every time was answered";
+            } catch (const SqliteError& error) {
+                EXPECT_EQ(error.extendedCode(), SQLITE_BUSY_SNAPSHOT) << error.what();
+                EXPECT_EQ(std::string(error.what()), SqliteQueue::writtenUnderTheRead(db).what());
+            }
+            EXPECT_EQ(answers, "kkkkkk") << "the writer was kept out";
+        }
+        giveBack(db, shm);
+    }
 }
 
 // A chat.db-shm left from before beside a database that is no longer in write-ahead mode
-// guards nothing and needs no copy: the read's own shared lock on the database keeps the
+// guards nothing and is not needed: the read's own shared lock on the database keeps the
 // writer out, and the read goes ahead on the file itself.
-TEST(SqliteReadGuard, AStaleChatDbShmBesideAJournalledDatabaseNeedsNoCopy)
+TEST(SqliteReadGuard, AStaleChatDbShmBesideAJournalledDatabaseIsNotNeeded)
 {
     TempDir dir;
     const Path db = dir / "chat.db";
     makeDatabase(db, false);
     Writer writer(db);
-    const char* const kept = ::getenv("TMPDIR");
-    const std::string keptValue = kept ? kept : "";
-    {
-        ChatDatabase reader(db, [](double) {});
-        std::filesystem::create_directory(beside(db, "-shm"));
-        ::setenv("TMPDIR", (dir / "no such folder").c_str(), 1);
-        std::string answers;
-        const Seen seen = readAround(reader, [&] { answers = writer.steps("c"); });
-        checkWhole(seen, 0);
-        EXPECT_EQ(answers, "b") << "the writer committed under the read";
-        EXPECT_EQ(writer.steps("c"), "k");
-        const Seen next = readAround(reader, {});
-        checkWhole(next, writer.committed());
-        EXPECT_EQ(next.tally, 1);
-    }
-    if (kept)
-        ::setenv("TMPDIR", keptValue.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    ChatDatabase reader(db, [](double) {});
+    std::filesystem::create_directory(beside(db, "-shm"));
+    const Variable missing("TMPDIR", (dir / "no such folder").string());
+    std::string answers;
+    const Seen seen = readAround(reader, [&] { answers = writer.steps("c"); });
+    checkWhole(seen, 0);
+    EXPECT_EQ(answers, "b") << "the writer committed under the read";
+    EXPECT_EQ(writer.steps("c"), "k");
+    const Seen next = readAround(reader, {});
+    checkWhole(next, writer.committed());
+    EXPECT_EQ(next.tally, 1);
 }
 
 }  // namespace readguard

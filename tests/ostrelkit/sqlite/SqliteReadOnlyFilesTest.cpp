@@ -290,3 +290,54 @@ TEST(SqliteReadOnlyFiles, ReadingSurvivesTheFilesChangingUnderIt)
         EXPECT_EQ(messageCount(reader), expected);
     }
 }
+
+namespace {
+
+// This process's open files that are named files on a disk, removed since they were opened:
+// what SQLite's own layer makes of a scratch file (a sort too large for its cache).
+std::vector<std::string> removedFilesOpen()
+{
+    std::vector<std::string> found;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code unreadable;
+        const std::string target = std::filesystem::read_symlink(fd.path(), unreadable).string();
+        // A file of memory (memfd) reads as "/memfd:name (deleted)".
+        if (!unreadable && target.starts_with("/") && !target.starts_with("/memfd:") && target.ends_with(" (deleted)"))
+            found.push_back(target);
+    }
+    return found;
+}
+
+}  // namespace
+
+// A sort far larger than SQLite's cache, and a temporary table, spill rows of the database
+// into scratch files: they are in this process's memory, never files of the temporary
+// folder that a kill would leave or another user could reach.
+TEST(SqliteReadOnlyFiles, SqlitesScratchFilesAreNoFilesOnDisk)
+{
+    TempDir dir;
+    const Path db = dir / "chat.db";
+    makeLoggedDatabase(db, 30, 10);
+    ChatDatabase reader(db);
+    const std::vector<std::string> before = removedFilesOpen();
+    std::vector<std::string> during;
+    const int64_t sorted = reader.read([&](SqliteConnection& c) {
+        SqliteStatement sort = c.prepare(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "SELECT i FROM (SELECT i, randomblob(1000) AS b FROM n) ORDER BY b");
+        int64_t rows = 0;
+        while (sort.step()) {
+            if (rows++ == 0)
+                during = removedFilesOpen();
+        }
+        return rows;
+    });
+    EXPECT_EQ(sorted, 20000);
+    EXPECT_EQ(during, before) << "the sort spilled into a file on disk";
+    reader.read([&](SqliteConnection& c) {
+        c.execute("CREATE TEMP TABLE kept AS SELECT text FROM message");
+        EXPECT_EQ(c.fetchInteger("SELECT count(*) FROM temp.kept"), 30);
+        EXPECT_EQ(removedFilesOpen(), before) << "the temporary table is a file on disk";
+        c.execute("DROP TABLE temp.kept");
+    });
+}
