@@ -397,6 +397,60 @@ TEST(ModelPollTest, WhenTheListCannotBeReadThePageStaysAsItWasToo)
     EXPECT_FALSE(model->isRefreshing());
 }
 
+// Writes `sql` as the Messages application does while it runs: into chat.db-wal, which it
+// leaves as it is on closing.
+void writeIntoTheLog(const std::filesystem::path& db, const std::string& sql)
+{
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(writer, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(writer);
+    sqlite3_close(writer);
+}
+
+// chat.db-wal cut in half while the window is open (a copy of the files that stopped part
+// way): the user's refresh reads what is there as a fresh start reads it, list and page.
+TEST(ModelPollTest, ARefreshReadsALogCutShortAsAFreshStartDoes)
+{
+    ModelHome home;
+    home.generate(2000, true);
+    execSql(home.chatDB(), "PRAGMA journal_mode=WAL");
+    std::unique_ptr<AppModel> first = startedModel(home);
+    ASSERT_EQ(first->phase().kind, ModelPhase::Kind::ready);
+    const std::string chat = std::to_string(*first->conversations().front().chatIDs.begin());
+    first.reset();
+    for (int transaction = 0; transaction < 20; ++transaction) {
+        std::string sql = "BEGIN;";
+        for (int i = 0; i < 50; ++i)
+            sql += "INSERT INTO message (guid, text, date, is_from_me, handle_id) VALUES (lower(hex(randomblob(8))), "
+                   "'in the log', 800000000000000000, 1, 0);"
+                   "INSERT INTO chat_message_join (chat_id, message_id) VALUES (" + chat + ", last_insert_rowid());";
+        writeIntoTheLog(home.chatDB(), sql + "COMMIT;");
+    }
+    const std::unique_ptr<AppModel> model = startedModel(home);
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    // The conversation that holds the messages in the log.
+    const Conversation open = model->conversations().front();
+    ASSERT_GT(open.messageCount, 1000);
+    model->select(open.id);
+    home.settle();
+    const size_t before = model->fullRecords().size();
+
+    const std::filesystem::path log = home.chatDB().string() + "-wal";
+    std::filesystem::resize_file(log, std::filesystem::file_size(log) / 2);
+    model->refreshAll();
+    home.settle();
+
+    EXPECT_EQ(model->exportNotice(), std::nullopt);
+    const std::unique_ptr<AppModel> fresh = startedModel(home);
+    ASSERT_EQ(fresh->phase().kind, ModelPhase::Kind::ready) << fresh->phase().message;
+    fresh->select(open.id);
+    home.settle();
+    ASSERT_LT(fresh->fullRecords().size(), before) << "the cut must take messages away for the test to tell";
+    EXPECT_EQ(shownList(model->conversations()), shownList(fresh->conversations()));
+    EXPECT_EQ(model->fullRecords(), fresh->fullRecords());
+}
+
 // A load that failed on a file that then changes is made again: the screen never stays on
 // an error that the file no longer has, nor moves while the file stays as it is.
 TEST(ModelPollTest, AFailureIsLoadedAgainWhenTheFileChanges)
