@@ -491,7 +491,8 @@ TEST(ModelPollTest, ARefreshReadsALogCutShortAsAFreshStartDoes)
 
 // Another copy of chat.db written over it while the old chat.db-wal still held frames: the
 // two files no longer belong together and are really damaged. The user's refresh keeps the
-// list and the page and says what will help, which waiting does not.
+// list and the page and says what will help, which waiting does not; so does the failure
+// screen of a fresh start.
 TEST(ModelPollTest, ADatabaseCopiedOverItsOldLogSaysWhatWillHelp)
 {
     ModelHome home;
@@ -517,6 +518,12 @@ TEST(ModelPollTest, ADatabaseCopiedOverItsOldLogSaysWhatWillHelp)
     EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
     EXPECT_EQ(shownList(model->conversations()), list);
     EXPECT_EQ(model->exportNotice(), std::optional<std::string>(AppModel::listDamaged));
+    // A fresh start on the same files fails, and its screen says the same.
+    const std::unique_ptr<AppModel> fresh = startedModel(home);
+    ASSERT_EQ(fresh->phase().kind, ModelPhase::Kind::failed) << fresh->phase().message;
+    EXPECT_NE(fresh->phase().message.find("copy the three files again together, from the same place"),
+              std::string::npos)
+        << fresh->phase().message;
 }
 
 // A load that failed on a file that then changes is made again: the screen never stays on
