@@ -172,6 +172,9 @@ public:
     // still being written (a copy under way) is waited for this many looks at most.
     static constexpr std::chrono::seconds failedFileRecheck{2};
     static constexpr int copyLooksTolerated = 30;
+    // While a copy is written over the loaded database, a file that stays short of its end
+    // for this many looks in a row is taken as a copy that stopped, and loaded as it is.
+    static constexpr int copyRestLooksTolerated = 5;
     // What the failure screen says while a copy is still being written over the database.
     static constexpr std::string_view copyUnderWay =
         "The Messages database is still being copied. Ostrel reads it as soon as the copy has finished.";
@@ -887,7 +890,7 @@ private:
     // under way) the list and the page stay, and it is looked at again until it is at rest;
     // otherwise, and then, the model starts over on it.
     void followDepartedFile(const ChatDBFileMark& now);
-    void waitForReplacement(ChatDBFileMark last);
+    void waitForReplacement(ChatDBFileMark last, int restLooks);
     void endReplacementWait();
     void scheduleNextPoll(Task task);
     void judgeCompleteness(std::function<void()> done);

@@ -297,37 +297,43 @@ void AppModel::pollActivityOnce(std::function<void()> done)
 
 void AppModel::followDepartedFile(const ChatDBFileMark& now)
 {
-    if (now.partlyWritten() && copyLooks_ < copyLooksTolerated) {
+    if (now.partlyWritten()) {
         setDatabaseBeingReplaced(true);
-        waitForReplacement(now);
+        waitForReplacement(now, 0);
         return;
     }
     start();
 }
 
-void AppModel::waitForReplacement(ChatDBFileMark last)
+void AppModel::waitForReplacement(ChatDBFileMark last, int restLooks)
 {
     if (replacementTask_)
         replacementTask_->cancel();
     Task task;
-    task.timer = scheduler_.schedule(failedFileRecheck, [this, self = QPointer<AppModel>(this), task, last] {
+    task.timer = scheduler_.schedule(failedFileRecheck, [this, self = QPointer<AppModel>(this), task, last,
+                                                         restLooks] {
         if (!self || task.isCancelled() || !databaseBeingReplaced_)
             return;
         inBackground(
             Pools::Priority::utility, [path = chatDB_] { return ChatDBFileMark::readAt(path); },
-            [this, task, last](Outcome<ChatDBFileMark> read) {
+            [this, task, last, restLooks](Outcome<ChatDBFileMark> read) {
                 if (task.isCancelled() || !databaseBeingReplaced_)
                     return;
                 const ChatDBFileMark now = read.value.value_or(ChatDBFileMark{});
-                // Still being written, or at rest short of its end for less long than a
-                // copy is waited for: what is on screen stays.
-                if (now != last || (now.partlyWritten() && copyLooks_ < copyLooksTolerated)) {
-                    if (now == last)
-                        ++copyLooks_;
-                    waitForReplacement(now);
+                // Still being written: what is on screen stays.
+                if (now != last) {
+                    waitForReplacement(now, 0);
                     return;
                 }
-                // The copy is whole (or will not be): loaded as at start, which ends the wait.
+                // At rest short of its end: a pause of the copy, for a while.
+                if (now.partlyWritten() && restLooks + 1 < copyRestLooksTolerated) {
+                    waitForReplacement(now, restLooks + 1);
+                    return;
+                }
+                // Whole, or a copy that stopped: loaded as at start, which ends the wait. A
+                // stopped copy's failure is the load's own, not "still being copied".
+                if (now.partlyWritten())
+                    copyLooks_ = copyLooksTolerated;
                 start();
             });
     });

@@ -239,8 +239,8 @@ TEST(ModelPollTest, APollLooksAtWhatIsAtThePath)
     };
     // A file that ends short of what its header says is what a copy leaves until it ends:
     // the list stays, with the line saying the database is being replaced, until the file
-    // has stayed so for as long as a copy is waited for; then it is loaded as it is.
-    const auto copyGivenUp = AppModel::failedFileRecheck * (AppModel::copyLooksTolerated + 2);
+    // has stayed so for as long as a copy's pause is waited for; then it is loaded as it is.
+    const auto copyGivenUp = AppModel::failedFileRecheck * (AppModel::copyRestLooksTolerated + 2);
     const struct {
         const char* name;
         std::function<void(const Path& db)> change;
@@ -290,6 +290,8 @@ TEST(ModelPollTest, APollLooksAtWhatIsAtThePath)
             expectTheListAFreshLoadShows(home, *model);
         home.advance(copyGivenUp);
         EXPECT_EQ(model->phase().kind, c.thenPhase) << "then: " << model->phase().message;
+        EXPECT_NE(model->phase(), ModelPhase::failed(std::string(AppModel::copyUnderWay)))
+            << "a copy that stopped is shown as the file it left";
         EXPECT_FALSE(model->databaseBeingReplaced()) << "then";
     }
 }
