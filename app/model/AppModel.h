@@ -218,7 +218,8 @@ public:
     // Raises the new-activity badge when the database changed since the last load or
     // refresh. When the file at the path is no longer the database that was loaded (gone,
     // unreadable, replaced, cut short, overwritten, or its schema changed under it), starts
-    // over instead, so that the screen for what is there now replaces the stale list.
+    // over instead, so that the screen for what is there now replaces the stale list; a file
+    // that looks as a copy under way does is first waited for (databaseBeingReplaced).
     void pollActivityOnce(std::function<void()> done = {});
     static std::optional<std::string> followSelection(const std::string& id, const std::optional<Conversation>& previous,
                                                       const std::vector<Conversation>& conversations);
