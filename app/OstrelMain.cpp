@@ -150,6 +150,9 @@ int run(int argc, char** argv, Relaunch& relaunch)
         }
         std::cerr << "ostrel: another Ostrel is starting and does not answer\n";
         return 1;
+    case InstanceServer::Claim::lockUnusable:
+        std::cerr << "ostrel: cannot start: " << server.lockProblem() << '\n';
+        return 1;
     case InstanceServer::Claim::failed:
         std::cerr << "ostrel: cannot listen at " << socket.string() << '\n';
         return 1;

@@ -172,6 +172,9 @@ public:
     // still being written (a copy under way) is waited for this many looks at most.
     static constexpr std::chrono::seconds failedFileRecheck{2};
     static constexpr int copyLooksTolerated = 30;
+    // While a copy is written over the loaded database, a file that stays short of its end
+    // for this many looks in a row is taken as a copy that stopped, and loaded as it is.
+    static constexpr int copyRestLooksTolerated = 5;
     // What the failure screen says while a copy is still being written over the database.
     static constexpr std::string_view copyUnderWay =
         "The Messages database is still being copied. Ostrel reads it as soon as the copy has finished.";
@@ -181,6 +184,17 @@ public:
     static constexpr std::string_view listNotRefreshed =
         "The conversation list could not be read again, so the list and this page show what they showed before. "
         "Try Refresh again in a moment.";
+    // The same when the files themselves are damaged, which waiting does not mend: most often
+    // chat.db copied over without the chat.db-wal that belongs to it, so that the old log's
+    // changes are laid over the new file.
+    static constexpr std::string_view listDamaged =
+        "The Messages database is damaged, so the list and this page show what they showed before. This happens "
+        "when a copy stops part way or chat.db is copied without its chat.db-wal and chat.db-shm: copy the three "
+        "files again together, from the same place (and remove the old chat.db-wal and chat.db-shm if the copy "
+        "has none), then choose Refresh.";
+    // The sidebar's line while another file is being copied over the database: the list and
+    // the page stay as they are until the new file is whole, and it is then loaded.
+    static constexpr std::string_view databaseReplacedLine = "Messages database being replaced…";
 
     explicit AppModel(Setup setup, QObject* parent = nullptr);
     ~AppModel() override;
@@ -191,11 +205,12 @@ public:
     void start(std::function<void()> done = {});
     // Rebuilds the list on the open database; follows the selection; new baseline token.
     void refreshList(std::function<void()> done = {});
-    // The same, the contacts read again first when asked; `done` learns whether the list
-    // was read (false: it stayed as it was).
-    void refreshListReporting(bool rereadContacts, std::function<void(bool listRead)> done);
+    // The same, the contacts read again first when asked; `done` learns none when the list
+    // was read, else (it stayed as it was) what to tell the user, empty for nothing.
+    void refreshListReporting(bool rereadContacts, std::function<void(std::optional<std::string_view> unread)> done);
     // Refreshes the list, then the open page, the page only when the list was read: when
-    // it was not, both stay as they were and the user is told (listNotRefreshed).
+    // it was not, both stay as they were and the user is told why (listNotRefreshed,
+    // listDamaged), or nothing while the database is being replaced.
     void refreshAll(std::function<void()> done = {});
     void refreshOpenThread(std::function<void()> done = {});
     void startActivityPolling();
@@ -203,7 +218,8 @@ public:
     // Raises the new-activity badge when the database changed since the last load or
     // refresh. When the file at the path is no longer the database that was loaded (gone,
     // unreadable, replaced, cut short, overwritten, or its schema changed under it), starts
-    // over instead, so that the screen for what is there now replaces the stale list.
+    // over instead, so that the screen for what is there now replaces the stale list; a file
+    // that looks as a copy under way does is first waited for (databaseBeingReplaced).
     void pollActivityOnce(std::function<void()> done = {});
     static std::optional<std::string> followSelection(const std::string& id, const std::optional<Conversation>& previous,
                                                       const std::vector<Conversation>& conversations);
@@ -491,6 +507,7 @@ Q_SIGNALS:
     void contactsGrantedChanged();
     void hasNewActivityChanged();
     void isRefreshingChanged();
+    void databaseBeingReplacedChanged();
     void isIndexingContentChanged();
     void listCompletenessChanged();
     void dbChanged();
@@ -597,6 +614,8 @@ public:
     OSTREL_OBSERVED(bool, contactsGranted, setContactsGranted) = false;
     OSTREL_OBSERVED(bool, hasNewActivity, setHasNewActivity) = false;
     OSTREL_OBSERVED(bool, isRefreshing, setIsRefreshing) = false;
+    // Another file is being copied over the loaded one (see databaseReplacedLine).
+    OSTREL_OBSERVED(bool, databaseBeingReplaced, setDatabaseBeingReplaced) = false;
     OSTREL_OBSERVED(bool, isIndexingContent, setIsIndexingContent) = false;
     OSTREL_OBSERVED(Completeness, listCompleteness, setListCompleteness) = Completeness::full();
     OSTREL_OBSERVED(std::shared_ptr<ChatDatabase>, db, setDb);
@@ -868,6 +887,12 @@ private:
     // at the last look; `failedOn`: when the load failed), says so while it is being written
     // and loads it again once it has come to rest as another file than the one that failed.
     void watchFailedFile(ChatDBFileMark last, ChatDBFileMark failedOn, ModelPhase failed);
+    // The file at the path departed from the loaded one: while it is being written (a copy
+    // under way) the list and the page stay, and it is looked at again until it is at rest;
+    // otherwise, and then, the model starts over on it.
+    void followDepartedFile(const ChatDBFileMark& now);
+    void waitForReplacement(ChatDBFileMark last, int restLooks);
+    void endReplacementWait();
     void scheduleNextPoll(Task task);
     void judgeCompleteness(std::function<void()> done);
     void judgeCompleteness(std::optional<ChatDatabase::DateBounds> known, std::function<void()> done);
@@ -903,6 +928,7 @@ private:
     std::optional<Task> emptyStateTask_;
     std::optional<Task> messageWatchTask_;
     std::optional<Task> failedFileTask_;
+    std::optional<Task> replacementTask_;
     // How many looks at a database file being written the failures since the last load
     // have taken.
     int copyLooks_ = 0;

@@ -3,7 +3,14 @@
 
 #include "ostrelkit/conversations/Conversations.h"
 #include "ostrelkit/messagesdb/ChatDatabaseReplacedError.h"
+#include "ostrelkit/messagesdb/ChatDBFileMark.h"
 #include "ostrelkit/sqlite/SqliteError.h"
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -21,6 +28,28 @@ bool replacedBy(const std::exception_ptr& error)
     return false;
 }
 
+// Whether a failed read found the files damaged: SQLite gives up on pages that do not make
+// a database only after the retries, and the read layer reports files that changed under a
+// read otherwise, so this lasts until the files are put right.
+bool damagedBy(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const SqliteError& sqlite) {
+        return sqlite.primaryCode() == SQLITE_CORRUPT || sqlite.primaryCode() == SQLITE_NOTADB;
+    } catch (...) {
+    }
+    return false;
+}
+
+// A list read on the open database, and the file at the path as it was after a failure.
+struct ListRead {
+    std::optional<std::vector<Conversation>> list;
+    std::exception_ptr error;
+    ChatDBFileMark file;
+};
+
 }  // namespace
 
 void AppModel::refreshList(std::function<void()> done)
@@ -30,45 +59,64 @@ void AppModel::refreshList(std::function<void()> done)
 
 void AppModel::refreshList(bool rereadContacts, std::function<void()> done)
 {
-    refreshListReporting(rereadContacts, [done](bool) {
+    refreshListReporting(rereadContacts, [done](std::optional<std::string_view>) {
         if (done)
             done();
     });
 }
 
-void AppModel::refreshListReporting(bool rereadContacts, std::function<void(bool listRead)> done)
+void AppModel::refreshListReporting(bool rereadContacts,
+                                    std::function<void(std::optional<std::string_view> unread)> done)
 {
-    const auto finish = [done] {
+    const auto finishUnread = [done](std::string_view say) {
         if (done)
-            done(false);
+            done(say);
     };
     const auto finishRead = [done] {
         if (done)
-            done(true);
+            done(std::nullopt);
     };
-    if (!db_ || !phase_.is(ModelPhase::Kind::ready)) {
-        finish();
+    // While another file is being copied over the database, what is on screen stays until
+    // the copy is whole; the sidebar says so already.
+    if (!db_ || !phase_.is(ModelPhase::Kind::ready) || databaseBeingReplaced_) {
+        finishUnread({});
         return;
     }
-    adoptContactsGrant(rereadContacts, [this, finish, finishRead, db = db_](bool granted) {
+    adoptContactsGrant(rereadContacts, [this, finishUnread, finishRead, db = db_](bool granted) {
         auto kept = listInputs(db);
         inBackground(
             Pools::Priority::userInitiated,
-            [kept] {
-                return kept->list();
+            [kept, path = chatDB_] {
+                ListRead read;
+                try {
+                    read.list.emplace(kept->list());
+                } catch (...) {
+                    read.error = std::current_exception();
+                    read.file = ChatDBFileMark::readAt(path);
+                }
+                return read;
             },
-            [this, finish, finishRead, granted, db](Outcome<std::vector<Conversation>> list) {
-                if (!list.value) {
-                    // The list on screen names chats of a database that is gone: it is
-                    // loaded afresh, as at start (which leaves the ready phase at once). Any
-                    // other failure leaves the list as it is.
-                    if (replacedBy(list.error) && db == db_ && phase_.is(ModelPhase::Kind::ready))
-                        start();
-                    finish();
+            [this, finishUnread, finishRead, granted, db](Outcome<ListRead> outcome) {
+                if (!outcome.value || !outcome.value->list) {
+                    const bool current = db == db_ && phase_.is(ModelPhase::Kind::ready);
+                    if (!outcome.value || !current || databaseBeingReplaced_) {
+                        finishUnread({});
+                        return;
+                    }
+                    const ListRead& failed = *outcome.value;
+                    // A copy still being written over the file, or another database at the
+                    // path: the one is waited for, the other loaded afresh as at start.
+                    if (failed.file.partlyWritten() || replacedBy(failed.error)) {
+                        followDepartedFile(failed.file);
+                        finishUnread({});
+                        return;
+                    }
+                    // Any other failure leaves the list as it is.
+                    finishUnread(damagedBy(failed.error) ? listDamaged : listNotRefreshed);
                     return;
                 }
                 const std::optional<Conversation> previous = selectedConversation();
-                setConversations(std::move(*list.value));
+                setConversations(std::move(*outcome.value->list));
                 followOpenConversation(previous);
                 const auto rest = [this, finish = finishRead, db] {
                     judgeCompleteness([this, finish, db] {
@@ -139,16 +187,16 @@ void AppModel::refreshOpenThread(std::function<void()> done)
 void AppModel::refreshAll(std::function<void()> done)
 {
     setIsRefreshing(true);
-    refreshListReporting(false, [this, done](bool listRead) {
+    refreshListReporting(false, [this, done](std::optional<std::string_view> unread) {
         const auto finish = [this, done] {
             setIsRefreshing(false);
             if (done)
                 done();
         };
-        if (!listRead) {
+        if (unread) {
             // The page is not read from a state of the database the list does not show.
-            if (db_ && phase_.is(ModelPhase::Kind::ready))
-                showExportNotice(std::string(listNotRefreshed));
+            if (!unread->empty() && db_ && phase_.is(ModelPhase::Kind::ready))
+                showExportNotice(std::string(*unread));
             finish();
             return;
         }
@@ -194,48 +242,111 @@ void AppModel::pollActivityOnce(std::function<void()> done)
         if (done)
             done();
     };
-    if (!db_ || !phase_.is(ModelPhase::Kind::ready)) {
+    // While another file is copied over the database, its own wait looks at the path.
+    if (!db_ || !phase_.is(ModelPhase::Kind::ready) || databaseBeingReplaced_) {
         finish();
         return;
     }
     enum class Found { nothing, activity, anotherFile };
+    struct Looked {
+        Found found = Found::nothing;
+        ChatDBFileMark file;
+    };
     inBackground(
         Pools::Priority::utility,
-        [db = db_, path = chatDB_, probe = probe_, loaded = loadedFile_, remembered = lastChange_]() -> Found {
+        [db = db_, path = chatDB_, probe = probe_, loaded = loadedFile_, remembered = lastChange_]() -> Looked {
             // The open connection goes on reading the file it opened whatever happens at the
             // path, so the path is looked at first.
             if (probe(path) != MessagesAccess::AccessProbe::ok)
-                return Found::anotherFile;
-            if (loaded && ChatDBFileMark::readAt(path).departsFrom(*loaded))
-                return Found::anotherFile;
-            ChatDatabase::ChangeToken token;
-            try {
-                token = db->changeToken();
-            } catch (const SqliteError& error) {
-                // Busy or locked past the retries is Messages writing: the next poll reads.
-                return ChatDatabase::isRetried(error.primaryCode()) ? Found::nothing : Found::anotherFile;
-            } catch (...) {
-                return Found::anotherFile;
-            }
-            if (token == remembered)
-                return Found::nothing;
-            try {
-                return db->schemaProblems().empty() ? Found::activity : Found::anotherFile;
-            } catch (...) {
-                return Found::activity;
-            }
+                return {Found::anotherFile, {}};
+            const ChatDBFileMark file = ChatDBFileMark::readAt(path);
+            if (loaded && file.departsFrom(*loaded))
+                return {Found::anotherFile, file};
+            const auto found = [&]() -> Found {
+                ChatDatabase::ChangeToken token;
+                try {
+                    token = db->changeToken();
+                } catch (const SqliteError& error) {
+                    // Busy or locked past the retries is Messages writing: the next poll reads.
+                    return ChatDatabase::isRetried(error.primaryCode()) ? Found::nothing : Found::anotherFile;
+                } catch (...) {
+                    return Found::anotherFile;
+                }
+                if (token == remembered)
+                    return Found::nothing;
+                try {
+                    return db->schemaProblems().empty() ? Found::activity : Found::anotherFile;
+                } catch (...) {
+                    return Found::activity;
+                }
+            }();
+            return {found, file};
         },
-        [this, finish, db = db_](Outcome<Found> found) {
-            if (!found.value || db != db_ || !phase_.is(ModelPhase::Kind::ready)) {
+        [this, finish, db = db_](Outcome<Looked> looked) {
+            if (!looked.value || db != db_ || !phase_.is(ModelPhase::Kind::ready) || databaseBeingReplaced_) {
                 finish();
                 return;
             }
-            if (*found.value == Found::activity)
+            if (looked.value->found == Found::activity)
                 setHasNewActivity(true);
             finish();
-            if (*found.value == Found::anotherFile)
-                start();
+            if (looked.value->found == Found::anotherFile)
+                followDepartedFile(looked.value->file);
         });
+}
+
+void AppModel::followDepartedFile(const ChatDBFileMark& now)
+{
+    if (now.partlyWritten()) {
+        setDatabaseBeingReplaced(true);
+        waitForReplacement(now, 0);
+        return;
+    }
+    start();
+}
+
+void AppModel::waitForReplacement(ChatDBFileMark last, int restLooks)
+{
+    if (replacementTask_)
+        replacementTask_->cancel();
+    Task task;
+    task.timer = scheduler_.schedule(failedFileRecheck, [this, self = QPointer<AppModel>(this), task, last,
+                                                         restLooks] {
+        if (!self || task.isCancelled() || !databaseBeingReplaced_)
+            return;
+        inBackground(
+            Pools::Priority::utility, [path = chatDB_] { return ChatDBFileMark::readAt(path); },
+            [this, task, last, restLooks](Outcome<ChatDBFileMark> read) {
+                if (task.isCancelled() || !databaseBeingReplaced_)
+                    return;
+                const ChatDBFileMark now = read.value.value_or(ChatDBFileMark{});
+                // Still being written: what is on screen stays.
+                if (now != last) {
+                    waitForReplacement(now, 0);
+                    return;
+                }
+                // At rest short of its end: a pause of the copy, for a while.
+                if (now.partlyWritten() && restLooks + 1 < copyRestLooksTolerated) {
+                    waitForReplacement(now, restLooks + 1);
+                    return;
+                }
+                // Whole, or a copy that stopped: loaded as at start, which ends the wait. A
+                // stopped copy's failure is the load's own, not "still being copied".
+                if (now.partlyWritten())
+                    copyLooks_ = copyLooksTolerated;
+                start();
+            });
+    });
+    replacementTask_ = task;
+}
+
+void AppModel::endReplacementWait()
+{
+    if (replacementTask_) {
+        replacementTask_->cancel();
+        replacementTask_.reset();
+    }
+    setDatabaseBeingReplaced(false);
 }
 
 }  // namespace ostrel

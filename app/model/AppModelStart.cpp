@@ -32,7 +32,7 @@ struct LoadFailure {
     {
         if (notAFile())
             return false;
-        return after != before || (after.readable && (after.size == 0 || (after.databaseHeader && !after.whole)));
+        return after != before || after.partlyWritten();
     }
 
     bool notAFile() const
@@ -107,6 +107,7 @@ void AppModel::start(std::function<void()> done)
         failedFileTask_->cancel();
         failedFileTask_.reset();
     }
+    endReplacementWait();
     setPhase(ModelPhase::checking());
     clearSelection();
     switch (probe_(chatDB_)) {

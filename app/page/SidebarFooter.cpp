@@ -29,11 +29,20 @@ SidebarFooter::SidebarFooter(AppModel& model, QWidget* parent)
     connect(turn_, &QVariantAnimation::valueChanged, this,
             [this] { update(markRect().toAlignedRect().adjusted(-1, -1, 1, 1)); });
     connect(&model_, &AppModel::isIndexingContentChanged, this, &SidebarFooter::follow);
+    connect(&model_, &AppModel::databaseBeingReplacedChanged, this, &SidebarFooter::follow);
     follow();
+}
+
+bool SidebarFooter::working() const
+{
+    return model_.databaseBeingReplaced() || model_.isIndexingContent();
 }
 
 QString SidebarFooter::text() const
 {
+    if (model_.databaseBeingReplaced())
+        return QString::fromUtf8(AppModel::databaseReplacedLine.data(),
+                                 static_cast<qsizetype>(AppModel::databaseReplacedLine.size()));
     if (model_.isIndexingContent())
         return QStringLiteral("Indexing messages for search");
     return QString::fromUtf8(platformText("Private. It stays on this Mac.").data());
@@ -48,7 +57,7 @@ QSize SidebarFooter::sizeHint() const
 void SidebarFooter::follow()
 {
     setSpokenName(*this, text());
-    if (model_.isIndexingContent() && !Motion::reduceMotion() && !Motion::instant())
+    if (working() && !Motion::reduceMotion() && !Motion::instant())
         turn_->start();
     else
         turn_->stop();
@@ -66,7 +75,7 @@ void SidebarFooter::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor secondary = Color::textSecondary().resolved(this);
     const QRectF mark = markRect();
-    if (model_.isIndexingContent()) {
+    if (working()) {
         QPen pen(secondary, 1.6);
         pen.setCapStyle(Qt::RoundCap);
         painter.setPen(pen);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The sidebar's last line: a turning mark and "Indexing messages for search" while the
-// search index is built, else a lock and the privacy line; read as its text alone.
+// The sidebar's last line: a turning mark and the line saying so while the database is
+// being replaced or the search index is built, else a lock and the privacy line; read as
+// its text alone.
 
 #include <QWidget>
 
@@ -24,6 +25,8 @@ protected:
 
 private:
     void follow();
+    // Something is under way: the mark turns.
+    bool working() const;
     // Where the turning mark or the lock is drawn.
     QRectF markRect() const;
 

@@ -33,6 +33,10 @@ struct ChatDBFileMark {
     // another file, it was whole and is not any more, or it is shorter than it was (a
     // database only grows while it is in use; a shorter one was copied over it).
     bool departsFrom(const ChatDBFileMark& before) const;
+
+    // Whether it looks as a copy of a database looks until the copy ends: empty, or shorter
+    // than its header says.
+    bool partlyWritten() const { return readable && (size == 0 || (databaseHeader && !whole)); }
 };
 
 }  // namespace ostrel

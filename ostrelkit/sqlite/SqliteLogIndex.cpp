@@ -127,10 +127,14 @@ std::optional<bool> walkLaterFrames(const unsigned char* index, const LogState& 
         return frames == 0 ? std::optional<bool>(true) : std::nullopt;
     if (frames > 0 && std::memcmp(header + logSaltOffset, index + indexSalts, 8) != 0)
         return std::nullopt;
+    const size_t frameSize = 24 + pageSize;
+    // A log cut short (a copy that stopped part way, a truncating tool) no longer holds the
+    // frames the index points at: SQLite would read past its end.
+    if (log.size < static_cast<off_t>(logHeaderSize) + static_cast<off_t>(frames) * static_cast<off_t>(frameSize))
+        return std::nullopt;
     const bool bigEndianWords = (magic & 1) != 0;
     uint32_t s1 = frames > 0 ? nativeWord(index + indexFrameChecksum) : bigEndianWord(header + 24);
     uint32_t s2 = frames > 0 ? nativeWord(index + indexFrameChecksum + 4) : bigEndianWord(header + 28);
-    const size_t frameSize = 24 + pageSize;
     std::vector<unsigned char> bytes(frameSize);
     for (off_t offset = static_cast<off_t>(logHeaderSize) + static_cast<off_t>(frames) * static_cast<off_t>(frameSize);;
          offset += static_cast<off_t>(frameSize)) {

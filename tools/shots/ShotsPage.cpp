@@ -165,6 +165,9 @@ const Registration sidebarNone{sidebarScreen("page-sidebar-no-results", "a searc
 const Registration sidebarIndexing{sidebarScreen(
     "page-sidebar-indexing", "no hits while the index is built: no placeholder, the indexing footer",
     [](PageModel& shot) { shot.model->setIsIndexingContent(true); }, "zzqxv")};
+const Registration sidebarReplaced{sidebarScreen(
+    "page-sidebar-replaced", "another file copied over the database: the list stays, the footer says so",
+    [](PageModel& shot) { shot.model->setDatabaseBeingReplaced(true); })};
 const Registration sidebarActivity{sidebarScreen("page-sidebar-activity", "new messages: the refresh button's dot",
                                                  [](PageModel& shot) { shot.model->setHasNewActivity(true); })};
 const Registration sidebarStale{sidebarScreen(

@@ -1,5 +1,7 @@
 #include "app/platform/linux/InstanceServer.h"
 
+#include "app/platform/linux/InstanceFolder.h"
+
 #include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
@@ -7,6 +9,9 @@
 #include <QVariant>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -22,12 +27,35 @@ constexpr int idleLimitMs = 10'000;
 // Whether some process holds the kernel lock that QLockFile takes beside its file.
 bool heldByAnyone(const QString& lockFile)
 {
-    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return errno != ENOENT;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     ::close(fd);
     return held;
+}
+
+// What keeps `lockFile` from being the lock file, in a few words after its path; empty when
+// nothing does (a regular file, or none yet). Links are never followed: a lock that leads
+// elsewhere would settle nothing.
+std::string lockFileTrouble(const std::filesystem::path& lockFile)
+{
+    struct stat status{};
+    if (::lstat(lockFile.c_str(), &status) != 0)
+        return errno == ENOENT ? std::string() : std::string(" cannot be looked at (") + std::strerror(errno) + ")";
+    if (S_ISDIR(status.st_mode))
+        return " is a folder, not a file";
+    if (S_ISLNK(status.st_mode))
+        return " is a link, not a file";
+    if (!S_ISREG(status.st_mode))
+        return " is a pipe or a device, not a file";
+    return {};
+}
+
+std::string lockProblemSentence(const std::filesystem::path& lockFile, const std::string& trouble)
+{
+    return "the lock file " + lockFile.string() + trouble +
+           ". Ostrel keeps its lock there to start only once; remove what is there and start Ostrel again.";
 }
 
 }  // namespace
@@ -54,12 +82,24 @@ InstanceServer::~InstanceServer()
 
 InstanceServer::Claim InstanceServer::claim()
 {
-    auto lock = std::make_unique<QLockFile>(QString::fromStdString((folder_ / "instance.lock").string()));
+    const std::filesystem::path lockFile = folder_ / InstanceFolder::lockName;
+    lockProblem_.clear();
+    // QLockFile takes a folder or a link in the lock's place for a lock another process
+    // holds, which would keep every start waiting on an instance that is not there.
+    if (const std::string trouble = lockFileTrouble(lockFile); !trouble.empty()) {
+        lockProblem_ = lockProblemSentence(lockFile, trouble);
+        return Claim::lockUnusable;
+    }
+    auto lock = std::make_unique<QLockFile>(QString::fromStdString(lockFile.string()));
     // Only a dead holder makes the lock stale, never its age.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        if (lock->error() != QLockFile::LockFailedError)
-            return Claim::failed;
+        if (lock->error() != QLockFile::LockFailedError) {
+            lockProblem_ = lockProblemSentence(
+                lockFile, lock->error() == QLockFile::PermissionError ? " cannot be written (permission denied)"
+                                                                       : " cannot be made");
+            return Claim::lockUnusable;
+        }
         // QLockFile judges only a lock of a process of this host; one of another host (a
         // shared or restored home) or one that names nobody would keep every start out for
         // good. Whoever holds the lock holds its file's kernel lock too, so a file nobody

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QLocalSocket;
 
@@ -36,9 +37,13 @@ public:
     InstanceServer(std::filesystem::path folder, Responder responder, QObject* parent = nullptr);
     ~InstanceServer() override;
 
-    enum class Claim { serving, anotherRuns, failed };
-    // Takes the lock and listens. anotherRuns: a live process holds the lock.
+    enum class Claim { serving, anotherRuns, lockUnusable, failed };
+    // Takes the lock and listens. anotherRuns: a live process holds the lock. lockUnusable:
+    // something that is not a lock file (a folder, a link) is in its place, or it cannot be
+    // made; lockProblem() says which file and what is wrong.
     Claim claim();
+    // After lockUnusable: the sentence for the user, naming the lock file.
+    const std::string& lockProblem() const { return lockProblem_; }
 
     void setPeerCheck(PeerCheck check) { peerCheck_ = std::move(check); }
     // The peer's uid is this process's effective uid.
@@ -56,6 +61,7 @@ private:
     PeerCheck peerCheck_ = &InstanceServer::peerIsThisUser;
     QLocalServer server_;
     std::unique_ptr<QLockFile> lock_;
+    std::string lockProblem_;
 };
 
 }  // namespace ostrel

@@ -237,28 +237,39 @@ TEST(ModelPollTest, APollLooksAtWhatIsAtThePath)
         other.generate(2000, true, 2);
         writeBytes(db, readBytes(other.chatDB()));
     };
+    // A file that ends short of what its header says is what a copy leaves until it ends:
+    // the list stays, with the line saying the database is being replaced, until the file
+    // has stayed so for as long as a copy's pause is waited for; then it is loaded as it is.
+    const auto copyGivenUp = AppModel::failedFileRecheck * (AppModel::copyRestLooksTolerated + 2);
     const struct {
         const char* name;
         std::function<void(const Path& db)> change;
         ModelPhase::Kind phase;
         bool badge;
+        bool replacing;
+        ModelPhase::Kind thenPhase;
     } cases[] = {
         {"a new message",
          [](auto& db) {
              execSql(db, "INSERT INTO message (guid, text, date, is_from_me, handle_id) VALUES ('new', 'x', 0, 1, 0)");
          },
-         ModelPhase::Kind::ready, true},
-        {"removed", [](auto& db) { std::filesystem::remove(db); }, ModelPhase::Kind::noDatabase, false},
+         ModelPhase::Kind::ready, true, false, ModelPhase::Kind::ready},
+        {"removed", [](auto& db) { std::filesystem::remove(db); }, ModelPhase::Kind::noDatabase, false, false,
+         ModelPhase::Kind::noDatabase},
         {"random bytes renamed over it", [&](auto& db) { swapIn(db, [&](auto& next) { writeBytes(next, noise); }); },
-         ModelPhase::Kind::failed, false},
-        {"its first half renamed over it", [&](auto& db) { swapIn(db, halve); }, ModelPhase::Kind::failed, false},
+         ModelPhase::Kind::failed, false, false, ModelPhase::Kind::failed},
+        {"its first half renamed over it", [&](auto& db) { swapIn(db, halve); }, ModelPhase::Kind::ready, false, true,
+         ModelPhase::Kind::failed},
         {"a renamed column renamed over it", [&](auto& db) { swapIn(db, renameColumn); }, ModelPhase::Kind::unsupported,
-         false},
-        {"cut to its first half in place", halve, ModelPhase::Kind::failed, false},
+         false, false, ModelPhase::Kind::unsupported},
+        {"cut to its first half in place", halve, ModelPhase::Kind::ready, false, true, ModelPhase::Kind::failed},
         {"overwritten in place",
-         [&](auto& db) { writeBytes(db, std::string(readBytes(db).size(), '\x17')); }, ModelPhase::Kind::failed, false},
-        {"a column renamed in place", renameColumn, ModelPhase::Kind::unsupported, false},
-        {"another history written over it in place", anotherHistory, ModelPhase::Kind::ready, false},
+         [&](auto& db) { writeBytes(db, std::string(readBytes(db).size(), '\x17')); }, ModelPhase::Kind::failed, false,
+         false, ModelPhase::Kind::failed},
+        {"a column renamed in place", renameColumn, ModelPhase::Kind::unsupported, false, false,
+         ModelPhase::Kind::unsupported},
+        {"another history written over it in place", anotherHistory, ModelPhase::Kind::ready, false, false,
+         ModelPhase::Kind::ready},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,13 +277,22 @@ TEST(ModelPollTest, APollLooksAtWhatIsAtThePath)
         home.generate(2000, true);
         const std::unique_ptr<AppModel> model = startedModel(home);
         ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+        const std::vector<std::string> list = shownList(model->conversations());
         model->startActivityPolling();
         c.change(home.chatDB());
         home.advance(std::chrono::seconds(10));
         EXPECT_EQ(model->phase().kind, c.phase) << model->phase().message;
         EXPECT_EQ(model->hasNewActivity(), c.badge);
-        if (c.phase == ModelPhase::Kind::ready)
+        EXPECT_EQ(model->databaseBeingReplaced(), c.replacing);
+        if (c.replacing)
+            EXPECT_EQ(shownList(model->conversations()), list);
+        else if (c.phase == ModelPhase::Kind::ready)
             expectTheListAFreshLoadShows(home, *model);
+        home.advance(copyGivenUp);
+        EXPECT_EQ(model->phase().kind, c.thenPhase) << "then: " << model->phase().message;
+        EXPECT_NE(model->phase(), ModelPhase::failed(std::string(AppModel::copyUnderWay)))
+            << "a copy that stopped is shown as the file it left";
+        EXPECT_FALSE(model->databaseBeingReplaced()) << "then";
     }
 }
 
@@ -302,15 +322,22 @@ namespace ostrel::test {
 namespace {
 
 // Another history copied slowly over the file in place, as `cp` writes a large file: the
-// file emptied, then written in pieces. While it is written the screen says a copy is under
-// way (not what SQLite makes of part of a file); once it has settled, the new history is
-// loaded afresh and no error is left on screen.
-TEST(ModelPollTest, ACopyWrittenOverTheFileIsWaitedForThenLoaded)
+// file emptied, then written in pieces. While it is written the list and the open page stay
+// as they were, with a line saying the database is being replaced (not what SQLite makes of
+// part of a file), through polls and the user's refresh alike; once the new file is whole,
+// it is loaded afresh.
+TEST(ModelPollTest, ACopyWrittenOverTheFileKeepsThePageUntilItIsWhole)
 {
     ModelHome home;
     home.generate(2000, true);
     const std::unique_ptr<AppModel> model = startedModel(home);
     ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    const std::string open = model->conversations().front().id;
+    model->select(open);
+    home.settle();
+    const std::vector<std::string> list = shownList(model->conversations());
+    const std::vector<MessageRecord> page = model->fullRecords();
+    ASSERT_FALSE(page.empty());
     model->startActivityPolling();
     ModelHome other;
     other.generate(3000, true, 2);
@@ -323,17 +350,30 @@ TEST(ModelPollTest, ACopyWrittenOverTheFileIsWaitedForThenLoaded)
                      static_cast<std::streamsize>(end - index * piece));
         target.flush();
     };
+    const auto expectKept = [&](const std::string& when) {
+        EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << when << ": " << model->phase().message;
+        EXPECT_TRUE(model->databaseBeingReplaced()) << when;
+        EXPECT_EQ(shownList(model->conversations()), list) << when;
+        EXPECT_EQ(model->selectedID(), std::optional<std::string>(open)) << when;
+        EXPECT_EQ(model->fullRecords(), page) << when;
+        EXPECT_EQ(model->exportNotice(), std::nullopt) << when;
+    };
     writePiece(0);
     home.advance(std::chrono::seconds(10));
-    EXPECT_EQ(model->phase(), ModelPhase::failed(std::string(AppModel::copyUnderWay)));
+    expectKept("the first piece");
     for (size_t index = 1; index < 4; ++index) {
         writePiece(index);
+        if (index == 2) {
+            model->refreshAll();
+            home.settle();
+        }
         home.advance(AppModel::failedFileRecheck);
-        EXPECT_EQ(model->phase(), ModelPhase::failed(std::string(AppModel::copyUnderWay))) << "piece " << index;
+        expectKept("piece " + std::to_string(index));
     }
     target.close();
     home.advance(std::chrono::seconds(4));
     EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
+    EXPECT_FALSE(model->databaseBeingReplaced());
     expectTheListAFreshLoadShows(home, *model);
 }
 
@@ -395,6 +435,97 @@ TEST(ModelPollTest, WhenTheListCannotBeReadThePageStaysAsItWasToo)
     EXPECT_EQ(model->fullRecords(), page) << "the page was read from a state the list does not show";
     EXPECT_EQ(model->exportNotice(), std::optional<std::string>(AppModel::listNotRefreshed));
     EXPECT_FALSE(model->isRefreshing());
+}
+
+// Writes `sql` as the Messages application does while it runs: into chat.db-wal, which it
+// leaves as it is on closing.
+void writeIntoTheLog(const std::filesystem::path& db, const std::string& sql)
+{
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(writer, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(writer);
+    sqlite3_close(writer);
+}
+
+// chat.db-wal cut in half while the window is open (a copy of the files that stopped part
+// way): the user's refresh reads what is there as a fresh start reads it, list and page.
+TEST(ModelPollTest, ARefreshReadsALogCutShortAsAFreshStartDoes)
+{
+    ModelHome home;
+    home.generate(2000, true);
+    execSql(home.chatDB(), "PRAGMA journal_mode=WAL");
+    std::unique_ptr<AppModel> first = startedModel(home);
+    ASSERT_EQ(first->phase().kind, ModelPhase::Kind::ready);
+    const std::string chat = std::to_string(*first->conversations().front().chatIDs.begin());
+    first.reset();
+    for (int transaction = 0; transaction < 20; ++transaction) {
+        std::string sql = "BEGIN;";
+        for (int i = 0; i < 50; ++i)
+            sql += "INSERT INTO message (guid, text, date, is_from_me, handle_id) VALUES (lower(hex(randomblob(8))), "
+                   "'in the log', 800000000000000000, 1, 0);"
+                   "INSERT INTO chat_message_join (chat_id, message_id) VALUES (" + chat + ", last_insert_rowid());";
+        writeIntoTheLog(home.chatDB(), sql + "COMMIT;");
+    }
+    const std::unique_ptr<AppModel> model = startedModel(home);
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    // The conversation that holds the messages in the log.
+    const Conversation open = model->conversations().front();
+    ASSERT_GT(open.messageCount, 1000);
+    model->select(open.id);
+    home.settle();
+    const size_t before = model->fullRecords().size();
+
+    const std::filesystem::path log = home.chatDB().string() + "-wal";
+    std::filesystem::resize_file(log, std::filesystem::file_size(log) / 2);
+    model->refreshAll();
+    home.settle();
+
+    EXPECT_EQ(model->exportNotice(), std::nullopt);
+    const std::unique_ptr<AppModel> fresh = startedModel(home);
+    ASSERT_EQ(fresh->phase().kind, ModelPhase::Kind::ready) << fresh->phase().message;
+    fresh->select(open.id);
+    home.settle();
+    ASSERT_LT(fresh->fullRecords().size(), before) << "the cut must take messages away for the test to tell";
+    EXPECT_EQ(shownList(model->conversations()), shownList(fresh->conversations()));
+    EXPECT_EQ(model->fullRecords(), fresh->fullRecords());
+}
+
+// Another copy of chat.db written over it while the old chat.db-wal still held frames: the
+// two files no longer belong together and are really damaged. The user's refresh keeps the
+// list and the page and says what will help, which waiting does not; so does the failure
+// screen of a fresh start.
+TEST(ModelPollTest, ADatabaseCopiedOverItsOldLogSaysWhatWillHelp)
+{
+    ModelHome home;
+    home.generate(2000, true);
+    execSql(home.chatDB(), "PRAGMA journal_mode=WAL");
+    std::string sql = "BEGIN;";
+    for (int i = 0; i < 400; ++i)
+        sql += "INSERT INTO message (guid, text, date, is_from_me, handle_id) VALUES (lower(hex(randomblob(8))), "
+               "'in the log', 800000000000000000, 1, 0);"
+               "INSERT INTO chat_message_join (chat_id, message_id) VALUES (1, last_insert_rowid());"
+               "UPDATE chat SET display_name = lower(hex(randomblob(40))) WHERE ROWID = 1 + (" + std::to_string(i) +
+               " % 5);";
+    writeIntoTheLog(home.chatDB(), sql + "COMMIT;");
+    const std::unique_ptr<AppModel> model = startedModel(home);
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
+    const std::vector<std::string> list = shownList(model->conversations());
+    ModelHome other;
+    other.generate(3000, true, 2);
+    test::writeFile(home.chatDB(), test::readFile(other.chatDB()));
+
+    model->refreshAll();
+    home.settle();
+    EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
+    EXPECT_EQ(shownList(model->conversations()), list);
+    EXPECT_EQ(model->exportNotice(), std::optional<std::string>(AppModel::listDamaged));
+    // A fresh start on the same files fails, and its screen says the same.
+    const std::unique_ptr<AppModel> fresh = startedModel(home);
+    ASSERT_EQ(fresh->phase().kind, ModelPhase::Kind::failed) << fresh->phase().message;
+    EXPECT_NE(fresh->phase().message.find("copy the three files again together, from the same place"),
+              std::string::npos)
+        << fresh->phase().message;
 }
 
 // A load that failed on a file that then changes is made again: the screen never stays on

@@ -54,3 +54,29 @@ TEST_F(SidebarFooterTest, WhileIndexingOnlyTheTurningMarkIsRepainted)
     for (const QRect& rect : recorder.rects)
         EXPECT_LT(rect.right(), 34) << "a turn repainted up to x = " << rect.right();
 }
+
+// The line says what the list stands on: a database being replaced comes before the index
+// being built, which comes before the privacy line; a screen reader hears the same line.
+TEST_F(SidebarFooterTest, TheLineFollowsTheModel)
+{
+    SidebarFooter footer(*model);
+    const struct {
+        bool replacing;
+        bool indexing;
+        QString line;
+    } cases[] = {
+        {true, true, QString::fromUtf8(AppModel::databaseReplacedLine.data(),
+                                       static_cast<qsizetype>(AppModel::databaseReplacedLine.size()))},
+        {true, false, QString::fromUtf8(AppModel::databaseReplacedLine.data(),
+                                        static_cast<qsizetype>(AppModel::databaseReplacedLine.size()))},
+        {false, true, QStringLiteral("Indexing messages for search")},
+        {false, false, QStringLiteral("Private. It stays on this computer.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        model->setDatabaseBeingReplaced(c.replacing);
+        model->setIsIndexingContent(c.indexing);
+        EXPECT_EQ(footer.text().toStdString(), c.line.toStdString());
+        EXPECT_EQ(footer.accessibleName().toStdString(), c.line.toStdString());
+    }
+}

@@ -146,6 +146,45 @@ TEST_F(InstanceServerTest, ALockWhoseOwnerCannotBeCheckedHereDoesNotLockOutThisO
     }
 }
 
+// Something else in the lock file's place keeps every start out, and no Ostrel runs: the
+// start says which file it is and what is wrong with it, instead of waiting on an instance
+// that does not exist. Nothing in that place is removed or followed.
+TEST_F(InstanceServerTest, AnythingButAFileInTheLocksPlaceIsNamed)
+{
+    const std::filesystem::path lock = folder / InstanceFolder::lockName;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* problem;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(lock); }, " is a folder, not a file"},
+        {"a link to a file",
+         [&] {
+             std::ofstream(folder / "elsewhere") << "4242\nostrel\nhost\n";
+             std::filesystem::create_symlink(folder / "elsewhere", lock);
+         },
+         " is a link, not a file"},
+        {"a link to nothing", [&] { std::filesystem::create_symlink(folder / "nowhere", lock); },
+         " is a link, not a file"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, " is a pipe or a device, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(lock);
+        std::filesystem::remove(folder / "elsewhere");
+        c.make();
+        InstanceServer server(folder.path(), echo);
+        EXPECT_EQ(server.claim(), InstanceServer::Claim::lockUnusable);
+        EXPECT_EQ(server.lockProblem(),
+                  "the lock file " + lock.string() + c.problem +
+                      ". Ostrel keeps its lock there to start only once; remove what is there and start Ostrel again.");
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(lock))) << "left as it was";
+    }
+    std::filesystem::remove_all(lock);
+    InstanceServer server(folder.path(), echo);
+    EXPECT_EQ(server.claim(), InstanceServer::Claim::serving) << "once it is gone";
+}
+
 TEST_F(InstanceServerTest, ASocketLeftByADeadInstanceIsReplaced)
 {
     // A socket bound by a process that is gone, as a crash leaves it: nobody accepts on it.

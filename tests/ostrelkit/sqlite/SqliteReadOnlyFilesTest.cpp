@@ -308,6 +308,29 @@ std::vector<std::string> removedFilesOpen()
     return found;
 }
 
+// What SQLite's own reader makes of the files at `db`: a plain connection on a copy of the
+// three files, so that the files under test are left as they are.
+int64_t messagesAPlainReaderSees(const Path& db, const Path& scratch)
+{
+    std::filesystem::create_directories(scratch);
+    const Path copy = scratch / "chat.db";
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (std::filesystem::exists(besideOf(db, suffix)))
+            std::filesystem::copy_file(besideOf(db, suffix), besideOf(copy, suffix),
+                                       std::filesystem::copy_options::overwrite_existing);
+    sqlite3* plain = nullptr;
+    int64_t count = -1;
+    if (sqlite3_open_v2(copy.c_str(), &plain, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(plain, "SELECT count(*) FROM message", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(plain);
+    return count;
+}
+
 }  // namespace
 
 // A sort far larger than SQLite's cache, and a temporary table, spill rows of the database
@@ -340,4 +363,37 @@ TEST(SqliteReadOnlyFiles, SqlitesScratchFilesAreNoFilesOnDisk)
         EXPECT_EQ(removedFilesOpen(), before) << "the temporary table is a file on disk";
         c.execute("DROP TABLE temp.kept");
     });
+}
+
+// A log cut short while a connection has it open (a copy of the files that stopped half way
+// through the log, or a tool that truncates it): SQLite ignores the frames that are gone and
+// a torn frame at the end, so the connection's next read sees what a new connection sees,
+// not the frames its index still names.
+TEST(SqliteReadOnlyFiles, ALogCutShortIsReadAsANewConnectionReadsIt)
+{
+    const struct {
+        const char* name;
+        bool withIndexFile;
+    } cases[] = {{"with chat.db-shm", true}, {"without chat.db-shm", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const Path db = dir / "chat.db";
+        makeLoggedDatabase(db, 30, 1);
+        // Twenty transactions in the log, so that half of it still ends on a commit.
+        for (int i = 0; i < 20; ++i)
+            writeKeepingTheLog(db, messagesSql(50, "in the log"));
+        if (!c.withIndexFile)
+            std::filesystem::remove(besideOf(db, "-shm"));
+        ChatDatabase reader(db, [](double) {});
+        ASSERT_EQ(messageCount(reader), 30 + 20 * 50);
+
+        std::filesystem::resize_file(besideOf(db, "-wal"), std::filesystem::file_size(besideOf(db, "-wal")) / 2);
+        const int64_t expected = messagesAPlainReaderSees(db, dir / "plain");
+        ASSERT_GT(expected, 30);
+        ASSERT_LT(expected, 30 + 20 * 50);
+        EXPECT_EQ(messageCount(reader), expected);
+        ChatDatabase fresh(db, [](double) {});
+        EXPECT_EQ(messageCount(fresh), expected);
+    }
 }

@@ -257,6 +257,43 @@ def _ostrel_processes_of(home):
 
 
 # ---- flow 10: the database changes while Ostrel runs
+REPLACED_LINE = "Messages database being replaced…"
+
+
+def _slow_copy_in_place(frame, wid, chat_db):
+    """Another history copied over chat.db in place as slowly as from a slow disk, as `cp`
+    writes over a file: emptied, then written piece by piece. The list stays as it was, with
+    the sidebar's line saying the database is being replaced, and is the new history's once
+    the copy has ended."""
+    before = [r for r in list_rows(frame) if r]
+    source = os.path.join(os.path.dirname(chat_db), "..", "..", "other-history.db")
+    subprocess.run([OSTREL_KIT, "sample-db", source, "--messages", "2000", "--seed", "5"], check=True,
+                   stdout=subprocess.DEVNULL)
+    with open(source, "rb") as f:
+        data = f.read()
+    piece = max(1, len(data) // 24)
+    seen_line = False
+    kept = True
+    began = time.monotonic()
+    with open(chat_db, "wb") as out:
+        for offset in range(0, len(data), piece):
+            out.write(data[offset:offset + piece])
+            out.flush()
+            # Long enough between pieces for a poll (every 10 s) to come in the middle.
+            deadline = time.monotonic() + 1.0
+            while time.monotonic() < deadline:
+                _focus(wid)
+                if showing_node(frame, REPLACED_LINE, 0.2) is not None:
+                    seen_line = True
+                    kept = kept and [r for r in list_rows(frame) if r] == before
+    check(seen_line, f"lifecycle: a slow copy over chat.db shows \"{REPLACED_LINE}\" "
+                     f"({time.monotonic() - began:.1f} s of copying)")
+    check(kept, "lifecycle: and the list stays as it was while it is written")
+    gone = wait_until(lambda: (_focus(wid), showing_node(frame, REPLACED_LINE, 0.2) is None)[1], 60, 0.5)
+    listed = wait_until(lambda: (lambda now: now and now != before and now)([r for r in list_rows(frame) if r]),
+                        60, 0.5)
+    check(gone and bool(listed), f"lifecycle: then the copied history's list, without the line "
+                                 f"({(listed or [None])[0]}; before: {before[0] if before else None})")
 
 
 def check_database_lifecycle():
@@ -294,6 +331,8 @@ def check_database_lifecycle():
         check(wait_until(lambda: description_now(button) == "Refresh the list and this conversation (Ctrl+R)", 60, 0.2),
               f"lifecycle: Refresh clears the mark ({description_now(button)!r})")
         keep_shots(wid, "flow10-refreshed")
+
+        _slow_copy_in_place(frame, wid, chat_db)
 
         os.remove(chat_db)
         removed = time.monotonic()
