@@ -7,6 +7,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/DatabaseAccess.h"
 #include "app/platform/Pools.h"
+#include "app/platform/linux/DesktopActivation.h"
 #include "app/platform/linux/DisplayLoss.h"
 #include "app/platform/linux/IniSettings.h"
 #include "app/platform/linux/InstanceClient.h"
@@ -71,6 +72,9 @@ InstanceRequest requestOf(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         request.argv.append(QString::fromLocal8Bit(argv[i]));
     request.cwd = QDir::currentPath();
+    // The window the request shows takes the keyboard on what the desktop gave this process.
+    request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    request.startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID");
     return request;
 }
 
@@ -205,6 +209,10 @@ int run(int argc, char** argv, Relaunch& relaunch)
     };
     SetupServices::install(&setupServices);
 
+    // Windows that a later `ostrel` brings forward take the keyboard on its launcher's token.
+    DesktopActivation activation(QGuiApplication::platformName());
+    WindowActivation::install(&activation);
+
     const std::unique_ptr<TrayHostWatch> trayHost = TrayHostWatch::ofDesktop();
     app = std::make_unique<OstrelApp>(OstrelApp::Services{
         .model = *model,
@@ -260,6 +268,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
         application.setDeliveryLog(nullptr);
         app.reset();
         IntentHost::setModel(nullptr);
+        WindowActivation::install(nullptr);
         // The model stops its waits; they end before the clock they sleep on goes.
         model.reset();
         pools.waitForJobs();
