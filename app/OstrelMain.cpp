@@ -14,6 +14,7 @@
 #include "app/platform/linux/InstanceFolder.h"
 #include "app/platform/linux/InstanceServer.h"
 #include "app/platform/linux/MachineIDSource.h"
+#include "app/platform/linux/PortalFileChooser.h"
 #include "app/platform/linux/QtFileChooser.h"
 #include "app/platform/linux/SystemClipboard.h"
 #include "app/platform/linux/TerminationSignal.h"
@@ -170,7 +171,9 @@ int run(int argc, char** argv, Relaunch& relaunch)
     const std::optional<std::string> settingsNotice = ConfigFile::noticeToShow(stored, stored.start(), stored.file());
     // Every window reads and writes the same settings; the Settings window follows writes.
     SettingsSignals settings(stored);
-    QtFileChooser fileChooser;
+    // The desktop's panels where its portal answers, Qt's own dialog where none does.
+    QtFileChooser qtFileChooser;
+    PortalFileChooser fileChooser(qtFileChooser);
     RedactionStore redactions(settings, RedactionSecret::keychain());
     Pools pools;
     TimerScheduler scheduler(&application, pools);
