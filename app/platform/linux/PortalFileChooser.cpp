@@ -160,6 +160,14 @@ QString PortalFileChooser::x11ParentWindow()
     // Qt 6.4 cannot export a Wayland surface for another process (xdg-foreign), so under
     // Wayland the panel has no parent.
     const QWindow* window = QGuiApplication::focusWindow();
+    // Without a window manager no window has the keyboard: a window of ours on screen will do.
+    for (const QWindow* shown : QGuiApplication::topLevelWindows()) {
+        if (window != nullptr)
+            break;
+        const Qt::WindowType type = shown->type();
+        if (shown->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+            window = shown;
+    }
     if (window == nullptr)
         return {};
     return QStringLiteral("x11:%1").arg(window->winId(), 0, 16);
