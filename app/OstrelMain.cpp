@@ -7,12 +7,14 @@
 #include "app/model/AppModel.h"
 #include "app/model/DatabaseAccess.h"
 #include "app/platform/Pools.h"
+#include "app/platform/linux/DesktopActivation.h"
 #include "app/platform/linux/DisplayLoss.h"
 #include "app/platform/linux/IniSettings.h"
 #include "app/platform/linux/InstanceClient.h"
 #include "app/platform/linux/InstanceFolder.h"
 #include "app/platform/linux/InstanceServer.h"
 #include "app/platform/linux/MachineIDSource.h"
+#include "app/platform/linux/PortalFileChooser.h"
 #include "app/platform/linux/QtFileChooser.h"
 #include "app/platform/linux/SystemClipboard.h"
 #include "app/platform/linux/TerminationSignal.h"
@@ -71,6 +73,9 @@ InstanceRequest requestOf(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         request.argv.append(QString::fromLocal8Bit(argv[i]));
     request.cwd = QDir::currentPath();
+    // The window the request shows takes the keyboard on what the desktop gave this process.
+    request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    request.startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID");
     return request;
 }
 
@@ -169,7 +174,9 @@ int run(int argc, char** argv, Relaunch& relaunch)
     const std::optional<std::string> settingsNotice = ConfigFile::noticeToShow(stored, stored.start(), stored.file());
     // Every window reads and writes the same settings; the Settings window follows writes.
     SettingsSignals settings(stored);
-    QtFileChooser fileChooser;
+    // The desktop's panels where its portal answers, Qt's own dialog where none does.
+    QtFileChooser qtFileChooser;
+    PortalFileChooser fileChooser(qtFileChooser);
     RedactionStore redactions(settings, RedactionSecret::keychain());
     Pools pools;
     TimerScheduler scheduler(&application, pools);
@@ -207,6 +214,10 @@ int run(int argc, char** argv, Relaunch& relaunch)
         app->quit();
     };
     SetupServices::install(&setupServices);
+
+    // Windows that a later `ostrel` brings forward take the keyboard on its launcher's token.
+    DesktopActivation activation(QGuiApplication::platformName());
+    WindowActivation::install(&activation);
 
     const std::unique_ptr<TrayHostWatch> trayHost = TrayHostWatch::ofDesktop();
     app = std::make_unique<OstrelApp>(OstrelApp::Services{
@@ -266,6 +277,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
         application.setDeliveryLog(nullptr);
         app.reset();
         IntentHost::setModel(nullptr);
+        WindowActivation::install(nullptr);
         // The model stops its waits; they end before the clock they sleep on goes.
         model.reset();
         pools.waitForJobs();

@@ -96,13 +96,22 @@ void BulkExportDriver::chooseDestination(ExportFormat format)
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (!downloads.isEmpty() && std::filesystem::is_directory(downloads.toStdString()))
         request.startIn = std::filesystem::path(downloads.toStdString());
-    const std::optional<std::filesystem::path> folder =
-        chooser_ != nullptr ? chooser_->chooseNewFolder(request) : std::nullopt;
-    if (!folder || folder->empty()) {
+    if (chooser_ == nullptr) {
         setPhase(std::nullopt);
         return;
     }
-    count(format, *folder);
+    // The desktop's panel answers later: meanwhile the sheet may have been closed or the
+    // driver gone, and an answer for another flow is no answer.
+    chooser_->askNewFolder(request, [self = QPointer<BulkExportDriver>(this), flow = flowID_,
+                                     format](std::optional<std::filesystem::path> folder) {
+        if (!self || self->flowID_ != flow || !self->phase_ || !self->phase_->isPickFormat())
+            return;
+        if (!folder || folder->empty()) {
+            self->setPhase(std::nullopt);
+            return;
+        }
+        self->count(format, *folder);
+    });
 }
 
 void BulkExportDriver::inBackground(Inputs inputs, std::function<void(Snapshot)> apply)

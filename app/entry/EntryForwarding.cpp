@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include <unistd.h>
 
@@ -32,6 +33,10 @@ EntryForwarding::Environment EntryForwarding::Environment::ofProcess()
             break;
     }
     environment.uid = ::geteuid();
+    for (auto [name, value] : {std::pair{"XDG_ACTIVATION_TOKEN", &environment.activationToken},
+                               std::pair{"DESKTOP_STARTUP_ID", &environment.startupId}})
+        if (const char* given = std::getenv(name))
+            *value = given;
     return environment;
 }
 
@@ -56,7 +61,8 @@ std::optional<int> EntryForwarding::run(const std::vector<std::string>& argument
     const bool action = isAction(arguments);
     const std::chrono::milliseconds wait = action ? std::chrono::milliseconds(actionWait) : handOverWait;
     ForwardedReply reply;
-    switch (InstanceForwarder::send(*socket, arguments, environment.cwd, wait, environment.uid, reply)) {
+    switch (InstanceForwarder::send(*socket, arguments, environment.cwd, wait, environment.uid, reply,
+                                    {environment.activationToken, environment.startupId})) {
     case InstanceForwarder::Result::answered:
         out = std::move(reply.out);
         err = std::move(reply.err);

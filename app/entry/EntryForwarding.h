@@ -26,6 +26,10 @@ struct EntryForwarding {
         const char* runtimeDir = nullptr;  // XDG_RUNTIME_DIR, nothing when unset
         std::string cwd;
         uid_t uid = 0;
+        // What the desktop gave this process to bring a window forward, passed to the
+        // instance for the window it shows.
+        std::string activationToken;  // XDG_ACTIVATION_TOKEN
+        std::string startupId;        // DESKTOP_STARTUP_ID
 
         static Environment ofProcess();
     };

@@ -61,9 +61,10 @@ std::optional<std::filesystem::path> InstanceForwarder::socketIn(const char* run
 
 InstanceForwarder::Result InstanceForwarder::send(const std::filesystem::path& socketPath,
                                                   const std::vector<std::string>& argv, const std::string& cwd,
-                                                  std::chrono::milliseconds timeout, uid_t uid, ForwardedReply& reply)
+                                                  std::chrono::milliseconds timeout, uid_t uid, ForwardedReply& reply,
+                                                  const InstanceWire::Activation& activation)
 {
-    const std::optional<std::string> request = InstanceWire::request(argv, cwd);
+    const std::optional<std::string> request = InstanceWire::request(argv, cwd, activation);
     if (!request)
         return Result::noInstance;
     if (request->size() > InstanceWire::maxLength)

@@ -39,7 +39,8 @@ struct InstanceForwarder {
     // A socket not private to `uid` (PrivateSocket), or an instance not run by `uid`, gets
     // nothing.
     static Result send(const std::filesystem::path& socket, const std::vector<std::string>& argv, const std::string& cwd,
-                       std::chrono::milliseconds timeout, uid_t uid, ForwardedReply& reply);
+                       std::chrono::milliseconds timeout, uid_t uid, ForwardedReply& reply,
+                       const InstanceWire::Activation& activation = {});
 };
 
 }  // namespace ostrel

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 namespace ostrel {
 
@@ -311,7 +312,8 @@ bool InstanceWire::isUtf8(std::string_view text)
     return true;
 }
 
-std::optional<std::string> InstanceWire::request(const std::vector<std::string>& argv, const std::string& cwd)
+std::optional<std::string> InstanceWire::request(const std::vector<std::string>& argv, const std::string& cwd,
+                                                 const Activation& activation)
 {
     std::string json = "{\"argv\":[";
     for (size_t i = 0; i < argv.size(); ++i) {
@@ -325,6 +327,18 @@ std::optional<std::string> InstanceWire::request(const std::vector<std::string>&
         return std::nullopt;
     json += "],\"cwd\":";
     appendString(json, cwd);
+    // Left out when empty, so that a request without them is the same bytes as ever.
+    for (const auto& [key, value] : {std::pair<const char*, const std::string&>{"activationToken", activation.token},
+                                     std::pair<const char*, const std::string&>{"startupId", activation.startupId}}) {
+        if (value.empty())
+            continue;
+        if (!isUtf8(value))
+            return std::nullopt;
+        json += ",\"";
+        json += key;
+        json += "\":";
+        appendString(json, value);
+    }
     json += '}';
     return json;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The single-instance socket's messages as plain bytes, for the `ostrel` executable that
-// forwards a command line without the toolkit: the request {"argv": [...], "cwd": ...} and
+// forwards a command line without the toolkit: the request {"argv": [...], "cwd": ...} (with
+// "activationToken" and "startupId" when the desktop gave this process one) and
 // the reply {"status": N, "stdout": ..., "stderr": ...}, each framed by a 4-byte big-endian
 // length. The instance reads and writes the same messages with Qt's JSON classes.
 
@@ -29,9 +30,17 @@ struct InstanceWire {
     // The sentence the application prints for a request larger than that.
     static constexpr const char* tooLargeLine = "ostrel: the request is too large\n";
 
-    // The request's JSON; nothing when an argument or the folder is not UTF-8 (the
-    // application then sends it, with its own replacement of the bad bytes).
-    static std::optional<std::string> request(const std::vector<std::string>& argv, const std::string& cwd);
+    // What the desktop gave this process to bring a window forward (XDG_ACTIVATION_TOKEN,
+    // DESKTOP_STARTUP_ID), for the window the request shows; empty when it gave nothing.
+    struct Activation {
+        std::string token;
+        std::string startupId;
+    };
+
+    // The request's JSON; nothing when an argument, the folder or the activation is not
+    // UTF-8 (the application then sends it, with its own replacement of the bad bytes).
+    static std::optional<std::string> request(const std::vector<std::string>& argv, const std::string& cwd,
+                                              const Activation& activation = {});
     // The reply in `json`; nothing unless it is an object whose status is a whole number
     // from 0 to 255 and whose stdout and stderr are strings.
     static std::optional<ForwardedReply> reply(std::string_view json);

@@ -9,6 +9,8 @@
 #include "ostrelkit/contacts/ContactsMap.h"
 #include "ostrelkit/contacts/VCard.h"
 
+#include <QPointer>
+
 #include <exception>
 
 namespace ostrel {
@@ -86,21 +88,28 @@ void AppModel::dismissContactsSheet()
 
 void AppModel::chooseContactsFile(std::function<void()> done)
 {
-    std::optional<std::filesystem::path> chosen;
-    if (fileChooser_ != nullptr) {
-        FileChooser::OpenRequest request;
-        request.title = "Choose a Contacts File";
-        request.folder = contactsFile().parent_path();
-        request.filterName = "Contact cards";
-        request.patterns = {"*.vcf", "*.vcard"};
-        chosen = fileChooser_->chooseOpenFile(request);
-    }
-    if (!chosen) {
+    if (fileChooser_ == nullptr) {
         if (done)
             done();
         return;
     }
-    useContactsFile(*chosen, std::move(done));
+    FileChooser::OpenRequest request;
+    request.title = "Choose a Contacts File";
+    request.folder = contactsFile().parent_path();
+    request.filterName = "Contact cards";
+    request.patterns = {"*.vcf", "*.vcard"};
+    // The desktop's panel answers later; the model may be gone by then.
+    fileChooser_->askOpenFile(request, [self = QPointer<AppModel>(this),
+                                        done = std::move(done)](std::optional<std::filesystem::path> chosen) mutable {
+        if (!self)
+            return;
+        if (!chosen) {
+            if (done)
+                done();
+            return;
+        }
+        self->useContactsFile(*chosen, std::move(done));
+    });
 }
 
 void AppModel::useContactsFile(const std::filesystem::path& path, std::function<void()> done)

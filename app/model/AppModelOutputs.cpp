@@ -10,6 +10,7 @@
 
 #include "ostrelkit/fit/DetectionCache.h"
 
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -213,21 +214,25 @@ void AppModel::download()
     const std::optional<std::string> prompt = renderedPromptBody();
     if (fileChooser_ == nullptr)
         return;
-    const std::optional<std::filesystem::path> url = fileChooser_->chooseSaveLocation(
-        {exportNaming().savedFile(activeBounds(), "txt"), downloadsFolder(), contentType(ExportFormat::txt)});
-    if (!url)
-        return;
-    saveFile(*url, std::move(transcript), [this, url = *url, prompt, targetName = target_.name] {
-        std::optional<std::string> copied;
-        if (prompt) {
-            if (writeClipboard(*prompt))
-                copied = prompt;
-            else
-                showExportNotice(std::string(clipboardMissed));
-        }
-        setLastDownload(DownloadResult{url, copied, targetName});
-        announce("Saved " + url.filename().string());
-    });
+    // The desktop's panel answers later; the model may be gone by then.
+    fileChooser_->askSaveLocation(
+        {exportNaming().savedFile(activeBounds(), "txt"), downloadsFolder(), contentType(ExportFormat::txt)},
+        [self = QPointer<AppModel>(this), transcript = std::move(transcript),
+         prompt](std::optional<std::filesystem::path> url) mutable {
+            if (!self || !url)
+                return;
+            self->saveFile(*url, std::move(transcript), [self, url = *url, prompt, targetName = self->target_.name] {
+                std::optional<std::string> copied;
+                if (prompt) {
+                    if (self->writeClipboard(*prompt))
+                        copied = prompt;
+                    else
+                        self->showExportNotice(std::string(clipboardMissed));
+                }
+                self->setLastDownload(DownloadResult{url, copied, targetName});
+                self->announce("Saved " + url.filename().string());
+            });
+        });
 }
 
 Export::Scope AppModel::exportScope() const
@@ -297,16 +302,18 @@ void AppModel::finishExport(ExportFormat format, DocumentBytes data, const std::
     }
     if (fileChooser_ == nullptr)
         return;
-    const std::optional<std::filesystem::path> url = fileChooser_->chooseSaveLocation(
-        {exportNaming().savedFile(activeBounds(), rawValue(format)), downloadsFolder(), contentType(format)});
-    if (!url)
-        return;
-    saveFile(*url, std::move(data).bytes(), [this, url = *url, targetName = target_.name] {
-        setLastDownload(DownloadResult{url, std::nullopt, targetName});
-        announce("Saved " + url.filename().string());
-        if (sound_ != nullptr)
-            sound_->playDrip();
-    });
+    fileChooser_->askSaveLocation(
+        {exportNaming().savedFile(activeBounds(), rawValue(format)), downloadsFolder(), contentType(format)},
+        [self = QPointer<AppModel>(this), bytes = std::move(data).bytes()](std::optional<std::filesystem::path> url) mutable {
+            if (!self || !url)
+                return;
+            self->saveFile(*url, std::move(bytes), [self, url = *url, targetName = self->target_.name] {
+                self->setLastDownload(DownloadResult{url, std::nullopt, targetName});
+                self->announce("Saved " + url.filename().string());
+                if (self->sound_ != nullptr)
+                    self->sound_->playDrip();
+            });
+        });
 }
 
 }  // namespace ostrel

@@ -1,9 +1,11 @@
 #pragma once
 
 // Where the user wants a file saved, or a new folder made: the choice of a save panel; and
-// which existing file the user wants read.
+// which existing file the user wants read. A panel of the desktop's answers later, over its
+// bus: the ask… forms take the answer in a callback on the main thread.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +52,9 @@ public:
         bool operator==(const OpenRequest&) const = default;
     };
 
+    // The user's choice; nothing when the user cancels.
+    using Answer = std::function<void(std::optional<std::filesystem::path>)>;
+
     virtual ~FileChooser() = default;
     // The location for a file proposed as `name`, of the type with extension `extension`
     // (empty: plain text); nothing when the user cancels.
@@ -72,6 +77,13 @@ public:
         (void)request;
         return std::nullopt;
     }
+
+    // The same questions answered in `answer`, at once or once the user has chosen; a chooser
+    // that is destroyed first never answers. A panel that answers at once needs only the
+    // choose… forms.
+    virtual void askSaveLocation(const SaveRequest& request, Answer answer) { answer(chooseSaveLocation(request)); }
+    virtual void askNewFolder(const NewFolder& request, Answer answer) { answer(chooseNewFolder(request)); }
+    virtual void askOpenFile(const OpenRequest& request, Answer answer) { answer(chooseOpenFile(request)); }
 };
 
 }  // namespace ostrel

@@ -1,5 +1,7 @@
 #include "app/quickcopy/QuickCopyPanel.h"
 
+#include "app/platform/WindowActivation.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -82,11 +84,10 @@ void QuickCopyPanel::present()
         QWidget* active = QApplication::activeWindow();
         returnTo_ = active != this ? active : nullptr;
     }
-    show();
-    raise();
     // Qt's time of the latest user action is the hot key's press, which it saw go by, so
-    // the window manager lets the panel take the keyboard from the application in front.
-    activateWindow();
+    // the window manager lets the panel take the keyboard from the application in front;
+    // opened by `ostrel quick-copy`, it spends the token the desktop gave that process.
+    bringForward(this);
 }
 
 void QuickCopyPanel::setVisible(bool visible)

@@ -35,6 +35,7 @@
 #include "app/reading/TranscriptDetail.h"
 #include "app/paper/TrayScenes.h"
 #include "app/platform/Scheduler.h"
+#include "app/platform/WindowActivation.h"
 #include "app/prompts/PromptsSettingsView.h"
 #include "app/setup/PrivacyLine.h"
 #include "app/style/BrandFont.h"
@@ -154,9 +155,7 @@ MainWindow* OstrelApp::showMain()
     if (main_) {
         if (main_->isMinimized())
             main_->setWindowState((main_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        main_->show();
-        main_->raise();
-        main_->activateWindow();
+        bringForward(main_.data());
         return main_;
     }
     auto* undoStack = new QUndoStack;
@@ -200,9 +199,7 @@ MainWindow* OstrelApp::showMain()
             Qt::QueuedConnection);
     });
     emit mainWindowCreated(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    bringForward(window);
     return window;
 }
 
@@ -535,6 +532,9 @@ QWidget* OstrelApp::makePromptsTab()
 
 void OstrelApp::respond(const InstanceRequest& request, Reply reply)
 {
+    // The window this request shows takes the keyboard on what the desktop gave its process.
+    if (WindowActivation* activation = WindowActivation::installed())
+        activation->offer({request.activationToken.toStdString(), request.startupId.toStdString()});
     awaitingFirst_ = false;
     const auto found = request.argv.isEmpty() ? asyncCommands_.end() : asyncCommands_.find(request.argv.front());
     if (found == asyncCommands_.end()) {

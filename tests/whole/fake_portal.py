@@ -11,10 +11,17 @@ signal on the request's own path. The checks read what was bound (Bound) and pre
 shortcut (Press, which sends Activated) through org.ostrel.WholeCheck.Shortcuts. Without it, a
 call of that interface fails as it does on a desktop without it (GNOME 43).
 
+It also offers org.freedesktop.portal.FileChooser, but only while a check has offered it
+through org.ostrel.WholeCheck.FileChooser (Offer with the path the user picks, "" to cancel;
+Hold, a panel the user leaves open; Withdraw; Asked, the calls so far as JSON): until then its calls fail, as on a desktop
+without it, and the application asks with Qt's own dialog.
+
 Run with Debian's python: fake_portal.py READY_FILE [SCHEME] [--shortcuts]. The file is written
 once the name is owned, so that no application starts before the portal can answer."""
 
+import json
 import sys
+import urllib.parse
 
 from gi.repository import Gio, GLib
 
@@ -24,6 +31,8 @@ SETTINGS = "org.freedesktop.portal.Settings"
 CONTROL = "org.ostrel.WholeCheck.Appearance"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 SHORTCUTS_CONTROL = "org.ostrel.WholeCheck.Shortcuts"
+FILE_CHOOSER = "org.freedesktop.portal.FileChooser"
+CHOOSER_CONTROL = "org.ostrel.WholeCheck.FileChooser"
 NAMESPACE = "org.freedesktop.appearance"
 KEY = "color-scheme"
 
@@ -63,6 +72,31 @@ INTERFACES = f"""
     <method name="ClearSwitch">
       <arg type="s" name="namespace" direction="in"/>
       <arg type="s" name="key" direction="in"/>
+    </method>
+  </interface>
+  <interface name="{FILE_CHOOSER}">
+    <method name="OpenFile">
+      <arg type="s" name="parent_window" direction="in"/>
+      <arg type="s" name="title" direction="in"/>
+      <arg type="a{{sv}}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <method name="SaveFile">
+      <arg type="s" name="parent_window" direction="in"/>
+      <arg type="s" name="title" direction="in"/>
+      <arg type="a{{sv}}" name="options" direction="in"/>
+      <arg type="o" name="handle" direction="out"/>
+    </method>
+    <property name="version" type="u" access="read"/>
+  </interface>
+  <interface name="{CHOOSER_CONTROL}">
+    <method name="Offer">
+      <arg type="s" name="chosen" direction="in"/>
+    </method>
+    <method name="Hold"/>
+    <method name="Withdraw"/>
+    <method name="Asked">
+      <arg type="s" name="calls" direction="out"/>
     </method>
   </interface>
   <interface name="{SHORTCUTS_CONTROL}">
@@ -110,6 +144,10 @@ class Portal:
         self.connection = None
         # (session handle, shortcut id, preferred trigger) of every shortcut bound.
         self.bound = []
+        # The path the user picks in the file chooser ("" cancels); None: no file chooser.
+        self.chosen = None
+        self.holding = False
+        self.asked = []
 
     def shortcuts(self, connection, sender, method, parameters, invocation):
         """A GlobalShortcuts call: answered with its request's path, then its Response."""
@@ -132,6 +170,27 @@ class Portal:
         connection.emit_signal(None, request, "org.freedesktop.portal.Request", "Response",
                                GLib.Variant("(ua{sv})", (0, results)))
 
+    def file_chooser(self, connection, sender, method, parameters, invocation):
+        """A FileChooser call while one is offered: its request's path, then the user's choice."""
+        if self.chosen is None:
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", "No such interface")
+            return
+        parent, title, options = parameters.unpack()
+        shown = {key: (value.rstrip(b"\0").decode() if isinstance(value, bytes) else value)
+                 for key, value in options.items()}
+        self.asked.append({"method": method, "parent": parent, "title": title, "options": shown})
+        caller = sender[1:].replace(".", "_")
+        request = f"{PATH}/request/{caller}/{options.get('handle_token', 'ostrel')}"
+        invocation.return_value(GLib.Variant("(o)", (request,)))
+        if self.holding:
+            return
+        if self.chosen:
+            answer = (0, {"uris": GLib.Variant("as", ["file://" + urllib.parse.quote(self.chosen)])})
+        else:
+            answer = (1, {})
+        connection.emit_signal(None, request, "org.freedesktop.portal.Request", "Response",
+                               GLib.Variant("(ua{sv})", answer))
+
     def value(self):
         return GLib.Variant("u", self.scheme)
 
@@ -145,6 +204,25 @@ class Portal:
     def call(self, connection, sender, path, interface, method, parameters, invocation):
         if interface == SHORTCUTS:
             self.shortcuts(connection, sender, method, parameters, invocation)
+            return
+        if interface == FILE_CHOOSER:
+            self.file_chooser(connection, sender, method, parameters, invocation)
+            return
+        if interface == CHOOSER_CONTROL:
+            if method == "Offer":
+                (self.chosen,) = parameters.unpack()
+                self.holding = False
+                invocation.return_value(None)
+            elif method == "Hold":
+                self.chosen = self.chosen or ""
+                self.holding = True
+                invocation.return_value(None)
+            elif method == "Withdraw":
+                self.chosen = None
+                self.holding = False
+                invocation.return_value(None)
+            else:
+                invocation.return_value(GLib.Variant("(s)", (json.dumps(self.asked, default=str),)))
             return
         if interface == SHORTCUTS_CONTROL and method == "Bound":
             invocation.return_value(GLib.Variant("(as)", ([trigger for _, _, trigger in self.bound],)))
@@ -197,7 +275,7 @@ class Portal:
 
     def get_property(self, connection, sender, path, interface, name):
         if name == "version":
-            return GLib.Variant("u", 1 if interface == SHORTCUTS else 2)
+            return GLib.Variant("u", {SHORTCUTS: 1, FILE_CHOOSER: 3}.get(interface, 2))
         return None
 
 

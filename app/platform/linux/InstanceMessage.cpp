@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QtEndian>
 
+#include <utility>
+
 namespace ostrel {
 
 namespace {
@@ -22,9 +24,12 @@ std::optional<QJsonObject> objectOf(const QByteArray& json)
 
 QByteArray InstanceRequest::toJson() const
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("argv"), QJsonArray::fromStringList(argv)},
-                                     {QStringLiteral("cwd"), cwd}})
-        .toJson(QJsonDocument::Compact);
+    QJsonObject object{{QStringLiteral("argv"), QJsonArray::fromStringList(argv)}, {QStringLiteral("cwd"), cwd}};
+    if (!activationToken.isEmpty())
+        object.insert(QStringLiteral("activationToken"), activationToken);
+    if (!startupId.isEmpty())
+        object.insert(QStringLiteral("startupId"), startupId);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 std::optional<InstanceRequest> InstanceRequest::fromJson(const QByteArray& json)
@@ -43,6 +48,16 @@ std::optional<InstanceRequest> InstanceRequest::fromJson(const QByteArray& json)
         request.argv.append(value.toString());
     }
     request.cwd = cwd.toString();
+    // Optional: an older `ostrel` sends neither.
+    for (auto [key, field] : {std::pair{QStringLiteral("activationToken"), &request.activationToken},
+                              std::pair{QStringLiteral("startupId"), &request.startupId}}) {
+        const QJsonValue value = object->value(key);
+        if (value.isUndefined())
+            continue;
+        if (!value.isString())
+            return std::nullopt;
+        *field = value.toString();
+    }
     return request;
 }
 

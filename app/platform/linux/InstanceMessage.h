@@ -1,7 +1,7 @@
 #pragma once
 
-// The messages between a second `ostrel` and the running one: a request (the arguments and
-// working folder of the second process) and its reply (exit status and output), each sent
+// The messages between a second `ostrel` and the running one: a request (the arguments,
+// working folder and launcher's activation of the second process) and its reply (exit status and output), each sent
 // as a 4-byte big-endian length followed by that many bytes of JSON.
 
 #include <QByteArray>
@@ -16,6 +16,11 @@ namespace ostrel {
 struct InstanceRequest {
     QStringList argv;  // the arguments after the program name
     QString cwd;
+    // What the desktop gave the later process to bring a window forward, for the window
+    // its request shows: "activationToken" (XDG_ACTIVATION_TOKEN) and "startupId"
+    // (DESKTOP_STARTUP_ID), left out when empty.
+    QString activationToken;
+    QString startupId;
 
     QByteArray toJson() const;
     // Nothing for bytes that are not such an object (wrong types included).

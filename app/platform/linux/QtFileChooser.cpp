@@ -14,8 +14,9 @@ QString text(const std::string& value)
     return QString::fromStdString(value);
 }
 
-// Qt's own dialog rather than the desktop's: the same panel everywhere, with room for the
-// new-folder panel's message and labels, and reachable by the accessibility tree.
+// Qt's own widgets, never a native dialog through Qt: the desktop's panels are asked through
+// its portal before this one, and this one has room for the new-folder panel's message and
+// labels and is reachable by the accessibility tree.
 void prepare(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The file chooser of the application: Qt's own file dialog, over the active window, for
-// saving one file, for naming the new folder of Export All and for opening a contacts file.
+// Qt's own file dialog, over the active window, for saving one file, for naming the new
+// folder of Export All and for opening a contacts file: the application's panels where the
+// desktop offers none of its own.
 
 #include "app/platform/FileChooser.h"
 

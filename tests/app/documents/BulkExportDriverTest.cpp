@@ -146,6 +146,40 @@ TEST_F(BulkExportTest, ConfirmationCountsEveryConversationAndThePanelIsDressed)
     EXPECT_EQ(request.proposedName, "Ostrel Export " + Driver::folderDateStamp(home.scheduler.currentDate()));
 }
 
+// The desktop's folder panel answers later: the count starts then; a sheet closed meanwhile
+// stays closed, and a cancelled panel closes it.
+TEST_F(BulkExportTest, AFolderPanelThatAnswersLaterStartsTheCountThen)
+{
+    chooser.answersLater = true;
+    chooser.answer = folder();
+    model->beginExportAll();
+    bulk().chooseDestination(ExportFormat::txt);
+    home.settle();
+    ASSERT_EQ(chooser.waiting(), 1u) << "the panel was not asked";
+    ASSERT_TRUE(bulk().phase());
+    EXPECT_TRUE(bulk().phase()->isPickFormat()) << "the sheet waits for the panel";
+    chooser.answerWaiting();
+    home.settle();
+    ASSERT_TRUE(bulk().phase());
+    ASSERT_NE(bulk().phase()->confirmation(), nullptr);
+    EXPECT_EQ(bulk().phase()->confirmation()->folder, folder());
+    bulk().dismiss();
+
+    model->beginExportAll();
+    bulk().chooseDestination(ExportFormat::txt);
+    bulk().dismiss();
+    chooser.answerWaiting();
+    home.settle();
+    EXPECT_FALSE(bulk().phase()) << "an answer after the sheet closed reopened it";
+
+    chooser.answer.reset();
+    model->beginExportAll();
+    bulk().chooseDestination(ExportFormat::txt);
+    chooser.answerWaiting();
+    home.settle();
+    EXPECT_FALSE(bulk().phase()) << "a cancelled panel left the sheet open";
+}
+
 TEST(BulkExportDriver, FolderDateStampIsWesternDigitsInEveryLocale)
 {
     // 2024-03-04 23:30 UTC; the tests run in UTC.

@@ -139,6 +139,48 @@ TEST_F(EntryForwardingTest, TheInstancesAnswerIsRelayedByteForByte)
     }
 }
 
+// `ostrel quick-copy`, `ostrel open` or a second `ostrel` started by the desktop hands the
+// launcher's token to the instance, whose window is the one that takes the keyboard.
+TEST_F(EntryForwardingTest, TheLaunchersActivationGoesToTheInstance)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string token;
+        std::string startupId;
+    };
+    const Case cases[] = {
+        {{"quick-copy"}, "gnome-shell/Ostrel/2346-1-host_TIME3411", ""},
+        {{"open", "chat1"}, "", "gnome-shell-1234-host-ostrel-2_TIME98765"},
+        {{}, "token", "startup_TIME1"},
+        {{"quick-copy"}, "", ""},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.token + " " + item.startupId);
+        received.clear();
+        environment.activationToken = item.token;
+        environment.startupId = item.startupId;
+        const Forwarded forwarded = forwardToInstance(item.arguments, InstanceReply{});
+        ASSERT_EQ(forwarded.status, 0);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].activationToken.toStdString(), item.token);
+        EXPECT_EQ(received[0].startupId.toStdString(), item.startupId);
+    }
+}
+
+TEST(EntryForwardingEnvironment, TakesTheLaunchersActivationFromTheProcess)
+{
+    ::setenv("XDG_ACTIVATION_TOKEN", "the-token", 1);
+    ::setenv("DESKTOP_STARTUP_ID", "the-id_TIME5", 1);
+    const EntryForwarding::Environment given = EntryForwarding::Environment::ofProcess();
+    ::unsetenv("XDG_ACTIVATION_TOKEN");
+    ::unsetenv("DESKTOP_STARTUP_ID");
+    EXPECT_EQ(given.activationToken, "the-token");
+    EXPECT_EQ(given.startupId, "the-id_TIME5");
+    const EntryForwarding::Environment none = EntryForwarding::Environment::ofProcess();
+    EXPECT_EQ(none.activationToken, "");
+    EXPECT_EQ(none.startupId, "");
+}
+
 // The instance's own socket and folder pass the forwarder's checks as they are made.
 TEST_F(EntryForwardingTest, TheInstancesSocketIsPrivate)
 {

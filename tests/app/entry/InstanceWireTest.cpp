@@ -40,6 +40,21 @@ TEST(InstanceWire, TheInstanceReadsTheRequestAsSent)
     EXPECT_EQ(InstanceRequest::fromJson(QByteArray::fromStdString(*none)), (InstanceRequest{{}, QStringLiteral("/")}));
 }
 
+// The launcher's activation arrives as given, and a request without one has no such keys.
+TEST(InstanceWire, TheActivationArrivesWithTheRequest)
+{
+    for (const std::string& text : awkwardTexts) {
+        const std::optional<std::string> json = InstanceWire::request({"quick-copy"}, "/", {text, "id " + text});
+        ASSERT_TRUE(json) << text;
+        const std::optional<InstanceRequest> read = InstanceRequest::fromJson(QByteArray::fromStdString(*json));
+        ASSERT_TRUE(read) << *json;
+        EXPECT_EQ(read->activationToken.toStdString(), text);
+        EXPECT_EQ(read->startupId.toStdString(), "id " + text);
+    }
+    EXPECT_EQ(InstanceWire::request({"open"}, "/"), R"({"argv":["open"],"cwd":"/"})");
+    EXPECT_EQ(InstanceWire::request({"open"}, "/", {"\xff", ""}), std::nullopt);
+}
+
 // Bytes that are not UTF-8 are left to the application, which replaces them as it always has.
 TEST(InstanceWire, ARequestThatIsNotUtf8IsNotWritten)
 {

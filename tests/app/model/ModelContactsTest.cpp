@@ -102,6 +102,37 @@ TEST_F(ModelContactsTest, AChosenContactsFileIsReadAtOnceAndRemembered)
     EXPECT_EQ(model->conversations(), named);
 }
 
+// The desktop's open panel answers later: the file it names is read then, with the same
+// checks, and the sheet's own step ends once, after it.
+TEST_F(ModelContactsTest, AFileChosenInAPanelThatAnswersLaterIsReadThen)
+{
+    home.chooser.answersLater = true;
+    startWithoutContacts();
+    model->showContactsSheet();
+    int done = 0;
+    home.chooser.openAnswer = cards / "people.vcf";
+    model->chooseContactsFile([&done] { ++done; });
+    home.settle();
+    ASSERT_EQ(home.chooser.waiting(), 1u) << "the panel was not asked";
+    EXPECT_FALSE(model->contactsGranted());
+    EXPECT_EQ(done, 0);
+    home.chooser.answerWaiting();
+    home.settle();
+    EXPECT_TRUE(model->contactsGranted());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(home.settings.string(AppModel::contactsFileKey), (cards / "people.vcf").string());
+
+    // Refused on the path the panel returns as on any other.
+    test::writeFile(cards / "empty.vcf", std::string());
+    home.chooser.openAnswer = cards / "empty.vcf";
+    model->chooseContactsFile([&done] { ++done; });
+    home.chooser.answerWaiting();
+    home.settle();
+    ASSERT_TRUE(model->contactsFileProblem());
+    EXPECT_TRUE(model->contactsFileProblem()->ends_with("holds no contact card.")) << *model->contactsFileProblem();
+    EXPECT_EQ(done, 2);
+}
+
 TEST_F(ModelContactsTest, AFileThatCannotServeGetsASentenceAndChangesNothing)
 {
     startWithoutContacts();

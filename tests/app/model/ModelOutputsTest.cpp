@@ -220,6 +220,50 @@ TEST_F(ModelOutputsTest, EveryFormatIsSavedWhereTheChooserSays)
     EXPECT_EQ(home.clipboard.writes, 0);
 }
 
+// The desktop's panel answers after the call that asked it: the file is saved once it has,
+// where it says; a cancelled panel, or a model gone meanwhile, saves nothing.
+TEST_F(ModelOutputsTest, ASavePanelThatAnswersLaterSavesWhereItSays)
+{
+    home.chooser.answersLater = true;
+    for (const PendingExport& output : {PendingExport::exportFile(ExportFormat::txt), PendingExport::download()}) {
+        SCOPED_TRACE(output.kind == PendingExport::Kind::download ? "download" : "export");
+        home.chooser.requests.clear();
+        model->setLastDownload(std::nullopt);
+        model->perform(output, false);
+        home.settle();
+        ASSERT_EQ(home.chooser.waiting(), 1u) << "the panel was not asked";
+        EXPECT_FALSE(model->lastDownload()) << "saved before the panel answered";
+        home.chooser.answerWaiting();
+        home.settle();
+        ASSERT_EQ(home.chooser.requests.size(), 1u);
+        const std::filesystem::path url = saves / home.chooser.requests.front().name;
+        ASSERT_TRUE(model->lastDownload());
+        EXPECT_EQ(model->lastDownload()->url, url);
+        EXPECT_EQ(WholeFile::read(url).bytes, output.kind == PendingExport::Kind::download
+                                                  ? std::string("The transcript.\n")
+                                                  : model->fileRenderer(ExportFormat::txt)().bytes());
+        EXPECT_EQ(announced(), "Saved " + url.filename().string());
+    }
+
+    home.chooser.folder.reset();
+    model->setLastDownload(std::nullopt);
+    model->perform(PendingExport::exportFile(ExportFormat::csv), false);
+    home.settle();
+    home.chooser.answerWaiting();
+    home.settle();
+    EXPECT_FALSE(model->lastDownload()) << "a cancelled panel saved";
+
+    home.chooser.folder = saves.path() / "late";
+    std::filesystem::create_directories(*home.chooser.folder);
+    model->perform(PendingExport::exportFile(ExportFormat::csv), false);
+    home.settle();
+    ASSERT_EQ(home.chooser.waiting(), 1u);
+    model.reset();
+    home.chooser.answerWaiting();
+    home.settle();
+    EXPECT_TRUE(std::filesystem::is_empty(*home.chooser.folder)) << "a model gone meanwhile saved";
+}
+
 TEST_F(ModelOutputsTest, NothingToSaveAndAFailedWriteAlertWithTheirOwnReason)
 {
     // A range before the history begins renders nothing.

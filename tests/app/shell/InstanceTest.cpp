@@ -77,6 +77,12 @@ TEST(InstanceMessage, RequestsAndRepliesKeepTheirFields)
 {
     const InstanceRequest request{{QStringLiteral("copy"), QStringLiteral("Zoë ✓")}, QStringLiteral("/home/a b")};
     EXPECT_EQ(InstanceRequest::fromJson(request.toJson()), request);
+    InstanceRequest activating = request;
+    activating.activationToken = QStringLiteral("gnome-shell/Ostrel/1-host_TIME42");
+    activating.startupId = QStringLiteral("launcher-7_TIME42");
+    EXPECT_EQ(InstanceRequest::fromJson(activating.toJson()), activating);
+    EXPECT_FALSE(request.toJson().contains("activationToken")) << "a request without one is as it always was";
+    EXPECT_EQ(InstanceRequest::fromJson(R"({"argv":[],"cwd":"/","activationToken":7})"), std::nullopt);
     const InstanceReply reply{2, QStringLiteral("out\n"), QStringLiteral("err\n")};
     EXPECT_EQ(InstanceReply::fromJson(reply.toJson()), reply);
 }

@@ -1,9 +1,15 @@
 #include "app/shell/ShellFixture.h"
 
 #include "app/intents/IntentHost.h"
+#include "app/platform/WindowActivation.h"
+#include "app/quickcopy/QuickCopyController.h"
+#include "app/quickcopy/QuickCopyPanel.h"
 #include "app/shell/MainWindow.h"
 
 #include <QApplication>
+
+#include <utility>
+#include <vector>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -17,9 +23,12 @@ protected:
     ~OstrelAppCommandLineTest() override { IntentHost::setModel(nullptr); }
 
     // The answer to a later `ostrel` with these arguments, once it has come.
-    std::optional<InstanceReply> answer(std::initializer_list<const char*> words)
+    std::optional<InstanceReply> answer(std::initializer_list<const char*> words, const QString& token = {},
+                                        const QString& startupId = {})
     {
         InstanceRequest request;
+        request.activationToken = token;
+        request.startupId = startupId;
         for (const char* word : words)
             request.argv.append(QString::fromUtf8(word));
         std::optional<InstanceReply> got;
@@ -63,6 +72,64 @@ TEST_F(OstrelAppCommandLineTest, ABackgroundInstanceOpensNoWindowAndAnswersTheAc
     const std::optional<InstanceReply> unknown = answer({"fly"});
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 2) << "other commands are answered as before";
+}
+
+// Stands in for the desktop: which window was brought forward, on which token.
+class RecordedActivation final : public WindowActivation {
+public:
+    struct Brought {
+        QWidget* window;
+        Token token;
+    };
+    void offer(const Token& token) override { offered_ = token; }
+    void bringForward(QWidget* window) override
+    {
+        window->show();
+        brought.push_back({window, std::exchange(offered_, {})});
+    }
+    std::vector<Brought> brought;
+
+private:
+    Token offered_;
+};
+
+// The window a later `ostrel` brings forward takes the keyboard on the token that process
+// was given: the panel for `quick-copy`, the main window for `open` and a plain start.
+TEST_F(OstrelAppCommandLineTest, TheWindowARequestShowsIsBroughtForwardOnItsToken)
+{
+    RecordedActivation activation;
+    WindowActivation::install(&activation);
+    struct Installed {
+        ~Installed() { WindowActivation::install(nullptr); }
+    } uninstall;
+    makeApp().setBackground(true);
+    app->launch();
+    processEvents();
+    ASSERT_TRUE(activation.brought.empty());
+
+    const std::optional<InstanceReply> panel = answer({"quick-copy"}, QStringLiteral("wayland-token-1"));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->status, 0) << panel->err.toStdString();
+    ASSERT_NE(app->quickCopy(), nullptr);
+    ASSERT_FALSE(activation.brought.empty()) << "the panel was never brought forward";
+    EXPECT_EQ(activation.brought.back().window, app->quickCopy()->panel());
+    EXPECT_EQ(activation.brought.back().token.activationToken, "wayland-token-1");
+    app->quickCopy()->panel()->hide();
+
+    const std::optional<InstanceReply> shown = answer({}, {}, QStringLiteral("launcher-3_TIME77"));
+    ASSERT_TRUE(shown);
+    ASSERT_NE(app->mainWindow(), nullptr);
+    EXPECT_EQ(activation.brought.back().window, app->mainWindow());
+    EXPECT_EQ(activation.brought.back().token, (WindowActivation::Token{"", "launcher-3_TIME77"}));
+
+    // Once the list is in, as `open` needs it.
+    ASSERT_TRUE(answer({"conversations", "--id", "chat:none"}));
+    ASSERT_FALSE(model->conversations().empty());
+    const Conversation& first = model->conversations().front();
+    const std::optional<InstanceReply> opened = answer({"open", first.id.c_str()}, QStringLiteral("wayland-token-2"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(activation.brought.back().window, app->mainWindow());
+    EXPECT_EQ(activation.brought.back().token.activationToken, "wayland-token-2");
 }
 
 TEST_F(OstrelAppCommandLineTest, BeforeTheModelExistsActionsAreNotReady)

@@ -98,6 +98,9 @@ PortalHotKey::PortalHotKey(QKeyCombination keys, QString description, Action act
     }
     bus_.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
                  SLOT(activated(QDBusMessage)));
+    // The user may bind, change or remove the key later in the desktop's own settings.
+    bus_.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("ShortcutsChanged"), this,
+                 SLOT(shortcutsChanged(QDBusMessage)));
     QVariantMap options{{QStringLiteral("handle_token"), createToken},
                         {QStringLiteral("session_handle_token"), sessionToken}};
     call(QStringLiteral("CreateSession"), {options}, createToken, SLOT(sessionCreated(QDBusMessage)));
@@ -212,16 +215,34 @@ void PortalHotKey::shortcutsBound(const QDBusMessage& response)
     setRegistered(code == 0 && bound);
 }
 
+bool PortalHotKey::isOurSession(const QVariant& handle) const
+{
+    const QString session =
+        handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
+    return !session_.isEmpty() && session == session_;
+}
+
+void PortalHotKey::shortcutsChanged(const QDBusMessage& signal)
+{
+    const QList<QVariant> arguments = signal.arguments();
+    if (arguments.size() < 2 || !isOurSession(arguments[0]) || !arguments[1].canConvert<QDBusArgument>())
+        return;
+    QList<PortalShortcut> shortcuts;
+    arguments[1].value<QDBusArgument>() >> shortcuts;
+    bool bound = false;
+    for (const PortalShortcut& shortcut : shortcuts)
+        bound = bound || shortcut.id == QLatin1String(shortcutID);
+    setRegistered(bound);
+}
+
 void PortalHotKey::activated(const QDBusMessage& signal)
 {
     const QList<QVariant> arguments = signal.arguments();
-    if (!registered_ || arguments.size() < 2)
+    if (arguments.size() < 2 || !isOurSession(arguments[0]) || arguments[1].toString() != QLatin1String(shortcutID))
         return;
-    const QVariant handle = arguments[0];
-    const QString session =
-        handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
-    if (session != session_ || arguments[1].toString() != QLatin1String(shortcutID))
-        return;
+    // A press of our shortcut on our session means the desktop has bound it, also after the
+    // user declined it at first and bound it later without the desktop saying so.
+    setRegistered(true);
     QMetaObject::invokeMethod(this, [this] { action_(Press{}); }, Qt::QueuedConnection);
 }
 

@@ -4,7 +4,8 @@
 // (org.freedesktop.portal.GlobalShortcuts: KDE Plasma 5.27 and later, newer GNOME): a session
 // of the portal's with one shortcut bound, the key as the preferred trigger. The portal answers
 // over the bus, so the key is registered only once it has bound the shortcut; a desktop
-// without the portal, or one that refuses, leaves it unregistered.
+// without the portal, or one that refuses, leaves it unregistered until the user binds it in
+// the desktop's settings.
 
 #include "app/platform/hotkey/GlobalHotKey.h"
 
@@ -12,6 +13,7 @@
 #include <QKeyCombination>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class QDBusMessage;
 
@@ -41,10 +43,12 @@ private slots:
     void sessionCreated(const QDBusMessage& response);
     void shortcutsBound(const QDBusMessage& response);
     void activated(const QDBusMessage& signal);
+    void shortcutsChanged(const QDBusMessage& signal);
 
 private:
     // The path of the request the portal answers for `token`, known before the call.
     QString requestPath(const QString& token) const;
+    bool isOurSession(const QVariant& handle) const;
     bool awaitResponse(const QString& token, const char* slot);
     void call(const QString& method, const QList<QVariant>& arguments, const QString& token, const char* slot);
     void bind();

@@ -7,7 +7,6 @@
 #include "support/FakeEnvironment.h"
 #include "support/MissingTool.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -115,6 +114,15 @@ public:
         bus_.desktop().send(signal);
     }
 
+    // The user binds, rebinds or removes shortcuts in the desktop's own settings.
+    void changeShortcuts(const QString& changedSession, const QList<BoundShortcut>& shortcuts)
+    {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(portalPath, shortcutsInterface, QStringLiteral("ShortcutsChanged"));
+        signal << QVariant::fromValue(QDBusObjectPath(changedSession)) << QVariant::fromValue(shortcuts);
+        bus_.desktop().send(signal);
+    }
+
 private:
     PrivateBus& bus_;
 };
@@ -186,8 +194,8 @@ TEST_F(PortalHotKeyTest, ASessionIsClosedWithTheKey)
     EXPECT_EQ(portal_.closed, QStringList{session});
 }
 
-// No portal, a portal without global shortcuts, or a user who declines: never registered,
-// and nothing breaks.
+// No portal, a portal without global shortcuts, or a user who declines: not registered, and
+// nothing breaks.
 TEST_F(PortalHotKeyTest, WithoutTheDesktopsConsentTheKeyStaysUnregistered)
 {
     enum class Desktop { noPortal, noShortcuts, declines };
@@ -201,17 +209,48 @@ TEST_F(PortalHotKeyTest, WithoutTheDesktopsConsentTheKeyStaysUnregistered)
         ASSERT_TRUE(processEventsUntil([&] { return key->settled(); })) << "the desktop's answer never came";
         EXPECT_FALSE(key->isRegistered());
         EXPECT_EQ(changes_, 0);
-        if (!portal_.session.isEmpty()) {
-            portal_.press(portal_.session, QStringLiteral("quick-copy"));
-            for (int i = 0; i < 20; ++i)
-                QCoreApplication::processEvents();
-        }
-        EXPECT_EQ(presses_, 0);
         if (desktop == Desktop::noShortcuts) {
             bus_.desktop().unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
             bus_.desktop().unregisterObject(portalPath);
         }
     }
+}
+
+// A key declined in the desktop's dialog and bound later in its settings works from then on,
+// and one the user takes away again stops; another session's change is not ours.
+TEST_F(PortalHotKeyTest, AKeyBoundLaterInTheDesktopsSettingsWorksFromThenOn)
+{
+    portal_.refuses = true;
+    offerPortal();
+    const auto key = makeKey();
+    ASSERT_TRUE(processEventsUntil([&] { return key->settled(); })) << "the portal never answered";
+    ASSERT_FALSE(key->isRegistered());
+    const BoundShortcut ours{QStringLiteral("quick-copy"), {{QStringLiteral("trigger_description"), QStringLiteral("Super+Alt+L")}}};
+
+    portal_.changeShortcuts(portal_.session + QStringLiteral("_other"), {ours});
+    portal_.changeShortcuts(portal_.session, {ours});
+    ASSERT_TRUE(processEventsUntil([&] { return key->isRegistered(); })) << "the binding was never heard of";
+    EXPECT_EQ(changes_, 1) << "only our session's change counts";
+    portal_.press(portal_.session, QStringLiteral("quick-copy"));
+    ASSERT_TRUE(processEventsUntil([&] { return presses_ > 0; })) << "the press of the newly bound key was ignored";
+
+    portal_.changeShortcuts(portal_.session, {});
+    ASSERT_TRUE(processEventsUntil([&] { return !key->isRegistered(); })) << "the key stayed registered once removed";
+    EXPECT_EQ(changes_, 2);
+}
+
+// A desktop that hands out a press of our shortcut has bound it, whether or not it said so.
+TEST_F(PortalHotKeyTest, APressOfOurShortcutAfterADeclineIsLive)
+{
+    portal_.refuses = true;
+    offerPortal();
+    const auto key = makeKey();
+    ASSERT_TRUE(processEventsUntil([&] { return key->settled(); })) << "the portal never answered";
+    ASSERT_FALSE(key->isRegistered());
+    portal_.press(portal_.session, QStringLiteral("quick-copy"));
+    ASSERT_TRUE(processEventsUntil([&] { return presses_ > 0; })) << "the press was ignored";
+    EXPECT_TRUE(key->isRegistered());
+    EXPECT_EQ(changes_, 1);
 }
 
 TEST(PortalHotKeyTrigger, IsWrittenAsFreedesktopTriggersAre)
