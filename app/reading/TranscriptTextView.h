@@ -298,6 +298,7 @@ private:
     // Where Shift (with Ctrl for words and the whole text) and a movement key take the caret.
     std::optional<int64_t> movedCaret(const QKeyEvent& event);
     std::optional<int64_t> besideCaret(bool forward, bool byWord) const;
+    std::optional<int64_t> wordBesideCaret(bool forward) const;
     double pageStep() const;
     void reportFocus(bool fromKeyboard);
 

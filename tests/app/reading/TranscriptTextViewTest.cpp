@@ -611,6 +611,63 @@ TEST(TranscriptTextViewAccess, CtrlRightReachesAWordThatScreenReadersReadThere)
     });
 }
 
+// Ctrl+Right and Ctrl+Left step from word to word over everything between them, punctuation
+// and message breaks included: a reader says what the caret passed over, so a step that passed
+// only a colon, a space or an exclamation mark would be read as that separator alone.
+TEST(TranscriptTextViewAccess, WordStepsPassAWordEveryTimeAcrossPunctuationAndMessages)
+{
+    const U16String text = toUtf16("## 2024-06-01\n9:41 Ann: see you at 3!\n9:42 Me: ok, bye.\n9:43 Ann: \u2026 fine!!\n");
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(rawValue(mode));
+        MemoryClipboard clipboard;
+        auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(text, {}, {}), nullptr,
+                                                                 std::string("c1"));
+        TranscriptTextView view(mode, &clipboard);
+        view.resize(480, 600);
+        if (mode == TranscriptMode::reading)
+            view.setText(ReadingBuilder::build(colored, static_cast<int64_t>(text.size()), u"Ann", u"", std::nullopt, {}, 1),
+                         "c1|all");
+        else
+            view.setText(colored, "c1|all");
+        view.show();
+        QAccessibleTextInterface* readable = QAccessible::queryAccessibleInterface(&view)->textInterface();
+        ASSERT_NE(readable, nullptr);
+        const QString all = readable->text(0, readable->characterCount());
+        const int see = static_cast<int>(all.indexOf(QStringLiteral("see you")));
+        ASSERT_GE(see, 0);
+        view.setSelection({see, 0});
+        const auto hasWord = [](const QString& passed) {
+            return std::any_of(passed.begin(), passed.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        };
+        QStringList words;
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+            for (int step = 0; step < 40; ++step) {
+                const int before = readable->cursorPosition();
+                QTest::keyClick(&view, key, Qt::ControlModifier);
+                const int after = readable->cursorPosition();
+                if (after == before)
+                    break;
+                const QString passed = readable->text(std::min(before, after), std::max(before, after));
+                // Past the last word (or before the first) the caret goes to the text's end (or start).
+                const bool edge = after == 0 || after == readable->characterCount();
+                EXPECT_TRUE(hasWord(passed) || edge) << "a step passed only '" << passed.toStdString() << "'";
+                int start = 0;
+                int end = 0;
+                const QString word = readable->textAtOffset(key == Qt::Key_Right ? after - 1 : after,
+                                                            QAccessible::WordBoundary, &start, &end);
+                EXPECT_TRUE(hasWord(word)) << "the word at " << after << " is '" << word.toStdString() << "'";
+                if (key == Qt::Key_Right)
+                    words.append(passed.trimmed());
+            }
+        }
+        EXPECT_EQ(readable->cursorPosition(), 0) << "Ctrl+Left goes back to the start";
+        // Each step forward, trimmed: the word reached with what lay before it.
+        EXPECT_EQ(words.join(u'|').toStdString(),
+                  mode == TranscriptMode::reading ? "see|you|at|3|!\nMe|9|:42|ok|, bye|.\nAnn|9|:43|\u2026 fine|!!"
+                                                  : "see|you|at|3|!\n9|:42|Me|: ok|, bye|.\n9|:43|Ann|: \u2026 fine|!!");
+    }
+}
+
 // The meta line under the title breaks only between its pieces (after a dot), never inside
 // one: "1 not shown" and "37 reactions" stay whole on a narrow page, and a date range too
 // long for the line breaks at its " to ".

@@ -1,7 +1,8 @@
 """The reading view as a blind user walks it, with Orca listening, on a conversation whose old
 messages are long paragraphs: Down inside a wrapped message says its next line on screen, not
-the whole message again; Ctrl+Right says the word it reaches, never the space it passed; Ctrl+2
-and Ctrl+1 say which form of the transcript the page turned to."""
+the whole message again; Ctrl+Right says the word it reaches, never the space it passed, nor a
+colon, a tab or an exclamation mark alone where messages hold punctuation, in the reading view
+and in raw text; Ctrl+2 and Ctrl+1 say which form of the transcript the page turned to."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -64,6 +65,50 @@ def _walk_words(orca, text):
         check(not separators, f"{PREFIX}: Ctrl+Right {step + 1} says no separator ({separators})")
 
 
+def _ctrl_right(text, caret):
+    """Ctrl+Right as a hand does it (Ctrl held until the caret has moved, since Orca tells a step
+    by word from one by character by the keys held then); the caret's new offset or None."""
+    subprocess.run(["xdotool", "keydown", "ctrl", "key", "Right"], check=True)
+    try:
+        return _caret_moved(text, caret)
+    finally:
+        subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
+
+
+def _walk_punctuated(orca, view, form):
+    """Ctrl+Right over messages with punctuation (the newest, which are short and varied): every
+    step passes a word and is heard as one, never as the separator it passed alone."""
+    text = view.queryText()
+    count = text.characterCount
+    shown = text.getText(max(0, count - 4000), count)
+    found = [m for m in re.finditer(r"[^\n]*\w[!?.,:;]+[ \t]*\w[^\n]*\n", shown)]
+    if not check(bool(found), f"{PREFIX}: the {form} shows messages with punctuation"):
+        return
+    caret = max(0, count - 4000) + found[-3 if len(found) >= 3 else 0].start()
+    orca_caught_up(orca, f"{PREFIX}: {form}: the caret on a message with punctuation")
+    text.setCaretOffset(caret)
+    if not check(wait_until(lambda: text.caretOffset == caret, 60), f"{PREFIX}: {form}: the caret goes there"):
+        return
+    for step in range(8):
+        orca_caught_up(orca, f"{PREFIX}: {form}: Ctrl+Right {step + 1}")
+        since = orca.mark()
+        after = _ctrl_right(text, caret)
+        if not check(after is not None, f"{PREFIX}: {form}: Ctrl+Right {step + 1} moves the caret"):
+            return
+        passed = text.getText(caret, after)
+        caret = after
+        words = re.findall(r"\w+", passed)
+        if not check(bool(words), f"{PREFIX}: {form}: Ctrl+Right {step + 1} passes a word ({passed!r})"):
+            return
+        heard = orca.wait_spoken(rf"\b{re.escape(words[-1])}\b", since)
+        orca_caught_up(orca, f"{PREFIX}: {form}: Ctrl+Right {step + 1}")
+        check(heard is not None, f"{PREFIX}: {form}: Ctrl+Right {step + 1} says {words[-1]!r} "
+                                 f"(passed {passed!r}; heard {orca.spoken_since(since)[-4:]})")
+        alone = [said for said in orca.spoken_since(since) if not re.search(r"\w", said)
+                 or said.strip().lower() in ("space", "blank", "tab", "colon", "exclaim", "comma", "dot", "period")]
+        check(not alone, f"{PREFIX}: {form}: Ctrl+Right {step + 1} says no separator alone ({alone}; passed {passed!r})")
+
+
 def check_reading_spoken():
     env, index = long_home("sr-reading")
     with long_conversation_with_orca("sr-reading", env, index, PREFIX) as started:
@@ -86,11 +131,16 @@ def check_reading_spoken():
             return
         _walk_lines(orca, text, start, paragraph)
         _walk_words(orca, text)
+        _walk_punctuated(orca, view, "reading view")
         for keys, sentence in (("ctrl+2", "Raw text shown"), ("ctrl+1", "Reading view shown")):
             orca_caught_up(orca, f"{PREFIX}: {keys}")
             since = orca.mark()
             send_keys(keys)
             spoken(orca, said(sentence), since, f"{PREFIX}: {keys} says {sentence!r}")
+            if keys == "ctrl+2":
+                raw = on_screen(frame, lambda n: n.name == "Transcript, raw text")
+                if check(raw is not None and take_keyboard(raw), f"{PREFIX}: the raw text takes the keyboard"):
+                    _walk_punctuated(orca, raw, "raw text")
 
 
 GROUPS = {"srreading": check_reading_spoken}
