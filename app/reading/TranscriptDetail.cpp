@@ -486,6 +486,8 @@ QWidget* TranscriptDetail::makeLoadedPage()
         // The kit's link, in the accent deepened for words, in the sentence's font.
         auto* open = new CopperLinkButton(QStringLiteral("Turn on Contacts to see names"), notice);
         open->setFont(numbers->font());
+        // Tab reaches the link alone; the sentence beside it tells readers why it is there.
+        open->setAccessibleDescription(numbers->text());
         // The sheet says where names come from and lets the user choose a contacts file.
         connect(open, &QAbstractButton::clicked, this, [this] { model_.showContactsSheet(); });
         line->addWidget(open);

@@ -409,6 +409,8 @@ TEST_F(MainViewTest, TheContactsNoticeShowsWholeBesideTheToolbarAtTheSmallestWin
             if (button->text() == QStringLiteral("Turn on Contacts to see names") && button->isVisible())
                 link = button;
         ASSERT_TRUE(numbers != nullptr && link != nullptr);
+        // Tab reaches the link alone: the sentence beside it goes with it for readers.
+        EXPECT_EQ(link->accessibleDescription(), numbers->text());
         for (QWidget* part : {static_cast<QWidget*>(numbers), static_cast<QWidget*>(link)}) {
             EXPECT_GE(part->width(), part->sizeHint().width()) << part->metaObject()->className() << " is cut";
             EXPECT_GE(part->mapTo(detail, QPoint(0, 0)).x(), 0) << part->metaObject()->className();
