@@ -99,6 +99,9 @@ TEST_F(RootViewTest, LoadingShowsNoTitleAndKeepsItsScreenWhenTheLineChanges)
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->text().toStdString(), "Checking Messages access…");
     EXPECT_EQ(window().windowTitle().toStdString(), "");
+    // The bare title bar still leaves screen readers a window they can name.
+    const auto readersName = [this] { return QAccessible::queryAccessibleInterface(&window())->text(QAccessible::Name); };
+    EXPECT_EQ(readersName().toStdString(), "Ostrel");
     // A screen reader meets the line once, as the text it is, not again as the screen's name.
     const auto readAs = [](QAccessibleInterface* node, const QString& line, auto& self) -> std::vector<QAccessible::Role> {
         std::vector<QAccessible::Role> found;
@@ -120,8 +123,11 @@ TEST_F(RootViewTest, LoadingShowsNoTitleAndKeepsItsScreenWhenTheLineChanges)
     EXPECT_EQ(window().windowTitle().toStdString(), "");
     EXPECT_EQ(readAs(QAccessible::queryAccessibleInterface(loading), loading->text(), readAs), once);
 
+    EXPECT_EQ(readersName().toStdString(), "Ostrel");
+
     model->setPhase(ModelPhase::of(ModelPhase::Kind::empty));
     EXPECT_EQ(window().windowTitle().toStdString(), "Ostrel");
+    EXPECT_EQ(readersName(), window().windowTitle()) << "the name follows the title once there is one";
 }
 
 TEST_F(RootViewTest, AFailureShowsTheFixedTitleAndItsMessage)
