@@ -65,16 +65,6 @@ def _walk_words(orca, text):
         check(not separators, f"{PREFIX}: Ctrl+Right {step + 1} says no separator ({separators})")
 
 
-def _ctrl_right(text, caret):
-    """Ctrl+Right as a hand does it (Ctrl held until the caret has moved, since Orca tells a step
-    by word from one by character by the keys held then); the caret's new offset or None."""
-    subprocess.run(["xdotool", "keydown", "ctrl", "key", "Right"], check=True)
-    try:
-        return _caret_moved(text, caret)
-    finally:
-        subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
-
-
 def _walk_punctuated(orca, view, form):
     """Ctrl+Right over messages with punctuation (the newest, which are short and varied): every
     step passes a word and is heard as one, never as the separator it passed alone."""
@@ -84,23 +74,35 @@ def _walk_punctuated(orca, view, form):
     found = [m for m in re.finditer(r"[^\n]*\w[!?.,:;]+[ \t]*\w[^\n]*\n", shown)]
     if not check(bool(found), f"{PREFIX}: the {form} shows messages with punctuation"):
         return
-    caret = max(0, count - 4000) + found[-3 if len(found) >= 3 else 0].start()
-    orca_caught_up(orca, f"{PREFIX}: {form}: the caret on a message with punctuation")
-    text.setCaretOffset(caret)
-    if not check(wait_until(lambda: text.caretOffset == caret, 60), f"{PREFIX}: {form}: the caret goes there"):
+    # Near that message (the text interface counts in UTF-16 units, Python in code points, so an
+    # emoji before it shifts the offset): Home then takes the caret to its message's start.
+    near = max(0, count - 4000) + found[-3 if len(found) >= 3 else 0].end() - 2
+    text.setCaretOffset(near)
+    if not check(wait_until(lambda: text.caretOffset == near, 60), f"{PREFIX}: {form}: the caret goes there"):
         return
+    send_keys("Home")
+    caret = _caret_moved(text, near)
+    if not check(caret is not None, f"{PREFIX}: {form}: Home takes the caret to the message's start"):
+        return
+    orca_heard_everything(orca, view, f"{PREFIX}: {form}: the caret on a message with punctuation")
     for step in range(8):
         orca_caught_up(orca, f"{PREFIX}: {form}: Ctrl+Right {step + 1}")
         since = orca.mark()
-        after = _ctrl_right(text, caret)
-        if not check(after is not None, f"{PREFIX}: {form}: Ctrl+Right {step + 1} moves the caret"):
-            return
-        passed = text.getText(caret, after)
-        caret = after
-        words = re.findall(r"\w+", passed)
-        if not check(bool(words), f"{PREFIX}: {form}: Ctrl+Right {step + 1} passes a word ({passed!r})"):
-            return
-        heard = orca.wait_spoken(rf"\b{re.escape(words[-1])}\b", since)
+        # As a hand does it: Ctrl stays down until the reader has dealt with the caret's move,
+        # since Orca tells a step by word from one by character by the keys held then.
+        subprocess.run(["xdotool", "keydown", "ctrl", "key", "Right"], check=True)
+        try:
+            after = _caret_moved(text, caret)
+            if not check(after is not None, f"{PREFIX}: {form}: Ctrl+Right {step + 1} moves the caret"):
+                return
+            passed = text.getText(caret, after)
+            caret = after
+            words = re.findall(r"\w+", passed)
+            if not check(bool(words), f"{PREFIX}: {form}: Ctrl+Right {step + 1} passes a word ({passed!r})"):
+                return
+            heard = orca.wait_spoken(rf"\b{re.escape(words[-1])}\b", since)
+        finally:
+            subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
         orca_caught_up(orca, f"{PREFIX}: {form}: Ctrl+Right {step + 1}")
         check(heard is not None, f"{PREFIX}: {form}: Ctrl+Right {step + 1} says {words[-1]!r} "
                                  f"(passed {passed!r}; heard {orca.spoken_since(since)[-4:]})")
