@@ -496,11 +496,18 @@ QWidget* TranscriptDetail::makeLoadedPage()
     } else {
         top->addStretch(1);
     }
-    toolbar_ = new PageToolbar(
-        {[this] { setFind(!(hooks_.findIsOpen && hooks_.findIsOpen())); },
-         [this](bool raw) { setMode(raw ? TranscriptMode::raw : TranscriptMode::reading); },
-         [this] { setShowInspector(!showInspector_); }},
-        topLine);
+    // The toolbar of the page made before moves onto this one: a button with the keyboard stays
+    // the same control, where a new one would be read to a screen reader as a control come anew.
+    if (PageToolbar* kept = std::exchange(keptToolbar_, nullptr)) {
+        toolbar_ = kept;
+        toolbar_->setParent(topLine);
+    } else {
+        toolbar_ = new PageToolbar(
+            {[this] { setFind(!(hooks_.findIsOpen && hooks_.findIsOpen())); },
+             [this](bool raw) { setMode(raw ? TranscriptMode::raw : TranscriptMode::reading); },
+             [this] { setShowInspector(!showInspector_); }},
+            topLine);
+    }
     topLine->toolbar = toolbar_;
     followToolbar();
     top->addWidget(toolbar_, 0, Qt::AlignVCenter);
@@ -622,6 +629,12 @@ void TranscriptDetail::rebuild()
     findBar_ = nullptr;
     inspector_ = nullptr;
     notices_ = nullptr;
+    // A page made for the same conversation takes the toolbar over (makeLoadedPage).
+    if (toolbar_ != nullptr && content_ != nullptr && content_->isAncestorOf(toolbar_) && pageOnScreen()) {
+        keptToolbar_ = toolbar_;
+        keptToolbar_->setParent(this);
+        keptToolbar_->hide();
+    }
     if (content_ != nullptr) {
         // The keyboard leaves the old page before the page is hidden: hiding it would pass the
         // keyboard along the window's Tab order (to the sidebar's search field, which a screen
