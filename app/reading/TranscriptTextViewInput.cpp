@@ -39,17 +39,30 @@ void TranscriptTextView::selectionMoved()
 
 void TranscriptTextView::tellReaders()
 {
+    // Readers speak every change of a text's selection, whether or not the text has the
+    // keyboard: Find moving the selection from match to match while the keyboard is in its
+    // field would be read as the old match unselected and the new one selected, and every
+    // letter typed there as the fragment it selects. Changes are told only while the view has
+    // the keyboard; it tells where it stands as it takes it (focusInEvent).
+    if (!hasFocus())
+        return;
+    const auto notify = [this](QAccessibleEvent& event) {
+        if (readerNotify_)
+            readerNotify_(event);
+        else
+            QAccessible::updateAccessibility(&event);
+    };
     const UnitRange selected = selection();
     if (selected != toldSelection_) {
         toldSelection_ = selected;
         QAccessibleTextSelectionEvent event(this, static_cast<int>(selected.location), static_cast<int>(selected.end()));
         event.setCursorPosition(static_cast<int>(caret_));
-        QAccessible::updateAccessibility(&event);
+        notify(event);
     }
     if (caret_ != toldCaret_) {
         toldCaret_ = caret_;
         QAccessibleTextCursorEvent event(this, static_cast<int>(caret_));
-        QAccessible::updateAccessibility(&event);
+        notify(event);
     }
 }
 
@@ -457,6 +470,7 @@ void TranscriptTextView::reportFocus(bool fromKeyboard)
 void TranscriptTextView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    tellReaders();
     reportFocus(event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
 }
 

@@ -114,7 +114,7 @@ def _walk_punctuated(orca, view, form):
 def _mode_from_button(orca, frame):
     """Ctrl+2 and Ctrl+1 with the keyboard on the toolbar's Raw Text button: the page is made
     again around the same button, so Orca says which form is shown and not the button again."""
-    button = on_screen(frame, lambda n: n.name == "Raw Text" and n.getRole() == pyatspi.ROLE_TOGGLE_BUTTON)
+    button = on_screen(frame, lambda n: n.name == "Raw Text" and n.getRole() == pyatspi.ROLE_CHECK_BOX)
     if not check(button is not None and take_keyboard(button), f"{PREFIX}: Raw Text takes the keyboard"):
         return
     for keys, sentence in (("ctrl+2", "Raw text shown"), ("ctrl+1", "Reading view shown")):
