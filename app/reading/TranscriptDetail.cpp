@@ -629,12 +629,6 @@ void TranscriptDetail::rebuild()
     findBar_ = nullptr;
     inspector_ = nullptr;
     notices_ = nullptr;
-    // A page made for the same conversation takes the toolbar over (makeLoadedPage).
-    if (toolbar_ != nullptr && content_ != nullptr && content_->isAncestorOf(toolbar_) && pageOnScreen()) {
-        keptToolbar_ = toolbar_;
-        keptToolbar_->setParent(this);
-        keptToolbar_->hide();
-    }
     if (content_ != nullptr) {
         // The keyboard leaves the old page before the page is hidden: hiding it would pass the
         // keyboard along the window's Tab order (to the sidebar's search field, which a screen
@@ -642,6 +636,12 @@ void TranscriptDetail::rebuild()
         if (keyboard != KeyboardPlace::none)
             if (QWidget* focused = window()->focusWidget(); focused != nullptr && content_->isAncestorOf(focused))
                 focused->clearFocus();
+        // A page made for the same conversation takes the toolbar over (makeLoadedPage).
+        if (toolbar_ != nullptr && content_->isAncestorOf(toolbar_) && pageOnScreen()) {
+            keptToolbar_ = toolbar_;
+            keptToolbar_->hide();
+            keptToolbar_->setParent(this);
+        }
         stack_->removeWidget(content_);
         content_->deleteLater();
     }

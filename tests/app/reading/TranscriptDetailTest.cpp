@@ -1199,8 +1199,19 @@ TEST_F(TranscriptDetailTest, TheToolbarButtonWithTheKeyboardStaysTheSameControlW
         before->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(before->hasFocus()) << c.what;
         const QPointer<QWidget> kept(before);
+        std::vector<QWidget*> passed;
+        const QMetaObject::Connection watch =
+            QObject::connect(qApp, &QApplication::focusChanged, detail.get(), [&passed](QWidget*, QWidget* now) {
+                if (now != nullptr)
+                    passed.push_back(now);
+            });
         c.change(*detail);
         QCoreApplication::processEvents();
+        QObject::disconnect(watch);
+        // Straight back: a reader would speak every control the keyboard passed, and the
+        // button again after them.
+        EXPECT_TRUE(std::all_of(passed.begin(), passed.end(), [before](QWidget* at) { return at == before; }))
+            << c.what << ": the keyboard passed through " << passed.size() << " controls";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(kept.isNull()) << c.what << ": the button was made anew";
         EXPECT_EQ(c.button(*detail), before) << c.what;
