@@ -423,8 +423,7 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event)
         }
         // Down goes from the field to the list's first row, as GNOME's own lists do.
         if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && list_->conversationCount() > 0) {
-            list_->setFocus(Qt::TabFocusReason);
-            list_->setCurrentIndex(list_->conversationIndex(0));
+            list_->takeKeyboardAt(0);
             return true;
         }
     }

@@ -136,8 +136,15 @@ TEST_F(PageWindowTest, DownInTheSidebarsSearchFieldGoesToTheListsFirstRow)
     QApplication::setActiveWindow(&sidebar);
     home.advance(milliseconds(0));
     ASSERT_NE(model->contentIndex(), nullptr);
+    auto* list = static_cast<ConversationListView*>(sidebar.list());
+    std::vector<int> focused;
+    list->setNotify([&focused](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::Focus)
+            focused.push_back(event.child());
+    });
     for (const char* query : {"", "a"}) {
         SCOPED_TRACE(query);
+        focused.clear();
         sidebar.searchField()->setFocus();
         sidebar.searchField()->setText(QString::fromUtf8(query));
         home.advance(milliseconds(200), milliseconds(200));
@@ -145,11 +152,13 @@ TEST_F(PageWindowTest, DownInTheSidebarsSearchFieldGoesToTheListsFirstRow)
         ASSERT_TRUE(sidebar.searchField()->hasFocus());
         QTest::keyClick(sidebar.searchField(), Qt::Key_Down);
         home.settle();
-        auto* list = static_cast<ConversationListView*>(sidebar.list());
         EXPECT_TRUE(list->hasFocus()) << "the list takes the keyboard";
         EXPECT_EQ(list->currentIndex(), list->conversationIndex(0));
+        // A reader hears the row, not the list alone, also when the row was current already.
+        EXPECT_EQ(focused, std::vector<int>{0});
         EXPECT_EQ(sidebar.searchField()->text().toStdString(), query) << "the search stays";
     }
+    list->setNotify([](QAccessibleEvent&) {});
 }
 
 // The keyboard stays in the search field while the list narrows: what a search found is said

@@ -238,8 +238,8 @@ def check_search_spoken():
         orca_heard_everything(orca, field, "sr-search")
         # The key's echo aside, the field is what Orca says first: what it hears of the field's
         # selection before its focus it says as a change of the field it was on.
-        spoken = [line for line in orca.spoken_since(since) if line.strip().lower() != "tab"]
-        check(heard is not None and spoken and spoken[0].startswith("Search names and messages"),
+        lines = [line for line in orca.spoken_since(since) if line.strip().lower() != "tab"]
+        check(heard is not None and lines and lines[0].startswith("Search names and messages"),
               f"sr-search: Tab from {node_said(before)} into the search field says the field first "
               f"(heard {orca.spoken_since(since)[:6]})")
 

@@ -82,6 +82,23 @@ def check_quick_copy_walk():
               f"sr quick walk: the last result heard is the highlighted one ({rows_heard[-1:]!r})")
         notices = [line for line in heard if line.startswith("notification")]
         check(not notices, f"sr quick walk: no result is heard twice as a notice too ({notices})")
+
+        # Two Downs at once: the row heard last is the row reached, the one Return copies.
+        if count < 3:
+            return
+        orca_caught_up(orca, "sr quick walk: two Downs")
+        since = orca.mark()
+        send_keys("Down")
+        send_keys("Down")
+        reached = wait_until(lambda: quick_copy_highlighted(panel) == names[2], 60)
+        if not check(reached, f"sr quick walk: two Downs highlight result 3 ({quick_copy_highlighted(panel)!r})"):
+            return
+        orca.wait_spoken(rf"^{re.escape(names[2])}", since)
+        orca_caught_up(orca, "sr quick walk: two Downs")
+        heard = orca.spoken_since(since)
+        rows_heard = [line for line in heard if any(line.startswith(name) for name in names)]
+        check(bool(rows_heard) and rows_heard[-1].startswith(names[2]),
+              f"sr quick walk: after two Downs the row heard last is the one reached ({heard})")
     finally:
         if orca is not None:
             orca.stop()
