@@ -145,6 +145,10 @@ void AppModel::useContactsFile(const std::filesystem::path& path, std::function<
             const auto loaded = [this, finish] {
                 dismissContactsSheet();
                 finish();
+                // The names take the numbers' place all over the window, where a screen reader
+                // would otherwise hear nothing of it.
+                if (contactsGranted_)
+                    announce("Names from your contacts are shown.");
             };
             if (db_ && phase_.is(ModelPhase::Kind::ready))
                 refreshList(true, loaded);

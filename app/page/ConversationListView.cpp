@@ -159,6 +159,19 @@ QModelIndex ConversationListView::moveCursor(CursorAction action, Qt::KeyboardMo
     return conversationIndex(0);
 }
 
+void ConversationListView::takeKeyboardAt(int conversation)
+{
+    const QModelIndex index = conversationIndex(conversation);
+    if (!index.isValid())
+        return;
+    const bool already = currentIndex() == index;
+    setFocus(Qt::TabFocusReason);
+    setCurrentIndex(index);
+    // A row current already moves no focus of its own: the list alone would be read.
+    if (already)
+        tell(QAccessible::Focus, index);
+}
+
 // The list view's own notices number the rows with the card's row among them; these number
 // the conversations, as the list's interface does, and say nothing of the card's row.
 void ConversationListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -54,6 +54,10 @@ public:
     // Forgets the row a key selected untold: the walk came back to the row selected before it.
     void dropKeptSelection() { keptSelection_ = QPersistentModelIndex(); }
 
+    // Gives the list the keyboard on the row of `conversation` (as Down from the search field
+    // does); readers are told that row has the focus, also when it was current already.
+    void takeKeyboardAt(int conversation);
+
     // Where the list's notices to screen readers go: Qt's accessibility unless replaced.
     void setNotify(std::function<void(QAccessibleEvent&)> notify) { notify_ = std::move(notify); }
 

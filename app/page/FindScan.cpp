@@ -104,6 +104,9 @@ bool FindScan::applyPendingFind()
     const std::optional<std::string> pending = model_.consumePendingFind();
     if (!pending || pending->empty())
         return false;
+    // The seed comes with a row the user rests on elsewhere (a message hit in the sidebar):
+    // its result is shown but not spoken over what the user is hearing there.
+    seededQuery_ = *pending;
     if (session_.query() != *pending)
         session_.setQuery(*pending);  // the change of the query scans after the pause
     else
@@ -173,11 +176,14 @@ void FindScan::finish(uint64_t generation, const std::string& query, std::option
     stop_.reset();
     if (session_.query() != query || model_.renderEpoch() != epoch)
         return;
+    const bool seeded = seededQuery_ && *seededQuery_ == query;
+    seededQuery_.reset();
     matches_ = std::move(found);
     if (matches_.empty()) {
         matchIndex_.reset();
         emit changed();
-        announce(noMatches);
+        if (!seeded)
+            announce(noMatches);
         return;
     }
     size_t current = 0;
@@ -193,7 +199,8 @@ void FindScan::finish(uint64_t generation, const std::string& query, std::option
     // screen already: the transcript stays where it is.
     if (!anchor || matches_[current].location != *anchor)
         model_.navigate(matches_[current]);
-    announceCurrent();
+    if (!seeded)
+        announceCurrent();
 }
 
 void FindScan::step(bool forward)

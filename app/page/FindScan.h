@@ -106,6 +106,8 @@ private:
     AppModel& model_;
     FindSession& session_;
     Services services_;
+    // The query a find seed set, until its scan finishes: that result is not spoken.
+    std::optional<std::string> seededQuery_;
     std::vector<TextRange> matches_;
     std::optional<size_t> matchIndex_;
     uint64_t generation_ = 0;

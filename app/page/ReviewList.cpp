@@ -253,7 +253,7 @@ void ReviewList::refresh()
     more_->setVisible(more.has_value());
     const std::optional<std::string> redactAll = ReviewListRules::redactAllTitle(found);
     redactAll_->setText(redactAll ? QString::fromStdString(*redactAll) : QString());
-    redactAll_->setAccessibleName(redactAll_->text());
+    redactAll_->setAccessibleName(redactAll ? QString::fromStdString(ReviewListRules::redactAllSpoken(found)) : QString());
     redactAll_->setVisible(redactAll.has_value());
 }
 

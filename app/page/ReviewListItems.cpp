@@ -3,8 +3,12 @@
 #include "ostrelkit/detection/SecretCategoryText.h"
 
 #include <algorithm>
+#include <string>
 #include <map>
 #include <string_view>
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 namespace ostrel::ReviewListRules {
 
@@ -50,8 +54,21 @@ std::string masked(U16View excerpt)
     const size_t count = boundaries.size() - 1;
     if (count < shortestWithEnding)
         return std::string(bullets);
-    const size_t endingStart = boundaries[count - endingLength];
-    return std::string(eightBullets) + toUtf8(trimmed.substr(endingStart));
+    // The ending is the item's own last four characters: the spaces and dashes that group a
+    // number are passed over, so a bank account reads "ending 3351", not "ending 3 51".
+    std::u16string ending;
+    size_t kept = 0;
+    for (size_t at = count; at > 0 && kept < endingLength; --at) {
+        const U16View character = trimmed.substr(boundaries[at - 1], boundaries[at] - boundaries[at - 1]);
+        UChar32 first = 0;
+        U16_GET(character.data(), 0, 0, static_cast<int32_t>(character.size()), first);
+        if (character.size() == static_cast<size_t>(U16_LENGTH(first)) &&
+            (u_isUWhiteSpace(first) || u_charType(first) == U_DASH_PUNCTUATION))
+            continue;
+        ending.insert(0, character);
+        ++kept;
+    }
+    return std::string(eightBullets) + toUtf8(ending);
 }
 
 std::vector<ReviewListItem> items(std::span<const Transcript::HighlightMark> detected,
@@ -135,6 +152,11 @@ std::optional<std::string> redactAllTitle(int64_t found)
     if (found < 2)
         return std::nullopt;
     return "Redact All " + std::to_string(found);
+}
+
+std::string redactAllSpoken(int64_t found)
+{
+    return "Redact All, " + std::to_string(found) + " items";
 }
 
 }  // namespace ostrel::ReviewListRules

@@ -80,6 +80,9 @@ std::optional<std::string> moreNote(size_t rows);
 
 // "Redact All 2" from two flagged items on; nothing for one or none.
 std::optional<std::string> redactAllTitle(int64_t found);
+// What the Redact All button is read as: "Redact All, 2 items" (a bare number says nothing of
+// what it counts).
+std::string redactAllSpoken(int64_t found);
 
 }  // namespace ReviewListRules
 }  // namespace ostrel

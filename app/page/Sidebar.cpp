@@ -33,6 +33,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace ostrel {
 
 namespace {
@@ -255,15 +257,19 @@ void Sidebar::speakCount(const std::string& query)
     // The keyboard stays in the field while the list narrows, so a reader hears what a search
     // found only from this: the count once the list shows the result, and again only when
     // the count changes. A cleared field ends the search; the next one is told afresh.
-    if (blank(query)) {
-        spokenCount_.reset();
-        return;
-    }
+    // The whole list back after a search is told once, so that clearing the field is heard.
     const int count = static_cast<int>(rows_->hits().size());
-    if (spokenCount_ == count)
-        return;
-    spokenCount_ = count;
-    const QString said = QString::fromStdString(SpokenText::conversations(count));
+    QString said;
+    if (blank(query)) {
+        if (!std::exchange(spokenCount_, std::nullopt))
+            return;
+        said = QStringLiteral("Search cleared, %1").arg(QString::fromStdString(SpokenText::conversations(count)));
+    } else {
+        if (spokenCount_ == count)
+            return;
+        spokenCount_ = count;
+        said = QString::fromStdString(SpokenText::conversations(count));
+    }
     if (announce_)
         announce_(said);
     else
@@ -413,6 +419,11 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !search_->text().isEmpty()) {
             search_->clear();
+            return true;
+        }
+        // Down goes from the field to the list's first row, as GNOME's own lists do.
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && list_->conversationCount() > 0) {
+            list_->takeKeyboardAt(0);
             return true;
         }
     }

@@ -22,7 +22,8 @@ namespace ostrel {
 QuickCopyResults::QuickCopyResults(AppModel& model, QuickCopyFlow& flow, QWidget* parent)
     : QWidget(parent), model_(model), flow_(flow), row_(std::make_unique<ConversationRow>(model)),
       empty_(new ToneLabel({}, DynamicColor(PaletteColor::textSecondary), this)),
-      openOstrel_(new CopperLinkButton(QStringLiteral("Open Ostrel"), this))
+      openOstrel_(new CopperLinkButton(QStringLiteral("Open Ostrel"), this)),
+      notify_([](QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); })
 {
     QuickCopyResultsAccessible::install();
     setAccessibleName(QStringLiteral("Conversations"));
@@ -43,8 +44,14 @@ QuickCopyResults::QuickCopyResults(AppModel& model, QuickCopyFlow& flow, QWidget
 
 QuickCopyResults::~QuickCopyResults()
 {
+    forgetRowInterfaces();
+}
+
+void QuickCopyResults::forgetRowInterfaces()
+{
     for (const QAccessible::Id id : rowIds_)
         QAccessible::deleteAccessibleInterface(id);
+    rowIds_.clear();
 }
 
 QString QuickCopyResults::emptyText() const
@@ -64,18 +71,27 @@ void QuickCopyResults::refresh()
     openOstrel_->setVisible(flow_.hits().empty() && model_.conversations().empty());
     updateGeometry();
     update();
-    // Screen readers hear of new rows and of a new highlight.
-    if (rowCount() != spokenRows_) {
-        spokenRows_ = rowCount();
+    // Screen readers hear of a new list and of each move of the highlight. A new list (another
+    // search) has rows of its own, and the view says it with its count. A move within the list
+    // moves the focus, for readers, onto the row reached: readers read the focus as it moves,
+    // where notices that follow one another fast are dropped, and the last focus told is the
+    // row that Return copies.
+    std::vector<std::string> listed;
+    listed.reserve(flow_.hits().size());
+    for (const auto& hit : flow_.hits())
+        listed.push_back(hit.id);
+    if (listed != toldRows_) {
+        toldRows_ = std::move(listed);
+        toldHighlight_ = highlightedRow();
+        forgetRowInterfaces();
         QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&reorder);
-    }
-    if (highlightedRow() != spokenHighlight_) {
-        spokenHighlight_ = highlightedRow();
-        if (spokenHighlight_ >= 0 && spokenHighlight_ < rowCount()) {
-            QAccessibleEvent selection(this, QAccessible::Selection);
-            selection.setChild(spokenHighlight_);
-            QAccessible::updateAccessibility(&selection);
+        notify_(reorder);
+    } else if (highlightedRow() != toldHighlight_) {
+        toldHighlight_ = highlightedRow();
+        if (toldHighlight_ >= 0 && isActiveWindow()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(toldHighlight_);
+            notify_(focus);
         }
     }
 }

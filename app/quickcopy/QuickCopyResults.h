@@ -6,7 +6,9 @@
 #include <QAccessible>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -44,8 +46,11 @@ public:
     // What a click and a double click on the row do.
     void highlightRow(int index);
     void copyRow(int index);
-    // The registered interface of row `index` (made on first use, kept with the list).
+    // The registered interface of row `index` (made on first use, kept while the list holds the
+    // same conversations: a new list has new rows).
     QAccessible::Id rowInterface(int index) const;
+    // Where the list's notices to screen readers go (the platform's bridge unless replaced).
+    void setNotify(std::function<void(QAccessibleEvent&)> notify) { notify_ = std::move(notify); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,9 +65,12 @@ private:
     std::unique_ptr<ConversationRow> row_;
     QLabel* empty_;
     CopperLinkButton* openOstrel_;
+    void forgetRowInterfaces();
+
+    std::function<void(QAccessibleEvent&)> notify_;
     mutable std::vector<QAccessible::Id> rowIds_;
-    int spokenRows_ = 0;
-    int spokenHighlight_ = -1;
+    std::vector<std::string> toldRows_;  // the ids of the conversations readers were told of
+    int toldHighlight_ = -1;
 };
 
 }  // namespace ostrel

@@ -43,7 +43,7 @@ public:
         const QRect local = list_->rowRect(index_).toAlignedRect();
         return QRect(list_->mapToGlobal(local.topLeft()), local.size());
     }
-    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
     {
         QAccessible::State state;
@@ -54,7 +54,9 @@ public:
             return state;
         }
         state.selected = list_->highlightedRow() == index_;
-        state.focused = state.selected && list_->hasFocus();
+        // The keyboard types into the search field while the arrows move the highlight: for
+        // readers the highlighted row holds the focus whenever the panel has the keyboard.
+        state.focused = state.selected && list_->isActiveWindow();
         state.invisible = !list_->isVisible();
         return state;
     }
@@ -147,6 +149,14 @@ int QuickCopyResultsAccessible::indexOfChild(const QAccessibleInterface* child) 
         if (QAccessible::accessibleInterface(list()->rowInterface(index)) == child)
             return index;
     return -1;
+}
+
+QAccessibleInterface* QuickCopyResultsAccessible::focusChild() const
+{
+    const int highlighted = list()->highlightedRow();
+    if (highlighted < 0 || highlighted >= list()->rowCount() || !list()->isActiveWindow())
+        return nullptr;
+    return child(highlighted);
 }
 
 QAccessibleInterface* QuickCopyResultsAccessible::childAt(int x, int y) const

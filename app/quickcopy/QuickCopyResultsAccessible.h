@@ -1,8 +1,9 @@
 #pragma once
 
-// What screen readers see of the Quick Copy panel's list: one button per row, named by the
-// conversation row's label, the highlighted one selected, each with a "Copy" action that
-// does what a double click does. The rows are painted, so each is an interface of its own.
+// What screen readers see of the Quick Copy panel's list: one list item per row, named by the
+// conversation row's label, the highlighted one selected and, while the panel has the
+// keyboard, focused; each with a "Copy" action that does what a double click does. The rows
+// are painted, so each is an interface of its own.
 
 #include <QAccessibleWidget>
 
@@ -24,6 +25,7 @@ public:
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* focusChild() const override;
     QAccessibleInterface* childAt(int x, int y) const override;
 
 private:

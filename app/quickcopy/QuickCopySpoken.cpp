@@ -16,8 +16,6 @@ std::optional<std::string> QuickCopySpoken::change(const List& before, const Lis
         const std::string count = SpokenText::conversations(after.rows);
         return after.highlighted.empty() ? count : count + ", " + after.highlighted;
     }
-    if (after.highlighted != before.highlighted && !after.highlighted.empty())
-        return after.highlighted;
     return std::nullopt;
 }
 

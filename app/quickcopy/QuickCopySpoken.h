@@ -1,7 +1,8 @@
 #pragma once
 
 // What screen readers hear of Quick Copy's results while the keyboard stays in the search
-// field: the number of conversations a search found and the row the highlight rests on.
+// field: the number of conversations a search found and the row the highlight rests on. (A
+// move of the highlight is heard through the list's focus, not through a notice.)
 
 #include <optional>
 #include <string>
@@ -19,8 +20,8 @@ struct QuickCopySpoken {
 
     // What to say after the list went from `before` to `after`: a new search (or a new number
     // of rows) says the count and the highlighted row, "3 conversations, Ann Lee, …"; a moved
-    // highlight says the row alone; a list without rows says its own sentence. Nothing when
-    // a reader would hear nothing new.
+    // highlight says nothing here (the row reached takes the focus); a list without rows says
+    // its own sentence. Nothing when a reader would hear nothing new.
     // The count is SpokenText::conversations, as the sidebar's search says it.
     static std::optional<std::string> change(const List& before, const List& after);
 };

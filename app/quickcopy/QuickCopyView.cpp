@@ -295,8 +295,9 @@ void QuickCopyView::refresh()
 
 void QuickCopyView::speakResults()
 {
-    // The keyboard stays in the search field while the arrows move the highlight, so a reader
-    // hears the list only through these announcements; a hidden panel says nothing.
+    // The keyboard stays in the search field while the arrows move the highlight: a reader hears
+    // each new list through these announcements, and each row reached through the list's focus
+    // (QuickCopyResults); a hidden panel says nothing.
     const QuickCopySpoken::List now{flow_.debounced(), results_->rowCount(),
                                     results_->rowName(results_->highlightedRow()).toStdString(),
                                     results_->emptyText().toStdString()};

@@ -485,6 +485,8 @@ QWidget* TranscriptDetail::makeLoadedPage()
         // The kit's link, in the accent deepened for words, in the sentence's font.
         auto* open = new CopperLinkButton(QStringLiteral("Turn on Contacts to see names"), notice);
         open->setFont(numbers->font());
+        // Tab reaches the link alone; the sentence beside it tells readers why it is there.
+        open->setAccessibleDescription(numbers->text());
         // The sheet says where names come from and lets the user choose a contacts file.
         connect(open, &QAbstractButton::clicked, this, [this] { model_.showContactsSheet(); });
         line->addWidget(open);
@@ -493,11 +495,18 @@ QWidget* TranscriptDetail::makeLoadedPage()
     } else {
         top->addStretch(1);
     }
-    toolbar_ = new PageToolbar(
-        {[this] { setFind(!(hooks_.findIsOpen && hooks_.findIsOpen())); },
-         [this](bool raw) { setMode(raw ? TranscriptMode::raw : TranscriptMode::reading); },
-         [this] { setShowInspector(!showInspector_); }},
-        topLine);
+    // The toolbar of the page made before moves onto this one: a button with the keyboard stays
+    // the same control, where a new one would be read to a screen reader as a control come anew.
+    if (PageToolbar* kept = std::exchange(keptToolbar_, nullptr)) {
+        toolbar_ = kept;
+        toolbar_->setParent(topLine);
+    } else {
+        toolbar_ = new PageToolbar(
+            {[this] { setFind(!(hooks_.findIsOpen && hooks_.findIsOpen())); },
+             [this](bool raw) { setMode(raw ? TranscriptMode::raw : TranscriptMode::reading); },
+             [this] { setShowInspector(!showInspector_); }},
+            topLine);
+    }
     topLine->toolbar = toolbar_;
     followToolbar();
     top->addWidget(toolbar_, 0, Qt::AlignVCenter);
@@ -626,6 +635,12 @@ void TranscriptDetail::rebuild()
         if (keyboard != KeyboardPlace::none)
             if (QWidget* focused = window()->focusWidget(); focused != nullptr && content_->isAncestorOf(focused))
                 focused->clearFocus();
+        // A page made for the same conversation takes the toolbar over (makeLoadedPage).
+        if (toolbar_ != nullptr && content_->isAncestorOf(toolbar_) && pageOnScreen()) {
+            keptToolbar_ = toolbar_;
+            keptToolbar_->hide();
+            keptToolbar_->setParent(this);
+        }
         stack_->removeWidget(content_);
         content_->deleteLater();
     }

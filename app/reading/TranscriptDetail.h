@@ -221,6 +221,7 @@ private:
     QPointer<QWidget> chrome_;  // the header and find bar over the card's top
     QPointer<QWidget> findBar_;
     QPointer<PageToolbar> toolbar_;
+    QPointer<PageToolbar> keptToolbar_;  // between the page it leaves and the page it joins
     Scheduler::Handle spinner_;
     std::optional<Scheduler::Handle> busyWait_;
     Scheduler::Handle review_;

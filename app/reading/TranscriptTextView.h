@@ -28,6 +28,7 @@
 #include <optional>
 #include <unordered_map>
 
+class QAccessibleEvent;
 class QMenu;
 class QTimer;
 
@@ -77,6 +78,9 @@ public:
 
     TranscriptMode mode() const { return mode_; }
     void setCallbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
+    // Where the view's notices of its selection and caret go (the platform's bridge unless
+    // replaced).
+    void setReaderNotify(std::function<void(QAccessibleEvent&)> notify) { readerNotify_ = std::move(notify); }
     // Registers this view with the window's handle, until it goes.
     void setSurfaceHandle(TranscriptSurface* handle);
 
@@ -298,6 +302,7 @@ private:
     // Where Shift (with Ctrl for words and the whole text) and a movement key take the caret.
     std::optional<int64_t> movedCaret(const QKeyEvent& event);
     std::optional<int64_t> besideCaret(bool forward, bool byWord) const;
+    std::optional<int64_t> wordBesideCaret(bool forward) const;
     double pageStep() const;
     void reportFocus(bool fromKeyboard);
 
@@ -363,6 +368,7 @@ private:
     int64_t anchor_ = 0;
     int64_t caret_ = 0;
     // What screen readers were last told.
+    std::function<void(QAccessibleEvent&)> readerNotify_;
     int64_t toldCaret_ = 0;
     UnitRange toldSelection_{0, 0};
     bool selecting_ = false;

@@ -138,11 +138,16 @@ private:
         QTextBoundaryFinder words(QTextBoundaryFinder::Word, shown);
         qsizetype from = 0;
         qsizetype to = shown.size();
-        for (qsizetype at = words.toNextBoundary(); at >= 0 && at < shown.size(); at = words.toNextBoundary()) {
+        bool reached = false;  // a word begins at or before the offset
+        bool firstPassed = false;
+        for (qsizetype at = 0; at >= 0 && at < shown.size(); at = words.toNextBoundary()) {
             if (!words.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem))
                 continue;
             if (at <= local) {
                 from = at;
+                reached = true;
+            } else if (!reached && !firstPassed) {
+                firstPassed = true;
             } else {
                 to = at;
                 break;

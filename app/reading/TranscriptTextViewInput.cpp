@@ -39,17 +39,30 @@ void TranscriptTextView::selectionMoved()
 
 void TranscriptTextView::tellReaders()
 {
+    // Readers speak every change of a text's selection, whether or not the text has the
+    // keyboard: Find moving the selection from match to match while the keyboard is in its
+    // field would be read as the old match unselected and the new one selected, and every
+    // letter typed there as the fragment it selects. Changes are told only while the view has
+    // the keyboard; it tells where it stands as it takes it (focusInEvent).
+    if (!hasFocus())
+        return;
+    const auto notify = [this](QAccessibleEvent& event) {
+        if (readerNotify_)
+            readerNotify_(event);
+        else
+            QAccessible::updateAccessibility(&event);
+    };
     const UnitRange selected = selection();
     if (selected != toldSelection_) {
         toldSelection_ = selected;
         QAccessibleTextSelectionEvent event(this, static_cast<int>(selected.location), static_cast<int>(selected.end()));
         event.setCursorPosition(static_cast<int>(caret_));
-        QAccessible::updateAccessibility(&event);
+        notify(event);
     }
     if (caret_ != toldCaret_) {
         toldCaret_ = caret_;
         QAccessibleTextCursorEvent event(this, static_cast<int>(caret_));
-        QAccessible::updateAccessibility(&event);
+        notify(event);
     }
 }
 
@@ -261,6 +274,8 @@ void TranscriptTextView::mouseDoubleClickEvent(QMouseEvent* event)
 
 std::optional<int64_t> TranscriptTextView::besideCaret(bool forward, bool byWord) const
 {
+    if (byWord)
+        return wordBesideCaret(forward);
     const size_t paragraph = index_.paragraphAt(caret_);
     const UnitRange range = index_.range(paragraph);
     // Across a paragraph's end the caret steps over its line break.
@@ -269,17 +284,40 @@ std::optional<int64_t> TranscriptTextView::besideCaret(bool forward, bool byWord
     if (forward && caret_ >= range.end())
         return paragraph + 1 >= index_.size() ? range.end() : index_.range(paragraph + 1).location;
     const QString shown = shownText(range);
-    QTextBoundaryFinder finder(byWord ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme, shown);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, shown);
     finder.setPosition(static_cast<int>(caret_ - range.location));
+    const qsizetype next = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    if (next < 0)
+        return forward ? range.end() : range.location;
+    return range.location + next;
+}
+
+// By word the caret goes to the end of the next word going forward and to the start of the one
+// before going back, over whatever lies between: punctuation, spaces and message breaks. A
+// screen reader reads what a step passed over, so each step passes a word, never a separator
+// alone. With no word left that way the caret goes to the text's end or start.
+std::optional<int64_t> TranscriptTextView::wordBesideCaret(bool forward) const
+{
+    size_t paragraph = index_.paragraphAt(caret_);
+    int64_t from = caret_;
     for (;;) {
-        const qsizetype next = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
-        if (next < 0)
+        const UnitRange range = index_.range(paragraph);
+        const QString shown = shownText(range);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, shown);
+        finder.setPosition(static_cast<int>(std::clamp<int64_t>(from - range.location, 0, shown.size())));
+        for (;;) {
+            const qsizetype next = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+            if (next < 0)
+                break;
+            const auto reasons = finder.boundaryReasons();
+            if (forward ? reasons.testFlag(QTextBoundaryFinder::EndOfItem)
+                        : reasons.testFlag(QTextBoundaryFinder::StartOfItem))
+                return range.location + next;
+        }
+        if (forward ? paragraph + 1 >= index_.size() : paragraph == 0)
             return forward ? range.end() : range.location;
-        // By word, stop at a word's end going forward and at its start going back.
-        const auto reasons = finder.boundaryReasons();
-        if (!byWord || (forward ? reasons.testFlag(QTextBoundaryFinder::EndOfItem)
-                                : reasons.testFlag(QTextBoundaryFinder::StartOfItem)))
-            return range.location + next;
+        paragraph = forward ? paragraph + 1 : paragraph - 1;
+        from = forward ? index_.range(paragraph).location : index_.range(paragraph).end();
     }
 }
 
@@ -432,6 +470,7 @@ void TranscriptTextView::reportFocus(bool fromKeyboard)
 void TranscriptTextView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    tellReaders();
     reportFocus(event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
 }
 

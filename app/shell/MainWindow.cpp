@@ -19,10 +19,18 @@ MainWindow::MainWindow(ContentView* content, QUndoStack* undoStack) : content_(c
     // The menus live in the window, as on every Linux desktop; they come with the commands.
     menuBar()->setNativeMenuBar(false);
     setCentralWidget(content_);
-    setWindowTitle(content_->windowTitle());
-    connect(content_, &ContentView::windowTitleChanged, this, &QWidget::setWindowTitle);
+    showTitle(content_->windowTitle());
+    connect(content_, &ContentView::windowTitleChanged, this, &MainWindow::showTitle);
     setMinimumSize(minimumWidth, minimumHeight);
     resize(defaultSize);
+}
+
+void MainWindow::showTitle(const QString& title)
+{
+    setWindowTitle(title);
+    // The title bar is bare while the conversations load; screen readers, which name a window
+    // by its title, would meet a window with no name.
+    setAccessibleName(title.isEmpty() ? QStringLiteral("Ostrel") : QString());
 }
 
 MainWindow* MainWindow::show(OstrelApp& app)

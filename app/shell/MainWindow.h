@@ -59,6 +59,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Shows the content's title and names the window for screen readers.
+    void showTitle(const QString& title);
+
     ContentView* content_;
     QUndoStack* undoStack_;
     MainWindowActions actions_;

@@ -4,6 +4,7 @@
 #include "app/platform/QtStrings.h"
 
 #include "app/shell/SettingsRules.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/KeyCap.h"
 #include "app/style/KitScrollBar.h"
 #include "app/style/SecondaryGlassButton.h"
@@ -113,12 +114,13 @@ QWidget* PreferencesView::makeGeneralTab()
     shortcutLayout->setContentsMargins(0, 0, 0, 0);
     shortcutLayout->setSpacing(8);
     copyCommand_ = new SecondaryGlassButton(QStringLiteral("Copy Command"), true);
-    copyCommand_->setAccessibleDescription(quickCopyCommand());
     connect(copyCommand_, &QAbstractButton::clicked, this, [this] {
         if (hooks_.copyText)
             hooks_.copyText(quickCopyCommand());
         else
             QGuiApplication::clipboard()->setText(quickCopyCommand());
+        // Nothing on screen changes.
+        AnnouncementLabel::sayIn(copyCommand_, QStringLiteral("Command copied."));
     });
     shortcutLayout->addWidget(copyCommand_);
     shortcutLayout->addWidget(new KeyCap(quickCopyShortcutText(), false, quickCopyShortcutSpoken()));
@@ -180,7 +182,10 @@ void PreferencesView::refreshShortcut()
     const bool wayland =
         hooks_.wayland ? hooks_.wayland() : hotKeySession(Environment::process()) == HotKeySession::wayland;
     const ShortcutState state = shortcutState(works, wayland);
-    shortcutRow_->setDetail(QString::fromStdString(shortcutDetail(state)));
+    const QString detail = QString::fromStdString(shortcutDetail(state));
+    shortcutRow_->setDetail(detail);
+    // Tab reaches the button and not the row's sentence, which says what the command is for.
+    copyCommand_->setAccessibleDescription(detail);
     copyCommand_->setVisible(state == ShortcutState::unavailable);
 }
 

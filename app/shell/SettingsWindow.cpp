@@ -2,6 +2,7 @@
 
 #include "app/shell/SettingsRules.h"
 #include "app/shell/SettingsSignals.h"
+#include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
 
 #include <QKeyEvent>
@@ -20,6 +21,10 @@ SettingsWindow::SettingsWindow(AppModel& model, Settings& settings, PreferencesV
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);
     setFixedSize(content_->size());
+    // Where the window's announcements are spoken from; it takes no room.
+    auto* announcer = new AnnouncementLabel(this);
+    announcer->setFixedSize(1, 1);
+    announcer->move(0, 0);
     // Requests for a tab arrive as writes of the stored tab, some while the window opens.
     if (auto* observed = dynamic_cast<SettingsSignals*>(&settings))
         connect(observed, &SettingsSignals::changed, this, [this](const QString& key) {

@@ -167,6 +167,11 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
         return new Heading(static_cast<QLabel*>(widget));
     if (widget->property(ModalSheet::dialogProperty).toBool())
         return new ModalSheet(widget);
+    // Pages stacked one over another (a tab widget's, the Help window's) are one group for
+    // readers: Qt gives them the role of a layered pane, which Orca names each time the
+    // keyboard enters a page.
+    if (className == QLatin1String("QStackedWidget"))
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
     // A plain frame inside a window only groups what it holds (Qt would give it the role of a
     // window's frame); a horizontal or vertical line is a separator.
     if (className == QLatin1String("QFrame") && !widget->isWindow()) {

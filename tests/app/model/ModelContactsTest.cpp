@@ -92,6 +92,9 @@ TEST_F(ModelContactsTest, AChosenContactsFileIsReadAtOnceAndRemembered)
     EXPECT_LT(numbered(), before);
     EXPECT_FALSE(model->showingContactsSheet());
     EXPECT_EQ(home.settings.string(AppModel::contactsFileKey), (cards / "people.vcf").string());
+    // The names come in place of the numbers on screen: a screen reader is told so.
+    ASSERT_FALSE(home.announcer.texts.empty());
+    EXPECT_EQ(home.announcer.texts.back(), "Names from your contacts are shown.");
 
     // The next start reads the chosen file in place of the default one.
     const std::vector<Conversation> named = model->conversations();

@@ -312,13 +312,25 @@ TEST_F(FindScanTest, APendingFindWaitsForTheRender)
     model->setPendingFind(std::string("station"));
     scan->shown();
     EXPECT_TRUE(model->pendingFind()) << "nothing to search yet";
-    render(u"see you at the station");
+    render(u"see you at the station station");
     model->setRenderEpoch(model->renderEpoch() + 1);
     EXPECT_FALSE(model->pendingFind());
     EXPECT_EQ(session.query(), "station");
     home.scheduler.advance(FindScan::pause);
     held.finishAll();
-    EXPECT_EQ(scan->matchCounter(), "1 of 1");
+    EXPECT_EQ(scan->matchCounter(), "1 of 2");
+    // The seed came with a row the user rests on elsewhere (the sidebar's list): its result is
+    // shown, not spoken over the row the user is hearing.
+    EXPECT_TRUE(spoken.empty()) << spoken.front();
+    EXPECT_EQ(target(), (TextRange{15, 7})) << "the match is shown all the same";
+    // A step through the matches is the user's own: it is spoken.
+    scan->step(true);
+    ASSERT_EQ(spoken.size(), 1U);
+    EXPECT_TRUE(spoken.back().starts_with("2 of 2")) << spoken.back();
+    // So is a search the user types.
+    search("see");
+    ASSERT_EQ(spoken.size(), 2U);
+    EXPECT_TRUE(spoken.back().starts_with("1 of 1")) << spoken.back();
 }
 
 TEST(FindScanLine, TheLineOfAMatchIsWhatIsSpokenWithItsPosition)

@@ -177,6 +177,7 @@ TEST_F(PageInspectorTest, ReviewListShowsEightRowsTheRestAndRedactAllFromTwo)
     renderMarks(2, 0);
     EXPECT_TRUE(redactAll()->isVisibleTo(&list));
     EXPECT_EQ(redactAll()->text(), "Redact All 2");
+    EXPECT_EQ(redactAll()->accessibleName(), "Redact All, 2 items") << "read aloud, the number says what it counts";
 
     renderMarks(10, 3);
     EXPECT_EQ(list.summary(), QString::fromUtf8("10 found \u00b7 3 redacted"));

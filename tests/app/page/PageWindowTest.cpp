@@ -1,4 +1,5 @@
 #include "app/page/ConversationListModel.h"
+#include "app/page/ConversationListView.h"
 #include "app/page/ConversationRow.h"
 #include "app/page/FitSentence.h"
 #include "app/page/HowMuchControl.h"
@@ -124,6 +125,42 @@ TEST_F(PageWindowTest, SidebarFollowsTypingAfterThePauseAndOpensAMessageHitWithI
     EXPECT_EQ(sidebar.list()->selectionModel()->selectedIndexes().size(), 1);
 }
 
+// Down in the search field goes to the list's first row, as GNOME's own lists do: the list
+// takes the keyboard there, and a screen reader follows it onto that row.
+TEST_F(PageWindowTest, DownInTheSidebarsSearchFieldGoesToTheListsFirstRow)
+{
+    Sidebar sidebar(*model);
+    sidebar.setAnnounce([](const QString&) {});
+    sidebar.resize(300, 600);
+    sidebar.show();
+    QApplication::setActiveWindow(&sidebar);
+    home.advance(milliseconds(0));
+    ASSERT_NE(model->contentIndex(), nullptr);
+    auto* list = static_cast<ConversationListView*>(sidebar.list());
+    std::vector<int> focused;
+    list->setNotify([&focused](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::Focus)
+            focused.push_back(event.child());
+    });
+    for (const char* query : {"", "a"}) {
+        SCOPED_TRACE(query);
+        focused.clear();
+        sidebar.searchField()->setFocus();
+        sidebar.searchField()->setText(QString::fromUtf8(query));
+        home.advance(milliseconds(200), milliseconds(200));
+        ASSERT_FALSE(sidebar.rows()->hits().empty());
+        ASSERT_TRUE(sidebar.searchField()->hasFocus());
+        QTest::keyClick(sidebar.searchField(), Qt::Key_Down);
+        home.settle();
+        EXPECT_TRUE(list->hasFocus()) << "the list takes the keyboard";
+        EXPECT_EQ(list->currentIndex(), list->conversationIndex(0));
+        // A reader hears the row, not the list alone, also when the row was current already.
+        EXPECT_EQ(focused, std::vector<int>{0});
+        EXPECT_EQ(sidebar.searchField()->text().toStdString(), query) << "the search stays";
+    }
+    list->setNotify([](QAccessibleEvent&) {});
+}
+
 // The keyboard stays in the search field while the list narrows: what a search found is said
 // once its result shows, as a count, and said again only when the count changes.
 TEST_F(PageWindowTest, TheSidebarSaysHowManyConversationsASearchFoundOnceTheListHasSettled)
@@ -156,11 +193,17 @@ TEST_F(PageWindowTest, TheSidebarSaysHowManyConversationsASearchFoundOnceTheList
     ASSERT_TRUE(sidebar.rows()->hits().empty());
     EXPECT_EQ(said, std::vector<std::string>{"0 conversations"});
 
-    // A cleared field ends the search: the whole list says nothing, the next search is told.
+    // A cleared field ends the search: the whole list back is told once, and the next search
+    // is told afresh.
     said.clear();
     sidebar.searchField()->clear();
     home.advance(milliseconds(200), milliseconds(200));
-    EXPECT_TRUE(said.empty());
+    EXPECT_EQ(said, std::vector<std::string>{"Search cleared, " + found() + " conversations"});
+    ASSERT_EQ(sidebar.rows()->hits().size(), model->conversations().size());
+    said.clear();
+    model->refreshAll();
+    home.settle();
+    EXPECT_TRUE(said.empty()) << "the whole list refreshed says nothing";
     type("a");
     EXPECT_EQ(said, std::vector<std::string>{one + " conversations"});
 

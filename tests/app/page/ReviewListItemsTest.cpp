@@ -38,7 +38,12 @@ TEST(ReviewListMask, NeverShowsAShortItemsEnding)
         {u"abcdefghijk", four},              // 11: still too short to show an ending
         {u"abcdefghijkl", eight + "ijkl"},   // 12: the first with its ending
         {u"abcdefghijklm", eight + "jklm"},
-        {u"4111 1111 1111 1111 2222 3333 4", eight + "33 4"},
+        // The ending is four characters of the item itself: the spaces and dashes that group a
+        // number are passed over ("Bank account ending 3351", never "ending 3 51").
+        {u"4111 1111 1111 1111 2222 3333 4", eight + "3334"},
+        {u"DE89 3704 0044 0532 0133 51", eight + "3351"},
+        {u"12-3456-7890-12", eight + "9012"},
+        {u"4111-1111-1111-1111-22-3", eight + "1223"},
         // White space and line breaks at either end are neither counted nor shown.
         {u"  \n abcdefghijk \t\n", four},
         {u"\n  abcdefghijklmnop  ", eight + "mnop"},
@@ -152,6 +157,9 @@ TEST(ReviewListText, MoreNoteAfterEightRowsAndRedactAllFromTwo)
     EXPECT_EQ(ReviewListRules::redactAllTitle(1), std::nullopt);
     EXPECT_EQ(ReviewListRules::redactAllTitle(2), "Redact All 2");
     EXPECT_EQ(ReviewListRules::redactAllTitle(1234), "Redact All 1234");
+    // Read aloud, the bare number says what it counts.
+    EXPECT_EQ(ReviewListRules::redactAllSpoken(2), "Redact All, 2 items");
+    EXPECT_EQ(ReviewListRules::redactAllSpoken(1234), "Redact All, 1234 items");
 }
 
 TEST(ReviewListText, CategoryTitlesAndSymbols)

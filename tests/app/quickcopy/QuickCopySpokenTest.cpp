@@ -4,7 +4,7 @@
 
 using namespace ostrel;
 
-TEST(QuickCopySpoken, ANewSearchSaysTheCountAndTheHighlightedRowAMoveSaysTheRow)
+TEST(QuickCopySpoken, ANewSearchSaysTheCountAndTheHighlightedRowAMoveLeavesTheRowToTheFocus)
 {
     using List = QuickCopySpoken::List;
     const List three{"an", 3, "Ann Lee, 4 messages", "No matches"};
@@ -18,7 +18,7 @@ TEST(QuickCopySpoken, ANewSearchSaysTheCountAndTheHighlightedRowAMoveSaysTheRow)
         {"a search with the same number of rows", three, List{"ann", 3, "Ann Lee, 4 messages", "No matches"},
          "3 conversations, Ann Lee, 4 messages"},
         {"one row", three, List{"ann l", 1, "Ann Lee, 4 messages", "No matches"}, "1 conversation, Ann Lee, 4 messages"},
-        {"the highlight moved", three, List{"an", 3, "Dan Park, 9 messages", "No matches"}, "Dan Park, 9 messages"},
+        {"the highlight moved", three, List{"an", 3, "Dan Park, 9 messages", "No matches"}, std::nullopt},
         {"nothing new", three, three, std::nullopt},
         {"no rows", three, List{"zz", 0, "", "No matches"}, "No matches"},
         {"still no rows", List{"zz", 0, "", "No matches"}, List{"zz", 0, "", "No matches"}, std::nullopt},

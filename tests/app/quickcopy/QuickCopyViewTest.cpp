@@ -81,7 +81,7 @@ protected:
     ManualHotKey* hotKey = nullptr;
 };
 
-TEST_F(QuickCopyViewTest, EachRowIsAButtonWithACopyActionAndOnlyTheHighlightedOneIsSelected)
+TEST_F(QuickCopyViewTest, EachRowIsAListItemWithACopyActionAndOnlyTheHighlightedOneIsSelected)
 {
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&results());
     ASSERT_NE(list, nullptr);
@@ -90,7 +90,7 @@ TEST_F(QuickCopyViewTest, EachRowIsAButtonWithACopyActionAndOnlyTheHighlightedOn
         for (int index = 0; index < list->childCount(); ++index) {
             QAccessibleInterface* row = list->child(index);
             ASSERT_NE(row, nullptr);
-            EXPECT_EQ(row->role(), QAccessible::Button) << index;
+            EXPECT_EQ(row->role(), QAccessible::ListItem) << index;
             EXPECT_EQ(row->text(QAccessible::Name), results().rowName(index)) << index;
             EXPECT_FALSE(row->text(QAccessible::Name).isEmpty()) << index;
             EXPECT_EQ(row->state().selected, index == highlighted) << index << " of " << highlighted;
@@ -121,6 +121,64 @@ TEST_F(QuickCopyViewTest, EachRowIsAButtonWithACopyActionAndOnlyTheHighlightedOn
     home.advance(200ms, 20ms);
     ASSERT_TRUE(flow().hits().empty());
     EXPECT_FALSE(QAccessible::accessibleInterface(results().rowInterface(0))->isValid());
+}
+
+// What screen readers are told while the keyboard stays in the search field: the arrows move
+// the focus, for readers, onto the row they reach (readers read the focus as it moves, and drop
+// notices that come one after another); a new search is told as a notice with its count.
+TEST_F(QuickCopyViewTest, EachRowTheArrowsReachIsTheListsFocusedSelectedChildTold)
+{
+    struct Told {
+        QAccessible::Event type;
+        QAccessibleInterface* row;
+    };
+    std::vector<Told> events;
+    results().setNotify([&events](QAccessibleEvent& event) { events.push_back({event.type(), event.accessibleInterface()}); });
+    const std::unique_ptr<QuickCopyResults, void (*)(QuickCopyResults*)> deaf(
+        &results(), [](QuickCopyResults* list) { list->setNotify([](QAccessibleEvent&) {}); });
+
+    view().window()->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(results().isActiveWindow());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&results());
+    ASSERT_NE(list, nullptr);
+    const int rows = list->childCount();
+    ASSERT_GE(rows, 3);
+    const auto focusedRows = [&] {
+        std::vector<int> focused;
+        for (int index = 0; index < rows; ++index)
+            if (list->child(index)->state().focused)
+                focused.push_back(index);
+        return focused;
+    };
+    EXPECT_EQ(focusedRows(), std::vector<int>{flow().highlight()});
+
+    for (const int step : {1, 1, -1, -1, -1}) {
+        events.clear();
+        const int from = flow().highlight();
+        flow().move(step);
+        home.settle();
+        const int to = flow().highlight();
+        ASSERT_NE(to, from);
+        QAccessibleInterface* row = list->child(to);
+        const auto focus = std::find_if(events.begin(), events.end(),
+                                        [](const Told& t) { return t.type == QAccessible::Focus; });
+        ASSERT_NE(focus, events.end()) << "no focus told on the move to row " << to;
+        EXPECT_EQ(focus->row, row) << "the move to row " << to;
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_TRUE(row->state().selected && row->state().focused) << to;
+        EXPECT_EQ(focusedRows(), std::vector<int>{to});
+        EXPECT_EQ(list->focusChild(), row);
+    }
+
+    // A new search is a new list: its rows are new objects for readers, so that a reader whose
+    // focus was on the old list's second row hears the new list's second row when it is reached.
+    const QAccessibleInterface* oldFirst = list->child(0);
+    flow().setQuery(model->conversations().front().displayName);
+    home.advance(1s, 20ms);
+    ASSERT_GE(list->childCount(), 1);
+    EXPECT_NE(list->child(0), oldFirst);
+    EXPECT_TRUE(list->child(0)->state().focused);
 }
 
 TEST_F(QuickCopyViewTest, ALandedCopyTintsTheHeroInSuccessWithACheckAndFadesEachNewStatusIn)

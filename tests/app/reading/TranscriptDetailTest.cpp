@@ -1205,6 +1205,62 @@ TEST_F(TranscriptDetailTest, ThePageMadeAgainGivesTheKeyboardBackWhereItWas)
     }
 }
 
+// The page made again for Ctrl+1, Ctrl+2 or the inspector keeps its toolbar: the button that
+// had the keyboard is the very same control afterwards, so a screen reader hears no control
+// come anew, only the change.
+TEST_F(TranscriptDetailTest, TheToolbarButtonWithTheKeyboardStaysTheSameControlWhenThePageIsMadeAgain)
+{
+    open();
+    const auto detail = page(TranscriptMode::reading);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(detail.get());
+    using Where = std::function<QWidget*(TranscriptDetail&)>;
+    const Where raw = [](TranscriptDetail& shown) { return shown.toolbar()->rawButton(); };
+    const Where inspector = [](TranscriptDetail& shown) { return shown.toolbar()->inspectorButton(); };
+    const Where find = [](TranscriptDetail& shown) { return shown.toolbar()->findButton(); };
+    struct Case {
+        const char* what;
+        Where button;
+        std::function<void(TranscriptDetail&)> change;
+    };
+    const Case cases[] = {
+        {"Ctrl+2 on Raw Text", raw, [](TranscriptDetail& shown) { shown.setMode(TranscriptMode::raw); }},
+        {"Ctrl+1 on Raw Text", raw, [](TranscriptDetail& shown) { shown.setMode(TranscriptMode::reading); }},
+        {"Raw Text pressed", raw, [](TranscriptDetail& shown) { shown.toolbar()->rawButton()->click(); }},
+        {"Ctrl+1 on Find", find, [](TranscriptDetail& shown) { shown.setMode(TranscriptMode::reading); }},
+        {"the inspector shown from its button", inspector,
+         [](TranscriptDetail& shown) { shown.toolbar()->inspectorButton()->click(); }},
+        {"Ctrl+2 with the inspector on its button", inspector,
+         [](TranscriptDetail& shown) { shown.setMode(TranscriptMode::raw); }},
+    };
+    for (const Case& c : cases) {
+        QWidget* before = c.button(*detail);
+        ASSERT_NE(before, nullptr) << c.what;
+        before->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(before->hasFocus()) << c.what;
+        const QPointer<QWidget> kept(before);
+        std::vector<QWidget*> passed;
+        const QMetaObject::Connection watch =
+            QObject::connect(qApp, &QApplication::focusChanged, detail.get(), [&passed](QWidget*, QWidget* now) {
+                if (now != nullptr)
+                    passed.push_back(now);
+            });
+        c.change(*detail);
+        QCoreApplication::processEvents();
+        QObject::disconnect(watch);
+        // Straight back: a reader would speak every control the keyboard passed, and the
+        // button again after them.
+        EXPECT_TRUE(std::all_of(passed.begin(), passed.end(), [before](QWidget* at) { return at == before; }))
+            << c.what << ": the keyboard passed through " << passed.size() << " controls";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(kept.isNull()) << c.what << ": the button was made anew";
+        EXPECT_EQ(c.button(*detail), before) << c.what;
+        EXPECT_EQ(QApplication::focusWidget(), before) << c.what;
+        EXPECT_TRUE(before->isVisible()) << c.what;
+    }
+    EXPECT_EQ(detail->toolbar()->rawButton()->isChecked(), true) << "the toolbar follows the page it sits on";
+}
+
 TEST_F(TranscriptDetailTest, TabReachesTheFloatingHeaderBeforeThePagesText)
 {
     TranscriptDetail::Slots places;

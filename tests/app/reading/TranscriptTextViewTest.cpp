@@ -10,7 +10,9 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -611,9 +613,129 @@ TEST(TranscriptTextViewAccess, CtrlRightReachesAWordThatScreenReadersReadThere)
     });
 }
 
+// Ctrl+Right and Ctrl+Left step from word to word over everything between them, punctuation
+// and message breaks included: a reader says what the caret passed over, so a step that passed
+// only a colon, a space or an exclamation mark would be read as that separator alone.
+TEST(TranscriptTextViewAccess, WordStepsPassAWordEveryTimeAcrossPunctuationAndMessages)
+{
+    const U16String text = toUtf16("## 2024-06-01\n9:41 Ann: see you at 3!\n9:42 Me: ok, bye.\n9:43 Ann: \u2026 fine!!\n");
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(rawValue(mode));
+        MemoryClipboard clipboard;
+        auto colored = std::make_shared<const ColoredTranscript>(TranscriptColorizer::colorize(text, {}, {}), nullptr,
+                                                                 std::string("c1"));
+        TranscriptTextView view(mode, &clipboard);
+        view.resize(480, 600);
+        if (mode == TranscriptMode::reading)
+            view.setText(ReadingBuilder::build(colored, static_cast<int64_t>(text.size()), u"Ann", u"", std::nullopt, {}, 1),
+                         "c1|all");
+        else
+            view.setText(colored, "c1|all");
+        view.show();
+        QAccessibleTextInterface* readable = QAccessible::queryAccessibleInterface(&view)->textInterface();
+        ASSERT_NE(readable, nullptr);
+        const QString all = readable->text(0, readable->characterCount());
+        const int see = static_cast<int>(all.indexOf(QStringLiteral("see you")));
+        ASSERT_GE(see, 0);
+        view.setSelection({see, 0});
+        const auto hasWord = [](const QString& passed) {
+            return std::any_of(passed.begin(), passed.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        };
+        QStringList words;
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+            for (int step = 0; step < 40; ++step) {
+                const int before = readable->cursorPosition();
+                QTest::keyClick(&view, key, Qt::ControlModifier);
+                const int after = readable->cursorPosition();
+                if (after == before)
+                    break;
+                const QString passed = readable->text(std::min(before, after), std::max(before, after));
+                // Past the last word (or before the first) the caret goes to the text's end (or start).
+                const bool edge = after == 0 || after == readable->characterCount();
+                EXPECT_TRUE(hasWord(passed) || edge) << "a step passed only '" << passed.toStdString() << "'";
+                int start = 0;
+                int end = 0;
+                const QString word = readable->textAtOffset(key == Qt::Key_Right ? after - 1 : after,
+                                                            QAccessible::WordBoundary, &start, &end);
+                EXPECT_TRUE(hasWord(word)) << "the word at " << after << " is '" << word.toStdString() << "'";
+                if (key == Qt::Key_Right)
+                    words.append(passed.trimmed());
+            }
+        }
+        EXPECT_EQ(readable->cursorPosition(), 0) << "Ctrl+Left goes back to the start";
+        // Each step forward, trimmed: the word reached with what lay before it.
+        EXPECT_EQ(words.join(u'|').toStdString(),
+                  mode == TranscriptMode::reading ? "see|you|at|3|!\nMe|9|:42|ok|, bye|.\nAnn|9|:43|\u2026 fine|!!"
+                                                  : "see|you|at|3|!\n9|:42|Me|: ok|, bye|.\n9|:43|Ann|: \u2026 fine|!!");
+    }
+}
+
 // The meta line under the title breaks only between its pieces (after a dot), never inside
 // one: "1 not shown" and "37 reactions" stay whole on a narrow page, and a date range too
 // long for the line breaks at its " to ".
+// Screen readers speak every change of a text's selection, focused or not: Find moving the
+// selection from match to match while the keyboard is in its field would be read as "you,
+// unselected, you, selected" before each match, and each letter typed as the fragment it
+// selects. The view tells readers of its selection and caret only while it has the keyboard,
+// and once more as it takes it, so that they know where it stands.
+TEST(TranscriptTextViewAccess, TheSelectionIsToldToReadersOnlyWhileTheViewHasTheKeyboard)
+{
+    MemoryClipboard clipboard;
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    const std::unique_ptr<TranscriptTextView> view = wrappedView(TranscriptMode::reading, clipboard);
+    view->setParent(&window);
+    window.resize(400, 700);
+    view->setGeometry(0, 40, 320, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    struct Told {
+        QAccessible::Event type;
+        int start;
+        int end;
+    };
+    std::vector<Told> told;
+    view->setReaderNotify([&told](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::TextSelectionChanged) {
+            const auto& selection = static_cast<QAccessibleTextSelectionEvent&>(event);
+            told.push_back({event.type(), selection.selectionStart(), selection.selectionEnd()});
+        } else {
+            told.push_back({event.type(), -1, -1});
+        }
+    });
+    QAccessibleTextInterface* readable = QAccessible::queryAccessibleInterface(view.get())->textInterface();
+    const QString all = readable->text(0, readable->characterCount());
+    const int first = static_cast<int>(all.indexOf(QStringLiteral("lantern3")));
+    const int second = static_cast<int>(all.indexOf(QStringLiteral("lantern7")));
+    ASSERT_GE(first, 0);
+
+    // The keyboard in a find field: the matches are selected one after another, silently.
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    for (const int at : {first, second}) {
+        view->setSelection({at, 8});
+        EXPECT_EQ(readable->text(at, at + 8).toStdString(), at == first ? "lantern3" : "lantern7");
+    }
+    EXPECT_TRUE(told.empty()) << told.size() << " notices while the keyboard is elsewhere";
+
+    // The keyboard comes back: readers learn where the selection stands, once.
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus());
+    ASSERT_FALSE(told.empty());
+    const auto selected = std::find_if(told.begin(), told.end(), [](const Told& t) {
+        return t.type == QAccessible::TextSelectionChanged;
+    });
+    ASSERT_NE(selected, told.end());
+    EXPECT_EQ(selected->start, second);
+    EXPECT_EQ(selected->end, second + 8);
+
+    // With the keyboard, every change is told.
+    told.clear();
+    view->setSelection({first, 8});
+    EXPECT_EQ(std::count_if(told.begin(), told.end(), [](const Told& t) { return t.type == QAccessible::TextSelectionChanged; }), 1);
+    view->setReaderNotify([](QAccessibleEvent&) {});
+}
+
 TEST(TranscriptTextView, TheMetaLineBreaksOnlyBetweenItsPieces)
 {
     const U16String meta = u"January 18, 2020 to December 31, 2024  \u00B7  708 messages  \u00B7  1 not shown  \u00B7  "

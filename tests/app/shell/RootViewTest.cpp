@@ -100,6 +100,9 @@ TEST_F(RootViewTest, LoadingShowsNoTitleAndKeepsItsScreenWhenTheLineChanges)
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->text().toStdString(), "Checking Messages access…");
     EXPECT_EQ(window().windowTitle().toStdString(), "");
+    // The bare title bar still leaves screen readers a window they can name.
+    const auto readersName = [this] { return QAccessible::queryAccessibleInterface(&window())->text(QAccessible::Name); };
+    EXPECT_EQ(readersName().toStdString(), "Ostrel");
     // A screen reader meets the line once, as the text it is, not again as the screen's name.
     const auto readAs = [](QAccessibleInterface* node, const QString& line, auto& self) -> std::vector<QAccessible::Role> {
         std::vector<QAccessible::Role> found;
@@ -121,8 +124,11 @@ TEST_F(RootViewTest, LoadingShowsNoTitleAndKeepsItsScreenWhenTheLineChanges)
     EXPECT_EQ(window().windowTitle().toStdString(), "");
     EXPECT_EQ(readAs(QAccessible::queryAccessibleInterface(loading), loading->text(), readAs), once);
 
+    EXPECT_EQ(readersName().toStdString(), "Ostrel");
+
     model->setPhase(ModelPhase::of(ModelPhase::Kind::empty));
     EXPECT_EQ(window().windowTitle().toStdString(), "Ostrel");
+    EXPECT_EQ(readersName(), window().windowTitle()) << "the name follows the title once there is one";
 }
 
 TEST_F(RootViewTest, AFailureShowsTheFixedTitleAndItsMessage)
@@ -423,6 +429,8 @@ TEST_F(MainViewTest, TheContactsNoticeShowsWholeBesideTheToolbarAtTheSmallestWin
             if (button->text() == QStringLiteral("Turn on Contacts to see names") && button->isVisible())
                 link = button;
         ASSERT_TRUE(numbers != nullptr && link != nullptr);
+        // Tab reaches the link alone: the sentence beside it goes with it for readers.
+        EXPECT_EQ(link->accessibleDescription(), numbers->text());
         for (QWidget* part : {static_cast<QWidget*>(numbers), static_cast<QWidget*>(link)}) {
             EXPECT_GE(part->width(), part->sizeHint().width()) << part->metaObject()->className() << " is cut";
             EXPECT_GE(part->mapTo(detail, QPoint(0, 0)).x(), 0) << part->metaObject()->className();

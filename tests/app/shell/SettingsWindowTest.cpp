@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include "app/style/AnnouncementLabel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -201,8 +203,16 @@ TEST_F(SettingsWindowTest, AWaylandSessionNamesTheCommandToBindAndCopiesIt)
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->isVisible());
     EXPECT_EQ(copy->text().toStdString(), "Copy Command");
+    // Tab reaches the button, not the row's sentence: the button carries it for readers.
+    EXPECT_EQ(copy->accessibleDescription(), view().shortcutRow()->detail());
     copy->click();
     EXPECT_EQ(copied, std::vector<QString>{QStringLiteral("ostrel quick-copy")});
+    // The copy shows nothing on screen: readers are told of it.
+    auto* said = shown.findChild<AnnouncementLabel*>();
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([said] { return !said->isWaiting(); }, 10000));
+    EXPECT_EQ(said->text().toStdString(), "Command copied.");
+    EXPECT_TRUE(said->isVisible());
     shown.close();
 
     for (const bool works : {true, false}) {

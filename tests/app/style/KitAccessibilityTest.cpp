@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QFrame>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,11 @@ TEST(KitAccessibility, FramesInsideAWindowAreGroupsOrSeparatorsAndMarkedSheetsMo
     sheet->setAccessibleName(QStringLiteral("Export All"));
     markAsDialog(sheet);
     auto* label = new QLabel(QStringLiteral("Choose a format"), group);
-    for (QWidget* each : {static_cast<QWidget*>(group), static_cast<QWidget*>(hairline), sheet})
+    // Pages stacked one over the other (a tab widget's, the Help window's) are a plain group:
+    // Orca says "layered pane" whenever the keyboard enters one.
+    auto* pages = new QStackedWidget(&window);
+    pages->addWidget(new QLabel(QStringLiteral("General")));
+    for (QWidget* each : {static_cast<QWidget*>(group), static_cast<QWidget*>(hairline), sheet, static_cast<QWidget*>(pages)})
         column->addWidget(each);
 
     struct Case {
@@ -36,6 +41,7 @@ TEST(KitAccessibility, FramesInsideAWindowAreGroupsOrSeparatorsAndMarkedSheetsMo
         {"a one-pixel hairline", hairline, QAccessible::Separator, false},
         {"a sheet over the window", sheet, QAccessible::Dialog, true},
         {"a label, itself a frame", label, QAccessible::StaticText, false},
+        {"a stack of pages", pages, QAccessible::Grouping, false},
     };
     for (const Case& c : cases) {
         QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(c.widget);

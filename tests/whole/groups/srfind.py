@@ -1,7 +1,8 @@
 """Find and Quick Copy as a blind user meets them, with GNOME's screen reader (Orca) listening:
 Ctrl+F is heard as the find field; every match Find moves to is heard with its position and
-its line, and the transcript's caret and selection go with it, so that after Escape the arrow
-keys read on from the match."""
+its line (and never the transcript's selection moving with it, nor a fragment of the word typed),
+and the transcript's caret and selection go with it, so that after Escape the arrow keys read
+on from the match."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -53,6 +54,12 @@ def check_find_spoken():
                                                                       f"match's position and line")
         if first is None:
             return
+        # The transcript's selection follows the matches while the keyboard types: none of it
+        # is read as text selected or unselected, nor as the fragment of the word it reached.
+        typed = orca.spoken_since(since)
+        fragments = [said for said in typed if "selected" in said
+                     or (len(said.rstrip(".").strip()) >= 2 and word.lower().startswith(said.rstrip(".").strip().lower()))]
+        check(not fragments, f"sr find: typing {word!r} reads no selection of the transcript ({fragments})")
         total = int(re.match(r"^notification 1 of (\d+), ", first).group(1))
         check(3 <= total <= 12, f"sr find: {word!r} is found a few times ({total})")
         on_page = []
@@ -62,6 +69,9 @@ def check_find_spoken():
                 press_keys(wid, "Return")
                 heard = spoken(orca, rf"^notification {index} of {total}, ", since,
                                     f"sr find: Return speaks match {index} of {total} with its line")
+                selections = [said for said in orca.spoken_since(since) if "selected" in said]
+                check(not selections, f"sr find: Return to match {index} reads no selection of the transcript "
+                                      f"({selections})")
             else:
                 heard = first
             if heard is None:

@@ -238,10 +238,30 @@ def check_search_spoken():
         orca_heard_everything(orca, field, "sr-search")
         # The key's echo aside, the field is what Orca says first: what it hears of the field's
         # selection before its focus it says as a change of the field it was on.
-        spoken = [line for line in orca.spoken_since(since) if line.strip().lower() != "tab"]
-        check(heard is not None and spoken and spoken[0].startswith("Search names and messages"),
+        lines = [line for line in orca.spoken_since(since) if line.strip().lower() != "tab"]
+        check(heard is not None and lines and lines[0].startswith("Search names and messages"),
               f"sr-search: Tab from {node_said(before)} into the search field says the field first "
               f"(heard {orca.spoken_since(since)[:6]})")
+
+        # Escape clears the field, and Orca says so with the whole list's count.
+        orca_caught_up(orca, "sr-search")
+        since = orca.mark()
+        send_keys("Escape")
+        check(wait_until(lambda: field_text(field) == "", 60), "sr-search: Escape clears the search field")
+        spoken(orca, r"^notification Search cleared, \d+ conversations?\.?$", since,
+               "sr-search: clearing the field is heard with the whole list's count")
+
+        # Down in the field goes to the list's first row, which Orca says.
+        orca_heard_everything(orca, field, "sr-search")
+        first = rows_of(listed)[0] if rows_of(listed) else None
+        since = orca.mark()
+        send_keys("Down")
+        reached = wait_until(lambda: is_focused(listed) or (first is not None and is_focused(first)), 60)
+        check(reached and first is not None, f"sr-search: Down in the field gives the list the keyboard "
+                                             f"({focus_said(frame)})")
+        if first is not None and first.name:
+            spoken(orca, re.escape(first.name.split(",")[0]), since,
+                   f"sr-search: Down in the field reaches the first row, and Orca says it ({first.name[:40]!r})")
 
         # Rows found by a message: rest on the second; the keyboard stays in the list.
         typed = type_into(wid, field, SRSEARCH_MESSAGE_WORD, select_all=True)
@@ -254,12 +274,17 @@ def check_search_spoken():
         with FocusEvents() as focus:
             check(take_keyboard(listed), "sr-search: the list has the keyboard")
             orca_caught_up(orca, "sr-search")
+            rested = orca.mark()
             second = focus.after_key("Down")
             # Once the list has rested, the conversation opens and Find shows its match.
             shown = wait_until(lambda: find_matching(frame, lambda n: n.name == "Find in transcript"
                                                      and is_showing(n), limit=18), 60)
             check(shown is not None, "sr-search: the rested row opens with Find showing its match")
             orca_heard_everything(orca, listed, "sr-search")
+            # What Find shows is not read over the row the user rests on.
+            over = [line for line in orca.spoken_since(rested)
+                    if re.match(r"^notification \d+ of \d+", line) or "selected" in line]
+            check(not over, f"sr-search: the rested row is not talked over by Find's match ({over})")
             stays = is_focused(listed) or (second is not None and is_focused(second))
             third = focus.after_key("Down")
             check(stays and third is not None and is_inside(third, listed),

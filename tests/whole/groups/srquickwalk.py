@@ -1,10 +1,16 @@
 """Quick Copy as a blind user meets it, with GNOME's screen reader (Orca) listening: a quickly
-typed search is heard with its count, and every result the arrows highlight is heard, down the
-list and back up."""
+typed search is heard with its count, and every result the arrows highlight is heard as the
+focus reaches it, down the list and back up at a practised user's pace, the last one heard being
+the one Return copies."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
 import re
+import time
+
+# A practised user's pace on the arrows: the next key comes this long after the last one,
+# whether or not the reader has finished speaking.
+KEY_PACE = 0.5
 
 
 def check_quick_copy_walk():
@@ -47,17 +53,52 @@ def check_quick_copy_walk():
             return
         walk = list(range(1, min(count, 8))) + list(range(min(count, 8) - 2, -1, -1))
         at = 0
+        since = orca.mark()
         for to in walk:
             key = "Down" if to > at else "Up"
-            since = orca.mark()
+            pressed = time.monotonic()
             send_keys(key)
             reached = wait_until(lambda: (lambda row: row if row == names[to] else None)(quick_copy_highlighted(panel)), 60)
             if not check(reached is not None, f"sr quick walk: {key} highlights result {to + 1} ({names[to]!r}; "
                                               f"highlighted {quick_copy_highlighted(panel)!r})"):
                 return
-            spoken(orca, said(names[to]), since,
-                        f"sr quick walk: {key} to result {to + 1} of {count} is heard ({names[to][:40]!r})")
+            time.sleep(max(0.0, KEY_PACE - (time.monotonic() - pressed)))
             at = to
+        # Each row reached is heard as the focus reaches it (its name, not a notice), in the order
+        # the keys reached them; the last one heard is the highlighted one, the one Return copies.
+        orca.wait_spoken(rf"^{re.escape(names[walk[-1]])}", since)
+        orca_caught_up(orca, "sr quick walk: the walk")
+        heard = orca.spoken_since(since)
+        found, place = [], 0
+        for to in walk:
+            place = next((i + 1 for i in range(place, len(heard)) if heard[i].startswith(names[to])), None)
+            if place is None:
+                break
+            found.append(to)
+        check(found == walk, f"sr quick walk: every result the arrows reached is heard, in order "
+                             f"({len(found)} of {len(walk)}; heard {heard})")
+        rows_heard = [line for line in heard if any(line.startswith(name) for name in names)]
+        check(bool(rows_heard) and rows_heard[-1].startswith(names[walk[-1]]),
+              f"sr quick walk: the last result heard is the highlighted one ({rows_heard[-1:]!r})")
+        notices = [line for line in heard if line.startswith("notification")]
+        check(not notices, f"sr quick walk: no result is heard twice as a notice too ({notices})")
+
+        # Two Downs at once: the row heard last is the row reached, the one Return copies.
+        if count < 3:
+            return
+        orca_caught_up(orca, "sr quick walk: two Downs")
+        since = orca.mark()
+        send_keys("Down")
+        send_keys("Down")
+        reached = wait_until(lambda: quick_copy_highlighted(panel) == names[2], 60)
+        if not check(reached, f"sr quick walk: two Downs highlight result 3 ({quick_copy_highlighted(panel)!r})"):
+            return
+        orca.wait_spoken(rf"^{re.escape(names[2])}", since)
+        orca_caught_up(orca, "sr quick walk: two Downs")
+        heard = orca.spoken_since(since)
+        rows_heard = [line for line in heard if any(line.startswith(name) for name in names)]
+        check(bool(rows_heard) and rows_heard[-1].startswith(names[2]),
+              f"sr quick walk: after two Downs the row heard last is the one reached ({heard})")
     finally:
         if orca is not None:
             orca.stop()

@@ -1,7 +1,8 @@
 """The reading view as a blind user walks it, with Orca listening, on a conversation whose old
 messages are long paragraphs: Down inside a wrapped message says its next line on screen, not
-the whole message again; Ctrl+Right says the word it reaches, never the space it passed; Ctrl+2
-and Ctrl+1 say which form of the transcript the page turned to."""
+the whole message again; Ctrl+Right says the word it reaches, never the space it passed, nor a
+colon, a tab or an exclamation mark alone where messages hold punctuation, in the reading view
+and in raw text; Ctrl+2 and Ctrl+1 say which form of the transcript the page turned to."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -64,6 +65,68 @@ def _walk_words(orca, text):
         check(not separators, f"{PREFIX}: Ctrl+Right {step + 1} says no separator ({separators})")
 
 
+def _walk_punctuated(orca, view, form):
+    """Ctrl+Right over messages with punctuation (the newest, which are short and varied): every
+    step passes a word and is heard as one, never as the separator it passed alone."""
+    text = view.queryText()
+    count = text.characterCount
+    shown = text.getText(max(0, count - 4000), count)
+    found = [m for m in re.finditer(r"[^\n]*\w[!?.,:;]+[ \t]*\w[^\n]*\n", shown)]
+    if not check(bool(found), f"{PREFIX}: the {form} shows messages with punctuation"):
+        return
+    # Near that message (the text interface counts in UTF-16 units, Python in code points, so an
+    # emoji before it shifts the offset): Home then takes the caret to its message's start.
+    near = max(0, count - 4000) + found[-3 if len(found) >= 3 else 0].end() - 2
+    text.setCaretOffset(near)
+    if not check(wait_until(lambda: text.caretOffset == near, 60), f"{PREFIX}: {form}: the caret goes there"):
+        return
+    send_keys("Home")
+    caret = _caret_moved(text, near)
+    if not check(caret is not None, f"{PREFIX}: {form}: Home takes the caret to the message's start"):
+        return
+    orca_heard_everything(orca, view, f"{PREFIX}: {form}: the caret on a message with punctuation")
+    for step in range(8):
+        orca_caught_up(orca, f"{PREFIX}: {form}: Ctrl+Right {step + 1}")
+        since = orca.mark()
+        # As a hand does it: Ctrl stays down until the reader has dealt with the caret's move,
+        # since Orca tells a step by word from one by character by the keys held then.
+        subprocess.run(["xdotool", "keydown", "ctrl", "key", "Right"], check=True)
+        try:
+            after = _caret_moved(text, caret)
+            if not check(after is not None, f"{PREFIX}: {form}: Ctrl+Right {step + 1} moves the caret"):
+                return
+            passed = text.getText(caret, after)
+            caret = after
+            words = re.findall(r"\w+", passed)
+            if not check(bool(words), f"{PREFIX}: {form}: Ctrl+Right {step + 1} passes a word ({passed!r})"):
+                return
+            heard = orca.wait_spoken(rf"\b{re.escape(words[-1])}\b", since)
+        finally:
+            subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
+        orca_caught_up(orca, f"{PREFIX}: {form}: Ctrl+Right {step + 1}")
+        check(heard is not None, f"{PREFIX}: {form}: Ctrl+Right {step + 1} says {words[-1]!r} "
+                                 f"(passed {passed!r}; heard {orca.spoken_since(since)[-4:]})")
+        alone = [said for said in orca.spoken_since(since) if not re.search(r"\w", said)
+                 or said.strip().lower() in ("space", "blank", "tab", "colon", "exclaim", "comma", "dot", "period")]
+        check(not alone, f"{PREFIX}: {form}: Ctrl+Right {step + 1} says no separator alone ({alone}; passed {passed!r})")
+
+
+def _mode_from_button(orca, frame):
+    """Ctrl+2 and Ctrl+1 with the keyboard on the toolbar's Raw Text button: the page is made
+    again around the same button, so Orca says which form is shown and not the button again."""
+    button = on_screen(frame, lambda n: n.name == "Raw Text" and n.getRole() == pyatspi.ROLE_CHECK_BOX)
+    if not check(button is not None and take_keyboard(button), f"{PREFIX}: Raw Text takes the keyboard"):
+        return
+    for keys, sentence in (("ctrl+2", "Raw text shown"), ("ctrl+1", "Reading view shown")):
+        orca_heard_everything(orca, button, f"{PREFIX}: {keys} on Raw Text")
+        since = orca.mark()
+        send_keys(keys)
+        spoken(orca, said(sentence), since, f"{PREFIX}: {keys} on Raw Text says {sentence!r}")
+        orca_heard_everything(orca, button, f"{PREFIX}: {keys} on Raw Text")
+        again = [line for line in orca.spoken_since(since) if "Raw Text" in line]
+        check(not again, f"{PREFIX}: {keys} on Raw Text does not read the button again ({again})")
+
+
 def check_reading_spoken():
     env, index = long_home("sr-reading")
     with long_conversation_with_orca("sr-reading", env, index, PREFIX) as started:
@@ -86,11 +149,17 @@ def check_reading_spoken():
             return
         _walk_lines(orca, text, start, paragraph)
         _walk_words(orca, text)
+        _walk_punctuated(orca, view, "reading view")
         for keys, sentence in (("ctrl+2", "Raw text shown"), ("ctrl+1", "Reading view shown")):
             orca_caught_up(orca, f"{PREFIX}: {keys}")
             since = orca.mark()
             send_keys(keys)
             spoken(orca, said(sentence), since, f"{PREFIX}: {keys} says {sentence!r}")
+            if keys == "ctrl+2":
+                raw = on_screen(frame, lambda n: n.name == "Transcript, raw text")
+                if check(raw is not None and take_keyboard(raw), f"{PREFIX}: the raw text takes the keyboard"):
+                    _walk_punctuated(orca, raw, "raw text")
+        _mode_from_button(orca, frame)
 
 
 GROUPS = {"srreading": check_reading_spoken}
