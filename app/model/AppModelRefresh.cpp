@@ -50,6 +50,9 @@ void AppModel::refreshListReporting(bool rereadContacts, std::function<void(bool
         finish();
         return;
     }
+    // Cards added or changed since the last answer come in when the book answers; the
+    // refresh goes on without it.
+    askAddressBook();
     adoptContactsGrant(rereadContacts, [this, finish, finishRead, db = db_](bool granted) {
         auto kept = listInputs(db);
         inBackground(
@@ -57,7 +60,7 @@ void AppModel::refreshListReporting(bool rereadContacts, std::function<void(bool
             [kept] {
                 return kept->list();
             },
-            [this, finish, finishRead, granted, db](Outcome<std::vector<Conversation>> list) {
+            [this, finish, finishRead, granted, db, kept](Outcome<ListInputs::Listed> list) {
                 if (!list.value) {
                     // The list on screen names chats of a database that is gone: it is
                     // loaded afresh, as at start (which leaves the ready phase at once). Any
@@ -68,8 +71,12 @@ void AppModel::refreshListReporting(bool rereadContacts, std::function<void(bool
                     return;
                 }
                 const std::optional<Conversation> previous = selectedConversation();
-                setConversations(std::move(*list.value));
+                setConversations(std::move(list.value->conversations));
+                listReading_ = std::move(list.value->reading);
                 followOpenConversation(previous);
+                // Names that came in while the list was read are built into it again.
+                if (kept->contacts != contacts_ || !(kept->people == people_))
+                    relist();
                 const auto rest = [this, finish = finishRead, db] {
                     judgeCompleteness([this, finish, db] {
                         const std::optional<ChatDatabase::ChangeToken> before = lastChange_;
