@@ -19,6 +19,20 @@ bool stillLoading(const ModelPhase& phase)
     return phase.is(ModelPhase::Kind::checking) || phase.is(ModelPhase::Kind::loadingConversations);
 }
 
+// The list is shown with the names at hand at once; only the address book's first answer
+// is waited for, a little, so that a list asked for at launch has the names the window
+// gets a moment later.
+void awaitNames(IntentModel& model, Scheduler::TimePoint deadline, IntentRunner::Done done)
+{
+    if (model.askingAddressBook() && model.scheduler().now() < deadline) {
+        model.scheduler().schedule(IntentRunner::listPoll, [&model, deadline, done = std::move(done)]() mutable {
+            awaitNames(model, deadline, std::move(done));
+        });
+        return;
+    }
+    done(std::nullopt);
+}
+
 void pollList(IntentModel& model, Scheduler::TimePoint deadline, IntentRunner::Done done)
 {
     if (stillLoading(model.phase()) && model.scheduler().now() < deadline) {
@@ -27,7 +41,11 @@ void pollList(IntentModel& model, Scheduler::TimePoint deadline, IntentRunner::D
         });
         return;
     }
-    done(OstrelIntentError::forPhase(model.phase()));
+    if (std::optional<OstrelIntentError> error = OstrelIntentError::forPhase(model.phase())) {
+        done(std::move(error));
+        return;
+    }
+    awaitNames(model, model.scheduler().now() + IntentRunner::addressBookWait, std::move(done));
 }
 
 }  // namespace

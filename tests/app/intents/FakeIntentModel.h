@@ -38,6 +38,10 @@ public:
     std::optional<ModelPhase> afterStart;
     std::optional<std::pair<std::chrono::milliseconds, ModelPhase>> loaded;
     std::vector<Conversation> conversationList;
+    // Set: the address book is being asked for the first time, and answers after this long
+    // (never, when absent).
+    bool askingBook = false;
+    std::optional<std::chrono::milliseconds> bookAnswers;
     bool onboarded = true;
     std::optional<std::string> selected = std::string("chat:a");
     DatePreset currentPreset = DatePreset::all;
@@ -65,8 +69,11 @@ public:
             currentPhase = *afterStart;
         if (loaded)
             clock.schedule(loaded->first, [this] { currentPhase = loaded->second; });
+        if (bookAnswers)
+            clock.schedule(*bookAnswers, [this] { askingBook = false; });
         done();
     }
+    bool askingAddressBook() const override { return askingBook; }
     const std::vector<Conversation>& conversations() const override { return conversationList; }
     bool onboardingComplete() const override { return onboarded; }
     void openMainWindow() override { log.push_back("openMainWindow"); }

@@ -82,6 +82,44 @@ TEST_F(IntentRunnerTest, APhaseWithoutAUsableListEndsAsItsError)
     }
 }
 
+TEST_F(IntentRunnerTest, TheListWaitsBrieflyForTheAddressBooksFirstAnswer)
+{
+    struct Case {
+        const char* name;
+        bool asking;
+        std::optional<std::chrono::milliseconds> answersAfter;  // from the start
+        std::chrono::milliseconds listedAfter;
+    };
+    const std::chrono::milliseconds longest = IntentRunner::addressBookWait;
+    const std::vector<Case> cases{
+        {"not being asked", false, std::nullopt, 0ms},
+        {"answers within the wait", true, 600ms, 600ms},
+        {"never answers", true, std::nullopt, longest},
+        {"answers after the wait", true, longest + 5000ms, longest},
+    };
+    for (const Case& c : cases) {
+        model = std::make_shared<FakeIntentModel>();
+        model->currentPhase = ModelPhase::checking();
+        model->afterStart = ModelPhase::of(ModelPhase::Kind::ready);
+        model->askingBook = c.asking;
+        model->bookAnswers = c.answersAfter;
+        const Scheduler::TimePoint began = model->clock.now();
+        std::optional<Scheduler::TimePoint> listed;
+        std::optional<OstrelIntentError> error;
+        IntentRunner::loadList(*model, [&](std::optional<OstrelIntentError> e) {
+            listed = model->clock.now();
+            error = std::move(e);
+        });
+        while (!listed && model->clock.now() - began <= longest + 1000ms)
+            model->clock.advance(IntentRunner::listPoll);
+        ASSERT_TRUE(listed) << c.name;
+        EXPECT_FALSE(error) << c.name << ": the list is there, with the names at hand";
+        // Within one poll of the answer, or of the end of the wait.
+        EXPECT_GE(*listed - began, c.listedAfter) << c.name;
+        EXPECT_LE(*listed - began, c.listedAfter + IntentRunner::listPoll) << c.name;
+    }
+}
+
 TEST_F(IntentRunnerTest, EveryExitPutsTheUsersChoicesBack)
 {
     struct Case {
