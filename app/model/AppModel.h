@@ -608,7 +608,7 @@ public:
     OSTREL_OBSERVED(Avatars, avatars, setAvatars);
     OSTREL_OBSERVED(bool, contactsGranted, setContactsGranted) = false;
     // The desktop's address book is being asked for the first time since the model was
-    // made: its names may come in at any moment.
+    // made: its names may come into the list at any moment.
     OSTREL_OBSERVED(bool, askingAddressBook, setAskingAddressBook) = false;
     OSTREL_OBSERVED(bool, hasNewActivity, setHasNewActivity) = false;
     OSTREL_OBSERVED(bool, isRefreshing, setIsRefreshing) = false;
@@ -892,11 +892,13 @@ private:
     std::shared_ptr<const AddressBook> answeredBook() const;
     void addressBookAnswered(std::optional<AddressBook::Reading> reading);
     // Builds the names of the address book's last answer and the contacts file into the
-    // list of the last reading of the database, and takes them.
-    void takeAddressBookNames();
+    // list of the last reading of the database, and takes them; `done` runs once they are in
+    // the list, or are not to be taken.
+    void takeAddressBookNames(std::function<void()> done);
     // Builds the list of the last reading of the database again with the names the model
-    // has now, and takes it with the labels those names give.
-    void relist();
+    // has now, and takes it with the labels those names give; `done` runs when that is
+    // over, taken or outdated.
+    void relist(std::function<void()> done = {});
     void judgeCompleteness(std::function<void()> done);
     void judgeCompleteness(std::optional<ChatDatabase::DateBounds> known, std::function<void()> done);
 

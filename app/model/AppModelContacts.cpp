@@ -186,8 +186,10 @@ void AppModel::askAddressBook()
 void AppModel::addressBookAnswered(std::optional<AddressBook::Reading> reading)
 {
     addressBookHasEnded_ = true;
-    setAskingAddressBook(false);
+    // The first ask ends once its names, if any, are in the list.
+    const auto asked = [this] { setAskingAddressBook(false); };
     if (!reading) {
+        asked();
         // Not running yet, or busy: asked again later, less often each time it stays silent.
         Task retry;
         retry.timer = scheduler_.schedule(addressBookPause_, [this, self = QPointer<AppModel>(this), retry] {
@@ -202,43 +204,55 @@ void AppModel::addressBookAnswered(std::optional<AddressBook::Reading> reading)
     }
     addressBookPause_ = addressBookRetryFirst;
     const bool hadCards = addressBookAnswer_ && !addressBookAnswer_->reading().cards.empty();
-    if (addressBookAnswer_ && addressBookAnswer_->reading() == *reading)
-        return;  // nothing has changed since the last answer
+    if (addressBookAnswer_ && addressBookAnswer_->reading() == *reading) {
+        asked();  // nothing has changed since the last answer
+        return;
+    }
     addressBookAnswer_ = std::make_shared<const AnsweredAddressBook>(std::move(*reading));
     // A book without a card names nobody, as before.
     if (hadCards || !addressBookAnswer_->reading().cards.empty())
-        takeAddressBookNames();
+        takeAddressBookNames(asked);
+    else
+        asked();
 }
 
-void AppModel::takeAddressBookNames()
+void AppModel::takeAddressBookNames(std::function<void()> done)
 {
-    if (!db_)
-        return;  // the next load builds the list with the answer
+    if (!db_) {
+        done();  // the next load builds the list with the answer
+        return;
+    }
     const std::string region = people_.region;
     inBackground(
         Pools::Priority::userInitiated,
         [environment = &environment_, file = contactsFile(), book = answeredBook(), region] {
             return ContactsMap::buildContactInfo(region, ContactsMap::ContactsSources{*environment, file, *book});
         },
-        [this, region, answer = addressBookAnswer_, db = db_](Outcome<ContactsMap::ContactInfo> outcome) {
+        [this, region, answer = addressBookAnswer_, db = db_, done](Outcome<ContactsMap::ContactInfo> outcome) {
             // An address book without a card and no contacts file give no names; a newer
             // answer, or another database, brings its own.
-            if (!outcome.value || answer != addressBookAnswer_ || db != db_)
+            if (!outcome.value || answer != addressBookAnswer_ || db != db_) {
+                done();
                 return;
+            }
             ContactsMap::ContactInfo& info = *outcome.value;
             const TextSet owner(info.ownerIdentifiers.begin(), info.ownerIdentifiers.end());
             setAvatars(std::move(info.avatars));
             setPeople(ConversationLoader::People{std::move(info.contactIDs), owner, std::move(info.ownerName), region});
             setContacts(std::move(info.names));
             setContactsGranted(true);
-            relist();
+            relist(done);
         });
 }
 
-void AppModel::relist()
+void AppModel::relist(std::function<void()> done)
 {
-    if (!db_ || !listReading_)
+    if (!done)
+        done = [] {};
+    if (!db_ || !listReading_) {
+        done();
         return;
+    }
     struct Relisted {
         std::vector<Conversation> conversations;
         HandleLabels labels;
@@ -253,12 +267,14 @@ void AppModel::relist()
                                                 inputs->stitch, people.region),
                             ContactsMap::resolve(reading->handleLabels, inputs->contacts, people.region).resolved};
         },
-        [this, inputs = listInputs(db_), reading = listReading_](Outcome<Relisted> outcome) {
+        [this, inputs = listInputs(db_), reading = listReading_, done](Outcome<Relisted> outcome) {
             // A newer reading came with its own list, which takes the names again itself.
-            if (!outcome.value || reading != listReading_ || inputs->db != db_)
+            if (!outcome.value || reading != listReading_ || inputs->db != db_) {
+                done();
                 return;
+            }
             if (inputs->contacts != contacts_ || !(inputs->people == people_) || inputs->stitch != stitch()) {
-                relist();
+                relist(done);
                 return;
             }
             setResolvedLabels(std::move(outcome.value->labels));
@@ -269,6 +285,7 @@ void AppModel::relist()
             // The open page shows the new names too.
             if (renamed && selectedID_ && previous && *selectedID_ == previous->id)
                 refreshOpenThread();
+            done();
         });
 }
 

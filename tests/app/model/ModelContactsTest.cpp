@@ -176,8 +176,15 @@ TEST_F(ModelContactsTest, TheListComesWhileTheBookIsAskedAndItsNamesFollow)
             "INSERT INTO message (guid, text, date, is_from_me, handle_id) VALUES ('meanwhile', 'x', "
             "800000000000000000, 1, 0); INSERT INTO chat_message_join (chat_id, message_id) VALUES (" +
                 std::to_string(*shown.chatIDs.begin()) + ", last_insert_rowid());");
+    // What waits for the first answer (the command line) goes on once the names are in.
+    std::optional<std::string> namedWhenAsked;
+    QObject::connect(model.get(), &AppModel::askingAddressBookChanged, model.get(), [&] {
+        if (!model->askingAddressBook())
+            namedWhenAsked = withID(shown.id).displayName;
+    });
     home.addressBook.release();
     home.settle();
+    EXPECT_EQ(namedWhenAsked, "Zelda Quill");
     EXPECT_EQ(withID(shown.id).displayName, "Zelda Quill");
     EXPECT_EQ(withID(shown.id).messageCount, shown.messageCount);
     EXPECT_TRUE(model->contactsGranted());
