@@ -20,13 +20,14 @@ bool stillLoading(const ModelPhase& phase)
 }
 
 // The list is shown with the names at hand at once; only the address book's first answer
-// is waited for, a little, so that a list asked for at launch has the names the window
-// gets a moment later.
-void awaitNames(IntentModel& model, Scheduler::TimePoint deadline, IntentRunner::Done done)
+// is waited for, until a little after it was asked for, so that a list asked for at launch
+// has the names the window gets a moment later.
+void awaitNames(IntentModel& model, IntentRunner::Done done)
 {
-    if (model.askingAddressBook() && model.scheduler().now() < deadline) {
-        model.scheduler().schedule(IntentRunner::listPoll, [&model, deadline, done = std::move(done)]() mutable {
-            awaitNames(model, deadline, std::move(done));
+    const std::optional<Scheduler::TimePoint> asked = model.firstAddressBookAsk();
+    if (asked && model.scheduler().now() < *asked + IntentRunner::addressBookWait) {
+        model.scheduler().schedule(IntentRunner::listPoll, [&model, done = std::move(done)]() mutable {
+            awaitNames(model, std::move(done));
         });
         return;
     }
@@ -45,7 +46,7 @@ void pollList(IntentModel& model, Scheduler::TimePoint deadline, IntentRunner::D
         done(std::move(error));
         return;
     }
-    awaitNames(model, model.scheduler().now() + IntentRunner::addressBookWait, std::move(done));
+    awaitNames(model, std::move(done));
 }
 
 }  // namespace

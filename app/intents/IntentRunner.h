@@ -31,9 +31,9 @@ public:
 
     static constexpr std::chrono::seconds listWait{30};
     static constexpr std::chrono::milliseconds listPoll{100};
-    // How long a list waits, at most, for the first answer of the desktop's address book
-    // while it is being asked: a desktop's book answers well within it, one that does not
-    // is not waited for longer, and later asks are never waited for.
+    // How long after the first ask of the desktop's address book a list still waits for its
+    // answer: a desktop's book answers well within it, one that does not is not waited for
+    // longer, and later asks are never waited for.
     static constexpr std::chrono::seconds addressBookWait{2};
     static constexpr std::chrono::seconds settleWait{12};
 
@@ -42,7 +42,8 @@ public:
 
     // Starts the model when it has not started, waits up to 30 s for the list, and ends with
     // the phase's error when the list cannot be used. While the desktop's address book is
-    // being asked for the first time, the list waits up to addressBookWait more for its names.
+    // being asked for the first time, the list waits for its names until addressBookWait after
+    // that ask began.
     static void loadList(IntentModel& model, Done done);
 
     // Brings the main window forward and opens the conversation when it exists; never fails.

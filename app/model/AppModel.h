@@ -610,6 +610,9 @@ public:
     // The desktop's address book is being asked for the first time since the model was
     // made: its names may come into the list at any moment.
     OSTREL_OBSERVED(bool, askingAddressBook, setAskingAddressBook) = false;
+public:
+    // When that first ask began (on the scheduler's clock); none before it.
+    const std::optional<Scheduler::TimePoint>& firstAddressBookAsk() const { return firstAddressBookAsk_; }
     OSTREL_OBSERVED(bool, hasNewActivity, setHasNewActivity) = false;
     OSTREL_OBSERVED(bool, isRefreshing, setIsRefreshing) = false;
     OSTREL_OBSERVED(bool, isIndexingContent, setIsIndexingContent) = false;
@@ -934,6 +937,7 @@ private:
     std::optional<Task> addressBookRetry_;
     Scheduler::Duration addressBookPause_ = addressBookRetryFirst;
     bool addressBookHasEnded_ = false;  // a read has answered, or given up, once
+    std::optional<Scheduler::TimePoint> firstAddressBookAsk_;
     std::shared_ptr<const AnsweredAddressBook> addressBookAnswer_;
     // What the list on screen was built from; none before a load.
     std::shared_ptr<const Conversations::ListReading> listReading_;

@@ -167,8 +167,11 @@ void AppModel::askAddressBook()
         addressBookRetry_->cancel();
         addressBookRetry_.reset();
     }
-    if (!addressBookHasEnded_)
+    if (!addressBookHasEnded_) {
+        if (!firstAddressBookAsk_)
+            firstAddressBookAsk_ = scheduler_.now();
         setAskingAddressBook(true);
+    }
     Task task;
     addressBookRead_ = task;
     // The read waits on another process for as long as the service takes, on the lane for

@@ -86,24 +86,28 @@ TEST_F(IntentRunnerTest, TheListWaitsBrieflyForTheAddressBooksFirstAnswer)
 {
     struct Case {
         const char* name;
-        bool asking;
-        std::optional<std::chrono::milliseconds> answersAfter;  // from the start
+        std::optional<std::chrono::milliseconds> askedBefore;  // the start; none: not being asked
+        std::optional<std::chrono::milliseconds> answersAfter;  // the start
         std::chrono::milliseconds listedAfter;
     };
     const std::chrono::milliseconds longest = IntentRunner::addressBookWait;
     const std::vector<Case> cases{
-        {"not being asked", false, std::nullopt, 0ms},
-        {"answers within the wait", true, 600ms, 600ms},
-        {"never answers", true, std::nullopt, longest},
-        {"answers after the wait", true, longest + 5000ms, longest},
+        {"not being asked", std::nullopt, std::nullopt, 0ms},
+        {"answers within the wait", 0ms, 600ms, 600ms},
+        {"never answers", 0ms, std::nullopt, longest},
+        {"answers after the wait", 0ms, longest + 5000ms, longest},
+        {"asked a while ago", 1500ms, std::nullopt, longest - 1500ms},
+        {"asked longer ago than the wait", longest + 3000ms, std::nullopt, 0ms},
     };
     for (const Case& c : cases) {
         model = std::make_shared<FakeIntentModel>();
+        model->clock.advance(longest + 10000ms);
         model->currentPhase = ModelPhase::checking();
         model->afterStart = ModelPhase::of(ModelPhase::Kind::ready);
-        model->askingBook = c.asking;
-        model->bookAnswers = c.answersAfter;
         const Scheduler::TimePoint began = model->clock.now();
+        if (c.askedBefore)
+            model->bookAsked = began - *c.askedBefore;
+        model->bookAnswers = c.answersAfter;
         std::optional<Scheduler::TimePoint> listed;
         std::optional<OstrelIntentError> error;
         IntentRunner::loadList(*model, [&](std::optional<OstrelIntentError> e) {
