@@ -1,12 +1,15 @@
-// Where the model's names come from: the desktop's address book gaining a card, and the
-// contacts file the user chooses in the sheet, remembered, refused with a sentence when it
-// cannot serve.
+// Where the model's names come from: the desktop's address book, asked beside the list and
+// never waited for, its names following when it answers, asked again when it does not and at
+// each refresh; and the contacts file the user chooses in the sheet, remembered, refused
+// with a sentence when it cannot serve.
 
 #include "app/support/AppTestSupport.h"
 #include "app/support/SqlFile.h"
 
 #include "ostrelkit/contacts/ContactsFile.h"
 #include "support/TextChecks.h"
+
+#include <QObject>
 
 #include <gtest/gtest.h>
 
