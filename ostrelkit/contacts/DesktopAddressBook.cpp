@@ -190,8 +190,8 @@ std::optional<std::vector<VCard>> readBook(ESource* source, const char* query, G
 // that holds its name but does not answer is found out here, where the question can be
 // given up. Every D-Bus connection of GLib answers this one itself, and asking it starts
 // an activatable service.
-enum class Answer { answered, silent, refused };
-Answer pings(GDBusConnection* bus, std::chrono::milliseconds wait, GCancellable* cancellable)
+enum class PingAnswer { answered, silent, refused };
+PingAnswer pings(GDBusConnection* bus, std::chrono::milliseconds wait, GCancellable* cancellable)
 {
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
@@ -199,19 +199,19 @@ Answer pings(GDBusConnection* bus, std::chrono::milliseconds wait, GCancellable*
         nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, static_cast<int>(wait.count()), cancellable, &error);
     if (reply != nullptr) {
         g_variant_unref(reply);
-        return Answer::answered;
+        return PingAnswer::answered;
     }
     const bool silent = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
     g_error_free(error);
-    return silent ? Answer::silent : Answer::refused;
+    return silent ? PingAnswer::silent : PingAnswer::refused;
 }
 
-struct Outcome {
+struct BookRead {
     std::optional<AddressBook::Reading> reading;
     bool silent = false;  // the service held its name and did not answer
 };
 
-Outcome readNow(std::chrono::milliseconds wait, GCancellable* cancellable)
+BookRead readNow(std::chrono::milliseconds wait, GCancellable* cancellable)
 {
     Owned<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, nullptr)};
     if (!bus)
@@ -221,8 +221,8 @@ Outcome readNow(std::chrono::milliseconds wait, GCancellable* cancellable)
     g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
     if (!serviceAnswers(bus.get(), cancellable))
         return {};
-    if (const Answer answer = pings(bus.get(), wait, cancellable); answer != Answer::answered)
-        return {std::nullopt, answer == Answer::silent};
+    if (const PingAnswer answer = pings(bus.get(), wait, cancellable); answer != PingAnswer::answered)
+        return {std::nullopt, answer == PingAnswer::silent};
     Owned<ESourceRegistry> registry{e_source_registry_new_sync(cancellable, nullptr)};
     if (!registry)
         return {};
@@ -261,7 +261,7 @@ std::optional<AddressBook::Reading> DesktopAddressBook::read(std::stop_token sto
     if (!namesSessionBus(environment_) || stop.stop_requested())
         return std::nullopt;
     Owned<GCancellable> cancellable{g_cancellable_new()};
-    Outcome outcome;
+    BookRead outcome;
     {
         // A stop asked for from any thread cancels the question under way.
         const std::stop_callback cancel(stop, [held = cancellable.get()] { g_cancellable_cancel(held); });
