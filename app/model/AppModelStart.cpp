@@ -185,7 +185,7 @@ void AppModel::loadConversations(std::function<void()> done)
                 beside.join();
             return Loaded{file, std::move(*result), bounds};
         },
-        [this, done = std::move(done)](Outcome<Loaded> outcome) mutable {
+        [this, answerAtLoad = addressBookAnswer_, done = std::move(done)](Outcome<Loaded> outcome) mutable {
             if (!outcome.value) {
                 std::exception_ptr error = outcome.error;
                 std::optional<LoadFailure> failure;
@@ -221,6 +221,9 @@ void AppModel::loadConversations(std::function<void()> done)
             setContacts(std::move(result.contacts));
             setPeople(std::move(result.people));
             listReading_ = std::move(result.listReading);
+            // The book answered while the list was loading without its names.
+            if (addressBookAnswer_ != answerAtLoad)
+                takeAddressBookNames([] {});
             askAddressBook();
             afterLoad(outcome.value->bounds, std::move(done));
         });

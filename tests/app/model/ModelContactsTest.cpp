@@ -9,11 +9,16 @@
 #include "ostrelkit/contacts/ContactsFile.h"
 #include "support/TextChecks.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QObject>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <iterator>
 #include <fstream>
 
@@ -255,6 +260,42 @@ TEST_F(ModelContactsTest, ARefreshGoesOnWithoutTheBookAndItsNewCardsFollow)
     home.settle();
     EXPECT_EQ(withID(numbered[1].id).displayName, "Ada Byrd");
     EXPECT_EQ(withID(numbered[0].id).displayName, "Zelda Quill");
+}
+
+TEST_F(ModelContactsTest, AnAnswerThatCameDuringALoadNamesTheLoadedList)
+{
+    // The date bounds, read beside a load, hold the load back once the test says so.
+    std::atomic<bool> holdLoads{false};
+    std::atomic<bool> loadHeld{false};
+    std::atomic<bool> loadMayEnd{false};
+    home.dateBounds = [&](const std::filesystem::path& path) {
+        if (holdLoads) {
+            loadHeld = true;
+            while (!loadMayEnd)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ChatDatabase(path).messageDateBounds();
+    };
+    startWithoutContacts();
+    const Conversation shown = byNumber();
+    home.addressBook.answer(cardFor(shown, "Zelda", "Quill"));
+    home.addressBook.hold();
+    model->refreshList();
+    home.settleBesideHeldBook();
+
+    // A new start's load is under way when the book answers.
+    holdLoads = true;
+    model->start();
+    while (!loadHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    home.addressBook.release();
+    while (!model->contactsGranted())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    loadMayEnd = true;
+    home.settle();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    EXPECT_EQ(withID(shown.id).displayName, "Zelda Quill");
+    EXPECT_TRUE(model->contactsGranted());
 }
 
 TEST_F(ModelContactsTest, TheModelsEndStopsABookReadUnderWay)
