@@ -11,6 +11,12 @@ Scheduler& AppModelIntents::scheduler() { return model_.scheduler(); }
 ModelPhase AppModelIntents::phase() const { return model_.phase(); }
 void AppModelIntents::start(std::function<void()> done) { model_.start(std::move(done)); }
 const std::vector<Conversation>& AppModelIntents::conversations() const { return model_.conversations(); }
+std::optional<Scheduler::TimePoint> AppModelIntents::firstAddressBookAsk() const
+{
+    if (!model_.askingAddressBook())
+        return std::nullopt;
+    return model_.firstAddressBookAsk();
+}
 bool AppModelIntents::onboardingComplete() const { return model_.onboardingComplete(); }
 void AppModelIntents::openMainWindow() { IntentHost::openOstrel(); }
 std::optional<std::string> AppModelIntents::selectedID() const { return model_.selectedID(); }

@@ -19,6 +19,7 @@ public:
     ModelPhase phase() const override;
     void start(std::function<void()> done) override;
     const std::vector<Conversation>& conversations() const override;
+    std::optional<Scheduler::TimePoint> firstAddressBookAsk() const override;
     bool onboardingComplete() const override;
     void openMainWindow() override;
     std::optional<std::string> selectedID() const override;

@@ -33,6 +33,9 @@ public:
     // Starts the model; `done` runs once the start has settled.
     virtual void start(std::function<void()> done) = 0;
     virtual const std::vector<Conversation>& conversations() const = 0;
+    // While the desktop's address book is being asked for the first time (the names of the
+    // list may still change), when that ask began; none otherwise.
+    virtual std::optional<Scheduler::TimePoint> firstAddressBookAsk() const = 0;
     virtual bool onboardingComplete() const = 0;
     // Brings the main window forward (handing off from Quick Copy when it shows).
     virtual void openMainWindow() = 0;

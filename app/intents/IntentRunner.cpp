@@ -19,6 +19,21 @@ bool stillLoading(const ModelPhase& phase)
     return phase.is(ModelPhase::Kind::checking) || phase.is(ModelPhase::Kind::loadingConversations);
 }
 
+// The list is shown with the names at hand at once; only the address book's first answer
+// is waited for, until a little after it was asked for, so that a list asked for at launch
+// has the names the window gets a moment later.
+void awaitNames(IntentModel& model, IntentRunner::Done done)
+{
+    const std::optional<Scheduler::TimePoint> asked = model.firstAddressBookAsk();
+    if (asked && model.scheduler().now() < *asked + IntentRunner::addressBookWait) {
+        model.scheduler().schedule(IntentRunner::listPoll, [&model, done = std::move(done)]() mutable {
+            awaitNames(model, std::move(done));
+        });
+        return;
+    }
+    done(std::nullopt);
+}
+
 void pollList(IntentModel& model, Scheduler::TimePoint deadline, IntentRunner::Done done)
 {
     if (stillLoading(model.phase()) && model.scheduler().now() < deadline) {
@@ -27,7 +42,11 @@ void pollList(IntentModel& model, Scheduler::TimePoint deadline, IntentRunner::D
         });
         return;
     }
-    done(OstrelIntentError::forPhase(model.phase()));
+    if (std::optional<OstrelIntentError> error = OstrelIntentError::forPhase(model.phase())) {
+        done(std::move(error));
+        return;
+    }
+    awaitNames(model, std::move(done));
 }
 
 }  // namespace

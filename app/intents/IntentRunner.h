@@ -31,13 +31,19 @@ public:
 
     static constexpr std::chrono::seconds listWait{30};
     static constexpr std::chrono::milliseconds listPoll{100};
+    // How long after the first ask of the desktop's address book a list still waits for its
+    // answer: a desktop's book answers well within it, one that does not is not waited for
+    // longer, and later asks are never waited for.
+    static constexpr std::chrono::seconds addressBookWait{2};
     static constexpr std::chrono::seconds settleWait{12};
 
     // The model must outlive every action started here. No `prepare`: loadList.
     explicit IntentRunner(std::shared_ptr<IntentModel> model, Prepare prepare = {}, bool requiresSetup = true);
 
     // Starts the model when it has not started, waits up to 30 s for the list, and ends with
-    // the phase's error when the list cannot be used.
+    // the phase's error when the list cannot be used. While the desktop's address book is
+    // being asked for the first time, the list waits for its names until addressBookWait after
+    // that ask began.
     static void loadList(IntentModel& model, Done done);
 
     // Brings the main window forward and opens the conversation when it exists; never fails.

@@ -94,7 +94,8 @@ AppModel::~AppModel()
     flushRedactionSaves();
     // Background waits hold the model weakly; stop them so that none outlives it by long.
     for (std::optional<Task>* task : {&indexTask_, &activityPollTask_, &emptyStateTask_, &messageWatchTask_,
-                                      &failedFileTask_, &fillInDebounce_, &renderTask_, &trimTask_})
+                                      &failedFileTask_, &fillInDebounce_, &renderTask_, &trimTask_,
+                                      &addressBookRead_, &addressBookRetry_})
         if (*task)
             (*task)->cancel();
     watchActive_->store(false);

@@ -20,6 +20,7 @@
 #include "app/platform/Pools.h"
 #include "app/platform/Scheduler.h"
 
+#include "ostrelkit/contacts/AddressBook.h"
 #include "ostrelkit/contacts/ContactPhoto.h"
 #include "ostrelkit/conversations/Conversation.h"
 #include "ostrelkit/conversations/ConversationContent.h"
@@ -75,7 +76,6 @@
 
 namespace ostrel {
 
-class AddressBook;
 class Alert;
 class Announcer;
 class Clipboard;
@@ -241,6 +241,9 @@ public:
         "Ostrel takes names from your desktop\u2019s address book, where GNOME Contacts and your online accounts "
         "keep them, and from a contacts file: a vCard (.vcf) file exported from your phone or another address book.";
     std::string contactsSheetDetail() const;
+    // Whether the page says it shows numbers and offers names: no contacts are read, and the
+    // address book is not being asked for the first time (its names may come in a moment).
+    bool offersContacts() const { return !contactsGranted_ && !askingAddressBook_; }
     void showContactsSheet();
     void dismissContactsSheet();
     // Asks for a contacts file through the file chooser and uses it (useContactsFile).
@@ -250,6 +253,14 @@ public:
     // Otherwise it is remembered, the names load at once (the reload that follows a Contacts
     // grant) and the sheet closes.
     void useContactsFile(const std::filesystem::path& path, std::function<void()> done = {});
+    // Asks the desktop's address book in the background, unless it is being asked already
+    // or OSTREL_CONTACTS names the one contacts file. Its answer, when it comes and differs
+    // from the last one, puts its names into the list and the open page; no answer asks
+    // again after a pause that grows with each unanswered read. Nothing ever waits on it.
+    void askAddressBook();
+    // The pauses before the address book is asked again after a read it did not answer.
+    static constexpr std::chrono::seconds addressBookRetryFirst{5};
+    static constexpr std::chrono::seconds addressBookRetryLongest{std::chrono::minutes(5)};
 
     // ---- Selection
     // `seedKeepsKeyboard`: the find the seed opens shows its match and leaves the keyboard
@@ -505,6 +516,7 @@ Q_SIGNALS:
     void conversationsChanged();
     void avatarsChanged();
     void contactsGrantedChanged();
+    void askingAddressBookChanged();
     void hasNewActivityChanged();
     void isRefreshingChanged();
     void databaseBeingReplacedChanged();
@@ -612,6 +624,12 @@ public:
     OSTREL_OBSERVED(std::vector<Conversation>, conversations, setConversations);
     OSTREL_OBSERVED(Avatars, avatars, setAvatars);
     OSTREL_OBSERVED(bool, contactsGranted, setContactsGranted) = false;
+    // The desktop's address book is being asked for the first time since the model was
+    // made: its names may come into the list at any moment.
+    OSTREL_OBSERVED(bool, askingAddressBook, setAskingAddressBook) = false;
+public:
+    // When that first ask began (on the scheduler's clock); none before it.
+    const std::optional<Scheduler::TimePoint>& firstAddressBookAsk() const { return firstAddressBookAsk_; }
     OSTREL_OBSERVED(bool, hasNewActivity, setHasNewActivity) = false;
     OSTREL_OBSERVED(bool, isRefreshing, setIsRefreshing) = false;
     // Another file is being copied over the loaded one (see databaseReplacedLine).
@@ -836,7 +854,11 @@ private:
         Names contacts;
         ConversationLoader::People people;
 
-        std::vector<Conversation> list() const;
+        struct Listed {
+            std::vector<Conversation> conversations;
+            std::shared_ptr<const Conversations::ListReading> reading;  // what they were built from
+        };
+        Listed list() const;
     };
     std::shared_ptr<const ListInputs> listInputs(std::shared_ptr<ChatDatabase> db) const;
     GroupStitch stitch() const;
@@ -894,6 +916,17 @@ private:
     void waitForReplacement(ChatDBFileMark last, int restLooks);
     void endReplacementWait();
     void scheduleNextPoll(Task task);
+    // The address book's last answer, given again at once; none before it has answered.
+    std::shared_ptr<const AddressBook> answeredBook() const;
+    void addressBookAnswered(std::optional<AddressBook::Reading> reading);
+    // Builds the names of the address book's last answer and the contacts file into the
+    // list of the last reading of the database, and takes them; `done` runs once they are in
+    // the list, or are not to be taken.
+    void takeAddressBookNames(std::function<void()> done);
+    // Builds the list of the last reading of the database again with the names the model
+    // has now, and takes it with the labels those names give; `done` runs when that is
+    // over, taken or outdated.
+    void relist(std::function<void()> done = {});
     void judgeCompleteness(std::function<void()> done);
     void judgeCompleteness(std::optional<ChatDatabase::DateBounds> known, std::function<void()> done);
 
@@ -923,6 +956,16 @@ private:
 
     std::optional<Task> indexTask_;
     std::optional<Task> activityPollTask_;
+    // The address book: the read under way, the wait before the next one, the pause that
+    // wait takes, and the last answer.
+    std::optional<Task> addressBookRead_;
+    std::optional<Task> addressBookRetry_;
+    Scheduler::Duration addressBookPause_ = addressBookRetryFirst;
+    bool addressBookHasEnded_ = false;  // a read has answered, or given up, once
+    std::optional<Scheduler::TimePoint> firstAddressBookAsk_;
+    std::shared_ptr<const AnsweredAddressBook> addressBookAnswer_;
+    // What the list on screen was built from; none before a load.
+    std::shared_ptr<const Conversations::ListReading> listReading_;
     // The file the open database was loaded from, marked just before it was opened.
     std::optional<ChatDBFileMark> loadedFile_;
     std::optional<Task> emptyStateTask_;

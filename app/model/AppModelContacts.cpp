@@ -1,5 +1,6 @@
-// Where the model's names come from: re-reading the contacts after a grant, and the contacts
-// file the user chooses in the sheet that explains them.
+// Where the model's names come from: the desktop's address book asked in the background,
+// re-reading the contacts after a grant, and the contacts file the user chooses in the sheet
+// that explains them.
 
 #include "app/model/AppModel.h"
 #include "app/model/AppModelBackground.h"
@@ -8,9 +9,11 @@
 #include "ostrelkit/contacts/ContactsFile.h"
 #include "ostrelkit/contacts/ContactsMap.h"
 #include "ostrelkit/contacts/VCard.h"
+#include "ostrelkit/conversations/Conversations.h"
 
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
 
 namespace ostrel {
@@ -36,12 +39,12 @@ void AppModel::adoptContactsGrant(bool reread, std::function<void(bool)> done)
         ChatDatabase::HandleLabels labels;
     };
     const std::string region = people_.region;
-    // Access is never asked for here: an address book that now holds cards, or a contacts
-    // file that has appeared, is the grant.
-    const ContactsMap::ContactsSources sources{environment_, contactsFile(), addressBook_};
+    // Access is never asked for here: a contacts file that has appeared is the grant, read
+    // with the address book's last answer (the book itself answers in the background).
     inBackground(
         Pools::Priority::userInitiated,
-        [sources, region, db = db_] {
+        [environment = &environment_, file = contactsFile(), book = answeredBook(), region, db = db_] {
+            const ContactsMap::ContactsSources sources{*environment, file, *book};
             ContactsMap::ContactInfo info = ContactsMap::buildContactInfo(region, sources);
             return Adopted{std::move(info), db->handleLabels()};
         },
@@ -154,6 +157,149 @@ void AppModel::useContactsFile(const std::filesystem::path& path, std::function<
                 refreshList(true, loaded);
             else
                 loaded();
+        });
+}
+
+std::shared_ptr<const AddressBook> AppModel::answeredBook() const
+{
+    if (addressBookAnswer_)
+        return addressBookAnswer_;
+    // The process's own book that never answers; nothing to free.
+    return std::shared_ptr<const AddressBook>(&AddressBook::none(), [](const AddressBook*) {});
+}
+
+void AppModel::askAddressBook()
+{
+    if (addressBookRead_)
+        return;  // its answer serves this ask too
+    if (const std::optional<std::string> named = environment_.variable("OSTREL_CONTACTS"); named && !named->empty())
+        return;  // the named file alone gives the names
+    if (addressBookRetry_) {
+        addressBookRetry_->cancel();
+        addressBookRetry_.reset();
+    }
+    if (!addressBookHasEnded_) {
+        if (!firstAddressBookAsk_)
+            firstAddressBookAsk_ = scheduler_.now();
+        setAskingAddressBook(true);
+    }
+    Task task;
+    addressBookRead_ = task;
+    // The read waits on another process for as long as the service takes, on the lane for
+    // such work; the model's end stops it.
+    inBackground(
+        Pools::Priority::waiting, [&book = addressBook_, stop = task.stop] { return book.read(stop->get_token()); },
+        [this, task](Outcome<std::optional<AddressBook::Reading>> outcome) {
+            if (task.isCancelled())
+                return;
+            addressBookRead_.reset();
+            addressBookAnswered(outcome.value ? std::move(*outcome.value) : std::nullopt);
+        });
+}
+
+void AppModel::addressBookAnswered(std::optional<AddressBook::Reading> reading)
+{
+    addressBookHasEnded_ = true;
+    // The first ask ends once its names, if any, are in the list.
+    const auto asked = [this] { setAskingAddressBook(false); };
+    if (!reading) {
+        asked();
+        // Not running yet, or busy: asked again later, less often each time it stays silent.
+        Task retry;
+        retry.timer = scheduler_.schedule(addressBookPause_, [this, self = QPointer<AppModel>(this), retry] {
+            if (!self || retry.isCancelled())
+                return;
+            addressBookRetry_.reset();
+            askAddressBook();
+        });
+        addressBookRetry_ = retry;
+        addressBookPause_ = std::min<Scheduler::Duration>(addressBookPause_ * 2, addressBookRetryLongest);
+        return;
+    }
+    addressBookPause_ = addressBookRetryFirst;
+    const bool hadCards = addressBookAnswer_ && !addressBookAnswer_->reading().cards.empty();
+    if (addressBookAnswer_ && addressBookAnswer_->reading() == *reading) {
+        asked();  // nothing has changed since the last answer
+        return;
+    }
+    addressBookAnswer_ = std::make_shared<const AnsweredAddressBook>(std::move(*reading));
+    // A book without a card names nobody, as before.
+    if (hadCards || !addressBookAnswer_->reading().cards.empty())
+        takeAddressBookNames(asked);
+    else
+        asked();
+}
+
+void AppModel::takeAddressBookNames(std::function<void()> done)
+{
+    if (!db_) {
+        done();  // the next load builds the list with the answer
+        return;
+    }
+    const std::string region = people_.region;
+    inBackground(
+        Pools::Priority::userInitiated,
+        [environment = &environment_, file = contactsFile(), book = answeredBook(), region] {
+            return ContactsMap::buildContactInfo(region, ContactsMap::ContactsSources{*environment, file, *book});
+        },
+        [this, region, answer = addressBookAnswer_, db = db_, done](Outcome<ContactsMap::ContactInfo> outcome) {
+            // An address book without a card and no contacts file give no names; a newer
+            // answer, or another database, brings its own.
+            if (!outcome.value || answer != addressBookAnswer_ || db != db_) {
+                done();
+                return;
+            }
+            ContactsMap::ContactInfo& info = *outcome.value;
+            const TextSet owner(info.ownerIdentifiers.begin(), info.ownerIdentifiers.end());
+            setAvatars(std::move(info.avatars));
+            setPeople(ConversationLoader::People{std::move(info.contactIDs), owner, std::move(info.ownerName), region});
+            setContacts(std::move(info.names));
+            setContactsGranted(true);
+            relist(done);
+        });
+}
+
+void AppModel::relist(std::function<void()> done)
+{
+    if (!done)
+        done = [] {};
+    if (!db_ || !listReading_) {
+        done();
+        return;
+    }
+    struct Relisted {
+        std::vector<Conversation> conversations;
+        HandleLabels labels;
+    };
+    // The names change, the database's state does not: the list is built again from what
+    // the last load or refresh read.
+    inBackground(
+        Pools::Priority::userInitiated,
+        [inputs = listInputs(db_), reading = listReading_] {
+            const ConversationLoader::People& people = inputs->people;
+            return Relisted{Conversations::list(*reading, inputs->contacts, people.contactIDs, people.ownerIdentifiers,
+                                                inputs->stitch, people.region),
+                            ContactsMap::resolve(reading->handleLabels, inputs->contacts, people.region).resolved};
+        },
+        [this, inputs = listInputs(db_), reading = listReading_, done](Outcome<Relisted> outcome) {
+            // A newer reading came with its own list, which takes the names again itself.
+            if (!outcome.value || reading != listReading_ || inputs->db != db_) {
+                done();
+                return;
+            }
+            if (inputs->contacts != contacts_ || !(inputs->people == people_) || inputs->stitch != stitch()) {
+                relist(done);
+                return;
+            }
+            setResolvedLabels(std::move(outcome.value->labels));
+            const std::optional<Conversation> previous = selectedConversation();
+            const bool renamed = outcome.value->conversations != conversations_;
+            setConversations(std::move(outcome.value->conversations));
+            followOpenConversation(previous);
+            // The open page shows the new names too.
+            if (renamed && selectedID_ && previous && *selectedID_ == previous->id)
+                refreshOpenThread();
+            done();
         });
 }
 

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,7 @@ bool damagedBy(const std::exception_ptr& error)
 // A list read on the open database, and the file at the path as it was after a failure.
 struct ListRead {
     std::optional<std::vector<Conversation>> list;
+    std::shared_ptr<const Conversations::ListReading> reading;  // what the list was built from
     std::exception_ptr error;
     ChatDBFileMark file;
 };
@@ -82,6 +84,9 @@ void AppModel::refreshListReporting(bool rereadContacts,
         finishUnread({});
         return;
     }
+    // Cards added or changed since the last answer come in when the book answers; the
+    // refresh goes on without it.
+    askAddressBook();
     adoptContactsGrant(rereadContacts, [this, finishUnread, finishRead, db = db_](bool granted) {
         auto kept = listInputs(db);
         inBackground(
@@ -89,14 +94,16 @@ void AppModel::refreshListReporting(bool rereadContacts,
             [kept, path = chatDB_] {
                 ListRead read;
                 try {
-                    read.list.emplace(kept->list());
+                    ListInputs::Listed listed = kept->list();
+                    read.list.emplace(std::move(listed.conversations));
+                    read.reading = std::move(listed.reading);
                 } catch (...) {
                     read.error = std::current_exception();
                     read.file = ChatDBFileMark::readAt(path);
                 }
                 return read;
             },
-            [this, finishUnread, finishRead, granted, db](Outcome<ListRead> outcome) {
+            [this, finishUnread, finishRead, granted, db, kept](Outcome<ListRead> outcome) {
                 if (!outcome.value || !outcome.value->list) {
                     const bool current = db == db_ && phase_.is(ModelPhase::Kind::ready);
                     if (!outcome.value || !current || databaseBeingReplaced_) {
@@ -117,7 +124,11 @@ void AppModel::refreshListReporting(bool rereadContacts,
                 }
                 const std::optional<Conversation> previous = selectedConversation();
                 setConversations(std::move(*outcome.value->list));
+                listReading_ = std::move(outcome.value->reading);
                 followOpenConversation(previous);
+                // Names that came in while the list was read are built into it again.
+                if (kept->contacts != contacts_ || !(kept->people == people_))
+                    relist();
                 const auto rest = [this, finish = finishRead, db] {
                     judgeCompleteness([this, finish, db] {
                         const std::optional<ChatDatabase::ChangeToken> before = lastChange_;

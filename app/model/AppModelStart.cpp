@@ -73,7 +73,9 @@ ConversationLoader::Source AppModel::loaderSource() const
     ConversationLoader::Source source;
     source.database = chatDB_;
     source.contactsFile = contactsFile();
-    source.addressBook = addressBook_;
+    // The list is built with the names at hand: the desktop's address book is asked beside
+    // the load and never on its path (askAddressBook).
+    source.addressBook = AddressBook::none();
     source.region = region_;
     source.probe = probe_;
     source.environment = environment_;
@@ -85,9 +87,12 @@ std::shared_ptr<const AppModel::ListInputs> AppModel::listInputs(std::shared_ptr
     return std::make_shared<const ListInputs>(ListInputs{std::move(db), stitch(), contacts_, people_});
 }
 
-std::vector<Conversation> AppModel::ListInputs::list() const
+AppModel::ListInputs::Listed AppModel::ListInputs::list() const
 {
-    return Conversations::list(*db, true, contacts, people.contactIDs, people.ownerIdentifiers, stitch, people.region);
+    auto reading = std::make_shared<const Conversations::ListReading>(Conversations::read(*db));
+    std::vector<Conversation> conversations =
+        Conversations::list(*reading, contacts, people.contactIDs, people.ownerIdentifiers, stitch, people.region);
+    return {std::move(conversations), std::move(reading)};
 }
 
 GroupStitch AppModel::stitch() const
@@ -149,7 +154,10 @@ void AppModel::loadConversations(std::function<void()> done)
     };
     inBackground(
         Pools::Priority::userInitiated,
-        [stitchChoice = stitch(), source = loaderSource(), readBounds = dateBounds_] {
+        [stitchChoice = stitch(), given = loaderSource(), book = answeredBook(), readBounds = dateBounds_] {
+            // The address book's last answer, if it has given one, names the list at once.
+            ConversationLoader::Source source = given;
+            source.addressBook = *book;
             // Marked before it is opened: a file swapped in between is seen as a change later.
             ChatDBFileMark file = ChatDBFileMark::readAt(source.database);
             // The date bounds scan every message row. They don't depend on the list, so they
@@ -178,7 +186,7 @@ void AppModel::loadConversations(std::function<void()> done)
                 beside.join();
             return Loaded{file, std::move(*result), bounds};
         },
-        [this, done = std::move(done)](Outcome<Loaded> outcome) mutable {
+        [this, answerAtLoad = addressBookAnswer_, done = std::move(done)](Outcome<Loaded> outcome) mutable {
             if (!outcome.value) {
                 std::exception_ptr error = outcome.error;
                 std::optional<LoadFailure> failure;
@@ -213,6 +221,11 @@ void AppModel::loadConversations(std::function<void()> done)
             setAvatars(std::move(result.avatars));
             setContacts(std::move(result.contacts));
             setPeople(std::move(result.people));
+            listReading_ = std::move(result.listReading);
+            // The book answered while the list was loading without its names.
+            if (addressBookAnswer_ != answerAtLoad)
+                takeAddressBookNames([] {});
+            askAddressBook();
             afterLoad(outcome.value->bounds, std::move(done));
         });
 }

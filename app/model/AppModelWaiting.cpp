@@ -71,15 +71,19 @@ void AppModel::monitorStep(Task task, int64_t lastProgress, int stalls)
                         try {
                             return kept->list();
                         } catch (...) {
-                            return std::vector<Conversation>{};
+                            return ListInputs::Listed{};
                         }
                     },
-                    [this, task, current, lastProgress, stalls](Outcome<std::vector<Conversation>> list) {
+                    [this, task, kept, current, lastProgress, stalls](Outcome<ListInputs::Listed> list) {
                         if (task.isCancelled() || !phase_.is(ModelPhase::Kind::downloading))
                             return;
-                        std::vector<Conversation> found = list.value ? std::move(*list.value) : std::vector<Conversation>{};
+                        std::vector<Conversation> found =
+                            list.value ? std::move(list.value->conversations) : std::vector<Conversation>{};
                         if (!found.empty()) {
+                            listReading_ = std::move(list.value->reading);
                             historyArrived(std::move(found), {});
+                            if (kept->contacts != contacts_ || !(kept->people == people_))
+                                relist();
                             return;
                         }
                         if (current <= lastProgress + downloadProgressStep) {

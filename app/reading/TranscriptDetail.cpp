@@ -109,6 +109,7 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
     connect(&model_, &AppModel::fullRecordsChanged, this, onPage);
     connect(&model_, &AppModel::showsPreviousPageChanged, this, onPage);
     connect(&model_, &AppModel::contactsGrantedChanged, this, onPage);
+    connect(&model_, &AppModel::askingAddressBookChanged, this, onPage);
     connect(&model_, &AppModel::selectedIDChanged, this, [this] {
         // A visit of the borrow, or its return to the reader's conversation, is no new page.
         const bool borrowing = model_.quickCopyReturn().has_value();
@@ -473,7 +474,7 @@ QWidget* TranscriptDetail::makeLoadedPage()
     // minimum of the page's.
     top->setSizeConstraint(QLayout::SetNoConstraint);
     column->addWidget(topLine);
-    if (!model_.contactsGranted()) {
+    if (model_.offersContacts()) {
         auto* notice = new QWidget(topLine);
         topLine->notice = notice;
         auto* line = new QHBoxLayout(notice);
@@ -600,7 +601,7 @@ void TranscriptDetail::rebuild()
                               .arg(pageOnScreen())
                               .arg(static_cast<int>(detail.kind))
                               .arg(QString::fromStdString(detail.message))
-                              .arg(model_.contactsGranted())
+                              .arg(model_.offersContacts())
                               .arg(static_cast<int>(mode_))
                               .arg(showInspector_)
                               .arg(!pageOnScreen() && model_.selectedID().has_value());

@@ -5,7 +5,7 @@ namespace {
 
 class NoAddressBook final : public AddressBook {
 public:
-    std::optional<Reading> read() const override { return std::nullopt; }
+    std::optional<Reading> read(std::stop_token) const override { return std::nullopt; }
 };
 
 }  // namespace

@@ -117,7 +117,7 @@ ContactInfo buildContactInfo(std::string_view region, const ContactsSources& sou
         throw ContactsError(ContactsError::Code::accessDenied);
     }
 
-    std::optional<AddressBook::Reading> book = sources.addressBook.get().read();
+    std::optional<AddressBook::Reading> book = sources.addressBook.get().read(sources.stop);
     // Every GNOME desktop has an address book, most often an empty one: only one that holds
     // cards stands for the user's contacts, so that without them the user is still offered
     // a contacts file.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,8 @@ struct ContactsSources {
     // The contacts file the user chose; none: the default one (ContactsFile.h).
     std::optional<std::filesystem::path> file;
     std::reference_wrapper<const AddressBook> addressBook = AddressBook::none();
+    // Ends the address book's read at once when asked for: the build then goes on without it.
+    std::stop_token stop;
 };
 
 // The user's contacts. The file OSTREL_CONTACTS names is read alone: none there, or one

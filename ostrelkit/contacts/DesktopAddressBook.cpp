@@ -8,13 +8,14 @@
 
 #include <sys/stat.h>
 
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <optional>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <utility>
+#include <vector>
 
 namespace ostrel {
 namespace {
@@ -184,19 +185,47 @@ std::optional<std::vector<VCard>> readBook(ESource* source, const char* query, G
     return cards;
 }
 
-std::optional<AddressBook::Reading> readNow(GCancellable* cancellable)
+// Whether the service answers a question at all within `wait`. The registry's own start
+// waits for the service's objects without any bound or any way to cancel it, so a service
+// that holds its name but does not answer is found out here, where the question can be
+// given up. Every D-Bus connection of GLib answers this one itself, and asking it starts
+// an activatable service.
+enum class PingAnswer { answered, silent, refused };
+PingAnswer pings(GDBusConnection* bus, std::chrono::milliseconds wait, GCancellable* cancellable)
+{
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, sourcesService, "/org/gnome/evolution/dataserver/SourceManager", "org.freedesktop.DBus.Peer", "Ping",
+        nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, static_cast<int>(wait.count()), cancellable, &error);
+    if (reply != nullptr) {
+        g_variant_unref(reply);
+        return PingAnswer::answered;
+    }
+    const bool silent = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+    g_error_free(error);
+    return silent ? PingAnswer::silent : PingAnswer::refused;
+}
+
+struct BookRead {
+    std::optional<AddressBook::Reading> reading;
+    bool silent = false;  // the service held its name and did not answer
+};
+
+BookRead readNow(std::chrono::milliseconds wait, GCancellable* cancellable)
 {
     Owned<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, nullptr)};
     if (!bus)
-        return std::nullopt;
+        return {};
     // GLib's shared connection, which libebook uses too, would end the process when the bus
     // goes away; the address book going is no reason to quit.
     g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
     if (!serviceAnswers(bus.get(), cancellable))
-        return std::nullopt;
+        return {};
+    if (const PingAnswer answer = pings(bus.get(), wait, cancellable); answer != PingAnswer::answered)
+        return {std::nullopt, answer == PingAnswer::silent};
     Owned<ESourceRegistry> registry{e_source_registry_new_sync(cancellable, nullptr)};
     if (!registry)
-        return std::nullopt;
+        return {};
     EBookQuery* everything = e_book_query_any_field_contains("");
     char* query = e_book_query_to_string(everything);
     e_book_query_unref(everything);
@@ -215,21 +244,10 @@ std::optional<AddressBook::Reading> readNow(GCancellable* cancellable)
     g_list_free_full(sources, g_object_unref);
     g_free(query);
     if (!answered || g_cancellable_is_cancelled(cancellable))
-        return std::nullopt;
+        return {};
     reading.ownerIdentifier = ownerCard(registry.get());
-    return reading;
+    return {std::move(reading), false};
 }
-
-// What the reading thread and the waiting caller share; whichever ends last frees it.
-struct Exchange {
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    std::optional<AddressBook::Reading> reading;
-    GCancellable* cancellable = g_cancellable_new();
-
-    ~Exchange() { g_object_unref(cancellable); }
-};
 
 }  // namespace
 
@@ -238,33 +256,28 @@ DesktopAddressBook::DesktopAddressBook(const Environment& environment, std::chro
 {
 }
 
-std::optional<AddressBook::Reading> DesktopAddressBook::read() const
+std::optional<AddressBook::Reading> DesktopAddressBook::read(std::stop_token stop) const
 {
-    if (!namesSessionBus(environment_))
+    if (!namesSessionBus(environment_) || stop.stop_requested())
         return std::nullopt;
-    auto exchange = std::make_shared<Exchange>();
-    // Every signal and callback of the read is dispatched on a context of the thread's
-    // own, never on the default one the interface thread runs.
-    std::thread([exchange] {
+    Owned<GCancellable> cancellable{g_cancellable_new()};
+    BookRead outcome;
+    {
+        // A stop asked for from any thread cancels the question under way.
+        const std::stop_callback cancel(stop, [held = cancellable.get()] { g_cancellable_cancel(held); });
+        // Every signal and callback of the read is dispatched on a context of its own, never
+        // on the default one the interface thread runs.
         GMainContext* context = g_main_context_new();
         g_main_context_push_thread_default(context);
-        std::optional<Reading> reading = readNow(exchange->cancellable);
+        outcome = readNow(wait_, cancellable.get());
         g_main_context_pop_thread_default(context);
         g_main_context_unref(context);
-        const std::lock_guard hold(exchange->lock);
-        exchange->reading = std::move(reading);
-        exchange->done = true;
-        exchange->ended.notify_all();
-    }).detach();
-    std::unique_lock hold(exchange->lock);
-    if (!exchange->ended.wait_for(hold, wait_, [&] { return exchange->done; })) {
-        // Too slow is no answer; the thread ends when libebook gives up, and drops its result.
-        g_cancellable_cancel(exchange->cancellable);
+    }
+    if (outcome.silent && !stop.stop_requested()) {
         static const Log loaderLog("loader");
         loaderLog.info("loader: the address book did not answer within " + std::to_string(wait_.count()) + " ms");
-        return std::nullopt;
     }
-    return std::move(exchange->reading);
+    return std::move(outcome.reading);
 }
 
 const AddressBook& DesktopAddressBook::desktop()

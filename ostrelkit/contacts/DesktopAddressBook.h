@@ -13,15 +13,17 @@ namespace ostrel {
 // Reads every enabled address book of Evolution Data Server on the session bus. Asks
 // nothing when the environment names no session bus or no address-book service is there
 // to answer (running or activatable), so a desktop without one costs nothing. The read
-// runs on a thread of its own with its own GLib main context; a read that has not ended
-// within `wait` is cancelled and left to end on its own, and gives no answer.
+// runs on the calling thread with a GLib main context of its own. The service is first
+// asked a question of its bus connection's own, which it answers at once whatever it is
+// doing: one that has not answered within `wait` gives no answer. A stop cancels every
+// question under way, so the read ends at once.
 class DesktopAddressBook final : public AddressBook {
 public:
     static constexpr std::chrono::seconds defaultWait{8};
 
     explicit DesktopAddressBook(const Environment& environment, std::chrono::milliseconds wait = defaultWait);
 
-    std::optional<Reading> read() const override;
+    std::optional<Reading> read(std::stop_token stop) const override;
 
     // The process's own, for the program's entry and the kit's defaults.
     static const AddressBook& desktop();

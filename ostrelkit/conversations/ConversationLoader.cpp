@@ -7,6 +7,7 @@
 #include "ostrelkit/messagesdb/MessagesAccessError.h"
 
 #include <exception>
+#include <memory>
 
 namespace ostrel::ConversationLoader {
 namespace {
@@ -51,16 +52,16 @@ Result load(GroupStitch stitch, const Source& source)
     // On any error below the connection goes with the last owner, before the error leaves.
     auto db = std::make_shared<ChatDatabase>(source.database);
     db->preflight();
-    const ChatDatabase::HandleLabels handleLabels = db->handleLabels();
+    auto reading = std::make_shared<const Conversations::ListReading>(Conversations::read(*db));
 
     const std::string region = source.region.value_or(ContactsMap::currentRegion());
     Contacts contacts = readContacts(source, region);
     std::map<int64_t, std::string> resolved =
-        ContactsMap::resolve(handleLabels, contacts.info.names, region).resolved;
+        ContactsMap::resolve(reading->handleLabels, contacts.info.names, region).resolved;
 
     const TextSet owner(contacts.info.ownerIdentifiers.begin(), contacts.info.ownerIdentifiers.end());
     std::vector<Conversation> conversations =
-        Conversations::list(*db, true, contacts.info.names, contacts.info.contactIDs, owner, stitch, region);
+        Conversations::list(*reading, contacts.info.names, contacts.info.contactIDs, owner, stitch, region);
 
     log().info("loader: " + std::to_string(conversations.size()) +
                " conversations, contacts=" + (contacts.granted ? "true" : "false"));
@@ -71,7 +72,8 @@ Result load(GroupStitch stitch, const Source& source)
                   std::move(conversations),
                   std::move(contacts.info.avatars),
                   std::move(contacts.info.names),
-                  People{std::move(contacts.info.contactIDs), owner, std::move(contacts.ownerName), region}};
+                  People{std::move(contacts.info.contactIDs), owner, std::move(contacts.ownerName), region},
+                  std::move(reading)};
 }
 
 }  // namespace ostrel::ConversationLoader

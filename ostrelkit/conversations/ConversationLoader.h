@@ -25,6 +25,9 @@
 namespace ostrel {
 
 class ChatDatabase;
+namespace Conversations {
+struct ListReading;
+}
 
 // Everything the sidebar needs in one call: the open database, the resolved labels, the
 // contacts and the conversation list; and the small display functions every view of a
@@ -52,6 +55,8 @@ struct Result {
     std::map<std::string, ContactPhoto> avatars;     // normalized handle → photo; empty without contacts
     std::map<std::string, std::string> contacts;     // normalized handle → name; empty without contacts
     People people;
+    // What the list was built from, to build it again with other names.
+    std::shared_ptr<const Conversations::ListReading> listReading;
 };
 
 // Where a load reads from. The defaults are the user's own: the database under the home

@@ -51,6 +51,25 @@ std::string displayNumber(std::string_view handle);
 // in text order.
 bool inListOrder(const Conversation& a, const Conversation& b);
 
+// What the list is built from, as one pass over the database read it: kept so that the
+// list can be built again with other names without asking the database.
+struct ListReading {
+    std::vector<ChatDatabase::ConversationSummary> summaries;
+    ChatDatabase::HandleLabels handleLabels;
+    std::vector<ChatDatabase::GroupConversationSummary> groupSummaries;
+    ChatDatabase::ParticipantMessageCounts participantCounts;
+    ChatDatabase::PersonCentricIDs personCentricIDs;
+    ChatDatabase::GroupChatLinks chatLinks;
+};
+
+// Reads what the list is built from; database errors are thrown.
+ListReading read(ChatDatabase& db);
+
+// The conversation list of a reading with these names, card identifiers and owner's
+// handles; asks nothing of the database or the contacts.
+std::vector<Conversation> list(const ListReading& reading, const Names& contacts, const ContactIDs& contactIDs,
+                               const TextSet& ownerIdentifiers, GroupStitch stitch, std::string_view region);
+
 // The conversation list of an open database: one conversation per person across their
 // handles, services and chats, one per group (stitched across membership changes in the
 // fuzzy mode), newest last message first, equal dates by id in text order.

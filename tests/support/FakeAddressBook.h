@@ -1,11 +1,14 @@
 #pragma once
 
-// An address book of the test's own: the reading it is given, and how often it was read.
+// An address book of the test's own: the reading it is given, how often it was read, and,
+// when held, a service that has its name but does not answer until the test lets it.
 
 #include "ostrelkit/contacts/AddressBook.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <stop_token>
 
 namespace ostrel::test {
 
@@ -19,17 +22,51 @@ public:
         const std::lock_guard hold(lock_);
         reading_ = std::move(reading);
     }
-    std::optional<Reading> read() const override
+    // From now on a read waits, until release() or its stop, before it answers.
+    void hold()
+    {
+        const std::lock_guard held(lock_);
+        held_ = true;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard held(lock_);
+            held_ = false;
+        }
+        changed_.notify_all();
+    }
+    // The reads waiting now.
+    int waiting() const
+    {
+        const std::lock_guard held(lock_);
+        return waiting_;
+    }
+
+    std::optional<Reading> read(std::stop_token stop) const override
     {
         ++reads;
-        const std::lock_guard hold(lock_);
+        std::unique_lock held(lock_);
+        if (held_) {
+            ++waiting_;
+            changed_.wait(held, stop, [this] { return !held_; });
+            --waiting_;
+            if (stop.stop_requested()) {
+                ++stopped;
+                return std::nullopt;
+            }
+        }
         return reading_;
     }
 
     mutable std::atomic<int> reads{0};
+    mutable std::atomic<int> stopped{0};  // reads ended by their stop while held
 
 private:
     mutable std::mutex lock_;
+    mutable std::condition_variable_any changed_;
+    bool held_ = false;
+    mutable int waiting_ = 0;
     std::optional<Reading> reading_;
 };
 

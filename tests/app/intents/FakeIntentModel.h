@@ -38,6 +38,10 @@ public:
     std::optional<ModelPhase> afterStart;
     std::optional<std::pair<std::chrono::milliseconds, ModelPhase>> loaded;
     std::vector<Conversation> conversationList;
+    // Set: the address book is being asked for the first time, since then; it answers that
+    // long after the start (never, when absent).
+    std::optional<Scheduler::TimePoint> bookAsked;
+    std::optional<std::chrono::milliseconds> bookAnswers;
     bool onboarded = true;
     std::optional<std::string> selected = std::string("chat:a");
     DatePreset currentPreset = DatePreset::all;
@@ -65,8 +69,11 @@ public:
             currentPhase = *afterStart;
         if (loaded)
             clock.schedule(loaded->first, [this] { currentPhase = loaded->second; });
+        if (bookAnswers)
+            clock.schedule(*bookAnswers, [this] { bookAsked.reset(); });
         done();
     }
+    std::optional<Scheduler::TimePoint> firstAddressBookAsk() const override { return bookAsked; }
     const std::vector<Conversation>& conversations() const override { return conversationList; }
     bool onboardingComplete() const override { return onboarded; }
     void openMainWindow() override { log.push_back("openMainWindow"); }

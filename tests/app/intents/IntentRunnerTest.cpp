@@ -82,6 +82,48 @@ TEST_F(IntentRunnerTest, APhaseWithoutAUsableListEndsAsItsError)
     }
 }
 
+TEST_F(IntentRunnerTest, TheListWaitsBrieflyForTheAddressBooksFirstAnswer)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::chrono::milliseconds> askedBefore;  // the start; none: not being asked
+        std::optional<std::chrono::milliseconds> answersAfter;  // the start
+        std::chrono::milliseconds listedAfter;
+    };
+    const std::chrono::milliseconds longest = IntentRunner::addressBookWait;
+    const std::vector<Case> cases{
+        {"not being asked", std::nullopt, std::nullopt, 0ms},
+        {"answers within the wait", 0ms, 600ms, 600ms},
+        {"never answers", 0ms, std::nullopt, longest},
+        {"answers after the wait", 0ms, longest + 5000ms, longest},
+        {"asked a while ago", 1500ms, std::nullopt, longest - 1500ms},
+        {"asked longer ago than the wait", longest + 3000ms, std::nullopt, 0ms},
+    };
+    for (const Case& c : cases) {
+        model = std::make_shared<FakeIntentModel>();
+        model->clock.advance(longest + 10000ms);
+        model->currentPhase = ModelPhase::checking();
+        model->afterStart = ModelPhase::of(ModelPhase::Kind::ready);
+        const Scheduler::TimePoint began = model->clock.now();
+        if (c.askedBefore)
+            model->bookAsked = began - *c.askedBefore;
+        model->bookAnswers = c.answersAfter;
+        std::optional<Scheduler::TimePoint> listed;
+        std::optional<OstrelIntentError> error;
+        IntentRunner::loadList(*model, [&](std::optional<OstrelIntentError> e) {
+            listed = model->clock.now();
+            error = std::move(e);
+        });
+        while (!listed && model->clock.now() - began <= longest + 1000ms)
+            model->clock.advance(IntentRunner::listPoll);
+        ASSERT_TRUE(listed) << c.name;
+        EXPECT_FALSE(error) << c.name << ": the list is there, with the names at hand";
+        // Within one poll of the answer, or of the end of the wait.
+        EXPECT_GE(*listed - began, c.listedAfter) << c.name;
+        EXPECT_LE(*listed - began, c.listedAfter + IntentRunner::listPoll) << c.name;
+    }
+}
+
 TEST_F(IntentRunnerTest, EveryExitPutsTheUsersChoicesBack)
 {
     struct Case {

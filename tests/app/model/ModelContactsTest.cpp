@@ -1,15 +1,25 @@
-// Where the model's names come from: the desktop's address book gaining a card, and the
-// contacts file the user chooses in the sheet, remembered, refused with a sentence when it
-// cannot serve.
+// Where the model's names come from: the desktop's address book, asked beside the list and
+// never waited for, its names following when it answers, asked again when it does not and at
+// each refresh; and the contacts file the user chooses in the sheet, remembered, refused
+// with a sentence when it cannot serve.
 
 #include "app/support/AppTestSupport.h"
+#include "app/support/SqlFile.h"
 
 #include "ostrelkit/contacts/ContactsFile.h"
 #include "support/TextChecks.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <iterator>
 #include <fstream>
 
 namespace ostrel::test {
@@ -49,6 +59,14 @@ protected:
     {
         return std::count_if(model->conversations().begin(), model->conversations().end(),
                              [](const Conversation& c) { return c.displayName.starts_with("+"); });
+    }
+
+    // The address book's one card, for the number of the conversation `shown`.
+    static AddressBook::Reading cardFor(const Conversation& shown, const std::string& given, const std::string& family)
+    {
+        AddressBook::Reading reading;
+        reading.cards.push_back(addressCard("book:" + given, given, family, {*shown.identifiers.begin()}));
+        return reading;
     }
 
     TempDir cards;
@@ -175,6 +193,156 @@ TEST_F(ModelContactsTest, AFileThatCannotServeGetsASentenceAndChangesNothing)
     model->setActiveSheet(std::nullopt);
     EXPECT_FALSE(model->showingContactsSheet());
     EXPECT_EQ(model->contactsFileProblem(), std::nullopt);
+}
+
+TEST_F(ModelContactsTest, TheListComesWhileTheBookIsAskedAndItsNamesFollow)
+{
+    startWithoutContacts();
+    const Conversation shown = byNumber();
+    home.addressBook.answer(cardFor(shown, "Zelda", "Quill"));
+    // The book's service is there and does not answer yet.
+    home.addressBook.hold();
+    model = home.makeModel();
+    model->start();
+    home.settleBesideHeldBook();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    EXPECT_EQ(withID(shown.id).displayName, shown.displayName);
+    EXPECT_FALSE(model->contactsGranted());
+    EXPECT_TRUE(model->askingAddressBook());
+    EXPECT_FALSE(model->offersContacts()) << "no offer of names the book may give in a moment";
+    ASSERT_EQ(model->selectedID(), model->conversations().front().id);
+
+    // A message arrives meanwhile: the names come in without it, as they come into the page,
+    // so that the list never shows another state of the database than the page.
+    execSql(home.chatDB(),
+            "INSERT INTO message (guid, text, date, is_from_me, handle_id) VALUES ('meanwhile', 'x', "
+            "800000000000000000, 1, 0); INSERT INTO chat_message_join (chat_id, message_id) VALUES (" +
+                std::to_string(*shown.chatIDs.begin()) + ", last_insert_rowid());");
+    // What waits for the first answer (the command line) goes on once the names are in.
+    std::optional<std::string> namedWhenAsked;
+    QObject::connect(model.get(), &AppModel::askingAddressBookChanged, model.get(), [&] {
+        if (!model->askingAddressBook())
+            namedWhenAsked = withID(shown.id).displayName;
+    });
+    home.addressBook.release();
+    home.settle();
+    EXPECT_EQ(namedWhenAsked, "Zelda Quill");
+    EXPECT_EQ(withID(shown.id).displayName, "Zelda Quill");
+    EXPECT_EQ(withID(shown.id).messageCount, shown.messageCount);
+    EXPECT_TRUE(model->contactsGranted());
+    EXPECT_FALSE(model->askingAddressBook());
+    EXPECT_EQ(model->resolvedLabels().count(*withID(shown.id).targetHandles.begin()), 1u);
+    EXPECT_EQ(model->resolvedLabels().at(*withID(shown.id).targetHandles.begin()), "Zelda Quill");
+}
+
+TEST_F(ModelContactsTest, ABookThatDoesNotAnswerIsAskedAgainLessOftenUntilItDoes)
+{
+    home.addressBook.answer(std::nullopt);
+    startWithoutContacts();
+    const Conversation shown = byNumber();
+    ASSERT_EQ(home.addressBook.reads, 1);
+    EXPECT_TRUE(model->offersContacts()) << "the first read gave up: names are offered";
+    // Each pause is twice the last, up to the longest.
+    auto pause = std::chrono::duration_cast<std::chrono::milliseconds>(AppModel::addressBookRetryFirst);
+    for (int read = 2; read <= 4; ++read) {
+        home.advance(pause - std::chrono::seconds(1));
+        EXPECT_EQ(home.addressBook.reads, read - 1) << "before pause " << read - 1;
+        home.advance(std::chrono::seconds(1));
+        EXPECT_EQ(home.addressBook.reads, read) << "after pause " << read - 1;
+        pause *= 2;
+    }
+    EXPECT_FALSE(model->contactsGranted());
+
+    home.addressBook.answer(cardFor(shown, "Zelda", "Quill"));
+    home.advance(pause);
+    EXPECT_EQ(home.addressBook.reads, 5);
+    EXPECT_EQ(withID(shown.id).displayName, "Zelda Quill");
+    EXPECT_TRUE(model->contactsGranted());
+    // Once it has answered it is asked again only by a refresh.
+    home.advance(std::chrono::duration_cast<std::chrono::milliseconds>(AppModel::addressBookRetryLongest) * 2,
+                 std::chrono::seconds(10));
+    EXPECT_EQ(home.addressBook.reads, 5);
+}
+
+TEST_F(ModelContactsTest, ARefreshGoesOnWithoutTheBookAndItsNewCardsFollow)
+{
+    startWithoutContacts();
+    const std::vector<Conversation> list = model->conversations();
+    std::vector<Conversation> numbered;
+    std::copy_if(list.begin(), list.end(), std::back_inserter(numbered), [](const Conversation& c) {
+        return !c.isGroup && c.identifiers.size() == 1 && c.displayName.starts_with("+1");
+    });
+    ASSERT_GE(numbered.size(), 2u);
+    AddressBook::Reading reading = cardFor(numbered[0], "Zelda", "Quill");
+    home.addressBook.answer(reading);
+    model->refreshAll();
+    home.settle();
+    ASSERT_EQ(withID(numbered[0].id).displayName, "Zelda Quill");
+
+    // A card added in the address book since, which answers slowly now.
+    reading.cards.push_back(addressCard("book:Ada", "Ada", "Byrd", {*numbered[1].identifiers.begin()}));
+    home.addressBook.answer(reading);
+    home.addressBook.hold();
+    bool refreshed = false;
+    model->refreshAll([&] { refreshed = true; });
+    home.settleBesideHeldBook();
+    EXPECT_TRUE(refreshed);
+    EXPECT_FALSE(model->isRefreshing());
+    EXPECT_EQ(withID(numbered[1].id).displayName, numbered[1].displayName);
+
+    home.addressBook.release();
+    home.settle();
+    EXPECT_EQ(withID(numbered[1].id).displayName, "Ada Byrd");
+    EXPECT_EQ(withID(numbered[0].id).displayName, "Zelda Quill");
+}
+
+TEST_F(ModelContactsTest, AnAnswerThatCameDuringALoadNamesTheLoadedList)
+{
+    // The date bounds, read beside a load, hold the load back once the test says so.
+    std::atomic<bool> holdLoads{false};
+    std::atomic<bool> loadHeld{false};
+    std::atomic<bool> loadMayEnd{false};
+    home.dateBounds = [&](const std::filesystem::path& path) {
+        if (holdLoads) {
+            loadHeld = true;
+            while (!loadMayEnd)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ChatDatabase(path).messageDateBounds();
+    };
+    startWithoutContacts();
+    const Conversation shown = byNumber();
+    home.addressBook.answer(cardFor(shown, "Zelda", "Quill"));
+    home.addressBook.hold();
+    model->refreshList();
+    home.settleBesideHeldBook();
+
+    // A new start's load is under way when the book answers.
+    holdLoads = true;
+    model->start();
+    while (!loadHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    home.addressBook.release();
+    while (!model->contactsGranted())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    loadMayEnd = true;
+    home.settle();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    EXPECT_EQ(withID(shown.id).displayName, "Zelda Quill");
+    EXPECT_TRUE(model->contactsGranted());
+}
+
+TEST_F(ModelContactsTest, TheModelsEndStopsABookReadUnderWay)
+{
+    startWithoutContacts();
+    home.addressBook.hold();
+    model->refreshList();
+    home.settleBesideHeldBook();
+    ASSERT_EQ(home.addressBook.waiting(), 1);
+    model.reset();
+    // The pools end only once every job has: the read was stopped, not left waiting.
+    home.pools.waitForJobs();
+    EXPECT_EQ(home.addressBook.stopped, 1);
 }
 
 }  // namespace ostrel::test

@@ -1,5 +1,6 @@
-// "Turn on Contacts to see names" in the window: the sheet that says where names come from,
-// a chosen file that cannot serve told in a sentence, and one that can naming the list.
+// "Turn on Contacts to see names" in the window: offered once the address book has had its
+// first say, the sheet that says where names come from, a chosen file that cannot serve told
+// in a sentence, and one that can naming the list.
 
 #include "app/shell/ShellFixture.h"
 
@@ -14,6 +15,7 @@
 #include "support/TextChecks.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -62,6 +64,25 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(ContactsSheetTest, NoOfferOfNamesWhileTheAddressBookIsFirstAsked)
+{
+    // The desktop's book is there and has not answered yet.
+    home.addressBook.hold();
+    makeApp().launch();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        home.settleBesideHeldBook();
+    }
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    ASSERT_NE(app->mainWindow()->findChild<TranscriptDetail*>(), nullptr);
+    EXPECT_EQ(notice(), nullptr);
+
+    // It answers with no card: the page goes by numbers, and offers names.
+    home.addressBook.release();
+    settleWindow();
+    EXPECT_NE(notice(), nullptr);
+}
 
 TEST_F(ContactsSheetTest, TheUserChoosesAContactsFileAndTheListShowsItsNames)
 {

@@ -5,6 +5,8 @@
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "tools/sampledb/Generator.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -102,6 +104,23 @@ std::unique_ptr<AppModel> ModelHome::makeModel(const DeviceSource* device)
         setup.probe = [answer](const std::filesystem::path&) { return answer; };
     }
     return std::make_unique<AppModel>(std::move(setup));
+}
+
+void ModelHome::settleBesideHeldBook()
+{
+    for (;;) {
+        // As in Pools::settle: only a round that began with nothing else in flight has
+        // delivered everything.
+        const bool restBefore = pools.inFlight() == addressBook.waiting();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (pools.inFlight() == addressBook.waiting()) {
+            if (restBefore)
+                return;
+            continue;
+        }
+        pools.waitForChange(std::chrono::milliseconds(20));
+    }
 }
 
 void ModelHome::advance(std::chrono::milliseconds by, std::chrono::milliseconds step)

@@ -72,9 +72,9 @@ public:
     // Writes a generated history (and its contacts file when asked).
     void generate(int messages = 2000, bool contacts = true, uint64_t seed = 1);
 
-    // The desktop's address book the models read: none answers unless the test says so.
-    // It outlives the pools, whose jobs read it.
-    FakeAddressBook addressBook;
+    // The desktop's address book the models read: one that answers and holds no card, as on
+    // most desktops, unless the test says otherwise. It outlives the pools, whose jobs read it.
+    FakeAddressBook addressBook{AddressBook::Reading{}};
     MemorySettings settings;
     // The pools go first, waiting for their jobs, before the clock those jobs sleep on.
     FakeScheduler scheduler{&pools};
@@ -111,6 +111,9 @@ public:
 
     // Runs the event loop until the model's background work has settled.
     void settle() { pools.settle(); }
+    // The same while the address book holds its reads (FakeAddressBook::hold): until nothing
+    // is in flight but those reads.
+    void settleBesideHeldBook();
     // Advances the fake clocks in steps, settling after each.
     void advance(std::chrono::milliseconds by, std::chrono::milliseconds step = std::chrono::seconds(1));
 

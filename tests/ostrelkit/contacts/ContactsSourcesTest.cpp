@@ -152,6 +152,6 @@ TEST(DesktopAddressBookTest, NoSessionBusIsNoAnswerAtOnce)
     for (const Environment* environment : {static_cast<const Environment*>(&none), static_cast<const Environment*>(&noSocket)}) {
         // The wait is never reached: nothing is asked.
         const DesktopAddressBook book(*environment, std::chrono::hours(1));
-        EXPECT_EQ(book.read(), std::nullopt);
+        EXPECT_EQ(book.read({}), std::nullopt);
     }
 }
