@@ -1,5 +1,7 @@
 #include "app/platform/linux/PortalFileChooser.h"
 
+#include "app/platform/QtStrings.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -90,15 +92,10 @@ void registerFilterTypes()
     static_cast<void>(registered);
 }
 
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
 // The portal takes folders as nul-ended bytes of the file system's encoding.
 QByteArray folderBytes(const std::filesystem::path& folder)
 {
-    QByteArray bytes = QFile::encodeName(text(folder.string()));
+    QByteArray bytes = QFile::encodeName(qtString(folder.string()));
     bytes.append('\0');
     return bytes;
 }
@@ -106,11 +103,11 @@ QByteArray folderBytes(const std::filesystem::path& folder)
 PortalFilter saveFilter(const FileChooser::Filter& filter)
 {
     if (!filter.mimeType.empty()) {
-        const QMimeType type = QMimeDatabase().mimeTypeForName(text(filter.mimeType));
-        const QString name = type.isValid() && !type.comment().isEmpty() ? type.comment() : text(filter.mimeType);
-        return {name, {{1, text(filter.mimeType)}}};
+        const QMimeType type = QMimeDatabase().mimeTypeForName(qtString(filter.mimeType));
+        const QString name = type.isValid() && !type.comment().isEmpty() ? type.comment() : qtString(filter.mimeType);
+        return {name, {{1, qtString(filter.mimeType)}}};
     }
-    return {text(filter.pattern), {{0, text(filter.pattern)}}};
+    return {qtString(filter.pattern), {{0, qtString(filter.pattern)}}};
 }
 
 // The first file of a Response's "uris"; none unless it names a local file.
@@ -205,7 +202,7 @@ std::optional<std::filesystem::path> PortalFileChooser::chooseOpenFile(const Ope
 
 void PortalFileChooser::askSaveLocation(const SaveRequest& request, Answer answer)
 {
-    QVariantMap options{{QStringLiteral("current_name"), text(request.name)}};
+    QVariantMap options{{QStringLiteral("current_name"), qtString(request.name)}};
     if (!request.folder.empty())
         options[QStringLiteral("current_folder")] = folderBytes(request.folder);
     if (!request.filter.mimeType.empty() || !request.filter.pattern.empty()) {
@@ -222,12 +219,12 @@ void PortalFileChooser::askNewFolder(const NewFolder& request, Answer answer)
 {
     QVariantMap options{{QStringLiteral("directory"), true}};
     if (!request.prompt.empty())
-        options[QStringLiteral("accept_label")] = text(request.prompt);
+        options[QStringLiteral("accept_label")] = qtString(request.prompt);
     if (request.startIn)
         options[QStringLiteral("current_folder")] = folderBytes(*request.startIn);
     // The portal picks an existing folder and has no name field: the proposed name is the
     // new folder's inside the one picked, unless that one is empty.
-    ask(QStringLiteral("OpenFile"), text(request.title), std::move(options), std::move(answer),
+    ask(QStringLiteral("OpenFile"), qtString(request.title), std::move(options), std::move(answer),
         [name = request.proposedName](const std::filesystem::path& picked) {
             return std::optional(newFolderIn(picked, name));
         },
@@ -240,13 +237,13 @@ void PortalFileChooser::askOpenFile(const OpenRequest& request, Answer answer)
     if (!request.folder.empty())
         options[QStringLiteral("current_folder")] = folderBytes(request.folder);
     if (!request.patterns.empty()) {
-        PortalFilter filter{text(request.filterName), {}};
+        PortalFilter filter{qtString(request.filterName), {}};
         for (const std::string& pattern : request.patterns)
-            filter.rules.append({0, text(pattern)});
+            filter.rules.append({0, qtString(pattern)});
         options[QStringLiteral("filters")] = QVariant::fromValue(QList<PortalFilter>{filter});
         options[QStringLiteral("current_filter")] = QVariant::fromValue(filter);
     }
-    ask(QStringLiteral("OpenFile"), text(request.title), std::move(options), std::move(answer),
+    ask(QStringLiteral("OpenFile"), qtString(request.title), std::move(options), std::move(answer),
         [](std::filesystem::path chosen) { return std::optional(std::move(chosen)); },
         [this, request](Answer later) { later(fallback_.chooseOpenFile(request)); });
 }

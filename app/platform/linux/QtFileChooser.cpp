@@ -1,5 +1,7 @@
 #include "app/platform/linux/QtFileChooser.h"
 
+#include "app/platform/QtStrings.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -8,11 +10,6 @@
 namespace ostrel {
 
 namespace {
-
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
 
 // Qt's own widgets, never a native dialog through Qt: the desktop's panels are asked through
 // its portal before this one, and this one has room for the new-folder panel's message and
@@ -52,15 +49,15 @@ std::optional<std::filesystem::path> QtFileChooser::chooseSaveLocation(const Sav
     prepare(dialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.folder.empty())
-        dialog.setDirectory(text(request.folder.string()));
+        dialog.setDirectory(qtString(request.folder.string()));
     if (!request.filter.mimeType.empty())
-        dialog.setMimeTypeFilters({text(request.filter.mimeType)});
+        dialog.setMimeTypeFilters({qtString(request.filter.mimeType)});
     else if (!request.filter.pattern.empty())
-        dialog.setNameFilter(text(request.filter.pattern));
+        dialog.setNameFilter(qtString(request.filter.pattern));
     const std::string& pattern = request.filter.pattern;
     if (pattern.starts_with("*."))
-        dialog.setDefaultSuffix(text(pattern.substr(2)));
-    dialog.selectFile(text(request.name));
+        dialog.setDefaultSuffix(qtString(pattern.substr(2)));
+    dialog.selectFile(qtString(request.name));
     return run(dialog);
 }
 
@@ -73,14 +70,14 @@ std::optional<std::filesystem::path> QtFileChooser::chooseNewFolder(const NewFol
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setWindowTitle(text(request.title));
-    dialog.setLabelText(QFileDialog::FileName, text(request.nameLabel));
-    dialog.setLabelText(QFileDialog::Accept, text(request.prompt));
+    dialog.setWindowTitle(qtString(request.title));
+    dialog.setLabelText(QFileDialog::FileName, qtString(request.nameLabel));
+    dialog.setLabelText(QFileDialog::Accept, qtString(request.prompt));
     if (request.startIn)
-        dialog.setDirectory(text(request.startIn->string()));
-    dialog.selectFile(text(request.proposedName));
+        dialog.setDirectory(qtString(request.startIn->string()));
+    dialog.selectFile(qtString(request.proposedName));
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-        auto* message = new QLabel(text(request.message));
+        auto* message = new QLabel(qtString(request.message));
         message->setWordWrap(true);
         // Under the rows the dialog lays out itself.
         grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
@@ -95,14 +92,14 @@ std::optional<std::filesystem::path> QtFileChooser::chooseOpenFile(const OpenReq
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setWindowTitle(text(request.title));
+    dialog.setWindowTitle(qtString(request.title));
     if (!request.folder.empty())
-        dialog.setDirectory(text(request.folder.string()));
+        dialog.setDirectory(qtString(request.folder.string()));
     if (!request.patterns.empty()) {
         QStringList patterns;
         for (const std::string& pattern : request.patterns)
-            patterns << text(pattern);
-        dialog.setNameFilter(text(request.filterName) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+            patterns << qtString(pattern);
+        dialog.setNameFilter(qtString(request.filterName) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                              QStringLiteral(")"));
     }
     return run(dialog);
