@@ -164,7 +164,7 @@ void drawLine(QPainter& painter, const QTextLine& line, const QString& text, QPo
         }
         painter.drawImage(box, picture.image);
         if (drawActualTextMark(painter, offset + QPointF(left, baseline), colour.font.pixelSize(), advance))
-            pictures.marked(text.mid(colour.from, colour.to - colour.from));
+            pictures.marked({text.mid(colour.from, colour.to - colour.from)});
     }
     drawRange(at, end);
 }

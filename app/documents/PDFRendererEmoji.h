@@ -5,6 +5,7 @@
 // invisible. A line that holds one is drawn piece by piece instead: its other text as usual, and
 // in each emoji's place a picture of it at the glyph's size.
 
+#include "app/documents/PDFRendererActualText.h"
 #include "app/style/ColourEmoji.h"
 
 #include <QColor>
@@ -42,13 +43,13 @@ public:
 
     bool isColour(const QRawFont& font) { return colourFonts_.isColour(font); }
 
-    // The text of each picture drawn with a mark for the text layer, in the order drawn.
-    void marked(const QString& cluster) { marked_.push_back(cluster); }
-    const std::vector<QString>& marks() const { return marked_; }
+    // What each mark drawn for the text layer stands for, in the order drawn.
+    void marked(TextMark mark) { marked_.push_back(std::move(mark)); }
+    const std::vector<TextMark>& marks() const { return marked_; }
 
 private:
     std::unordered_map<QString, Picture> pictures_;
-    std::vector<QString> marked_;
+    std::vector<TextMark> marked_;
     ColourEmoji::ColourFonts colourFonts_;
 };
 
