@@ -299,6 +299,32 @@ TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
     }
 }
 
+// Every character written reaches the text layer, also where a script's glyphs are not one for
+// each character (conjuncts, vowel signs drawn before their consonant) and where no installed
+// font draws a script at all: copying or searching the document finds the text.
+TEST(PDFRenderer, EveryCharacterOfEveryScriptIsInTheTextLayer)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const std::vector<Case> cases{
+        {"Devanagari", "नमस्ते, कल मिलते हैं।"},
+        {"Korean", "안녕하세요! 내일 봐요."},
+        {"Japanese", "明日の会議は10時からです。"},
+        {"a combining accent", "Cafe\u0301 au lait"},
+        {"Devanagari beside Latin and an emoji", "Bye नमस्ते \U0001F64F see you"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const DocumentExport document{{"Scripts", std::nullopt, 1},
+                                      {{"Tuesday, March 5, 2024", {{"Them", "09:01", c.body, ""}}}}};
+        const std::string copied = text(saved(dir, document));
+        EXPECT_NE(copied.find(c.body), std::string::npos) << copied;
+    }
+}
+
 // Each emoji is one picture as wide as one: a row of flags, skin tones or joined sequences
 // breaks into lines where a row of as many single faces does.
 TEST(PDFRenderer, EmojiSequencesTakeTheWidthOfOnePicture)
