@@ -5,6 +5,7 @@
 
 #include "app/documents/PDFRendererActualText.h"
 #include "app/documents/PDFRendererEmoji.h"
+#include "app/documents/PDFRendererJoin.h"
 #include "app/documents/PDFRendererText.h"
 
 #include <QBuffer>
@@ -17,6 +18,10 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <future>
+#include <optional>
+#include <span>
+#include <string>
 #include <new>
 
 namespace ostrel::PDFRenderer {
@@ -59,17 +64,16 @@ void dropInformation(QByteArray& pdf)
     std::fill(pdf.begin() + name, pdf.begin() + name + named.size(), ' ');
 }
 
-DocumentBytes write(const DocumentExport& document)
+// Pages [from, to) of the document in a file of their own, numbered among all `pages`, or why
+// they could not be drawn.
+struct Part {
+    QByteArray bytes;
+    std::optional<std::string> problem;
+};
+
+Part drawPages(std::span<const Block> blocks, std::span<const Page> pages, size_t from, size_t to)
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        return DocumentBytes::failure("PDF pages can only be made while the application runs.");
-    if (const auto problem = loadFaces())
-        return DocumentBytes::failure(*problem);
-
-    const std::vector<Block> blocks = buildBlocks(document);
-    const std::vector<Page> pages = paginate(blocks, layoutLines);
     EmojiPictures pictures;
-
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -81,11 +85,11 @@ DocumentBytes write(const DocumentExport& document)
         writer.setCreator(QString());
         QPainter painter;
         if (!painter.begin(&writer))
-            return DocumentBytes::failure("The PDF writer could not start the document.");
-        for (size_t n = 0; n < pages.size(); ++n) {
-            if (n > 0 && !writer.newPage()) {
+            return {{}, "The PDF writer could not start the document."};
+        for (size_t n = from; n < to; ++n) {
+            if (n > from && !writer.newPage()) {
                 painter.end();
-                return DocumentBytes::failure("The PDF writer could not start a new page.");
+                return {{}, "The PDF writer could not start a new page."};
             }
             for (const PlacedBlock& placed : pages[n])
                 drawLines(painter, blocks[placed.block], placed.firstLine, placed.lineCount,
@@ -93,15 +97,90 @@ DocumentBytes write(const DocumentExport& document)
             drawFooter(painter, n + 1, pages.size());
         }
         if (!painter.end())
-            return DocumentBytes::failure("The PDF writer could not finish the document.");
+            return {{}, "The PDF writer could not finish the document."};
     }
     QByteArray bytes = buffer.data();
     dropInformation(bytes);
     // A file the rewrite cannot follow keeps its pictures without their characters.
     carryActualTexts(bytes, pictures.marks());
-    if (bytes.isEmpty())
+    return {bytes, std::nullopt};
+}
+
+// A document this long is laid out and drawn in two halves at once, on this thread and another;
+// a shorter one is not worth the second thread's start.
+constexpr size_t blocksForTwoThreads = 2000;
+constexpr size_t pagesForTwoParts = 40;
+
+// The blocks placed on pages, the lines of the later half of the blocks laid out on another
+// thread meanwhile.
+std::vector<Page> paginated(const std::vector<Block>& blocks)
+{
+    if (blocks.size() < blocksForTwoThreads)
+        return paginate(blocks, layoutLines);
+    const size_t half = blocks.size() / 2;
+    std::vector<std::vector<Line>> later(blocks.size() - half);
+    auto laying = std::async(std::launch::async, [&] {
+        for (size_t i = half; i < blocks.size(); ++i)
+            later[i - half] = layoutLines(blocks[i]);
+    });
+    bool laid = false;
+    const auto lines = [&](const Block& block) {
+        const auto index = static_cast<size_t>(&block - blocks.data());
+        if (index < half)
+            return layoutLines(block);
+        if (!laid) {
+            laying.get();
+            laid = true;
+        }
+        return std::move(later[index - half]);
+    };
+    try {
+        return paginate(blocks, lines);
+    } catch (...) {
+        if (!laid)
+            laying.wait();
+        throw;
+    }
+}
+
+DocumentBytes write(const DocumentExport& document)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return DocumentBytes::failure("PDF pages can only be made while the application runs.");
+    if (const auto problem = loadFaces())
+        return DocumentBytes::failure(*problem);
+
+    const std::vector<Block> blocks = buildBlocks(document);
+    const std::vector<Page> pages = paginated(blocks);
+
+    std::optional<QByteArray> bytes;
+    if (pages.size() >= pagesForTwoParts) {
+        // The later half of the pages drawn by a writer of its own on another thread, then
+        // joined after the first.
+        const size_t half = pages.size() / 2;
+        auto later = std::async(std::launch::async, [&] { return drawPages(blocks, pages, half, pages.size()); });
+        Part first;
+        try {
+            first = drawPages(blocks, pages, 0, half);
+        } catch (...) {
+            later.wait();
+            throw;
+        }
+        const Part second = later.get();
+        if (first.problem || second.problem)
+            return DocumentBytes::failure(first.problem ? *first.problem : *second.problem);
+        bytes = joined(first.bytes, second.bytes);
+    }
+    if (!bytes) {
+        // A short document, or halves the join could not follow: one writer draws every page.
+        Part whole = drawPages(blocks, pages, 0, pages.size());
+        if (whole.problem)
+            return DocumentBytes::failure(*whole.problem);
+        bytes = std::move(whole.bytes);
+    }
+    if (bytes->isEmpty())
         return DocumentBytes::failure("The PDF writer gave no bytes.");
-    return DocumentBytes::of(bytes.toStdString());
+    return DocumentBytes::of(bytes->toStdString());
 }
 
 }  // namespace

@@ -56,14 +56,19 @@ std::optional<QByteArray> inflated(QByteArrayView data)
     return out;
 }
 
+// Compressed again fast: the page was compressed once already by the writer, and most of a long
+// document's pages carry a mark, so that a slower level would cost more than the drawing.
 std::optional<QByteArray> deflated(QByteArrayView data)
 {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
-                  static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+                  static_cast<uLong>(data.size()), Z_BEST_SPEED) != Z_OK)
         return std::nullopt;
+    // Kept until the file is put together: without the room compressBound asked for, several
+    // times the compressed size.
     out.resize(static_cast<qsizetype>(size));
+    out.squeeze();
     return out;
 }
 

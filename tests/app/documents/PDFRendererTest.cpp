@@ -203,6 +203,53 @@ QRectF colouredPoints(const QImage& page)
     return box;
 }
 
+// A long document is drawn in two halves at once and joined: one valid file whose pages, footers,
+// pictures and text layer run on from the first half into the second as if one writer drew them.
+TEST(PDFRenderer, ALongDocumentIsOneFileFromItsFirstPageToItsLast)
+{
+    OSTREL_SKIP_WITHOUT(QFontDatabase::families().contains("Noto Color Emoji"), "Noto Color Emoji");
+    const TempDir dir;
+    DocumentExport document{{"Long", std::nullopt, 900}, {{"Tuesday, March 5, 2024", {}}}};
+    // Every tenth message and the last hold an emoji and a word the text layer needs a span for.
+    const auto decorated = [](int n) { return n % 10 == 0 || n == 899; };
+    for (int n = 0; n < 900; ++n)
+        document.sections[0].messages.push_back(
+            {"Me", "09:00", "Message " + std::to_string(n) + (decorated(n) ? " \U0001F600 नमस्ते" : " plain"), ""});
+    const size_t pages = PDFRenderer::paginate(PDFRenderer::buildBlocks(document), PDFRenderer::layoutLines).size();
+    ASSERT_GE(pages, 50u);
+    const auto pdf = saved(dir, document);
+    tool("qpdf", {"--check", pdf.string()});
+    EXPECT_EQ(info(tool("pdfinfo", {pdf.string()}).out, "Pages"), std::to_string(pages));
+
+    // Every message and every footer once, in order: the halves' pages follow each other.
+    const std::string shown = text(pdf);
+    size_t at = 0;
+    size_t page = 1;
+    for (int n = 0; n < 900; ++n) {
+        const std::string message = "Message " + std::to_string(n) + (decorated(n) ? " \U0001F600 नमस्ते\n" : " plain\n");
+        const size_t found = shown.find(message, at);
+        ASSERT_NE(found, std::string::npos) << message << " after offset " << at;
+        for (;; ++page) {
+            const size_t footer = shown.find("Page " + std::to_string(page) + " of " + std::to_string(pages) + "\n", at);
+            if (footer == std::string::npos || footer > found)
+                break;
+            at = footer;
+        }
+        at = found;
+    }
+    EXPECT_NE(shown.find("Page " + std::to_string(pages) + " of " + std::to_string(pages) + "\n", at), std::string::npos);
+    EXPECT_EQ(page, pages);
+
+    // The first page and the last show their emoji in colour.
+    for (const size_t drawn : {size_t{1}, pages}) {
+        const auto stem = dir / ("shot" + std::to_string(drawn));
+        const std::string number = std::to_string(drawn);
+        tool("pdftoppm", {"-r", "144", "-png", "-singlefile", "-f", number, "-l", number, pdf.string(), stem.string()});
+        const QImage shot = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+        EXPECT_FALSE(colouredPoints(shot).isEmpty()) << "page " << drawn;
+    }
+}
+
 TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
 {
     OSTREL_SKIP_WITHOUT(QFontDatabase::families().contains("Noto Color Emoji"), "Noto Color Emoji");
