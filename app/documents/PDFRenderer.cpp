@@ -7,6 +7,7 @@
 #include "app/documents/PDFRendererEmoji.h"
 #include "app/documents/PDFRendererJoin.h"
 #include "app/documents/PDFRendererText.h"
+#include "ostrelkit/base/ParallelTasks.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <QPdfWriter>
 
 #include <algorithm>
-#include <future>
 #include <optional>
 #include <span>
 #include <string>
@@ -106,41 +106,25 @@ Part drawPages(std::span<const Block> blocks, std::span<const Page> pages, size_
     return {bytes, std::nullopt};
 }
 
-// A document this long is laid out and drawn in two halves at once, on this thread and another;
-// a shorter one is not worth the second thread's start.
+// A document this long is laid out and drawn in two halves, at once while the shared budget of
+// background threads has a thread for the second; a shorter one is not worth it.
 constexpr size_t blocksForTwoThreads = 2000;
 constexpr size_t pagesForTwoParts = 40;
 
-// The blocks placed on pages, the lines of the later half of the blocks laid out on another
-// thread meanwhile.
+// The blocks placed on pages, the lines of the two halves of the blocks laid out side by side.
 std::vector<Page> paginated(const std::vector<Block>& blocks)
 {
     if (blocks.size() < blocksForTwoThreads)
         return paginate(blocks, layoutLines);
+    std::vector<std::vector<Line>> lines(blocks.size());
     const size_t half = blocks.size() / 2;
-    std::vector<std::vector<Line>> later(blocks.size() - half);
-    auto laying = std::async(std::launch::async, [&] {
-        for (size_t i = half; i < blocks.size(); ++i)
-            later[i - half] = layoutLines(blocks[i]);
+    runTasks(2, 2, [&](size_t part) {
+        for (size_t i = part == 0 ? 0 : half; i < (part == 0 ? half : blocks.size()); ++i)
+            lines[i] = layoutLines(blocks[i]);
     });
-    bool laid = false;
-    const auto lines = [&](const Block& block) {
-        const auto index = static_cast<size_t>(&block - blocks.data());
-        if (index < half)
-            return layoutLines(block);
-        if (!laid) {
-            laying.get();
-            laid = true;
-        }
-        return std::move(later[index - half]);
-    };
-    try {
-        return paginate(blocks, lines);
-    } catch (...) {
-        if (!laid)
-            laying.wait();
-        throw;
-    }
+    return paginate(blocks, [&](const Block& block) {
+        return std::move(lines[static_cast<size_t>(&block - blocks.data())]);
+    });
 }
 
 DocumentBytes write(const DocumentExport& document)
@@ -155,21 +139,17 @@ DocumentBytes write(const DocumentExport& document)
 
     std::optional<QByteArray> bytes;
     if (pages.size() >= pagesForTwoParts) {
-        // The later half of the pages drawn by a writer of its own on another thread, then
-        // joined after the first.
+        // Each half of the pages drawn by a writer of its own, the halves side by side, then the
+        // second joined after the first.
         const size_t half = pages.size() / 2;
-        auto later = std::async(std::launch::async, [&] { return drawPages(blocks, pages, half, pages.size()); });
-        Part first;
-        try {
-            first = drawPages(blocks, pages, 0, half);
-        } catch (...) {
-            later.wait();
-            throw;
-        }
-        const Part second = later.get();
-        if (first.problem || second.problem)
-            return DocumentBytes::failure(first.problem ? *first.problem : *second.problem);
-        bytes = joined(first.bytes, second.bytes);
+        std::vector<Part> parts(2);
+        runTasks(2, 2, [&](size_t part) {
+            parts[part] = part == 0 ? drawPages(blocks, pages, 0, half) : drawPages(blocks, pages, half, pages.size());
+        });
+        for (const Part& part : parts)
+            if (part.problem)
+                return DocumentBytes::failure(*part.problem);
+        bytes = joined(parts[0].bytes, parts[1].bytes);
     }
     if (!bytes) {
         // A short document, or halves the join could not follow: one writer draws every page.

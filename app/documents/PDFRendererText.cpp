@@ -100,7 +100,9 @@ public:
     // `text` set alone in `font` at the pages' settings.
     double of(const QString& text, const QFont& font)
     {
-        const QString key = font.key() + QChar(0x1F) + text;
+        // The pages' fonts differ only in family, size and weight.
+        const QString key = font.family() + QChar(0x1F) + QString::number(font.pixelSize()) + QChar(0x1F) +
+                            QString::number(font.weight()) + QChar(0x1F) + text;
         {
             const std::lock_guard lock(mutex_);
             if (const auto found = widths_.constFind(key); found != widths_.constEnd())
