@@ -98,8 +98,11 @@ struct Prepared {
 
 // The files of this many conversations are made at once, each on a thread of its own while the
 // shared budget of background threads has one; they are still written one after another in the
-// order of the list.
+// order of the list. A conversation this long is made alone instead: its writers split it over
+// the threads themselves, which a helper held for a short conversation beside it would keep
+// from them.
 constexpr size_t conversationsAtOnce = 2;
+constexpr int64_t madeAlone = 5000;
 
 }  // namespace
 
@@ -226,9 +229,15 @@ BulkExportDriver::RunEnd BulkExportDriver::run(const RunContext& context, const 
             return {summaryOf(confirm, state, true), {}};
         // This conversation and the next ones not yet handled, made at once.
         std::vector<size_t> batch;
-        for (size_t j = i; j < snapshot.threads.size() && batch.size() < conversationsAtOnce; ++j)
-            if (state.done.count(snapshot.threads[j].conv.id) == 0)
-                batch.push_back(j);
+        for (size_t j = i; j < snapshot.threads.size() && batch.size() < conversationsAtOnce; ++j) {
+            if (state.done.count(snapshot.threads[j].conv.id) != 0)
+                continue;
+            if (!batch.empty() && snapshot.threads[j].conv.messageCount >= madeAlone)
+                break;
+            batch.push_back(j);
+            if (snapshot.threads[j].conv.messageCount >= madeAlone)
+                break;
+        }
         std::vector<Prepared> prepared(batch.size());
         runTasks(batch.size(), static_cast<unsigned>(batch.size()),
                  [&](size_t k) { prepared[k] = prepare(snapshot.threads[batch[k]]); });
