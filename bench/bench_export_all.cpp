@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -111,20 +112,25 @@ void run(benchmark::State& state, ExportFormat format)
     std::filesystem::remove_all(root);
     int64_t written = 0;
     int iteration = 0;
+    double cpu = 0;
     for (auto _ : state) {
         chooser.next = root / std::to_string(iteration++);
         driver.begin();
         driver.chooseDestination(format);
         pools.settle();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = bench::processSeconds();
         driver.proceed();
         pools.settle();
+        cpu += bench::processSeconds() - cpuStart;
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         written = driver.phase() && driver.phase()->summaryValue() ? driver.phase()->summaryValue()->written : -1;
         driver.dismiss();
     }
     std::filesystem::remove_all(root);
     state.counters["files"] = static_cast<double>(written);
+    // Processor time of every thread, a run's mean: less moved by other work on the machine.
+    state.counters["cpu_s"] = cpu / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK_CAPTURE(run, txt, ExportFormat::txt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(run, pdf, ExportFormat::pdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -64,6 +64,7 @@ void exportFile(ExportFormat format, int argc, char** argv)
 {
     bench::inChild([&] {
         const auto start = Clock::now();
+        const double cpuStart = bench::processSeconds();
         std::optional<QGuiApplication> application;
         if (format == ExportFormat::pdf)
             application.emplace(argc, argv);
@@ -84,10 +85,11 @@ void exportFile(ExportFormat format, int argc, char** argv)
         std::filesystem::create_directories(folder);
         NewFile::write(folder, naming.savedFile(std::nullopt, std::string(rawValue(format))), file->bytes());
         const double seconds = since(start);
+        const double cpu = bench::processSeconds() - cpuStart;
         std::filesystem::remove_all(folder);
-        std::printf("export %s: %.1f MiB in %.2f s; peak memory%s\n", std::string(rawValue(format)).c_str(),
-                    static_cast<double>(file->bytes().size()) / (1024.0 * 1024.0), seconds,
-                    bench::peakMemory().c_str());
+        std::printf("export %s: %.1f MiB in %.2f s (%.2f s processor time); peak memory%s\n",
+                    std::string(rawValue(format)).c_str(), static_cast<double>(file->bytes().size()) / (1024.0 * 1024.0),
+                    seconds, cpu, bench::peakMemory().c_str());
     });
 }
 
@@ -107,16 +109,18 @@ void render(bool newerHalf, int argc, char** argv)
         const DocumentExport document =
             DocumentExport::build(records, RedactionSet(), loaded.conversation.displayName, *zone);
         const auto start = Clock::now();
+        const double cpuStart = bench::processSeconds();
         const DocumentBytes pdf = onPool([&] { return PDFRenderer::render(document); });
         const double seconds = since(start);
+        const double cpu = bench::processSeconds() - cpuStart;
         if (!pdf.ok()) {
             std::printf("render: failed: %s\n", pdf.reason().c_str());
             std::exit(1);
         }
-        std::printf("render %s: %lld messages, %.1f MiB in %.2f s; peak memory%s\n",
+        std::printf("render %s: %lld messages, %.1f MiB in %.2f s (%.2f s processor time); peak memory%s\n",
                     newerHalf ? "newer half" : "whole history",
                     static_cast<long long>(document.titleBlock.messageCount),
-                    static_cast<double>(pdf.bytes().size()) / (1024.0 * 1024.0), seconds,
+                    static_cast<double>(pdf.bytes().size()) / (1024.0 * 1024.0), seconds, cpu,
                     bench::peakMemory().c_str());
     });
 }
