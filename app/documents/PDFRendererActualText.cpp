@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
 #include <QByteArrayView>
 #include <QPainter>
 #include <QStringList>
@@ -238,10 +240,18 @@ bool drawActualTextMark(QPainter& painter, QPointF baseline, double pixelSize, d
     if (family.isEmpty())
         return false;
     QFont font(family);
-    font.setPixelSize(std::max(1, static_cast<int>(pixelSize)));
+    const int size = std::max(1, static_cast<int>(pixelSize));
+    font.setPixelSize(size);
     font.setStyleStrategy(QFont::NoFontMerging);
     const QString mark = QStringLiteral(" ");
-    const double own = QFontMetricsF(font, painter.device()).horizontalAdvance(mark);
+    // A long document draws tens of thousands of marks in a few sizes: the width of each size's
+    // space is measured once for the thread.
+    thread_local QHash<QString, double> spaceWidths;
+    const QString key = QString::number(size) + QChar(0x1F) + QString::number(painter.device()->logicalDpiX());
+    auto width = spaceWidths.constFind(key);
+    if (width == spaceWidths.constEnd())
+        width = spaceWidths.insert(key, QFontMetricsF(font, painter.device()).horizontalAdvance(mark));
+    const double own = *width;
     painter.save();
     painter.setFont(font);
     painter.setPen(QColor(0, 0, 0, 0));
