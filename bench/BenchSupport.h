@@ -8,6 +8,7 @@
 #include "tests/support/LoadedConversation.h"
 #include "tools/sampledb/Generator.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,15 @@ inline std::string peakMemory()
         if (line.starts_with("VmHWM:"))
             return line.substr(6);
     return "unknown";
+}
+
+// Processor time of every thread of this process so far, user and system, in seconds.
+inline double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 }  // namespace ostrel::bench

@@ -5,8 +5,10 @@
 
 #include "app/documents/PDFRendererActualText.h"
 #include "app/documents/PDFRendererEmoji.h"
+#include "app/documents/PDFRendererJoin.h"
 #include "app/documents/PDFRendererText.h"
 
+#include "ostrelkit/base/ParallelTasks.h"
 #include "ostrelkit/base/WorkStop.h"
 
 #include <QBuffer>
@@ -19,6 +21,9 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
 #include <new>
 
 namespace ostrel::PDFRenderer {
@@ -61,17 +66,16 @@ void dropInformation(QByteArray& pdf)
     std::fill(pdf.begin() + name, pdf.begin() + name + named.size(), ' ');
 }
 
-DocumentBytes write(const DocumentExport& document)
+// Pages [from, to) of the document in a file of their own, numbered among all `pages`, or why
+// they could not be drawn.
+struct Part {
+    QByteArray bytes;
+    std::optional<std::string> problem;
+};
+
+Part drawPages(std::span<const Block> blocks, std::span<const Page> pages, size_t from, size_t to)
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        return DocumentBytes::failure("PDF pages can only be made while the application runs.");
-    if (const auto problem = loadFaces())
-        return DocumentBytes::failure(*problem);
-
-    const std::vector<Block> blocks = buildBlocks(document);
-    const std::vector<Page> pages = paginate(blocks, layoutLines);
     EmojiPictures pictures;
-
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -83,15 +87,15 @@ DocumentBytes write(const DocumentExport& document)
         writer.setCreator(QString());
         QPainter painter;
         if (!painter.begin(&writer))
-            return DocumentBytes::failure("The PDF writer could not start the document.");
-        for (size_t n = 0; n < pages.size(); ++n) {
+            return {{}, "The PDF writer could not start the document."};
+        for (size_t n = from; n < to; ++n) {
             if (WorkStop::requested()) {
                 painter.end();
                 throw WorkStopped();
             }
-            if (n > 0 && !writer.newPage()) {
+            if (n > from && !writer.newPage()) {
                 painter.end();
-                return DocumentBytes::failure("The PDF writer could not start a new page.");
+                return {{}, "The PDF writer could not start a new page."};
             }
             for (const PlacedBlock& placed : pages[n])
                 drawLines(painter, blocks[placed.block], placed.firstLine, placed.lineCount,
@@ -99,15 +103,73 @@ DocumentBytes write(const DocumentExport& document)
             drawFooter(painter, n + 1, pages.size());
         }
         if (!painter.end())
-            return DocumentBytes::failure("The PDF writer could not finish the document.");
+            return {{}, "The PDF writer could not finish the document."};
     }
     QByteArray bytes = buffer.data();
     dropInformation(bytes);
     // A file the rewrite cannot follow keeps its pictures without their characters.
     carryActualTexts(bytes, pictures.marks());
-    if (bytes.isEmpty())
+    return {bytes, std::nullopt};
+}
+
+// A document this long is laid out and drawn in two halves, at once while the shared budget of
+// background threads has a thread for the second; a shorter one is not worth it.
+constexpr size_t blocksForTwoThreads = 2000;
+constexpr size_t pagesForTwoParts = 40;
+
+// The blocks placed on pages, the lines of the two halves of the blocks laid out side by side.
+std::vector<Page> paginated(const std::vector<Block>& blocks)
+{
+    if (blocks.size() < blocksForTwoThreads)
+        return paginate(blocks, layoutLines);
+    std::vector<std::vector<Line>> lines(blocks.size());
+    const size_t half = blocks.size() / 2;
+    runTasks(2, 2, [&](size_t part) {
+        for (size_t i = part == 0 ? 0 : half; i < (part == 0 ? half : blocks.size()); ++i) {
+            // Laying out a long history's lines is most of a PDF's time.
+            WorkStop::check();
+            lines[i] = layoutLines(blocks[i]);
+        }
+    });
+    return paginate(blocks, [&](const Block& block) {
+        return std::move(lines[static_cast<size_t>(&block - blocks.data())]);
+    });
+}
+
+DocumentBytes write(const DocumentExport& document)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return DocumentBytes::failure("PDF pages can only be made while the application runs.");
+    if (const auto problem = loadFaces())
+        return DocumentBytes::failure(*problem);
+
+    const std::vector<Block> blocks = buildBlocks(document);
+    const std::vector<Page> pages = paginated(blocks);
+
+    std::optional<QByteArray> bytes;
+    if (pages.size() >= pagesForTwoParts) {
+        // Each half of the pages drawn by a writer of its own, the halves side by side, then the
+        // second joined after the first.
+        const size_t half = pages.size() / 2;
+        std::vector<Part> parts(2);
+        runTasks(2, 2, [&](size_t part) {
+            parts[part] = part == 0 ? drawPages(blocks, pages, 0, half) : drawPages(blocks, pages, half, pages.size());
+        });
+        for (const Part& part : parts)
+            if (part.problem)
+                return DocumentBytes::failure(*part.problem);
+        bytes = joined(parts[0].bytes, parts[1].bytes);
+    }
+    if (!bytes) {
+        // A short document, or halves the join could not follow: one writer draws every page.
+        Part whole = drawPages(blocks, pages, 0, pages.size());
+        if (whole.problem)
+            return DocumentBytes::failure(*whole.problem);
+        bytes = std::move(whole.bytes);
+    }
+    if (bytes->isEmpty())
         return DocumentBytes::failure("The PDF writer gave no bytes.");
-    return DocumentBytes::of(bytes.toStdString());
+    return DocumentBytes::of(bytes->toStdString());
 }
 
 }  // namespace

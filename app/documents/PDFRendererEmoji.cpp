@@ -4,7 +4,6 @@
 
 #include <QGlyphRun>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextLine>
 
@@ -69,10 +68,10 @@ std::optional<EmojiPictures::Picture> drawn(const QString& cluster, QFont font, 
 
 }  // namespace
 
-const EmojiPictures::Picture& EmojiPictures::picture(const QString& cluster, const QRawFont& colourFont,
+const EmojiPictures::Picture& EmojiPictures::picture(const QString& cluster, const QFont& colourFont,
                                                      const QFont& fallback, QColor ink)
 {
-    const QString family = colourFont.familyName();
+    const QString family = colourFont.family();
     const QString key = family + QChar(0x1F) + QString::number(ink.rgba()) + QChar(0x1F) + cluster;
     if (const auto found = pictures_.find(key); found != pictures_.end())
         return found->second;
@@ -89,82 +88,157 @@ const EmojiPictures::Picture& EmojiPictures::picture(const QString& cluster, con
     return pictures_.emplace(key, made.value_or(Picture{})).first->second;
 }
 
-void drawLine(QPainter& painter, const QTextLine& line, const QString& text, QPointF offset, QColor ink,
-              const QFont& fallback, EmojiPictures& pictures)
+namespace {
+
+// Whether the text layer gives a character back from its glyph alone: in these blocks each
+// character is one glyph of its own, drawn in the order written, in the pages' face. Text of
+// other blocks is looked at word by word.
+bool oneGlyphEach(char16_t c)
+{
+    if (c < 0x0300)
+        return true;
+    return (c >= 0x0370 && c < 0x0483) || (c >= 0x048A && c < 0x0530) || (c >= 0x1E00 && c < 0x2000) ||
+           (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x2060) || (c >= 0x2070 && c < 0x20D0) ||
+           (c >= 0x2100 && c < 0x2C00);
+}
+
+std::vector<QGlyphRun> drawnRuns(const QTextLine& line, int from, int to)
+{
+    std::vector<QGlyphRun> runs;
+    if (to <= from)
+        return runs;
+    for (const QGlyphRun& run : line.glyphRuns(from, to - from))
+        if (!run.glyphIndexes().isEmpty())
+            runs.push_back(run);
+    return runs;
+}
+
+// Whether the glyphs of [from, to) are its characters' own, one each, in the order written, so
+// that the text layer reads them back: not for a conjunct, a vowel sign drawn before its
+// consonant, or a character no font has.
+bool readsBack(const std::vector<QGlyphRun>& runs, const QString& text, int from, int to, EmojiPictures& fonts)
+{
+    const bool shown = std::all_of(runs.begin(), runs.end(), [&](const QGlyphRun& run) {
+        return fonts.isText(run.rawFont()) && !run.glyphIndexes().contains(0);
+    });
+    if (runs.empty() || !shown)
+        return false;
+    // Readers put text drawn right to left back in reading order themselves, joined letters
+    // included; an actual text there would be turned round a second time.
+    if (std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return run.isRightToLeft(); }))
+        return true;
+    return runs.size() == 1 &&
+           runs.front().glyphIndexes() == runs.front().rawFont().glyphIndexesForString(text.mid(from, to - from));
+}
+
+struct Piece {
+    int from;
+    int to;
+    const EmojiSpan* emoji;  // none: text marked for the text layer
+};
+
+// The words of [from, to) that the text layer would not read back, outside the emoji.
+void addUnreadable(std::vector<Piece>& pieces, const QTextLine& line, const QString& text, int from, int to,
+                   EmojiPictures& fonts)
+{
+    for (int at = from; at < to;) {
+        while (at < to && text[at].isSpace())
+            ++at;
+        int wordEnd = at;
+        bool plain = true;
+        while (wordEnd < to && !text[wordEnd].isSpace())
+            plain = oneGlyphEach(text[wordEnd++].unicode()) && plain;
+        if (!plain && !readsBack(drawnRuns(line, at, wordEnd), text, at, wordEnd, fonts))
+            pieces.push_back({at, wordEnd, nullptr});
+        at = wordEnd;
+    }
+}
+
+}  // namespace
+
+void drawLine(QPainter& painter, const QTextLine& line, const QString& text, const std::vector<EmojiSpan>& emoji,
+              QPointF offset, QColor ink, const QFont& fallback, EmojiPictures& pictures)
 {
     const int start = line.textStart();
     const int end = start + line.textLength();
-    if (!ColourEmoji::mayHoldEmoji(QStringView(text).sliced(start, end - start))) {
+    const bool plain = std::all_of(text.begin() + start, text.begin() + end,
+                                   [](QChar c) { return oneGlyphEach(c.unicode()); });
+    const auto first = std::lower_bound(emoji.begin(), emoji.end(), start,
+                                        [](const EmojiSpan& span, int at) { return span.to <= at; });
+    if (plain && (first == emoji.end() || first->from >= end)) {
         line.draw(&painter, offset);
         return;
     }
-    // The line's clusters that draw a glyph from a colour font, with that font.
-    struct Colour {
-        int from;
-        int to;
-        QRawFont font;
-    };
-    std::vector<Colour> colours;
-    // Only the line's own text is looked through: a line starts and ends between clusters.
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.mid(start, end - start));
-    for (int from = start; from < end;) {
-        const qsizetype next = graphemes.toNextBoundary();
-        const int to = next < 0 ? end : std::min(start + static_cast<int>(next), end);
-        if (ColourEmoji::mayHoldEmoji(QStringView(text).sliced(from, to - from))) {
-            const QList<QGlyphRun> runs = line.glyphRuns(from, to - from);
-            const auto colour = std::find_if(runs.begin(), runs.end(), [&](const QGlyphRun& run) {
-                return pictures.isColour(run.rawFont());
-            });
-            if (colour != runs.end())
-                colours.push_back({from, to, colour->rawFont()});
-        }
-        from = to;
+    // The line's emoji, and between them the words the text layer would lose.
+    std::vector<Piece> pieces;
+    int at = start;
+    for (auto span = first; span != emoji.end() && span->from < end; ++span) {
+        if (!plain)
+            addUnreadable(pieces, line, text, at, span->from, pictures);
+        pieces.push_back({span->from, span->to, &*span});
+        at = span->to;
     }
-    if (colours.empty()) {
+    if (!plain)
+        addUnreadable(pieces, line, text, at, end, pictures);
+    if (pieces.empty()) {
         line.draw(&painter, offset);
         return;
     }
 
     const auto drawRange = [&](int from, int to) {
-        if (to <= from)
-            return;
-        for (const QGlyphRun& run : line.glyphRuns(from, to - from))
+        for (const QGlyphRun& run : drawnRuns(line, from, to))
             painter.drawGlyphRun(offset, run);
     };
     const double baseline = line.y() + line.ascent();
-    int at = start;
-    for (const Colour& colour : colours) {
-        // The cluster's own glyphs are left out, even in no ink: the PDF engine would draw a
-        // colour font's glyphs invisibly, and embedding it sets its face to a size that has no
-        // bitmaps, after which the thread lays out and draws its emoji wrongly. Its text layer
-        // could not carry most of them anyway (it maps glyphs only to characters of the basic
-        // plane): a mark under the picture carries the cluster's characters instead.
-        drawRange(at, colour.from);
-        at = colour.to;
-        const EmojiPictures::Picture& picture =
-            pictures.picture(text.mid(colour.from, colour.to - colour.from), colour.font, fallback, ink);
-        if (picture.image.isNull()) {
-            // No picture of it could be made: what of it other fonts draw is still drawn.
-            for (const QGlyphRun& run : line.glyphRuns(colour.from, colour.to - colour.from))
-                if (!pictures.isColour(run.rawFont()))
-                    painter.drawGlyphRun(offset, run);
+    at = start;
+    for (const Piece& piece : pieces) {
+        drawRange(at, piece.from);
+        at = piece.to;
+        const QString characters = text.mid(piece.from, piece.to - piece.from);
+        const double left = std::min(line.cursorToX(piece.from), line.cursorToX(piece.to));
+        const QPointF pen = offset + QPointF(left, baseline);
+        if (piece.emoji == nullptr) {
+            // The mark goes just before the word's glyphs, which the text layer then reads as
+            // the word's characters. Glyphs of no font (boxes where no font has the script) are drawn as shapes, the
+            // others each as a text object of its own, which the mark's span covers.
+            std::vector<QGlyphRun> texts;
+            std::vector<QGlyphRun> shapes;
+            for (const QGlyphRun& run : drawnRuns(line, piece.from, piece.to))
+                (pictures.isText(run.rawFont()) ? texts : shapes).push_back(run);
+            if (texts.empty()) {
+                // Nothing of it is text: the mark alone carries it, as wide as the word.
+                const double width = std::abs(line.cursorToX(piece.to) - line.cursorToX(piece.from));
+                if (drawActualTextMark(painter, pen, fallback.pixelSize(), width))
+                    pictures.marked({characters});
+            } else if (drawActualTextMark(painter, pen, fallback.pixelSize(), 0)) {
+                pictures.marked({characters, static_cast<int>(texts.size())});
+            }
+            for (const QGlyphRun& run : texts)
+                painter.drawGlyphRun(offset, run);
+            for (const QGlyphRun& run : shapes)
+                painter.drawGlyphRun(offset, run);
             continue;
         }
-        // At the glyph's size from the cluster's leading edge on the baseline, made smaller
-        // when it would reach over the next character: the laid-out line keeps no more room for
-        // it than the cluster's advance, which its parts from other fonts may have made narrower.
-        const double left = std::min(line.cursorToX(colour.from), line.cursorToX(colour.to));
-        const double advance = std::abs(line.cursorToX(colour.to) - line.cursorToX(colour.from));
-        const double scale = colour.font.pixelSize() / EmojiPictures::pictureSize;
-        QRectF box(offset + QPointF(left, baseline) + picture.box.topLeft() * scale, picture.box.size() * scale);
-        const double reach = box.right() - (offset.x() + left + advance);
-        if (reach > 0 && box.width() > 0) {
-            const double fit = std::max(0.0, box.width() - reach) / box.width();
-            box = QRectF(box.x(), box.center().y() - box.height() * fit / 2, box.width() * fit, box.height() * fit);
+        // The stand-in the layout holds in the emoji's place is not drawn: the picture is.
+        const EmojiSpan& span = *piece.emoji;
+        const double advance = std::abs(line.cursorToX(piece.to) - line.cursorToX(piece.from));
+        const EmojiPictures::Picture& picture = pictures.picture(characters, span.font, fallback, ink);
+        if (!picture.image.isNull()) {
+            // At the glyph's size from the cluster's leading edge on the baseline, made smaller
+            // when it would reach over the next character.
+            const double scale = span.font.pixelSize() / double(EmojiPictures::pictureSize);
+            QRectF box(pen + picture.box.topLeft() * scale, picture.box.size() * scale);
+            const double reach = box.right() - (pen.x() + advance);
+            if (reach > 0 && box.width() > 0) {
+                const double fit = std::max(0.0, box.width() - reach) / box.width();
+                box = QRectF(box.x(), box.center().y() - box.height() * fit / 2, box.width() * fit,
+                             box.height() * fit);
+            }
+            painter.drawImage(box, picture.image);
         }
-        painter.drawImage(box, picture.image);
-        if (drawActualTextMark(painter, offset + QPointF(left, baseline), colour.font.pixelSize(), advance))
-            pictures.marked(text.mid(colour.from, colour.to - colour.from));
+        // Its characters stay in the text layer even when no picture of it could be made.
+        if (drawActualTextMark(painter, pen, span.font.pixelSize(), advance))
+            pictures.marked({characters});
     }
     drawRange(at, end);
 }

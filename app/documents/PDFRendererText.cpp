@@ -7,9 +7,11 @@
 #include "app/style/ColourEmojiFont.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QStringList>
 #include <QTextLayout>
+#include <QTextCharFormat>
 #include <QTextOption>
 
 #include <mutex>
@@ -90,15 +92,80 @@ QTextOption option()
     return option;
 }
 
-// Lays out the block's lines until `last` (all of them when it is past the end).
+// Widths measured once for the process: measuring an emoji reads its colour bitmap, which the
+// font engine keeps for no one, so that each emoji of a long history would be read again at
+// every occurrence, in every layout of its block.
+class Widths {
+public:
+    // `text` set alone in `font` at the pages' settings.
+    double of(const QString& text, const QFont& font)
+    {
+        // The pages' fonts differ only in family, size and weight.
+        const QString key = font.family() + QChar(0x1F) + QString::number(font.pixelSize()) + QChar(0x1F) +
+                            QString::number(font.weight()) + QChar(0x1F) + text;
+        {
+            const std::lock_guard lock(mutex_);
+            if (const auto found = widths_.constFind(key); found != widths_.constEnd())
+                return *found;
+        }
+        QTextLayout layout(text, font);
+        layout.setTextOption(option());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(1e6);
+        layout.endLayout();
+        const double width = line.isValid() ? line.naturalTextWidth() : 0;
+        const std::lock_guard lock(mutex_);
+        widths_.insert(key, width);
+        return width;
+    }
+
+private:
+    std::mutex mutex_;
+    QHash<QString, double> widths_;
+};
+
+Widths& widths()
+{
+    static Widths shared;
+    return shared;
+}
+
+// What stands in a layout for an emoji: one character of the text's own face, given the
+// emoji's width by letter spacing, then joiners that take no room and keep it one cluster that
+// lines break around as around an emoji (a pictograph breaks as an ideograph does).
+constexpr char16_t emojiStandIn = u'\u263A';
+constexpr char16_t standInJoiner = u'\u034F';
+
+// Lays out the block's lines until `last` (all of them when it is past the end). Each emoji
+// is laid out as a stand-in as wide as the emoji, so that no colour bitmap is read to measure
+// or to break lines: the picture drawn in its place is made once per render.
 class BlockLayout {
 public:
-    BlockLayout(const Block& block, size_t last) : layout_(block.text, font(block.style))
+    BlockLayout(const Block& block, size_t last) : layout_(QString(), font(block.style))
     {
+        const QFont textFont = layout_.font();
+        QString text = block.text;
+        QList<QTextLayout::FormatRange> formats;
+        for (const QTextLayout::FormatRange& range : ColourEmoji::withColourEmoji(block.text, {}, textFont)) {
+            if (!range.format.hasProperty(ColourEmoji::textFontProperty) || range.length < 1)
+                continue;
+            const QFont emojiFont = range.format.font();
+            const QString cluster = block.text.mid(range.start, range.length);
+            emoji_.push_back({range.start, range.start + range.length, emojiFont});
+            text[range.start] = QChar(emojiStandIn);
+            for (int i = range.start + 1; i < range.start + range.length; ++i)
+                text[i] = QChar(standInJoiner);
+            QTextCharFormat spaced;
+            spaced.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            spaced.setFontLetterSpacing(widths().of(cluster, emojiFont) -
+                                        widths().of(QString(QChar(emojiStandIn)), textFont));
+            formats.append({range.start, 1, spaced});
+        }
+        layout_.setText(text);
         layout_.setTextOption(option());
-        // Emoji are set in the colour emoji font, shaped, so that a sequence is one picture
-        // one picture wide: DejaVu Sans has outline faces of some, and the text is not shaped.
-        layout_.setFormats(ColourEmoji::withColourEmoji(block.text, {}, layout_.font()));
+        layout_.setFormats(formats);
         layout_.setCacheEnabled(true);
         layout_.beginLayout();
         while (static_cast<size_t>(layout_.lineCount()) <= last) {
@@ -111,9 +178,11 @@ public:
     }
 
     const QTextLayout& layout() const { return layout_; }
+    const std::vector<EmojiSpan>& emoji() const { return emoji_; }
 
 private:
     QTextLayout layout_;
+    std::vector<EmojiSpan> emoji_;
 };
 
 }  // namespace
@@ -161,7 +230,8 @@ void drawLines(QPainter& painter, const Block& block, size_t first, size_t count
     for (size_t i = first; i < first + count && i < static_cast<size_t>(layout.lineCount()); ++i) {
         const QTextLine line = layout.lineAt(static_cast<int>(i));
         // A line's own position is where the layout put it; draw it where the page wants it.
-        drawLine(painter, line, block.text, QPointF(topLeft.x(), y) - line.position(), pen, set, pictures);
+        drawLine(painter, line, block.text, laid.emoji(), QPointF(topLeft.x(), y) - line.position(), pen, set,
+                 pictures);
         y += line.height() + lineSpacing;
     }
 }

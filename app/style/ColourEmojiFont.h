@@ -105,16 +105,26 @@ inline int pixelSizeBeside(const QFont& text)
 inline QFont fontBeside(const QFont& text) { return fontAt(pixelSizeBeside(text)); }
 
 // Whether `emoji` has every character of `cluster` that draws: the joiners, selectors and tags
-// of a sequence are shaped into its picture or away.
+// of a sequence are shaped into its picture or away. The colour emoji font has the same
+// characters at every size: each cluster is looked up once for the thread, for a long history
+// holds the same few hundred emoji many thousands of times.
 inline bool drawsWhole(const QFont& emoji, QStringView cluster)
 {
+    thread_local QHash<QString, bool> known;
+    const QString key = emoji.family() + QChar(0x1F) + cluster.toString();
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
     const QFontMetricsF metrics(emoji);
+    bool whole = true;
     for (const char32_t code : cluster.toUcs4()) {
         const bool joins = code == 0x200D || (code >= 0xFE00 && code <= 0xFE0F) || (code >= 0xE0020 && code <= 0xE007F);
-        if (!joins && !metrics.inFontUcs4(code))
-            return false;
+        if (!joins && !metrics.inFontUcs4(code)) {
+            whole = false;
+            break;
+        }
     }
-    return true;
+    known.insert(key, whole);
+    return whole;
 }
 
 // The format property of an emoji set in the colour emoji font that keeps the font of the text

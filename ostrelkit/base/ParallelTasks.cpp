@@ -1,5 +1,7 @@
 #include "ostrelkit/base/ParallelTasks.h"
 
+#include "ostrelkit/base/WorkStop.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -124,10 +126,17 @@ void runWithHelpers(size_t count, unsigned helpers, const std::function<void(siz
             }
         }
     };
+    // The helpers are asked to stop whenever the caller's work is; the caller's scopes outlive
+    // them, as it waits for them here.
+    const WorkStop::Chain stops = WorkStop::chain();
+    const auto help = [&] {
+        const WorkStop::Adopt adopted(stops);
+        work();
+    };
     std::vector<std::jthread> pool;
     try {
         for (unsigned t = 0; t < helpers; ++t)
-            pool.emplace_back(work);
+            pool.emplace_back(help);
     } catch (...) {
         pool.clear();
         working -= helpers;

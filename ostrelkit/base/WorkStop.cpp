@@ -18,6 +18,21 @@ Scope::~Scope()
     innermost = outer_;
 }
 
+Chain chain()
+{
+    return innermost;
+}
+
+Adopt::Adopt(Chain chain) : previous_(innermost)
+{
+    innermost = chain;
+}
+
+Adopt::~Adopt()
+{
+    innermost = previous_;
+}
+
 bool requested()
 {
     for (const Scope* scope = innermost; scope != nullptr; scope = scope->outer_)

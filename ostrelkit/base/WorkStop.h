@@ -34,6 +34,23 @@ private:
     friend bool requested();
 };
 
+// This thread's scopes, for work it hands to threads it waits for.
+using Chain = const Scope*;
+Chain chain();
+
+// While it lives, the thread it is made on is asked to stop by the flags of another thread's
+// `chain`, as well as by its own later scopes. The other thread's scopes must outlive it.
+class Adopt {
+public:
+    explicit Adopt(Chain chain);
+    ~Adopt();
+    Adopt(const Adopt&) = delete;
+    Adopt& operator=(const Adopt&) = delete;
+
+private:
+    Chain previous_;
+};
+
 // Whether any flag of this thread's scopes is set; false on a thread without a scope.
 bool requested();
 // Throws WorkStopped when requested().

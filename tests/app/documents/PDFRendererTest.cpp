@@ -203,6 +203,53 @@ QRectF colouredPoints(const QImage& page)
     return box;
 }
 
+// A long document is drawn in two halves at once and joined: one valid file whose pages, footers,
+// pictures and text layer run on from the first half into the second as if one writer drew them.
+TEST(PDFRenderer, ALongDocumentIsOneFileFromItsFirstPageToItsLast)
+{
+    OSTREL_SKIP_WITHOUT(QFontDatabase::families().contains("Noto Color Emoji"), "Noto Color Emoji");
+    const TempDir dir;
+    DocumentExport document{{"Long", std::nullopt, 900}, {{"Tuesday, March 5, 2024", {}}}};
+    // Every tenth message and the last hold an emoji and a word the text layer needs a span for.
+    const auto decorated = [](int n) { return n % 10 == 0 || n == 899; };
+    for (int n = 0; n < 900; ++n)
+        document.sections[0].messages.push_back(
+            {"Me", "09:00", "Message " + std::to_string(n) + (decorated(n) ? " \U0001F600 नमस्ते" : " plain"), ""});
+    const size_t pages = PDFRenderer::paginate(PDFRenderer::buildBlocks(document), PDFRenderer::layoutLines).size();
+    ASSERT_GE(pages, 50u);
+    const auto pdf = saved(dir, document);
+    tool("qpdf", {"--check", pdf.string()});
+    EXPECT_EQ(info(tool("pdfinfo", {pdf.string()}).out, "Pages"), std::to_string(pages));
+
+    // Every message and every footer once, in order: the halves' pages follow each other.
+    const std::string shown = text(pdf);
+    size_t at = 0;
+    size_t page = 1;
+    for (int n = 0; n < 900; ++n) {
+        const std::string message = "Message " + std::to_string(n) + (decorated(n) ? " \U0001F600 नमस्ते\n" : " plain\n");
+        const size_t found = shown.find(message, at);
+        ASSERT_NE(found, std::string::npos) << message << " after offset " << at;
+        for (;; ++page) {
+            const size_t footer = shown.find("Page " + std::to_string(page) + " of " + std::to_string(pages) + "\n", at);
+            if (footer == std::string::npos || footer > found)
+                break;
+            at = footer;
+        }
+        at = found;
+    }
+    EXPECT_NE(shown.find("Page " + std::to_string(pages) + " of " + std::to_string(pages) + "\n", at), std::string::npos);
+    EXPECT_EQ(page, pages);
+
+    // The first page and the last show their emoji in colour.
+    for (const size_t drawn : {size_t{1}, pages}) {
+        const auto stem = dir / ("shot" + std::to_string(drawn));
+        const std::string number = std::to_string(drawn);
+        tool("pdftoppm", {"-r", "144", "-png", "-singlefile", "-f", number, "-l", number, pdf.string(), stem.string()});
+        const QImage shot = QImage(QString::fromStdString(stem.string() + ".png")).convertToFormat(QImage::Format_RGB32);
+        EXPECT_FALSE(colouredPoints(shot).isEmpty()) << "page " << drawn;
+    }
+}
+
 TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
 {
     OSTREL_SKIP_WITHOUT(QFontDatabase::families().contains("Noto Color Emoji"), "Noto Color Emoji");
@@ -296,6 +343,32 @@ TEST(PDFRenderer, ColourEmojiAreDrawnWhereTheyStandOnAnyPage)
         }
         EXPECT_NE(text(pdf).find(c.copied), std::string::npos) << text(pdf);
         EXPECT_EQ(PDFRenderer::layoutLines(emojiRow), rowLines);
+    }
+}
+
+// Every character written reaches the text layer, also where a script's glyphs are not one for
+// each character (conjuncts, vowel signs drawn before their consonant) and where no installed
+// font draws a script at all: copying or searching the document finds the text.
+TEST(PDFRenderer, EveryCharacterOfEveryScriptIsInTheTextLayer)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const std::vector<Case> cases{
+        {"Devanagari", "नमस्ते, कल मिलते हैं।"},
+        {"Korean", "안녕하세요! 내일 봐요."},
+        {"Japanese", "明日の会議は10時からです。"},
+        {"a combining accent", "Cafe\u0301 au lait"},
+        {"Devanagari beside Latin and an emoji", "Bye नमस्ते \U0001F64F see you"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const DocumentExport document{{"Scripts", std::nullopt, 1},
+                                      {{"Tuesday, March 5, 2024", {{"Them", "09:01", c.body, ""}}}}};
+        const std::string copied = text(saved(dir, document));
+        EXPECT_NE(copied.find(c.body), std::string::npos) << copied;
     }
 }
 
