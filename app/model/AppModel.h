@@ -263,8 +263,9 @@ public:
     // conversation the user has left by then (another row opened or reached) is dropped
     // without a word.
     void whenSelectionCurrent(std::function<void()> action);
-    // Whether a command given for the page still waits for it.
-    bool awaitsSelection() const { return !pageCommands_.empty(); }
+    // Whether a command given for the page still waits for it, so that one given now would
+    // come after it. (Not while one of them runs: what that one gives is its own next step.)
+    bool awaitsSelection() const { return !pageCommands_.empty() && !pageCommands_.running(); }
 
     // ---- Scope, target and plan
     std::optional<DateRange> activeBounds() const;
