@@ -484,6 +484,7 @@ private:
     void noteSettleChange();
     // Queues `action` for the page of the open conversation, given with `keyboard`.
     void queuePageCommand(std::function<void()> action, bool keyboard);
+    void queuePageCommand(PageCommands::Command command);
     void runPageCommands();
     // The notice for an output dropped because the user switched conversations before it ran.
     void saySwitchedBefore(const PendingExport& output);

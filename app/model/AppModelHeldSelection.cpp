@@ -26,7 +26,7 @@ void AppModel::whenSelectionCurrent(std::function<void()> action)
     const bool keyboard = heldKeyboard_.value_or(isKeyPress_());
     // At once only when nothing given before it still waits: a command never overtakes
     // another. One given by a command as it runs is that command's own continuation.
-    if (isSettled() && (pageCommands_.empty() || pageCommands_.running())) {
+    if (isSettled() && !trimInFlight_ && (pageCommands_.empty() || pageCommands_.running())) {
         const std::optional<bool> outer = std::exchange(heldKeyboard_, keyboard);
         action();
         heldKeyboard_ = outer;
@@ -38,6 +38,12 @@ void AppModel::whenSelectionCurrent(std::function<void()> action)
 void AppModel::queuePageCommand(std::function<void()> action, bool keyboard)
 {
     pageCommands_.add({selectedID_, keyboard, std::move(action), std::nullopt});
+    noteSettleChange();
+}
+
+void AppModel::queuePageCommand(PageCommands::Command command)
+{
+    pageCommands_.add(std::move(command));
     noteSettleChange();
 }
 
@@ -64,9 +70,9 @@ void AppModel::runPageCommands()
         const bool left = next->id != selectedID_ || (heldSelection_ && next->id != heldSelection_->id);
         if (!left) {
             // An output the gate held back waits only for the payload; any other command for
-            // the page made for its conversation.
+            // the page made for its conversation. Either waits for a trim under way.
             const bool ready = next->output ? !outputPending() : isSettled();
-            if (!ready)
+            if (!ready || (trimInFlight_ && next->waitsForTrim))
                 return;
         }
         PageCommands::Command command = pageCommands_.take();
@@ -74,6 +80,8 @@ void AppModel::runPageCommands()
             pageCommands_.ran();
             if (command.output)
                 saySwitchedBefore(*command.output);
+            if (command.dropped)
+                command.dropped();
             continue;
         }
         // What it does is told as asked for by the key that asked for it, not by this moment's event.

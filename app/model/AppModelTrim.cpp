@@ -80,12 +80,15 @@ bool AppModel::trimToFit(double ratio)
             // longer be the page's, so the trim is measured again once that render is over.
             // The flag stays up meanwhile: the fit shown is still not the trim's answer.
             if (renderGeneration_ != generation) {
-                queuePageCommand(
-                    [this, ratio] {
-                        if (!trimToFit(ratio))
-                            setTrimInFlight(false);
-                    },
-                    heldKeyboard_.value_or(false));
+                PageCommands::Command again{selectedID_, heldKeyboard_.value_or(false),
+                                            [this, ratio] {
+                                                if (!trimToFit(ratio))
+                                                    setTrimInFlight(false);
+                                            },
+                                            std::nullopt};
+                again.waitsForTrim = false;
+                again.dropped = [this] { setTrimInFlight(false); };
+                queuePageCommand(std::move(again));
                 return;
             }
             // Not even the last day's range fits, or the measuring failed: the estimate's own

@@ -24,6 +24,11 @@ public:
         // An output the gate found not ready: it waits only for the payload, and one dropped
         // because the user switched conversations says so.
         std::optional<PendingExport> output;
+        // Whether it waits for a Trim to Fit under way to end: what follows a trim acts on the
+        // trimmed page. The trim's own next step does not.
+        bool waitsForTrim = true;
+        // Run when it is dropped, for what it leaves undone.
+        std::function<void()> dropped;
     };
 
     // After every command given before it; one given by the command being run comes next,

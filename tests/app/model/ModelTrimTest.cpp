@@ -102,6 +102,20 @@ TEST_F(ModelTrimTest, ATrimOutlivesARenderThatBeginsWhileItMeasures)
     ASSERT_TRUE(model->meter());
     EXPECT_TRUE(model->meter()->fitsPaste());
     EXPECT_TRUE(model->fitIsCurrent());
+
+    // A command given right after the trim (Trim to Fit, then Copy) acts on the trimmed page.
+    model->setPreset(DatePreset::all);
+    model->recompute();
+    home.settle();
+    const std::string whole = model->payloadText();
+    home.clipboard = MemoryClipboard();
+    ASSERT_TRUE(model->trimToFit(ratio));
+    model->whenSelectionCurrent([&] { model->perform(PendingExport::copy(), false); });
+    EXPECT_EQ(home.clipboard.writes, 0) << "not before the trim has set its range";
+    home.settle();
+    EXPECT_EQ(model->preset(), DatePreset::custom);
+    EXPECT_TRUE(home.clipboard.readText() == model->payloadText()) << "the trimmed payload is copied";
+    EXPECT_NE(home.clipboard.readText().value_or(whole).size(), whole.size());
 }
 
 // Nothing to trim: a payload that fits, or a conversation without a timeline, changes nothing.
