@@ -21,6 +21,8 @@ namespace {
 constexpr int idleLimitMs = 10'000;
 // How long a quitting instance waits for a request already on its way, to say it quits.
 constexpr int retiringWaitMs = 2'000;
+// At most this many connections are taken from the queue of a socket being retired.
+constexpr int retiringBacklog = 256;
 
 // Whether some process holds the kernel lock that QLockFile takes beside its file.
 bool heldByAnyone(const QString& lockFile)
@@ -153,7 +155,9 @@ void InstanceServer::retire()
     // Once the name is gone no connection can reach this socket; one made before waits in
     // its queue and is taken now, to be told.
     ::unlink(socketPath().c_str());
-    for (bool none = false; !none;)
+    // Bounded: a poll that fails says neither that one came nor that none is left.
+    bool none = false;
+    for (int taken = 0; !none && taken < retiringBacklog; ++taken)
         server_.waitForNewConnection(0, &none);
     server_.close();
     lock_.reset();
