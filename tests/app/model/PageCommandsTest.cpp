@@ -9,7 +9,7 @@ namespace ostrel::test {
 namespace {
 
 // Runs the queue as the model does, with every page at rest, and says what ran in what order.
-std::vector<std::string> drain(PageCommands& commands)
+std::vector<std::string> drainPageCommands(PageCommands& commands)
 {
     std::vector<std::string> ran;
     while (commands.next() != nullptr) {
@@ -42,7 +42,7 @@ TEST(PageCommandsTest, CommandsRunInTheOrderGivenAndWhatACommandGivesComesNext)
     commands.add(named("find"));
     EXPECT_TRUE(commands.holdsCommand());
     EXPECT_FALSE(commands.waitingOutput());
-    drain(commands);
+    drainPageCommands(commands);
     EXPECT_EQ(ran, (std::vector<std::string>{"copy", "trim", "trim again", "trim told", "find"}));
     EXPECT_TRUE(commands.empty());
 }
@@ -57,7 +57,7 @@ TEST(PageCommandsTest, ANewerHeldBackOutputTakesThePlaceOfTheOlder)
     const std::optional<QueuedExport> waiting = commands.waitingOutput();
     ASSERT_TRUE(waiting);
     EXPECT_EQ(*waiting, (QueuedExport{PendingExport::copy(), "b", true}));
-    EXPECT_EQ(drain(commands), (std::vector<std::string>{"copy output"}));
+    EXPECT_EQ(drainPageCommands(commands), (std::vector<std::string>{"copy output"}));
 }
 
 }  // namespace
