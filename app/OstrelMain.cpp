@@ -116,8 +116,9 @@ int run(int argc, char** argv, Relaunch& relaunch)
     }
     const bool background = request.argv == QStringList{QString::fromLatin1(CommandLineClient::backgroundOption)};
     // ---- end of the command line's actions
+    // An instance that has decided to quit has let go of the folder: this one takes over.
     if (!background)
-        if (const auto reply = InstanceClient::send(socket, request, 5s))
+        if (const auto reply = InstanceClient::send(socket, request, 5s); reply && !reply->quitting)
             return replyToExit(*reply);
 
     QCoreApplication::setApplicationName(QStringLiteral("Ostrel"));
@@ -141,20 +142,28 @@ int run(int argc, char** argv, Relaunch& relaunch)
         else
             reply(InstanceReply{1, {}, QStringLiteral("ostrel: still starting\n")});
     }));
-    switch (server.claim()) {
+    InstanceServer::Claim claim = server.claim();
+    if (claim == InstanceServer::Claim::anotherRuns && !background) {
+        for (int attempt = 0; attempt < 50 && claim == InstanceServer::Claim::anotherRuns; ++attempt) {
+            const auto reply = InstanceClient::send(socket, request, 5s);
+            if (reply && !reply->quitting)
+                return replyToExit(*reply);
+            if (!reply)
+                QThread::msleep(100);
+            // The one that held the folder may have let go of it on its way out.
+            claim = server.claim();
+        }
+        if (claim == InstanceServer::Claim::anotherRuns) {
+            std::cerr << "ostrel: another Ostrel is starting and does not answer\n";
+            return 1;
+        }
+    }
+    switch (claim) {
     case InstanceServer::Claim::serving:
         break;
     case InstanceServer::Claim::anotherRuns:
         // Started for an action while another instance came up: that one serves it.
-        if (background)
-            return 0;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (const auto reply = InstanceClient::send(socket, request, 5s))
-                return replyToExit(*reply);
-            QThread::msleep(100);
-        }
-        std::cerr << "ostrel: another Ostrel is starting and does not answer\n";
-        return 1;
+        return 0;
     case InstanceServer::Claim::lockUnusable:
         std::cerr << "ostrel: cannot start: " << server.lockProblem() << '\n';
         return 1;
@@ -231,6 +240,9 @@ int run(int argc, char** argv, Relaunch& relaunch)
         .announcer = &announcer,
     });
     app->setBackground(background);
+    app->setRetiring([&server] { server.retire(); });
+    // However the instance ends, a request not yet carried out is handed back to be served anew.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &server, [&server] { server.retire(); });
     QObject::connect(&desktop, &PortalDesktopSettings::changed, app.get(),
                      [&app, &desktop](const QString& settingsNamespace, const QString& key) {
                          if (settingsNamespace == QLatin1String("org.freedesktop.appearance") &&

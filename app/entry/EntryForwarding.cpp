@@ -64,6 +64,9 @@ std::optional<int> EntryForwarding::run(const std::vector<std::string>& argument
     switch (InstanceForwarder::send(*socket, arguments, environment.cwd, wait, environment.uid, reply,
                                     {environment.activationToken, environment.startupId})) {
     case InstanceForwarder::Result::answered:
+        // An instance on its way out carried nothing out: the application starts anew.
+        if (reply.quitting)
+            return std::nullopt;
         out = std::move(reply.out);
         err = std::move(reply.err);
         return reply.status;

@@ -61,6 +61,7 @@ public:
         std::optional<double> status;
         std::optional<std::string> out;
         std::optional<std::string> err;
+        bool quitting = false;
         bool wrongType = false;
         if (!take('{'))
             return std::nullopt;
@@ -76,6 +77,9 @@ public:
                 } else if (key == "stdout" || key == "stderr") {
                     wrongType = wrongType || value.kind != Kind::string;
                     (key == "stdout" ? out : err) = std::move(value.text);
+                } else if (key == "quitting") {
+                    wrongType = wrongType || (value.kind != Kind::yes && value.kind != Kind::no);
+                    quitting = value.kind == Kind::yes;
                 }
             } while (take(','));
             if (!take('}'))
@@ -87,11 +91,11 @@ public:
         const double number = *status;
         if (number < 0 || number > 255 || number != static_cast<double>(static_cast<int>(number)))
             return std::nullopt;
-        return ForwardedReply{static_cast<int>(number), std::move(*out), std::move(*err)};
+        return ForwardedReply{static_cast<int>(number), std::move(*out), std::move(*err), quitting};
     }
 
 private:
-    enum class Kind { string, number, other };
+    enum class Kind { string, number, yes, no, other };
     struct Value {
         Kind kind = Kind::other;
         std::string text;
@@ -147,6 +151,7 @@ private:
         for (const std::string_view word : {"true", "false", "null"})
             if (text_.substr(position_, word.size()) == word) {
                 position_ += word.size();
+                value.kind = word == "true" ? Kind::yes : word == "false" ? Kind::no : Kind::other;
                 return true;
             }
         value.kind = Kind::number;

@@ -19,6 +19,8 @@ struct ForwardedReply {
     int status = 0;
     std::string out;
     std::string err;
+    // The instance has decided to quit and carried nothing out: a new one is to serve.
+    bool quitting = false;
     bool operator==(const ForwardedReply&) const = default;
 };
 
@@ -42,7 +44,8 @@ struct InstanceWire {
     static std::optional<std::string> request(const std::vector<std::string>& argv, const std::string& cwd,
                                               const Activation& activation = {});
     // The reply in `json`; nothing unless it is an object whose status is a whole number
-    // from 0 to 255 and whose stdout and stderr are strings.
+    // from 0 to 255, whose stdout and stderr are strings and whose quitting, when there,
+    // is true or false.
     static std::optional<ForwardedReply> reply(std::string_view json);
 
     static std::string frame(std::string_view payload);

@@ -81,7 +81,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
     applyStoredSettings();
     // What waits for the open conversation's page looks again at each change that may end the wait.
     for (void (AppModel::*changed)() : {&AppModel::selectedIDChanged, &AppModel::detailChanged, &AppModel::meterChanged,
-                                        &AppModel::isRenderingTranscriptChanged})
+                                        &AppModel::isRenderingTranscriptChanged, &AppModel::heldSelectionChanged,
+                                        &AppModel::trimInFlightChanged})
         connect(this, changed, this, &AppModel::noteSettleChange);
     // With redactions saved, the first page will want the key: the secret store is asked
     // now, while the process is small and nothing waits on it yet.

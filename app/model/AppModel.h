@@ -15,6 +15,7 @@
 #include "app/model/ModelPhase.h"
 #include "app/model/ModelValues.h"
 #include "app/model/OutputGate.h"
+#include "app/model/PageCommands.h"
 #include "app/model/PageDetail.h"
 #include "app/platform/FileChooser.h"
 #include "app/platform/Pools.h"
@@ -284,11 +285,14 @@ public:
     // Opens the held selection; false when nothing was held.
     bool openHeldSelection();
     // Runs `action` once the page holds the answer made for the selected conversation: at once
-    // when it does, else when that answer is published. The held selection opens first. A
-    // later call takes the place of one still waiting; one whose conversation is no longer
-    // selected when the page comes to rest is dropped.
+    // when it does and nothing given before it still waits, else after those, when that answer
+    // is published, with the key press that gave it. The held selection opens first. One whose
+    // conversation the user has left by then (another row opened or reached) is dropped
+    // without a word.
     void whenSelectionCurrent(std::function<void()> action);
-    bool awaitsSelection() const { return afterSettle_.has_value(); }
+    // Whether a command given for the page still waits for it, so that one given now would
+    // come after it. (Not while one of them runs: what that one gives is its own next step.)
+    bool awaitsSelection() const { return !pageCommands_.empty() && !pageCommands_.running(); }
 
     // ---- Scope, target and plan
     std::optional<DateRange> activeBounds() const;
@@ -394,13 +398,17 @@ public:
 
     // ---- Output gate
     OutputGate outputGate(OutputGate::Verb verb) const;
+    // Whether the payload an output would carry is still to come: a render or the topic's
+    // debounce runs, or the page still shows another conversation's answer.
+    bool outputPending() const;
     std::optional<std::string> copyBlockReason() const;
     std::optional<std::string> downloadBlockReason() const;
 
     // ---- Outputs
-    // Runs the output that waited for the payload, if it is still wanted.
-    void runQueuedExport();
-    const std::optional<QueuedExport>& queuedExport() const { return queuedExport_; }
+    // Runs what waited for the page that has come to rest (the output that waited for the
+    // payload among them), in the order it was given, if it is still wanted.
+    void runQueuedExport() { runPageCommands(); }
+    std::optional<QueuedExport> queuedExport() const { return pageCommands_.waitingOutput(); }
 
     // ---- Filled by the redaction and prompt layers
     void applyPrompt(const std::optional<Prompt>& prompt);
@@ -495,17 +503,18 @@ private:
         emit heldSelectionChanged();
     }
     bool pendingFindKeepsKeyboard_ = false;
-    // A command waiting for the page of the conversation selected when it was given.
-    struct AfterSettle {
-        std::optional<std::string> id;
-        std::function<void()> action;
-        bool keyboard = false;  // asked for by a key press
-    };
-    std::optional<AfterSettle> afterSettle_;
+    // The commands waiting for the page of the conversation open when each was given.
+    PageCommands pageCommands_;
     bool settleCheckPosted_ = false;
-    // A change that may have brought the page to rest: what waits for it runs once the change is over.
+    // A change that may have brought the page to rest or taken the user to another row: what
+    // waits for the page looks again once the change is over.
     void noteSettleChange();
-    void runAfterSettle();
+    // Queues `action` for the page of the open conversation, given with `keyboard`.
+    void queuePageCommand(std::function<void()> action, bool keyboard);
+    void queuePageCommand(PageCommands::Command command);
+    void runPageCommands();
+    // The notice for an output dropped because the user switched conversations before it ran.
+    void saySwitchedBefore(const PendingExport& output);
 
 public:
 
@@ -976,7 +985,6 @@ private:
     // have taken.
     int copyLooks_ = 0;
     std::optional<Task> fillInDebounce_;
-    std::optional<QueuedExport> queuedExport_;
     // What the message watch's thread reads: whether the phase still calls for watching.
     std::shared_ptr<std::atomic<bool>> watchActive_ = std::make_shared<std::atomic<bool>>(false);
     bool restartAfterStart_ = false;

@@ -9,13 +9,18 @@
 
 namespace ostrel {
 
+bool AppModel::outputPending() const
+{
+    // A conversation just selected has no answer of its own on the page yet: what the page
+    // shows is the previous one's.
+    return isRenderingTranscript_ || (fillInDebounce_ && !fillInDebounce_->isCancelled()) ||
+           (selectedID_ && detailFor_ != selectedID_);
+}
+
 OutputGate AppModel::outputGate(OutputGate::Verb verb) const
 {
     OutputGate gate;
-    // A conversation just selected has no answer of its own on the page yet: what the page
-    // shows is the previous one's.
-    gate.outputPending = isRenderingTranscript_ || (fillInDebounce_ && !fillInDebounce_->isCancelled()) ||
-                         (selectedID_ && detailFor_ != selectedID_);
+    gate.outputPending = outputPending();
     gate.preparingFile = isPreparingFile_;
     gate.transcriptFlags = renderedResult_ ? static_cast<int>(renderedResult_->highlightMarks().size()) : 0;
     if (verb.carriesPrompt())

@@ -1,6 +1,7 @@
 // The row a user has reached but that has not opened yet, and the commands that wait for the
 // page of the conversation they were given on: a command acts on the conversation the user
-// last reached, once its own answer is on the page, never on the one it replaces.
+// last reached, once its own answer is on the page, never on the one it replaces, and each
+// runs in the order the user gave them.
 
 #include "app/model/AppModel.h"
 
@@ -22,42 +23,76 @@ bool AppModel::openHeldSelection()
 void AppModel::whenSelectionCurrent(std::function<void()> action)
 {
     openHeldSelection();
-    afterSettle_.reset();
-    if (isSettled()) {
+    const bool keyboard = heldKeyboard_.value_or(isKeyPress_());
+    // At once only when nothing given before it still waits: a command never overtakes
+    // another. One given by a command as it runs is that command's own continuation.
+    if (isSettled() && !trimInFlight_ && (pageCommands_.empty() || pageCommands_.running())) {
+        const std::optional<bool> outer = std::exchange(heldKeyboard_, keyboard);
         action();
+        heldKeyboard_ = outer;
         return;
     }
-    afterSettle_ = AfterSettle{selectedID_, std::move(action), heldKeyboard_.value_or(isKeyPress_())};
+    queuePageCommand(std::move(action), keyboard);
+}
+
+void AppModel::queuePageCommand(std::function<void()> action, bool keyboard)
+{
+    pageCommands_.add({selectedID_, keyboard, std::move(action), std::nullopt});
+    noteSettleChange();
+}
+
+void AppModel::queuePageCommand(PageCommands::Command command)
+{
+    pageCommands_.add(std::move(command));
+    noteSettleChange();
 }
 
 void AppModel::noteSettleChange()
 {
-    if ((!afterSettle_ && !queuedExport_) || settleCheckPosted_)
+    if (pageCommands_.empty() || settleCheckPosted_)
         return;
     settleCheckPosted_ = true;
     // Once the change under way is over: a publication writes several properties in a row.
-    pools_.post(this, [this] { runAfterSettle(); });
+    pools_.post(this, [this] {
+        settleCheckPosted_ = false;
+        runPageCommands();
+    });
 }
 
-void AppModel::runAfterSettle()
+void AppModel::runPageCommands()
 {
-    settleCheckPosted_ = false;
-    if (!isSettled())
+    // A command that runs a page command of its own does so through the queue's order.
+    if (pageCommands_.running())
         return;
-    // An output that waited for this page runs here too when no payload is published for it
-    // (the conversation has nothing in it, or its read failed).
-    if (queuedExport_)
-        runQueuedExport();
-    if (!afterSettle_)
-        return;
-    const AfterSettle waiting = *std::exchange(afterSettle_, std::nullopt);
-    // Given on another conversation than the one open now: the user went on; it is not done.
-    if (waiting.id != selectedID_)
-        return;
-    // What it does is told as asked for by the key that asked for it, not by this moment's event.
-    heldKeyboard_ = waiting.keyboard;
-    waiting.action();
-    heldKeyboard_.reset();
+    while (const PageCommands::Command* next = pageCommands_.next()) {
+        // Given on another conversation than the one open now, or the user has reached
+        // another row since: the user went on.
+        const bool left = next->id != selectedID_ || (heldSelection_ && next->id != heldSelection_->id);
+        if (!left) {
+            // An output the gate held back waits only for the payload; any other command for
+            // the page made for its conversation. Either waits for a trim under way.
+            const bool ready = next->output ? !outputPending() : isSettled();
+            if (!ready || (trimInFlight_ && next->waitsForTrim))
+                return;
+        }
+        PageCommands::Command command = pageCommands_.take();
+        if (left) {
+            pageCommands_.ran();
+            if (command.output)
+                saySwitchedBefore(*command.output);
+            if (command.dropped)
+                command.dropped();
+            continue;
+        }
+        // What it does is told as asked for by the key that asked for it, not by this moment's event.
+        const std::optional<bool> outer = std::exchange(heldKeyboard_, command.keyboard);
+        if (command.output)
+            perform(*command.output, false);
+        else
+            command.action();
+        heldKeyboard_ = outer;
+        pageCommands_.ran();
+    }
 }
 
 }  // namespace ostrel

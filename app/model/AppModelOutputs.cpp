@@ -91,6 +91,12 @@ void AppModel::perform(const PendingExport& output, bool acknowledged)
 {
     // The row the user reached is the conversation asked for.
     openHeldSelection();
+    // Commands given before it still wait for the page: it comes after them. (A newer
+    // output takes the place of one the gate holds back, through the gate.)
+    if (!acknowledged && pageCommands_.holdsCommand() && !pageCommands_.running()) {
+        queuePageCommand([this, output] { perform(output, false); }, heldKeyboard_.value_or(isKeyPress_()));
+        return;
+    }
     const OutputGate::Decision decision = outputGate(OutputGate::Verb::of(output)).decide(OutputGate::Verb::of(output),
                                                                                           acknowledged);
     switch (decision.kind) {
@@ -104,7 +110,7 @@ void AppModel::perform(const PendingExport& output, bool acknowledged)
         }
         return;
     case OutputGate::Decision::Kind::notReady:
-        queuedExport_ = QueuedExport{output, selectedID_, heldKeyboard_.value_or(isKeyPress_())};
+        pageCommands_.addOutput({selectedID_, heldKeyboard_.value_or(isKeyPress_()), {}, output});
         setExportBlocker(std::nullopt);
         return;
     case OutputGate::Decision::Kind::warn:
@@ -125,20 +131,9 @@ void AppModel::perform(const PendingExport& output, bool acknowledged)
     }
 }
 
-void AppModel::runQueuedExport()
+void AppModel::saySwitchedBefore(const PendingExport& output)
 {
-    if (isRenderingTranscript_ || (fillInDebounce_ && !fillInDebounce_->isCancelled()) || !queuedExport_)
-        return;
-    const QueuedExport queued = *queuedExport_;
-    queuedExport_.reset();
-    if (queued.id != selectedID_) {
-        showExportNotice(std::string(queued.verb.kind == PendingExport::Kind::copy ? switchedBeforeCopy
-                                                                                   : switchedBeforeSave));
-        return;
-    }
-    heldKeyboard_ = queued.keyboard;
-    perform(queued.verb, false);
-    heldKeyboard_.reset();
+    showExportNotice(std::string(output.kind == PendingExport::Kind::copy ? switchedBeforeCopy : switchedBeforeSave));
 }
 
 bool AppModel::writeClipboard(const std::string& text)

@@ -442,9 +442,9 @@ void AppModel::publishPayload(int gen, const std::optional<std::string>& id, Ren
     setDetail(PageDetail::of(empty ? PageDetail::Kind::empty : PageDetail::Kind::loaded));
     if (!scopeRenderInFlight_)
         setIsRenderingTranscript(false);
-    // A pending topic refresh publishes again; the output waits for that payload.
-    if (queuedExport_ && !isRenderingTranscript_ && !fillInRefreshPending())
-        pools_.post(this, [this] { runQueuedExport(); });
+    // What waits for the page looks again once this publication is over; a pending topic
+    // refresh publishes again, and an output waits for that payload.
+    noteSettleChange();
 }
 
 void AppModel::schedulePayloadRefresh()

@@ -65,13 +65,30 @@ bool AppModel::trimToFit(double ratio)
                 keepScopeRender(*snapshot, std::move(fittedRender), fitted);
             return found;
         },
-        [this, task, id = selectedID_, generation = renderGeneration_,
+        [this, task, ratio, id = selectedID_, generation = renderGeneration_,
          estimated = *estimated](Outcome<std::optional<DateRange>> outcome) {
             // A newer trim has taken over the flag.
             if (task.isCancelled())
                 return;
-            if (selectedID_ != id || renderGeneration_ != generation) {
+            // The user went on to another conversation: the trim is not done, and not told.
+            if (selectedID_ != id) {
                 setTrimInFlight(false);
+                return;
+            }
+            // The page began a newer render while this one measured (a late part of the
+            // conversation's opening, the topic, the redactions): what was measured may no
+            // longer be the page's, so the trim is measured again once that render is over.
+            // The flag stays up meanwhile: the fit shown is still not the trim's answer.
+            if (renderGeneration_ != generation) {
+                PageCommands::Command again{selectedID_, heldKeyboard_.value_or(false),
+                                            [this, ratio] {
+                                                if (!trimToFit(ratio))
+                                                    setTrimInFlight(false);
+                                            },
+                                            std::nullopt};
+                again.waitsForTrim = false;
+                again.dropped = [this] { setTrimInFlight(false); };
+                queuePageCommand(std::move(again));
                 return;
             }
             // Not even the last day's range fits, or the measuring failed: the estimate's own

@@ -17,18 +17,14 @@
 
 #include "app/model/AppModel.h"
 
-#include "ostrelkit/fit/FitEstimate.h"
-
 #include <QGraphicsOpacityEffect>
 #include <QList>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include <unicode/calendar.h>
-
-#include <memory>
 
 namespace ostrel {
 
@@ -165,7 +161,7 @@ PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()
     : QWidget(parent), model_(model), chrome_(chrome), onReview_(std::move(onReview)), panel_(new GlassPanel(20, this)),
       forms_(new QVBoxLayout), full_(new QWidget), controls_(nullptr), howMuch_(nullptr), fit_(nullptr),
       found_(nullptr), compactLine_(nullptr), collapse_(nullptr), fadeIn_(new QVariantAnimation(this)),
-      nothingToTrim_(new QShortcut(PageShortcuts::trimToFit(), this))
+      trimKeys_(new QShortcut(PageShortcuts::trimToFit(), this))
 {
     setObjectName(QStringLiteral("pageHeader"));
     // The height comes from the width alone. A column that aligns the header to its top would
@@ -231,15 +227,11 @@ PageHeader::PageHeader(AppModel& model, PageChrome& chrome, std::function<void()
     FitCalibration::follow(model_, chrome_, this);
     connect(&model_, &AppModel::renderedResultChanged, this, &PageHeader::followFound);
     connect(&model_, &AppModel::timelineChanged, this, &PageHeader::followStrip);
-    // On with the window's command off, and off with it on: both at once would make the
-    // keys ambiguous, and neither would run.
-    nothingToTrim_->setContext(Qt::WindowShortcut);
-    connect(nothingToTrim_, &QShortcut::activated, this, &PageHeader::trimToFit);
-    for (auto signal : {&AppModel::meterChanged, &AppModel::timelineChanged, &AppModel::presetChanged,
-                        &AppModel::customRangeChanged})
-        connect(&model_, signal, this, &PageHeader::followTrim);
-    connect(&chrome_, &PageChrome::ratioChanged, this, &PageHeader::followTrim);
-    followTrim();
+    // The menu command leaves its keys to these: a key that followed the command's state
+    // would be lost whenever the two disagreed for a moment (the page on its way, the ratio
+    // calibrated again), or both would take it and neither would run.
+    trimKeys_->setContext(Qt::WindowShortcut);
+    connect(trimKeys_, &QShortcut::activated, this, &PageHeader::trimToFit);
     connect(&model_, &AppModel::selectedIDChanged, this, &PageHeader::followStrip);
     followCompact();
     followFound();
@@ -350,27 +342,19 @@ void PageHeader::calibrate()
 
 void PageHeader::trimToFit()
 {
-    // The model measures the estimate's range before it sets it; the header unfolds at once.
-    // The page as it was before the trim, which the trim's measuring leaves unsettled.
-    const FitSpeech::Shown before = fit_->shownNow();
-    const bool trimming = model_.trimToFit(chrome_.ratio());
-    if (trimming)
-        chrome_.setCompact(false);
-    fit_->trimAsked(trimming, before);
-}
-
-bool PageHeader::canTrim() const
-{
-    if (!model_.timeline())
-        return false;
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(status));
-    return U_SUCCESS(status) && FitEstimate{model_.fitInputs(), *model_.timeline(), chrome_.ratio()}.canTrim(*calendar);
-}
-
-void PageHeader::followTrim()
-{
-    nothingToTrim_->setEnabled(!canTrim());
+    // On the page of the conversation the user reached, once it is there: asked for while it
+    // is on its way (the keys right after Down), the trim waits for it in the model's queue.
+    model_.whenSelectionCurrent([self = QPointer<PageHeader>(this)] {
+        if (!self)
+            return;
+        // The model measures the estimate's range before it sets it; the header unfolds at
+        // once. The page as it was before the trim, which the trim's measuring leaves unsettled.
+        const FitSpeech::Shown before = self->fit_->shownNow();
+        const bool trimming = self->model_.trimToFit(self->chrome_.ratio());
+        if (trimming)
+            self->chrome_.setCompact(false);
+        self->fit_->trimAsked(trimming, before);
+    });
 }
 
 void PageHeader::showTimeline()

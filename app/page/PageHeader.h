@@ -88,10 +88,6 @@ private:
     void followFound();
     void followStrip();
     void listenToWindow();
-    // Whether the window's Trim to Fit has a range to set; while it has none the menu command
-    // is off and the header takes its keys, to say that there is nothing to trim.
-    bool canTrim() const;
-    void followTrim();
 
     AppModel& model_;
     PageChrome& chrome_;
@@ -112,7 +108,9 @@ private:
     QVariantAnimation* fadeIn_;
     Layout layout_ = Layout::sideBySide;
     QPointer<QObject> notices_;
-    QShortcut* nothingToTrim_;
+    // Trim to Fit's keys, whether or not the window's menu command is on: pressed before the
+    // page of the row reached is there, they wait for it, and with nothing to trim they say so.
+    QShortcut* trimKeys_;
 };
 
 }  // namespace ostrel

@@ -52,15 +52,23 @@ int CommandLineClient::run(const InstanceRequest& request, const Services& servi
         return IntentCommandLine::exitFailed;
     }
     bool reached = false;
-    if (const auto reply = services.send(request, actionWait, &reached))
+    std::optional<InstanceReply> reply = services.send(request, actionWait, &reached);
+    // An instance that has decided to quit carried nothing out and has let go of the socket:
+    // the request is a new instance's, as when none runs.
+    const bool quitting = reply && reply->quitting;
+    if (reply && !quitting)
         return answered(*reply);
     // An instance that took the request and went away before answering.
-    if (reached || !services.startInstance())
+    if ((reached && !quitting) || !services.startInstance())
         return notReady();
     const auto deadline = services.now() + startWait;
     while (services.now() < deadline) {
         services.pause(retryPause);
-        if (const auto reply = services.send(request, actionWait, &reached))
+        reply = services.send(request, actionWait, &reached);
+        // The one that quits may still be answering so while the new one starts.
+        if (reply && reply->quitting)
+            continue;
+        if (reply)
             return answered(*reply);
         if (reached)
             return notReady();

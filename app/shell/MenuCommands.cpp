@@ -120,6 +120,11 @@ QAction* MenuCommands::makeAction(MenuCommand command)
     const QList<QKeySequence> keys = shortcuts(command);
     if (!keys.isEmpty())
         made->setShortcuts(keys);
+    // Shown in the menu, but answered by the page header of the window, which takes them
+    // whether or not the item is on (to say there is nothing to trim, or to wait for the row
+    // reached).
+    if (command == C::trimToFit)
+        made->setShortcutContext(Qt::WidgetShortcut);
     if (command == C::readingView || command == C::rawText)
         made->setCheckable(true);
     if (command == C::about)

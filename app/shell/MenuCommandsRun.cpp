@@ -116,8 +116,12 @@ void MenuCommands::run(MenuCommand command)
     // command runs on its page once that page is there, tested then against its state.
     // An output waits only for the page of a conversation just opened (its road, copy or save,
     // is that page's); a render under way queues it in the model, which keeps its key press.
+    // Whatever is given while earlier commands wait goes after them.
     const bool justOpened = model_.selectedID().has_value() && !model_.settleFacts().madeForSelection;
-    const bool waits = model_.heldSelection() || (outputCommand(command) ? justOpened : !model_.isSettled());
+    // A Trim to Fit under way is about to change the page: what comes after it is for the
+    // trimmed page.
+    const bool waits = model_.heldSelection() || model_.awaitsSelection() || model_.trimInFlight() ||
+                       (outputCommand(command) ? justOpened : !model_.isSettled());
     if (MenuState::actsOnPage(command) && waits) {
         model_.whenSelectionCurrent([self = QPointer<MenuCommands>(this), command] {
             if (self)

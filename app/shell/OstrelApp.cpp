@@ -619,8 +619,11 @@ void OstrelApp::reviewBackgroundLife()
             .actionsRunning = awaitingFirst_ || answersPending_ > 0 || intentCommands_->busy(),
             .hotKeyHeld = quickCopy_ && quickCopy_->hotKey() != nullptr && quickCopy_->hotKey()->isRegistered(),
         };
-        if (!life.keepsRunning())
-            quit();
+        if (life.keepsRunning())
+            return;
+        if (retiring_)
+            retiring_();
+        quit();
     });
 }
 

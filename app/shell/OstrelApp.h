@@ -117,6 +117,10 @@ public:
     // no longer owns the clipboard, shows no window or tray icon and answers no command.
     void setBackground(bool background) { background_ = background; }
     bool isBackground() const { return background_; }
+    // Told when a background instance decides to quit, before it does, in the same step:
+    // whoever serves the later `ostrel` stops accepting requests then, so that none is
+    // taken by an instance that will not carry it out.
+    void setRetiring(std::function<void()> retiring) { retiring_ = std::move(retiring); }
 
 signals:
     // A new main window exists; its content is in place and it is not yet shown.
@@ -172,6 +176,7 @@ private:
     // Until its first request arrives a background instance waits for it (a minute at most).
     bool awaitingFirst_ = true;
     int answersPending_ = 0;
+    std::function<void()> retiring_;
 };
 
 }  // namespace ostrel

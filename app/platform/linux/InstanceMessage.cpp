@@ -61,12 +61,18 @@ std::optional<InstanceRequest> InstanceRequest::fromJson(const QByteArray& json)
     return request;
 }
 
+InstanceReply InstanceReply::quittingNow()
+{
+    // A status and streams as any reply has, for a reader that knows no "quitting".
+    return InstanceReply{1, {}, QStringLiteral("ostrel: Ostrel is quitting. Try again.\n"), true};
+}
+
 QByteArray InstanceReply::toJson() const
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("status"), status},
-                                     {QStringLiteral("stdout"), out},
-                                     {QStringLiteral("stderr"), err}})
-        .toJson(QJsonDocument::Compact);
+    QJsonObject object{{QStringLiteral("status"), status}, {QStringLiteral("stdout"), out}, {QStringLiteral("stderr"), err}};
+    if (quitting)
+        object.insert(QStringLiteral("quitting"), true);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 std::optional<InstanceReply> InstanceReply::fromJson(const QByteArray& json)
@@ -82,7 +88,10 @@ std::optional<InstanceReply> InstanceReply::fromJson(const QByteArray& json)
     const double number = status.toDouble();
     if (number != static_cast<int>(number) || number < 0 || number > 255)
         return std::nullopt;
-    return InstanceReply{static_cast<int>(number), out.toString(), err.toString()};
+    const QJsonValue quitting = object->value(QStringLiteral("quitting"));
+    if (!quitting.isUndefined() && !quitting.isBool())
+        return std::nullopt;
+    return InstanceReply{static_cast<int>(number), out.toString(), err.toString(), quitting.toBool(false)};
 }
 
 QByteArray InstanceFrame::wrap(const QByteArray& payload)

@@ -32,6 +32,11 @@ struct InstanceReply {
     int status = 0;
     QString out;  // "stdout"
     QString err;  // "stderr"
+    // "quitting": the instance has decided to quit and carried nothing out; the request is
+    // for a new instance to serve.
+    bool quitting = false;
+
+    static InstanceReply quittingNow();
 
     QByteArray toJson() const;
     static std::optional<InstanceReply> fromJson(const QByteArray& json);

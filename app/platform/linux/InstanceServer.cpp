@@ -2,6 +2,7 @@
 
 #include "app/platform/linux/InstanceFolder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
@@ -23,6 +24,10 @@ namespace {
 
 // A client that stops sending is dropped after this long.
 constexpr int idleLimitMs = 10'000;
+// How long a quitting instance waits for a request already on its way, to say it quits.
+constexpr int retiringWaitMs = 2'000;
+// At most this many connections are taken from the queue of a socket being retired.
+constexpr int retiringBacklog = 256;
 
 // Whether some process holds the kernel lock that QLockFile takes beside its file.
 bool heldByAnyone(const QString& lockFile)
@@ -168,11 +173,50 @@ void InstanceServer::receive(QLocalSocket* socket)
     }
     if (auto* idle = socket->findChild<QTimer*>(QStringLiteral("ostrelIdle"), Qt::FindDirectChildrenOnly))
         idle->stop();
+    // Read after the decision to quit: a new instance is to carry it out.
+    if (retired_) {
+        answer(socket, InstanceReply::quittingNow());
+        return;
+    }
     socket->setProperty("ostrelAnswered", true);
     responder_(*request, [this, guarded = QPointer<QLocalSocket>(socket)](const InstanceReply& reply) {
         if (guarded)
             answer(guarded, reply);
     });
+}
+
+void InstanceServer::retire()
+{
+    if (retired_)
+        return;
+    retired_ = true;
+    if (!server_.isListening())
+        return;
+    // Once the name is gone no connection can reach this socket; one made before waits in
+    // its queue and is taken now, to be told.
+    ::unlink(socketPath().c_str());
+    // Bounded: a poll that fails says neither that one came nor that none is left.
+    bool none = false;
+    for (int taken = 0; !none && taken < retiringBacklog; ++taken)
+        server_.waitForNewConnection(0, &none);
+    server_.close();
+    lock_.reset();
+    for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>()) {
+        if (socket->property("ostrelAnswered").toBool())
+            continue;
+        // A client writes its request as soon as it connects. The event loop is not run
+        // again for it: the instance is on its way out.
+        QElapsedTimer waited;
+        waited.start();
+        while (!socket->property("ostrelAnswered").toBool() && socket->state() == QLocalSocket::ConnectedState &&
+               waited.elapsed() < retiringWaitMs) {
+            receive(socket);
+            if (!socket->property("ostrelAnswered").toBool())
+                socket->waitForReadyRead(static_cast<int>(retiringWaitMs - waited.elapsed()));
+        }
+        if (socket->state() == QLocalSocket::ConnectedState)
+            socket->waitForBytesWritten(retiringWaitMs);
+    }
 }
 
 void InstanceServer::answer(QLocalSocket* socket, const InstanceReply& reply)

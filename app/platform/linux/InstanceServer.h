@@ -51,6 +51,14 @@ public:
 
     std::filesystem::path socketPath() const { return folder_ / "instance"; }
 
+    // Called as the instance decides to quit, on the thread that serves: from then on no
+    // request is carried out. The socket's name goes first, so that a later `ostrel` finds
+    // no instance and starts one; a request already on its way (a connection made before,
+    // a request not yet read) is answered `InstanceReply::quittingNow()`; the folder's lock
+    // goes before that answer, so that the next instance can claim it at once.
+    void retire();
+    bool retired() const { return retired_; }
+
 private:
     void accept();
     void receive(QLocalSocket* socket);
@@ -62,6 +70,7 @@ private:
     QLocalServer server_;
     std::unique_ptr<QLockFile> lock_;
     std::string lockProblem_;
+    bool retired_ = false;
 };
 
 }  // namespace ostrel

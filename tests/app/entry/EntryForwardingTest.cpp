@@ -336,3 +336,48 @@ TEST_F(EntryForwardingTest, AnInstanceThatDoesNotAnswer)
         }
     }
 }
+
+// An instance that has decided to quit says so instead of carrying the request out: the
+// command is then the application's, which starts an instance of its own, and prints nothing
+// of the refusal.
+TEST_F(EntryForwardingTest, AnInstanceOnItsWayOutHandsTheRequestBack)
+{
+    const std::string refusal =
+        InstanceWire::frame(R"({"status":1,"stdout":"","stderr":"ostrel: Ostrel is quitting. Try again.\n","quitting":true})");
+    for (const bool action : {true, false}) {
+        SCOPED_TRACE(action ? "an action" : "a second start");
+        std::filesystem::remove(socket());
+        const RawInstance instance(socket(), [&](int client) {
+            char buffer[4096];
+            [[maybe_unused]] const ssize_t count = ::read(client, buffer, sizeof buffer);
+            [[maybe_unused]] const ssize_t sent = ::send(client, refusal.data(), refusal.size(), MSG_NOSIGNAL);
+        });
+        ASSERT_TRUE(instance.bound());
+        const Forwarded forwarded =
+            forward(action ? std::vector<std::string>{"quick-copy"} : std::vector<std::string>{});
+        EXPECT_EQ(forwarded.status, std::nullopt);
+        EXPECT_EQ(forwarded.out, "");
+        EXPECT_EQ(forwarded.err, "");
+    }
+}
+
+TEST(InstanceWireReply, QuittingIsReadOnlyAsTrueOrFalse)
+{
+    struct Case {
+        const char* json;
+        std::optional<bool> quitting;  // nothing: no reply at all
+    };
+    const Case cases[] = {
+        {R"({"status":0,"stdout":"","stderr":""})", false},
+        {R"({"status":1,"stdout":"","stderr":"","quitting":true})", true},
+        {R"({"status":0,"stdout":"","stderr":"","quitting":false})", false},
+        {R"({"status":0,"stdout":"","stderr":"","quitting":1})", std::nullopt},
+        {R"({"status":0,"stdout":"","stderr":"","quitting":"yes"})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ForwardedReply> reply = InstanceWire::reply(c.json);
+        EXPECT_EQ(reply.has_value(), c.quitting.has_value()) << c.json;
+        if (reply && c.quitting)
+            EXPECT_EQ(reply->quitting, *c.quitting) << c.json;
+    }
+}

@@ -85,6 +85,59 @@ TEST_F(ModelHeldSelectionTest, ACommandWaitsForThePageOfTheSelectionAndIsDropped
     home.settle();
     EXPECT_EQ(ran, 2) << "given on a conversation the user left before its page came";
     EXPECT_FALSE(model->awaitsSelection());
+
+    home.clipboard = MemoryClipboard();
+    home.announcer.texts.clear();
+    model->select(ids[1]);
+    model->whenSelectionCurrent([&] {
+        count();
+        model->perform(PendingExport::copy(), false);
+    });
+    model->holdSelection({ids[2], std::nullopt, true});
+    home.settle();
+    EXPECT_EQ(ran, 2) << "the user reached another row before this one's page came";
+    EXPECT_EQ(home.clipboard.writes, 0);
+    EXPECT_FALSE(model->awaitsSelection());
+    for (const std::string& said : home.announcer.texts)
+        EXPECT_EQ(said.find("switched"), std::string::npos) << "a command the user walked away from goes without a word";
+}
+
+// Keys pressed faster than the page comes (Down, then Copy, then Find): every command runs, in
+// the order given, on the row reached, each with the key press that gave it.
+TEST_F(ModelHeldSelectionTest, CommandsGivenWhileThePageIsOnItsWayAllRunInOrder)
+{
+    struct Case {
+        const char* name;
+        bool held;  // reached by the keys and not yet opened, else opened and still on its way
+    };
+    for (const Case& c : {Case{"a held row", true}, Case{"a row opening", false}}) {
+        SCOPED_TRACE(c.name);
+        model->select(ids[0]);
+        home.settle();
+        home.clipboard = MemoryClipboard();
+        if (c.held)
+            model->holdSelection({ids[1], std::nullopt, true});
+        else
+            model->select(ids[1]);
+        std::vector<std::string> ran;
+        home.keyPress = true;
+        model->whenSelectionCurrent([&] {
+            ran.push_back("copy");
+            model->perform(PendingExport::copy(), false);
+        });
+        home.keyPress = false;
+        model->whenSelectionCurrent([&] {
+            ran.push_back("find");
+            EXPECT_EQ(model->selectedID(), ids[1]);
+            EXPECT_TRUE(model->didCopy()) << "the copy given first has run";
+        });
+        EXPECT_TRUE(ran.empty()) << "nothing runs on the page it replaces";
+        home.settle();
+        EXPECT_EQ(ran, (std::vector<std::string>{"copy", "find"}));
+        EXPECT_TRUE(home.clipboard.readText() == payloads[1]) << "the row reached is copied";
+        EXPECT_TRUE(model->copiedByKeyboard());
+        EXPECT_FALSE(model->awaitsSelection());
+    }
 }
 
 // What a waiting command does is told as the key press that gave it, not as whatever event

@@ -13,7 +13,10 @@ namespace ostrel::test {
 // Queues an output the way the main window's request does while the page renders.
 class RenderTestAccess {
 public:
-    static void queue(AppModel& model, QueuedExport queued) { model.queuedExport_ = std::move(queued); }
+    static void queue(AppModel& model, QueuedExport queued)
+    {
+        model.pageCommands_.addOutput({std::move(queued.id), queued.keyboard, {}, queued.verb});
+    }
 };
 
 namespace {

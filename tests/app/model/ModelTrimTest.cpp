@@ -72,6 +72,52 @@ TEST_F(ModelTrimTest, OneTrimToFitLeavesAPayloadThatFits)
     EXPECT_GE(trimmed, 4) << "the home's largest conversations should be too long for these plans";
 }
 
+// A render of the page that begins while the trim measures (the opening's last part, a topic)
+// does not lose the trim: it is measured again once the page is at rest, and then done.
+TEST_F(ModelTrimTest, ATrimOutlivesARenderThatBeginsWhileItMeasures)
+{
+    ModelHome home;
+    home.generate(5'000, true, 7);
+    auto model = home.makeModel();
+    model->start();
+    home.settle();
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
+    const Conversation largest = largestFirst(*model).front();
+    model->select(largest.id);
+    home.settle();
+    model->setTarget(TargetCatalog::shared().defaultTarget());
+    model->setPlan(PlanTier{"Small", 6'000});
+    model->setPreset(DatePreset::all);
+    model->recompute();
+    home.settle();
+    ASSERT_TRUE(model->meter() && model->timeline());
+    ASSERT_FALSE(model->meter()->fitsPaste());
+    const double ratio = FitEstimate::calibrate(model->fitInputs(), *model->timeline()).value_or(1);
+
+    ASSERT_TRUE(model->trimToFit(ratio));
+    model->recompute();  // begins while the trim's measuring runs
+    home.settle();
+    EXPECT_FALSE(model->trimInFlight());
+    EXPECT_EQ(model->preset(), DatePreset::custom) << "the trim was dropped";
+    ASSERT_TRUE(model->meter());
+    EXPECT_TRUE(model->meter()->fitsPaste());
+    EXPECT_TRUE(model->fitIsCurrent());
+
+    // A command given right after the trim (Trim to Fit, then Copy) acts on the trimmed page.
+    model->setPreset(DatePreset::all);
+    model->recompute();
+    home.settle();
+    const std::string whole = model->payloadText();
+    home.clipboard = MemoryClipboard();
+    ASSERT_TRUE(model->trimToFit(ratio));
+    model->whenSelectionCurrent([&] { model->perform(PendingExport::copy(), false); });
+    EXPECT_EQ(home.clipboard.writes, 0) << "not before the trim has set its range";
+    home.settle();
+    EXPECT_EQ(model->preset(), DatePreset::custom);
+    EXPECT_TRUE(home.clipboard.readText() == model->payloadText()) << "the trimmed payload is copied";
+    EXPECT_NE(home.clipboard.readText().value_or(whole).size(), whole.size());
+}
+
 // Nothing to trim: a payload that fits, or a conversation without a timeline, changes nothing.
 TEST_F(ModelTrimTest, AFittingPayloadIsLeftAlone)
 {

@@ -121,6 +121,9 @@ TEST(CommandLineClientTest, ActionsGoToTheInstanceStartingOneWhenNoneRuns)
 {
     const InstanceReply copied{0, QStringLiteral("Copied your conversation with Ann. Paste it into Claude.\n"), {}};
     const std::string notReady = "Ostrel is still starting. Try again in a moment.\n";
+    // What an instance that has decided to quit answers, having carried nothing out.
+    InstanceReply quitting{1, {}, QStringLiteral("ostrel: Ostrel is quitting. Try again.\n")};
+    quitting.quitting = true;
     struct Case {
         const char* name;
         InstanceRequest request;
@@ -138,6 +141,8 @@ TEST(CommandLineClientTest, ActionsGoToTheInstanceStartingOneWhenNoneRuns)
         {"started, never answers", request({"copy", "chat:a"}), {{false, {}}}, true, 1, "", notReady, 1},
         {"cannot be started", request({"copy", "chat:a"}), {{false, {}}}, false, 1, "", notReady, 1},
         {"instance went away", request({"copy", "chat:a"}), {{true, {}}}, true, 1, "", notReady, 0},
+        {"instance quitting, a new one serves", request({"quick-copy"}),
+         {{true, quitting}, {true, quitting}, {false, {}}, {true, copied}}, true, 0, copied.out.toStdString(), "", 1},
         {"usage error, nothing sent", request({"copy"}), {{true, copied}}, true, 2, "", "", 0},
         {"help, nothing sent", request({"--help"}), {{true, copied}}, true, 0, "", "", 0},
     };

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace ostrel;
 using namespace ostrel::test;
@@ -72,6 +74,79 @@ TEST_F(HeldRowCommandsTest, ACommandForTheOpenConversationRunsOnTheRowReached)
     EXPECT_EQ(model->selectedID(), reached);
     ASSERT_NE(model->payloadText(), before);
     EXPECT_TRUE(home.clipboard.readText() == model->payloadText()) << "the row reached is copied";
+}
+
+// Keys quicker than the page (Down, then Copy, then Find, a few milliseconds apart): each
+// runs, in the order given, on the row reached.
+TEST_F(HeldRowCommandsTest, CommandsQuickerThanThePageAllActOnTheRowReached)
+{
+    // Rows with nothing flagged: a copy there asks nothing first.
+    std::vector<std::string> plain;
+    for (const Conversation& conversation : model->conversations()) {
+        model->select(conversation.id);
+        processEvents();
+        if (model->detectedSecrets().empty() && !model->payloadText().empty())
+            plain.push_back(conversation.id);
+        if (plain.size() == 2)
+            break;
+    }
+    ASSERT_EQ(plain.size(), 2u) << "two conversations with nothing flagged";
+    model->select(plain[1]);
+    processEvents();
+    const std::string reachedPayload = model->payloadText();
+    model->select(plain[0]);
+    processEvents();
+    auto* find = window->findChild<FindSession*>();
+    if (find != nullptr)
+        find->setIsOpen(false);
+    home.clipboard = MemoryClipboard();
+
+    model->holdSelection({plain[1], std::nullopt, true});
+    app->menuCommands().run(C::copyOrSave);
+    app->menuCommands().run(C::find);
+    processEvents();
+    EXPECT_EQ(model->selectedID(), plain[1]);
+    EXPECT_TRUE(home.clipboard.readText() == reachedPayload) << "the row reached is copied";
+    find = window->findChild<FindSession*>();
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(find->isOpen()) << "Find opens on the row reached";
+}
+
+// Trim to Fit's keys right after Down, from a conversation that fits to one that does not:
+// the row reached is trimmed once its page is there.
+TEST_F(HeldRowCommandsTest, TrimToFitsKeysRightAfterDownTrimTheRowReached)
+{
+    // The smallest conversation and the largest, and a plan between the two.
+    std::optional<std::pair<std::string, int64_t>> smallest;
+    std::optional<std::pair<std::string, int64_t>> largest;
+    for (const Conversation& conversation : model->conversations()) {
+        model->select(conversation.id);
+        processEvents();
+        if (!model->meter() || !model->timeline())
+            continue;
+        const int64_t tokens = model->meter()->tokens;
+        if (!smallest || tokens < smallest->second)
+            smallest = {conversation.id, tokens};
+        if (!largest || tokens > largest->second)
+            largest = {conversation.id, tokens};
+    }
+    ASSERT_TRUE(smallest && largest && smallest->second * 4 < largest->second);
+    model->setPlan(PlanTier{"Between", (smallest->second + largest->second) / 2});
+    model->select(smallest->first);
+    processEvents();
+    ASSERT_TRUE(model->meter()->fitsPaste()) << "the row the keys leave fits";
+    ASSERT_NE(model->preset(), DatePreset::custom);
+
+    model->holdSelection({largest->first, std::nullopt, true});
+    window->activateWindow();
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    processEvents();
+    home.settle();
+    processEvents();
+    EXPECT_EQ(model->selectedID(), largest->first);
+    EXPECT_EQ(model->preset(), DatePreset::custom) << "the row reached is trimmed";
+    ASSERT_TRUE(model->meter());
+    EXPECT_FALSE(model->trimInFlight());
 }
 
 // An item the open conversation has no use for (Redact All with nothing flagged) is offered

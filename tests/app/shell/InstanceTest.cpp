@@ -471,3 +471,49 @@ TEST(InstanceClient, AnInstanceOfAnotherUserIsNeverWrittenTo)
     EXPECT_EQ(*answer, 'n') << "the request reached the other user's process";
     EXPECT_EQ(child.exitStatus(), 0);
 }
+
+// The moment an instance decides to quit, with a request already on its way: it is not
+// carried out but answered that the instance quits, and the folder is free for the next one,
+// which a later `ostrel` finds instead of the one going.
+TEST_F(InstanceServerTest, AnInstanceThatDecidesToQuitHandsBackWhatIsOnItsWay)
+{
+    auto server = std::make_unique<InstanceServer>(folder.path(), echo);
+    ASSERT_EQ(server->claim(), InstanceServer::Claim::serving);
+    const std::filesystem::path path = server->socketPath();
+
+    // Connected and written, but not yet seen by the instance's event loop.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const QByteArray request = InstanceFrame::wrap(InstanceRequest{{QStringLiteral("quick-copy")}, {}}.toJson());
+    ASSERT_EQ(::send(fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL), request.size());
+
+    server->retire();
+
+    timeval timeout{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    QByteArray answer;
+    char buffer[4096];
+    for (ssize_t count = 0; (count = ::read(fd, buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, count);
+    ::close(fd);
+    const std::optional<InstanceReply> reply = replyIn(answer);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->quitting);
+    EXPECT_TRUE(received.empty()) << "nothing is carried out by an instance on its way out";
+
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a later ostrel finds no instance";
+    bool reached = true;
+    EXPECT_EQ(InstanceClient::send(path, {}, 2s, &reached), std::nullopt);
+    EXPECT_FALSE(reached);
+    InstanceServer next(folder.path(), echo);
+    EXPECT_EQ(next.claim(), InstanceServer::Claim::serving) << "the next instance takes the folder while this one ends";
+    server.reset();
+    EXPECT_TRUE(std::filesystem::exists(path)) << "the one going leaves the next one's socket alone";
+    const auto served = test::serveEventsWhile([&] { return InstanceClient::send(path, {}, 60s); });
+    ASSERT_TRUE(served);
+    EXPECT_FALSE(served->quitting);
+    EXPECT_EQ(received.size(), 1u);
+}

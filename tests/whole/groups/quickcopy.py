@@ -1,5 +1,7 @@
 """Quick Copy over another application: the hot key opens the panel with the keyboard, Return
-copies what the main window's own Copy copies, and the panel goes by itself."""
+copies what the main window's own Copy copies, and the panel goes by itself. Bound to a key as
+on a desktop without global keys, `ostrel quick-copy` shows the panel at any pause after a hide,
+while the background instance it started decides to quit."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -123,4 +125,55 @@ def check_no_match():
         keep_shots(panels[0], "quickcopy-no-match")
 
 
-GROUPS = {"quickcopy": check_quick_copy, "quickcopy-no-match": check_no_match}
+# Pauses between a hide and the next `ostrel quick-copy`, around the moment the background
+# instance, with nothing left to keep it, decides to quit.
+QUICK_COPY_PAUSES = (0.6, 1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.2, 2.6)
+
+
+def _quick_copy_shown():
+    application = ostrel_app()
+    if application is None:
+        return None
+    found = find_matching(application, lambda n: n.name == "Ostrel Quick Copy", limit=1)
+    return found if found is not None and is_showing(found) else None
+
+
+def check_after_hide():
+    prefix = "quickcopy-after-hide"
+    # No tray icon, and a session whose global keys are not Ostrel's to take: nothing but the
+    # panel keeps the background instance.
+    env = make_home(prefix, database=generated(3000, "home-3000.db"), settings={"quickCopy.menuBar": "false"})
+    env["XDG_SESSION_TYPE"] = "wayland"
+    shown = 0
+    try:
+        for pause in QUICK_COPY_PAUSES:
+            started = ostrel_command(env, "quick-copy")
+            if not check(started.returncode == 0 and wait_until(_quick_copy_shown, 120, 0.1) is not None,
+                         f"{prefix}: quick-copy shows the panel ({started.returncode}: {started.stderr.strip()!r})"):
+                return
+            # The panel's trigger gate drops a second trigger within 0.3 s of the first.
+            time.sleep(0.5)
+            ostrel_command(env, "quick-copy")
+            if not check(wait_until(lambda: _quick_copy_shown() is None, 60, 0.1),
+                         f"{prefix}: quick-copy again hides it"):
+                return
+            time.sleep(pause)
+            again = ostrel_command(env, "quick-copy")
+            if check(again.returncode == 0 and wait_until(_quick_copy_shown, 120, 0.1) is not None,
+                     f"{prefix}: {pause} s after a hide, quick-copy shows the panel "
+                     f"({again.returncode}: {again.stderr.strip()!r})"):
+                shown += 1
+            time.sleep(0.5)
+            ostrel_command(env, "quick-copy")
+            # With the panel gone nothing keeps the instance: it goes, and the next round
+            # starts one anew.
+            check(wait_until(lambda: instance_pid(env) is None, 60), f"{prefix}: the background instance ends after a hide")
+        check(shown == len(QUICK_COPY_PAUSES), f"{prefix}: {shown} of {len(QUICK_COPY_PAUSES)} pauses show the panel")
+    finally:
+        pid = instance_pid(env)
+        if pid is not None:
+            os.kill(pid, signal.SIGTERM)
+            wait_until(lambda: instance_pid(env) is None, 60)
+
+
+GROUPS = {"quickcopy": check_quick_copy, "quickcopy-no-match": check_no_match, "quickcopy-after-hide": check_after_hide}
