@@ -1,5 +1,6 @@
 #include "app/shell/ContentView.h"
 #include "app/shell/ExportAllScreens.h"
+#include "app/shell/EventContext.h"
 #include "app/shell/ExportAllSheet.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OverlayHost.h"
@@ -320,7 +321,8 @@ TEST_F(ExportAllSheetTest, TheOldScreenFadesOutAsTheHeightGlidesToTheNewScreen)
     sheet.showPhase(BulkExportDriver::Phase::summary({"/tmp/Out", 3, 0, {}, false}));
     EXPECT_EQ(sheet.height(), sheet.contentHeight());
     EXPECT_DOUBLE_EQ(sheet.leavingOpacity(), 0.0);
-    Motion::setKeyEventProbe({});
+    // The application's own probe again, which the program's later tests read through.
+    EventContext::install();
     Motion::setInstant(wasInstant);
 }
 
