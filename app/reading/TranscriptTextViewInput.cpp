@@ -470,8 +470,10 @@ void TranscriptTextView::reportFocus(bool fromKeyboard)
 void TranscriptTextView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    tellReaders();
+    // The view is heard taking the keyboard first, then where its selection stands: told the
+    // other way round, Orca speaks only the selection and never names the transcript.
     reportFocus(event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
+    tellReaders();
 }
 
 void TranscriptTextView::focusOutEvent(QFocusEvent* event)

@@ -500,8 +500,18 @@ def scoped_title(frame, timeout=60):
     return wait_until(lambda: frame.name if " \u2014 " in (frame.name or "") else None, timeout, 0.25) or frame.name
 
 
+LOADING_TEXTS = ("Checking Messages access\u2026", "Finding your conversations\u2026")
+
+
+def is_loading(frame):
+    """Whether the window shows the loading screen, whose bare title bar readers hear as "Ostrel"."""
+    return any(n.getState().contains(pyatspi.STATE_SHOWING) for n in nodes_named(frame, LOADING_TEXTS))
+
+
 def ready_frame(timeout=120):
-    return wait_until(lambda: next((f for f in frames(ostrel_app()) if is_ready_title(f.name)), None), timeout, 0.25)
+    return wait_until(lambda: next((f for f in frames(ostrel_app())
+                                    if is_ready_title(f.name) and not (f.name == "Ostrel" and is_loading(f))), None),
+                      timeout, 0.25)
 
 
 @contextlib.contextmanager
@@ -1166,6 +1176,12 @@ def said(text):
     """The pattern of an announcement as Orca speaks it: "notification" and the text, with the
     full stop Orca adds after one that has none."""
     return rf"^notification {re.escape(text)}\.?$"
+
+
+def heard_row(text):
+    """The pattern of a list row as Orca speaks it when the keyboard reaches it: its name, with
+    the full stop Orca adds after one that has none."""
+    return rf"^{re.escape(text)}\.?$"
 
 
 def spoken(orca, pattern, since, what):

@@ -195,7 +195,7 @@ def check_quick_copy_spoken():
         subprocess.run(["xdotool", "key", "Down"], check=True)
         second = wait_until(lambda: (lambda row: row if row and row != first else None)(quick_copy_highlighted(panel)), 60)
         if check(second is not None, "sr: Down moves the highlight"):
-            spoken(orca, said(second), since, f"sr: Orca says the highlighted row ({second[:40]!r})")
+            spoken(orca, heard_row(second), since, f"sr: Orca says the highlighted row ({second[:40]!r})")
         # The first word of the first row's name: a search that finds it among others.
         name = re.split(r"[ ,]", first.strip("(+"))[0][:3]
         orca_caught_up(orca, "sr: before typing in Quick Copy")

@@ -338,7 +338,7 @@ def _quick_copy(orca, app, frame, wid, export):
         now = wait_until(lambda: (lambda row: row if row and row != before else None)(quick_copy_highlighted(panel)), 60)
         if not check(now is not None, f"{PREFIX}: {key} moves Quick Copy's highlight"):
             return
-        if spoken(orca, said(now), since, f"{PREFIX}: {key} in Quick Copy is heard ({now[:40]!r})") is None:
+        if spoken(orca, heard_row(now), since, f"{PREFIX}: {key} in Quick Copy is heard ({now[:40]!r})") is None:
             return
     before = clipboard()
     since = orca.mark()

@@ -133,28 +133,37 @@ def check_failed():
         stop(app)
 
 
+def title_bar(wid):
+    """What the window's title bar says (its X title)."""
+    return subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True).stdout.rstrip("\n")
+
+
 def check_loading_texts():
     env = make_home("big", database=generated(BIG_MESSAGES, "home-1000000.db"))
     app = start(env)
     try:
         seen = set()
         titles = set()
+        bars = set()
         deadline = time.monotonic() + 300
         while time.monotonic() < deadline:
             for frame in frames(ostrel_app()):
                 before = frame.name
-                nodes = nodes_named(frame, ("Checking Messages access…", "Finding your conversations…"))
+                nodes = nodes_named(frame, LOADING_TEXTS)
                 # A screen just replaced may linger in the tree a moment: only a showing one counts,
                 # and only while the title held still around the walk.
                 showing = [n for n in nodes if n.getState().contains(pyatspi.STATE_SHOWING)]
                 if showing and frame.name == before:
                     seen.update(n.name for n in showing)
                     titles.add(before)
+                    bars.update(title_bar(wid) for wid in main_windows(app.pid))
                 if is_ready_title(before) and not nodes:
                     deadline = 0
             time.sleep(0.05)
         check("Finding your conversations…" in seen, f"loading texts on the large home ({sorted(seen)})")
-        check(titles == {""}, f"no window title while loading ({titles})")
+        # The title bar stays bare; readers hear the window's name.
+        check(bars == {""}, f"no window title while loading ({bars})")
+        check(titles == {"Ostrel"}, f"the loading window is named Ostrel for readers ({titles})")
         check(ready_frame(300) is not None, "the large home reaches the ready page")
     finally:
         stop(app)
