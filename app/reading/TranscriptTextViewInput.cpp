@@ -43,7 +43,7 @@ void TranscriptTextView::tellReaders()
     // keyboard: Find moving the selection from match to match while the keyboard is in its
     // field would be read as the old match unselected and the new one selected, and every
     // letter typed there as the fragment it selects. Changes are told only while the view has
-    // the keyboard; it tells where it stands as it takes it (focusInEvent).
+    // the keyboard (focusInEvent takes where they stand as told).
     if (!hasFocus())
         return;
     const auto notify = [this](QAccessibleEvent& event) {
@@ -470,10 +470,12 @@ void TranscriptTextView::reportFocus(bool fromKeyboard)
 void TranscriptTextView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    // The view is heard taking the keyboard first, then where its selection stands: told the
-    // other way round, Orca speaks only the selection and never names the transcript.
+    // Taking the keyboard, the view is heard by its name, and a reader reads where its caret
+    // and selection stand from the text itself: a notice of the selection told now would be
+    // all Orca speaks, and the transcript would never be named. Later changes are told.
+    toldSelection_ = selection();
+    toldCaret_ = caret_;
     reportFocus(event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
-    tellReaders();
 }
 
 void TranscriptTextView::focusOutEvent(QFocusEvent* event)

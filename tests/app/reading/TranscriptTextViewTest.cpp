@@ -718,16 +718,16 @@ TEST(TranscriptTextViewAccess, TheSelectionIsToldToReadersOnlyWhileTheViewHasThe
     }
     EXPECT_TRUE(told.empty()) << told.size() << " notices while the keyboard is elsewhere";
 
-    // The keyboard comes back: readers learn where the selection stands, once.
+    // The keyboard comes back: the focus names the view, and its selection is read from the
+    // text, where it stands on the last match; no notice of it talks over the focus.
     view->setFocus();
     ASSERT_TRUE(view->hasFocus());
-    ASSERT_FALSE(told.empty());
-    const auto selected = std::find_if(told.begin(), told.end(), [](const Told& t) {
-        return t.type == QAccessible::TextSelectionChanged;
-    });
-    ASSERT_NE(selected, told.end());
-    EXPECT_EQ(selected->start, second);
-    EXPECT_EQ(selected->end, second + 8);
+    EXPECT_TRUE(told.empty()) << told.size() << " notices as the view takes the keyboard";
+    int start = -1;
+    int end = -1;
+    readable->selection(0, &start, &end);
+    EXPECT_EQ(start, second);
+    EXPECT_EQ(end, second + 8);
 
     // With the keyboard, every change is told.
     told.clear();

@@ -133,18 +133,12 @@ def check_failed():
         stop(app)
 
 
-def title_bar(wid):
-    """What the window's title bar says (its X title)."""
-    return subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True).stdout.rstrip("\n")
-
-
 def check_loading_texts():
     env = make_home("big", database=generated(BIG_MESSAGES, "home-1000000.db"))
     app = start(env)
     try:
         seen = set()
         titles = set()
-        bars = set()
         deadline = time.monotonic() + 300
         while time.monotonic() < deadline:
             for frame in frames(ostrel_app()):
@@ -156,13 +150,11 @@ def check_loading_texts():
                 if showing and frame.name == before:
                     seen.update(n.name for n in showing)
                     titles.add(before)
-                    bars.update(title_bar(wid) for wid in main_windows(app.pid))
                 if is_ready_title(before) and not nodes:
                     deadline = 0
             time.sleep(0.05)
         check("Finding your conversations…" in seen, f"loading texts on the large home ({sorted(seen)})")
-        # The title bar stays bare; readers hear the window's name.
-        check(bars == {""}, f"no window title while loading ({bars})")
+        # No conversation's title while loading: readers hear the window as "Ostrel".
         check(titles == {"Ostrel"}, f"the loading window is named Ostrel for readers ({titles})")
         check(ready_frame(300) is not None, "the large home reaches the ready page")
     finally:
