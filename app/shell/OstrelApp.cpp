@@ -31,6 +31,7 @@
 #include "app/platform/hotkey/xcb/XcbHotKey.h"
 #include "app/quickcopy/QuickCopyController.h"
 #include "app/quickcopy/QuickCopyShortcut.h"
+#include "app/quickcopy/QuickCopyTray.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/paper/TrayScenes.h"
 #include "app/platform/Scheduler.h"
@@ -68,8 +69,15 @@ OstrelApp::OstrelApp(Services services, QObject* parent)
         services_.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     // A tray that starts after the application (a panel restarted, a shell extension
     // turned on) gets the icon as it comes.
+    // The texts that tell how to reach Quick Copy name the tray icon only where there is a tray.
+    QuickCopyTray::setSource(services_.trayAvailable);
     if (services_.trayHost != nullptr)
-        connect(services_.trayHost, &TrayHostWatch::changed, this, [this] { applyMenuBarItem(); });
+        connect(services_.trayHost, &TrayHostWatch::changed, this, [this] {
+            applyMenuBarItem();
+            TourController::shared().quickCopy().trayAvailable = services_.trayAvailable();
+            if (settings_)
+                settings_->preferences()->refreshGeneral();
+        });
     makeMenus();
     configureCommandLine();
     // The help, the tips and What's New name the keys these menus bind.
@@ -227,6 +235,8 @@ SettingsWindow* OstrelApp::showSettings()
             .makePromptsTab = [this]() -> QWidget* { return makePromptsTab(); },
             .makePrivacyLine = []() -> QWidget* { return new PrivacyLine; },
             .quickCopyWorks = [] { return QuickCopyShortcut::works(); },
+            .wayland = {},
+            .trayAvailable = services_.trayAvailable,
         };
         settings_ = new SettingsWindow(services_.model, services_.settings, std::move(hooks));
         settings_->addActions(menus_->shortcutActions());
@@ -500,6 +510,7 @@ void OstrelApp::configureQuickCopy(MainWindow*)
     TourController::QuickCopy& touring = TourController::shared().quickCopy();
     touring.keys = QuickCopyShortcut::symbols();
     touring.works = QuickCopyShortcut::works();
+    touring.trayAvailable = services_.trayAvailable();
     touring.trigger = [this] {
         if (quickCopy_)
             quickCopy_->trigger();

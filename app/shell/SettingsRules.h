@@ -79,8 +79,11 @@ std::optional<int> dividerInset(int index, bool withSymbol);
 // the key, or the session (Wayland) lets no application grab a global key.
 enum class ShortcutState { works, taken, unavailable };
 ShortcutState shortcutState(bool works, bool wayland);
-// The detail line of the Shortcut row, platform wording applied.
-std::string shortcutDetail(ShortcutState state);
+// The detail line of the Shortcut row, platform wording applied; without a tray it names no
+// tray icon.
+std::string shortcutDetail(ShortcutState state, bool trayAvailable);
+// The detail line of the tray switch: what the icon offers, or that this desktop shows none.
+std::string_view trayDetail(bool trayAvailable);
 // The command that does what the key does, for the desktop's keyboard settings to bind
 // where the key cannot be had.
 QString quickCopyCommand();

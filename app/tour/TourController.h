@@ -59,6 +59,7 @@ public:
     struct QuickCopy {
         QStringList keys{QStringLiteral("Meta"), QStringLiteral("Alt"), QStringLiteral("L")};
         bool works = false;              // the global hot key is registered
+        bool trayAvailable = true;       // the desktop has a tray for the icon that opens it
         std::function<void()> trigger;   // opens or closes the panel through Quick Copy's gate
     };
 

@@ -156,7 +156,7 @@ TourQuickCopyCard::TourQuickCopyCard(bool reduceMotion, AppModel& model, TourCon
     setAccessibleName(QStringLiteral("Tour"));
     // The keys and the sentence are taken when the card is made.
     const TourController::QuickCopy& quickCopy = tour_.quickCopy();
-    sentence_ = TourCopy::sentence(TourStep::quickCopy, false, false, quickCopy.keys, quickCopy.works);
+    sentence_ = TourCopy::sentence(TourStep::quickCopy, false, false, quickCopy);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);

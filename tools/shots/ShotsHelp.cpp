@@ -80,7 +80,7 @@ std::unique_ptr<QWidget> whatsNew(const ShotContext& context, bool hotKeyWorks)
 {
     installMenuKeys();
     auto backdrop = std::make_unique<Backdrop>(context);
-    auto* sheet = new WhatsNewSheet(*ShotModel::shared().model, WhatsNew::items(hotKeyWorks), {}, backdrop.get());
+    auto* sheet = new WhatsNewSheet(*ShotModel::shared().model, WhatsNew::items(hotKeyWorks, true), {}, backdrop.get());
     sheet->setPalette(shellPalette(context.scheme));
     const QSize size(WhatsNewSheet::width, sheet->heightForWidth(WhatsNewSheet::width) > 0
                                                ? sheet->heightForWidth(WhatsNewSheet::width)

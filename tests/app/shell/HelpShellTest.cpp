@@ -53,7 +53,7 @@ TEST_F(HelpShellTest, EveryKeyCombinationResolvesToTheMenusKeys)
         texts << content.title << content.message;
     }
     for (bool works : {true, false})
-        for (const WhatsNewItem& item : WhatsNew::items(works))
+        for (const WhatsNewItem& item : WhatsNew::items(works, true))
             texts << item.title << item.detail;
     for (const QString& text : texts)
         for (QChar mark : {QChar(0x2318), QChar(0x2325), QChar(0x2303), QChar(0x21E7)})

@@ -86,7 +86,7 @@ TEST_F(TourCardDrawingTest, CardsKeepTheirEdgesInEitherScheme)
         }
         {
             Page page(scheme, QColor(0, 0, 0, 64));
-            auto* sheet = new WhatsNewSheet(*model, WhatsNew::items(false), {}, &page);
+            auto* sheet = new WhatsNewSheet(*model, WhatsNew::items(false, true), {}, &page);
             sheet->setGeometry(150, 20, 600, 660);
             page.show();
             QApplication::processEvents();
