@@ -88,8 +88,8 @@ std::string_view trayDetail(bool trayAvailable);
 // where the key cannot be had.
 QString quickCopyCommand();
 
-// The Quick Copy key as the desktop writes it ("Meta+Alt+L") and as it is spoken
-// ("Meta Alt L").
+// The Quick Copy key as the desktop writes it ("Super+Alt+L") and as it is spoken
+// ("Super Alt L").
 QString quickCopyShortcutText();
 QString quickCopyShortcutSpoken();
 

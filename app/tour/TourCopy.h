@@ -13,7 +13,7 @@
 namespace ostrel {
 
 struct TourCopy {
-    // The Quick Copy shortcut as one text ("Meta+Alt+L").
+    // The Quick Copy shortcut as one text ("Super+Alt+L").
     static QString shortcutText(const QStringList& keys);
     // The step's sentence. `chipOnScreen`: a flagged item is visible in the transcript;
     // `heroIsSave`: the main button saves a file instead of copying; `quickCopy`: the Quick

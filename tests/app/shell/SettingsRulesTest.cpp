@@ -145,6 +145,6 @@ TEST(SettingsRules, ShortcutRowSaysWhyTheKeyDoesNotWork)
 
 TEST(SettingsRules, ShortcutIsWrittenAndSpokenFromTheRealSequence)
 {
-    EXPECT_EQ(quickCopyShortcutText().toStdString(), "Meta+Alt+L");
-    EXPECT_EQ(quickCopyShortcutSpoken().toStdString(), "Meta Alt L");
+    EXPECT_EQ(quickCopyShortcutText().toStdString(), "Super+Alt+L");
+    EXPECT_EQ(quickCopyShortcutSpoken().toStdString(), "Super Alt L");
 }

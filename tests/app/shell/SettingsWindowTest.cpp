@@ -152,8 +152,8 @@ TEST_F(SettingsWindowTest, ScreenReadersHearTheNamesOfTheRows)
     ASSERT_NE(cap, nullptr);
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(cap);
     ASSERT_NE(spoken, nullptr);
-    EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), "Meta Alt L");
-    EXPECT_EQ(cap->label().toStdString(), "Meta+Alt+L");
+    EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), "Super Alt L");
+    EXPECT_EQ(cap->label().toStdString(), "Super+Alt+L");
     QAccessibleInterface* street = QAccessible::queryAccessibleInterface(view().modelSwitch(QStringLiteral("Street addresses")));
     ASSERT_NE(street, nullptr);
     EXPECT_EQ(street->role(), QAccessible::CheckBox);

@@ -46,7 +46,7 @@ TEST(WhatsNewItemsTest, QuickCopyNamesTheHotKeyOnlyWhenItWorks)
 {
     const std::vector<WhatsNewItem> working = WhatsNew::items(true, true);
     ASSERT_EQ(working.size(), 5U);
-    EXPECT_EQ(working[3].detail, QStringLiteral("Press Meta+Alt+L in any app, type a name, and press Return to copy."));
+    EXPECT_EQ(working[3].detail, QStringLiteral("Press Super+Alt+L in any app, type a name, and press Return to copy."));
     EXPECT_EQ(working[4].detail, QStringLiteral("Press Ctrl+Z to show text you hid by mistake."));
     EXPECT_EQ(WhatsNew::items(false, true)[3].detail,
               QStringLiteral("Open it from the tray icon or with a key you bind to ostrel quick-copy, type a name, and "
