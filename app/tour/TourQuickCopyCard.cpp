@@ -5,6 +5,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/page/ConversationRow.h"
+#include "app/style/ControlColors.h"
 #include "app/style/DynamicColor.h"
 #include "app/style/FocusRing.h"
 #include "app/style/Palette.h"
@@ -130,7 +131,9 @@ void TourPanelMock::paintEvent(QPaintEvent* event)
     painter.setOpacity(found_ ? 1.0 : 0.45);
     QPainterPath capsule;
     capsule.addRoundedRect(button, 13, 13);
-    painter.fillPath(capsule, DynamicColor(copied_ ? PaletteColor::success : PaletteColor::accentColor).resolved(scheme));
+    // Deepened as the real button deepens its tint, so that its white words read.
+    painter.fillPath(capsule, ControlColors::underWhiteLabel(
+                                  DynamicColor(copied_ ? PaletteColor::success : PaletteColor::accentColor).resolved(scheme)));
     const QColor white = DynamicColor(PaletteColor::white).resolved(scheme);
     double bx = button.left() + 10;
     Symbols::paint(painter, QRectF(bx, button.center().y() - 7, 14, 14),

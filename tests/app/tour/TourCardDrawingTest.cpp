@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace ostrel::test {
@@ -128,6 +129,41 @@ TEST_F(TourCardDrawingTest, NoCardLetsThePageShowThrough)
                                       << contrast << ":1";
         }
     }
+}
+
+// The demonstration's copy button: its white words read at 4.5:1 on its fill, the accent's and
+// the green's of "Copied", in either scheme.
+TEST_F(TourCardDrawingTest, TheDemonstrationButtonReadsCopyingAndCopied)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark})
+        for (const bool copied : {false, true}) {
+            SCOPED_TRACE(std::string(nameOf(scheme)) + (copied ? ", copied" : ", copying"));
+            QWidget page;
+            setWindowColorScheme(&page, scheme);
+            auto* mock = new TourPanelMock(*model, &page);
+            mock->setFound(true);
+            mock->setCopied(copied);
+            mock->resize(TourPanelMock::panelWidth, mock->sizeHint().height());
+            page.resize(mock->size());
+            page.show();
+            QCoreApplication::processEvents();
+            const QImage picture = mock->grab().toImage();
+            // Along the button's middle row, right of the footer's paper: the fill is the colour
+            // most of the capsule's pixels take.
+            const int row = mock->height() - mock->contentsMargins().bottom() - 10 - 13;
+            const QColor paper = picture.pixelColor(picture.width() - mock->contentsMargins().right() - 3, row);
+            std::map<QRgb, int> seen;
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, row);
+                if (contrastRatio(pixel, paper) > 1.5)
+                    ++seen[pixel.rgb()];
+            }
+            ASSERT_FALSE(seen.empty()) << "no button on the footer's row";
+            const auto fill = std::max_element(seen.begin(), seen.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            const double contrast = contrastRatio(QColor::fromRgb(fill->first), Qt::white);
+            EXPECT_GE(contrast, 4.5) << mock->buttonLabel().toStdString() << " reads at " << contrast << ":1";
+        }
 }
 
 }  // namespace
