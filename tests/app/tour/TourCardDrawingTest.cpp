@@ -86,7 +86,7 @@ TEST_F(TourCardDrawingTest, CardsKeepTheirEdgesInEitherScheme)
             EXPECT_GE(edge, 1.5) << nameOf(scheme) << ": the tour card's edge shows at " << edge << ":1";
         }
         {
-            Page page(scheme, QColor(0, 0, 0, 64));
+            Page page(scheme, DynamicColor(PaletteColor::sheetDim).resolved(scheme));
             auto* sheet = new WhatsNewSheet(*model, WhatsNew::items(false, true), {}, &page);
             sheet->setGeometry(150, 20, 600, 660);
             page.show();
