@@ -162,8 +162,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 1> noGlobalK
 // tray switch says why nothing shows.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 4> noTrayRewordings{{
     {"Open it from the menu bar in any app, type a name, and press Return to copy.",
-     "Open it with a key you bind to ostrel quick-copy in your desktop\u2019s keyboard settings, type a name, and "
-     "press Return to copy."},
+     "Open it with a key you bind to ostrel quick-copy, type a name, and press Return to copy."},
     {"Quick Copy works from any app. Open it from the menu bar, type a name, press Return.",
      "Quick Copy works from any app. Open it with a key you bind to ostrel quick-copy, type a name, press Return."},
     {"Another app uses this shortcut, so it does not open Quick Copy. Use the menu bar item.",

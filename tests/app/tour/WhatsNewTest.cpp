@@ -61,8 +61,7 @@ TEST(WhatsNewItemsTest, WithoutATrayNoItemNamesTheTrayIcon)
         for (const WhatsNewItem& item : WhatsNew::items(works, false))
             EXPECT_FALSE(item.detail.contains(QStringLiteral("tray"), Qt::CaseInsensitive)) << item.detail.toStdString();
     EXPECT_EQ(WhatsNew::items(false, false)[3].detail.toStdString(),
-              "Open it with a key you bind to ostrel quick-copy in your desktop\u2019s keyboard settings, type a name, "
-              "and press Return to copy.");
+              "Open it with a key you bind to ostrel quick-copy, type a name, and press Return to copy.");
 }
 
 // The plain texts a screen reader reads out of `node` as the keyboard enters it, in order.
