@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QKeySequence>
+#include <QPainter>
 #include <QStyleOptionMenuItem>
 
 namespace ostrel {

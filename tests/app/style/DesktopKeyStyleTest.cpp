@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleFactory>
 #include <QStringList>
 #include <QTextItem>
