@@ -14,6 +14,7 @@
 #include "app/shell/MenuHelpKeys.h"
 #include "app/shell/PromptPlacementPreview.h"
 #include "app/shell/SettingsWindow.h"
+#include "app/shell/SettingsRules.h"
 #include "app/shell/TrayHostWatch.h"
 #include "app/shell/ShellPalette.h"
 #include "app/shell/UndoMenuState.h"
@@ -56,6 +57,12 @@
 #include <utility>
 
 namespace ostrel {
+
+// Whether the Quick Copy key works, is taken, or can be had by no application in this session.
+static ShortcutState quickCopyShortcutNow()
+{
+    return shortcutState(QuickCopyShortcut::works(), hotKeySession(Environment::process()) == HotKeySession::wayland);
+}
 
 OstrelApp::OstrelApp(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
@@ -498,6 +505,7 @@ void OstrelApp::configureQuickCopy(MainWindow*)
                     OstrelTips::refreshQuickCopy(OstrelTips::engine(), services_.settings,
                                                  services_.scheduler.currentDate(), QuickCopyShortcut::works());
                     TourController::shared().quickCopy().works = QuickCopyShortcut::works();
+                    TourController::shared().quickCopy().keys = quickCopyKeyCaps(quickCopyShortcutNow());
                     if (settings_)
                         settings_->preferences()->refreshGeneral();
                 },
@@ -508,7 +516,7 @@ void OstrelApp::configureQuickCopy(MainWindow*)
     quickCopy_->configure([this]() -> QWidget* { return showMain(); });
     // The tour's Quick Copy card shows the keys while the hot key works, and Try It opens the panel.
     TourController::QuickCopy& touring = TourController::shared().quickCopy();
-    touring.keys = QuickCopyShortcut::symbols();
+    touring.keys = quickCopyKeyCaps(quickCopyShortcutNow());
     touring.works = QuickCopyShortcut::works();
     touring.trayAvailable = services_.trayAvailable();
     touring.trigger = [this] {

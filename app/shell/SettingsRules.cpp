@@ -184,6 +184,11 @@ QString quickCopyCommand()
     return QStringLiteral("ostrel quick-copy");
 }
 
+QStringList quickCopyKeyCaps(ShortcutState state)
+{
+    return state == ShortcutState::unavailable ? QStringList{} : QuickCopyShortcut::symbols();
+}
+
 QString quickCopyShortcutText()
 {
     return QuickCopyShortcut::nativeText();

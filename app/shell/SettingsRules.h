@@ -11,6 +11,7 @@
 #include "ostrelkit/scrubbing/ScrubberCategory.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -90,6 +91,9 @@ QString quickCopyCommand();
 
 // The Quick Copy key as the desktop writes it ("Super+Alt+L") and as it is spoken
 // ("Super Alt L").
+// The Quick Copy key caps to show in `state`: one per key, none where no application can have
+// the key (a key shown there would be a key that does nothing).
+QStringList quickCopyKeyCaps(ShortcutState state);
 QString quickCopyShortcutText();
 QString quickCopyShortcutSpoken();
 

@@ -206,7 +206,10 @@ TourQuickCopyCard::TourQuickCopyCard(bool reduceMotion, AppModel& model, TourCon
     buttons->addSpacing(8);
     buttons->addStretch(1);
     auto* tryButton = new SecondaryGlassButton(QStringLiteral("Try It"), true);
-    tryButton->setToolTip(QStringLiteral("Open Quick Copy (") + TourCopy::shortcutText(quickCopy.keys) + QLatin1Char(')'));
+    // Where no application can have the key there is none to name.
+    tryButton->setToolTip(quickCopy.keys.isEmpty()
+                              ? QStringLiteral("Open Quick Copy")
+                              : QStringLiteral("Open Quick Copy (") + TourCopy::shortcutText(quickCopy.keys) + QLatin1Char(')'));
     connect(tryButton, &QAbstractButton::clicked, this, [this] { tryIt(); });
     buttons->addWidget(tryButton);
     auto* done = new HeroButton(QStringLiteral("Done"), PaletteColor::accentColor, true);

@@ -143,6 +143,16 @@ TEST(SettingsRules, ShortcutRowSaysWhyTheKeyDoesNotWork)
     EXPECT_NE(shortcutDetail(shortcutState(false, true), true).find(quickCopyCommand().toStdString()), std::string::npos);
 }
 
+// A key no application can have is shown nowhere as key caps; a key that works or that
+// another application took is.
+TEST(SettingsRules, KeyCapsOnlyForAKeyThatCanBeHad)
+{
+    const QStringList keys{QStringLiteral("Super"), QStringLiteral("Alt"), QStringLiteral("L")};
+    EXPECT_EQ(quickCopyKeyCaps(ShortcutState::works), keys);
+    EXPECT_EQ(quickCopyKeyCaps(ShortcutState::taken), keys);
+    EXPECT_TRUE(quickCopyKeyCaps(ShortcutState::unavailable).isEmpty());
+}
+
 TEST(SettingsRules, ShortcutIsWrittenAndSpokenFromTheRealSequence)
 {
     EXPECT_EQ(quickCopyShortcutText().toStdString(), "Super+Alt+L");

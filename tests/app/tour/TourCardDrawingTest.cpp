@@ -12,6 +12,7 @@
 #include "app/support/Contrast.h"
 #include "app/support/StripedBackdrop.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -164,6 +165,34 @@ TEST_F(TourCardDrawingTest, TheDemonstrationButtonReadsCopyingAndCopied)
             const double contrast = contrastRatio(QColor::fromRgb(fill->first), Qt::white);
             EXPECT_GE(contrast, 4.5) << mock->buttonLabel().toStdString() << " reads at " << contrast << ":1";
         }
+}
+
+// The last card shows the Quick Copy key caps it is given and names them on Try It; where no
+// application can have the key it is given none, and names none.
+TEST_F(TourCardDrawingTest, TheQuickCopyCardShowsAndNamesOnlyTheKeysItHas)
+{
+    struct Case {
+        QStringList keys;
+        QString tryIt;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Super"), QStringLiteral("Alt"), QStringLiteral("L")},
+         QStringLiteral("Open Quick Copy (Super+Alt+L)")},
+        {{}, QStringLiteral("Open Quick Copy")},
+    };
+    for (const Case& each : cases) {
+        tour.quickCopy().keys = each.keys;
+        tour.quickCopy().works = !each.keys.isEmpty();
+        QWidget page;
+        auto* card = new TourQuickCopyCard(true, *model, tour, home.scheduler, {}, &page);
+        EXPECT_EQ(card->findChildren<TourKeyCap*>().size(), each.keys.size());
+        QAbstractButton* tryIt = nullptr;
+        for (QAbstractButton* button : card->findChildren<QAbstractButton*>())
+            if (button->text() == QStringLiteral("Try It"))
+                tryIt = button;
+        ASSERT_NE(tryIt, nullptr);
+        EXPECT_EQ(tryIt->toolTip(), each.tryIt);
+    }
 }
 
 }  // namespace
