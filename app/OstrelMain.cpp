@@ -34,6 +34,7 @@
 #include "app/shell/ShellApplication.h"
 #include "app/shell/StartupProbe.h"
 #include "app/shell/TrayHostWatch.h"
+#include "app/style/DesktopKeyStyle.h"
 #include "app/style/DesktopSettings.h"
 #include "app/style/Feedback.h"
 #include "app/style/PortalDesktopSettings.h"
@@ -125,7 +126,8 @@ int run(int argc, char** argv, Relaunch& relaunch)
     QCoreApplication::setOrganizationDomain(QStringLiteral("ostrel.org"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ostrel.Ostrel"));
     ShellApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Fusion, with the keys in menus named as the desktop names them.
+    QApplication::setStyle(new DesktopKeyStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     const std::unique_ptr<StartupProbe> probe = StartupProbe::fromEnvironment();
     if (probe)
         application.setDeliveryLog(&probe->deliveries());

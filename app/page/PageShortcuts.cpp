@@ -1,5 +1,7 @@
 #include "app/page/PageShortcuts.h"
 
+#include "app/style/KeyNames.h"
+
 namespace ostrel::PageShortcuts {
 
 QKeySequence refresh()
@@ -39,7 +41,7 @@ QKeySequence inspector()
 
 QString text(const QKeySequence& keys)
 {
-    return keys.toString(QKeySequence::NativeText);
+    return keyNames(keys);
 }
 
 }  // namespace ostrel::PageShortcuts

@@ -1,5 +1,7 @@
 #include "app/quickcopy/QuickCopyShortcut.h"
 
+#include "app/style/KeyNames.h"
+
 #include <QKeySequence>
 
 namespace ostrel {
@@ -16,7 +18,7 @@ QKeyCombination QuickCopyShortcut::keys()
 
 QString QuickCopyShortcut::nativeText()
 {
-    return QKeySequence(keys()).toString(QKeySequence::NativeText);
+    return keyNames(QKeySequence(keys()));
 }
 
 QStringList QuickCopyShortcut::symbols()

@@ -1,7 +1,7 @@
 #pragma once
 
-// The Quick Copy key, Meta+Alt+L, in every form the application shows or speaks it, and
-// whether the desktop gave it to Ostrel.
+// The Quick Copy key, Meta+Alt+L (Super+Alt+L as the user reads it), in every form the
+// application shows or speaks it, and whether the desktop gave it to Ostrel.
 
 #include <QKeyCombination>
 #include <QString>
@@ -13,11 +13,11 @@ struct QuickCopyShortcut {
     QuickCopyShortcut() = delete;
 
     static QKeyCombination keys();
-    // As the desktop writes it: "Meta+Alt+L".
+    // As the desktop writes it: "Super+Alt+L".
     static QString nativeText();
-    // One key cap per key: ["Meta", "Alt", "L"].
+    // One key cap per key: ["Super", "Alt", "L"].
     static QStringList symbols();
-    // "Meta Alt L".
+    // "Super Alt L".
     static QString spokenLabel();
     // True from launch until the hot key's registration says otherwise.
     static bool works();

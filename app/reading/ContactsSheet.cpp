@@ -2,10 +2,13 @@
 
 #include "app/model/AppModel.h"
 #include "app/style/Color.h"
+#include "app/style/DynamicColor.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
 #include "app/style/KitAccessibility.h"
+#include "app/style/Palette.h"
 #include "app/style/SecondaryGlassButton.h"
+#include "app/style/SurfacePainter.h"
 #include "app/style/ToneLabel.h"
 
 #include <QHBoxLayout>
@@ -112,6 +115,8 @@ void ContactsSheet::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Color::windowBackground().resolved(this));
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    // The sheet's paper is the window's: its edge shows it against the dimmed window.
+    SurfacePainter::paintInsideBorder(painter, QRectF(rect()), 12, DynamicColor(PaletteColor::cardEdge).resolved(this), 1);
 }
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include "app/reading/TranscriptTextView.h"
 #include "app/style/Color.h"
 #include "app/style/ControlColors.h"
+#include "app/style/KeyNames.h"
 #include "app/style/KitAccessibility.h"
 #include "app/style/Motion.h"
 #include "app/style/MotionValue.h"
@@ -25,7 +26,7 @@ namespace {
 
 QString native(const QKeySequence& keys)
 {
-    return keys.toString(QKeySequence::NativeText);
+    return keyNames(keys);
 }
 
 QString rgba(const QColor& color)

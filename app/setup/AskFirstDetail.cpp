@@ -4,6 +4,7 @@
 #include "app/setup/SetupStagger.h"
 #include "app/setup/SetupSymbol.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/KitAccessibility.h"
 #include "app/style/SurfacePainter.h"
 
@@ -91,14 +92,20 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         SurfacePainter::paintSetupCard(painter, card, colorSchemeOf(this), chosen_);
-        SurfacePainter::paintSetupCardBorder(painter, card, colorSchemeOf(this), chosen_);
+        // A choice is a control: an unchosen card keeps the edge a check box has, which shows
+        // on the page at 3:1, where the setup cards' own hairline is barely there.
+        if (chosen_)
+            SurfacePainter::paintSetupCardBorder(painter, card, colorSchemeOf(this), chosen_);
+        else
+            SurfacePainter::paintInsideBorder(painter, QRectF(rect()), 14, ControlColors::outline().resolved(this), 1);
         if (hovered_ && !chosen_) {
             painter.setPen(QPen(Color::brandAccent().opacity(0.3).resolved(this), 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         }
         if (hasFocus()) {
-            painter.setPen(QPen(Color::brandAccent().resolved(this), 2));
+            // The accent deepened where it alone would not show on the page.
+            painter.setPen(QPen(ControlColors::accentOutline().resolved(this), 2));
             painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), 14, 14);
         }
         const QRectF tile(12, (height() - 32) / 2.0, 32, 32);

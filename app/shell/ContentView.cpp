@@ -6,6 +6,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/quickcopy/QuickCopyShortcut.h"
+#include "app/quickcopy/QuickCopyTray.h"
 #include "app/reading/ContactsSheet.h"
 #include "app/setup/DatabaseGuidance.h"
 #include "app/setup/DownloadingView.h"
@@ -96,7 +97,7 @@ void ContentView::attachWhatsNewHookup()
     const auto follow = [this] {
         auto* shown = qobject_cast<WhatsNewSheet*>(sheetHost_->content());
         if (model_.showingWhatsNew() && shown == nullptr)
-            sheetHost_->present(std::make_unique<WhatsNewSheet>(model_, WhatsNew::items(QuickCopyShortcut::works()), [] {
+            sheetHost_->present(std::make_unique<WhatsNewSheet>(model_, WhatsNew::items(QuickCopyShortcut::works(), QuickCopyTray::available()), [] {
                 // Asked for only when the tour would not be offered by itself.
                 TourController& tour = TourController::shared();
                 if (!tour.due())

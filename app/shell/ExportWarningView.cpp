@@ -7,6 +7,7 @@
 #include "app/style/BrandFont.h"
 #include "app/style/ButtonKeys.h"
 #include "app/style/Color.h"
+#include "app/style/ControlColors.h"
 #include "app/style/FontTable.h"
 #include "app/style/KitAccessibility.h"
 #include "app/style/SurfacePainter.h"
@@ -26,9 +27,6 @@ namespace ostrel {
 namespace {
 
 constexpr int emblemSide = 84;
-// The dialog's own red for going ahead anyway, in both schemes.
-const QColor danger = QColor::fromRgbF(0.74f, 0.21f, 0.17f);
-
 // The dialog's type: its line under the heading and its buttons are a size of their own.
 QFont sized(FontRole role, int pixelSize, QFont::Weight weight)
 {
@@ -76,9 +74,11 @@ protected:
         switch (kind_) {
         case Kind::primary: {
             SurfacePainter::paintShadow(painter, shape, 13, {Color::brandAccent().opacity(0.28).resolved(scheme), 8, {0, 3}});
+            // The accent deepened just as far as the white words read on it, as on the hero.
+            const QColor deep = ControlColors::underWhiteLabel(accent, 0.06);
             QLinearGradient fill(shape.topLeft(), shape.bottomLeft());
-            fill.setColorAt(0, blended(accent, Qt::white, 0.06));
-            fill.setColorAt(1, blended(accent, Qt::black, 0.06));
+            fill.setColorAt(0, blended(deep, Qt::white, 0.06));
+            fill.setColorAt(1, deep);
             painter.fillPath(path, fill);
             text = DynamicColor(PaletteColor::white).resolved(scheme);
             break;
@@ -90,14 +90,16 @@ protected:
             text = Color::textPrimary().resolved(scheme);
             break;
         case Kind::destructive: {
-            QColor fill = danger;
-            fill.setAlphaF(0.08f);
+            // The red as words on the card, its tint under them kept light enough to read.
+            const QColor ink = ControlColors::overInk().resolved(scheme);
+            QColor fill = ink;
+            fill.setAlphaF(0.06f);
             painter.fillPath(path, fill);
-            QColor border = danger;
+            QColor border = ink;
             border.setAlphaF(0.28f);
             painter.setPen(QPen(border, 1));
             painter.drawPath(path);
-            text = danger;
+            text = ink;
             break;
         }
         }

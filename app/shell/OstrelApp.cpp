@@ -14,6 +14,7 @@
 #include "app/shell/MenuHelpKeys.h"
 #include "app/shell/PromptPlacementPreview.h"
 #include "app/shell/SettingsWindow.h"
+#include "app/shell/SettingsRules.h"
 #include "app/shell/TrayHostWatch.h"
 #include "app/shell/ShellPalette.h"
 #include "app/shell/UndoMenuState.h"
@@ -32,6 +33,7 @@
 #include "app/platform/hotkey/xcb/XcbHotKey.h"
 #include "app/quickcopy/QuickCopyController.h"
 #include "app/quickcopy/QuickCopyShortcut.h"
+#include "app/quickcopy/QuickCopyTray.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/paper/TrayScenes.h"
 #include "app/platform/Scheduler.h"
@@ -58,6 +60,12 @@
 
 namespace ostrel {
 
+// Whether the Quick Copy key works, is taken, or can be had by no application in this session.
+static ShortcutState quickCopyShortcutNow()
+{
+    return shortcutState(QuickCopyShortcut::works(), hotKeySession(Environment::process()) == HotKeySession::wayland);
+}
+
 OstrelApp::OstrelApp(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       iconController_([](bool dark) { QApplication::setWindowIcon(dark ? AppIcons::dark() : AppIcons::standard()); },
@@ -70,8 +78,15 @@ OstrelApp::OstrelApp(Services services, QObject* parent)
         services_.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     // A tray that starts after the application (a panel restarted, a shell extension
     // turned on) gets the icon as it comes.
+    // The texts that tell how to reach Quick Copy name the tray icon only where there is a tray.
+    QuickCopyTray::setSource(services_.trayAvailable);
     if (services_.trayHost != nullptr)
-        connect(services_.trayHost, &TrayHostWatch::changed, this, [this] { applyMenuBarItem(); });
+        connect(services_.trayHost, &TrayHostWatch::changed, this, [this] {
+            applyMenuBarItem();
+            TourController::shared().quickCopy().trayAvailable = services_.trayAvailable();
+            if (settings_)
+                settings_->preferences()->refreshGeneral();
+        });
     makeMenus();
     configureCommandLine();
     // The help, the tips and What's New name the keys these menus bind.
@@ -227,6 +242,8 @@ SettingsWindow* OstrelApp::showSettings()
             .makePromptsTab = [this]() -> QWidget* { return makePromptsTab(); },
             .makePrivacyLine = []() -> QWidget* { return new PrivacyLine; },
             .quickCopyWorks = [] { return QuickCopyShortcut::works(); },
+            .wayland = {},
+            .trayAvailable = services_.trayAvailable,
         };
         settings_ = new SettingsWindow(services_.model, services_.settings, std::move(hooks));
         settings_->addActions(menus_->shortcutActions());
@@ -488,6 +505,7 @@ void OstrelApp::configureQuickCopy(MainWindow*)
                     OstrelTips::refreshQuickCopy(OstrelTips::engine(), services_.settings,
                                                  services_.scheduler.currentDate(), QuickCopyShortcut::works());
                     TourController::shared().quickCopy().works = QuickCopyShortcut::works();
+                    TourController::shared().quickCopy().keys = quickCopyKeyCaps(quickCopyShortcutNow());
                     if (settings_)
                         settings_->preferences()->refreshGeneral();
                 },
@@ -498,8 +516,9 @@ void OstrelApp::configureQuickCopy(MainWindow*)
     quickCopy_->configure([this]() -> QWidget* { return showMain(); });
     // The tour's Quick Copy card shows the keys while the hot key works, and Try It opens the panel.
     TourController::QuickCopy& touring = TourController::shared().quickCopy();
-    touring.keys = QuickCopyShortcut::symbols();
+    touring.keys = quickCopyKeyCaps(quickCopyShortcutNow());
     touring.works = QuickCopyShortcut::works();
+    touring.trayAvailable = services_.trayAvailable();
     touring.trigger = [this] {
         if (quickCopy_)
             quickCopy_->trigger();

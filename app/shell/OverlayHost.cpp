@@ -1,5 +1,8 @@
 #include "app/shell/OverlayHost.h"
 
+#include "app/style/DynamicColor.h"
+#include "app/style/Palette.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -84,7 +87,7 @@ void OverlayHost::paintEvent(QPaintEvent*)
     if (backdrop_ != Backdrop::dimmed)
         return;
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 64));
+    painter.fillRect(rect(), DynamicColor(PaletteColor::sheetDim).resolved(this));
 }
 
 void OverlayHost::keyPressEvent(QKeyEvent* event)

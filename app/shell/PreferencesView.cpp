@@ -121,9 +121,9 @@ void PreferencesView::tabChosen(int index)
         tabBar()->setFocus(Qt::TabFocusReason);
 }
 
-QWidget* PreferencesView::bindSwitchRow(const QString& title, std::optional<QString> detail,
-                                        std::optional<QString> symbol, std::function<bool()> read,
-                                        std::function<void(bool)> write)
+SettingRow* PreferencesView::bindSwitchRow(const QString& title, std::optional<QString> detail,
+                                           std::optional<QString> symbol, std::function<bool()> read,
+                                           std::function<void(bool)> write)
 {
     auto* control = new Switch(title);
     control->setChecked(read());

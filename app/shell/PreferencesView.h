@@ -22,6 +22,7 @@ namespace ostrel {
 
 class AppModel;
 class KeyCap;
+class KeyCap;
 class Segments;
 class Settings;
 class SettingRow;
@@ -43,6 +44,8 @@ public:
         std::function<bool()> quickCopyWorks;
         // Whether the session grants no global keys; none: judged from the session's variables.
         std::function<bool()> wayland;
+        // Whether the desktop has a tray for Ostrel's icon; none: it has.
+        std::function<bool()> trayAvailable;
         // Puts a text on the clipboard (the Quick Copy command); none: the desktop's clipboard.
         std::function<void(const QString&)> copyText;
     };
@@ -65,6 +68,8 @@ public:
     Switch* dripSwitch() const { return drip_; }
     Switch* menuBarSwitch() const { return menuBar_; }
     SettingRow* shortcutRow() const { return shortcutRow_; }
+    SettingRow* trayRow() const { return trayRow_; }
+    KeyCap* shortcutCap() const { return shortcutCap_; }
     // Copies the Quick Copy command; shown only where the key cannot be had.
     QAbstractButton* copyCommandButton() const { return copyCommand_; }
     // Every switch of the Transcript and Sensitive Data tabs, by row title.
@@ -85,8 +90,8 @@ private:
     QWidget* makeTranscriptTab();
     QWidget* makeSensitiveDataTab();
     QWidget* makePreviewPane(int sample, QWidget* controls);
-    QWidget* bindSwitchRow(const QString& title, std::optional<QString> detail, std::optional<QString> symbol,
-                           std::function<bool()> read, std::function<void(bool)> write);
+    SettingRow* bindSwitchRow(const QString& title, std::optional<QString> detail, std::optional<QString> symbol,
+                              std::function<bool()> read, std::function<void(bool)> write);
     void refreshModelSwitches();
     void refreshShortcut();
     void tabChosen(int index);
@@ -100,6 +105,8 @@ private:
     Switch* drip_ = nullptr;
     Switch* menuBar_ = nullptr;
     SettingRow* shortcutRow_ = nullptr;
+    SettingRow* trayRow_ = nullptr;
+    KeyCap* shortcutCap_ = nullptr;
     QAbstractButton* copyCommand_ = nullptr;
     std::vector<Bound> bound_;
 };

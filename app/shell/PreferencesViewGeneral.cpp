@@ -123,20 +123,21 @@ QWidget* PreferencesView::makeGeneralTab()
         AnnouncementLabel::sayIn(copyCommand_, QStringLiteral("Command copied."));
     });
     shortcutLayout->addWidget(copyCommand_);
-    shortcutLayout->addWidget(new KeyCap(quickCopyShortcutText(), false, quickCopyShortcutSpoken()));
+    shortcutCap_ = new KeyCap(quickCopyShortcutText(), false, quickCopyShortcutSpoken());
+    shortcutLayout->addWidget(shortcutCap_);
     shortcutRow_ = new SettingRow(QStringLiteral("Shortcut"), QString(), std::nullopt, shortcutControls);
-    refreshShortcut();
     quickCopy->addRow(shortcutRow_);
     quickCopy->addRow(new RowDivider(16));
     const QString menuBarTitle = qtString(platformText("Show Ostrel in the menu bar"));
-    quickCopy->addRow(bindSwitchRow(
-        menuBarTitle, QStringLiteral("Quick Copy is one click away."), std::nullopt,
-        [this] { return PreferencesState::read(settings_).showMenuBarItem; },
+    trayRow_ = bindSwitchRow(
+        menuBarTitle, QString(), std::nullopt, [this] { return PreferencesState::read(settings_).showMenuBarItem; },
         [this](bool on) {
             if (storeShowMenuBarItem(settings_, on) && hooks_.viewSettingsChanged)
                 hooks_.viewSettingsChanged();
-        }));
+        });
+    quickCopy->addRow(trayRow_);
     menuBar_ = bound_.back().control;
+    refreshShortcut();
     stack->addWidget(quickCopy);
 
     auto* start = new SettingsSection(QStringLiteral("Getting started"));
@@ -175,18 +176,23 @@ void PreferencesView::refreshGeneral()
 
 void PreferencesView::refreshShortcut()
 {
-    if (shortcutRow_ == nullptr)
+    if (shortcutRow_ == nullptr || trayRow_ == nullptr)
         return;
     // Read each time the tab is drawn: the key may be grabbed after Settings opened.
     const bool works = hooks_.quickCopyWorks && hooks_.quickCopyWorks();
     const bool wayland =
         hooks_.wayland ? hooks_.wayland() : hotKeySession(Environment::process()) == HotKeySession::wayland;
     const ShortcutState state = shortcutState(works, wayland);
-    const QString detail = QString::fromStdString(shortcutDetail(state));
+    // The tray may come or go while Settings is open (a panel started or quit).
+    const bool tray = !hooks_.trayAvailable || hooks_.trayAvailable();
+    const QString detail = QString::fromStdString(shortcutDetail(state, tray));
     shortcutRow_->setDetail(detail);
     // Tab reaches the button and not the row's sentence, which says what the command is for.
     copyCommand_->setAccessibleDescription(detail);
+    // A key no application can have is no key to show: the row names the command instead.
+    shortcutCap_->setVisible(state != ShortcutState::unavailable);
     copyCommand_->setVisible(state == ShortcutState::unavailable);
+    trayRow_->setDetail(qtString(trayDetail(tray)));
 }
 
 }  // namespace ostrel

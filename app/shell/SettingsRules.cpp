@@ -159,11 +159,13 @@ ShortcutState shortcutState(bool works, bool wayland)
     return wayland ? ShortcutState::unavailable : ShortcutState::taken;
 }
 
-std::string shortcutDetail(ShortcutState state)
+std::string shortcutDetail(ShortcutState state, bool trayAvailable)
 {
     switch (state) {
     case ShortcutState::works: return "Opens Quick Copy from any app.";
-    case ShortcutState::taken: return std::string(platformText(failedDetail));
+    // Without a tray there is no icon to fall back on.
+    case ShortcutState::taken:
+        return std::string(trayAvailable ? platformText(failedDetail) : platformTextWithoutTray(failedDetail));
     // Wayland gives no application a global key grab; saying another application took the
     // key would be false there.
     case ShortcutState::unavailable: return std::string(platformTextWithoutGlobalKeys(failedDetail));
@@ -171,9 +173,20 @@ std::string shortcutDetail(ShortcutState state)
     return {};
 }
 
+std::string_view trayDetail(bool trayAvailable)
+{
+    constexpr std::string_view oneClick = "Quick Copy is one click away.";
+    return trayAvailable ? platformText(oneClick) : platformTextWithoutTray(oneClick);
+}
+
 QString quickCopyCommand()
 {
     return QStringLiteral("ostrel quick-copy");
+}
+
+QStringList quickCopyKeyCaps(ShortcutState state)
+{
+    return state == ShortcutState::unavailable ? QStringList{} : QuickCopyShortcut::symbols();
 }
 
 QString quickCopyShortcutText()

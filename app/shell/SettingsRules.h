@@ -11,6 +11,7 @@
 #include "ostrelkit/scrubbing/ScrubberCategory.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -79,14 +80,20 @@ std::optional<int> dividerInset(int index, bool withSymbol);
 // the key, or the session (Wayland) lets no application grab a global key.
 enum class ShortcutState { works, taken, unavailable };
 ShortcutState shortcutState(bool works, bool wayland);
-// The detail line of the Shortcut row, platform wording applied.
-std::string shortcutDetail(ShortcutState state);
+// The detail line of the Shortcut row, platform wording applied; without a tray it names no
+// tray icon.
+std::string shortcutDetail(ShortcutState state, bool trayAvailable);
+// The detail line of the tray switch: what the icon offers, or that this desktop shows none.
+std::string_view trayDetail(bool trayAvailable);
 // The command that does what the key does, for the desktop's keyboard settings to bind
 // where the key cannot be had.
 QString quickCopyCommand();
 
-// The Quick Copy key as the desktop writes it ("Meta+Alt+L") and as it is spoken
-// ("Meta Alt L").
+// The Quick Copy key as the desktop writes it ("Super+Alt+L") and as it is spoken
+// ("Super Alt L").
+// The Quick Copy key caps to show in `state`: one per key, none where no application can have
+// the key (a key shown there would be a key that does nothing).
+QStringList quickCopyKeyCaps(ShortcutState state);
 QString quickCopyShortcutText();
 QString quickCopyShortcutSpoken();
 

@@ -79,6 +79,8 @@ const std::array<PaletteEntry, paletteSize>& paletteTable()
         // The edge of a card or sheet over a dimmed page: the panels' border, which in the dark
         // all but vanishes against a dimmed page, is lifted there.
         {"CardEdge", hex("#D9CFC1"), hex("#5E564D")},
+        // The dimming behind a sheet: a dark page needs more of it for the dimming to show.
+        {"SheetDim", rgb(0, 0, 0, 0.25), rgb(0, 0, 0, 0.5)},
         // Avatars: five warm stand-ins for the desktop's named system colours, each a touch
         // brighter in the dark scheme, then three fixed warm tints and the glyph's grey.
         {"AvatarBrown", hex("#A2845E"), hex("#AC8E68")},

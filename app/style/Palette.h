@@ -62,6 +62,8 @@ enum class PaletteColor {
     tourCardShadow,
     // The edge of a card or sheet over a dimmed page.
     cardEdge,
+    // The dimming behind a sheet.
+    sheetDim,
     // Avatars: the tints of people without a photo, in the order the tint rule indexes
     // them, and the grey of the plain person glyph.
     avatarBrown,

@@ -133,7 +133,8 @@ void QuickPresetButton::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(0, top + name.height() + quickLineGap, width(), count.height()), Qt::AlignCenter, count_);
 }
 
-ExactDatesPanel::ExactDatesPanel(AppModel& model, Date now, std::function<void()> onDone, QWidget* parent)
+ExactDatesPanel::ExactDatesPanel(AppModel& model, Date now, std::function<void()> onDone, QWidget* parent,
+                                 std::optional<DateRange> shown)
     : QFrame(parent),
       model_(model),
       onDone_(std::move(onDone)),
@@ -159,9 +160,11 @@ ExactDatesPanel::ExactDatesPanel(AppModel& model, Date now, std::function<void()
     column->addLayout(quickRow);
     column->addWidget(new Divider(this));
 
-    // Seeded afresh at every opening: the scope's bounds, else the whole conversation.
+    // Seeded afresh at every opening: the dates the header names (the first and the last message
+    // of a range brushed from whole bins, not the bins' edges), else the scope's bounds, else
+    // the whole conversation.
     const FitInputs inputs = TimelineScene::inputsOf(model_);
-    seed_ = ExactDates::seed(inputs).value_or(DateRange{now, now});
+    seed_ = shown ? *shown : ExactDates::seed(inputs).value_or(DateRange{now, now});
     const DateRange& seed = seed_;
     if (const auto& span = model_.conversationSpan()) {
         auto* dateRow = new QHBoxLayout;

@@ -14,6 +14,7 @@
 #include <QFrame>
 
 #include <functional>
+#include <optional>
 
 class QDateEdit;
 
@@ -49,8 +50,10 @@ class ExactDatesPanel : public QFrame {
 public:
     static constexpr int panelWidth = 340;
 
-    // `now` is what the fields hold when neither the scope nor the conversation gives dates.
-    ExactDatesPanel(AppModel& model, Date now, std::function<void()> onDone, QWidget* parent = nullptr);
+    // `now` is what the fields hold when neither the scope nor the conversation gives dates;
+    // `shown`, the range the timeline's header names, when there is one: the fields open on it.
+    ExactDatesPanel(AppModel& model, Date now, std::function<void()> onDone, QWidget* parent = nullptr,
+                    std::optional<DateRange> shown = std::nullopt);
 
     QDateEdit* fromField() const { return from_; }
     QDateEdit* toField() const { return to_; }

@@ -243,7 +243,8 @@ void RelationshipTimeline::setShowingDates(bool showing)
     if (dates_)
         return;
     state_.showingDates = true;
-    auto* panel = new ExactDatesPanel(model_, scheduler_.currentDate(), [this] { setShowingDates(false); }, this);
+    auto* panel = new ExactDatesPanel(model_, scheduler_.currentDate(), [this] { setShowingDates(false); }, this,
+                                      TimelineFigures::titleRange(scene_, state_));
     panel->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     connect(panel, &QObject::destroyed, this, [this] { state_.showingDates = false; });

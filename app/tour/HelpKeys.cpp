@@ -1,5 +1,7 @@
 #include "app/tour/HelpKeys.h"
 
+#include "app/style/KeyNames.h"
+
 #include "ostrelkit/platform/PlatformTexts.h"
 
 #include <QStringList>
@@ -65,7 +67,7 @@ QString withNativeKeys(const QString& text, const Resolver& resolver)
         if (!keys || keys->isEmpty())
             return;
         out += QStringView(text).mid(copied, start - copied);
-        out += keys->toString(QKeySequence::NativeText);
+        out += keyNames(*keys);
         copied = start + length;
     });
     out += QStringView(text).mid(copied);

@@ -196,7 +196,9 @@ void TipPopover::place()
     const QRect target(anchor_->mapTo(window, QPoint(0, 0)), anchor_->size());
     // Room decides when the preferred side has none.
     const int height = heightForWidth(cardWidth) > 0 ? heightForWidth(cardWidth) : sizeHint().height();
-    const bool below = edge_ != QLatin1String("bottom");
+    // The arrow sits on the named edge of the view: "bottom" puts the card below it, "top"
+    // above it, so the card never covers the view it explains.
+    const bool below = edge_ != QLatin1String("top");
     const bool fitsBelow = target.bottom() + height <= window->height();
     const bool fitsAbove = target.top() - height >= 0;
     arrowOnTop_ = below ? (fitsBelow || !fitsAbove) : !(fitsAbove || !fitsBelow);

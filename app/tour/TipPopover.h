@@ -21,7 +21,8 @@ class Scheduler;
 class TipPopover : public QWidget {
     Q_OBJECT
 public:
-    // `edge`: where the arrow sits, "top" (the card below the view) or "bottom" (above it).
+    // `edge`: the view's edge the arrow points at, "bottom" (the card below the view) or "top"
+    // (above it).
     TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window);
     ~TipPopover() override;
 

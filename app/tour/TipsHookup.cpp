@@ -61,8 +61,17 @@ void TipsHookup::setChrome(PageChrome* chrome)
     if (chrome_ == nullptr)
         return;
     connect(chrome_, &PageChrome::timelineExpandedChanged, this, [this] {
-        if (chrome_ && chrome_->timelineExpanded() && !tourStepShowing())
-            in_.engine.donate(QLatin1String(OstrelTips::customRangeOpened));
+        if (chrome_ == nullptr)
+            return;
+        if (chrome_->timelineExpanded()) {
+            if (!tourStepShowing())
+                in_.engine.donate(QLatin1String(OstrelTips::customRangeOpened));
+            return;
+        }
+        // The custom range tip explains the open timeline: it closes with it (Done, or a
+        // preset chosen), seen, rather than staying over the strip for the rest of the day.
+        if (popover_ && popover_->tip() == QLatin1String(OstrelTips::customRangeTip))
+            in_.engine.invalidate(QLatin1String(OstrelTips::customRangeTip));
     });
 }
 

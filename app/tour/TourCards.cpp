@@ -337,7 +337,7 @@ QString TourTooltip::title() const
 QString TourTooltip::sentence() const
 {
     TourController::QuickCopy& quickCopy = tour_.quickCopy();
-    return TourCopy::sentence(step_, chipOnScreen_, heroIsSave(), quickCopy.keys, quickCopy.works);
+    return TourCopy::sentence(step_, chipOnScreen_, heroIsSave(), quickCopy);
 }
 
 QString TourTooltip::spoken() const

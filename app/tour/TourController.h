@@ -57,8 +57,10 @@ public:
     // Quick Copy as the tour's last step shows and opens it; the application fills it once
     // the hot key has been set up.
     struct QuickCopy {
-        QStringList keys{QStringLiteral("Meta"), QStringLiteral("Alt"), QStringLiteral("L")};
+        // The key caps; none where no application can have the key.
+        QStringList keys{QStringLiteral("Super"), QStringLiteral("Alt"), QStringLiteral("L")};
         bool works = false;              // the global hot key is registered
+        bool trayAvailable = true;       // the desktop has a tray for the icon that opens it
         std::function<void()> trigger;   // opens or closes the panel through Quick Copy's gate
     };
 

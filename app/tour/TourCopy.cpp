@@ -7,9 +7,9 @@ namespace ostrel {
 
 namespace {
 
-QString platform(const char* text)
+QString platform(const char* text, bool trayAvailable)
 {
-    const std::string_view shown = platformText(text);
+    const std::string_view shown = trayAvailable ? platformText(text) : platformTextWithoutTray(text);
     return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
@@ -21,7 +21,7 @@ QString TourCopy::shortcutText(const QStringList& keys)
     return keys.join(QLatin1Char('+'));
 }
 
-QString TourCopy::sentence(TourStep step, bool chipOnScreen, bool heroIsSave, const QStringList& keys, bool hotKeyWorks)
+QString TourCopy::sentence(TourStep step, bool chipOnScreen, bool heroIsSave, const TourController::QuickCopy& quickCopy)
 {
     switch (step) {
     case TourStep::who: return QStringLiteral("Pick a conversation. Search finds names and messages.");
@@ -37,10 +37,11 @@ QString TourCopy::sentence(TourStep step, bool chipOnScreen, bool heroIsSave, co
         return heroIsSave ? QStringLiteral("Too long to paste. Save a file, then upload it to a new chat.")
                           : QStringLiteral("Copy, then paste into a new chat.");
     case TourStep::quickCopy:
-        if (hotKeyWorks)
-            return QStringLiteral("Quick Copy works from any app. Press ") + shortcutText(keys) +
+        if (quickCopy.works)
+            return QStringLiteral("Quick Copy works from any app. Press ") + shortcutText(quickCopy.keys) +
                    QStringLiteral(", type a name, press Return.");
-        return platform("Quick Copy works from any app. Open it from the menu bar, type a name, press Return.");
+        return platform("Quick Copy works from any app. Open it from the menu bar, type a name, press Return.",
+                        quickCopy.trayAvailable);
     }
     return {};
 }

@@ -13,13 +13,13 @@
 namespace ostrel {
 
 struct TourCopy {
-    // The Quick Copy shortcut as one text ("Meta+Alt+L").
+    // The Quick Copy shortcut as one text ("Super+Alt+L").
     static QString shortcutText(const QStringList& keys);
     // The step's sentence. `chipOnScreen`: a flagged item is visible in the transcript;
-    // `heroIsSave`: the main button saves a file instead of copying; `keys` and
-    // `hotKeyWorks`: the Quick Copy shortcut and whether it is registered.
-    static QString sentence(TourStep step, bool chipOnScreen, bool heroIsSave, const QStringList& keys,
-                            bool hotKeyWorks);
+    // `heroIsSave`: the main button saves a file instead of copying; `quickCopy`: the Quick
+    // Copy shortcut, whether it is registered and whether a tray icon can open the panel.
+    static QString sentence(TourStep step, bool chipOnScreen, bool heroIsSave,
+                            const TourController::QuickCopy& quickCopy);
     // The card's heading; `targetName` is the chosen AI's.
     static QString title(TourStep step, bool heroIsSave, const QString& targetName);
     // The first line over the first step's heading; none on other steps.

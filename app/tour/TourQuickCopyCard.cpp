@@ -5,6 +5,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/page/ConversationRow.h"
+#include "app/style/ControlColors.h"
 #include "app/style/DynamicColor.h"
 #include "app/style/FocusRing.h"
 #include "app/style/Palette.h"
@@ -130,7 +131,9 @@ void TourPanelMock::paintEvent(QPaintEvent* event)
     painter.setOpacity(found_ ? 1.0 : 0.45);
     QPainterPath capsule;
     capsule.addRoundedRect(button, 13, 13);
-    painter.fillPath(capsule, DynamicColor(copied_ ? PaletteColor::success : PaletteColor::accentColor).resolved(scheme));
+    // Deepened as the real button deepens its tint, so that its white words read.
+    painter.fillPath(capsule, ControlColors::underWhiteLabel(
+                                  DynamicColor(copied_ ? PaletteColor::success : PaletteColor::accentColor).resolved(scheme)));
     const QColor white = DynamicColor(PaletteColor::white).resolved(scheme);
     double bx = button.left() + 10;
     Symbols::paint(painter, QRectF(bx, button.center().y() - 7, 14, 14),
@@ -156,7 +159,7 @@ TourQuickCopyCard::TourQuickCopyCard(bool reduceMotion, AppModel& model, TourCon
     setAccessibleName(QStringLiteral("Tour"));
     // The keys and the sentence are taken when the card is made.
     const TourController::QuickCopy& quickCopy = tour_.quickCopy();
-    sentence_ = TourCopy::sentence(TourStep::quickCopy, false, false, quickCopy.keys, quickCopy.works);
+    sentence_ = TourCopy::sentence(TourStep::quickCopy, false, false, quickCopy);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);
@@ -203,7 +206,10 @@ TourQuickCopyCard::TourQuickCopyCard(bool reduceMotion, AppModel& model, TourCon
     buttons->addSpacing(8);
     buttons->addStretch(1);
     auto* tryButton = new SecondaryGlassButton(QStringLiteral("Try It"), true);
-    tryButton->setToolTip(QStringLiteral("Open Quick Copy (") + TourCopy::shortcutText(quickCopy.keys) + QLatin1Char(')'));
+    // Where no application can have the key there is none to name.
+    tryButton->setToolTip(quickCopy.keys.isEmpty()
+                              ? QStringLiteral("Open Quick Copy")
+                              : QStringLiteral("Open Quick Copy (") + TourCopy::shortcutText(quickCopy.keys) + QLatin1Char(')'));
     connect(tryButton, &QAbstractButton::clicked, this, [this] { tryIt(); });
     buttons->addWidget(tryButton);
     auto* done = new HeroButton(QStringLiteral("Done"), PaletteColor::accentColor, true);

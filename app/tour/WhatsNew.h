@@ -33,8 +33,9 @@ namespace WhatsNew {
 inline constexpr const char* title = "What\u2019s New in Ostrel 1.1";
 inline constexpr const char* subtitle = "Thank you for using Ostrel. Here is what is new.";
 
-// The items, in order; the Quick Copy one names the hot key only when it works.
-std::vector<WhatsNewItem> items(bool hotKeyWorks);
+// The items, in order; the Quick Copy one names the hot key only when it works, and the tray
+// icon only where the desktop has a tray.
+std::vector<WhatsNewItem> items(bool hotKeyWorks, bool trayAvailable);
 
 }  // namespace WhatsNew
 }  // namespace ostrel

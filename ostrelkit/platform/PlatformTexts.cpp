@@ -157,7 +157,29 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 1> noGlobalK
      "with the command ostrel quick-copy in your desktop\u2019s keyboard settings."},
 }};
 
+// A desktop that shows no tray (GNOME's default, weston): no icon opens Quick Copy, so the
+// texts that send the user to one name the command a desktop key can run instead, and the
+// tray switch says why nothing shows.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> noTrayRewordings{{
+    {"Open it from the menu bar in any app, type a name, and press Return to copy.",
+     "Open it with a key you bind to ostrel quick-copy, type a name, and press Return to copy."},
+    {"Quick Copy works from any app. Open it from the menu bar, type a name, press Return.",
+     "Quick Copy works from any app. Open it with a key you bind to ostrel quick-copy, type a name, press Return."},
+    {"Another app uses this shortcut, so it does not open Quick Copy. Use the menu bar item.",
+     "Another app uses this shortcut, so it does not open Quick Copy. Bind a key to ostrel quick-copy in your "
+     "desktop\u2019s keyboard settings instead."},
+    {"Quick Copy is one click away.", "This desktop shows no tray, so the icon does not appear in this session."},
+}};
+
 }  // namespace
+
+std::string_view platformTextWithoutTray(std::string_view original)
+{
+    for (const auto& [macText, linuxText] : noTrayRewordings)
+        if (macText == original)
+            return linuxText;
+    return platformText(original);
+}
 
 std::string_view platformTextWithoutGlobalKeys(std::string_view original)
 {

@@ -13,5 +13,8 @@ std::string_view platformText(std::string_view original);
 // The Linux text for `original` in a session that gives no application a global key (Wayland
 // without the desktop's shortcuts portal), where that differs; else platformText(original).
 std::string_view platformTextWithoutGlobalKeys(std::string_view original);
+// The Linux text for `original` on a desktop that shows no tray, where that differs; else
+// platformText(original).
+std::string_view platformTextWithoutTray(std::string_view original);
 
 }  // namespace ostrel

@@ -13,6 +13,8 @@
 #include "app/shell/ExportAllSheet.h"
 #include "app/shell/ShellPalette.h"
 #include "app/style/Color.h"
+#include "app/style/DynamicColor.h"
+#include "app/style/Palette.h"
 #include "app/style/Motion.h"
 
 #include <QPainter>
@@ -74,7 +76,7 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Color::windowBackground().resolved(this));
-        painter.fillRect(rect(), QColor(0, 0, 0, 64));
+        painter.fillRect(rect(), DynamicColor(PaletteColor::sheetDim).resolved(this));
     }
 
 private:

@@ -70,17 +70,18 @@ std::unique_ptr<QWidget> tip(const ShotContext& context, const char* name, const
     backdrop->resize(440, 220);
     auto* anchor = new QPushButton(anchorText, backdrop.get());
     anchor->resize(anchor->sizeHint());
-    const bool below = edge == QLatin1String("top");
+    // The card sits on the named edge of its view: room for it there.
+    const bool below = edge == QLatin1String("bottom");
     anchor->move((440 - anchor->width()) / 2, below ? 24 : 220 - 24 - anchor->height());
     new TipPopover(QLatin1String(name), anchor, edge, backdrop.get());
     return backdrop;
 }
 
-std::unique_ptr<QWidget> whatsNew(const ShotContext& context, bool hotKeyWorks)
+std::unique_ptr<QWidget> whatsNew(const ShotContext& context, bool hotKeyWorks, bool trayAvailable = true)
 {
     installMenuKeys();
     auto backdrop = std::make_unique<Backdrop>(context);
-    auto* sheet = new WhatsNewSheet(*ShotModel::shared().model, WhatsNew::items(hotKeyWorks), {}, backdrop.get());
+    auto* sheet = new WhatsNewSheet(*ShotModel::shared().model, WhatsNew::items(hotKeyWorks, trayAvailable), {}, backdrop.get());
     sheet->setPalette(shellPalette(context.scheme));
     const QSize size(WhatsNewSheet::width, sheet->heightForWidth(WhatsNewSheet::width) > 0
                                                ? sheet->heightForWidth(WhatsNewSheet::width)
@@ -96,16 +97,16 @@ const Registration helpQuickCopy{Screen{"help-quick-copy", "the Help window sear
                                         [](const ShotContext& c) { return helpWindow(c, QStringLiteral("quick copy")); }}};
 const Registration helpNone{Screen{"help-no-results", "the Help window on a search that finds nothing",
                                    [](const ShotContext& c) { return helpWindow(c, QStringLiteral("zebra")); }}};
-const Registration tipQuickCopy{Screen{"tip-quick-copy", "the Quick Copy tip under the Copy button",
+const Registration tipQuickCopy{Screen{"tip-quick-copy", "the Quick Copy tip above the Copy button",
                                        [](const ShotContext& c) {
                                            return tip(c, OstrelTips::quickCopyTip, QStringLiteral("Copy"), QStringLiteral("top"));
                                        }}};
-const Registration tipUndo{Screen{"tip-undo-redact", "the undo tip above the page header",
+const Registration tipUndo{Screen{"tip-undo-redact", "the undo tip below the page header",
                                   [](const ShotContext& c) {
                                       return tip(c, OstrelTips::undoRedactTip, QStringLiteral("Page header"),
                                                  QStringLiteral("bottom"));
                                   }}};
-const Registration tipRange{Screen{"tip-custom-range", "the custom-range tip above the timeline",
+const Registration tipRange{Screen{"tip-custom-range", "the custom-range tip below the timeline",
                                    [](const ShotContext& c) {
                                        return tip(c, OstrelTips::customRangeTip, QStringLiteral("Timeline"),
                                                   QStringLiteral("bottom"));
@@ -114,6 +115,8 @@ const Registration whatsNewHotKey{Screen{"whats-new", "What's New with the Quick
                                          [](const ShotContext& c) { return whatsNew(c, true); }}};
 const Registration whatsNewNoHotKey{Screen{"whats-new-no-hot-key", "What's New without the hot key",
                                            [](const ShotContext& c) { return whatsNew(c, false); }}};
+const Registration whatsNewNoTray{Screen{"whats-new-no-tray", "What's New without the hot key on a desktop without a tray",
+                                         [](const ShotContext& c) { return whatsNew(c, false, false); }}};
 
 }  // namespace
 

@@ -495,6 +495,29 @@ TEST_F(ActionBarTest, TheMenusSectionTitlesReadClearlyInEitherScheme)
     }
 }
 
+// The pill that says a copy landed ("Copied. Paste it into …", in the success colour) reads at
+// 4.5:1 on its chip in either scheme.
+TEST_F(ActionBarTest, TheCopiedPillReadsInEitherScheme)
+{
+    const bool wasInstant = Motion::instant();
+    Motion::setInstant(true);
+    home.keyPress = true;
+    model->perform(PendingExport::copy(), false);
+    ASSERT_TRUE(model->didCopy());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hintShown());
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        test::giveScheme(window, scheme);
+        QCoreApplication::processEvents();
+        const QImage picture = window.grab().toImage();
+        const QWidget* words = bar->hintLabel();
+        const double contrast = test::inkContrast(picture.copy(QRect(words->mapTo(&window, QPoint(0, 0)), words->size())));
+        EXPECT_GE(contrast, 4.5) << (scheme == ColorScheme::dark ? "dark" : "light") << ": the pill reads at "
+                                 << contrast << ":1";
+    }
+    Motion::setInstant(wasInstant);
+}
+
 // The hint line and the typed topic take the scheme of the window the bar is in, also when
 // the window's scheme changes after they were set and differs from the desktop's.
 TEST_F(ActionBarTest, TheHintAndTheTopicReadInTheSchemeOfTheirWindow)

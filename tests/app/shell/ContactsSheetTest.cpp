@@ -11,11 +11,14 @@
 #include "app/shell/ContentView.h"
 #include "app/shell/MainView.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ViewSettings.h"
+#include "app/support/Contrast.h"
 
 #include "support/TextChecks.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -130,6 +133,32 @@ TEST_F(ContactsSheetTest, TheUserChoosesAContactsFileAndTheListShowsItsNames)
     EXPECT_LT(after.filter(QStringLiteral("+")).size(), before.filter(QStringLiteral("+")).size());
     EXPECT_EQ(notice(), nullptr);
     ASSERT_EQ(home.chooser.openRequests.size(), 2u);
+}
+
+// The sheet stands out from the window its host dims, also after the window turned dark
+// while it was open: its edge shows at 1.5:1 or more against the dimmed page around it.
+TEST_F(ContactsSheetTest, TheSheetStandsOutFromTheDimmedPageInEitherScheme)
+{
+    makeApp().launch();
+    settleWindow();
+    ASSERT_NE(notice(), nullptr);
+    QTest::mouseClick(notice(), Qt::LeftButton);
+    settleWindow();
+    ASSERT_NE(sheet(), nullptr);
+    for (const char* theme : {"light", "dark"}) {
+        home.settings.setString(ViewSettings::themeKey, theme);
+        app->viewSettingsChanged();
+        settleWindow();
+        MainWindow* window = app->mainWindow();
+        const QImage picture = window->grab().toImage();
+        const QRect face(sheet()->mapTo(window, QPoint(0, 0)), sheet()->size());
+        const QColor page = picture.pixelColor(face.left() - 3, face.center().y());
+        double edge = 1;
+        for (int y = face.center().y() - 20; y <= face.center().y() + 20; ++y)
+            for (int x = face.left(); x < face.left() + 2; ++x)
+                edge = std::max(edge, contrastRatio(picture.pixelColor(x, y), page));
+        EXPECT_GE(edge, 1.5) << theme << ": the sheet shows at " << edge << ":1 on the dimmed page";
+    }
 }
 
 TEST_F(ContactsSheetTest, EscapeClosesTheSheet)

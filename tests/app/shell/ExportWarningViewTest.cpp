@@ -1,10 +1,13 @@
 #include "app/shell/ExportWarningView.h"
 
 #include "app/shell/OverlayHost.h"
+#include "app/shell/ShellPalette.h"
 #include "app/shell/ViewSettings.h"
 
 #include "app/support/AppTestSupport.h"
+#include "app/support/Contrast.h"
 #include "app/support/StaticTexts.h"
+#include "app/style/ColorScheme.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -148,3 +151,26 @@ TEST_F(ExportWarningViewTest, GoAheadClosesThenCopiesAcknowledged)
     redact->redactAllButton()->click();
     EXPECT_FALSE(model->pendingExport()) << "Redact all closes without the output";
 }
+
+namespace {
+
+// Review and the go-ahead are read as words on their own fill: at 4.5:1 or more in both
+// schemes, as every other main button of the window is.
+TEST_F(ExportWarningViewTest, ReviewAndTheGoAheadReadInEitherScheme)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        auto view = show(PendingExport::copy());
+        applyWindowScheme(view.get(), scheme);
+        QCoreApplication::processEvents();
+        for (QAbstractButton* button : {view->reviewButton(), view->goAheadButton()}) {
+            const QImage picture = button->grab().toImage();
+            // The middle band of the button, where the words stand on its fill.
+            const QImage words = picture.copy(0, picture.height() / 4, picture.width(), picture.height() / 2);
+            const double contrast = test::inkContrast(words);
+            EXPECT_GE(contrast, 4.5) << button->text().toStdString() << " reads at " << contrast << ":1";
+        }
+    }
+}
+
+}  // namespace

@@ -53,14 +53,14 @@ TEST_F(HelpShellTest, EveryKeyCombinationResolvesToTheMenusKeys)
         texts << content.title << content.message;
     }
     for (bool works : {true, false})
-        for (const WhatsNewItem& item : WhatsNew::items(works))
+        for (const WhatsNewItem& item : WhatsNew::items(works, true))
             texts << item.title << item.detail;
     for (const QString& text : texts)
         for (QChar mark : {QChar(0x2318), QChar(0x2325), QChar(0x2303), QChar(0x21E7)})
             EXPECT_FALSE(text.contains(mark)) << text.toStdString();
 
     const QString joined = texts.join(QLatin1Char('\n'));
-    for (const char* keys : {"Ctrl+Alt+Shift+T", "Meta+Alt+L", "Ctrl+Shift+C", "Ctrl+Alt+I", "Ctrl+Backspace",
+    for (const char* keys : {"Ctrl+Alt+Shift+T", "Super+Alt+L", "Ctrl+Shift+C", "Ctrl+Alt+I", "Ctrl+Backspace",
                              "Ctrl+Shift+Backspace", "Ctrl+,", "Ctrl+Alt+P", "Ctrl+S", "Ctrl+Shift+E"})
         EXPECT_TRUE(joined.contains(QString::fromLatin1(keys))) << keys;
     EXPECT_TRUE(joined.contains(QStringLiteral("Changed your mind? Ctrl+Z\u00A0undoes\u00A0it."))) << joined.toStdString();

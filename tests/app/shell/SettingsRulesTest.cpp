@@ -131,20 +131,30 @@ TEST(SettingsRules, OnlyRecoveryKeysAndInvisibleInkCarryADetail)
 
 TEST(SettingsRules, ShortcutRowSaysWhyTheKeyDoesNotWork)
 {
-    EXPECT_EQ(shortcutDetail(shortcutState(true, false)), "Opens Quick Copy from any app.");
-    EXPECT_EQ(shortcutDetail(shortcutState(true, true)), "Opens Quick Copy from any app.");
-    EXPECT_EQ(shortcutDetail(shortcutState(false, false)),
+    EXPECT_EQ(shortcutDetail(shortcutState(true, false), true), "Opens Quick Copy from any app.");
+    EXPECT_EQ(shortcutDetail(shortcutState(true, true), true), "Opens Quick Copy from any app.");
+    EXPECT_EQ(shortcutDetail(shortcutState(false, false), true),
               "Another app uses this shortcut, so it does not open Quick Copy. Use the tray icon.");
     // Where no application can have the key, the row names the command the desktop's keyboard
     // settings bind instead (GNOME shows no tray to point to).
-    EXPECT_EQ(shortcutDetail(shortcutState(false, true)),
+    EXPECT_EQ(shortcutDetail(shortcutState(false, true), true),
               "Global shortcuts are not available in this session. To open Quick Copy from any app, add a custom "
               "shortcut with the command ostrel quick-copy in your desktop\u2019s keyboard settings.");
-    EXPECT_NE(shortcutDetail(shortcutState(false, true)).find(quickCopyCommand().toStdString()), std::string::npos);
+    EXPECT_NE(shortcutDetail(shortcutState(false, true), true).find(quickCopyCommand().toStdString()), std::string::npos);
+}
+
+// A key no application can have is shown nowhere as key caps; a key that works or that
+// another application took is.
+TEST(SettingsRules, KeyCapsOnlyForAKeyThatCanBeHad)
+{
+    const QStringList keys{QStringLiteral("Super"), QStringLiteral("Alt"), QStringLiteral("L")};
+    EXPECT_EQ(quickCopyKeyCaps(ShortcutState::works), keys);
+    EXPECT_EQ(quickCopyKeyCaps(ShortcutState::taken), keys);
+    EXPECT_TRUE(quickCopyKeyCaps(ShortcutState::unavailable).isEmpty());
 }
 
 TEST(SettingsRules, ShortcutIsWrittenAndSpokenFromTheRealSequence)
 {
-    EXPECT_EQ(quickCopyShortcutText().toStdString(), "Meta+Alt+L");
-    EXPECT_EQ(quickCopyShortcutSpoken().toStdString(), "Meta Alt L");
+    EXPECT_EQ(quickCopyShortcutText().toStdString(), "Super+Alt+L");
+    EXPECT_EQ(quickCopyShortcutSpoken().toStdString(), "Super Alt L");
 }

@@ -154,8 +154,8 @@ TEST_F(SettingsWindowTest, ScreenReadersHearTheNamesOfTheRows)
     ASSERT_NE(cap, nullptr);
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(cap);
     ASSERT_NE(spoken, nullptr);
-    EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), "Meta Alt L");
-    EXPECT_EQ(cap->label().toStdString(), "Meta+Alt+L");
+    EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), "Super Alt L");
+    EXPECT_EQ(cap->label().toStdString(), "Super+Alt+L");
     QAccessibleInterface* street = QAccessible::queryAccessibleInterface(view().modelSwitch(QStringLiteral("Street addresses")));
     ASSERT_NE(street, nullptr);
     EXPECT_EQ(street->role(), QAccessible::CheckBox);
@@ -220,6 +220,53 @@ TEST_F(SettingsWindowTest, AWaylandSessionNamesTheCommandToBindAndCopiesIt)
         other.show();
         EXPECT_FALSE(view().copyCommandButton()->isVisible()) << works;
         other.close();
+    }
+}
+
+// The Quick Copy section as the session allows it. Where no application can have a global key
+// there is no key cap beside the sentence that says so; without a tray nothing sends the user
+// to a tray icon, and the tray switch says that none shows in this session.
+TEST_F(SettingsWindowTest, TheQuickCopySectionShowsOnlyTheWaysInThisSessionHas)
+{
+    const QString noTray = QStringLiteral("This desktop shows no tray, so the icon does not appear in this session.");
+    struct Case {
+        bool works;
+        bool wayland;
+        bool tray;
+        bool cap;
+        QString trayDetail;
+        QString shortcutDetail;
+    };
+    const std::vector<Case> cases{
+        {true, false, true, true, QStringLiteral("Quick Copy is one click away."),
+         QStringLiteral("Opens Quick Copy from any app.")},
+        {true, false, false, true, noTray, QStringLiteral("Opens Quick Copy from any app.")},
+        {false, false, true, true, QStringLiteral("Quick Copy is one click away."),
+         QStringLiteral("Another app uses this shortcut, so it does not open Quick Copy. Use the tray icon.")},
+        {false, false, false, true, noTray,
+         QStringLiteral("Another app uses this shortcut, so it does not open Quick Copy. Bind a key to ostrel "
+                        "quick-copy in your desktop\u2019s keyboard settings instead.")},
+        {false, true, false, false, noTray,
+         QStringLiteral("Global shortcuts are not available in this session. To open Quick Copy from any app, add a "
+                        "custom shortcut with the command ostrel quick-copy in your desktop\u2019s keyboard settings.")},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << "works " << each.works << ", wayland " << each.wayland << ", tray " << each.tray);
+        SettingsWindow& shown = open({.quickCopyWorks = [&each] { return each.works; },
+                                      .wayland = [&each] { return each.wayland; },
+                                      .trayAvailable = [&each] { return each.tray; }});
+        shown.show();
+        ASSERT_NE(view().shortcutCap(), nullptr);
+        EXPECT_EQ(view().shortcutCap()->isVisible(), each.cap);
+        EXPECT_EQ(view().shortcutRow()->detail(), each.shortcutDetail);
+        EXPECT_EQ(view().trayRow()->detail(), each.trayDetail);
+        if (!each.tray)
+            for (const QLabel* label : view().findChildren<QLabel*>())
+                if (label->isVisible())
+                    EXPECT_FALSE(label->text().contains(QStringLiteral("tray icon")) ||
+                                 label->text().contains(QStringLiteral("one click away")))
+                        << label->text().toStdString();
+        shown.close();
     }
 }
 

@@ -205,6 +205,39 @@ TEST_F(RelationshipTimelineTest, HeaderButtonsTrimPostsOnceAndDoneCollapses)
     EXPECT_EQ(limit->text(QAccessible::Name), "AI limit") << "collapsed: no target in the name";
 }
 
+// A brushed range is made of whole bins, while the header names the first and the last message
+// inside it: the exact dates open on the dates the header shows, not on the bins' edges.
+TEST_F(RelationshipTimelineTest, TheExactDatesOpenOnTheRangeTheHeaderShows)
+{
+    panel->setExpanded(true);
+    panel->resize(600, panel->sizeHint().height());
+    const int y = layer()->height() / 2;
+    QTest::mousePress(layer(), Qt::LeftButton, {}, QPoint(150, y));
+    for (int x = 151; x <= 430; x += 7) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), layer()->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(layer(), &move);
+    }
+    QTest::mouseRelease(layer(), Qt::LeftButton, {}, QPoint(430, y));
+    ASSERT_EQ(model->preset(), DatePreset::custom);
+    home.settle();
+    ASSERT_TRUE(processEventsUntil([this] { return TimelineFigures::settled(panel->scene(), panel->state()); }));
+    const DateRange shown = TimelineFigures::titleRange(panel->scene(), panel->state());
+    const DateRange scope = *model->customRange();
+    const auto day = [](Date date) {
+        const auto parts = *ExactDates::dayOf(date);
+        return QDate(parts.year, parts.month, parts.day);
+    };
+    ASSERT_TRUE(day(shown.lower) != day(scope.lower) || day(shown.upper) != day(scope.upper))
+        << "the brushed bins begin and end on days with messages: nothing to tell apart";
+
+    QTest::mouseClick(panel->header()->datesButton(), Qt::LeftButton);
+    ExactDatesPanel* dates = panel->datesPanel();
+    ASSERT_NE(dates, nullptr);
+    EXPECT_EQ(dates->fromField()->date(), day(shown.lower));
+    EXPECT_EQ(dates->toField()->date(), day(shown.upper));
+}
+
 TEST_F(RelationshipTimelineTest, ExactDatesSeedFromTheScopeAndReturnUsesThem)
 {
     bool done = false;

@@ -89,7 +89,7 @@ TEST_F(HelpLibraryTest, TextsAreWrittenForThisDesktop)
         EXPECT_TRUE(access.contains(QString::fromUtf8(needed))) << needed << "\n" << access.toStdString();
 
     const QString quick = paragraphs(HelpTopic::quickCopy);
-    EXPECT_TRUE(quick.contains(QStringLiteral("Press Meta+Alt+L in any app."))) << quick.toStdString();
+    EXPECT_TRUE(quick.contains(QStringLiteral("Press Super+Alt+L in any app."))) << quick.toStdString();
     EXPECT_TRUE(quick.contains(QStringLiteral("Use the tray icon instead."))) << quick.toStdString();
     // Where no app can have the key, the command a key of the desktop's own runs instead.
     EXPECT_TRUE(quick.contains(QStringLiteral(

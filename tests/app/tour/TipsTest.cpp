@@ -1,3 +1,4 @@
+#include "app/page/PageChrome.h"
 #include "app/tour/OstrelTips.h"
 #include "app/tour/TipPopover.h"
 #include "app/tour/TipsHookup.h"
@@ -371,6 +372,35 @@ TEST(TipsRulesTest, UndoingARedactionInTheSameViewPutsTheTipAway)
         EXPECT_EQ(TipsRules::undoneRedaction(before, each.after, each.tour), each.undone) << each.after.count;
     const RedactionCount none{std::nullopt, DatePreset::all, std::nullopt, 1};
     EXPECT_FALSE(none.sameView(none));
+}
+
+// The custom range tip comes with the open timeline and points at it from below, clear of the
+// choices above it that it explains; closing the timeline (Done, or a preset chosen) takes it along.
+TEST_F(TipsHookupTest, TheCustomRangeTipSitsBelowTheOpenTimelineAndGoesWhenItCloses)
+{
+    engine.setParameter(QLatin1String(OstrelTips::paused), false);
+    PageChrome chrome;
+    hookup->setChrome(&chrome);
+    auto* choices = new QWidget(&window);
+    choices->setGeometry(100, 40, 300, 40);
+    auto* strip = customRangeView(window, 100);
+    window.show();
+    chrome.setTimelineExpanded(true);
+    ASSERT_NE(hookup->popover(), nullptr);
+    QPointer<TipPopover> tip = hookup->popover();
+    EXPECT_GE(tip->geometry().top(), strip->geometry().bottom()) << "the card covers the timeline";
+    EXPECT_FALSE(tip->geometry().intersects(choices->geometry())) << "the card covers the range choices";
+
+    chrome.setTimelineExpanded(false);
+    test::processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return tip.isNull() || !tip->isVisible();
+    });
+    EXPECT_TRUE(tip.isNull() || !tip->isVisible()) << "the tip stays after the timeline closed";
+    EXPECT_EQ(hookup->popover(), nullptr);
+    // Seen with the timeline: opening it again brings it no more.
+    chrome.setTimelineExpanded(true);
+    EXPECT_EQ(hookup->popover(), nullptr);
 }
 
 // The custom range tip shows the pointer's way; a screen reader hears the keyboard's first.

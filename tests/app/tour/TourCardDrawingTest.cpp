@@ -12,6 +12,7 @@
 #include "app/support/Contrast.h"
 #include "app/support/StripedBackdrop.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace ostrel::test {
@@ -85,8 +87,8 @@ TEST_F(TourCardDrawingTest, CardsKeepTheirEdgesInEitherScheme)
             EXPECT_GE(edge, 1.5) << nameOf(scheme) << ": the tour card's edge shows at " << edge << ":1";
         }
         {
-            Page page(scheme, QColor(0, 0, 0, 64));
-            auto* sheet = new WhatsNewSheet(*model, WhatsNew::items(false), {}, &page);
+            Page page(scheme, DynamicColor(PaletteColor::sheetDim).resolved(scheme));
+            auto* sheet = new WhatsNewSheet(*model, WhatsNew::items(false, true), {}, &page);
             sheet->setGeometry(150, 20, 600, 660);
             page.show();
             QApplication::processEvents();
@@ -127,6 +129,69 @@ TEST_F(TourCardDrawingTest, NoCardLetsThePageShowThrough)
             EXPECT_LT(contrast, 1.02) << c.card << ", " << nameOf(scheme) << ": the lines show through at "
                                       << contrast << ":1";
         }
+    }
+}
+
+// The demonstration's copy button: its white words read at 4.5:1 on its fill, the accent's and
+// the green's of "Copied", in either scheme.
+TEST_F(TourCardDrawingTest, TheDemonstrationButtonReadsCopyingAndCopied)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark})
+        for (const bool copied : {false, true}) {
+            SCOPED_TRACE(std::string(nameOf(scheme)) + (copied ? ", copied" : ", copying"));
+            QWidget page;
+            setWindowColorScheme(&page, scheme);
+            auto* mock = new TourPanelMock(*model, &page);
+            mock->setFound(true);
+            mock->setCopied(copied);
+            mock->resize(TourPanelMock::panelWidth, mock->sizeHint().height());
+            page.resize(mock->size());
+            page.show();
+            QCoreApplication::processEvents();
+            const QImage picture = mock->grab().toImage();
+            // Along the button's middle row, right of the footer's paper: the fill is the colour
+            // most of the capsule's pixels take.
+            const int row = mock->height() - mock->contentsMargins().bottom() - 10 - 13;
+            const QColor paper = picture.pixelColor(picture.width() - mock->contentsMargins().right() - 3, row);
+            std::map<QRgb, int> seen;
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, row);
+                if (contrastRatio(pixel, paper) > 1.5)
+                    ++seen[pixel.rgb()];
+            }
+            ASSERT_FALSE(seen.empty()) << "no button on the footer's row";
+            const auto fill = std::max_element(seen.begin(), seen.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            const double contrast = contrastRatio(QColor::fromRgb(fill->first), Qt::white);
+            EXPECT_GE(contrast, 4.5) << mock->buttonLabel().toStdString() << " reads at " << contrast << ":1";
+        }
+}
+
+// The last card shows the Quick Copy key caps it is given and names them on Try It; where no
+// application can have the key it is given none, and names none.
+TEST_F(TourCardDrawingTest, TheQuickCopyCardShowsAndNamesOnlyTheKeysItHas)
+{
+    struct Case {
+        QStringList keys;
+        QString tryIt;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Super"), QStringLiteral("Alt"), QStringLiteral("L")},
+         QStringLiteral("Open Quick Copy (Super+Alt+L)")},
+        {{}, QStringLiteral("Open Quick Copy")},
+    };
+    for (const Case& each : cases) {
+        tour.quickCopy().keys = each.keys;
+        tour.quickCopy().works = !each.keys.isEmpty();
+        QWidget page;
+        auto* card = new TourQuickCopyCard(true, *model, tour, home.scheduler, {}, &page);
+        EXPECT_EQ(card->findChildren<TourKeyCap*>().size(), each.keys.size());
+        QAbstractButton* tryIt = nullptr;
+        for (QAbstractButton* button : card->findChildren<QAbstractButton*>())
+            if (button->text() == QStringLiteral("Try It"))
+                tryIt = button;
+        ASSERT_NE(tryIt, nullptr);
+        EXPECT_EQ(tryIt->toolTip(), each.tryIt);
     }
 }
 

@@ -5,12 +5,18 @@
 namespace ostrel {
 namespace {
 
-const QStringList keys{QStringLiteral("Meta"), QStringLiteral("Alt"), QStringLiteral("L")};
+const QStringList keys{QStringLiteral("Super"), QStringLiteral("Alt"), QStringLiteral("L")};
+
+// The Quick Copy facts the tour reads: the keys, whether they work, whether a tray is there.
+TourController::QuickCopy quickCopy(bool works, bool trayAvailable = true)
+{
+    return {.keys = keys, .works = works, .trayAvailable = trayAvailable, .trigger = {}};
+}
 
 TEST(TourCopy, TheReadSentenceWithAChipKeepsItsWordsTogether)
 {
-    const QString plain = TourCopy::sentence(TourStep::read, false, false, keys, true);
-    const QString chip = TourCopy::sentence(TourStep::read, true, false, keys, true);
+    const QString plain = TourCopy::sentence(TourStep::read, false, false, quickCopy(true));
+    const QString chip = TourCopy::sentence(TourStep::read, true, false, quickCopy(true));
     EXPECT_EQ(plain.toStdString(), "Read before you send. Ostrel flags card numbers and passwords.");
     EXPECT_EQ(chip.toStdString(),
               "Read before you send. Ostrel flags card\u00A0numbers and passwords. Click one\u00A0to\u00A0hide\u00A0it.");
@@ -24,21 +30,26 @@ TEST(TourCopy, SentencesFollowThePage)
         TourStep step;
         bool heroIsSave;
         bool works;
+        bool trayAvailable;
         const char* sentence;
     } cases[] = {
-        {TourStep::who, false, true, "Pick a conversation. Search finds names and messages."},
-        {TourStep::howMuch, false, true, "Choose how much to send. Drag the timeline for exact dates."},
-        {TourStep::whichAI, false, true, "Pick your AI. Ostrel tells you if it fits, and what to trim."},
-        {TourStep::prompts, false, true, "Add a prompt, or write your own. Save the ones you use often."},
-        {TourStep::copy, false, true, "Copy, then paste into a new chat."},
-        {TourStep::copy, true, true, "Too long to paste. Save a file, then upload it to a new chat."},
-        {TourStep::quickCopy, false, true, "Quick Copy works from any app. Press Meta+Alt+L, type a name, press Return."},
-        {TourStep::quickCopy, false, false,
+        {TourStep::who, false, true, true, "Pick a conversation. Search finds names and messages."},
+        {TourStep::howMuch, false, true, true, "Choose how much to send. Drag the timeline for exact dates."},
+        {TourStep::whichAI, false, true, true, "Pick your AI. Ostrel tells you if it fits, and what to trim."},
+        {TourStep::prompts, false, true, true, "Add a prompt, or write your own. Save the ones you use often."},
+        {TourStep::copy, false, true, true, "Copy, then paste into a new chat."},
+        {TourStep::copy, true, true, true, "Too long to paste. Save a file, then upload it to a new chat."},
+        {TourStep::quickCopy, false, true, true, "Quick Copy works from any app. Press Super+Alt+L, type a name, press Return."},
+        {TourStep::quickCopy, false, false, true,
          "Quick Copy works from any app. Open it from the tray icon or with a key you bind to ostrel quick-copy, "
          "type a name, press Return."},
+        // A desktop without a tray (GNOME's default, weston): the command a desktop key runs.
+        {TourStep::quickCopy, false, false, false,
+         "Quick Copy works from any app. Open it with a key you bind to ostrel quick-copy, type a name, press Return."},
+        {TourStep::quickCopy, false, true, false, "Quick Copy works from any app. Press Super+Alt+L, type a name, press Return."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TourCopy::sentence(c.step, false, c.heroIsSave, keys, c.works).toStdString(), c.sentence);
+        EXPECT_EQ(TourCopy::sentence(c.step, false, c.heroIsSave, quickCopy(c.works, c.trayAvailable)).toStdString(), c.sentence);
 }
 
 TEST(TourCopy, HeadingsIntroAndSpokenText)

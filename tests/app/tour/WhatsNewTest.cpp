@@ -44,13 +44,24 @@ TEST(WhatsNewStoreTest, DueWhileTheSeenVersionOrdersBeforeTheCurrentOne)
 
 TEST(WhatsNewItemsTest, QuickCopyNamesTheHotKeyOnlyWhenItWorks)
 {
-    const std::vector<WhatsNewItem> working = WhatsNew::items(true);
+    const std::vector<WhatsNewItem> working = WhatsNew::items(true, true);
     ASSERT_EQ(working.size(), 5U);
-    EXPECT_EQ(working[3].detail, QStringLiteral("Press Meta+Alt+L in any app, type a name, and press Return to copy."));
+    EXPECT_EQ(working[3].detail, QStringLiteral("Press Super+Alt+L in any app, type a name, and press Return to copy."));
     EXPECT_EQ(working[4].detail, QStringLiteral("Press Ctrl+Z to show text you hid by mistake."));
-    EXPECT_EQ(WhatsNew::items(false)[3].detail,
+    EXPECT_EQ(WhatsNew::items(false, true)[3].detail,
               QStringLiteral("Open it from the tray icon or with a key you bind to ostrel quick-copy, type a name, and "
                              "press Return to copy."));
+}
+
+// A desktop without a tray (GNOME's default, weston) has no icon to open Quick Copy from: no
+// item sends the user to one, and the Quick Copy item names the command a desktop key runs.
+TEST(WhatsNewItemsTest, WithoutATrayNoItemNamesTheTrayIcon)
+{
+    for (const bool works : {true, false})
+        for (const WhatsNewItem& item : WhatsNew::items(works, false))
+            EXPECT_FALSE(item.detail.contains(QStringLiteral("tray"), Qt::CaseInsensitive)) << item.detail.toStdString();
+    EXPECT_EQ(WhatsNew::items(false, false)[3].detail.toStdString(),
+              "Open it with a key you bind to ostrel quick-copy, type a name, and press Return to copy.");
 }
 
 // The plain texts a screen reader reads out of `node` as the keyboard enters it, in order.
@@ -63,7 +74,7 @@ TEST(WhatsNewSheetTest, AReaderMeetsADialogNamedByTheTitleWithTheLineThenEachIte
 {
     test::ModelHome home;
     auto model = home.makeModel();
-    WhatsNewSheet sheet(*model, WhatsNew::items(false));
+    WhatsNewSheet sheet(*model, WhatsNew::items(false, true));
     sheet.show();
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&sheet);
     ASSERT_NE(dialog, nullptr);
@@ -71,7 +82,7 @@ TEST(WhatsNewSheetTest, AReaderMeetsADialogNamedByTheTitleWithTheLineThenEachIte
     EXPECT_EQ(dialog->text(QAccessible::Name).toStdString(), "What\u2019s New in Ostrel 1.1");
 
     std::vector<std::string> wanted = {"Thank you for using Ostrel. Here is what is new."};
-    for (const WhatsNewItem& item : WhatsNew::items(false))
+    for (const WhatsNewItem& item : WhatsNew::items(false, true))
         wanted.push_back((item.title + QStringLiteral(", ") + item.detail).toStdString());
     // The title is the dialog's name, and a heading; each row's title and detail are one text,
     // so that a short title ("Undo") is read with its detail and never left out.
@@ -125,7 +136,7 @@ TEST_F(WhatsNewHookupTest, NotNowMarksNotesAndTourSeen)
     home.scheduler.advance(std::chrono::seconds(1));
     ASSERT_TRUE(model->showingWhatsNew());
     int tours = 0;
-    WhatsNewSheet sheet(*model, WhatsNew::items(false), [&] { ++tours; });
+    WhatsNewSheet sheet(*model, WhatsNew::items(false, true), [&] { ++tours; });
     sheet.notNowButton()->click();
     EXPECT_FALSE(model->showingWhatsNew());
     EXPECT_EQ(home.settings.string(WhatsNewStore::seenVersionKey), "1.1");
