@@ -69,7 +69,7 @@ std::unique_ptr<QWidget> whatsNewOverPage(const ShotContext& context)
     auto window = sheetsWindow(context);
     auto* shown = static_cast<MainWindow*>(window.get());
     shown->content()->sheetHost()->present(
-        std::make_unique<WhatsNewSheet>(*SheetsHome::shared().model, WhatsNew::items(true)));
+        std::make_unique<WhatsNewSheet>(*SheetsHome::shared().model, WhatsNew::items(true, true)));
     return window;
 }
 

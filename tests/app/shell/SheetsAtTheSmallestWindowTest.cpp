@@ -117,7 +117,7 @@ TEST_F(SheetsAtTheSmallestWindowTest, EveryWhatsNewRowShowsWhole)
 {
     ContentView& content = *window().content();
     // As the window shows it when the model asks for it.
-    content.sheetHost()->present(std::make_unique<WhatsNewSheet>(*model, WhatsNew::items(true)));
+    content.sheetHost()->present(std::make_unique<WhatsNewSheet>(*model, WhatsNew::items(true, true)));
     processEvents();
     auto* sheet = qobject_cast<WhatsNewSheet*>(content.sheetHost()->content());
     ASSERT_NE(sheet, nullptr);
