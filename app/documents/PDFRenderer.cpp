@@ -80,9 +80,7 @@ Part drawPages(std::span<const Block> blocks, std::span<const Page> pages, size_
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                         QPageLayout::Point));
+        setLetterPages(writer);
         writer.setTitle(QString());
         writer.setCreator(QString());
         QPainter painter;
@@ -111,6 +109,17 @@ Part drawPages(std::span<const Block> blocks, std::span<const Page> pages, size_
     carryActualTexts(bytes, pictures.marks());
     return {bytes, std::nullopt};
 }
+
+}  // namespace
+
+void setLetterPages(QPdfWriter& writer)
+{
+    writer.setResolution(72);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+}
+
+namespace {
 
 // A document this long is laid out and drawn in two halves, at once while the shared budget of
 // background threads has a thread for the second; a shorter one is not worth it.

@@ -15,6 +15,8 @@
 #include <span>
 #include <vector>
 
+class QPdfWriter;
+
 namespace ostrel::PDFRenderer {
 
 // Page geometry in points, with the origin at the bottom-left corner of the page.
@@ -30,6 +32,10 @@ inline constexpr double headingKeepRoom = 19.6;
 inline constexpr double leastRoom = 11;
 // Added below every line of every block.
 inline constexpr double lineSpacing = 2;
+
+// Sets `writer` to the pages' layout: Letter at 72 dots per inch, so that one device unit is
+// one point, with no margins.
+void setLetterPages(QPdfWriter& writer);
 
 // How a block's text is set: each style has one face, size, weight and ink.
 enum class Style { title, subtitle, dayHeading, meta, body, reactions };

@@ -297,27 +297,35 @@ int companionControl(sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; }
 int companionSectorSize(sqlite3_file*) { return 4096; }
 int companionDeviceCharacteristics(sqlite3_file*) { return 0; }
 
-const sqlite3_io_methods companionMethods = {
-    1,
-    fileClose,
-    companionRead,
-    companionWrite,
-    companionTruncate,
-    companionSync,
-    companionSize,
-    companionLock,
-    companionUnlock,
-    companionCheckReservedLock,
-    companionControl,
-    companionSectorSize,
-    companionDeviceCharacteristics,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
+// The files this layer opens itself answer alike but for writing: a companion is only read,
+// a scratch file is SQLite's own to write.
+constexpr sqlite3_io_methods ownFileMethods(int (*write)(sqlite3_file*, const void*, int, sqlite3_int64),
+                                            int (*truncate)(sqlite3_file*, sqlite3_int64))
+{
+    return {
+        1,
+        fileClose,
+        companionRead,
+        write,
+        truncate,
+        companionSync,
+        companionSize,
+        companionLock,
+        companionUnlock,
+        companionCheckReservedLock,
+        companionControl,
+        companionSectorSize,
+        companionDeviceCharacteristics,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+    };
+}
+
+const sqlite3_io_methods companionMethods = ownFileMethods(companionWrite, companionTruncate);
 
 // ---- SQLite's own scratch files: sorts too large for its cache, temporary tables ----
 //
@@ -346,27 +354,7 @@ int scratchTruncate(sqlite3_file* file, sqlite3_int64 size)
     return ::ftruncate(of(file)->fd, static_cast<off_t>(size)) == 0 ? SQLITE_OK : SQLITE_IOERR_TRUNCATE;
 }
 
-const sqlite3_io_methods scratchMethods = {
-    1,
-    fileClose,
-    companionRead,
-    scratchWrite,
-    scratchTruncate,
-    companionSync,
-    companionSize,
-    companionLock,
-    companionUnlock,
-    companionCheckReservedLock,
-    companionControl,
-    companionSectorSize,
-    companionDeviceCharacteristics,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
+const sqlite3_io_methods scratchMethods = ownFileMethods(scratchWrite, scratchTruncate);
 
 }  // namespace
 

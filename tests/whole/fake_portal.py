@@ -137,6 +137,25 @@ SHORTCUTS_INTERFACE = f"""
 """
 
 
+def caller_of(sender):
+    """The caller's unique name as the portal writes it in its object paths: ":1.42" as "1_42"."""
+    return sender[1:].replace(".", "_")
+
+
+def answer_with_request(sender, options, invocation):
+    """Answers a portal call with the path of its request, named as the real portal names it
+    (under the caller's name, by the call's handle_token); returns that path."""
+    request = f"{PATH}/request/{caller_of(sender)}/{options.get('handle_token', 'ostrel')}"
+    invocation.return_value(GLib.Variant("(o)", (request,)))
+    return request
+
+
+def respond(connection, request, code, results):
+    """The request's Response signal: its code (0 done, 1 cancelled) and results."""
+    connection.emit_signal(None, request, "org.freedesktop.portal.Request", "Response",
+                           GLib.Variant("(ua{sv})", (code, results)))
+
+
 class Portal:
     def __init__(self, scheme):
         self.scheme = scheme
@@ -153,11 +172,9 @@ class Portal:
         """A GlobalShortcuts call: answered with its request's path, then its Response."""
         unpacked = parameters.unpack()
         options = unpacked[-1]
-        caller = sender[1:].replace(".", "_")
-        request = f"{PATH}/request/{caller}/{options.get('handle_token', 'ostrel')}"
-        invocation.return_value(GLib.Variant("(o)", (request,)))
+        request = answer_with_request(sender, options, invocation)
         if method == "CreateSession":
-            session = f"{PATH}/session/{caller}/{options.get('session_handle_token', 'ostrel')}"
+            session = f"{PATH}/session/{caller_of(sender)}/{options.get('session_handle_token', 'ostrel')}"
             results = {"session_handle": GLib.Variant("s", session)}
         else:
             session, shortcuts = unpacked[0], unpacked[1]
@@ -167,8 +184,7 @@ class Portal:
                 (shortcut_id, {"description": GLib.Variant("s", shortcut_options.get("description", "")),
                                "trigger_description": GLib.Variant("s", shortcut_options.get("preferred_trigger", ""))})
                 for shortcut_id, shortcut_options in shortcuts])}
-        connection.emit_signal(None, request, "org.freedesktop.portal.Request", "Response",
-                               GLib.Variant("(ua{sv})", (0, results)))
+        respond(connection, request, 0, results)
 
     def file_chooser(self, connection, sender, method, parameters, invocation):
         """A FileChooser call while one is offered: its request's path, then the user's choice."""
@@ -179,17 +195,13 @@ class Portal:
         shown = {key: (value.rstrip(b"\0").decode() if isinstance(value, bytes) else value)
                  for key, value in options.items()}
         self.asked.append({"method": method, "parent": parent, "title": title, "options": shown})
-        caller = sender[1:].replace(".", "_")
-        request = f"{PATH}/request/{caller}/{options.get('handle_token', 'ostrel')}"
-        invocation.return_value(GLib.Variant("(o)", (request,)))
+        request = answer_with_request(sender, options, invocation)
         if self.holding:
             return
         if self.chosen:
-            answer = (0, {"uris": GLib.Variant("as", ["file://" + urllib.parse.quote(self.chosen)])})
+            respond(connection, request, 0, {"uris": GLib.Variant("as", ["file://" + urllib.parse.quote(self.chosen)])})
         else:
-            answer = (1, {})
-        connection.emit_signal(None, request, "org.freedesktop.portal.Request", "Response",
-                               GLib.Variant("(ua{sv})", answer))
+            respond(connection, request, 1, {})
 
     def value(self):
         return GLib.Variant("u", self.scheme)

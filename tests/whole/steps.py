@@ -742,6 +742,29 @@ def open_popup(action, pid=None):
     return False
 
 
+def export_by_keys(frame, app, item_name, prefix):
+    """Opens the page's Export menu and walks it with Down to the item whose name begins with
+    `item_name`, each key followed until its item has the keyboard (the menu may open standing
+    on its first item), then presses Return. False, checked, when the menu or the item is not
+    reached."""
+    export = find_matching(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                           and is_showing(n), limit=20)
+    if not check(export is not None, f"{prefix}: the export menu is on screen"):
+        return False
+    with FocusEvents() as focus:
+        open_popup(lambda: (export.queryAction().doAction(0), pump()), app.pid)
+        item = None
+        for _ in range(8):
+            item = focus.after_key("Down")
+            if item is None or item.name.startswith(item_name):
+                break
+        if not check(item is not None and item.name.startswith(item_name),
+                     f"{prefix}: Down reaches {item_name} in the export menu ({node_said(item)})"):
+            return False
+        send_keys("Return")
+    return True
+
+
 def tray_choose(pid, row_name):
     """Opens the tray menu and moves down to `row_name`, then Return; True once it had focus."""
     icon = wait_until(lambda: tray_icon(pid), 60)

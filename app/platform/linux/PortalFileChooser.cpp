@@ -1,6 +1,7 @@
 #include "app/platform/linux/PortalFileChooser.h"
 
 #include "app/platform/QtStrings.h"
+#include "app/platform/portal/PortalRequest.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -248,16 +249,6 @@ void PortalFileChooser::askOpenFile(const OpenRequest& request, Answer answer)
         [this, request](Answer later) { later(fallback_.chooseOpenFile(request)); });
 }
 
-QString PortalFileChooser::requestPath(const QString& token) const
-{
-    // The portal's request objects live under the caller's unique name, ":1.42" as "1_42".
-    QString sender = bus_.baseService();
-    if (sender.startsWith(QLatin1Char(':')))
-        sender.remove(0, 1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-}
-
 void PortalFileChooser::ask(const QString& method, const QString& title, QVariantMap options, Answer answer,
                             std::function<std::optional<std::filesystem::path>(std::filesystem::path)> interpret,
                             std::function<void(Answer)> fallback)
@@ -272,7 +263,7 @@ void PortalFileChooser::ask(const QString& method, const QString& title, QVarian
     }
     const QString token = QStringLiteral("ostrel_file_%1").arg(++next_);
     pending_ = std::make_unique<Pending>(
-        Pending{requestPath(token), std::move(answer), std::move(interpret), std::move(fallback)});
+        Pending{portalRequestPath(bus_, token), std::move(answer), std::move(interpret), std::move(fallback)});
     // Listened for before the call, so that an answer quicker than the call's reply is heard.
     if (!bus_.connect(portalService, pending_->path, requestInterface, QStringLiteral("Response"), this,
                       SLOT(responded(QDBusMessage)))) {
@@ -311,15 +302,7 @@ void PortalFileChooser::responded(const QDBusMessage& response)
 {
     if (!pending_ || response.path() != pending_->path)
         return;
-    const QList<QVariant> arguments = response.arguments();
-    const uint code = arguments.isEmpty() ? 2 : arguments[0].toUInt();
-    QVariantMap results;
-    if (arguments.size() > 1) {
-        if (arguments[1].canConvert<QDBusArgument>())
-            arguments[1].value<QDBusArgument>() >> results;
-        else
-            results = arguments[1].toMap();
-    }
+    const auto [code, results] = portalResponse(response);
     // 0: chosen; 1: the user cancelled; anything else: the panel failed, and ours asks.
     if (code == 1) {
         finish(std::nullopt);

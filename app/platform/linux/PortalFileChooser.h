@@ -58,7 +58,6 @@ private:
     void ask(const QString& method, const QString& title, QVariantMap options, Answer answer,
              std::function<std::optional<std::filesystem::path>(std::filesystem::path)> interpret,
              std::function<void(Answer)> fallback);
-    QString requestPath(const QString& token) const;
     void fallBack();
     void finish(std::optional<std::filesystem::path> chosen);
 

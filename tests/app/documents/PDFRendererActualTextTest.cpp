@@ -1,14 +1,13 @@
 // The rewrite that gives marks their characters, on files QPdfWriter writes: its cost follows
 // the file's size, and the characters reach the text layer.
 
+#include "app/documents/PDFRenderer.h"
 #include "app/documents/PDFRendererActualText.h"
 
 #include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QFont>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -35,9 +34,7 @@ Written document(int pages)
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                         QPageLayout::Point));
+        PDFRenderer::setLetterPages(writer);
         QPainter painter(&writer);
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(11);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,42 +18,57 @@ class ModelTrimTest : public ::testing::Test {
 protected:
     void SetUp() override { ensureApplication(); }
 
-    // The conversations of the home, the largest first.
-    std::vector<Conversation> largestFirst(const AppModel& model) const
+    // Starts a model over a generated home of `messages` messages and lets its loading settle.
+    void startOver(int messages, uint64_t seed)
     {
-        std::vector<Conversation> conversations = model.conversations();
+        home.generate(messages, true, seed);
+        model = home.makeModel();
+        model->start();
+        home.settle();
+    }
+
+    // Opens `conversation` over all its dates on `plan` of the default target, and lets the
+    // page's measuring settle.
+    void openOnPlan(const Conversation& conversation, const PlanTier& plan)
+    {
+        model->select(conversation.id);
+        home.settle();
+        model->setTarget(TargetCatalog::shared().defaultTarget());
+        model->setPlan(plan);
+        model->setPreset(DatePreset::all);
+        model->recompute();
+        home.settle();
+    }
+
+    // The conversations of the home, the largest first.
+    std::vector<Conversation> largestFirst() const
+    {
+        std::vector<Conversation> conversations = model->conversations();
         std::stable_sort(conversations.begin(), conversations.end(),
                          [](const Conversation& a, const Conversation& b) { return a.messageCount > b.messageCount; });
         return conversations;
     }
+
+    ModelHome home;
+    std::unique_ptr<AppModel> model;
 };
 
 // The largest conversations of a generated home, each too long for the small plans: a single
 // Trim to Fit, at the ratio the page has calibrated, leaves a payload that fits.
 TEST_F(ModelTrimTest, OneTrimToFitLeavesAPayloadThatFits)
 {
-    ModelHome home;
-    home.generate(5'000, true, 7);
-    auto model = home.makeModel();
-    model->start();
-    home.settle();
+    startOver(5'000, 7);
     ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
     const ContextTarget chatGPT = TargetCatalog::shared().defaultTarget();
     const std::vector<PlanTier> plans = {chatGPT.conservativeTier(), PlanTier{"Small", 6'000}};
 
     int trimmed = 0;
-    const std::vector<Conversation> conversations = largestFirst(*model);
+    const std::vector<Conversation> conversations = largestFirst();
     for (size_t i = 0; i < std::min<size_t>(conversations.size(), 4); ++i)
         for (const PlanTier& plan : plans) {
             const Conversation& conversation = conversations[i];
             SCOPED_TRACE(conversation.displayName + " on " + plan.plan);
-            model->select(conversation.id);
-            home.settle();
-            model->setTarget(chatGPT);
-            model->setPlan(plan);
-            model->setPreset(DatePreset::all);
-            model->recompute();
-            home.settle();
+            openOnPlan(conversation, plan);
             ASSERT_TRUE(model->meter());
             ASSERT_TRUE(model->timeline());
             if (model->meter()->fitsPaste())
@@ -76,20 +93,10 @@ TEST_F(ModelTrimTest, OneTrimToFitLeavesAPayloadThatFits)
 // does not lose the trim: it is measured again once the page is at rest, and then done.
 TEST_F(ModelTrimTest, ATrimOutlivesARenderThatBeginsWhileItMeasures)
 {
-    ModelHome home;
-    home.generate(5'000, true, 7);
-    auto model = home.makeModel();
-    model->start();
-    home.settle();
+    startOver(5'000, 7);
     ASSERT_EQ(model->phase().kind, ModelPhase::Kind::ready);
-    const Conversation largest = largestFirst(*model).front();
-    model->select(largest.id);
-    home.settle();
-    model->setTarget(TargetCatalog::shared().defaultTarget());
-    model->setPlan(PlanTier{"Small", 6'000});
-    model->setPreset(DatePreset::all);
-    model->recompute();
-    home.settle();
+    const Conversation largest = largestFirst().front();
+    openOnPlan(largest, PlanTier{"Small", 6'000});
     ASSERT_TRUE(model->meter() && model->timeline());
     ASSERT_FALSE(model->meter()->fitsPaste());
     const double ratio = FitEstimate::calibrate(model->fitInputs(), *model->timeline()).value_or(1);
@@ -121,13 +128,9 @@ TEST_F(ModelTrimTest, ATrimOutlivesARenderThatBeginsWhileItMeasures)
 // Nothing to trim: a payload that fits, or a conversation without a timeline, changes nothing.
 TEST_F(ModelTrimTest, AFittingPayloadIsLeftAlone)
 {
-    ModelHome home;
-    home.generate(600, true, 3);
-    auto model = home.makeModel();
-    model->start();
-    home.settle();
+    startOver(600, 3);
     EXPECT_FALSE(model->trimToFit(1)) << "nothing is open";
-    const std::vector<Conversation> conversations = largestFirst(*model);
+    const std::vector<Conversation> conversations = largestFirst();
     ASSERT_FALSE(conversations.empty());
     model->select(conversations.back().id);
     home.settle();

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
 using namespace ostrel;
 
 namespace {
@@ -19,21 +24,42 @@ std::string describe(const PageChrome& chrome)
            ", lastY " + std::to_string(chrome.lastY());
 }
 
+// An operation on the chrome and the state after it; the travel is checked where it is given.
+struct ChromeStep {
+    const char* what;
+    std::function<void(PageChrome&)> act;
+    bool compact;
+    bool foldedByUser;
+    bool timelineExpanded;
+    std::optional<double> travel;
+};
+
+std::function<void(PageChrome&)> scrollChromeTo(double y)
+{
+    return [y](PageChrome& c) { c.scrolled(y); };
+}
+
+// Takes the chrome through `steps` in order, checking the state after each.
+void walkChrome(PageChrome& chrome, std::span<const ChromeStep> steps)
+{
+    for (const ChromeStep& step : steps) {
+        step.act(chrome);
+        SCOPED_TRACE(std::string(step.what) + ": " + describe(chrome));
+        EXPECT_EQ(chrome.compact(), step.compact);
+        EXPECT_EQ(chrome.foldedByUser(), step.foldedByUser);
+        EXPECT_EQ(chrome.timelineExpanded(), step.timelineExpanded);
+        if (step.travel)
+            EXPECT_DOUBLE_EQ(chrome.travel(), *step.travel);
+    }
+}
+
 }  // namespace
 
 TEST(PageChrome, ScrollSequence)
 {
-    // One sequence through the machine's edges; each step is an operation and the state after it.
-    struct Step {
-        const char* what;
-        std::function<void(PageChrome&)> act;
-        bool compact;
-        bool foldedByUser;
-        bool timelineExpanded;
-        double travel;
-    };
-    const auto scroll = [](double y) { return [y](PageChrome& c) { c.scrolled(y); }; };
-    const Step steps[] = {
+    // One sequence through the machine's edges.
+    const auto scroll = scrollChromeTo;
+    const ChromeStep steps[] = {
         {"a jump over 300 points is not scrolling", scroll(500), false, false, false, 0},
         {"then 30 points down folds", scroll(530), true, false, false, 30},
         {"a step of half a point is ignored", scroll(530.5), true, false, false, 30},
@@ -62,14 +88,7 @@ TEST(PageChrome, ScrollSequence)
     };
     PageChrome chrome;
     chrome.setRatio(1.7);
-    for (const Step& step : steps) {
-        step.act(chrome);
-        SCOPED_TRACE(std::string(step.what) + ": " + describe(chrome));
-        EXPECT_EQ(chrome.compact(), step.compact);
-        EXPECT_EQ(chrome.foldedByUser(), step.foldedByUser);
-        EXPECT_EQ(chrome.timelineExpanded(), step.timelineExpanded);
-        EXPECT_DOUBLE_EQ(chrome.travel(), step.travel);
-    }
+    walkChrome(chrome, steps);
     EXPECT_DOUBLE_EQ(chrome.lastY(), 0);
     EXPECT_DOUBLE_EQ(chrome.ratio(), 1.7) << "reset keeps the ratio";
 }
@@ -98,16 +117,9 @@ TEST(PageChrome, FreshInstanceFoldsOnAFirstLongStepAndNotifiesOnlyChanges)
 
 TEST(PageChrome, ACrampedPageKeepsTheHeaderInItsLineUntilTheReaderOrTheRoomUnfoldsIt)
 {
-    struct Step {
-        const char* what;
-        std::function<void(PageChrome&)> act;
-        bool compact;
-        bool foldedByUser;
-        bool timelineExpanded;
-    };
-    const auto scroll = [](double y) { return [y](PageChrome& c) { c.scrolled(y); }; };
+    const auto scroll = scrollChromeTo;
     const auto cramped = [](bool value) { return [value](PageChrome& c) { c.setCramped(value); }; };
-    const Step steps[] = {
+    const ChromeStep steps[] = {
         {"open the panel on a roomy page", [](PageChrome& c) { c.setTimelineExpanded(true); }, false, false, true},
         {"the page becomes cramped: the header folds and the panel closes", cramped(true), true, true, false},
         {"saying so again changes nothing", cramped(true), true, true, false},
@@ -125,11 +137,5 @@ TEST(PageChrome, ACrampedPageKeepsTheHeaderInItsLineUntilTheReaderOrTheRoomUnfol
         {"a reset on a roomy page is the full header", [](PageChrome& c) { c.reset(); }, false, false, false},
     };
     PageChrome chrome;
-    for (const Step& step : steps) {
-        step.act(chrome);
-        SCOPED_TRACE(std::string(step.what) + ": " + describe(chrome));
-        EXPECT_EQ(chrome.compact(), step.compact);
-        EXPECT_EQ(chrome.foldedByUser(), step.foldedByUser);
-        EXPECT_EQ(chrome.timelineExpanded(), step.timelineExpanded);
-    }
+    walkChrome(chrome, steps);
 }

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -177,11 +178,6 @@ const char* nameOf(Shm shm)
     return "";
 }
 
-// A reader that opened chat.db-shm before it became unreadable keeps the descriptor, and
-// with it the lock: an unreadable one is made so before the reader opens the database. A
-// database opened afresh refuses a folder in its place, so that one comes after.
-bool withheldBeforeOpening(Shm shm) { return shm == Shm::unreadable; }
-
 void withhold(const Path& db, Shm shm)
 {
     if (shm == Shm::aFolder) {
@@ -192,6 +188,21 @@ void withhold(const Path& db, Shm shm)
         ASSERT_EQ(::chmod(beside(db, "-shm").c_str(), 0), 0);
         ASSERT_LT(::open(beside(db, "-shm").c_str(), O_RDONLY), 0) << "the reader can still open chat.db-shm";
     }
+}
+
+// A reader of `db` with chat.db-shm kept from it as `shm` says. A reader that opened
+// chat.db-shm before it became unreadable keeps the descriptor, and with it the lock: an
+// unreadable one is made so before the reader opens the database. A database opened afresh
+// refuses a folder in its place, so that one comes after.
+std::unique_ptr<ChatDatabase> readerWithheld(const Path& db, Shm shm)
+{
+    const bool beforeOpening = shm == Shm::unreadable;
+    if (beforeOpening)
+        withhold(db, shm);
+    auto reader = std::make_unique<ChatDatabase>(db, [](double) {});
+    if (!beforeOpening)
+        withhold(db, shm);
+    return reader;
 }
 
 // Gives chat.db-shm back as it was, for a database opened afresh (which refuses a folder).
@@ -239,11 +250,8 @@ void runEveryCase(const std::vector<Shm>& modes)
             makeDatabase(db);
             Writer writer(db);
             ASSERT_EQ(writer.steps(c.before), std::string(c.before.size(), 'k'));
-            if (withheldBeforeOpening(shm))
-                withhold(db, shm);
-            ChatDatabase reader(db, [](double) {});
-            if (!withheldBeforeOpening(shm))
-                withhold(db, shm);
+            const std::unique_ptr<ChatDatabase> opened = readerWithheld(db, shm);
+            ChatDatabase& reader = *opened;
             int before = writer.committed();
             std::string answers;
             const Seen seen = readAround(reader, [&] { answers = writer.steps(c.between); });
@@ -358,11 +366,8 @@ TEST(SqliteReadGuard, WithoutTheLockTheFilesAreReadInPlace)
         ASSERT_EQ(writer.steps("cpcc"), "kkkk");
         std::filesystem::create_directory(dir / "temporary");
         {
-            if (withheldBeforeOpening(shm))
-                withhold(db, shm);
-            ChatDatabase reader(db, [](double) {});
-            if (!withheldBeforeOpening(shm))
-                withhold(db, shm);
+            const std::unique_ptr<ChatDatabase> opened = readerWithheld(db, shm);
+            ChatDatabase& reader = *opened;
             {
                 const Variable missing("TMPDIR", (dir / "no such folder").string());
                 const Seen seen = readAround(reader, {});
@@ -394,11 +399,8 @@ TEST(SqliteReadGuard, WithoutTheLockAReadWrittenUnderEveryTimeIsRefused)
         Writer writer(db);
         ASSERT_EQ(writer.steps("cp"), "kk");
         {
-            if (withheldBeforeOpening(shm))
-                withhold(db, shm);
-            ChatDatabase reader(db, [](double) {});
-            if (!withheldBeforeOpening(shm))
-                withhold(db, shm);
+            const std::unique_ptr<ChatDatabase> opened = readerWithheld(db, shm);
+            ChatDatabase& reader = *opened;
             std::string answers;
             try {
                 reader.read([&](SqliteConnection& c) {

@@ -65,23 +65,8 @@ def check_actions():
         check(hint is not None, "actions: the hint line says where to paste")
 
         # Export ▸ PDF, into a path typed into the save panel.
-        export = find_matching(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON
-                               and is_showing(n), limit=20)
-        if not check(export is not None, "actions: the export menu is on screen"):
+        if not export_by_keys(frame, app, "PDF", "actions"):
             return
-        # Down walks the menu to PDF, each key followed until its item has the keyboard (the menu
-        # may open standing on its first item).
-        with FocusEvents() as focus:
-            open_popup(lambda: (export.queryAction().doAction(0), pump()), app.pid)
-            item = None
-            for _ in range(8):
-                item = focus.after_key("Down")
-                if item is None or item.name.startswith("PDF"):
-                    break
-            if not check(item is not None and item.name.startswith("PDF"),
-                         f"actions: Down reaches PDF in the export menu ({node_said(item)})"):
-                return
-            send_keys("Return")
         target = os.path.join(env["HOME"], "typed", "picked.pdf")
         os.makedirs(os.path.dirname(target), exist_ok=True)
         known = set(main_windows(app.pid))

@@ -18,6 +18,17 @@ def _list_command_list(frame):
     return find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
 
 
+def _list_command_rows(frame, prefix):
+    """The conversation list, its rows' names and the open row's place (None until a row is
+    selected); None when the list never came (checked)."""
+    listed = wait_until(lambda: _list_command_list(frame), 60)
+    if not check(listed is not None, f"{prefix}: the conversation list"):
+        return None
+    labels = [row.name for row in rows_of(listed)]
+    start = wait_until(lambda: selected_place(listed) is not None, 60) and selected_place(listed)
+    return listed, labels, start
+
+
 def _list_command_copy(frame, *keys):
     """Presses `keys` one after the other and returns what the copy put on the clipboard, going ahead when the
     warning about flagged items asks first; None when nothing was copied within a minute."""
@@ -40,11 +51,10 @@ def check_list_command():
     with running(env, "list-command") as (app, frame, wid):
         if frame is None:
             return
-        listed = wait_until(lambda: _list_command_list(frame), 60)
-        if not check(listed is not None, "list-command: the conversation list"):
+        found = _list_command_rows(frame, "list-command")
+        if found is None:
             return
-        labels = [row.name for row in rows_of(listed)]
-        start = wait_until(lambda: selected_place(listed) is not None, 60) and selected_place(listed)
+        listed, labels, start = found
         if not check(start is not None and len(labels) > start + LIST_COMMAND_RUNS and all(labels),
                      f"list-command: the list holds its rows and the open one ({len(labels)} rows, row {start})"):
             return
@@ -85,11 +95,10 @@ def check_list_trim():
     with running(env, "list-trim") as (app, frame, wid):
         if frame is None:
             return
-        listed = wait_until(lambda: _list_command_list(frame), 60)
-        if not check(listed is not None, "list-trim: the conversation list"):
+        found = _list_command_rows(frame, "list-trim")
+        if found is None:
             return
-        labels = [row.name for row in rows_of(listed)]
-        start = wait_until(lambda: selected_place(listed) is not None, 60) and selected_place(listed)
+        listed, labels, start = found
         if not check(start is not None and start < index and len(labels) > index,
                      f"list-trim: the long conversation is listed below the open one (row {start} of {len(labels)})"):
             return
@@ -131,11 +140,10 @@ def check_list_copy_find():
     with running(env, "list-copy-find") as (app, frame, wid):
         if frame is None:
             return
-        listed = wait_until(lambda: _list_command_list(frame), 60)
-        if not check(listed is not None, "list-copy-find: the conversation list"):
+        found = _list_command_rows(frame, "list-copy-find")
+        if found is None:
             return
-        labels = [row.name for row in rows_of(listed)]
-        start = wait_until(lambda: selected_place(listed) is not None, 60) and selected_place(listed)
+        listed, labels, start = found
         if not check(start is not None and len(labels) > start + LIST_COMMAND_RUNS,
                      f"list-copy-find: the list holds its rows ({len(labels)} rows, row {start})"):
             return

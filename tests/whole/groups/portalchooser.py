@@ -27,25 +27,6 @@ def _asked():
     return json.loads(GLib.Variant.parse(None, result.stdout.strip(), None, None).unpack()[0])
 
 
-def _export_text_file(frame, app):
-    export = find_matching(frame, lambda n: n.name == "Export" and n.getRole() == pyatspi.ROLE_PUSH_BUTTON
-                           and is_showing(n), limit=20)
-    if not check(export is not None, "portal-chooser: the export menu is on screen"):
-        return False
-    with FocusEvents() as focus:
-        open_popup(lambda: (export.queryAction().doAction(0), pump()), app.pid)
-        item = None
-        for _ in range(8):
-            item = focus.after_key("Down")
-            if item is None or item.name.startswith("Text file"):
-                break
-        if not check(item is not None and item.name.startswith("Text file"),
-                     f"portal-chooser: Down reaches Text file in the export menu ({node_said(item)})"):
-            return False
-        send_keys("Return")
-    return True
-
-
 def check_portal_chooser():
     env = make_home("portal-chooser", database=generated(3000, "home-3000.db"))
     saved = os.path.join(env["HOME"], "picked by the desktop", "saved ✓.txt")
@@ -61,7 +42,7 @@ def check_portal_chooser():
             if frame is None:
                 return
             known = set(main_windows(app.pid))
-            if not _export_text_file(frame, app):
+            if not export_by_keys(frame, app, "Text file", "portal-chooser"):
                 return
             go_ahead_if_warned(frame, app.pid, known)
             written = wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, 120, 0.3)

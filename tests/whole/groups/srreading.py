@@ -6,6 +6,7 @@ and in raw text; Ctrl+2 and Ctrl+1 say which form of the transcript the page tur
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
+import contextlib
 import re
 import subprocess
 
@@ -14,6 +15,17 @@ PREFIX = "sr reading"
 
 def _caret_moved(text, before):
     return wait_until(lambda: (lambda now: now if now != before else None)(text.caretOffset), 60)
+
+
+@contextlib.contextmanager
+def _ctrl_right():
+    """Ctrl+Right as a hand does it: Ctrl stays down until the block has dealt with the caret's
+    move, since Orca tells a step by word from one by character by the keys held then."""
+    subprocess.run(["xdotool", "keydown", "ctrl", "key", "Right"], check=True)
+    try:
+        yield
+    finally:
+        subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
 
 
 def _walk_lines(orca, text, start, paragraph):
@@ -43,10 +55,7 @@ def _walk_words(orca, text):
     for step in range(3):
         orca_caught_up(orca, f"{PREFIX}: Ctrl+Right {step + 1}")
         since = orca.mark()
-        # As a hand does it: Ctrl stays down until the reader has dealt with the caret's move,
-        # since Orca tells a step by word from one by character by the keys held then.
-        subprocess.run(["xdotool", "keydown", "ctrl", "key", "Right"], check=True)
-        try:
+        with _ctrl_right():
             after = _caret_moved(text, caret)
             if not check(after is not None, f"{PREFIX}: Ctrl+Right {step + 1} moves the caret"):
                 return
@@ -56,8 +65,6 @@ def _walk_words(orca, text):
                                                                   f"of a word ({word!r})"):
                 return
             heard = orca.wait_spoken(rf"^{re.escape(word)}$", since)
-        finally:
-            subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
         orca_caught_up(orca, f"{PREFIX}: Ctrl+Right {step + 1}")
         check(heard is not None, f"{PREFIX}: Ctrl+Right {step + 1} says {word!r} "
                                  f"(heard {orca.spoken_since(since)[-4:]})")
@@ -88,10 +95,7 @@ def _walk_punctuated(orca, view, form):
     for step in range(8):
         orca_caught_up(orca, f"{PREFIX}: {form}: Ctrl+Right {step + 1}")
         since = orca.mark()
-        # As a hand does it: Ctrl stays down until the reader has dealt with the caret's move,
-        # since Orca tells a step by word from one by character by the keys held then.
-        subprocess.run(["xdotool", "keydown", "ctrl", "key", "Right"], check=True)
-        try:
+        with _ctrl_right():
             after = _caret_moved(text, caret)
             if not check(after is not None, f"{PREFIX}: {form}: Ctrl+Right {step + 1} moves the caret"):
                 return
@@ -101,8 +105,6 @@ def _walk_punctuated(orca, view, form):
             if not check(bool(words), f"{PREFIX}: {form}: Ctrl+Right {step + 1} passes a word ({passed!r})"):
                 return
             heard = orca.wait_spoken(rf"\b{re.escape(words[-1])}\b", since)
-        finally:
-            subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
         orca_caught_up(orca, f"{PREFIX}: {form}: Ctrl+Right {step + 1}")
         check(heard is not None, f"{PREFIX}: {form}: Ctrl+Right {step + 1} says {words[-1]!r} "
                                  f"(passed {passed!r}; heard {orca.spoken_since(since)[-4:]})")

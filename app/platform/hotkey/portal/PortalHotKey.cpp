@@ -1,5 +1,7 @@
 #include "app/platform/hotkey/portal/PortalHotKey.h"
 
+#include "app/platform/portal/PortalRequest.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -72,20 +74,6 @@ QList<PortalShortcut> shortcutsOf(const QVariantMap& results)
     return shortcuts;
 }
 
-// A Response signal's code (0: done) and results; anything else reads as refused.
-std::pair<uint, QVariantMap> responseOf(const QDBusMessage& message)
-{
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() < 2)
-        return {2, {}};
-    QVariantMap results;
-    if (arguments[1].canConvert<QDBusArgument>())
-        arguments[1].value<QDBusArgument>() >> results;
-    else
-        results = arguments[1].toMap();
-    return {arguments[0].toUInt(), results};
-}
-
 }  // namespace
 
 PortalHotKey::PortalHotKey(QKeyCombination keys, QString description, Action action, QDBusConnection bus)
@@ -138,20 +126,11 @@ QString PortalHotKey::trigger(QKeyCombination keys)
     return parts.join(QLatin1Char('+'));
 }
 
-QString PortalHotKey::requestPath(const QString& token) const
-{
-    // The portal's request objects live under the caller's unique name, ":1.42" as "1_42".
-    QString sender = bus_.baseService();
-    if (sender.startsWith(QLatin1Char(':')))
-        sender.remove(0, 1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-}
-
 bool PortalHotKey::awaitResponse(const QString& token, const char* slot)
 {
     // Listened for before the call, so that an answer quicker than the call's reply is heard.
-    return bus_.connect(portalService, requestPath(token), requestInterface, QStringLiteral("Response"), this, slot);
+    const QString request = portalRequestPath(bus_, token);
+    return bus_.connect(portalService, request, requestInterface, QStringLiteral("Response"), this, slot);
 }
 
 void PortalHotKey::call(const QString& method, const QList<QVariant>& arguments, const QString& token,
@@ -161,7 +140,7 @@ void PortalHotKey::call(const QString& method, const QList<QVariant>& arguments,
         fail();
         return;
     }
-    pending_ = requestPath(token);
+    pending_ = portalRequestPath(bus_, token);
     QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
     message.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
@@ -179,7 +158,7 @@ void PortalHotKey::sessionCreated(const QDBusMessage& response)
 {
     if (response.path() != pending_)
         return;
-    const auto [code, results] = responseOf(response);
+    const auto [code, results] = portalResponse(response);
     const QVariant handle = results.value(QStringLiteral("session_handle"));
     session_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
     if (code != 0 || session_.isEmpty()) {
@@ -206,7 +185,7 @@ void PortalHotKey::shortcutsBound(const QDBusMessage& response)
     if (response.path() != pending_)
         return;
     pending_.clear();
-    const auto [code, results] = responseOf(response);
+    const auto [code, results] = portalResponse(response);
     bool bound = false;
     for (const PortalShortcut& shortcut : shortcutsOf(results))
         bound = bound || shortcut.id == QLatin1String(shortcutID);

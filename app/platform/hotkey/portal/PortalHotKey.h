@@ -46,8 +46,6 @@ private slots:
     void shortcutsChanged(const QDBusMessage& signal);
 
 private:
-    // The path of the request the portal answers for `token`, known before the call.
-    QString requestPath(const QString& token) const;
     bool isOurSession(const QVariant& handle) const;
     bool awaitResponse(const QString& token, const char* slot);
     void call(const QString& method, const QList<QVariant>& arguments, const QString& token, const char* slot);

@@ -3,6 +3,7 @@
 
 #include "app/support/AppTestSupport.h"
 #include "app/support/EventsUntil.h"
+#include "app/support/FakePortalRequests.h"
 #include "app/support/PrivateBus.h"
 #include "support/FakeEnvironment.h"
 #include "support/MissingTool.h"
@@ -82,16 +83,12 @@ public:
         }
         const QList<QVariant> arguments = message.arguments();
         const QVariantMap options = qdbus_cast<QVariantMap>(arguments.last());
-        QString sender = message.service().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        const QString request = QStringLiteral("%1/request/%2/%3")
-                                    .arg(portalPath, sender, options.value(QStringLiteral("handle_token")).toString());
-        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        const QString request = answerWithRequest(message, connection, options);
         QVariantMap results;
         uint code = 0;
         if (message.member() == QLatin1String("CreateSession")) {
-            session = QStringLiteral("%1/session/%2/%3")
-                          .arg(portalPath, sender, options.value(QStringLiteral("session_handle_token")).toString());
+            session = fakePortalObject(message, QStringLiteral("session"),
+                                       options.value(QStringLiteral("session_handle_token")).toString());
             results[QStringLiteral("session_handle")] = QVariant::fromValue(QDBusObjectPath(session));
         } else if (message.member() == QLatin1String("BindShortcuts")) {
             EXPECT_EQ(qdbus_cast<QDBusObjectPath>(arguments[0]).path(), session);
@@ -100,10 +97,7 @@ public:
             if (!refuses)
                 results[QStringLiteral("shortcuts")] = QVariant::fromValue(bound);
         }
-        QDBusMessage response = QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"),
-                                                           QStringLiteral("Response"));
-        response << code << results;
-        bus_.desktop().send(response);
+        sendPortalResponse(bus_.desktop(), request, code, results);
         return true;
     }
 

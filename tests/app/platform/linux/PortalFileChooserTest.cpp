@@ -3,6 +3,7 @@
 #include "app/support/AppTestSupport.h"
 #include "app/support/EventsUntil.h"
 #include "app/support/FakeFileChooser.h"
+#include "app/support/FakePortalRequests.h"
 #include "app/support/PrivateBus.h"
 #include "support/MissingTool.h"
 #include "support/TempDir.h"
@@ -118,11 +119,7 @@ public:
         const QList<QVariant> arguments = message.arguments();
         const QVariantMap options = qdbus_cast<QVariantMap>(arguments[2]);
         calls.push_back({message.member(), arguments[0].toString(), arguments[1].toString(), options});
-        QString sender = message.service().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        request_ = QStringLiteral("%1/request/%2/%3")
-                       .arg(portalPath, sender, options.value(QStringLiteral("handle_token")).toString());
-        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request_))));
+        request_ = answerWithRequest(message, connection, options);
         if (!holds)
             answer();
         return true;
@@ -130,10 +127,7 @@ public:
 
     void answer()
     {
-        QDBusMessage response = QDBusMessage::createSignal(request_, QStringLiteral("org.freedesktop.portal.Request"),
-                                                           QStringLiteral("Response"));
-        response << code << QVariantMap{{QStringLiteral("uris"), uris}};
-        bus_.desktop().send(response);
+        sendPortalResponse(bus_.desktop(), request_, code, {{QStringLiteral("uris"), uris}});
     }
 
 private:
