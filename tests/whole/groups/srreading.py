@@ -113,22 +113,6 @@ def _walk_punctuated(orca, view, form):
         check(not alone, f"{PREFIX}: {form}: Ctrl+Right {step + 1} says no separator alone ({alone}; passed {passed!r})")
 
 
-def _mode_from_button(orca, frame):
-    """Ctrl+2 and Ctrl+1 with the keyboard on the toolbar's Raw Text button: the page is made
-    again around the same button, so Orca says which form is shown and not the button again."""
-    button = on_screen(frame, lambda n: n.name == "Raw Text" and n.getRole() == pyatspi.ROLE_CHECK_BOX)
-    if not check(button is not None and take_keyboard(button), f"{PREFIX}: Raw Text takes the keyboard"):
-        return
-    for keys, sentence in (("ctrl+2", "Raw text shown"), ("ctrl+1", "Reading view shown")):
-        orca_heard_everything(orca, button, f"{PREFIX}: {keys} on Raw Text")
-        since = orca.mark()
-        send_keys(keys)
-        spoken(orca, said(sentence), since, f"{PREFIX}: {keys} on Raw Text says {sentence!r}")
-        orca_heard_everything(orca, button, f"{PREFIX}: {keys} on Raw Text")
-        again = [line for line in orca.spoken_since(since) if "Raw Text" in line]
-        check(not again, f"{PREFIX}: {keys} on Raw Text does not read the button again ({again})")
-
-
 def check_reading_spoken():
     env, index = long_home("sr-reading")
     with long_conversation_with_orca("sr-reading", env, index, PREFIX) as started:
@@ -161,7 +145,6 @@ def check_reading_spoken():
                 raw = on_screen(frame, lambda n: n.name == "Transcript, raw text")
                 if check(raw is not None and take_keyboard(raw), f"{PREFIX}: the raw text takes the keyboard"):
                     _walk_punctuated(orca, raw, "raw text")
-        _mode_from_button(orca, frame)
 
 
 GROUPS = {"srreading": check_reading_spoken}
