@@ -62,6 +62,18 @@ protected:
         for (int i = 0; i < 3; ++i)
             processEvents();
     }
+    // Starts the window and opens the sheet from the notice's link, as a user does; the sheet,
+    // or none when either never showed.
+    ContactsSheet* openedFromNotice()
+    {
+        makeApp().launch();
+        settleWindow();
+        if (notice() == nullptr)
+            return nullptr;
+        QTest::mouseClick(notice(), Qt::LeftButton);
+        settleWindow();
+        return sheet();
+    }
 
     TempDir cards;
 };
@@ -139,12 +151,7 @@ TEST_F(ContactsSheetTest, TheUserChoosesAContactsFileAndTheListShowsItsNames)
 // while it was open: its edge shows at 1.5:1 or more against the dimmed page around it.
 TEST_F(ContactsSheetTest, TheSheetStandsOutFromTheDimmedPageInEitherScheme)
 {
-    makeApp().launch();
-    settleWindow();
-    ASSERT_NE(notice(), nullptr);
-    QTest::mouseClick(notice(), Qt::LeftButton);
-    settleWindow();
-    ASSERT_NE(sheet(), nullptr);
+    ASSERT_NE(openedFromNotice(), nullptr);
     for (const char* theme : {"light", "dark"}) {
         home.settings.setString(ViewSettings::themeKey, theme);
         app->viewSettingsChanged();
@@ -163,12 +170,7 @@ TEST_F(ContactsSheetTest, TheSheetStandsOutFromTheDimmedPageInEitherScheme)
 
 TEST_F(ContactsSheetTest, EscapeClosesTheSheet)
 {
-    makeApp().launch();
-    settleWindow();
-    ASSERT_NE(notice(), nullptr);
-    QTest::mouseClick(notice(), Qt::LeftButton);
-    settleWindow();
-    ASSERT_NE(sheet(), nullptr);
+    ASSERT_NE(openedFromNotice(), nullptr);
     QTest::keyClick(sheet(), Qt::Key_Escape);
     settleWindow();
     EXPECT_EQ(sheet(), nullptr);
