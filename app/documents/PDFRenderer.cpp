@@ -1,148 +1,95 @@
-// The pages drawn through QPdfWriter into memory: Letter at 72 dots per inch, so that one
-// device unit is one point, with no margins and no document information.
+// The pages written as a PDF file of our own: every block laid out once, its lines' operators
+// kept for the page it lands on; the pages' content streams compressed; then the fonts of the
+// glyphs used and the emoji pictures. Letter pages with the origin at the bottom-left corner,
+// one unit a point, and no document information.
 
 #include "app/documents/PDFRenderer.h"
 
-#include "app/documents/PDFRendererActualText.h"
 #include "app/documents/PDFRendererEmoji.h"
-#include "app/documents/PDFRendererJoin.h"
+#include "app/documents/PDFRendererFile.h"
+#include "app/documents/PDFRendererGlyphs.h"
 #include "app/documents/PDFRendererText.h"
 
 #include "ostrelkit/base/ParallelTasks.h"
 #include "ostrelkit/base/WorkStop.h"
 
-#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 
-#include <algorithm>
-#include <optional>
-#include <span>
-#include <string>
+#include <zlib.h>
+
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ostrel::PDFRenderer {
+
 namespace {
 
-// Qt's y runs down from the top of the page.
-double fromTop(double y) { return pageHeight - y; }
+// A document this long is laid out, and its pages written, by two threads at once, while the
+// shared budget of background threads has a thread for the second; a shorter one is not worth it.
+constexpr size_t blocksForTwoThreads = 2000;
+constexpr size_t pagesForTwoThreads = 40;
 
-void drawFooter(QPainter& painter, size_t pageNumber, size_t pageCount)
-{
-    const QString text = QStringLiteral("Page %1 of %2").arg(pageNumber).arg(std::max<size_t>(pageCount, 1));
-    const QFont font = footerFont();
-    const QFontMetricsF metrics(font, painter.device());
-    const double x = (pageWidth - metrics.tightBoundingRect(text).width()) / 2;
-    painter.setFont(font);
-    painter.setPen(footerInk());
-    painter.drawText(QPointF(x, fromTop(footerBaseline)), text);
-}
+// The threads of one render each set text with a setting of their own over the shared fonts and
+// pictures.
+struct ThreadSetting {
+    GlyphCodes glyphs;
+    FontKinds kinds;
+    LineSetting setting;
 
-// QPdfWriter always writes a document information dictionary (an empty title and creator, the
-// producer "Qt" and its version, the time of writing) as the file's first object, and names it in
-// the trailer. Both are blanked out with spaces, byte for byte, so that every offset of the
-// cross-reference table still holds: the trailer names no information and the object left behind
-// is an empty dictionary nothing refers to. A file not written as expected is left as it is.
-void dropInformation(QByteArray& pdf)
-{
-    static const QByteArray first = QByteArrayLiteral("\n1 0 obj\n<<\n");
-    static const QByteArray named = QByteArrayLiteral("/Info 1 0 R");
-    const qsizetype object = pdf.indexOf(first);
-    const qsizetype trailer = pdf.lastIndexOf("\ntrailer\n<<");
-    if (!pdf.startsWith("%PDF-") || object < 0 || object > 64 || trailer < 0)
-        return;
-    const qsizetype from = object + first.size();
-    const qsizetype to = pdf.indexOf("\n>>\nendobj\n", from);
-    const qsizetype name = pdf.indexOf(named, trailer);
-    const qsizetype trailerEnd = pdf.indexOf(">>", trailer);
-    if (to < 0 || name < 0 || trailerEnd < name)
-        return;
-    std::fill(pdf.begin() + from, pdf.begin() + to, ' ');
-    std::fill(pdf.begin() + name, pdf.begin() + name + named.size(), ' ');
-}
-
-// Pages [from, to) of the document in a file of their own, numbered among all `pages`, or why
-// they could not be drawn.
-struct Part {
-    QByteArray bytes;
-    std::optional<std::string> problem;
+    ThreadSetting(GlyphFonts& fonts, EmojiPictures& pictures) : glyphs(fonts), setting{glyphs, kinds, pictures} {}
 };
 
-Part drawPages(std::span<const Block> blocks, std::span<const Page> pages, size_t from, size_t to)
+// Runs `work(i)` for every i below `count`, in two halves on two threads when `count` reaches
+// `forTwo`, each half with a setting of its own.
+template <typename Work>
+void forEach(size_t count, size_t forTwo, GlyphFonts& fonts, EmojiPictures& pictures, const Work& work)
 {
-    EmojiPictures pictures;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        setLetterPages(writer);
-        writer.setTitle(QString());
-        writer.setCreator(QString());
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return {{}, "The PDF writer could not start the document."};
-        for (size_t n = from; n < to; ++n) {
-            if (WorkStop::requested()) {
-                painter.end();
-                throw WorkStopped();
-            }
-            if (n > from && !writer.newPage()) {
-                painter.end();
-                return {{}, "The PDF writer could not start a new page."};
-            }
-            for (const PlacedBlock& placed : pages[n])
-                drawLines(painter, blocks[placed.block], placed.firstLine, placed.lineCount,
-                          QPointF(placed.rect.x, fromTop(placed.rect.y + placed.rect.height)), pictures);
-            drawFooter(painter, n + 1, pages.size());
-        }
-        if (!painter.end())
-            return {{}, "The PDF writer could not finish the document."};
-    }
-    QByteArray bytes = buffer.data();
-    dropInformation(bytes);
-    // A file the rewrite cannot follow keeps its pictures without their characters.
-    carryActualTexts(bytes, pictures.marks());
-    return {bytes, std::nullopt};
-}
-
-}  // namespace
-
-void setLetterPages(QPdfWriter& writer)
-{
-    writer.setResolution(72);
-    writer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-}
-
-namespace {
-
-// A document this long is laid out and drawn in two halves, at once while the shared budget of
-// background threads has a thread for the second; a shorter one is not worth it.
-constexpr size_t blocksForTwoThreads = 2000;
-constexpr size_t pagesForTwoParts = 40;
-
-// The blocks placed on pages, the lines of the two halves of the blocks laid out side by side.
-std::vector<Page> paginated(const std::vector<Block>& blocks)
-{
-    if (blocks.size() < blocksForTwoThreads)
-        return paginate(blocks, layoutLines);
-    std::vector<std::vector<Line>> lines(blocks.size());
-    const size_t half = blocks.size() / 2;
-    runTasks(2, 2, [&](size_t part) {
-        for (size_t i = part == 0 ? 0 : half; i < (part == 0 ? half : blocks.size()); ++i) {
-            // Laying out a long history's lines is most of a PDF's time.
+    const size_t parts = count >= forTwo ? 2 : 1;
+    runTasks(parts, parts, [&](size_t part) {
+        ThreadSetting thread(fonts, pictures);
+        const size_t from = count * part / parts;
+        const size_t to = count * (part + 1) / parts;
+        for (size_t i = from; i < to; ++i) {
+            // Setting a long history's text is most of a PDF's time.
             WorkStop::check();
-            lines[i] = layoutLines(blocks[i]);
+            work(i, thread.setting);
         }
     });
-    return paginate(blocks, [&](const Block& block) {
-        return std::move(lines[static_cast<size_t>(&block - blocks.data())]);
-    });
+}
+
+// The operators of one page: each line of each placed block moved to where it falls.
+QByteArray pageOperators(const Page& page, const std::vector<SetBlock>& set, QByteArray footerOperators)
+{
+    qsizetype size = footerOperators.size();
+    for (const PlacedBlock& placed : page) {
+        const SetBlock& block = set[placed.block];
+        if (placed.lineCount > 0)
+            size += block.ends[placed.firstLine + placed.lineCount - 1] -
+                    (placed.firstLine > 0 ? block.ends[placed.firstLine - 1] : 0) + 40 * qsizetype(placed.lineCount);
+    }
+    QByteArray out;
+    out.reserve(size);
+    for (const PlacedBlock& placed : page) {
+        const SetBlock& block = set[placed.block];
+        double top = placed.rect.y + placed.rect.height;
+        for (size_t i = placed.firstLine; i < placed.firstLine + placed.lineCount && i < block.lines.size(); ++i) {
+            const qsizetype from = i > 0 ? block.ends[i - 1] : 0;
+            out += "q 1 0 0 1 ";
+            appendNumber(out, placed.rect.x);
+            out += ' ';
+            appendNumber(out, top);
+            out += " cm\n";
+            out.append(block.operators.constData() + from, block.ends[i] - from);
+            out += "Q\n";
+            top -= block.lines[i].height;
+        }
+    }
+    out += footerOperators;
+    return out;
 }
 
 DocumentBytes write(const DocumentExport& document)
@@ -153,32 +100,43 @@ DocumentBytes write(const DocumentExport& document)
         return DocumentBytes::failure(*problem);
 
     const std::vector<Block> blocks = buildBlocks(document);
-    const std::vector<Page> pages = paginated(blocks);
+    GlyphFonts fonts;
+    EmojiPictures pictures;
+    std::vector<SetBlock> set(blocks.size());
+    forEach(blocks.size(), blocksForTwoThreads, fonts, pictures,
+            [&](size_t i, LineSetting& setting) { set[i] = setBlock(blocks[i], setting); });
+    const std::vector<Page> pages =
+        paginate(blocks, [&](const Block& block) { return set[static_cast<size_t>(&block - blocks.data())].lines; });
 
-    std::optional<QByteArray> bytes;
-    if (pages.size() >= pagesForTwoParts) {
-        // Each half of the pages drawn by a writer of its own, the halves side by side, then the
-        // second joined after the first.
-        const size_t half = pages.size() / 2;
-        std::vector<Part> parts(2);
-        runTasks(2, 2, [&](size_t part) {
-            parts[part] = part == 0 ? drawPages(blocks, pages, 0, half) : drawPages(blocks, pages, half, pages.size());
-        });
-        for (const Part& part : parts)
-            if (part.problem)
-                return DocumentBytes::failure(*part.problem);
-        bytes = joined(parts[0].bytes, parts[1].bytes);
+    std::vector<QByteArray> contents(pages.size());
+    forEach(pages.size(), pagesForTwoThreads, fonts, pictures, [&](size_t n, LineSetting& setting) {
+        contents[n] = deflated(pageOperators(pages[n], set, footer(n + 1, pages.size(), setting)), Z_DEFAULT_COMPRESSION);
+    });
+    set.clear();
+    set.shrink_to_fit();
+
+    FileObjects file;
+    const int catalog = file.reserve();
+    const int tree = file.reserve();
+    const int resources = file.reserve();
+    QByteArray kids;
+    kids.reserve(qsizetype(pages.size()) * 12);
+    for (QByteArray& content : contents) {
+        const int stream = file.reserve();
+        file.setCompressedStream(stream, {}, std::move(content));
+        const int page = file.add("<< /Type /Page /Parent " + QByteArray::number(tree) +
+                                  " 0 R /MediaBox [0 0 612 792] /Resources " + QByteArray::number(resources) +
+                                  " 0 R /Contents " + QByteArray::number(stream) + " 0 R >>");
+        kids += QByteArray::number(page) + " 0 R ";
     }
-    if (!bytes) {
-        // A short document, or halves the join could not follow: one writer draws every page.
-        Part whole = drawPages(blocks, pages, 0, pages.size());
-        if (whole.problem)
-            return DocumentBytes::failure(*whole.problem);
-        bytes = std::move(whole.bytes);
-    }
-    if (bytes->isEmpty())
-        return DocumentBytes::failure("The PDF writer gave no bytes.");
-    return DocumentBytes::of(bytes->toStdString());
+    contents.clear();
+    const QByteArray fontResources = fonts.write(file);
+    const QByteArray imageResources = pictures.write(file);
+    file.set(resources, "<< /Font <<" + fontResources + " >> /XObject <<" + imageResources + " >> >>");
+    file.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(pages.size())) + " >>");
+    file.set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(tree) + " 0 R >>");
+    const QByteArray bytes = file.file(catalog);
+    return DocumentBytes::of(bytes.toStdString());
 }
 
 }  // namespace

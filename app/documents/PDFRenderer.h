@@ -15,8 +15,6 @@
 #include <span>
 #include <vector>
 
-class QPdfWriter;
-
 namespace ostrel::PDFRenderer {
 
 // Page geometry in points, with the origin at the bottom-left corner of the page.
@@ -32,10 +30,6 @@ inline constexpr double headingKeepRoom = 19.6;
 inline constexpr double leastRoom = 11;
 // Added below every line of every block.
 inline constexpr double lineSpacing = 2;
-
-// Sets `writer` to the pages' layout: Letter at 72 dots per inch, so that one device unit is
-// one point, with no margins.
-void setLetterPages(QPdfWriter& writer);
 
 // How a block's text is set: each style has one face, size, weight and ink.
 enum class Style { title, subtitle, dayHeading, meta, body, reactions };
@@ -82,7 +76,7 @@ using Page = std::vector<PlacedBlock>;
 using LineLayout = std::function<std::vector<Line>(const Block&)>;
 
 // The PDF's bytes, or why they could not be made (no GUI application, the DejaVu Sans font
-// missing, the writer failing). A document with no messages still gives one page. Throws
+// missing, no memory for it). A document with no messages still gives one page. Throws
 // WorkStopped when the thread's work is asked to stop (ostrelkit/base/WorkStop.h).
 DocumentBytes render(const DocumentExport& document);
 

@@ -3,17 +3,21 @@
 
 #include "app/documents/PDFRendererText.h"
 
+#include "app/documents/PDFRendererContent.h"
 #include "app/documents/PDFRendererEmoji.h"
+#include "app/documents/PDFRendererFile.h"
 #include "app/style/ColourEmojiFont.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
-#include <QPainter>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextCharFormat>
 #include <QTextOption>
 
+#include <algorithm>
 #include <mutex>
 
 namespace ostrel::PDFRenderer {
@@ -216,24 +220,57 @@ std::vector<Line> layoutLines(const Block& block)
     return lines;
 }
 
-void drawLines(QPainter& painter, const Block& block, size_t first, size_t count, QPointF topLeft,
-               EmojiPictures& pictures)
+SetBlock setBlock(const Block& block, LineSetting& setting)
 {
-    if (count == 0 || block.text.isEmpty())
-        return;
-    const BlockLayout laid(block, first + count - 1);
+    SetBlock set;
+    if (block.text.isEmpty())
+        return set;
+    const BlockLayout laid(block, SIZE_MAX);
     const QTextLayout& layout = laid.layout();
     const QColor pen = ink(block.style);
-    painter.setPen(pen);
-    const QFont set = font(block.style);
-    double y = topLeft.y();
-    for (size_t i = first; i < first + count && i < static_cast<size_t>(layout.lineCount()); ++i) {
-        const QTextLine line = layout.lineAt(static_cast<int>(i));
-        // A line's own position is where the layout put it; draw it where the page wants it.
-        drawLine(painter, line, block.text, laid.emoji(), QPointF(topLeft.x(), y) - line.position(), pen, set,
-                 pictures);
-        y += line.height() + lineSpacing;
+    const QFont setIn = layout.font();
+    const int count = layout.lineCount();
+    set.lines.reserve(static_cast<size_t>(count));
+    set.ends.reserve(static_cast<size_t>(count));
+    set.operators.reserve(block.text.size() * 4 + 64);
+    for (int i = 0; i < count; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        set.lines.push_back({line.textStart(), line.height() + lineSpacing});
+        LineContent content(set.operators, setting.glyphs, line.position(),
+                            QStringView(block.text).mid(line.textStart(), line.textLength()));
+        drawLine(content, line, block.text, laid.emoji(), pen, setIn, setting);
+        set.ends.push_back(set.operators.size());
     }
+    return set;
+}
+
+QByteArray footer(size_t pageNumber, size_t pageCount, LineSetting& setting)
+{
+    const QString text = QStringLiteral("Page %1 of %2").arg(pageNumber).arg(std::max<size_t>(pageCount, 1));
+    const QFont set = footerFont();
+    const double x = (pageWidth - QFontMetricsF(set).tightBoundingRect(text).width()) / 2;
+    QTextLayout layout(text, set);
+    layout.setTextOption(option());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    layout.endLayout();
+    QByteArray out;
+    if (!line.isValid())
+        return out;
+    // The line's top goes where its baseline falls on the footer's.
+    out += "q 1 0 0 1 ";
+    appendNumber(out, x);
+    out += ' ';
+    appendNumber(out, footerBaseline + line.ascent());
+    out += " cm\n";
+    LineContent content(out, setting.glyphs, line.position(), text);
+    content.fill(footerInk());
+    for (const QGlyphRun& run : line.glyphRuns())
+        content.glyphs(run);
+    out += "Q\n";
+    return out;
 }
 
 }  // namespace ostrel::PDFRenderer

@@ -1,22 +1,21 @@
 #pragma once
 
-// The PDF writer's text setting, shared by measuring and drawing so that both break lines
-// alike: the DejaVu Sans faces loaded once for the process, and each style's font and ink.
+// The PDF writer's text setting: the DejaVu Sans faces loaded once for the process, each style's
+// font and ink, and the one layout of each block that both pagination and the pages use.
 
 #include "app/documents/PDFRenderer.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
-#include <QPointF>
 
 #include <optional>
 #include <string>
-
-class QPainter;
+#include <vector>
 
 namespace ostrel::PDFRenderer {
 
-class EmojiPictures;
+struct LineSetting;
 
 // Registers DejaVu Sans with Qt on first use, from the files that fonts-dejavu-core installs,
 // so that pages never depend on which face fontconfig prefers. Nothing when the faces are
@@ -29,9 +28,17 @@ QColor ink(Style style);
 QFont footerFont();
 QColor footerInk();
 
-// Draws lines [first, first + count) of the block with the top of the first at `topLeft`, colour
-// emoji as pictures from `pictures`.
-void drawLines(QPainter& painter, const Block& block, size_t first, size_t count, QPointF topLeft,
-               EmojiPictures& pictures);
+// A block laid out once for both the pagination and the pages: its lines, and the operators that
+// draw each line in its own space (LineContent), one after the other.
+struct SetBlock {
+    std::vector<Line> lines;
+    QByteArray operators;
+    std::vector<qsizetype> ends;  // where the operators of each line end
+};
+
+SetBlock setBlock(const Block& block, LineSetting& setting);
+
+// The operators of the footer's "Page N of M", centred under the page, in the page's space.
+QByteArray footer(size_t pageNumber, size_t pageCount, LineSetting& setting);
 
 }  // namespace ostrel::PDFRenderer
