@@ -96,6 +96,18 @@ QTextOption option()
     return option;
 }
 
+// The layout's text set on one line however long, at the pages' settings.
+QTextLine oneLine(QTextLayout& layout)
+{
+    layout.setTextOption(option());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    layout.endLayout();
+    return line;
+}
+
 // Widths measured once for the process: measuring an emoji reads its colour bitmap, which the
 // font engine keeps for no one, so that each emoji of a long history would be read again at
 // every occurrence, in every layout of its block.
@@ -113,12 +125,7 @@ public:
                 return *found;
         }
         QTextLayout layout(text, font);
-        layout.setTextOption(option());
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid())
-            line.setLineWidth(1e6);
-        layout.endLayout();
+        const QTextLine line = oneLine(layout);
         const double width = line.isValid() ? line.naturalTextWidth() : 0;
         const std::lock_guard lock(mutex_);
         widths_.insert(key, width);
@@ -250,12 +257,7 @@ QByteArray footer(size_t pageNumber, size_t pageCount, LineSetting& setting)
     const QFont set = footerFont();
     const double x = (pageWidth - QFontMetricsF(set).tightBoundingRect(text).width()) / 2;
     QTextLayout layout(text, set);
-    layout.setTextOption(option());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLineWidth(1e6);
-    layout.endLayout();
+    const QTextLine line = oneLine(layout);
     QByteArray out;
     if (!line.isValid())
         return out;
