@@ -23,16 +23,20 @@ bool AppModel::openHeldSelection()
 void AppModel::whenSelectionCurrent(std::function<void()> action)
 {
     openHeldSelection();
-    const bool keyboard = heldKeyboard_.value_or(isKeyPress_());
+    givePageCommand({selectedID_, heldKeyboard_.value_or(isKeyPress_()), std::move(action), std::nullopt});
+}
+
+void AppModel::givePageCommand(PageCommands::Command command)
+{
     // At once only when nothing given before it still waits: a command never overtakes
     // another. One given by a command as it runs is that command's own continuation.
     if (isSettled() && !trimInFlight_ && (pageCommands_.empty() || pageCommands_.running())) {
-        const std::optional<bool> outer = std::exchange(heldKeyboard_, keyboard);
-        action();
+        const std::optional<bool> outer = std::exchange(heldKeyboard_, command.keyboard);
+        command.action();
         heldKeyboard_ = outer;
         return;
     }
-    queuePageCommand(std::move(action), keyboard);
+    queuePageCommand(std::move(command));
 }
 
 void AppModel::queuePageCommand(std::function<void()> action, bool keyboard)
@@ -65,6 +69,11 @@ void AppModel::runPageCommands()
     if (pageCommands_.running())
         return;
     while (const PageCommands::Command* next = pageCommands_.next()) {
+        if (next->withdrawn && next->withdrawn()) {
+            pageCommands_.take();
+            pageCommands_.ran();
+            continue;
+        }
         // Given on another conversation than the one open now, or the user has reached
         // another row since: the user went on.
         const bool left = next->id != selectedID_ || (heldSelection_ && next->id != heldSelection_->id);
