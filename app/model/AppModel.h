@@ -306,6 +306,13 @@ public:
     void rememberPlace();
     void setTarget(const ContextTarget& target);
     void setPlan(const PlanTier& tier);
+    // The user's choice of an AI or a plan, on the page or in Quick Copy: it takes its turn
+    // among the commands given for the page (after those given before it, before those given
+    // after), so that each of them is judged and told against the choices made before it, and
+    // the fit it brings is told on the page of the row reached. Being the user's setting, not
+    // the page's, it holds even when the user has left that row before its turn came.
+    void chooseTarget(const ContextTarget& target);
+    void choosePlan(const PlanTier& tier);
     void remeter();
     FitInputs fitInputs() const;
     bool fillInReady() const;
@@ -516,6 +523,11 @@ private:
     // Runs `command` at once when the page is the open conversation's and nothing given
     // before it waits, else queues it.
     void givePageCommand(PageCommands::Command command);
+    // A choice of AI or plan: at once unless something given before it waits, else in its turn,
+    // applied also when its row is left.
+    void choose(std::function<void()> apply);
+    // The page of the open conversation is still to come: another's, or none yet.
+    bool pageOnItsWay() const;
     void runPageCommands();
     // The notice for an output dropped because the user switched conversations before it ran.
     void saySwitchedBefore(const PendingExport& output);

@@ -26,6 +26,42 @@ void AppModel::whenSelectionCurrent(std::function<void()> action)
     givePageCommand({selectedID_, heldKeyboard_.value_or(isKeyPress_()), std::move(action), std::nullopt});
 }
 
+void AppModel::chooseTarget(const ContextTarget& target)
+{
+    choose([this, target] { setTarget(target); });
+}
+
+void AppModel::choosePlan(const PlanTier& tier)
+{
+    choose([this, tier] { setPlan(tier); });
+}
+
+void AppModel::choose(std::function<void()> apply)
+{
+    openHeldSelection();
+    // Only what comes before it makes it wait: commands still waiting, a trim under way, or
+    // the page of the row reached still on its way. A render of the open conversation's own
+    // page for a change made before does not: the choice measures that page as it lands.
+    const bool waits = (!pageCommands_.empty() && !pageCommands_.running()) || trimInFlight_ || pageOnItsWay();
+    if (!waits) {
+        apply();
+        return;
+    }
+    PageCommands::Command command{selectedID_, heldKeyboard_.value_or(isKeyPress_()), apply, std::nullopt};
+    command.dropped = std::move(apply);
+    queuePageCommand(std::move(command));
+}
+
+bool AppModel::pageOnItsWay() const
+{
+    if (!selectedID_)
+        return false;
+    // Until the read ends the page tells of the previous selection; after it, until the first
+    // payload is published, it shows the previous page or no fit at all.
+    return detailFor_ != selectedID_ || showsPreviousPage_ ||
+           (!meter_ && !detail_.is(PageDetail::Kind::empty) && !detail_.is(PageDetail::Kind::failed));
+}
+
 void AppModel::givePageCommand(PageCommands::Command command)
 {
     // At once only when nothing given before it still waits: a command never overtakes
