@@ -57,9 +57,8 @@ bool AppModel::pageOnItsWay() const
     if (!selectedID_)
         return false;
     // Until the read ends the page tells of the previous selection; after it, until the first
-    // payload is published, it shows the previous page or no fit at all.
-    return detailFor_ != selectedID_ || showsPreviousPage_ ||
-           (!meter_ && !detail_.is(PageDetail::Kind::empty) && !detail_.is(PageDetail::Kind::failed));
+    // payload is published, it shows the previous page or is still loading.
+    return detailFor_ != selectedID_ || showsPreviousPage_ || (!meter_ && detail_.is(PageDetail::Kind::loading));
 }
 
 void AppModel::givePageCommand(PageCommands::Command command)
