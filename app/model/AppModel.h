@@ -306,6 +306,13 @@ public:
     void rememberPlace();
     void setTarget(const ContextTarget& target);
     void setPlan(const PlanTier& tier);
+    // The user's choice of an AI or a plan, on the page or in Quick Copy: it takes its turn
+    // among the commands given for the page (after those given before it, before those given
+    // after), so that each of them is judged and told against the choices made before it, and
+    // the fit it brings is told on the page of the row reached. Being the user's setting, not
+    // the page's, it holds even when the user has left that row before its turn came.
+    void chooseTarget(const ContextTarget& target);
+    void choosePlan(const PlanTier& tier);
     void remeter();
     FitInputs fitInputs() const;
     bool fillInReady() const;
@@ -468,7 +475,6 @@ public:
     void dismissWhatsNew(bool showTour);
 
     // ---- Waiting for the open conversation to come to rest (AppModelSettle.cpp)
-    static constexpr std::chrono::milliseconds settlePoll{40};
     // What the wait reads of the model.
     struct SettleFacts {
         PageDetail::Kind detail = PageDetail::Kind::none;
@@ -484,10 +490,12 @@ public:
     };
     SettleFacts settleFacts() const;
     bool isSettled() const { return settleFacts().settled(); }
-    // Runs `done` on the main thread once the model has settled or `timeout` has passed,
-    // whichever comes first, checking every `settlePoll`; runs it before returning when
-    // the model has already settled. The caller then reads the model as it is. Cancelling
-    // the handle, or the model's end, drops the wait without running `done`.
+    // Runs `done` on the main thread once the page of the open conversation has settled or
+    // `timeout` has passed, whichever comes first: the wait is a command for that page, in its
+    // turn after those given before it, so it runs before returning when the page has already
+    // settled and nothing waits. When the user leaves the conversation first, `done` runs then.
+    // The caller then reads the model as it is. A timeout of zero runs `done` at once.
+    // Cancelling the handle, or the model's end, drops the wait without running `done`.
     Scheduler::Handle settle(Scheduler::Duration timeout, std::function<void()> done);
 
 private:
@@ -512,6 +520,14 @@ private:
     // Queues `action` for the page of the open conversation, given with `keyboard`.
     void queuePageCommand(std::function<void()> action, bool keyboard);
     void queuePageCommand(PageCommands::Command command);
+    // Runs `command` at once when the page is the open conversation's and nothing given
+    // before it waits, else queues it.
+    void givePageCommand(PageCommands::Command command);
+    // A choice of AI or plan: at once unless something given before it waits, else in its turn,
+    // applied also when its row is left.
+    void choose(std::function<void()> apply);
+    // The page of the open conversation is still to come: another's, or none yet.
+    bool pageOnItsWay() const;
     void runPageCommands();
     // The notice for an output dropped because the user switched conversations before it ran.
     void saySwitchedBefore(const PendingExport& output);

@@ -23,16 +23,55 @@ bool AppModel::openHeldSelection()
 void AppModel::whenSelectionCurrent(std::function<void()> action)
 {
     openHeldSelection();
-    const bool keyboard = heldKeyboard_.value_or(isKeyPress_());
+    givePageCommand({selectedID_, heldKeyboard_.value_or(isKeyPress_()), std::move(action), std::nullopt});
+}
+
+void AppModel::chooseTarget(const ContextTarget& target)
+{
+    choose([this, target] { setTarget(target); });
+}
+
+void AppModel::choosePlan(const PlanTier& tier)
+{
+    choose([this, tier] { setPlan(tier); });
+}
+
+void AppModel::choose(std::function<void()> apply)
+{
+    openHeldSelection();
+    // Only what comes before it makes it wait: commands still waiting, a trim under way, or
+    // the page of the row reached still on its way. A render of the open conversation's own
+    // page for a change made before does not: the choice measures that page as it lands.
+    const bool waits = (!pageCommands_.empty() && !pageCommands_.running()) || trimInFlight_ || pageOnItsWay();
+    if (!waits) {
+        apply();
+        return;
+    }
+    PageCommands::Command command{selectedID_, heldKeyboard_.value_or(isKeyPress_()), apply, std::nullopt};
+    command.dropped = std::move(apply);
+    queuePageCommand(std::move(command));
+}
+
+bool AppModel::pageOnItsWay() const
+{
+    if (!selectedID_)
+        return false;
+    // Until the read ends the page tells of the previous selection; after it, until the first
+    // payload is published, it shows the previous page or is still loading.
+    return detailFor_ != selectedID_ || showsPreviousPage_ || (!meter_ && detail_.is(PageDetail::Kind::loading));
+}
+
+void AppModel::givePageCommand(PageCommands::Command command)
+{
     // At once only when nothing given before it still waits: a command never overtakes
     // another. One given by a command as it runs is that command's own continuation.
     if (isSettled() && !trimInFlight_ && (pageCommands_.empty() || pageCommands_.running())) {
-        const std::optional<bool> outer = std::exchange(heldKeyboard_, keyboard);
-        action();
+        const std::optional<bool> outer = std::exchange(heldKeyboard_, command.keyboard);
+        command.action();
         heldKeyboard_ = outer;
         return;
     }
-    queuePageCommand(std::move(action), keyboard);
+    queuePageCommand(std::move(command));
 }
 
 void AppModel::queuePageCommand(std::function<void()> action, bool keyboard)
@@ -65,6 +104,11 @@ void AppModel::runPageCommands()
     if (pageCommands_.running())
         return;
     while (const PageCommands::Command* next = pageCommands_.next()) {
+        if (next->withdrawn && next->withdrawn()) {
+            pageCommands_.take();
+            pageCommands_.ran();
+            continue;
+        }
         // Given on another conversation than the one open now, or the user has reached
         // another row since: the user went on.
         const bool left = next->id != selectedID_ || (heldSelection_ && next->id != heldSelection_->id);

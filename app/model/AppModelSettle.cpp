@@ -1,6 +1,7 @@
-// Waiting, by polling on the model's timers, until the open conversation's page has come to
-// rest, so that a copy made right after a change of selection, range or AI copies the result
-// of that change. A nested event loop is never run: the wait is a chain of timer callbacks.
+// Waiting until the open conversation's page has come to rest, so that a copy made right after
+// a change of selection, range or AI copies the result of that change. The wait is one of the
+// page's commands: it ends as the change that settles the page is over, in its turn after the
+// commands given before it, or at its deadline. No event loop is run inside it.
 
 #include "app/model/AppModel.h"
 
@@ -10,26 +11,19 @@ namespace ostrel {
 namespace {
 
 struct SettleWait {
-    QPointer<AppModel> model;
-    Scheduler::TimePoint deadline;
-    Scheduler::Handle handle;
+    Scheduler::Handle handle;  // cancelled by the caller, or once the wait has ended
+    Scheduler::Handle deadline;
     std::function<void()> done;
 };
 
-void settleStep(const std::shared_ptr<SettleWait>& wait)
+void endWait(const std::shared_ptr<SettleWait>& wait)
 {
-    if (!wait->model || wait->handle.isCancelled())
+    if (wait->handle.isCancelled())
         return;
-    AppModel& model = *wait->model;
-    // The deadline is tested before every look at the model, so a spent timeout never reads it.
-    if (model.scheduler().now() >= wait->deadline || model.isSettled()) {
-        wait->handle.cancel();  // ends the wait: a late cancel by the caller changes nothing
-        const std::function<void()> done = std::move(wait->done);
-        if (done)
-            done();
-        return;
-    }
-    model.scheduler().schedule(AppModel::settlePoll, [wait] { settleStep(wait); });
+    wait->handle.cancel();  // ends the wait: a late cancel by the caller changes nothing
+    wait->deadline.cancel();
+    if (const std::function<void()> done = std::move(wait->done))
+        done();
 }
 
 }  // namespace
@@ -62,12 +56,27 @@ AppModel::SettleFacts AppModel::settleFacts() const
 Scheduler::Handle AppModel::settle(Scheduler::Duration timeout, std::function<void()> done)
 {
     auto wait = std::make_shared<SettleWait>();
-    wait->model = this;
-    wait->deadline = scheduler_.now() + timeout;
     wait->handle = Scheduler::Handle(std::make_shared<std::atomic<bool>>(false));
     wait->done = std::move(done);
     const Scheduler::Handle handle = wait->handle;
-    settleStep(wait);
+    // A spent timeout reads nothing of the model.
+    if (timeout <= Scheduler::Duration::zero()) {
+        endWait(wait);
+        return handle;
+    }
+    wait->deadline = scheduler_.schedule(timeout, [model = QPointer<AppModel>(this), wait] {
+        if (!model)
+            return;
+        endWait(wait);
+        // Taken back, it no longer holds back what was given after it.
+        model->noteSettleChange();
+    });
+    PageCommands::Command command{selectedID_, heldKeyboard_.value_or(isKeyPress_()), [wait] { endWait(wait); },
+                                  std::nullopt};
+    // The caller sees for itself that the user went on: the wait has nothing more to wait for.
+    command.dropped = command.action;
+    command.withdrawn = [handle] { return handle.isCancelled(); };
+    givePageCommand(std::move(command));
     return handle;
 }
 

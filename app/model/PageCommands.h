@@ -29,6 +29,9 @@ public:
         bool waitsForTrim = true;
         // Run when it is dropped, for what it leaves undone.
         std::function<void()> dropped;
+        // Whether whoever gave it has taken it back (a wait that was cancelled or ran out of
+        // time): it is passed over without a word, and holds back nothing behind it.
+        std::function<bool()> withdrawn;
     };
 
     // After every command given before it; one given by the command being run comes next,

@@ -52,7 +52,7 @@ void PlanMenu::refresh()
         action->setCheckable(true);
         action->setChecked(tier == plan);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, tier] { model_.setPlan(tier); });
+        connect(action, &QAction::triggered, this, [this, tier] { model_.choosePlan(tier); });
     }
     menu_->addSeparator();
     connect(menu_->addAction(QStringLiteral("About These Limits\u2026")), &QAction::triggered, this,

@@ -60,7 +60,7 @@ WhichAIControl::WhichAIControl(AppModel& model, Names names, QWidget* parent)
     segments_->setOnSelect([this](const Segments::Item& item) {
         for (const ContextTarget& target : model_.catalog().targets)
             if (QString::fromStdString(target.id) == item.id) {
-                model_.setTarget(target);
+                model_.chooseTarget(target);
                 return;
             }
     });

@@ -419,7 +419,7 @@ void QuickCopyFlow::chooseTarget(size_t index)
 {
     const std::vector<ContextTarget>& targets = model_.catalog().targets;
     if (index < targets.size())
-        model_.setTarget(targets[index]);
+        model_.chooseTarget(targets[index]);
 }
 
 void QuickCopyFlow::openMain(bool showTimeline)

@@ -203,6 +203,23 @@ void RelationshipTimeline::defaultAction()
 
 void RelationshipTimeline::adjust(TimelineGesture::Adjustment direction)
 {
+    // On the timeline of the conversation the user reached, once its page is there: given
+    // while that page is on its way, the key waits in the model's queue, in its turn. The page
+    // makes a new timeline for the new conversation; when this one is gone by then, the key
+    // moves the range of the model's own timeline as it would have here, with no brush.
+    model_.whenSelectionCurrent([self = QPointer<RelationshipTimeline>(this), &model = model_, direction] {
+        if (self) {
+            self->adjustShown(direction);
+            return;
+        }
+        const TimelineScene scene = TimelineScene::of(model, 1, model.scheduler().currentDate());
+        if (const auto range = TimelineGesture::adjustment(scene, TimelineState{}, direction))
+            TimelineCommit::of(*range, scene.timeline.domain(), model.preset()).apply(model);
+    });
+}
+
+void RelationshipTimeline::adjustShown(TimelineGesture::Adjustment direction)
+{
     const Date start = TimelineFigures::displayRange(scene_, state_).lower;
     const auto range = TimelineGesture::adjustment(scene_, state_, direction);
     keyMove_ = KeyMove{summary(), start, range ? range->lower : start};

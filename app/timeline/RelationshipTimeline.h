@@ -90,6 +90,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A Left or Right on the range this view shows.
+    void adjustShown(TimelineGesture::Adjustment direction);
     void followModel();
     // Speaks to a reader on the timeline what its range became, once the model's figures
     // answer it: after a key, what the key did; otherwise a summary that changed.

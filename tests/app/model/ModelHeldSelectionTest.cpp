@@ -1,4 +1,5 @@
 #include "app/support/AppTestSupport.h"
+#include "app/support/ChoicesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,84 @@ TEST_F(ModelHeldSelectionTest, ACopyBeforeTheFirstReadEndsCopiesThatConversation
     home.settle();
     EXPECT_EQ(home.clipboard.readText(), payloads[1]);
     EXPECT_EQ(model->exportBlocker(), std::nullopt);
+}
+
+// The choice of an AI or a plan takes its turn among the page's commands: a copy given before
+// it is judged by the choice it was given under, one given after it by the new choice. Being
+// the user's setting, not the page's, the choice holds when the user goes on to another row
+// before its turn: it is not dropped with that row's commands. A render of the open page for
+// a change made before it holds it back for nothing: the choice measures that page as it lands.
+using ModelChoicesTest = ChoicesTest;
+
+TEST_F(ModelChoicesTest, AChoiceOfAIOrPlanTakesItsTurnAndHoldsWhenTheUserGoesOn)
+{
+    struct Choice {
+        const char* name;
+        std::function<void(AppModel&)> choose;
+        std::function<bool(const AppModel&)> chosen;
+    };
+    const Choice choices[] = {
+        {"an AI", [](AppModel& m) { m.chooseTarget(m.catalog().targets.at(1)); },
+         [](const AppModel& m) { return m.target().id == "tiny"; }},
+        {"a plan", [](AppModel& m) { m.choosePlan(m.target().pasteTiers.back()); },
+         [](const AppModel& m) { return m.plan().plan == "Tiny"; }},
+    };
+    struct Then {
+        const char* name;
+        bool copyBefore = false;
+        bool copyAfter = false;
+        bool goOn = false;        // Down again before the row's page came
+        bool sameRow = false;     // no Down: the open page renders a new range
+    };
+    const Then thens[] = {
+        {"a copy given before", true, false, false, false},
+        {"a copy given after", false, true, false, false},
+        {"Down again", false, false, true, false},
+        {"the open page rendering", false, false, false, true},
+    };
+    for (const Choice& choice : choices)
+        for (const Then& then : thens) {
+            SCOPED_TRACE(std::string(choice.name) + ", " + then.name);
+            model->setTarget(model->catalog().targets.at(0));
+            model->setPlan(roomyPlan());
+            model->select(first);
+            home.settle();
+            home.clipboard = MemoryClipboard();
+            home.announcer.texts.clear();
+
+            if (then.sameRow) {
+                model->setPreset(DatePreset::year);
+                model->recompute();
+                ASSERT_TRUE(model->isRenderingTranscript());
+                choice.choose(*model);
+                EXPECT_TRUE(choice.chosen(*model)) << "at once";
+                home.settle();
+                continue;
+            }
+            model->select(second);
+            if (then.copyBefore)
+                model->perform(PendingExport::copy(), false);
+            choice.choose(*model);
+            EXPECT_FALSE(choice.chosen(*model)) << "it waits for the page of the row reached";
+            if (then.copyAfter)
+                model->perform(PendingExport::copy(), false);
+            if (then.goOn)
+                model->select(first);
+            home.settle();
+            EXPECT_TRUE(choice.chosen(*model));
+            EXPECT_FALSE(model->awaitsSelection());
+            if (then.copyBefore)
+                EXPECT_TRUE(home.clipboard.readText() == secondPayload) << "the copy given first";
+            if (then.copyAfter) {
+                EXPECT_EQ(home.clipboard.writes, 0);
+                EXPECT_TRUE(model->exportBlocker()) << "too long for the choice made before it";
+            }
+            if (then.goOn) {
+                EXPECT_EQ(model->selectedID(), first);
+                for (const std::string& said : home.announcer.texts)
+                    EXPECT_EQ(said.find("switched"), std::string::npos) << said;
+            }
+        }
 }
 
 }  // namespace

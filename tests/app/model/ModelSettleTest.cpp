@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace ostrel::test {
 namespace {
 
@@ -59,8 +62,10 @@ protected:
         handle = model->settle(timeout, [this] { endedAfter = home.scheduler.now() - started; });
     }
 
-    // Lets the model's work and the clock run for `by`, one poll at a time.
-    void run(std::chrono::milliseconds by) { home.advance(by, AppModel::settlePoll); }
+    // Lets the model's work and the clock run for `by`, in small steps.
+    void run(std::chrono::milliseconds by) { home.advance(by, step); }
+
+    static constexpr std::chrono::milliseconds step{10};
 
     std::string first;
     std::string second;
@@ -88,9 +93,9 @@ TEST_F(ModelSettleTest, ARunningRenderKeepsEvenAnEmptySelectionWaiting)
     run(200ms);
     EXPECT_FALSE(endedAfter);
     model->setIsRenderingTranscript(false);
-    run(AppModel::settlePoll);
+    home.settle();
     ASSERT_TRUE(endedAfter);
-    EXPECT_LE(*endedAfter - 200ms, AppModel::settlePoll) << "within one poll of coming to rest";
+    EXPECT_EQ(*endedAfter, std::chrono::duration_cast<Scheduler::Duration>(200ms)) << "as it came to rest";
 }
 
 TEST_F(ModelSettleTest, AZeroTimeoutEndsAtOnceEvenWhileWorkIsPending)
@@ -100,6 +105,42 @@ TEST_F(ModelSettleTest, AZeroTimeoutEndsAtOnceEvenWhileWorkIsPending)
     EXPECT_EQ(endedAfter, Scheduler::Duration::zero());
     wait(-1s);
     EXPECT_EQ(endedAfter, Scheduler::Duration::zero());
+}
+
+// The wait ends as the change that brings the page to rest is over, not at a later look of
+// its own: with no clock moving at all.
+TEST_F(ModelSettleTest, TheWaitEndsAsThePageComesToRest)
+{
+    model->select(second);
+    wait();
+    EXPECT_FALSE(endedAfter);
+    home.settle();
+    ASSERT_TRUE(endedAfter);
+    EXPECT_EQ(*endedAfter, Scheduler::Duration::zero());
+    EXPECT_TRUE(model->isSettled());
+    EXPECT_EQ(model->selectedID(), second);
+}
+
+// The wait is one of the page's commands: it ends after those given before it have run, and
+// a command given after it waits for it.
+TEST_F(ModelSettleTest, TheWaitTakesItsTurnAmongThePagesCommands)
+{
+    std::vector<std::string> order;
+    model->select(second);
+    model->whenSelectionCurrent([&] { order.push_back("before"); });
+    started = home.scheduler.now();
+    handle = model->settle(12s, [&] { order.push_back("wait"); });
+    model->whenSelectionCurrent([&] { order.push_back("after"); });
+    home.settle();
+    EXPECT_EQ(order, (std::vector<std::string>{"before", "wait", "after"}));
+
+    // One given for a conversation the user then leaves ends as the user goes on.
+    order.clear();
+    model->select(first);
+    handle = model->settle(12s, [&] { order.push_back("left " + model->selectedID().value_or("")); });
+    model->select(second);
+    home.settle();
+    EXPECT_EQ(order, (std::vector<std::string>{"left " + second}));
 }
 
 TEST_F(ModelSettleTest, ANewSelectionWaitsForItsOwnMeter)
@@ -138,9 +179,9 @@ TEST_F(ModelSettleTest, AFailedReadEndsTheWait)
     model->select(second);
     wait();
     EXPECT_FALSE(endedAfter);
-    run(AppModel::settlePoll);
+    home.settle();
     ASSERT_TRUE(endedAfter) << "a failed read will not be followed by a meter";
-    EXPECT_LE(*endedAfter, AppModel::settlePoll);
+    EXPECT_EQ(*endedAfter, Scheduler::Duration::zero());
     EXPECT_TRUE(model->detail().is(Kind::failed));
     EXPECT_FALSE(model->isRenderingTranscript());
 }
@@ -150,11 +191,13 @@ TEST_F(ModelSettleTest, APageThatNeverComesEndsTheWaitAtTheDeadline)
     model->select(std::string("no such conversation"));
     ASSERT_TRUE(model->detail().is(Kind::none));
     wait(1s);
-    run(960ms);
+    EXPECT_EQ(home.scheduler.pendingTimers(), 1u) << "its deadline, and no poll";
+    run(990ms);
     EXPECT_FALSE(endedAfter);
-    EXPECT_LE(home.scheduler.pendingTimers(), 1u) << "one poll at a time";
-    run(40ms);
+    run(10ms);
     EXPECT_EQ(endedAfter, std::chrono::duration_cast<Scheduler::Duration>(1s));
+
+    EXPECT_FALSE(model->awaitsSelection()) << "gone by its deadline, it holds back nothing given after it";
 }
 
 TEST_F(ModelSettleTest, APendingTopicRefreshDelaysTheEnd)
@@ -181,7 +224,7 @@ TEST_F(ModelSettleTest, TheModelsEndDropsTheWait)
     model->select(second);
     wait();
     model.reset();
-    home.advance(200ms, AppModel::settlePoll);
+    home.advance(12s, 1s);
     EXPECT_FALSE(endedAfter);
 }
 

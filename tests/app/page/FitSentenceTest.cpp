@@ -5,11 +5,14 @@
 #include "app/style/Color.h"
 #include "app/style/ColorScheme.h"
 #include "app/support/AppTestSupport.h"
+#include "app/support/ChoicesFixture.h"
 #include "app/support/Contrast.h"
 #include "app/support/EventsUntil.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@ using namespace ostrel;
 namespace {
 
 using FitSentenceTest = test::ReadyModelTest;
+using FitChoiceTest = test::ChoicesTest;
 
 QLabel* sentenceLabel(const FitSentence& fit)
 {
@@ -136,4 +140,31 @@ TEST_F(FitSentenceTest, AChoiceOfAIOrPlanSpeaksTheVerdictTheLabelSettlesOn)
         EXPECT_EQ(spoken, fit->sentence()) << "heard: " << spoken.toStdString();
         before = fit->sentence();
     }
+}
+
+// A plan chosen right after Down is told on the page of the row reached: once that page is
+// there, its verdict under the new plan, not silence because the conversation changed.
+TEST_F(FitChoiceTest, APlanChosenWhileThePageIsOnItsWayIsToldOnThePageReached)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* fit = new FitSentence(*model, nullptr, false, true);
+    auto* announcement = new AnnouncementLabel;
+    layout->addWidget(fit);
+    layout->addWidget(announcement);
+    window.show();
+    ASSERT_TRUE(fit->sentence().startsWith("Fits")) << fit->sentence().toStdString();
+    auto* plan = fit->findChild<PlanMenu*>();
+    ASSERT_NE(plan, nullptr);
+    QAction* tiny = nullptr;
+    for (QAction* action : plan->planMenu()->actions())
+        if (action->text() == "Tiny")
+            tiny = action;
+    ASSERT_NE(tiny, nullptr);
+    model->select(second);
+    tiny->trigger();
+    home.settle();
+    ASSERT_TRUE(fit->sentence().startsWith("Too long")) << fit->sentence().toStdString();
+    EXPECT_TRUE(test::processEventsUntil([&] { return !announcement->isWaiting(); }));
+    EXPECT_EQ(announcement->text(), fit->sentence());
 }

@@ -1,6 +1,7 @@
 #include "app/page/PlanMenu.h"
 
 #include "app/support/AppTestSupport.h"
+#include "app/support/ChoicesFixture.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -15,6 +16,7 @@ using namespace ostrel;
 namespace {
 
 using PlanMenuTest = test::ReadyModelTest;
+using PlanChoiceTest = test::ChoicesTest;
 
 void closeMenu(PlanMenu& plan)
 {
@@ -62,4 +64,27 @@ TEST_F(PlanMenuTest, EveryWayOfPressingItOpensTheMenuOnTheChosenPlan)
     QCoreApplication::processEvents();
     EXPECT_TRUE(plan->planMenu()->isVisible()) << "a click";
     closeMenu(*plan);
+}
+
+// A plan chosen right after Down, while the reached row's page is on its way, takes its turn:
+// the copy given before it is judged by the plan it was given under, and the choice holds after.
+TEST_F(PlanChoiceTest, APlanChosenWhileThePageIsOnItsWayComesAfterTheCopyGivenBeforeIt)
+{
+    QWidget window;
+    auto* plan = new PlanMenu(*model, &window);
+    window.show();
+    model->select(second);
+    model->perform(PendingExport::copy(), false);
+    QAction* tiny = nullptr;
+    for (QAction* action : plan->planMenu()->actions())
+        if (action->text() == "Tiny")
+            tiny = action;
+    ASSERT_NE(tiny, nullptr);
+    tiny->trigger();
+    EXPECT_EQ(model->plan().plan, "Roomy") << "the choice waits for the page of the row reached";
+    home.settle();
+    EXPECT_TRUE(home.clipboard.readText() == secondPayload) << "the copy was given under the roomy plan";
+    EXPECT_EQ(model->exportBlocker(), std::nullopt);
+    EXPECT_EQ(model->plan().plan, "Tiny");
+    EXPECT_EQ(plan->text().toStdString(), "Tiny plan");
 }

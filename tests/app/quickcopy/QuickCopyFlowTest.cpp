@@ -184,15 +184,15 @@ TEST_F(QuickCopyFlowTest, ReturnOnARowNotYetTakenOverSelectsWaitsAndCopiesThenCl
     EXPECT_EQ(model->selectedID(), idAt(*clean)) << "selected at once, not 180 ms later";
     EXPECT_EQ(flow->phase(), Phase::working);
     flow->submit();  // a second Return while the copy runs
-    run(100ms);
-    ASSERT_EQ(flow->phase(), Phase::copied) << "a keyboard copy lands at once";
+    home.settle();
+    ASSERT_EQ(flow->phase(), Phase::copied) << "a keyboard copy lands at once, as the page comes";
     EXPECT_EQ(home.clipboard.writes, 1);
     EXPECT_EQ(home.clipboard.readText(), model->payloadText());
     EXPECT_FALSE(model->payloadText().empty());
     EXPECT_EQ(flow->drops(), 0);
-    run(1000ms);
+    run(1080ms);
     EXPECT_EQ(closes, 0);
-    run(120ms);
+    run(20ms);
     EXPECT_EQ(closes, 1) << "the panel closes 1.1 s after landing";
 }
 

@@ -37,6 +37,8 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace ostrel::test {
@@ -150,6 +152,49 @@ TEST_F(RelationshipTimelineTest, IncreaseMovesTheStartOneBinEarlierAndDecreaseBa
     home.settle();
     QTest::keyClick(layer(), Qt::Key_Space);
     EXPECT_TRUE(panel->expanded()) << "Space is the default action";
+}
+
+// A key given on the timeline while the page of the row just reached is on its way acts on
+// that conversation's timeline once its page is there: never on the previous page's bins, nor
+// lost when the new conversation's scope is set. The page makes a new timeline for the new
+// conversation, so the key holds also when the view that took it is gone by then.
+TEST_F(RelationshipTimelineTest, AKeyGivenWhileThePageIsOnItsWayActsOnTheConversationReached)
+{
+    const std::vector<TimelineBin> firstBins = timeline().bins;
+    std::optional<std::string> reached;
+    ConversationTimeline reachedTimeline;
+    for (size_t at = 1; at < model->conversations().size() && !reached; ++at) {
+        const std::string id = model->conversations().at(at).id;
+        model->select(id);
+        home.settle();
+        if (model->timeline() && model->timeline()->bins.size() >= 3 &&
+            model->timeline()->bins.at(1).start != firstBins.at(1).start) {
+            reached = id;
+            reachedTimeline = *model->timeline();
+        }
+    }
+    ASSERT_TRUE(reached) << "a conversation with bins of its own";
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "its view replaced with the page" : "the same view");
+        model->select(model->conversations().at(0).id);
+        home.settle();
+        ASSERT_EQ(model->preset(), DatePreset::all);
+        panel = std::make_unique<RelationshipTimeline>(*model, home.scheduler);
+        panel->resize(600, panel->sizeHint().height());
+        panel->show();
+        layer()->setFocus();
+
+        model->select(*reached);
+        QTest::keyClick(layer(), Qt::Key_Right);
+        EXPECT_EQ(model->preset(), DatePreset::all) << "nothing is chosen on the page that is going";
+        if (replaced)
+            panel.reset();
+        home.settle();
+        EXPECT_EQ(model->preset(), DatePreset::custom) << "the key is not lost";
+        ASSERT_TRUE(model->customRange());
+        EXPECT_EQ(model->customRange()->lower, reachedTimeline.bins.at(1).start)
+            << "one bin later on the reached conversation's own timeline";
+    }
 }
 
 TEST_F(RelationshipTimelineTest, AClickExpandsAndADragCommitsWithoutRedrawingTheBars)
