@@ -135,11 +135,15 @@ void HowMuchControl::choose(HowMuch segment)
     }
     chrome_.setTimelineExpanded(false);
     const DatePreset preset = *HowMuchText::preset(segment);
-    if (model_.preset() == preset)
-        return;
-    model_.setPreset(preset);
-    model_.rememberPlace();
-    model_.recompute();
+    // For the conversation the user reached: chosen while its page is on its way, the range
+    // waits for it in its turn, since opening a conversation sets that conversation's range.
+    model_.whenSelectionCurrent([&model = model_, preset] {
+        if (model.preset() == preset)
+            return;
+        model.setPreset(preset);
+        model.rememberPlace();
+        model.recompute();
+    });
 }
 
 }  // namespace ostrel
