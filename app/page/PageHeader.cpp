@@ -17,6 +17,7 @@
 
 #include "app/model/AppModel.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QList>
 #include <QPointer>
@@ -399,7 +400,11 @@ void PageHeader::followStrip()
     const bool wanted = model_.timeline() && !model_.timeline()->bins.empty() && timelineFactory();
     if (wanted && strip_ && stripFor_ == model_.selectedID())
         return;
+    // A user on the timeline stays on it: on the next conversation's own.
+    bool hadKeyboard = false;
     if (strip_) {
+        const QWidget* focused = QApplication::focusWidget();
+        hadKeyboard = focused != nullptr && (focused == strip_ || strip_->isAncestorOf(focused));
         strip_->deleteLater();
         strip_ = nullptr;
     }
@@ -417,6 +422,8 @@ void PageHeader::followStrip()
             tourTarget(strip_, TourTarget::timeline);
             ostrelTip(strip_, QStringLiteral("CustomRangeTip"), QStringLiteral("bottom"));
             strip_->show();
+            if (hadKeyboard)
+                strip_->setFocus(Qt::OtherFocusReason);
         }
     }
     controls_->updateGeometry();

@@ -480,6 +480,45 @@ TEST_F(PageWindowTest, EveryHeaderLayoutWithATimelineStripShowsEachControlWhole)
     EXPECT_EQ(seenLayouts.size(), 4u) << "every layout is tried";
 }
 
+// The header makes a new timeline for each conversation it shows: a user on the timeline when
+// the next conversation's page arrives stays on the timeline, the new one.
+TEST_F(PageWindowTest, TheKeyboardStaysOnTheTimelineWhenTheNextConversationBringsItsOwn)
+{
+    struct FactoryReset {
+        ~FactoryReset() { PageHeader::setTimelineFactory({}); }
+    } reset;
+    PageHeader::setTimelineFactory([this](AppModel& shown, PageChrome&, QWidget* parent) -> QWidget* {
+        return new RelationshipTimeline(shown, home.scheduler, parent);
+    });
+    openLargest();
+    ASSERT_TRUE(model->timeline());
+    const std::optional<std::string> largest = model->selectedID();
+    std::optional<std::string> other;
+    for (const Conversation& conversation : model->conversations())
+        if (conversation.id != largest && conversation.messageCount > 50)
+            other = conversation.id;
+    ASSERT_TRUE(other);
+
+    QWidget page;
+    PageChrome chrome;
+    auto* header = new PageHeader(*model, chrome, {}, &page);
+    page.resize(1200, 800);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QPointer<QWidget> before = header->strip();
+    ASSERT_NE(before, nullptr);
+    before->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), before.data());
+
+    model->select(*other);
+    home.settle();
+    QCoreApplication::processEvents();
+    ASSERT_NE(header->strip(), nullptr);
+    EXPECT_NE(header->strip(), before.data()) << "the header made the next conversation's timeline";
+    EXPECT_EQ(QApplication::focusWidget(), header->strip()) << "the keyboard left the timeline";
+}
+
 // The conversation list's scroll bar is drawn in the kit's colours of the window's scheme:
 // its thumb shows on the sidebar's paper without glaring from it.
 TEST_F(PageWindowTest, TheListsScrollBarSitsQuietlyOnTheSidebarInEitherScheme)
