@@ -11,33 +11,30 @@ PREFIX = "sr redact"
 ITEM = "Redact All Flagged"
 
 
-def _in_menu(node):
-    try:
-        return node is not None and node.getRole() == pyatspi.ROLE_MENU_ITEM and node.name != "Conversation"
-    except Exception:  # gone while read
+def _to_item(frame, focus):
+    """Opens the Conversation menu and walks it with Down, each key followed until its item has
+    the keyboard, to the item; whether it has it. The menu is opened with a click on the menu
+    bar's item: Alt+C from xdotool races its own Alt release, which can close the menu again as
+    it opens."""
+    bar_item = find_matching(frame, lambda n: n.name == "Conversation" and n.parent is not None
+                             and n.parent.getRole() == pyatspi.ROLE_MENU_BAR)
+    menu = bar_item.getChildAtIndex(0) if bar_item is not None and bar_item.childCount else None
+    if menu is None:
         return False
-
-
-def _to_item(focus, wid):
-    """Alt+C, then Down until the item has the keyboard; whether it has. Under Xvfb the menu at
-    times closes again as Alt is let go: the keyboard is then back in the page, and the user
-    opens it again."""
-    for _ in range(3):
-        press_keys(wid, "alt+c")
-        if focus.wait_for(_in_menu) is None:
-            continue
-        for _ in range(12):
-            if focus.name() == ITEM or not _in_menu(focus.last()):
-                break
-            seen = focus.count()
-            send_keys("Down")
-            focus.wait_for(lambda n: True, since=seen)
+    click(bar_item)
+    if not wait_until(lambda: menu.clearCache() or is_showing(menu), 60, 0.1):
+        return False
+    for _ in range(12):
+        seen = focus.count()
+        send_keys("Down")
+        if focus.wait_for(lambda n: True, since=seen) is None:
+            return False
         if focus.name() == ITEM:
             return True
     return False
 
 
-def _redact_all_by_keys(orca, frame, wid, round):
+def _redact_all_by_keys(orca, frame, round):
     """The item reached by Down and left again by Up, then Down and Return in one go; whether
     the result was heard."""
     view = transcript(frame)
@@ -45,7 +42,8 @@ def _redact_all_by_keys(orca, frame, wid, round):
         return False
     orca_heard_everything(orca, view, f"{PREFIX} {round}: before the menu")
     with FocusEvents() as focus:
-        if not check(_to_item(focus, wid), f"{PREFIX} {round}: Alt+C and Down reach {ITEM!r} ({focus.name()!r})"):
+        if not check(_to_item(frame, focus), f"{PREFIX} {round}: Down in the Conversation menu reaches {ITEM!r} "
+                                            f"({focus.name()!r})"):
             send_keys("Escape")
             return False
         seen = focus.count()
@@ -69,9 +67,9 @@ def check_redact_all_spoken():
     with long_conversation_with_orca("sr-redact", env, index, PREFIX) as started:
         if started is None:
             return
-        _, frame, wid, orca = started
+        _, frame, _, orca = started
         for round in range(1, 4):
-            _redact_all_by_keys(orca, frame, wid, round)
+            _redact_all_by_keys(orca, frame, round)
 
 
 GROUPS = {"srredact": check_redact_all_spoken}
