@@ -84,6 +84,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
                                         &AppModel::isRenderingTranscriptChanged, &AppModel::heldSelectionChanged,
                                         &AppModel::trimInFlightChanged})
         connect(this, changed, this, &AppModel::noteSettleChange);
+    connect(this, &AppModel::isRenderingTranscriptChanged, this, &AppModel::speakShownRedaction);
     // With redactions saved, the first page will want the key: the secret store is asked
     // now, while the process is small and nothing waits on it yet.
     if (!redactionStore_.secret().atHand() && redactionStore_.hasSaved())

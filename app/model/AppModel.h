@@ -1071,6 +1071,16 @@ private:
     // conversation's or an outdated transcript.
     const Transcript::RenderResult* renderForScreen(const ColoredTranscript* shown) const;
     void applyRedactions(RedactionSet set);
+    // Says a redaction's result once the page shows it (at once when nothing is being
+    // rendered); a newer result waiting replaces an older, and another conversation's page
+    // says neither.
+    void announceOnceShown(std::string text);
+    void speakShownRedaction();
+    struct WaitingSpeech {
+        std::optional<std::string> conversation;
+        std::string text;
+    };
+    std::optional<WaitingSpeech> redactionSpeech_;
     void registerRedactionUndo(RedactionSet restoring, RedactionSet then, const std::string& action);
     std::optional<TextRange> promptRange() const;
     void chooseComposedPrompt(bool save);

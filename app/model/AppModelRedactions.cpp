@@ -12,6 +12,9 @@
 #include <QUndoCommand>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace ostrel {
 namespace {
@@ -287,9 +290,8 @@ void AppModel::commitRedactions(RedactionSet set, const std::string& action)
     if (countAfter > countBefore)
         setUserRedactions(userRedactions_ + 1);
     applyRedactions(set);
-    if (const std::optional<std::string> spoken = SpokenText::redactionChange(countBefore, countAfter);
-        spoken && announcer_ != nullptr)
-        announcer_->announce(*spoken);
+    if (const std::optional<std::string> spoken = SpokenText::redactionChange(countBefore, countAfter))
+        announceOnceShown(*spoken);
     // While Quick Copy has another conversation open, a step would outlive its place.
     const bool borrowedElsewhere = quickCopyReturn_ && quickCopyReturn_->id != selectedID_;
     if (undoStack_ && !borrowedElsewhere)
@@ -303,8 +305,7 @@ void AppModel::registerRedactionUndo(RedactionSet restoring, RedactionSet then, 
         if (!model || model->selectedID_ != id)
             return false;
         model->applyRedactions(set);
-        if (model->announcer_ != nullptr)
-            model->announcer_->announce(spoken);
+        model->announceOnceShown(spoken);
         return true;
     };
     undoStack_->push(new RedactionUndo(std::move(apply), std::move(restoring), std::move(then), action));
@@ -321,6 +322,26 @@ void AppModel::applyRedactions(RedactionSet set)
                                 },
                                 redactions_, selectedMessages_});
     recompute();
+}
+
+void AppModel::announceOnceShown(std::string text)
+{
+    if (announcer_ == nullptr)
+        return;
+    // The change renders the transcript and the review list again. Said meanwhile, the result
+    // would reach a screen reader just before that burst of changes, in which it drops what is
+    // not where the keyboard is: it is said once the page shows the change.
+    redactionSpeech_ = WaitingSpeech{selectedID_, std::move(text)};
+    speakShownRedaction();
+}
+
+void AppModel::speakShownRedaction()
+{
+    if (!redactionSpeech_ || isRenderingTranscript_)
+        return;
+    const WaitingSpeech waiting = *std::exchange(redactionSpeech_, std::nullopt);
+    if (waiting.conversation == selectedID_ && announcer_ != nullptr)
+        announcer_->announce(waiting.text);
 }
 
 void AppModel::saveRedactions(const RedactionSet& redactions, const RedactionStore::Messages& messages)

@@ -578,18 +578,56 @@ QWidget* TranscriptDetail::makeLoadedPage()
         inspector_->setMaximumWidth(inspectorWidest);
         row->addWidget(inspector_);
     }
-    if (transcript_ != nullptr) {
-        // The text's scroll bar stands at the column's trailing edge, beside the inspector
-        // when it shows, rather than at the edge of a card centred far from it.
-        TranscriptTextView* text = transcript_->surface();
-        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        new PageScrollBar(text->verticalScrollBar(), card,
-                          [page, inspector = QPointer<QWidget>(inspector_)] {
-                              return inspector ? inspector->x() : page->width();
-                          },
-                          page);
-    }
+    attachScrollBar(page, card);
     return page;
+}
+
+void TranscriptDetail::attachScrollBar(QWidget* page, QWidget* card)
+{
+    delete scrollBar_;
+    if (transcript_ == nullptr)
+        return;
+    // The text's scroll bar stands at the column's trailing edge, beside the inspector when it
+    // shows, rather than at the edge of a card centred far from it.
+    TranscriptTextView* text = transcript_->surface();
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollBar_ = new PageScrollBar(text->verticalScrollBar(), card,
+                                   [page, inspector = QPointer<QWidget>(inspector_)] {
+                                       return inspector ? inspector->x() : page->width();
+                                   },
+                                   page);
+}
+
+void TranscriptDetail::replaceTranscript()
+{
+    auto* card = static_cast<PageCard*>(transcript_->parentWidget());
+    TranscriptView* old = transcript_;
+    const bool keyboard = old->isAncestorOf(window()->focusWidget());
+    std::optional<std::pair<QString, int64_t>> place;
+    if (const std::optional<int64_t> top = old->surface()->topTranscriptPosition())
+        place = std::make_pair(old->surface()->scrollKey(), *top);
+    // The keyboard leaves the old text before it is hidden, which would pass it along the
+    // window's Tab order on its way to the new one.
+    if (keyboard)
+        window()->focusWidget()->clearFocus();
+    old->hide();
+    old->deleteLater();
+    QWidget* body = makeBody();
+    card->body = body;
+    body->setParent(card);
+    body->lower();
+    if (card->bottomFade != nullptr)
+        transcript_->setVeil(card->bottomFade);
+    attachScrollBar(content_, card);
+    // The copy effect's veil goes with the page it covers; the card it lifts from stays.
+    if (hooks_.pageCard)
+        hooks_.pageCard(nullptr, body);
+    body->show();
+    card->place();
+    if (place)
+        transcript_->surface()->openAt(place->first, place->second);
+    if (keyboard)
+        transcript_->surface()->setFocus(Qt::OtherFocusReason);
 }
 
 void TranscriptDetail::rebuild()
@@ -597,15 +635,17 @@ void TranscriptDetail::rebuild()
     // The page is made again only when its shape changes, so that the transcript view keeps
     // its place across renders and selections.
     const PageDetail& detail = model_.detail();
-    const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+    // The text's form is no part of the shape: another form makes only the text again.
+    const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6")
                               .arg(pageOnScreen())
                               .arg(static_cast<int>(detail.kind))
                               .arg(QString::fromStdString(detail.message))
                               .arg(model_.offersContacts())
-                              .arg(static_cast<int>(mode_))
                               .arg(showInspector_)
                               .arg(!pageOnScreen() && model_.selectedID().has_value());
     if (content_ != nullptr && shape == shape_) {
+        if (transcript_ != nullptr && transcript_->mode() != mode_)
+            replaceTranscript();
         refreshTranscript();
         refreshTitle();
         emit commandsChanged();

@@ -73,7 +73,8 @@ public:
         // cramped one the header rests in its one line.
         std::function<void(QWidget* header, bool tight, bool cramped)> tightenHeader;
         // Called with each new page card of a loaded conversation and the page inside it: the
-        // card the copy effect lifts its snapshot from, the page it veils meanwhile.
+        // card the copy effect lifts its snapshot from, the page it veils meanwhile. The card
+        // is null when only the page inside it is new (the text turned to its other form).
         std::function<void(QWidget* card, QWidget* page)> pageCard;
     };
 
@@ -149,6 +150,11 @@ private:
     ReadingInputs readingInputs() const;
     void feedReading(bool appearing);
     void rebuild();
+    // Turns the page's text to the other form in place: only the text is made again, so that
+    // every other control, and the keyboard on one of them, stays as it is.
+    void replaceTranscript();
+    // The text's scroll bar at the column's trailing edge of `page`.
+    void attachScrollBar(QWidget* page, QWidget* card);
     // Where on the page the keyboard is, so that a page made again (another mode, the inspector
     // shown or hidden) gives it back at the same place, or the nearest one that is still there.
     enum class KeyboardPlace { none, transcript, findButton, rawButton, inspectorButton, inspector, page };
@@ -217,6 +223,7 @@ private:
     ShownNotice exportCard_;
     ShownNotice redactionCard_;
     TranscriptView* transcript_ = nullptr;
+    QPointer<QWidget> scrollBar_;  // the text's scroll bar beside the card
     QWidget* inspector_ = nullptr;
     QPointer<QWidget> chrome_;  // the header and find bar over the card's top
     QPointer<QWidget> findBar_;

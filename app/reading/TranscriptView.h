@@ -49,6 +49,7 @@ public:
     void setVeil(QWidget* veil);
     void setActions(TranscriptActions actions);
     TranscriptTextView* surface() const { return surface_; }
+    TranscriptMode mode() const { return mode_; }
     FloatingControl shownControl() const { return shown_; }
 
     // The floating controls' hints, with the shortcut as this desktop writes it.

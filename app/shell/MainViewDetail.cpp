@@ -169,7 +169,8 @@ void MainView::placeActionBar(TranscriptDetail::Slots& places, TranscriptDetail:
     new DistillOverlay(*stage);
     stage->setPageCapture([this] { return surface_.capture(); });
     detailHooks.pageCard = [this, stage](QWidget* card, QWidget* page) {
-        DistillAnchor::attachFrame(card, this, [stage](QRectF frame) { stage->setPaperFrame(frame); });
+        if (card != nullptr)
+            DistillAnchor::attachFrame(card, this, [stage](QRectF frame) { stage->setPaperFrame(frame); });
         if (page != nullptr)
             new DrainVeil(*stage, page);
     };

@@ -10,6 +10,7 @@
 
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 
 namespace ostrel::test {
@@ -175,19 +176,61 @@ TEST_F(ModelRedactionsTest, RedactUndoRedoSavesEachTimeAndSpeaksOnce)
     EXPECT_FALSE(model->selectionOutputRange());
     EXPECT_EQ(saved(), expected);
     EXPECT_EQ(model->userRedactions(), 1);
+    home.settle();  // said once the page shows it
     EXPECT_EQ(home.announcer.texts, std::vector<std::string>{"Redacted"});
     EXPECT_EQ(undo.undoText(), "Redact");
 
     undo.undo();
     EXPECT_EQ(model->redactions(), RedactionSet());
     EXPECT_EQ(saved(), RedactionSet());
+    home.settle();
     undo.redo();
     EXPECT_EQ(model->redactions(), expected);
     EXPECT_EQ(saved(), expected);
     EXPECT_EQ(model->userRedactions(), 1) << "undo and redo are not the user's new redactions";
+    home.settle();
     // Each step is named as the Edit menu names it; "Redacted" is not said again.
     const std::vector<std::string> said{"Redacted", "Undo Redact", "Redo Redact"};
     EXPECT_EQ(home.announcer.texts, said);
+}
+
+// A redaction is said once the page shows it: said while the transcript and the review list
+// are made again, a screen reader drops it in the burst of changes that follows. A step undone
+// before its page came is said as the step the page then shows, and a page of another
+// conversation says nothing of it.
+TEST_F(ModelRedactionsTest, ARedactionIsSpokenOnceItsPageIsShown)
+{
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"Redact", [&] { model->redact(range(spans[0].location + 1, spans[0].location + 4)); }, {"Redacted"}},
+        {"Undo", [&] { undo.undo(); }, {"Undo Redact"}},
+        {"Redact then Undo before the page",
+         [&] {
+             model->redact(range(spans[1].location + 1, spans[1].location + 4));
+             undo.undo();
+         },
+         {"Undo Redact"}},
+        {"Redact, then another conversation",
+         [&] {
+             model->redact(range(spans[2].location + 1, spans[2].location + 4));
+             model->select(other());
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        home.settle();
+        showRendering();
+        home.announcer.texts.clear();
+        c.act();
+        ASSERT_TRUE(model->isRenderingTranscript()) << c.what;
+        EXPECT_TRUE(home.announcer.texts.empty()) << c.what << ": said before its page";
+        home.settle();
+        EXPECT_FALSE(model->isRenderingTranscript()) << c.what;
+        EXPECT_EQ(home.announcer.texts, c.said) << c.what;
+    }
 }
 
 TEST_F(ModelRedactionsTest, AStoreWithoutItsKeySaysSoInsteadOfFailing)
@@ -233,6 +276,7 @@ TEST_F(ModelRedactionsTest, RangeInsideAWhollyHiddenMessageChangesNothing)
 
     model->redact(range(spans[1].location + 1, spans[1].location + 3));
     EXPECT_EQ(model->redactions().all(), wholeOf(1));
+    home.settle();
     EXPECT_EQ(home.announcer.texts.size(), 1u);
     EXPECT_EQ(undo.count(), 1);
     EXPECT_EQ(home.settings.data(RedactionStore::anchorsKey), stored);
@@ -295,8 +339,9 @@ TEST_F(ModelRedactionsTest, NoStepWhileQuickCopyShowsAnotherConversation)
 TEST_F(ModelRedactionsTest, RedactAllAndItsUndo)
 {
     showRendering();
-    model->setDetectedSecrets({DetectedSecret{guid(0), IntRange{0, 2}, SecretCategory::password},
-                               DetectedSecret{guid(1), IntRange{1, 3}, SecretCategory::apiKey}});
+    const std::vector<DetectedSecret> detected{DetectedSecret{guid(0), IntRange{0, 2}, SecretCategory::password},
+                                               DetectedSecret{guid(1), IntRange{1, 3}, SecretCategory::apiKey}};
+    model->setDetectedSecrets(detected);
     model->setPendingExport(PendingExport::copy());
     model->redactAllDetected();
     RedactionSet all;
@@ -305,8 +350,12 @@ TEST_F(ModelRedactionsTest, RedactAllAndItsUndo)
     EXPECT_EQ(model->redactions(), all);
     EXPECT_EQ(saved(), all);
     EXPECT_FALSE(model->pendingExport()) << "the warning dialog closes";
+    home.settle();
     EXPECT_EQ(home.announcer.texts, std::vector<std::string>{"Redacted 2 items"});
     EXPECT_EQ(undo.undoText(), "Redact All");
+    // The page the render published flags what the generated messages hold; these two again.
+    showRendering();
+    model->setDetectedSecrets(detected);
 
     model->setPendingExport(PendingExport::copy());
     model->redactAllDetected();
@@ -406,6 +455,8 @@ TEST_F(ModelRedactionsTest, ArmedMarkStaysWhileTheSelectionTouchesIt)
     model->unredactArmed();
     EXPECT_FALSE(model->armedUnredact());
     EXPECT_EQ(model->redactions(), RedactionSet());
+    home.settle();
+    ASSERT_FALSE(home.announcer.texts.empty());
     EXPECT_EQ(home.announcer.texts.back(), "Unredacted");
     EXPECT_EQ(undo.undoText(), "Unredact");
 }

@@ -61,7 +61,8 @@ protected:
         hooks.resetChrome = [this] { ++chromeResets; };
         hooks.scrolled = [this](double offset, bool) { chromeScrolls.push_back(offset); };
         hooks.pageCard = [this](QWidget* card, QWidget* body) {
-            pageCard = card;
+            if (card != nullptr)
+                pageCard = card;
             pageBody = body;
         };
         auto detail = std::make_unique<TranscriptDetail>(
@@ -1259,6 +1260,79 @@ TEST_F(TranscriptDetailTest, TheToolbarButtonWithTheKeyboardStaysTheSameControlW
         EXPECT_TRUE(before->isVisible()) << c.what;
     }
     EXPECT_EQ(detail->toolbar()->rawButton()->isChecked(), true) << "the toolbar follows the page it sits on";
+}
+
+// Ctrl+1 and Ctrl+2 turn the text to its other form and nothing else: every other control of
+// the page (the header's choices, the toolbar, the action bar, the inspector) stays the very
+// same control, and the one with the keyboard keeps it throughout, so that a screen reader
+// hears the switch and no control come again.
+TEST_F(TranscriptDetailTest, SwitchingTheTextsFormLeavesTheKeyboardOnTheSameControl)
+{
+    TranscriptDetail::Slots places;
+    places.header = howMuchHeader;
+    places.actionBar = [](QWidget* parent) -> QWidget* {
+        auto* bar = new QWidget(parent);
+        auto* row = new QHBoxLayout(bar);
+        row->addWidget(new QPushButton(QStringLiteral("Copy for ChatGPT"), bar));
+        bar->findChild<QPushButton*>()->setObjectName(QStringLiteral("barButton"));
+        return bar;
+    };
+    places.inspector = [](QWidget* parent) {
+        auto* inspector = new QWidget(parent);
+        auto* column = new QVBoxLayout(inspector);
+        column->addWidget(new QPushButton(QStringLiteral("Choose what gets flagged"), inspector));
+        inspector->findChild<QPushButton*>()->setObjectName(QStringLiteral("inspectorControl"));
+        return inspector;
+    };
+    open();
+    home.settings.setBoolean(showInspectorKey, true);
+    const auto detail = page(TranscriptMode::reading, places);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(detail.get());
+    using Where = std::function<QWidget*(TranscriptDetail&)>;
+    const auto named = [](const char* name) -> Where {
+        return [name](TranscriptDetail& shown) { return shown.findChild<QWidget*>(QString::fromLatin1(name)); };
+    };
+    const struct {
+        const char* what;
+        Where control;
+    } cases[] = {
+        {"the header's choice", named("headerButton")},
+        {"the action bar's button", named("barButton")},
+        {"the inspector's control", named("inspectorControl")},
+        {"Raw Text", [](TranscriptDetail& shown) { return shown.toolbar()->rawButton(); }},
+        {"Find", [](TranscriptDetail& shown) { return shown.toolbar()->findButton(); }},
+    };
+    for (const auto& c : cases) {
+        for (const TranscriptMode mode : {TranscriptMode::raw, TranscriptMode::reading}) {
+            const char* keys = mode == TranscriptMode::raw ? "Ctrl+2" : "Ctrl+1";
+            QWidget* before = c.control(*detail);
+            ASSERT_NE(before, nullptr) << c.what;
+            before->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(before->hasFocus()) << c.what;
+            const QPointer<QWidget> kept(before);
+            const QPointer<TranscriptView> oldText(detail->transcriptView());
+            int moves = 0;
+            const QMetaObject::Connection watch =
+                QObject::connect(qApp, &QApplication::focusChanged, detail.get(), [&moves] { ++moves; });
+            detail->setMode(mode);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QObject::disconnect(watch);
+            EXPECT_EQ(moves, 0) << keys << " on " << c.what << ": the keyboard left the control and came back";
+            ASSERT_FALSE(kept.isNull()) << keys << " on " << c.what << ": the control was made anew";
+            EXPECT_EQ(c.control(*detail), before) << keys << " on " << c.what;
+            EXPECT_EQ(QApplication::focusWidget(), before) << keys << " on " << c.what;
+            // The text itself is the one part that changes.
+            ASSERT_NE(detail->transcriptView(), nullptr) << keys << " on " << c.what;
+            EXPECT_EQ(detail->transcriptView()->surface()->accessibleName(),
+                      mode == TranscriptMode::raw ? QStringLiteral("Transcript, raw text")
+                                                  : QStringLiteral("Transcript, reading view"))
+                << keys << " on " << c.what;
+            EXPECT_TRUE(oldText.isNull()) << keys << " on " << c.what << ": the text of the other form stays";
+            EXPECT_EQ(pageBody, detail->transcriptView()) << keys << " on " << c.what << ": the copy effect veils the new text";
+        }
+    }
 }
 
 TEST_F(TranscriptDetailTest, TabReachesTheFloatingHeaderBeforeThePagesText)

@@ -1,8 +1,8 @@
 """Find and Quick Copy as a blind user meets them, with GNOME's screen reader (Orca) listening:
 Ctrl+F is heard as the find field; every match Find moves to is heard with its position and
-its line (and never the transcript's selection moving with it, nor a fragment of the word typed),
-and the transcript's caret and selection go with it, so that after Escape the arrow keys read
-on from the match."""
+its line, the first one once (and never the transcript's selection moving with it, nor a
+fragment of the word typed), and the transcript's caret and selection go with it, so that
+after Escape the arrow keys read on from the match."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -60,6 +60,10 @@ def check_find_spoken():
         fragments = [said for said in typed if "selected" in said
                      or (len(said.rstrip(".").strip()) >= 2 and word.lower().startswith(said.rstrip(".").strip().lower()))]
         check(not fragments, f"sr find: typing {word!r} reads no selection of the transcript ({fragments})")
+        # Said once: nothing says the first match again once the word is typed.
+        orca_heard_everything(orca, field, "sr find: the word typed")
+        again = [said for said in orca.spoken_since(since) if said.startswith("notification 1 of ")]
+        check(len(again) == 1, f"sr find: typing {word!r} speaks the first match once ({again})")
         total = int(re.match(r"^notification 1 of (\d+), ", first).group(1))
         check(3 <= total <= 12, f"sr find: {word!r} is found a few times ({total})")
         on_page = []

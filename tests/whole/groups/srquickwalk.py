@@ -1,7 +1,8 @@
 """Quick Copy as a blind user meets it, with GNOME's screen reader (Orca) listening: a quickly
-typed search is heard with its count, and every result the arrows highlight is heard as the
-focus reaches it, down the list and back up at a practised user's pace, the last one heard being
-the one Return copies."""
+typed search is heard with its count, each time it is typed again, and every result the arrows
+highlight is heard as the focus reaches it, down the list and back up at a practised user's
+pace, the last one heard being the one Return copies, also when Return comes right after two
+Downs."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -99,6 +100,30 @@ def check_quick_copy_walk():
         rows_heard = [line for line in heard if any(line.startswith(name) for name in names)]
         check(bool(rows_heard) and rows_heard[-1].startswith(names[2]),
               f"sr quick walk: after two Downs the row heard last is the one reached ({heard})")
+
+        # The field cleared and the search typed again, twice: each time the count is heard.
+        for again in range(2):
+            orca_heard_everything(orca, panel, f"sr quick walk: typed again {again + 1}")
+            since = orca.mark()
+            subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], check=True)
+            if not spoken(orca, r"^notification \d+ conversations?, ", since,
+                          f"sr quick walk: the field cleared ({again + 1}) is heard with the list's count"):
+                return
+            orca_heard_everything(orca, panel, f"sr quick walk: typed again {again + 1}")
+            since = orca.mark()
+            subprocess.run(["xdotool", "type", "--delay", "12", "Ben"], check=True)
+            spoken(orca, rf"^notification {count} conversations, {re.escape(names[0])}", since,
+                   f"sr quick walk: \"Ben\" typed again ({again + 1}) is heard with its count")
+
+        # Two Downs and Return at once: the copy is heard, and so is the row reached (never
+        # only the one passed over).
+        orca_heard_everything(orca, panel, "sr quick walk: two Downs and Return")
+        since = orca.mark()
+        subprocess.run(["xdotool", "key", "Down", "Down", "Return"], check=True)
+        copied = spoken(orca, r"^notification Copied\.", since, "sr quick walk: two Downs and Return copy")
+        heard = [line for line in orca.spoken_since(since) if any(line.startswith(name) for name in names)]
+        check(bool(heard) and heard[-1].startswith(names[2]),
+              f"sr quick walk: two Downs and Return: the row reached is the one heard last ({heard}; copied {copied!r})")
     finally:
         if orca is not None:
             orca.stop()

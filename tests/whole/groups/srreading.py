@@ -2,7 +2,8 @@
 messages are long paragraphs: Down inside a wrapped message says its next line on screen, not
 the whole message again; Ctrl+Right says the word it reaches, never the space it passed, nor a
 colon, a tab or an exclamation mark alone where messages hold punctuation, in the reading view
-and in raw text; Ctrl+2 and Ctrl+1 say which form of the transcript the page turned to."""
+and in raw text; Ctrl+2 and Ctrl+1 say which form of the transcript the page turned to, from
+the text and with the keyboard on a control of the page, which is never read again."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -113,6 +114,30 @@ def _walk_punctuated(orca, view, form):
         check(not alone, f"{PREFIX}: {form}: Ctrl+Right {step + 1} says no separator alone ({alone}; passed {passed!r})")
 
 
+def _mode_from_control(orca, frame):
+    """Ctrl+2 and Ctrl+1 with the keyboard on a control of the page (the toolbar's Raw Text
+    button, the Copy button): only the text turns to its other form, so Orca says which form
+    is shown, every time, and never the control again."""
+    controls = (
+        lambda: on_screen(frame, lambda n: n.name == "Raw Text" and n.getRole() == pyatspi.ROLE_CHECK_BOX),
+        lambda: hero_button(frame),
+    )
+    for find in controls:
+        control = find()
+        name = control.name if control is not None else None
+        if not check(bool(name) and take_keyboard(control), f"{PREFIX}: {name!r} takes the keyboard"):
+            continue
+        for keys, sentence in (("ctrl+2", "Raw text shown"), ("ctrl+1", "Reading view shown")) * 2:
+            orca_heard_everything(orca, control, f"{PREFIX}: {keys} on {name!r}")
+            since = orca.mark()
+            send_keys(keys)
+            spoken(orca, said(sentence), since, f"{PREFIX}: {keys} on {name!r} says {sentence!r}")
+            orca_heard_everything(orca, control, f"{PREFIX}: {keys} on {name!r}")
+            again = [line for line in orca.spoken_since(since) if name in line and not line.startswith("notification")]
+            check(not again, f"{PREFIX}: {keys} on {name!r} does not read the control again ({again})")
+            check(is_focused(control), f"{PREFIX}: {keys} leaves the keyboard on {name!r}")
+
+
 def check_reading_spoken():
     env, index = long_home("sr-reading")
     with long_conversation_with_orca("sr-reading", env, index, PREFIX) as started:
@@ -145,6 +170,7 @@ def check_reading_spoken():
                 raw = on_screen(frame, lambda n: n.name == "Transcript, raw text")
                 if check(raw is not None and take_keyboard(raw), f"{PREFIX}: the raw text takes the keyboard"):
                     _walk_punctuated(orca, raw, "raw text")
+        _mode_from_control(orca, frame)
 
 
 GROUPS = {"srreading": check_reading_spoken}
