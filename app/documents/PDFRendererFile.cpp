@@ -20,32 +20,35 @@ int FileObjects::reserve()
 
 void FileObjects::set(int number, QByteArray body) { bodies_[static_cast<size_t>(number - 1)] = std::move(body); }
 
-void FileObjects::setStream(int number, QByteArrayView entries, QByteArrayView data, bool compress)
+namespace {
+
+// A stream object's body: its dictionary's entries, its filter when any, its length and data.
+QByteArray streamObject(QByteArrayView entries, QByteArrayView filter, QByteArrayView data)
 {
-    if (compress) {
-        setCompressedStream(number, entries, deflated(data, Z_DEFAULT_COMPRESSION));
-        return;
-    }
     QByteArray body;
-    body.reserve(entries.size() + data.size() + 64);
+    body.reserve(entries.size() + filter.size() + data.size() + 64);
     body += "<<";
     body += entries;
+    body += filter;
     body += " /Length " + QByteArray::number(data.size()) + " >>\nstream\n";
     body += data;
     body += "\nendstream";
-    set(number, std::move(body));
+    return body;
+}
+
+}  // namespace
+
+void FileObjects::setStream(int number, QByteArrayView entries, QByteArrayView data, bool compress)
+{
+    if (compress)
+        setCompressedStream(number, entries, deflated(data, Z_DEFAULT_COMPRESSION));
+    else
+        set(number, streamObject(entries, {}, data));
 }
 
 void FileObjects::setCompressedStream(int number, QByteArrayView entries, QByteArray compressed)
 {
-    QByteArray body;
-    body.reserve(entries.size() + compressed.size() + 80);
-    body += "<<";
-    body += entries;
-    body += " /Filter /FlateDecode /Length " + QByteArray::number(compressed.size()) + " >>\nstream\n";
-    body += compressed;
-    body += "\nendstream";
-    set(number, std::move(body));
+    set(number, streamObject(entries, " /Filter /FlateDecode", compressed));
 }
 
 int FileObjects::add(QByteArray body)

@@ -28,6 +28,22 @@ namespace {
 using FitSentenceTest = test::ReadyModelTest;
 using FitChoiceTest = test::ChoicesTest;
 
+// A fit sentence beside the label that says what it announces, in a window of their own.
+struct SpokenFit {
+    QWidget window;
+    FitSentence* fit;
+    AnnouncementLabel* announcement;
+
+    explicit SpokenFit(AppModel& model)
+        : fit(new FitSentence(model, nullptr, false, true)), announcement(new AnnouncementLabel)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(fit);
+        layout->addWidget(announcement);
+        window.show();
+    }
+};
+
 QLabel* sentenceLabel(const FitSentence& fit)
 {
     for (QLabel* label : fit.findChildren<QLabel*>())
@@ -104,13 +120,9 @@ TEST_F(FitSentenceTest, AChoiceOfAIOrPlanSpeaksTheVerdictTheLabelSettlesOn)
     model->setPlan(tiny);
     home.settle();
 
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* fit = new FitSentence(*model, nullptr, false, true);
-    auto* announcement = new AnnouncementLabel;
-    layout->addWidget(fit);
-    layout->addWidget(announcement);
-    window.show();
+    const SpokenFit page(*model);
+    FitSentence* fit = page.fit;
+    AnnouncementLabel* announcement = page.announcement;
     ASSERT_TRUE(fit->sentence().startsWith("Too long")) << fit->sentence().toStdString();
     const auto spokenAfter = [&](const std::function<void()>& choose) {
         announcement->setText({});
@@ -146,13 +158,9 @@ TEST_F(FitSentenceTest, AChoiceOfAIOrPlanSpeaksTheVerdictTheLabelSettlesOn)
 // there, its verdict under the new plan, not silence because the conversation changed.
 TEST_F(FitChoiceTest, APlanChosenWhileThePageIsOnItsWayIsToldOnThePageReached)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* fit = new FitSentence(*model, nullptr, false, true);
-    auto* announcement = new AnnouncementLabel;
-    layout->addWidget(fit);
-    layout->addWidget(announcement);
-    window.show();
+    const SpokenFit page(*model);
+    FitSentence* fit = page.fit;
+    AnnouncementLabel* announcement = page.announcement;
     ASSERT_TRUE(fit->sentence().startsWith("Fits")) << fit->sentence().toStdString();
     auto* plan = fit->findChild<PlanMenu*>();
     ASSERT_NE(plan, nullptr);

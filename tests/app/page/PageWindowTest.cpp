@@ -51,6 +51,11 @@ using std::chrono::milliseconds;
 
 namespace {
 
+// Puts back the headers' own timeline factory when a test that set one ends.
+struct TimelineFactoryReset {
+    ~TimelineFactoryReset() { PageHeader::setTimelineFactory({}); }
+};
+
 class PageWindowTest : public test::ReadyModelTest {
 protected:
     void openLargest()
@@ -62,6 +67,14 @@ protected:
         ASSERT_NE(largest, nullptr);
         model->select(largest->id);
         home.settle();
+    }
+
+    // Headers of this test make real timelines, on the test's clock.
+    void useRealTimelines()
+    {
+        PageHeader::setTimelineFactory([this](AppModel& shown, PageChrome&, QWidget* parent) -> QWidget* {
+            return new RelationshipTimeline(shown, home.scheduler, parent);
+        });
     }
 
     // The largest conversation open with a meter at four times the paste window.
@@ -306,9 +319,7 @@ TEST_F(PageWindowTest, TheHeaderTakesTheHeightOfItsUnfoldingTimeline)
 {
     // A timeline whose chart comes in under its first row, as it does when it unfolds.
     QPointer<QWidget> chart;
-    struct FactoryReset {
-        ~FactoryReset() { PageHeader::setTimelineFactory({}); }
-    } reset;
+    const TimelineFactoryReset reset;
     PageHeader::setTimelineFactory([&chart](AppModel&, PageChrome&, QWidget* parent) -> QWidget* {
         auto* strip = new QWidget(parent);
         auto* rows = new QVBoxLayout(strip);
@@ -433,12 +444,8 @@ TEST_F(PageWindowTest, TheNarrowestHeaderShowsEveryControlWholeAndShortensTheSen
 // sentence comes below the AI choice.
 TEST_F(PageWindowTest, EveryHeaderLayoutWithATimelineStripShowsEachControlWhole)
 {
-    struct FactoryReset {
-        ~FactoryReset() { PageHeader::setTimelineFactory({}); }
-    } reset;
-    PageHeader::setTimelineFactory([this](AppModel& shown, PageChrome&, QWidget* parent) -> QWidget* {
-        return new RelationshipTimeline(shown, home.scheduler, parent);
-    });
+    const TimelineFactoryReset reset;
+    useRealTimelines();
     openLargest();
     ASSERT_TRUE(model->timeline());
 
@@ -484,12 +491,8 @@ TEST_F(PageWindowTest, EveryHeaderLayoutWithATimelineStripShowsEachControlWhole)
 // the next conversation's page arrives stays on the timeline, the new one.
 TEST_F(PageWindowTest, TheKeyboardStaysOnTheTimelineWhenTheNextConversationBringsItsOwn)
 {
-    struct FactoryReset {
-        ~FactoryReset() { PageHeader::setTimelineFactory({}); }
-    } reset;
-    PageHeader::setTimelineFactory([this](AppModel& shown, PageChrome&, QWidget* parent) -> QWidget* {
-        return new RelationshipTimeline(shown, home.scheduler, parent);
-    });
+    const TimelineFactoryReset reset;
+    useRealTimelines();
     openLargest();
     ASSERT_TRUE(model->timeline());
     const std::optional<std::string> largest = model->selectedID();
