@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -49,7 +50,8 @@ std::vector<std::string> leftoverNamesIn(int fd)
 
 }  // namespace
 
-void LeftoverTemporaries::removeFolders(const std::filesystem::path& folder, std::string_view prefix)
+void LeftoverTemporaries::removeFolders(const std::filesystem::path& folder, std::string_view prefix,
+                                        std::span<const std::string_view> madeFiles)
 {
     const FileDescriptor parent(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent.fd < 0)
@@ -63,16 +65,21 @@ void LeftoverTemporaries::removeFolders(const std::filesystem::path& folder, std
             continue;
         const FileDescriptor inner(::openat(parent.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat opened{};
-        // The folder that was looked at, not one put in its place since.
+        // The folder that was looked at, not one put in its place since; closed to others, so
+        // that nobody else can put anything in it between the look below and the removal.
         if (inner.fd < 0 || ::fstat(inner.fd, &opened) != 0 || opened.st_dev != found.st_dev ||
-            opened.st_ino != found.st_ino || opened.st_uid != ::geteuid())
+            opened.st_ino != found.st_ino || opened.st_uid != ::geteuid() || (opened.st_mode & (S_IWGRP | S_IWOTH)) != 0)
             continue;
-        for (const std::string& entry : leftoverNamesIn(inner.fd)) {
+        const std::vector<std::string> entries = leftoverNamesIn(inner.fd);
+        const bool onlyMadeFiles = std::all_of(entries.begin(), entries.end(), [&](const std::string& entry) {
             struct stat status{};
-            // A link goes itself; what it points to is not touched.
-            if (::fstatat(inner.fd, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode))
-                ::unlinkat(inner.fd, entry.c_str(), 0);
-        }
+            return std::find(madeFiles.begin(), madeFiles.end(), entry) != madeFiles.end() &&
+                   ::fstatat(inner.fd, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+        });
+        if (!onlyMadeFiles)
+            continue;
+        for (const std::string& entry : entries)
+            ::unlinkat(inner.fd, entry.c_str(), 0);
         ::unlinkat(parent.fd, name.c_str(), AT_REMOVEDIR);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 namespace ostrel {
@@ -23,11 +24,14 @@ struct LeftoverTemporaries {
 
     // Removes from `folder` the folders named `prefix` followed by the six letters and digits
     // that mkdtemp puts in place of "XXXXXX", with what they hold, when they are this user's
-    // own: each is looked at without following a link, opened as the folder it was found to
-    // be, and emptied through that descriptor, so that another user who can change `folder`
-    // cannot turn the removal on anything else. Folders inside them are left alone; a
-    // failure is ignored.
-    static void removeFolders(const std::filesystem::path& folder, std::string_view prefix);
+    // own, closed to other writers (as mkdtemp makes them), and hold nothing but regular files
+    // named in `madeFiles`: a folder of the user's that another user who can change `folder`
+    // renamed to such a name holds something else and is left whole. Each is looked at
+    // without following a link, opened as the folder it was found to be, and emptied through
+    // that descriptor, so that the removal cannot be turned on anything else; a failure is
+    // ignored.
+    static void removeFolders(const std::filesystem::path& folder, std::string_view prefix,
+                              std::span<const std::string_view> madeFiles);
 };
 
 }  // namespace ostrel

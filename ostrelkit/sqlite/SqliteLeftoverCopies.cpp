@@ -3,9 +3,16 @@
 #include "ostrelkit/platform/LeftoverTemporaries.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace ostrel {
+namespace {
+
+// All that a copy's folder ever held: the database and its two companion files.
+constexpr std::string_view madeFiles[] = {"chat.db", "chat.db-wal", "chat.db-shm"};
+
+}  // namespace
 
 void SqliteLeftoverCopies::remove()
 {
@@ -14,9 +21,9 @@ void SqliteLeftoverCopies::remove()
     std::error_code error;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
     if (!error)
-        LeftoverTemporaries::removeFolders(temporary, prefix);
+        LeftoverTemporaries::removeFolders(temporary, prefix, madeFiles);
     if (error || !std::filesystem::equivalent(temporary, "/tmp", error))
-        LeftoverTemporaries::removeFolders("/tmp", prefix);
+        LeftoverTemporaries::removeFolders("/tmp", prefix, madeFiles);
 }
 
 }  // namespace ostrel

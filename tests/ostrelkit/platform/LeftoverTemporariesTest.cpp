@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace ostrel;
 
@@ -82,7 +85,7 @@ TEST(LeftoverTemporaries, TheNextWriteRemovesOldOnesOfOurOwnNamingOnly)
 
 // Folders of our naming that a killed process left are removed with what they hold, when
 // they are this user's own; a link is never followed, into them or out of them.
-TEST(LeftoverTemporaries, FoldersOfOurNamingAndThisUsersOwnGoWithTheirFiles)
+TEST(LeftoverTemporaries, FoldersOfOurNamingAndThisUsersOwnGoWithTheFilesTheyWereMadeFor)
 {
     const test::TempDir temp;
     const std::filesystem::path folder = temp.path() / "temporary";
@@ -92,36 +95,51 @@ TEST(LeftoverTemporaries, FoldersOfOurNamingAndThisUsersOwnGoWithTheirFiles)
     test::writeFile(elsewhere / "kept.txt", "theirs");
     test::writeFile(elsewhere / "theirs" / "chat.db", "theirs");
     const std::string p = "org.ostrel.Ostrel copy-";
+    const std::string_view made[] = {"chat.db", "chat.db-wal"};
+    const auto privateFolder = [&](const std::string& name) {
+        std::filesystem::create_directory(folder / name);
+        std::filesystem::permissions(folder / name, std::filesystem::perms::owner_all);
+        return folder / name;
+    };
 
-    // Removed: ours, with the files and links it holds (not what the links point to).
-    std::filesystem::create_directory(folder / (p + "a1B2c3"));
-    test::writeFile(folder / (p + "a1B2c3") / "chat.db", "messages");
+    // Removed: ours, holding only the files it was made for, or nothing.
+    test::writeFile(privateFolder(p + "a1B2c3") / "chat.db", "messages");
     test::writeFile(folder / (p + "a1B2c3") / "chat.db-wal", "messages");
-    std::filesystem::create_symlink(elsewhere / "kept.txt", folder / (p + "a1B2c3") / "link");
-    std::filesystem::create_directory(folder / (p + "Zz9Yy8"));
+    privateFolder(p + "Zz9Yy8");
+    // Kept whole: ours by name and owner but holding a link, a name of another kind, or a
+    // folder; or open to other users.
+    std::filesystem::create_symlink(elsewhere / "kept.txt", privateFolder(p + "Link01") / "chat.db-wal");
+    test::writeFile(privateFolder(p + "Notes1") / "notes.txt", "mine");
+    test::writeFile(folder / (p + "Notes1") / "chat.db", "mine");
+    std::filesystem::create_directory(privateFolder(p + "Inner1") / "chat.db");
+    test::writeFile(privateFolder(p + "Open01") / "chat.db", "mine");
+    std::filesystem::permissions(folder / (p + "Open01"), std::filesystem::perms::all);
     // Kept: a link of our naming to another folder, and what is in that folder.
     std::filesystem::create_directory_symlink(elsewhere / "theirs", folder / (p + "Linked"));
     // Kept: names that are not ours, and a file of our naming.
     const std::vector<std::string> others{p + "abc", p + "abcdefg", "org.ostrel.Ostrel drag 0", p + "ab.def"};
     for (const std::string& name : others)
-        std::filesystem::create_directory(folder / name);
+        privateFolder(name);
     test::writeFile(folder / (p + "File12"), "theirs");
     std::vector<std::string> expected = others;
-    expected.insert(expected.end(), {p + "Linked", p + "File12"});
+    expected.insert(expected.end(), {p + "Linked", p + "File12", p + "Link01", p + "Notes1", p + "Inner1", p + "Open01"});
     // Kept: a folder of our naming that is another user's (only root can make one here).
     if (::geteuid() == 0) {
-        std::filesystem::create_directory(folder / (p + "Other1"));
-        test::writeFile(folder / (p + "Other1") / "chat.db", "theirs");
+        test::writeFile(privateFolder(p + "Other1") / "chat.db", "theirs");
         ASSERT_EQ(::chown((folder / (p + "Other1")).c_str(), 65534, 65534), 0);
         expected.push_back(p + "Other1");
     }
 
-    LeftoverTemporaries::removeFolders(folder, p);
+    LeftoverTemporaries::removeFolders(folder, p, made);
 
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(folder), expected);
     EXPECT_EQ(namesIn(elsewhere), (std::vector<std::string>{"kept.txt", "theirs"}));
     EXPECT_EQ(namesIn(elsewhere / "theirs"), std::vector<std::string>{"chat.db"});
+    EXPECT_EQ(namesIn(folder / (p + "Link01")), std::vector<std::string>{"chat.db-wal"});
+    EXPECT_EQ(namesIn(folder / (p + "Notes1")), (std::vector<std::string>{"chat.db", "notes.txt"}));
+    EXPECT_EQ(namesIn(folder / (p + "Inner1")), std::vector<std::string>{"chat.db"});
+    EXPECT_EQ(namesIn(folder / (p + "Open01")), std::vector<std::string>{"chat.db"});
     if (::geteuid() == 0)
         EXPECT_EQ(namesIn(folder / (p + "Other1")), std::vector<std::string>{"chat.db"});
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace ostrel;
 
@@ -31,4 +32,67 @@ TEST(SqliteLeftoverCopies, TheKitRemovesThemAsItStarts)
         ::unsetenv("TMPDIR");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(std::filesystem::exists(copy)) << "the copy outlived the next start";
+}
+
+namespace {
+
+// Points TMPDIR at `folder` while it lives.
+class TemporaryFolderSetTo {
+public:
+    explicit TemporaryFolderSetTo(const std::filesystem::path& folder)
+    {
+        if (const char* value = ::getenv("TMPDIR"))
+            kept_ = value;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderSetTo()
+    {
+        if (kept_)
+            ::setenv("TMPDIR", kept_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> kept_;
+};
+
+}  // namespace
+
+// Where anyone can rename entries of the temporary folder, a folder of the user's own renamed
+// to a copy's name must not be emptied: only what a copy held goes.
+TEST(SqliteLeftoverCopies, OnlyAFolderHoldingNothingButTheDatabaseFilesGoes)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::filesystem::perms mode;
+        bool removed;
+    };
+    const std::filesystem::perms privateMode = std::filesystem::perms::owner_all;
+    const std::vector<Case> cases{
+        {"a copy of the database and its log", {"chat.db", "chat.db-wal"}, privateMode, true},
+        {"a copy with its shared memory file", {"chat.db", "chat.db-wal", "chat.db-shm"}, privateMode, true},
+        {"an empty copy", {}, privateMode, true},
+        {"the user's own folder renamed", {"notes.txt", "plan.odt"}, privateMode, false},
+        {"the user's folder holding a database among other files", {"chat.db", "notes.txt"}, privateMode, false},
+        {"a folder others can write to", {"chat.db"}, privateMode | std::filesystem::perms::others_all, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TempDir temp;
+        const std::filesystem::path folder = temp.path() / (std::string(SqliteLeftoverCopies::prefix) + "Ab12Cd");
+        std::filesystem::create_directory(folder);
+        for (const std::string& file : c.files)
+            test::writeFile(folder / file, "kept");
+        std::filesystem::permissions(folder, c.mode);
+        {
+            const TemporaryFolderSetTo temporary(temp.path());
+            SqliteLeftoverCopies::remove();
+        }
+        EXPECT_EQ(std::filesystem::exists(folder), !c.removed);
+        if (!c.removed)
+            for (const std::string& file : c.files)
+                EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
+    }
 }
