@@ -412,9 +412,9 @@ public:
     std::optional<std::string> downloadBlockReason() const;
 
     // ---- Outputs
-    // Runs what waited for the page that has come to rest (the output that waited for the
-    // payload among them), in the order it was given, if it is still wanted.
-    void runQueuedExport() { runPageCommands(); }
+    // Runs the page's commands that waited for the page that has come to rest (the output
+    // that waited for the payload among them), in the order given, if they are still wanted.
+    void runPageCommands();
     std::optional<QueuedExport> queuedExport() const { return pageCommands_.waitingOutput(); }
 
     // ---- Filled by the redaction and prompt layers
@@ -528,7 +528,6 @@ private:
     void choose(std::function<void()> apply);
     // The page of the open conversation is still to come: another's, or none yet.
     bool pageOnItsWay() const;
-    void runPageCommands();
     // The notice for an output dropped because the user switched conversations before it ran.
     void saySwitchedBefore(const PendingExport& output);
 

@@ -130,10 +130,19 @@ void AppModel::runPageCommands()
         }
         // What it does is told as asked for by the key that asked for it, not by this moment's event.
         const std::optional<bool> outer = std::exchange(heldKeyboard_, command.keyboard);
-        if (command.output)
-            perform(*command.output, false);
-        else
-            command.action();
+        try {
+            if (command.output)
+                perform(*command.output, false);
+            else
+                command.action();
+        } catch (...) {
+            // A command that throws ends its turn all the same: its error goes on to whoever
+            // ran the queue, and what waits behind it runs once this change is over.
+            heldKeyboard_ = outer;
+            pageCommands_.ran();
+            noteSettleChange();
+            throw;
+        }
         heldKeyboard_ = outer;
         pageCommands_.ran();
     }

@@ -84,8 +84,14 @@ void Pools::post(QObject* context, std::function<void()> apply)
     const bool queued = QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [this, hasContext = context != nullptr, target = QPointer<QObject>(context), apply = std::move(apply)] {
-            if (!hasContext || target)
-                apply();
+            try {
+                if (!hasContext || target)
+                    apply();
+            } catch (...) {
+                // Delivered all the same: one that throws is not left in flight.
+                finished();
+                throw;
+            }
             finished();
         },
         Qt::QueuedConnection);

@@ -120,7 +120,7 @@ TEST_F(ExportWarningDialogTest, GoAheadWhileRenderingQueuesAnUnacknowledgedReque
     ExportWarningDialog::goAhead(*model);
     ASSERT_TRUE(model->queuedExport());
     model->setIsRenderingTranscript(false);
-    model->runQueuedExport();
+    model->runPageCommands();
     EXPECT_EQ(model->pendingExport(), PendingExport::exportFile(ExportFormat::csv)) << "the gate warns again";
     ExportWarningDialog::cancel(*model);
     EXPECT_FALSE(model->pendingExport());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,30 @@ TEST_F(ModelHeldSelectionTest, CommandsGivenWhileThePageIsOnItsWayAllRunInOrder)
         EXPECT_TRUE(model->copiedByKeyboard());
         EXPECT_FALSE(model->awaitsSelection());
     }
+}
+
+// A command that fails ends its turn: its error reaches whoever ran the queue, and the
+// commands given after it still run once the page is there.
+TEST_F(ModelHeldSelectionTest, ACommandThatThrowsLetsTheNextOneRun)
+{
+    struct Failure : std::runtime_error {
+        Failure() : std::runtime_error("the command failed") {}
+    };
+    model->select(ids[1]);
+    std::vector<std::string> ran;
+    model->whenSelectionCurrent([&] {
+        ran.push_back("failing");
+        throw Failure();
+    });
+    model->whenSelectionCurrent([&] { ran.push_back("next"); });
+    EXPECT_THROW(home.settle(), Failure);
+    home.settle();
+    EXPECT_EQ(ran, (std::vector<std::string>{"failing", "next"}));
+    // And the queue takes commands as before.
+    model->select(ids[2]);
+    model->whenSelectionCurrent([&] { ran.push_back("later"); });
+    home.settle();
+    EXPECT_EQ(ran.back(), "later");
 }
 
 // What a waiting command does is told as the key press that gave it, not as whatever event

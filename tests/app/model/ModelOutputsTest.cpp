@@ -97,7 +97,7 @@ TEST_F(ModelOutputsTest, PerformActsOnEachAnswerOfTheGate)
         EXPECT_EQ(model->pendingExport().has_value(), c.pending);
         EXPECT_EQ(model->queuedExport().has_value(), c.queued);
         EXPECT_EQ(announced(), c.announcement);
-        model->runQueuedExport();  // leaves the queue empty for the next case
+        model->runPageCommands();  // leaves the queue empty for the next case
     }
 }
 
@@ -113,10 +113,10 @@ TEST_F(ModelOutputsTest, QueuedCopyKeepsTheKeyboardFlagItWasAskedWith)
 
     // The payload is published by something that is no key press.
     home.keyPress = false;
-    model->runQueuedExport();
+    model->runPageCommands();
     EXPECT_TRUE(model->queuedExport()) << "nothing runs while the render is in flight";
     publish();
-    model->runQueuedExport();
+    model->runPageCommands();
     EXPECT_FALSE(model->queuedExport());
     EXPECT_TRUE(model->didCopy());
     EXPECT_TRUE(model->copiedByKeyboard());
@@ -145,7 +145,7 @@ TEST_F(ModelOutputsTest, QueuedOutputsOfAnotherConversationLeaveANotice)
         model->select(otherID());
         home.settle();
         publish();
-        model->runQueuedExport();
+        model->runPageCommands();
         EXPECT_EQ(model->exportNotice(), c.notice);
         EXPECT_EQ(announced(), c.notice);
         EXPECT_FALSE(model->queuedExport());
