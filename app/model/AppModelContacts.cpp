@@ -121,16 +121,10 @@ void AppModel::useContactsFile(const std::filesystem::path& path, std::function<
     setIsReadingContactsFile(true);
     inBackground(
         Pools::Priority::userInitiated,
-        [path]() -> std::optional<std::string> {
+        [path] {
             // The same checks as every read of the file: a regular file under the size
             // limit, holding vCard data, and here at least one card.
-            try {
-                if (VCard::parse(std::span<const uint8_t>(readContactsFile(path))).empty())
-                    return "The contacts file " + path.string() + " holds no contact card.";
-            } catch (const std::exception& error) {
-                return std::string(error.what());
-            }
-            return std::nullopt;
+            return ostrel::contactsFileProblem(path);
         },
         [this, path, done = std::move(done)](Outcome<std::optional<std::string>> checked) {
             const auto finish = [this, done] {

@@ -2,6 +2,7 @@
 
 #include "ostrelkit/platform/ApplicationDataFolder.h"
 #include "ostrelkit/contacts/ContactsFileError.h"
+#include "ostrelkit/contacts/VCard.h"
 #include "ostrelkit/platform/FileDescriptor.h"
 #include "ostrelkit/platform/WholeFile.h"
 
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
+#include <span>
 #include <system_error>
 
 namespace ostrel {
@@ -53,6 +56,17 @@ std::vector<uint8_t> readContactsFile(const std::filesystem::path& path)
         break;
     }
     throw ContactsFileError(Reason::unreadable, path, std::generic_category().message(file.error));
+}
+
+std::optional<std::string> contactsFileProblem(const std::filesystem::path& path)
+{
+    try {
+        if (VCard::parse(std::span<const uint8_t>(readContactsFile(path))).empty())
+            return "The contacts file " + path.string() + " holds no contact card.";
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
 }
 
 bool isReadableContactsFile(const std::filesystem::path& path)

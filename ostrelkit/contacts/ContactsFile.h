@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ std::string expandTilde(std::string_view path, const Environment& environment);
 // symbolic links are followed to their target, which must pass the same checks.
 // Throws ContactsFileError.
 std::vector<uint8_t> readContactsFile(const std::filesystem::path& path);
+
+// Why the file at `path` gives no names, as the sentence that tells the user: it cannot be
+// read as a contacts file (readContactsFile's refusal), or it holds no contact card. None
+// when it holds at least one card.
+std::optional<std::string> contactsFileProblem(const std::filesystem::path& path);
 
 // Whether `path` opens for reading as a regular file.
 bool isReadableContactsFile(const std::filesystem::path& path);

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
 
 using ostrel::sample::Fixture;
 using ostrel::sample::storedNanoseconds;
@@ -109,6 +113,44 @@ TEST(CommandLoad, SummaryThenTheList)
         EXPECT_EQ(loaded[2]["displayName"], "Ann Lee");
     }
     EXPECT_EQ(runKit({"load", home.db.string(), "--stitch", "loose"}).exitCode, 2);
+}
+
+// A contacts file that gives no names says why, in the words `contacts` uses for it.
+TEST(CommandLoad, AContactsFileItCannotReadIsNamedWithTheReason)
+{
+    const Home home;
+    const TempDir dir;
+    const std::filesystem::path fifo = dir / "contacts.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path large = dir / "large.vcf";
+    ostrel::test::writeFile(large, "");
+    std::filesystem::resize_file(large, 64ull * 1024 * 1024 + 1);
+    const std::filesystem::path noCard = dir / "empty.vcf";
+    ostrel::test::writeFile(noCard, "not a card\n");
+    const std::filesystem::path folder = dir / "cards";
+    std::filesystem::create_directory(folder);
+    struct Case {
+        std::filesystem::path file;
+        bool namedByContacts;  // not opened as a contacts file: `contacts` refuses it in the same words
+    };
+    for (const Case& c : {Case{fifo, true}, Case{"/dev/zero", true}, Case{large, true}, Case{folder, true},
+                          Case{dir / "missing.vcf", true}, Case{noCard, false}}) {
+        SCOPED_TRACE(c.file.string());
+        const auto run = runKit({"load", home.db.string(), "--contacts", c.file.string()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto loaded = jsonLines(run.out);
+        ASSERT_FALSE(loaded.empty());
+        EXPECT_EQ(loaded[0]["contactsGranted"], false);
+        ASSERT_TRUE(loaded[0].contains("contactsFileProblem")) << loaded[0].dump();
+        const std::string problem = loaded[0]["contactsFileProblem"];
+        if (c.namedByContacts) {
+            EXPECT_TRUE(problem.starts_with("The contacts file " + c.file.string() + " ")) << problem;
+            const auto refused = runKit({"contacts", c.file.string()});
+            EXPECT_EQ(refused.err, problem + "\n");
+        } else
+            EXPECT_EQ(problem, "The contacts file holds no vCard: it has no BEGIN:VCARD line.");
+    }
+    EXPECT_FALSE(home.kit({"load"})[0].contains("contactsFileProblem")) << "a file that gives names has no problem";
 }
 
 TEST(CommandSearch, ByNameNumberSubsequenceAndMessageText)

@@ -2,12 +2,15 @@
 // one summary line (conversation count, whether contacts were read, the owner's names),
 // then the conversation list as `conversations` prints it.
 
+#include "ostrelkit/contacts/ContactsFile.h"
 #include "tools/kit/Command.h"
 #include "tools/kit/ConversationLines.h"
 #include "tools/kit/Loading.h"
 #include "tools/kit/Output.h"
 
 #include <iostream>
+#include <optional>
+#include <string>
 
 namespace ostrel::kit {
 namespace {
@@ -27,6 +30,10 @@ int runLoad(std::span<const std::string> args)
     summary["ownerNames"] = Json::object();
     for (const auto& [label, names] : loaded.people.ownerNames())
         summary["ownerNames"][label] = names;
+    // A load never ends for its contacts; why the file named gave no names is said here.
+    if (const std::optional<std::string> contacts = arguments.option("contacts"))
+        if (const std::optional<std::string> problem = contactsFileProblem(*contacts))
+            summary["contactsFileProblem"] = *problem;
     writeLine(std::cout, summary);
     for (const Conversation& conversation : loaded.conversations)
         writeLine(std::cout, conversationJson(conversation));
