@@ -1,12 +1,37 @@
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 
 #include "ostrelkit/extraction/Extractor.h"
+#include "ostrelkit/sqlite/SqliteError.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace ostrel {
 
 using enum MessagesTable;
+
+namespace {
+
+// A date column of the summaries, read from an aggregate of message.date: a value of the
+// wrong kind there is told by that column's name, which the user can find in chat.db.
+std::optional<int64_t> messageDate(const SqliteRow& row, std::string_view alias)
+{
+    try {
+        return row.optionalInteger(alias);
+    } catch (const SqliteError& error) {
+        if (error.primaryCode() != SQLITE_MISMATCH)
+            throw;
+        std::string said = error.what();
+        const std::string named = "\"" + std::string(alias) + "\"";
+        if (const size_t at = said.find(named); at != std::string::npos)
+            said.replace(at, named.size(), "\"message.date\"");
+        throw SqliteError(error.extendedCode(), said);
+    }
+}
+
+}  // namespace
 
 std::string ChatDatabase::sentDate(const SchemaSnapshot& s)
 {
@@ -80,7 +105,7 @@ std::vector<ChatDatabase::ConversationSummary> ChatDatabase::conversationSummari
             summary.identifier = row.optionalText("ident");
             summary.service = row.optionalText("svc");
             summary.handleID = row.optionalInteger("hid").value_or(0);
-            summary.lastMessageDate = summaryDate(row.optionalInteger("lastDate"));
+            summary.lastMessageDate = summaryDate(messageDate(row, "lastDate"));
             summary.messageCount = row.optionalInteger("cnt").value_or(0);
             summary.guid = row.optionalText("cguid");
             summary.ownerIdentifiers = splitAddresses(row.optionalText("me"));
@@ -125,10 +150,10 @@ std::vector<ChatDatabase::GroupConversationSummary> ChatDatabase::groupConversat
             summary.displayName = row.optionalText("dname");
             if (summary.displayName && summary.displayName->empty())
                 summary.displayName.reset();
-            summary.firstMessageDate = storedDate(row.optionalInteger("firstDate"));
+            summary.firstMessageDate = storedDate(messageDate(row, "firstDate"));
             summary.identifier = row.optionalText("ident");
             summary.service = row.optionalText("svc");
-            summary.lastMessageDate = summaryDate(row.optionalInteger("lastDate"));
+            summary.lastMessageDate = summaryDate(messageDate(row, "lastDate"));
             summary.messageCount = row.optionalInteger("cnt").value_or(0);
             if (const auto found = members.find(summary.chatID); found != members.end()) {
                 summary.participantHandles = found->second;

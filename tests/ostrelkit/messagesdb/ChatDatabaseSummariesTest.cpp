@@ -1,8 +1,13 @@
 #include "ostrelkit/messagesdb/ChatDatabase.h"
+#include "ostrelkit/sqlite/SqliteError.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace ostrel;
 using ostrel::sample::Fixture;
@@ -130,6 +135,36 @@ TEST(ChatDatabaseSummaries, Groups)
     const GroupSummary undated{fx.groupUndated, "chat200", "iMessage", "Hikers", Date::referenceDate(), 2,
                                {fx.ann}, guid(fx.groupUndated), std::nullopt, std::nullopt, {}};
     EXPECT_EQ(groups[2], undated);
+}
+
+// A date of the wrong kind in chat.db is told by the column it is stored in, which the user
+// can find in the database, not by a name of the query's own.
+TEST(ChatDatabaseSummaries, ADateOfTheWrongKindNamesTheDatabasesColumn)
+{
+    struct Case {
+        const char* what;
+        std::string alteration;
+        std::function<void(ChatDatabase&)> read;
+    };
+    const std::vector<Case> cases{
+        {"a one-to-one chat's message", "UPDATE message SET date = 'yesterday' WHERE text = 'hi'",
+         [](ChatDatabase& db) { db.conversationSummaries(); }},
+        {"a group's message", "UPDATE message SET date = x'0102' WHERE text = 'b'",
+         [](ChatDatabase& db) { db.groupConversationSummaries(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SummaryFixture fx({c.alteration});
+        ChatDatabase db(fx.path);
+        try {
+            c.read(db);
+            ADD_FAILURE() << "read a date that is not a number";
+        } catch (const SqliteError& error) {
+            const std::string said = error.what();
+            EXPECT_TRUE(said.starts_with("Column \"message.date\" holds ")) << said;
+            EXPECT_EQ(said.find("Date"), std::string::npos) << said;
+        }
+    }
 }
 
 TEST(ChatDatabaseSummaries, OptionalColumnsMissing)
