@@ -41,8 +41,8 @@ bool heldByAnyone(const QString& lockFile)
 }
 
 // What keeps `lockFile` from being the lock file, in a few words after its path; empty when
-// nothing does (a regular file, or none yet). Links are never followed: a lock that leads
-// elsewhere would settle nothing.
+// nothing does (a regular file this user may open, or none yet). Links are never followed: a
+// lock that leads elsewhere would settle nothing.
 std::string lockFileTrouble(const std::filesystem::path& lockFile)
 {
     struct stat status{};
@@ -54,6 +54,12 @@ std::string lockFileTrouble(const std::filesystem::path& lockFile)
         return " is a link, not a file";
     if (!S_ISREG(status.st_mode))
         return " is a pipe or a device, not a file";
+    // A file this user may not open would read as a lock that some other start holds.
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM ? std::string(" cannot be opened (permission denied)")
+                                                  : std::string(" cannot be opened (") + std::strerror(errno) + ")";
+    ::close(fd);
     return {};
 }
 

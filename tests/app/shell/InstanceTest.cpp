@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <string>
 #include <thread>
 #include <sys/wait.h>
 #include <sys/socket.h>
@@ -516,4 +517,49 @@ TEST_F(InstanceServerTest, AnInstanceThatDecidesToQuitHandsBackWhatIsOnItsWay)
     ASSERT_TRUE(served);
     EXPECT_FALSE(served->quitting);
     EXPECT_EQ(received.size(), 1u);
+}
+
+// A lock file this user may neither read nor write keeps every start out just as surely as
+// a folder in its place: the start names it at once, rather than taking it for another
+// Ostrel that is starting and does not answer.
+TEST_F(InstanceServerTest, ALockFileThisUserCannotOpenIsNamed)
+{
+    const std::filesystem::path inner = folder / "runtime";
+    std::filesystem::create_directory(inner);
+    const std::filesystem::path lock = inner / InstanceFolder::lockName;
+    std::ofstream(lock) << "4242\nostrel\nhost\n";
+    ASSERT_EQ(::chmod(lock.c_str(), 0000), 0);
+    const bool asRoot = ::geteuid() == 0;
+    // Root may open any file: the case is a user's, so it runs as another user.
+    if (asRoot) {
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0711), 0);
+        ASSERT_EQ(::chown(inner.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+    }
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(said[0]);
+        if (asRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(1);
+        InstanceServer server(inner, InstanceServer::Handler([](const InstanceRequest&) { return InstanceReply{}; }));
+        const InstanceServer::Claim claim = server.claim();
+        const std::string answer = claim == InstanceServer::Claim::lockUnusable ? server.lockProblem()
+                                                                                : "claim " + std::to_string(int(claim));
+        [[maybe_unused]] const ssize_t n = ::write(said[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    Child child(pid);
+    ::close(said[1]);
+    std::string answer;
+    for (std::optional<char> byte; (byte = readByte(said[0]));)
+        answer += *byte;
+    ::close(said[0]);
+    EXPECT_EQ(child.exitStatus(), 0);
+    EXPECT_EQ(answer, "the lock file " + lock.string() +
+                          " cannot be opened (permission denied). Ostrel keeps its lock there to start only once; "
+                          "remove what is there and start Ostrel again.");
+    EXPECT_TRUE(std::filesystem::exists(lock)) << "left as it was";
 }
