@@ -15,6 +15,8 @@ import sys
 import time
 
 OSTREL, OSTREL_KIT, DESKTOP_FILE, WORK = sys.argv[1:5]
+# Qt's own text box (tests/helpers/StockTextBox.cpp), when run-whole was given it.
+STOCK_TEXT_BOX = sys.argv[5] if len(sys.argv) > 5 and sys.argv[5] else None
 
 
 BIG_MESSAGES = 1_000_000
