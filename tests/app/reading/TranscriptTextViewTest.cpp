@@ -719,10 +719,19 @@ TEST(TranscriptTextViewAccess, AWordStepTellsReadersOfTheCaretFirstAndOfNoSelect
                 EXPECT_EQ(happened.front(), "caret " + std::to_string(caret)) << "step " << step << " is told first";
                 EXPECT_EQ(std::count(happened.begin(), happened.end(), "selection"), 0)
                     << "step " << step << " tells of no selection";
-                if (key == Qt::Key_Right)
+                // The word a reader asks for there, by word boundary, is the word the caret reached.
+                int start = 0;
+                int end = 0;
+                if (key == Qt::Key_Right) {
                     EXPECT_TRUE(wordy(caret - 1) && !wordy(caret)) << "Ctrl+Right stops at a word's end, " << caret;
-                else
+                    readable->textAtOffset(caret - 1, QAccessible::WordBoundary, &start, &end);
+                    EXPECT_TRUE(start < caret && caret <= end && !wordy(start - 1)) << start << "-" << end;
+                } else {
                     EXPECT_TRUE(wordy(caret) && !wordy(caret - 1)) << "Ctrl+Left stops at a word's start, " << caret;
+                    readable->textAtOffset(caret, QAccessible::WordBoundary, &start, &end);
+                    EXPECT_EQ(start, caret);
+                    EXPECT_TRUE(end > caret && wordy(end - 2)) << start << "-" << end;
+                }
                 scrolled = scrolled || std::count(happened.begin(), happened.end(), "scrolled") > 0;
             }
         }
