@@ -53,9 +53,10 @@ def _message_lines(text):
     return begin + _units(shown[:first.start()]), shown[first.start():]
 
 
-def _word_step(orca, text, key, application, prefix):
-    """One Ctrl+arrow: Ctrl down, the arrow pressed and let go, and Ctrl let go as soon as Orca
-    has dealt with the first event `application` sent it after the arrow. That event's type,
+def _word_step(orca, text, name, key, prefix):
+    """One Ctrl+arrow in the text named `name`: Ctrl down, the arrow pressed and let go, and Ctrl
+    let go as soon as Orca has dealt with the first event the text sent it after the arrow (other
+    controls' events, a scroll bar's as the page settles, aside). That event's type,
     what Orca said for the step (its echo of Ctrl left out) and what the caret passed over;
     None when the caret did not move."""
     orca_caught_up(orca, prefix)
@@ -63,8 +64,8 @@ def _word_step(orca, text, key, application, prefix):
     since = orca.mark()
     subprocess.run(["xdotool", "keydown", "ctrl", "key", key], check=True)
     try:
-        first = orca.wait_logged(rf"Dequeued (\S+) [^\n]* from \[application \| {re.escape(application)}\]"
-                                 r".*?\^\^\^\^\^ PROCESS OBJECT EVENT", since)
+        first = orca.wait_logged(rf"Dequeued (\S+) \[text \| {re.escape(name)}\] .*?\^\^\^\^\^ PROCESS OBJECT EVENT",
+                                 since)
     finally:
         subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
     after = wait_until(lambda: (lambda now: now if now != before else None)(text.caretOffset), 60)
@@ -77,7 +78,7 @@ def _word_step(orca, text, key, application, prefix):
     return first.group(1) if first else None, heard, text.getText(min(before, after), max(before, after))
 
 
-def _walk(orca, node, start, form, application):
+def _walk(orca, node, start, form):
     """From the start of the message line at `start`, Ctrl+Right and then Ctrl+Left: each count
     of steps has at least so many heard as a word, an utterance that is a whole word (its
     punctuation aside) of what the step passed over."""
@@ -92,7 +93,7 @@ def _walk(orca, node, start, form, application):
     for key, count, least in STEPS:
         steps = []
         for n in range(count):
-            stepped = _word_step(orca, text, key, application, f"{PREFIX}: {form}: Ctrl+{key} {n + 1}")
+            stepped = _word_step(orca, text, node.name, key, f"{PREFIX}: {form}: Ctrl+{key} {n + 1}")
             if not check(stepped is not None, f"{PREFIX}: {form}: Ctrl+{key} {n + 1} moves the caret"):
                 return
             told, heard, passed = stepped
@@ -118,7 +119,7 @@ def _stock_box(orca, env, lines):
             return
         focus_window(wid)
         if check(wait_until(lambda: is_focused(box), 60), f"{PREFIX}: Qt's text box has the keyboard"):
-            _walk(orca, box, 0, "Qt's text box", "stock-text-box")
+            _walk(orca, box, 0, "Qt's text box")
     finally:
         stock.terminate()
         stock.wait()
@@ -141,7 +142,7 @@ def check_words_spoken():
         _stock_box(orca, env, lines)
         focus_window(wid)
         if check(take_keyboard(view), f"{PREFIX}: the reading view takes the keyboard"):
-            _walk(orca, view, start, "reading view", "Ostrel")
+            _walk(orca, view, start, "reading view")
         orca_caught_up(orca, f"{PREFIX}: Ctrl+2")
         since = orca.mark()
         send_keys("ctrl+2")
@@ -150,7 +151,7 @@ def check_words_spoken():
         if check(raw is not None and take_keyboard(raw), f"{PREFIX}: the raw text takes the keyboard"):
             start, _ = _message_lines(raw.queryText())
             if check(start is not None, f"{PREFIX}: the raw text shows message lines with punctuation"):
-                _walk(orca, raw, start, "raw text", "Ostrel")
+                _walk(orca, raw, start, "raw text")
 
 
 GROUPS = {"srwords": check_words_spoken}
