@@ -7,8 +7,10 @@ Orca tells a step by word from one by character by the keys held down when it ta
 move in: with Ctrl already let go it reads the character at the caret (a colon, a tab, "blank")
 instead of the word. So the first thing a text tells Orca of a step must be the caret's move, as
 Qt's text box does, and nothing ahead of it (a selection that is none, the scroll bar) may hold
-Orca up while a quick hand lets go of Ctrl. Here Ctrl is let go as soon as Orca has dealt with
-the first thing the text told it of the step."""
+Orca up while a quick hand lets go of Ctrl. Here Ctrl is let go the moment Orca takes in the
+first thing the text told it of the step: Orca deals with an event whole before it hears of a key,
+so a text that tells of the caret's move first is heard with Ctrl down, and one that tells of
+anything before it is heard with Ctrl up, as a quick hand hears it."""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
@@ -55,7 +57,7 @@ def _message_lines(text):
 
 def _word_step(orca, text, name, key, prefix):
     """One Ctrl+arrow in the text named `name`: Ctrl down, the arrow pressed and let go, and Ctrl
-    let go as soon as Orca has dealt with the first event the text sent it after the arrow (other
+    let go the moment Orca takes in the first event the text sent it after the arrow (other
     controls' events, a scroll bar's as the page settles, aside). That event's type,
     what Orca said for the step (its echo of Ctrl left out) and what the caret passed over;
     None when the caret did not move."""
@@ -64,10 +66,9 @@ def _word_step(orca, text, name, key, prefix):
     since = orca.mark()
     subprocess.run(["xdotool", "keydown", "ctrl", "key", key], check=True)
     try:
-        first = orca.wait_logged(rf"Dequeued (\S+) \[text \| {re.escape(name)}\] .*?\^\^\^\^\^ PROCESS OBJECT EVENT",
-                                 since)
+        first = orca.wait_logged(rf"Dequeued (\S+) \[text \| {re.escape(name)}\] ", since)
     finally:
-        subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
+        let_go("Control_L")
     after = wait_until(lambda: (lambda now: now if now != before else None)(text.caretOffset), 60)
     if after is None:
         return None
