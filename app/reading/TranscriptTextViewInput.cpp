@@ -52,17 +52,25 @@ void TranscriptTextView::tellReaders()
         else
             QAccessible::updateAccessibility(&event);
     };
-    const UnitRange selected = selection();
-    if (selected != toldSelection_) {
-        toldSelection_ = selected;
-        QAccessibleTextSelectionEvent event(this, static_cast<int>(selected.location), static_cast<int>(selected.end()));
-        event.setCursorPosition(static_cast<int>(caret_));
-        notify(event);
-    }
+    // The caret first, and a selection only where one is or was, as from Qt's own text box:
+    // Orca tells a step by word from one by character by the keys held as it takes the caret's
+    // move in, so a notice ahead of the move (each one a few calls back into the view) lets a
+    // quick hand's Ctrl go first, and Orca then reads the character at the caret, not the word.
     if (caret_ != toldCaret_) {
         toldCaret_ = caret_;
         QAccessibleTextCursorEvent event(this, static_cast<int>(caret_));
         notify(event);
+    }
+    const UnitRange selected = selection();
+    if (selected != toldSelection_) {
+        const bool any = selected.length > 0 || toldSelection_.length > 0;
+        toldSelection_ = selected;
+        if (any) {
+            QAccessibleTextSelectionEvent event(this, static_cast<int>(selected.location),
+                                                static_cast<int>(selected.end()));
+            event.setCursorPosition(static_cast<int>(caret_));
+            notify(event);
+        }
     }
 }
 
@@ -418,6 +426,9 @@ void TranscriptTextView::keyPressEvent(QKeyEvent* event)
         const bool extending = event->modifiers() & Qt::ShiftModifier;
         if (!extending)
             anchor_ = caret_;
+        // Readers hear of the move before the page scrolls after it or hears of it, so that
+        // they take it in while the key that made it is still down.
+        tellReaders();
         // The start of the text is the top of the page, the title's room above it included,
         // and its end the bottom: the reader sees all there is before or after the caret.
         if (caret_ == 0)

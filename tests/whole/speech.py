@@ -118,6 +118,18 @@ class Orca:
                 return heard
             time.sleep(0.1)
 
+    def wait_logged(self, pattern, since=0, timeout=60, step=0.002):
+        """The first match of `pattern` (a regular expression, searched in the log since `since`
+        as one text) once Orca has written it, read every `step` seconds so that a check can act
+        at once on what Orca is doing; None if none comes within `timeout` seconds."""
+        wanted = re.compile(pattern, re.S)
+        deadline = time.monotonic() + timeout
+        while True:
+            found = wanted.search(self._read(since))
+            if found is not None or time.monotonic() > deadline or self.process.poll() is not None:
+                return found
+            time.sleep(step)
+
     def caught_up(self):
         """Whether Orca has dealt with every event it took in: each one queued was handled or
         dropped (Orca drops what it deems stale when its queue floods). A busy application

@@ -15,6 +15,8 @@ import sys
 import time
 
 OSTREL, OSTREL_KIT, DESKTOP_FILE, WORK = sys.argv[1:5]
+# Qt's own text box (tests/helpers/StockTextBox.cpp), when run-whole was given it.
+STOCK_TEXT_BOX = sys.argv[5] if len(sys.argv) > 5 and sys.argv[5] else None
 
 
 BIG_MESSAGES = 1_000_000
@@ -888,6 +890,11 @@ def _xlib():
         x11.XkbKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.c_int]
         x11.XKeysymToString.restype = ctypes.c_char_p
         x11.XKeysymToString.argtypes = [ctypes.c_ulong]
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
         xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         _X.update(x11=x11, xtst=xtst, display=x11.XOpenDisplay(None), keymap=ctypes.c_char * 32)
     return _X
@@ -910,6 +917,15 @@ def held_keys():
         name = x["x11"].XKeysymToString(x["x11"].XkbKeycodeToKeysym(x["display"], code, 0, 0))
         names.append(name.decode() if name else f"keycode {code}")
     return names
+
+
+def let_go(key):
+    """Lets go of one key held down (a keysym name: "Control_L") at once, with no program to
+    start first, for a check that times a release against what the application does."""
+    x = _xlib()
+    code = x["x11"].XKeysymToKeycode(x["display"], x["x11"].XStringToKeysym(key.encode()))
+    x["xtst"].XTestFakeKeyEvent(x["display"], code, 0, 0)
+    x["x11"].XFlush(x["display"])
 
 
 def release_keys():

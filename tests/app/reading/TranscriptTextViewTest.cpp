@@ -670,6 +670,83 @@ TEST(TranscriptTextViewAccess, WordStepsPassAWordEveryTimeAcrossPunctuationAndMe
     }
 }
 
+// A word step tells screen readers where the caret went before anything else happens (the
+// page scrolling after the caret, the page hearing of the selection), in a notice that carries
+// the caret's offset, and tells them nothing of a selection where there is none before or after,
+// as Qt's own text box does. Orca tells a step by word from a step by character by the keys held
+// when it takes the caret's move in: every notice ahead of the move, and every call into a view
+// still busy scrolling, lets it take the move after Ctrl was let go, and it then reads the
+// character at the caret (a colon, a tab, a blank) instead of the word.
+TEST(TranscriptTextViewAccess, AWordStepTellsReadersOfTheCaretFirstAndOfNoSelectionWhereThereIsNone)
+{
+    for (const TranscriptMode mode : {TranscriptMode::reading, TranscriptMode::raw}) {
+        SCOPED_TRACE(rawValue(mode));
+        MemoryClipboard clipboard;
+        QWidget window;
+        const std::unique_ptr<TranscriptTextView> view = wrappedView(mode, clipboard);
+        view->setParent(&window);
+        window.resize(340, 160);
+        view->setGeometry(0, 0, 320, 140);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        view->setFocus();
+        ASSERT_TRUE(view->hasFocus());
+        std::vector<std::string> happened;
+        TranscriptTextView::Callbacks callbacks;
+        callbacks.selectionChanged = [&happened](UnitRange) { happened.emplace_back("page"); };
+        callbacks.scrolled = [&happened](double, bool) { happened.emplace_back("scrolled"); };
+        view->setCallbacks(std::move(callbacks));
+        view->setReaderNotify([&happened](QAccessibleEvent& event) {
+            if (event.type() == QAccessible::TextCaretMoved)
+                happened.push_back("caret " +
+                                   std::to_string(static_cast<QAccessibleTextCursorEvent&>(event).cursorPosition()));
+            else
+                happened.emplace_back("selection");
+        });
+        QAccessibleTextInterface* readable = QAccessible::queryAccessibleInterface(view.get())->textInterface();
+        const QString all = readable->text(0, readable->characterCount());
+        const int first = static_cast<int>(all.indexOf(QStringLiteral("lantern0")));
+        ASSERT_GE(first, 0);
+        view->setSelection({first, 0});
+        const auto wordy = [&all](int at) { return at >= 0 && at < all.size() && all[at].isLetterOrNumber(); };
+        bool scrolled = false;
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+            for (int step = 0; step < 30; ++step) {
+                happened.clear();
+                QTest::keyClick(view.get(), key, Qt::ControlModifier);
+                const int caret = static_cast<int>(view->caret());
+                ASSERT_FALSE(happened.empty()) << "step " << step << " is told";
+                EXPECT_EQ(happened.front(), "caret " + std::to_string(caret)) << "step " << step << " is told first";
+                EXPECT_EQ(std::count(happened.begin(), happened.end(), "selection"), 0)
+                    << "step " << step << " tells of no selection";
+                // The word a reader asks for there, by word boundary, is the word the caret reached.
+                int start = 0;
+                int end = 0;
+                if (key == Qt::Key_Right) {
+                    EXPECT_TRUE(wordy(caret - 1) && !wordy(caret)) << "Ctrl+Right stops at a word's end, " << caret;
+                    readable->textAtOffset(caret - 1, QAccessible::WordBoundary, &start, &end);
+                    EXPECT_TRUE(start < caret && caret <= end && !wordy(start - 1)) << start << "-" << end;
+                } else {
+                    EXPECT_TRUE(wordy(caret) && !wordy(caret - 1)) << "Ctrl+Left stops at a word's start, " << caret;
+                    readable->textAtOffset(caret, QAccessible::WordBoundary, &start, &end);
+                    EXPECT_EQ(start, caret);
+                    EXPECT_TRUE(end > caret && wordy(end - 2)) << start << "-" << end;
+                }
+                scrolled = scrolled || std::count(happened.begin(), happened.end(), "scrolled") > 0;
+            }
+        }
+        EXPECT_TRUE(scrolled) << "the steps took the page along";
+
+        // A selection made by words is told, after the caret's move.
+        happened.clear();
+        QTest::keyClick(view.get(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_GE(happened.size(), 2U);
+        EXPECT_EQ(happened[0], "caret " + std::to_string(view->caret()));
+        EXPECT_EQ(happened[1], "selection");
+        view->setReaderNotify([](QAccessibleEvent&) {});
+    }
+}
+
 // The meta line under the title breaks only between its pieces (after a dot), never inside
 // one: "1 not shown" and "37 reactions" stay whole on a narrow page, and a date range too
 // long for the line breaks at its " to ".

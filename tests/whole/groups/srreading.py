@@ -1,32 +1,18 @@
 """The reading view as a blind user walks it, with Orca listening, on a conversation whose old
 messages are long paragraphs: Down inside a wrapped message says its next line on screen, not
-the whole message again; Ctrl+Right says the word it reaches, never the space it passed, nor a
-colon, a tab or an exclamation mark alone where messages hold punctuation, in the reading view
-and in raw text; Ctrl+2 and Ctrl+1 say which form of the transcript the page turned to, from
-the text and with the keyboard on a control of the page, which is never read again."""
+the whole message again; Ctrl+2 and Ctrl+1 say which form of the transcript the page turned to,
+from the text and with the keyboard on a control of the page, which is never read again. (Reading
+by words is srwords.py's.)"""
 
 from steps import *  # noqa: F401,F403  (the shared steps)
 
-import contextlib
 import re
-import subprocess
 
 PREFIX = "sr reading"
 
 
 def _caret_moved(text, before):
     return wait_until(lambda: (lambda now: now if now != before else None)(text.caretOffset), 60)
-
-
-@contextlib.contextmanager
-def _ctrl_right():
-    """Ctrl+Right as a hand does it: Ctrl stays down until the block has dealt with the caret's
-    move, since Orca tells a step by word from one by character by the keys held then."""
-    subprocess.run(["xdotool", "keydown", "ctrl", "key", "Right"], check=True)
-    try:
-        yield
-    finally:
-        subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
 
 
 def _walk_lines(orca, text, start, paragraph):
@@ -48,70 +34,6 @@ def _walk_lines(orca, text, start, paragraph):
         orca_caught_up(orca, f"{PREFIX}: Down {step + 1}")
         whole = [said for said in orca.spoken_since(since) if len(said) >= len(paragraph.strip())]
         check(not whole, f"{PREFIX}: Down {step + 1} never says the whole message ({[s[:60] for s in whole]})")
-
-
-def _walk_words(orca, text):
-    """Ctrl+Right three times: each says the word the caret passed to reach the end of."""
-    caret = text.caretOffset
-    for step in range(3):
-        orca_caught_up(orca, f"{PREFIX}: Ctrl+Right {step + 1}")
-        since = orca.mark()
-        with _ctrl_right():
-            after = _caret_moved(text, caret)
-            if not check(after is not None, f"{PREFIX}: Ctrl+Right {step + 1} moves the caret"):
-                return
-            word = text.getText(caret, after).strip()
-            caret = after
-            if not check(re.fullmatch(r"\w+", word) is not None, f"{PREFIX}: Ctrl+Right {step + 1} stops at the end "
-                                                                  f"of a word ({word!r})"):
-                return
-            heard = orca.wait_spoken(rf"^{re.escape(word)}$", since)
-        orca_caught_up(orca, f"{PREFIX}: Ctrl+Right {step + 1}")
-        check(heard is not None, f"{PREFIX}: Ctrl+Right {step + 1} says {word!r} "
-                                 f"(heard {orca.spoken_since(since)[-4:]})")
-        separators = [said for said in orca.spoken_since(since) if said.strip() in ("", "space", "blank")]
-        check(not separators, f"{PREFIX}: Ctrl+Right {step + 1} says no separator ({separators})")
-
-
-def _walk_punctuated(orca, view, form):
-    """Ctrl+Right over messages with punctuation (the newest, which are short and varied): every
-    step passes a word and is heard as one, never as the separator it passed alone."""
-    text = view.queryText()
-    count = text.characterCount
-    shown = text.getText(max(0, count - 4000), count)
-    found = [m for m in re.finditer(r"[^\n]*\w[!?.,:;]+[ \t]*\w[^\n]*\n", shown)]
-    if not check(bool(found), f"{PREFIX}: the {form} shows messages with punctuation"):
-        return
-    # Near that message (the text interface counts in UTF-16 units, Python in code points, so an
-    # emoji before it shifts the offset): Home then takes the caret to its message's start.
-    near = max(0, count - 4000) + found[-3 if len(found) >= 3 else 0].end() - 2
-    text.setCaretOffset(near)
-    if not check(wait_until(lambda: text.caretOffset == near, 60), f"{PREFIX}: {form}: the caret goes there"):
-        return
-    send_keys("Home")
-    caret = _caret_moved(text, near)
-    if not check(caret is not None, f"{PREFIX}: {form}: Home takes the caret to the message's start"):
-        return
-    orca_heard_everything(orca, view, f"{PREFIX}: {form}: the caret on a message with punctuation")
-    for step in range(8):
-        orca_caught_up(orca, f"{PREFIX}: {form}: Ctrl+Right {step + 1}")
-        since = orca.mark()
-        with _ctrl_right():
-            after = _caret_moved(text, caret)
-            if not check(after is not None, f"{PREFIX}: {form}: Ctrl+Right {step + 1} moves the caret"):
-                return
-            passed = text.getText(caret, after)
-            caret = after
-            words = re.findall(r"\w+", passed)
-            if not check(bool(words), f"{PREFIX}: {form}: Ctrl+Right {step + 1} passes a word ({passed!r})"):
-                return
-            heard = orca.wait_spoken(rf"\b{re.escape(words[-1])}\b", since)
-        orca_caught_up(orca, f"{PREFIX}: {form}: Ctrl+Right {step + 1}")
-        check(heard is not None, f"{PREFIX}: {form}: Ctrl+Right {step + 1} says {words[-1]!r} "
-                                 f"(passed {passed!r}; heard {orca.spoken_since(since)[-4:]})")
-        alone = [said for said in orca.spoken_since(since) if not re.search(r"\w", said)
-                 or said.strip().lower() in ("space", "blank", "tab", "colon", "exclaim", "comma", "dot", "period")]
-        check(not alone, f"{PREFIX}: {form}: Ctrl+Right {step + 1} says no separator alone ({alone}; passed {passed!r})")
 
 
 def _mode_from_control(orca, frame):
@@ -159,8 +81,6 @@ def check_reading_spoken():
         if not check(wait_until(lambda: text.caretOffset == start, 60), f"{PREFIX}: the caret goes to the long message"):
             return
         _walk_lines(orca, text, start, paragraph)
-        _walk_words(orca, text)
-        _walk_punctuated(orca, view, "reading view")
         for keys, sentence in (("ctrl+2", "Raw text shown"), ("ctrl+1", "Reading view shown")):
             orca_caught_up(orca, f"{PREFIX}: {keys}")
             since = orca.mark()
@@ -168,8 +88,7 @@ def check_reading_spoken():
             spoken(orca, said(sentence), since, f"{PREFIX}: {keys} says {sentence!r}")
             if keys == "ctrl+2":
                 raw = on_screen(frame, lambda n: n.name == "Transcript, raw text")
-                if check(raw is not None and take_keyboard(raw), f"{PREFIX}: the raw text takes the keyboard"):
-                    _walk_punctuated(orca, raw, "raw text")
+                check(raw is not None and take_keyboard(raw), f"{PREFIX}: the raw text takes the keyboard")
         _mode_from_control(orca, frame)
 
 
