@@ -426,6 +426,7 @@ void OstrelApp::makeMenus()
                     if (quickCopy_)
                         quickCopy_->trigger();
                 },
+            .quickCopyKeyWorks = [] { return !quickCopyKeyCaps(quickCopyShortcutNow()).isEmpty(); },
             .tourStepShowing = [] { return TourController::shared().step().has_value(); },
             // The main window shows the What's New sheet whenever the model asks for it.
             .whatsNewAvailable = [] { return true; },
@@ -508,6 +509,8 @@ void OstrelApp::configureQuickCopy(MainWindow*)
                     TourController::shared().quickCopy().keys = quickCopyKeyCaps(quickCopyShortcutNow());
                     if (settings_)
                         settings_->preferences()->refreshGeneral();
+                    if (menus_)
+                        menus_->refresh();
                 },
             .invalidateTip = [] { OstrelTips::engine().invalidate(OstrelTips::quickCopyTip); },
             .copies = copies_,
