@@ -298,7 +298,8 @@ void MenuCommands::fillWindowMenu(QMenu* menu, QAction* tail)
         return;
     for (QWidget* window : hooks_.windows()) {
         QString title = window->windowTitle();
-        if (title.isEmpty())
+        // A bare title bar (the main window while it loads) is listed by the application's name.
+        if (title.trimmed().isEmpty())
             title = QStringLiteral("Ostrel");
         QAction* entry = menu->addAction(title);
         entry->setCheckable(true);
