@@ -91,7 +91,7 @@ def check_tray(app):
         rows.append(f"{row.name}|{binding}" + ("" if enabled else "|disabled"))
         if row.name == "Quit Ostrel":
             quit_row = row
-    expected = ["Quick Copy…|Meta+Alt+L", "Open Ostrel|", "—", "Settings…|", "Quit Ostrel|Ctrl+Q"]
+    expected = ["Quick Copy…|Super+Alt+L", "Open Ostrel|", "—", "Settings…|", "Quit Ostrel|Ctrl+Q"]
     check(rows == expected, f"tray rows {rows}")
     if quit_row is None:
         return
