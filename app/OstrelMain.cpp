@@ -45,7 +45,6 @@
 #include <QDir>
 #include <QUndoStack>
 #include <QSplitter>
-#include <QStyleFactory>
 #include <QThread>
 
 #include <chrono>
@@ -127,7 +126,7 @@ int run(int argc, char** argv, Relaunch& relaunch)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ostrel.Ostrel"));
     ShellApplication application(argc, argv);
     // Fusion, with the keys in menus named as the desktop names them.
-    QApplication::setStyle(new DesktopKeyStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    DesktopKeyStyle::install();
     const std::unique_ptr<StartupProbe> probe = StartupProbe::fromEnvironment();
     if (probe)
         application.setDeliveryLog(&probe->deliveries());

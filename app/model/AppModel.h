@@ -188,11 +188,7 @@ public:
     // The same when the files themselves are damaged, which waiting does not mend: most often
     // chat.db copied over without the chat.db-wal that belongs to it, so that the old log's
     // changes are laid over the new file.
-    static constexpr std::string_view listDamaged =
-        "The Messages database is damaged, so the list and this page show what they showed before. This happens "
-        "when a copy stops part way or chat.db is copied without its chat.db-wal and chat.db-shm: copy the three "
-        "files again together, from the same place (and remove the old chat.db-wal and chat.db-shm if the copy "
-        "has none), then choose Refresh.";
+    static const std::string& listDamaged();
     // The sidebar's line while another file is being copied over the database: the list and
     // the page stay as they are until the new file is whole, and it is then loaded.
     static constexpr std::string_view databaseReplacedLine = "Messages database being replaced…";

@@ -6,10 +6,9 @@
 #include "ostrelkit/messagesdb/ChatDBFileMark.h"
 #include "ostrelkit/sqlite/SqliteError.h"
 
-#include <sqlite3.h>
-
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,7 +37,7 @@ bool damagedBy(const std::exception_ptr& error)
         if (error)
             std::rethrow_exception(error);
     } catch (const SqliteError& sqlite) {
-        return sqlite.primaryCode() == SQLITE_CORRUPT || sqlite.primaryCode() == SQLITE_NOTADB;
+        return sqlite.damagedFiles();
     } catch (...) {
     }
     return false;
@@ -53,6 +52,14 @@ struct ListRead {
 };
 
 }  // namespace
+
+const std::string& AppModel::listDamaged()
+{
+    static const std::string text = "The Messages database is damaged, so the list and this page show what they showed "
+                                    "before. This happens " +
+                                    std::string(SqliteError::damagedFilesHelp) + ", then choose Refresh.";
+    return text;
+}
 
 void AppModel::refreshList(std::function<void()> done)
 {
@@ -119,7 +126,7 @@ void AppModel::refreshListReporting(bool rereadContacts,
                         return;
                     }
                     // Any other failure leaves the list as it is.
-                    finishUnread(damagedBy(failed.error) ? listDamaged : listNotRefreshed);
+                    finishUnread(damagedBy(failed.error) ? std::string_view(listDamaged()) : listNotRefreshed);
                     return;
                 }
                 const std::optional<Conversation> previous = selectedConversation();

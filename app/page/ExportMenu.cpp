@@ -4,7 +4,6 @@
 #include "app/page/ActionBarRules.h"
 #include "app/page/ExportMenuItems.h"
 #include "app/style/PopupMenu.h"
-#include "app/style/Symbols.h"
 
 #include "app/model/AppModel.h"
 
@@ -51,8 +50,6 @@ int ExportMenu::fullWidth() const
 void ExportMenu::fill()
 {
     menu_->clear();
-    // The symbols take the menu's ink, which the window the menu opens from gives it.
-    const QColor ink = menu_->palette().color(QPalette::Text);
     using K = ExportMenuItems::Item::Kind;
     for (const ExportMenuItems::Item& item : ExportMenuItems::items(ActionBarRules::heroIsSave(model_))) {
         const QString title = QString::fromStdString(item.title);
@@ -60,13 +57,13 @@ void ExportMenu::fill()
         case K::divider: menu_->addSeparator(); break;
         case K::section: PopupMenu::addSectionTitle(*menu_, title); break;
         case K::output: {
-            QAction* action = menu_->addAction(Symbols::icon(QString::fromStdString(item.symbol), ink), title);
+            QAction* action = PopupMenu::addSymbolItem(*menu_, QString::fromStdString(item.symbol), title);
             const PendingExport output = *item.output;
             connect(action, &QAction::triggered, this, [this, output] { model_.perform(output, false); });
             break;
         }
         case K::exportAll: {
-            QAction* action = menu_->addAction(Symbols::icon(QString::fromStdString(item.symbol), ink), title);
+            QAction* action = PopupMenu::addSymbolItem(*menu_, QString::fromStdString(item.symbol), title);
             connect(action, &QAction::triggered, this, [this] { model_.beginExportAll(); });
             break;
         }

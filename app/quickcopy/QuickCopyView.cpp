@@ -17,6 +17,7 @@
 #include "app/paper/SmallDistill.h"
 #include "app/prompts/PromptMenuItems.h"
 #include "app/tourcore/ClockTween.h"
+#include "app/style/PopupMenu.h"
 #include "app/style/AnnouncementLabel.h"
 #include "app/style/ControlColors.h"
 #include "app/style/DynamicColor.h"
@@ -196,6 +197,7 @@ QWidget* QuickCopyView::makeFooter()
     status_->setMinimumWidth(80);
     layout->addWidget(status_, 1);
     promptMenu_ = new QMenu(footer);
+    PopupMenu::followWindow(*promptMenu_);
     PromptMenuItems::attach(*promptMenu_, model_,
                             {
                                 .pick = [this](const std::optional<Prompt>& prompt) { model_.pickQuickCopyPrompt(prompt); },

@@ -27,9 +27,11 @@ MainWindow::MainWindow(ContentView* content, QUndoStack* undoStack) : content_(c
 
 void MainWindow::showTitle(const QString& title)
 {
-    setWindowTitle(title);
-    // The title bar is bare while the conversations load; screen readers, which name a window
-    // by its title, would meet a window with no name.
+    // The title bar is bare while the conversations load. An empty title does not make it so:
+    // Qt's X11 and Wayland windows write the application's name where a title is empty, so
+    // the bare bar's title is a single space, which they pass on as it is.
+    setWindowTitle(title.isEmpty() ? QString::fromLatin1(bareTitle) : title);
+    // Screen readers, which name a window by its title, would meet a window with no name.
     setAccessibleName(title.isEmpty() ? QStringLiteral("Ostrel") : QString());
 }
 

@@ -26,6 +26,9 @@ public:
     static constexpr int minimumWidth = 820;
     static constexpr int minimumWidthWithInspector = 1080;
     static constexpr int minimumHeight = 520;
+    // The title of the bare title bar while the conversations load: blank to the eye, yet not
+    // empty, which the window systems would fill with the application's name.
+    static constexpr const char* bareTitle = " ";
 
     MainWindow(ContentView* content, QUndoStack* undoStack);
 

@@ -3,6 +3,7 @@
 #include "app/shell/AppIcons.h"
 
 #include <QCursor>
+#include <QKeySequence>
 
 namespace ostrel {
 
@@ -15,6 +16,11 @@ void showShortcut(QAction* action, const QKeySequence& keys)
     action->setShortcutContext(Qt::WidgetShortcut);
 }
 
+QKeySequence quickCopyKeys()
+{
+    return QKeySequence(Qt::META | Qt::ALT | Qt::Key_L);
+}
+
 }  // namespace
 
 MenuBarItem::MenuBarItem(Actions actions, QObject* parent)
@@ -24,7 +30,7 @@ MenuBarItem::MenuBarItem(Actions actions, QObject* parent)
         if (actions_.quickCopy)
             actions_.quickCopy();
     });
-    showShortcut(quickCopy_, QKeySequence(Qt::META | Qt::ALT | Qt::Key_L));
+    showShortcut(quickCopy_, quickCopyKeys());
     quickCopy_->setEnabled(false);
     menu_->addAction(QStringLiteral("Open Ostrel"), this, [this] {
         if (actions_.openOstrel)
@@ -76,6 +82,11 @@ bool MenuBarItem::setShown(bool shown)
 void MenuBarItem::setQuickCopyEnabled(bool enabled)
 {
     quickCopy_->setEnabled(enabled);
+}
+
+void MenuBarItem::setQuickCopyKeyShown(bool shown)
+{
+    showShortcut(quickCopy_, shown ? quickCopyKeys() : QKeySequence());
 }
 
 }  // namespace ostrel

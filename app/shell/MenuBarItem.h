@@ -37,6 +37,8 @@ public:
 
     // Quick Copy works once its panel exists; until then its row is disabled.
     void setQuickCopyEnabled(bool enabled);
+    // Whether its row shows the Quick Copy key: not where the key cannot be had from any app.
+    void setQuickCopyKeyShown(bool shown);
 
 private:
     Actions actions_;

@@ -136,9 +136,10 @@ QAction* MenuCommands::makeAction(MenuCommand command)
 QList<QAction*> MenuCommands::shortcutActions() const
 {
     QList<QAction*> list{undo_, redo_};
-    for (QAction* each : actions_)
-        if (!each->shortcuts().isEmpty())
-            list.append(each);
+    // Every action that can have keys, so that one whose keys come later is carried too.
+    for (std::size_t index = 0; index < menuCommandCount; ++index)
+        if (!shortcuts(static_cast<MenuCommand>(index)).isEmpty())
+            list.append(actions_[index]);
     return list;
 }
 
@@ -168,6 +169,7 @@ MenuInputs MenuCommands::currentInputs() const
         inputs.sidebarShown = !sidebar->isHidden();
     inputs.tourStepShowing = hooks_.tourStepShowing && hooks_.tourStepShowing();
     inputs.quickCopyAvailable = static_cast<bool>(hooks_.quickCopy);
+    inputs.quickCopyKeyWorks = !hooks_.quickCopyKeyWorks || hooks_.quickCopyKeyWorks();
     inputs.whatsNewAvailable = hooks_.whatsNewAvailable && hooks_.whatsNewAvailable();
     inputs.canCheckForUpdates = hooks_.canCheckForUpdates && hooks_.canCheckForUpdates();
     return inputs;
@@ -197,6 +199,10 @@ void MenuCommands::apply(const MenuState& next)
         }
         if (target->isCheckable() && (was == nullptr || was->checked != item.checked)) {
             target->setChecked(item.checked);
+            ++actionWrites_;
+        }
+        if (was == nullptr ? !item.keyed : was->keyed != item.keyed) {
+            target->setShortcuts(item.keyed ? shortcuts(command) : QList<QKeySequence>{});
             ++actionWrites_;
         }
     }
@@ -292,7 +298,8 @@ void MenuCommands::fillWindowMenu(QMenu* menu, QAction* tail)
         return;
     for (QWidget* window : hooks_.windows()) {
         QString title = window->windowTitle();
-        if (title.isEmpty())
+        // A bare title bar (the main window while it loads) is listed by the application's name.
+        if (title.trimmed().isEmpty())
             title = QStringLiteral("Ostrel");
         QAction* entry = menu->addAction(title);
         entry->setCheckable(true);

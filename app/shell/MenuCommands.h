@@ -44,6 +44,8 @@ public:
         std::function<void()> viewSettingsChanged;
         // Toggles the Quick Copy panel through the shared trigger gate; none: disabled.
         std::function<void()> quickCopy;
+        // Whether the Quick Copy key can be had in this session; none: it can.
+        std::function<bool()> quickCopyKeyWorks;
         // Whether a guided tour step is on screen; none: never.
         std::function<bool()> tourStepShowing;
         // Whether the What's New sheet can be shown; none: it cannot.

@@ -70,6 +70,9 @@ struct MenuInputs {
     bool tourStepShowing = false;
     // Services that arrive with later features; absent, their items stay disabled.
     bool quickCopyAvailable = false;
+    // Whether the Quick Copy key can be had in this session: where the desktop gives no
+    // application a global key, the key would reach Quick Copy only inside Ostrel's windows.
+    bool quickCopyKeyWorks = true;
     bool whatsNewAvailable = false;
     bool canCheckForUpdates = false;
 

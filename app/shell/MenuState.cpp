@@ -47,6 +47,10 @@ MenuState MenuState::of(const MenuInputs& in)
     state.set(C::exportDocx, exportAsTitle(ExportFormat::docx), true);
     state.set(C::exportAll, "Export All Conversations…", ready && !in.sheetUp);
     state.set(C::quickCopy, "Quick Copy…", ready && in.quickCopyAvailable);
+    // Quick Copy's point is any app: where its key cannot be had there, the item offers none
+    // rather than a key that works only in Ostrel's own windows, as Settings and the tour
+    // show no key caps then. The key the desktop's own settings bind runs ostrel quick-copy.
+    state.at(C::quickCopy).keyed = in.quickCopyKeyWorks;
 
     state.set(C::cut, "Cut", true);
     state.set(C::copy, "Copy", true);

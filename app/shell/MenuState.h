@@ -70,6 +70,8 @@ struct MenuItemState {
     std::string title;
     bool enabled = false;
     bool checked = false;
+    // Whether the item shows and answers its keys.
+    bool keyed = true;
     bool operator==(const MenuItemState&) const = default;
 };
 

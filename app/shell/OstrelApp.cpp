@@ -66,6 +66,13 @@ static ShortcutState quickCopyShortcutNow()
     return shortcutState(QuickCopyShortcut::works(), hotKeySession(Environment::process()) == HotKeySession::wayland);
 }
 
+// Whether the key can be had from any app, which the menus' rows show it only then: the same
+// decision that shows its key caps in Settings and the tour.
+static bool quickCopyKeyWorks()
+{
+    return !quickCopyKeyCaps(quickCopyShortcutNow()).isEmpty();
+}
+
 OstrelApp::OstrelApp(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       iconController_([](bool dark) { QApplication::setWindowIcon(dark ? AppIcons::dark() : AppIcons::standard()); },
@@ -426,6 +433,7 @@ void OstrelApp::makeMenus()
                     if (quickCopy_)
                         quickCopy_->trigger();
                 },
+            .quickCopyKeyWorks = [] { return quickCopyKeyWorks(); },
             .tourStepShowing = [] { return TourController::shared().step().has_value(); },
             // The main window shows the What's New sheet whenever the model asks for it.
             .whatsNewAvailable = [] { return true; },
@@ -508,6 +516,10 @@ void OstrelApp::configureQuickCopy(MainWindow*)
                     TourController::shared().quickCopy().keys = quickCopyKeyCaps(quickCopyShortcutNow());
                     if (settings_)
                         settings_->preferences()->refreshGeneral();
+                    if (menus_)
+                        menus_->refresh();
+                    if (menuBarItem_)
+                        menuBarItem_->setQuickCopyKeyShown(quickCopyKeyWorks());
                 },
             .invalidateTip = [] { OstrelTips::engine().invalidate(OstrelTips::quickCopyTip); },
             .copies = copies_,
@@ -523,8 +535,10 @@ void OstrelApp::configureQuickCopy(MainWindow*)
         if (quickCopy_)
             quickCopy_->trigger();
     };
-    if (menuBarItem_)
+    if (menuBarItem_) {
         menuBarItem_->setQuickCopyEnabled(true);
+        menuBarItem_->setQuickCopyKeyShown(quickCopyKeyWorks());
+    }
 }
 
 // Help links, the plan menu and the Help menu's search bring the Help window up this way.

@@ -2,9 +2,11 @@
 
 #include "app/style/KeyNames.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QPainter>
+#include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
 namespace ostrel {
@@ -31,6 +33,11 @@ QStyleOptionMenuItem withDesktopKeys(const QStyleOptionMenuItem& item)
 }  // namespace
 
 DesktopKeyStyle::DesktopKeyStyle(QStyle* base) : QProxyStyle(base) {}
+
+void DesktopKeyStyle::install()
+{
+    QApplication::setStyle(new DesktopKeyStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}
 
 QString DesktopKeyStyle::desktopItemText(const QString& text)
 {

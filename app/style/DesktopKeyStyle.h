@@ -19,6 +19,10 @@ public:
 
     // A menu item's text with its keys (the part after the tab) as the desktop writes them.
     static QString desktopItemText(const QString& text);
+
+    // Makes this style over Fusion the application's: the application and its picture tool
+    // draw their widgets with it.
+    static void install();
 };
 
 }  // namespace ostrel

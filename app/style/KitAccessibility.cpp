@@ -3,6 +3,7 @@
 #include "app/style/AnnouncementLabel.h"
 
 #include "app/style/KeyCap.h"
+#include "app/style/MenuItemAccessible.h"
 #include "app/style/PopupFocusReturn.h"
 #include "app/style/SectionLabel.h"
 #include "app/style/SegmentButton.h"
@@ -238,6 +239,7 @@ void installAccessibleFactory(AccessibleFactory factory)
 void installKitAccessibility()
 {
     installAccessibleFactory(kitFactory);
+    installAccessibleFactory(menuItemAccessible);
     // Asked until the application exists, which the first widgets may come before.
     VisibilityNotices::install();
     SpokenChangeGate::install();

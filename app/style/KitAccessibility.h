@@ -2,7 +2,7 @@
 
 // What screen readers see of the kit's own widgets: decorations (grain, provider marks,
 // unspoken key caps) are hidden, section labels, sheet titles and marked labels are headings,
-// marked sheets are modal dialogs, the plain frames that group a page's pieces are groups (a
+// marked sheets are modal dialogs, menu items name their keys as the menus draw them, the plain frames that group a page's pieces are groups (a
 // hairline a separator), not the frame of a window, announcements are notifications, and a
 // widget shown or hidden is told as visible or not, not only as showing.
 

@@ -1,24 +1,63 @@
 #include "app/style/PopupMenu.h"
 
-#include "app/style/ColorScheme.h"
+#include "app/style/PopupScheme.h"
 #include "app/style/SectionLabel.h"
+#include "app/style/Symbols.h"
 
-#include <QMenu>
 #include <QAction>
+#include <QEvent>
+#include <QIcon>
 #include <QList>
+#include <QMenu>
+#include <QObject>
+#include <QPalette>
+#include <QString>
+#include <QVariant>
 #include <QWidgetAction>
 
 namespace ostrel::PopupMenu {
 
+namespace {
+
+// The symbol an item shows, kept on the item so that it can be drawn again in new ink.
+constexpr const char* symbolProperty = "ostrelSymbol";
+
+QIcon inked(const QMenu& menu, const QString& symbol)
+{
+    return Symbols::icon(symbol, menu.palette().color(QPalette::Text));
+}
+
+// Draws every item's symbol again in the menu's ink whenever its palette changes.
+class SymbolInk final : public QObject {
+public:
+    explicit SymbolInk(QMenu& menu) : QObject(&menu), menu_(menu) { menu.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &menu_ && event->type() == QEvent::PaletteChange)
+            for (QAction* action : menu_.actions())
+                if (const QVariant symbol = action->property(symbolProperty); symbol.isValid())
+                    action->setIcon(inked(menu_, symbol.toString()));
+        return false;
+    }
+
+private:
+    QMenu& menu_;
+};
+
+}  // namespace
+
 void followWindow(QMenu& menu)
 {
-    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu] {
-        const QWidget* from = menu.parentWidget();
-        if (from == nullptr)
-            return;
-        setWindowColorScheme(&menu, colorSchemeOf(from));
-        menu.setPalette(from->window()->palette());
-    });
+    PopupScheme::followOpener(menu);
+    new SymbolInk(menu);
+}
+
+QAction* addSymbolItem(QMenu& menu, const QString& symbol, const QString& title)
+{
+    QAction* action = menu.addAction(inked(menu, symbol), title);
+    action->setProperty(symbolProperty, symbol);
+    return action;
 }
 
 QAction* addSectionTitle(QMenu& menu, const QString& title)

@@ -1,8 +1,9 @@
 #pragma once
 
 // The views' pop-up menus: a menu is a window of its own, which its window's palette and
-// scheme do not reach, so each takes them from the window it opens from as it opens; and a
-// section of a menu is titled as the kit titles a group, not greyed like an item that is off.
+// scheme do not reach, so each takes them from the window it opens from as it opens and
+// while it is open; its items' symbols are drawn in its ink; and a section of a menu is
+// titled as the kit titles a group, not greyed like an item that is off.
 
 class QAction;
 class QMenu;
@@ -10,8 +11,12 @@ class QString;
 
 namespace ostrel::PopupMenu {
 
-// The menu opens in the palette and the scheme of its parent's window.
+// The menu opens in the palette and the scheme of its parent's window, and follows a change
+// of them while it is open, its symbols drawn again in the new ink.
 void followWindow(QMenu& menu);
+
+// Adds an item with `symbol` beside its title, drawn in the menu's ink.
+QAction* addSymbolItem(QMenu& menu, const QString& symbol, const QString& title);
 
 // Adds a title over the items that follow; it takes no input.
 QAction* addSectionTitle(QMenu& menu, const QString& title);

@@ -1,11 +1,18 @@
 #include "app/tour/HelpLibrary.h"
 
-#include "ostrelkit/fit/TargetCatalog.h"
+#include "app/quickcopy/QuickCopyTray.h"
 
+#include "ostrelkit/fit/TargetCatalog.h"
+#include "ostrelkit/platform/PlatformTexts.h"
+
+#include <QByteArray>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QString>
+
+#include <string_view>
 
 // The data file is compiled into this static library; its resource registers only when
 // asked to, from outside any namespace.
@@ -38,13 +45,22 @@ std::vector<HelpArticle> dataArticles()
     return out;
 }
 
-std::vector<HelpArticle> build(const TargetCatalog& catalog, const HelpKeys::Resolver& resolver)
+std::vector<HelpArticle> build(const TargetCatalog& catalog, const HelpKeys::Resolver& resolver, bool trayAvailable)
 {
+    // Without a tray a text that names the icon takes the rewording for such a desktop first.
+    const auto forDesktop = [trayAvailable](const QString& text) {
+        if (trayAvailable)
+            return text;
+        const QByteArray utf8 = text.toUtf8();
+        const std::string_view reworded =
+            platformTextWithoutTray(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+        return QString::fromUtf8(reworded.data(), static_cast<qsizetype>(reworded.size()));
+    };
     std::vector<HelpArticle> written;
     for (HelpArticle article : dataArticles()) {
-        article.title = HelpKeys::localized(article.title, resolver);
+        article.title = HelpKeys::localized(forDesktop(article.title), resolver);
         for (QString& paragraph : article.paragraphs)
-            paragraph = HelpKeys::localized(paragraph, resolver);
+            paragraph = HelpKeys::localized(forDesktop(paragraph), resolver);
         written.push_back(std::move(article));
     }
     written.push_back(limitsArticle(catalog));
@@ -61,8 +77,12 @@ std::vector<HelpArticle> build(const TargetCatalog& catalog, const HelpKeys::Res
 
 const std::vector<HelpArticle>& articles()
 {
-    static const std::vector<HelpArticle> library = build(TargetCatalog::shared(), HelpKeys::installed());
-    return library;
+    if (QuickCopyTray::available()) {
+        static const std::vector<HelpArticle> withTray = build(TargetCatalog::shared(), HelpKeys::installed(), true);
+        return withTray;
+    }
+    static const std::vector<HelpArticle> withoutTray = build(TargetCatalog::shared(), HelpKeys::installed(), false);
+    return withoutTray;
 }
 
 std::optional<HelpArticle> article(HelpTopic topic)

@@ -18,10 +18,14 @@ struct TargetCatalog;
 
 namespace HelpLibrary {
 
-// The library, built on first use (from any thread) and never again in this process.
+// The library for the desktop as it is now: with a tray or without one (QuickCopyTray, as
+// What's New and Settings ask it). Each of the two is built on first use (from any thread)
+// and never again in this process.
 const std::vector<HelpArticle>& articles();
-// The library over `catalog`, with key combinations found by `resolver`.
-std::vector<HelpArticle> build(const TargetCatalog& catalog, const HelpKeys::Resolver& resolver);
+// The library over `catalog`, with key combinations found by `resolver`; on a desktop that
+// shows no tray (`trayAvailable` false) no article sends the user to the tray icon.
+std::vector<HelpArticle> build(const TargetCatalog& catalog, const HelpKeys::Resolver& resolver,
+                               bool trayAvailable = true);
 // The articles of the data file as written there (Mac texts, no fit article).
 std::vector<HelpArticle> dataArticles();
 

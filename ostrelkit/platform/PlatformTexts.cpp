@@ -160,7 +160,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 1> noGlobalK
 // A desktop that shows no tray (GNOME's default, weston): no icon opens Quick Copy, so the
 // texts that send the user to one name the command a desktop key can run instead, and the
 // tray switch says why nothing shows.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> noTrayRewordings{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> noTrayRewordings{{
     {"Open it from the menu bar in any app, type a name, and press Return to copy.",
      "Open it with a key you bind to ostrel quick-copy, type a name, and press Return to copy."},
     {"Quick Copy works from any app. Open it from the menu bar, type a name, press Return.",
@@ -169,6 +169,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 4> noTrayRew
      "Another app uses this shortcut, so it does not open Quick Copy. Bind a key to ostrel quick-copy in your "
      "desktop\u2019s keyboard settings instead."},
     {"Quick Copy is one click away.", "This desktop shows no tray, so the icon does not appear in this session."},
+    // The help's Quick Copy article.
+    {"Quick Copy puts a conversation on your clipboard without opening the Ostrel window. Press \u2303\u2325L in any app. Or click the Ostrel icon in the menu bar and choose **Quick Copy\u2026**.",
+     "Quick Copy puts a conversation on your clipboard without opening the Ostrel window. Press \u2303\u2325L in any app, or a key you bind to **ostrel quick-copy**."},
+    {"Settings shows the shortcut on the **General** tab, under **Quick Copy**. If another app uses \u2303\u2325L, the shortcut does not open Quick Copy. Use the menu bar icon instead. To hide the icon, turn off **Show Ostrel in the menu bar**.",
+     "Settings shows the shortcut on the **General** tab, under **Quick Copy**. If another app uses \u2303\u2325L, or the desktop gives no app a global shortcut (GNOME on Wayland), the shortcut does not open Quick Copy. Then add a custom shortcut with the command **ostrel quick-copy** in the desktop\u2019s keyboard settings (on GNOME, **Settings > Keyboard > View and Customize Shortcuts > Custom Shortcuts**); it does what \u2303\u2325L does."},
 }};
 
 }  // namespace

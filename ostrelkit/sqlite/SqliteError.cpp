@@ -6,9 +6,23 @@
 
 namespace ostrel {
 
+namespace {
+
+bool isDamage(int primaryCode)
+{
+    return primaryCode == SQLITE_CORRUPT || primaryCode == SQLITE_NOTADB;
+}
+
+}  // namespace
+
 SqliteError::SqliteError(int extendedCode, const std::string& sentence)
     : std::runtime_error(sentence), extendedCode_(extendedCode)
 {
+}
+
+bool SqliteError::damagedFiles() const
+{
+    return isDamage(primaryCode());
 }
 
 SqliteError SqliteError::fromConnection(sqlite3* db, int resultCode, const std::string& context)
@@ -31,15 +45,12 @@ SqliteError SqliteError::fromConnection(sqlite3* db, int resultCode, const std::
     if (extended == SQLITE_BUSY || extended == SQLITE_LOCKED)
         detail = "another program, such as the one that writes it, kept it locked for longer than Ostrel waits (" +
                  detail + "); try again in a moment";
-    // Malformed pages stay malformed however often they are read. The usual causes: a copy
-    // cut short, or chat.db laid over the chat.db-wal of another copy, whose changes SQLite
-    // then applies to pages they were not made for.
-    const std::string remedy =
-        (extended & 0xff) == SQLITE_CORRUPT
-            ? " The files are damaged, as when a copy stops part way or chat.db is copied without its "
-              "chat.db-wal and chat.db-shm: copy the three files again together, from the same place (and "
-              "remove the old chat.db-wal and chat.db-shm if the copy has none)."
-            : std::string();
+    // Malformed pages, or a file that holds no database at all, stay so however often they are
+    // read. The usual causes: a copy cut short, or chat.db laid over the chat.db-wal of another
+    // copy, whose changes SQLite then applies to pages they were not made for.
+    const std::string remedy = isDamage(extended & 0xff)
+                                   ? " The files are damaged, as " + std::string(damagedFilesHelp) + "."
+                                   : std::string();
     return SqliteError(extended,
                        context + ": " + detail + " (SQLite error " + std::to_string(extended & 0xff) +
                            (extended > 0xff ? ", extended " + std::to_string(extended) : std::string()) + ")." +

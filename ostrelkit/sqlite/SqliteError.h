@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 
@@ -20,6 +21,18 @@ public:
 
     int extendedCode() const { return extendedCode_; }
     int primaryCode() const { return extendedCode_ & 0xff; }
+
+    // Whether the files themselves are damaged (malformed pages, or no database at all),
+    // which reading them again does not mend.
+    bool damagedFiles() const;
+
+    // How the files of a Messages database come to be damaged and how to put them right:
+    // the middle of a sentence ("This happens …"), which the error's own sentence and the
+    // application's notices say alike.
+    static constexpr std::string_view damagedFilesHelp =
+        "when a copy stops part way or chat.db is copied without its chat.db-wal and chat.db-shm: copy the three "
+        "files again together, from the same place (and remove the old chat.db-wal and chat.db-shm if the copy "
+        "has none)";
 
 private:
     int extendedCode_;

@@ -572,6 +572,17 @@ def window_size(wid):
     return (int(width.group(1)), int(height.group(1))) if width and height else None
 
 
+def title_properties(wid):
+    """The X window's title as the window manager reads it: its _NET_WM_NAME and WM_NAME values
+    (None for one not set)."""
+    out = subprocess.run(["xprop", "-id", wid, "_NET_WM_NAME", "WM_NAME"], capture_output=True, text=True).stdout
+    values = {}
+    for name in ("_NET_WM_NAME", "WM_NAME"):
+        found = re.search(r"^" + name + r"\([^)]*\) = \"(.*)\"$", out, re.M)
+        values[name] = found.group(1) if found else None
+    return values
+
+
 def minimum_size(wid):
     hints = subprocess.run(["xprop", "-id", wid, "WM_NORMAL_HINTS"], capture_output=True, text=True).stdout
     found = re.search(r"minimum size: (\d+) by (\d+)", hints)

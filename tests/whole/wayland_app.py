@@ -105,6 +105,14 @@ def menu_item(frame, name):
     return find_matching(frame, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name == name, limit=10)
 
 
+def key_binding(item):
+    """The keys a screen reader hears for a menu item ("" for none)."""
+    try:
+        return item.queryAction().getKeyBinding(0)
+    except NotImplementedError:
+        return ""
+
+
 def settings_window(timeout=60):
     return wait_until(steps.settings_window, timeout, 0.25)
 
@@ -195,6 +203,10 @@ def without_portal():
         check(status == 0 and wait_until(lambda: panel() is None, 60, 0.1),
               f"{prefix}: ostrel quick-copy again hides it ({status}: {said!r})")
 
+        # No key reaches Quick Copy from any app here: File ▸ Quick Copy… offers none.
+        item = menu_item(frame, "Quick Copy\u2026")
+        if check(item is not None, f"{prefix}: the menus offer Quick Copy\u2026"):
+            check(key_binding(item) == "", f"{prefix}: Quick Copy\u2026 offers no key ({key_binding(item)!r})")
 
         window = open_settings(frame, prefix)
         if check(window is not None, f"{prefix}: Settings opens"):
@@ -241,6 +253,10 @@ def with_portal():
         subprocess.run([OSTREL], env=env, capture_output=True, timeout=120)
         frame = wait_until(main_frame, 120, 0.25)
         if check(frame is not None, f"{prefix}: the main window comes up"):
+            # The bound key works from any app: File ▸ Quick Copy… names it, as the desktop does.
+            item = menu_item(frame, "Quick Copy\u2026")
+            keys = key_binding(item) if item is not None else None
+            check(keys == "Super+Alt+L", f"{prefix}: Quick Copy\u2026 names its key Super+Alt+L ({keys!r})")
             window = open_settings(frame, prefix)
             if check(window is not None, f"{prefix}: Settings opens"):
                 detail = wait_until(lambda: shortcut_detail(window), 30, 0.25)

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace ostrel::shots {
 
@@ -225,10 +226,12 @@ const Registration promptMenu{Screen{"actions-prompt-menu", "the prompt menu's i
                                      }}};
 
 // The bar with both its menus opened from it, each as the popup window it is, pictured
-// under the bar: they take the scheme of the page's window, not the application's.
+// under the bar: they take the scheme of the page's window, not the application's. Switched,
+// the menus open in the other scheme and the window takes its own while they are open, as a
+// change of the desktop's appearance does.
 class OpenMenusPage final : public QWidget {
 public:
-    explicit OpenMenusPage(std::unique_ptr<Page> page) : page_(page.release())
+    explicit OpenMenusPage(std::unique_ptr<Page> page, bool switched = false) : page_(page.release()), switched_(switched)
     {
         page_->setParent(this);
         resize(page_->width(), page_->height());
@@ -258,9 +261,17 @@ private:
             return;
         int x = 12;
         int bottom = page_->height();
+        const ColorScheme scheme = colorSchemeOf(this);
+        const std::optional<ColorScheme> own = windowColorScheme(this);
         for (QMenu* menu : {bar->promptMenu()->button()->menu(), bar->exportMenu()->button()->menu()}) {
+            if (switched_)
+                applyWindowScheme(this, scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark);
             menu->popup(mapToGlobal(QPoint(x, page_->height())));
             QApplication::processEvents();
+            if (switched_) {
+                applyWindowScheme(this, own);
+                QApplication::processEvents();
+            }
             auto* picture = new Picture(menu->grab(), this);
             menu->hide();
             picture->move(x, page_->height());
@@ -272,6 +283,7 @@ private:
     }
 
     Page* page_;
+    bool switched_;
     bool opened_ = false;
 };
 
@@ -282,6 +294,14 @@ const Registration barMenus{Screen{"actions-bar-menus", "both menus opened from 
                                        page->resize(760, 520);
                                        return page;
                                    }}};
+const Registration barMenusSwitched{
+    Screen{"actions-bar-menus-switched", "both menus opened in the other scheme, then the window's scheme changed",
+           [](const ShotContext&) -> std::unique_ptr<QWidget> {
+               BarShot shot(760, [](AppModel& model) { model.setMeter(meter(12'000)); });
+               auto page = std::make_unique<OpenMenusPage>(std::move(shot.page), true);
+               page->resize(760, 520);
+               return page;
+           }}};
 
 Screen confirmationScreen(const char* name, const char* summary, AppModel::DownloadResult result)
 {

@@ -1,10 +1,12 @@
 // The built-in help, the tips and What's New: the Help window on its first article, on a
 // search with one result and on a search with none; each tip by the view it explains; the
-// What's New sheet with the hot key working and without it.
+// What's New sheet with the hot key working and without it; the Quick Copy article on a desktop
+// without a tray.
 
 #include "tools/shots/Screen.h"
 #include "tools/shots/ShotModel.h"
 
+#include "app/quickcopy/QuickCopyTray.h"
 #include "app/shell/MenuCommands.h"
 #include "app/shell/MenuHelpKeys.h"
 #include "app/shell/ShellPalette.h"
@@ -95,6 +97,15 @@ const Registration helpFirst{Screen{"help-first-article", "the Help window on it
                                     [](const ShotContext& c) { return helpWindow(c, {}); }}};
 const Registration helpQuickCopy{Screen{"help-quick-copy", "the Help window searching for \"quick copy\"",
                                         [](const ShotContext& c) { return helpWindow(c, QStringLiteral("quick copy")); }}};
+// Where the desktop shows no tray the article names the command a desktop key runs instead.
+const Registration helpQuickCopyNoTray{
+    Screen{"help-quick-copy-no-tray", "the Help window on the Quick Copy article where the desktop shows no tray",
+           [](const ShotContext& c) {
+               QuickCopyTray::setSource([] { return false; });
+               std::unique_ptr<QWidget> shown = helpWindow(c, QStringLiteral("quick copy"));
+               QuickCopyTray::setSource({});
+               return shown;
+           }}};
 const Registration helpNone{Screen{"help-no-results", "the Help window on a search that finds nothing",
                                    [](const ShotContext& c) { return helpWindow(c, QStringLiteral("zebra")); }}};
 const Registration tipQuickCopy{Screen{"tip-quick-copy", "the Quick Copy tip above the Copy button",

@@ -28,12 +28,17 @@
 #include "ostrelkit/prompts/PromptStore.h"
 #include "ostrelkit/redaction/FingerprintKey.h"
 #include "ostrelkit/redaction/RedactionStore.h"
+#include "ostrelkit/sqlite/SqliteError.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+
+#include <sqlite3.h>
+
+#include <string>
 
 namespace ostrel::shots {
 
@@ -308,11 +313,19 @@ const Registration unsupported{
                    auto* view = shot.hold(new UnsupportedView(home.model->phase().problems, *home.model, &home.services));
                    view->copyDetails();
                })};
-const Registration failed{screenShot("error", "a load that failed", ModelPhase::failed("file is not a database"),
-                                     [](SetupShot& shot, SetupHome& home) {
+// What a chat.db that holds no database says: SQLite's words, then what will help.
+std::string notADatabase()
+{
+    return SqliteError::fromConnection(nullptr, SQLITE_NOTADB,
+                                       "Cannot open the Messages database at /home/you/Library/Messages/chat.db")
+        .what();
+}
+
+const Registration failed{screenShot("error", "a load that failed on a file that is no database",
+                                     ModelPhase::failed(notADatabase()), [](SetupShot& shot, SetupHome& home) {
                                          shot.hold(new ErrorView(QStringLiteral("Ostrel could not read your messages"),
-                                                                 QStringLiteral("file is not a database"), *home.model,
-                                                                 &home.services));
+                                                                 QString::fromStdString(home.model->phase().message),
+                                                                 *home.model, &home.services));
                                      })};
 
 }  // namespace

@@ -3,9 +3,7 @@
 
 #include "tools/shots/Capture.h"
 #include "tools/shots/Screen.h"
-
-#include "app/style/BrandFont.h"
-#include "app/style/Motion.h"
+#include "tools/shots/ShotApplication.h"
 
 #include "ostrelkit/platform/LocaleVariables.h"
 
@@ -72,8 +70,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     qInstallMessageHandler(quietHandler);
     QApplication application(argc, argv);
-    Motion::setInstant(true);
-    BrandFont::application().registerFonts();
+    prepareApplication();
 
     std::vector<std::string> only;
     std::string outDir;

@@ -519,7 +519,7 @@ TEST(ModelPollTest, ADatabaseCopiedOverItsOldLogSaysWhatWillHelp)
     home.settle();
     EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
     EXPECT_EQ(shownList(model->conversations()), list);
-    EXPECT_EQ(model->exportNotice(), std::optional<std::string>(AppModel::listDamaged));
+    EXPECT_EQ(model->exportNotice(), std::optional<std::string>(AppModel::listDamaged()));
     // A fresh start on the same files fails, and its screen says the same.
     const std::unique_ptr<AppModel> fresh = startedModel(home);
     ASSERT_EQ(fresh->phase().kind, ModelPhase::Kind::failed) << fresh->phase().message;

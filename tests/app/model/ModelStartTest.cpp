@@ -2,6 +2,7 @@
 #include "app/support/SqlFile.h"
 
 #include "app/model/DeviceIdentity.h"
+#include "ostrelkit/sqlite/SqliteError.h"
 #include "tools/sampledb/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,33 @@ TEST_F(ModelStartTest, UnsupportedAndFailedLoads)
     home.settle();
     EXPECT_EQ(model->phase().kind, PhaseKind::failed) << model->phase().text();
     EXPECT_FALSE(model->phase().message.empty());
+}
+
+// A file that holds no database at all (a copy cut short before its header, another file
+// named chat.db) fails the load; the screen keeps the error's own words and adds what the
+// Refresh notice says will help with damaged files, which waiting does not mend.
+TEST_F(ModelStartTest, AFileThatIsNoDatabaseSaysWhatWillHelp)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+    } files[] = {
+        {"letters only", std::string(4096, 'x')},
+        {"a header cut off", std::string("SQLite format") + std::string(90, '\0')},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        std::filesystem::remove(home.chatDB());
+        writeFile(home.chatDB(), file.bytes);
+        const auto model = home.makeModel();
+        model->start();
+        home.settle();
+        ASSERT_EQ(model->phase().kind, PhaseKind::failed) << model->phase().text();
+        const std::string& message = model->phase().message;
+        EXPECT_NE(message.find("file is not a database (SQLite error 26)"), std::string::npos) << message;
+        EXPECT_NE(message.find(SqliteError::damagedFilesHelp), std::string::npos) << message;
+        EXPECT_NE(AppModel::listDamaged().find(SqliteError::damagedFilesHelp), std::string::npos);
+    }
 }
 
 TEST_F(ModelStartTest, AFailedReloadKeepsTheEarlierList)

@@ -18,12 +18,14 @@
 #include "app/style/Segments.h"
 #include "app/support/AppTestSupport.h"
 #include "app/support/Contrast.h"
+#include "app/style/GlassMenuButton.h"
 #include "app/support/MenuScheme.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -299,6 +301,34 @@ TEST_F(QuickCopyViewTest, TheStatusLineReadsInTheSchemeOfThePanel)
         EXPECT_EQ(picture.pixelColor(rule->mapTo(&panel, rule->rect().center())),
                   Color::panelBorder().resolved(scheme))
             << (scheme == ColorScheme::dark ? "dark" : "light");
+    }
+    setSystemColorScheme(std::nullopt);
+}
+
+// The footer's prompt menu, a window of its own, opens on the panel's paper in either scheme,
+// whichever the desktop has, and follows a change of the panel's scheme while it is open.
+TEST_F(QuickCopyViewTest, ThePromptMenuOpensAndStaysInTheSchemeOfThePanel)
+{
+    QWidget& panel = *view().window();
+    GlassMenuButton* button = nullptr;
+    for (GlassMenuButton* each : view().findChildren<GlassMenuButton*>())
+        if (each->text() == QStringLiteral("Add a prompt"))
+            button = each;
+    ASSERT_NE(button, nullptr);
+    QMenu& menu = *button->menu();
+    const auto dark = [](const QColor& paper) { return paper.lightnessF() < 0.5; };
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        const char* name = scheme == ColorScheme::dark ? "dark" : "light";
+        const ColorScheme other = scheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        setSystemColorScheme(other);
+        giveScheme(panel, scheme);
+        EXPECT_EQ(dark(openedPaper(menu, panel)), scheme == ColorScheme::dark) << name;
+        menu.popup(panel.mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::processEvents();
+        giveScheme(panel, other);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dark(paperOf(menu)), other == ColorScheme::dark) << name << ", then switched";
+        menu.hide();
     }
     setSystemColorScheme(std::nullopt);
 }

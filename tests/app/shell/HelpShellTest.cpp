@@ -66,6 +66,37 @@ TEST_F(HelpShellTest, EveryKeyCombinationResolvesToTheMenusKeys)
     EXPECT_TRUE(joined.contains(QStringLiteral("Changed your mind? Ctrl+Z\u00A0undoes\u00A0it."))) << joined.toStdString();
 }
 
+// The Quick Copy article sends the user to the tray icon only where the desktop shows a tray,
+// as What's New and Settings decide in the same session; without one it names the command a
+// key of the desktop's own can run.
+TEST_F(HelpShellTest, TheQuickCopyArticleNamesATrayOnlyWhereThereIsOne)
+{
+    for (const bool tray : {false, true, false}) {
+        SCOPED_TRACE(tray ? "a tray" : "no tray");
+        app.reset();
+        makeApp(tray);
+        const std::optional<HelpArticle> article = HelpLibrary::article(HelpTopic::quickCopy);
+        ASSERT_TRUE(article.has_value());
+        const QString text = article->paragraphs.join(QLatin1Char('\n'));
+        EXPECT_EQ(text.contains(QStringLiteral("tray"), Qt::CaseInsensitive), tray) << text.toStdString();
+        if (tray) {
+            EXPECT_TRUE(text.contains(QStringLiteral("click the Ostrel icon in the tray and choose **Quick Copy\u2026**")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Use the tray icon instead."))) << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("a key you bind to **ostrel quick-copy**"))) << text.toStdString();
+        }
+        // Both ways the command that stands in for the key is named.
+        EXPECT_TRUE(text.contains(QStringLiteral(
+            "add a custom shortcut with the command **ostrel quick-copy** in the desktop\u2019s keyboard settings")))
+            << text.toStdString();
+        // What's New in the same session agrees.
+        for (const WhatsNewItem& item : WhatsNew::items(false, tray))
+            EXPECT_EQ(item.detail.contains(QStringLiteral("tray"), Qt::CaseInsensitive), tray && item.title == QStringLiteral("Quick Copy"))
+                << item.detail.toStdString();
+    }
+}
+
 TEST_F(HelpShellTest, HelpMenuOpensOnTheFirstArticleAndItsSearchListsUpToFive)
 {
     makeApp();

@@ -7,6 +7,7 @@
 #include "app/shell/SettingsWindow.h"
 #include "app/shell/UndoMenuState.h"
 #include "app/shell/ViewSettings.h"
+#include "app/style/DesktopKeyStyle.h"
 #include "app/page/PageInspector.h"
 #include "app/page/Sidebar.h"
 #include "app/prompts/PromptEditor.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleInterface>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStringList>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -145,6 +148,88 @@ TEST_F(MenuCommandsTest, TheMenuBarHoldsEveryItemWithItsKeys)
                                  "[&Help]\nSearch\nOstrel Help\tCtrl+?\nWhat’s New in Ostrel\nShow Introduction\n";
     EXPECT_EQ(all, expected) << all;
     EXPECT_EQ(menus().action(C::help)->shortcuts().value(1), QKeySequence(Qt::Key_F1));
+}
+
+// A screen reader hears an item's keys as the menus draw them, Super where Qt would say Meta:
+// both as the item's shortcut and as the keys of its press, which the desktop's bridge reads.
+TEST_F(MenuCommandsTest, EveryItemsKeysAreSpokenAsTheMenusDrawThem)
+{
+    launchReady();
+    QMenuBar* bar = app->mainWindow()->menuBar();
+    QMenu* file = nullptr;
+    for (QAction* top : bar->actions())
+        if (top->text() == QStringLiteral("&File"))
+            file = top->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(app->mainWindow()->mapToGlobal(QPoint(10, 10)));
+    processEvents();
+    QAccessibleInterface* spokenFile = QAccessible::queryAccessibleInterface(file);
+    ASSERT_NE(spokenFile, nullptr);
+    QAccessibleInterface* quickCopy = nullptr;
+    for (int index = 0; index < spokenFile->childCount(); ++index)
+        if (QAccessibleInterface* item = spokenFile->child(index); item && item->object() == menus().action(C::quickCopy))
+            quickCopy = item;
+    ASSERT_NE(quickCopy, nullptr);
+    EXPECT_EQ(quickCopy->text(QAccessible::Name).toStdString(), "Quick Copy\u2026");
+    EXPECT_EQ(quickCopy->text(QAccessible::Accelerator).toStdString(), "Super+Alt+L");
+    ASSERT_NE(quickCopy->actionInterface(), nullptr);
+    EXPECT_EQ(quickCopy->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()).join(u';').toStdString(),
+              "Super+Alt+L");
+    EXPECT_EQ(quickCopy->parent(), spokenFile);
+    EXPECT_FALSE(quickCopy->state().invisible);
+    file->hide();
+    processEvents();
+
+    // Every item of every menu: what is heard is what is drawn, and no item says Meta.
+    const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* menu) {
+        for (int index = 0; index < menu->childCount(); ++index) {
+            QAccessibleInterface* item = menu->child(index);
+            ASSERT_NE(item, nullptr);
+            auto* action = qobject_cast<QAction*>(item->object());
+            if (action == nullptr || action->isSeparator())
+                continue;
+            const QString heard = item->text(QAccessible::Accelerator);
+            EXPECT_FALSE(heard.contains(QStringLiteral("Meta"))) << heard.toStdString();
+            if (!action->shortcut().isEmpty()) {
+                const QString drawn = DesktopKeyStyle::desktopItemText(
+                    QStringLiteral("x\t") + action->shortcut().toString(QKeySequence::NativeText));
+                EXPECT_EQ((QStringLiteral("x\t") + heard).toStdString(), drawn.toStdString()) << action->text().toStdString();
+            }
+            if (item->childCount() > 0)
+                walk(item->child(0));
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(bar));
+}
+
+// Where the desktop gives no application a global key, File ▸ Quick Copy… offers none: the
+// key would reach Quick Copy only inside Ostrel, which is not what the item is for. It comes
+// back when the key can be had again.
+TEST_F(MenuCommandsTest, QuickCopyOffersNoKeyWhereItCannotBeHadFromAnyApp)
+{
+    launchReady();
+    QAction* quickCopy = menus().action(C::quickCopy);
+    const auto heard = [quickCopy] {
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(quickCopy);
+        return item != nullptr ? item->text(QAccessible::Accelerator) : QStringLiteral("(none)");
+    };
+    ASSERT_EQ(quickCopy->shortcut(), QKeySequence(Qt::META | Qt::ALT | Qt::Key_L));
+    for (const bool works : {false, true}) {
+        SCOPED_TRACE(works ? "the key works" : "no global key");
+        MenuInputs in = menus().currentInputs();
+        in.quickCopyKeyWorks = works;
+        menus().apply(MenuState::of(in));
+        EXPECT_EQ(quickCopy->shortcut().isEmpty(), !works);
+        EXPECT_TRUE(quickCopy->isEnabled());
+        EXPECT_EQ(heard().toStdString(), works ? "Super+Alt+L" : "");
+        QMenu* holder = nullptr;
+        for (QObject* each : quickCopy->associatedObjects())
+            if (holder == nullptr)
+                holder = qobject_cast<QMenu*>(each);
+        ASSERT_NE(holder, nullptr);
+        const std::string file = outline(holder);
+        EXPECT_NE(file.find(works ? "Quick Copy…\tMeta+Alt+L\n" : "Quick Copy…\n"), std::string::npos) << file;
+    }
 }
 
 TEST_F(MenuCommandsTest, F10OpensTheMenuBarAtItsFirstMenu)

@@ -155,6 +155,22 @@ TEST(MenuState, ItemsThatNeverDisable)
         EXPECT_TRUE(state.enabled(command)) << state.title(command);
 }
 
+// Quick Copy offers its key only where the key can be had from any app; every other item
+// keeps its keys either way.
+TEST(MenuState, QuickCopyOffersItsKeyOnlyWhereItWorksFromAnyApp)
+{
+    for (const bool works : {true, false}) {
+        MenuInputs in = openConversation();
+        in.quickCopyKeyWorks = works;
+        const MenuState state = MenuState::of(in);
+        EXPECT_EQ(state[C::quickCopy].keyed, works);
+        EXPECT_TRUE(state.enabled(C::quickCopy)) << "the item itself stays";
+        for (std::size_t index = 0; index < menuCommandCount; ++index)
+            if (static_cast<C>(index) != C::quickCopy)
+                EXPECT_TRUE(state[static_cast<C>(index)].keyed) << state[static_cast<C>(index)].title;
+    }
+}
+
 TEST(MenuState, TitlesNameWhatTheItemWillDo)
 {
     struct TitleRow {

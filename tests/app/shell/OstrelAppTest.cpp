@@ -11,8 +11,11 @@
 
 #include "app/support/Contrast.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
 #include <QTabBar>
@@ -329,6 +332,32 @@ TEST_F(OstrelAppTest, TheTrayMenuRows)
     EXPECT_NE(app->mainWindow(), nullptr);
     menu.actions().at(3)->trigger();
     EXPECT_NE(app->settingsWindow(), nullptr);
+}
+
+// The tray's Quick Copy row names its key Super to a screen reader, as it draws it, and shows
+// none where the key cannot be had from any app.
+TEST_F(OstrelAppTest, TheTrayQuickCopyRowNamesItsKeyAsDrawnOrNone)
+{
+    makeApp().launch();
+    processEvents();
+    QMenu& menu = app->menuBarItem()->menu();
+    QAction* quickCopy = menu.actions().constFirst();
+    menu.popup(QPoint(10, 10));
+    processEvents();
+    const auto heard = [&menu, quickCopy] {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&menu);
+        for (int index = 0; spoken != nullptr && index < spoken->childCount(); ++index)
+            if (QAccessibleInterface* row = spoken->child(index); row != nullptr && row->object() == quickCopy)
+                return row->text(QAccessible::Accelerator).toStdString();
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(heard(), "Super+Alt+L");
+    app->menuBarItem()->setQuickCopyKeyShown(false);
+    EXPECT_TRUE(quickCopy->shortcut().isEmpty());
+    EXPECT_EQ(heard(), "");
+    app->menuBarItem()->setQuickCopyKeyShown(true);
+    EXPECT_EQ(quickCopy->shortcut(), QKeySequence(Qt::META | Qt::ALT | Qt::Key_L));
+    menu.hide();
 }
 
 TEST_F(OstrelAppTest, OnlyTheActiveMainWindowGivesTheCommandsItsActions)

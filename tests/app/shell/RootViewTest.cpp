@@ -33,11 +33,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTextLayout>
+#include <QWindow>
 
 #include <vector>
 
@@ -99,7 +102,13 @@ TEST_F(RootViewTest, LoadingShowsNoTitleAndKeepsItsScreenWhenTheLineChanges)
     auto* loading = qobject_cast<LoadingPhase*>(view.screen());
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->text().toStdString(), "Checking Messages access…");
-    EXPECT_EQ(window().windowTitle().toStdString(), "");
+    // Bare, yet not empty: the window systems write the application's name for an empty title.
+    const auto bare = [this] {
+        const QString title = window().windowTitle();
+        return !title.isEmpty() && title.trimmed().isEmpty() && window().windowHandle() != nullptr &&
+               window().windowHandle()->title() == title;
+    };
+    EXPECT_TRUE(bare()) << "\"" << window().windowTitle().toStdString() << "\"";
     // The bare title bar still leaves screen readers a window they can name.
     const auto readersName = [this] { return QAccessible::queryAccessibleInterface(&window())->text(QAccessible::Name); };
     EXPECT_EQ(readersName().toStdString(), "Ostrel");
@@ -121,7 +130,13 @@ TEST_F(RootViewTest, LoadingShowsNoTitleAndKeepsItsScreenWhenTheLineChanges)
     model->setPhase(ModelPhase::of(ModelPhase::Kind::loadingConversations));
     EXPECT_EQ(view.screen(), loading);
     EXPECT_EQ(loading->text().toStdString(), "Finding your conversations…");
-    EXPECT_EQ(window().windowTitle().toStdString(), "");
+    EXPECT_TRUE(bare()) << "\"" << window().windowTitle().toStdString() << "\"";
+    // The Window menu lists it by the application's name.
+    QMenu* windows = window().menuBar()->actions().value(5)->menu();
+    ASSERT_NE(windows, nullptr);
+    emit windows->aboutToShow();
+    ASSERT_FALSE(windows->actions().isEmpty());
+    EXPECT_EQ(windows->actions().constLast()->text().toStdString(), "Ostrel");
     EXPECT_EQ(readAs(QAccessible::queryAccessibleInterface(loading), loading->text(), readAs), once);
 
     EXPECT_EQ(readersName().toStdString(), "Ostrel");

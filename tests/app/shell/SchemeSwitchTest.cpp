@@ -1,7 +1,11 @@
 #include "app/shell/ShellFixture.h"
 
+#include "app/page/ActionBar.h"
+#include "app/page/ActionBarMenuButton.h"
 #include "app/page/DownloadConfirmation.h"
 #include "app/page/DownloadConfirmationText.h"
+#include "app/page/ExportMenu.h"
+#include "app/page/PromptMenu.h"
 #include "app/shell/ExportAllSheet.h"
 #include "app/shell/ExportWarningView.h"
 #include "app/shell/MainWindow.h"
@@ -18,6 +22,7 @@
 
 #include "app/support/Contrast.h"
 #include "app/support/EventsUntil.h"
+#include "app/support/MenuScheme.h"
 
 #include "ostrelkit/transcript/TranscriptRenderResult.h"
 
@@ -26,7 +31,9 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QIcon>
 #include <QList>
+#include <QMenu>
 
 #include <algorithm>
 #include <chrono>
@@ -69,6 +76,34 @@ struct SchemeChange {
     const char* how;
     std::function<void(ColorScheme)> to;
 };
+
+std::vector<SchemeChange> schemeChanges(NoDesktop& desktop, ModelHome& home, std::unique_ptr<OstrelApp>& app)
+{
+    return {
+        {"the desktop's appearance",
+         [&desktop, &app](ColorScheme scheme) {
+             desktop.colorScheme = QVariant(scheme == ColorScheme::dark ? 1u : 2u);
+             app->desktopAppearanceChanged();
+         }},
+        {"Settings ▸ Appearance",
+         [&home, &app](ColorScheme scheme) {
+             home.settings.setString(ViewSettings::themeKey, scheme == ColorScheme::dark ? "dark" : "light");
+             app->viewSettingsChanged();
+         }},
+    };
+}
+
+// The strongest contrast of a symbol's drawn pixels against `paper`.
+double symbolContrast(const QIcon& icon, const QColor& paper)
+{
+    const QImage drawn = icon.pixmap(16, 16).toImage();
+    double strongest = 1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (const QColor pixel = drawn.pixelColor(x, y); pixel.alphaF() > 0.9)
+                strongest = std::max(strongest, contrastRatio(pixel, paper));
+    return strongest;
+}
 
 // The words of an open sheet or panel, each with the window it is drawn in.
 using Words = std::vector<std::pair<const char*, QWidget*>>;
@@ -128,18 +163,7 @@ QLabel* labelSaying(const QWidget& in, const QString& text)
 // and ink at once, as the rest of the window does.
 TEST_F(SchemeSwitchTest, EverySheetAndPanelOpenFollowsAChangeOfScheme)
 {
-    const SchemeChange switches[] = {
-        {"the desktop's appearance",
-         [this](ColorScheme scheme) {
-             desktop.colorScheme = QVariant(scheme == ColorScheme::dark ? 1u : 2u);
-             app->desktopAppearanceChanged();
-         }},
-        {"Settings ▸ Appearance",
-         [this](ColorScheme scheme) {
-             home.settings.setString(ViewSettings::themeKey, scheme == ColorScheme::dark ? "dark" : "light");
-             app->viewSettingsChanged();
-         }},
-    };
+    const std::vector<SchemeChange> switches = schemeChanges(desktop, home, app);
     struct Open {
         const char* what;
         std::function<Words()> open;
@@ -261,6 +285,57 @@ TEST_F(SchemeSwitchTest, EverySheetAndPanelOpenFollowsAChangeOfScheme)
             }
             open.close();
         }
+    }
+    home.settings.setString(ViewSettings::themeKey, "system");
+}
+
+// The action bar's menus, open while the scheme changes either way, are drawn at once on the
+// new scheme's paper, their words and the export menu's symbols readable on it, without the
+// pointer passing over them or the menu opening again.
+TEST_F(SchemeSwitchTest, TheActionBarsOpenMenusFollowAChangeOfScheme)
+{
+    desktop.colorScheme = QVariant(2u);
+    makeApp().launch();
+    processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    ASSERT_FALSE(model->conversations().empty());
+    model->select(model->conversations().front().id);
+    processEvents();
+    auto* bar = app->mainWindow()->findChild<ActionBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* exportItems = bar->exportMenu()->button()->menu();
+    QMenu* promptItems = bar->promptMenu()->button()->menu();
+    for (const SchemeChange& change : schemeChanges(desktop, home, app)) {
+        for (QMenu* menu : {exportItems, promptItems})
+            for (const ColorScheme opened : {ColorScheme::light, ColorScheme::dark}) {
+                const ColorScheme scheme = opened == ColorScheme::light ? ColorScheme::dark : ColorScheme::light;
+                const std::string what = menu->objectName().toStdString() + ", " + change.how + ", now " +
+                                         (scheme == ColorScheme::dark ? "dark" : "light");
+                change.to(opened);
+                processEvents();
+                menu->popup(bar->mapToGlobal(QPoint(10, 10)));
+                processEvents();
+                ASSERT_TRUE(menu->isVisible()) << what;
+                change.to(scheme);
+                processEvents();
+                ASSERT_TRUE(menu->isVisible()) << what;
+                EXPECT_EQ(colorSchemeOf(menu), scheme) << what;
+                const QColor paper = paperOf(*menu);
+                EXPECT_EQ(paper.lightnessF() < 0.5, scheme == ColorScheme::dark)
+                    << what << ": drawn on " << paper.name().toStdString();
+                EXPECT_GE(inkContrast(menu->grab().toImage()), 4.5) << what;
+                int symbols = 0;
+                for (QAction* action : menu->actions())
+                    if (!action->icon().isNull()) {
+                        ++symbols;
+                        EXPECT_GE(symbolContrast(action->icon(), paper), 3.0)
+                            << what << ": the symbol of " << action->text().toStdString();
+                    }
+                if (menu == exportItems)
+                    EXPECT_GT(symbols, 0) << what;
+                menu->hide();
+                processEvents();
+            }
     }
     home.settings.setString(ViewSettings::themeKey, "system");
 }

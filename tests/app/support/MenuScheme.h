@@ -27,15 +27,22 @@ inline void giveScheme(QWidget& window, ColorScheme scheme)
     window.setPalette(palette);
 }
 
-// Opens `menu` beside `from`, and answers the colour of its paper (the middle of its right
-// edge, a few pixels in, clear of any row's text) before closing it.
+// The colour of the paper `menu` draws on now: the middle of its right edge, a few pixels in,
+// clear of any row's text.
+inline QColor paperOf(QMenu& menu)
+{
+    const QImage picture = menu.grab().toImage();
+    return picture.pixelColor(picture.width() - 4, picture.height() / 2);
+}
+
+// Opens `menu` beside `from`, and answers the colour of its paper before closing it.
 inline QColor openedPaper(QMenu& menu, const QWidget& from)
 {
     menu.popup(from.mapToGlobal(QPoint(10, 10)));
     QCoreApplication::processEvents();
-    const QImage picture = menu.grab().toImage();
+    const QColor paper = paperOf(menu);
     menu.hide();
-    return picture.pixelColor(picture.width() - 4, picture.height() / 2);
+    return paper;
 }
 
 }  // namespace ostrel::test

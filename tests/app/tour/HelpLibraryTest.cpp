@@ -3,6 +3,8 @@
 #include "ostrelkit/fit/TargetCatalog.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unicode/locid.h>
 
 namespace ostrel {
@@ -107,6 +109,30 @@ TEST_F(HelpLibraryTest, TextsAreWrittenForThisDesktop)
     for (const HelpArticle& article : library)
         EXPECT_FALSE((article.title + article.paragraphs.join(QString())).contains(QStringLiteral("Mac")))
             << article.title.toStdString();
+}
+
+// On a desktop that shows no tray the Quick Copy article names the command a key of the
+// desktop's own runs instead of the tray icon; every other article reads as it does with one.
+TEST_F(HelpLibraryTest, WithoutATrayNoArticleNamesTheTray)
+{
+    const std::vector<HelpArticle> bare =
+        HelpLibrary::build(TargetCatalog{TargetCatalog::builtin(), TargetCatalog::day("2026-10-16")}, fakeKeys, false);
+    ASSERT_EQ(bare.size(), library.size());
+    for (size_t i = 0; i < bare.size(); ++i) {
+        const QString text = bare[i].title + bare[i].paragraphs.join(QLatin1Char('\n'));
+        EXPECT_FALSE(text.contains(QStringLiteral("tray"), Qt::CaseInsensitive)) << text.toStdString();
+        if (bare[i].id != HelpTopic::quickCopy)
+            EXPECT_EQ(bare[i].paragraphs, library[i].paragraphs) << bare[i].title.toStdString();
+    }
+    const auto quick = std::find_if(bare.begin(), bare.end(), [](const HelpArticle& a) { return a.id == HelpTopic::quickCopy; });
+    ASSERT_NE(quick, bare.end());
+    EXPECT_EQ(quick->paragraphs.front(),
+              QStringLiteral("Quick Copy puts a conversation on your clipboard without opening the Ostrel window. Press "
+                             "Super+Alt+L in any app, or a key you bind to **ostrel quick-copy**."));
+    EXPECT_TRUE(quick->paragraphs.back().contains(QStringLiteral(
+        "If another app uses Super+Alt+L, or the desktop gives no app a global shortcut (GNOME on Wayland), the shortcut "
+        "does not open Quick Copy.")))
+        << quick->paragraphs.back().toStdString();
 }
 
 TEST_F(HelpLibraryTest, LimitsArticleListsTheCatalogue)

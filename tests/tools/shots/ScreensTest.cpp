@@ -1,5 +1,6 @@
 #include "tools/shots/Capture.h"
 #include "tools/shots/Screen.h"
+#include "tools/shots/ShotApplication.h"
 
 #include "app/page/ActionBar.h"
 #include "app/quickcopy/QuickCopyResults.h"
@@ -12,6 +13,7 @@
 #include "app/tourcore/TourAnchors.h"
 
 #include "app/support/Contrast.h"
+#include "app/support/DrawnWords.h"
 #include "app/support/EventsUntil.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <QImage>
 #include <QList>
 #include <QMenuBar>
+#include <QStringList>
 #include <QTimeZone>
 #include <QRectF>
 #include <QWidget>
@@ -260,3 +263,22 @@ TEST(ShotsScreens, EveryTourStepIsPicturedOverTheRealPage)
 }
 
 }  // namespace
+
+// The menus' picture names the keys as the application's menus draw them: Super where Qt
+// would write Meta.
+TEST(ShotsScreens, TheMenusAreDrawnWithTheKeysTheApplicationNames)
+{
+    shots::prepareApplication();
+    const auto& all = shots::screens();
+    const auto found = std::find_if(all.begin(), all.end(), [](const shots::Screen& s) { return s.name == "menus-ready"; });
+    ASSERT_NE(found, all.end());
+    const std::unique_ptr<QWidget> shot =
+        found->build(shots::ShotContext{ColorScheme::light, QDateTime(QDate(2026, 3, 5), QTime(14, 30), QTimeZone::utc())});
+    ASSERT_TRUE(shot);
+    shots::capture(*shot);
+    test::WordsPicture picture(shot->size());
+    shot->render(&picture);
+    const QString drawn = picture.engine.words.join(QLatin1Char('|'));
+    EXPECT_TRUE(picture.engine.words.contains(QStringLiteral("Super+Alt+L"))) << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains(QStringLiteral("Meta"))) << drawn.toStdString();
+}

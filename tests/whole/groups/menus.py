@@ -29,7 +29,7 @@ def check_menus_ready():
             return
         items = wait_until(lambda: menu_items(frame).get("Export…", ("", False))[1] and menu_items(frame), 60, 0.5) or {}
         expected = {"Settings…": "Ctrl+,", "Quit Ostrel": "Ctrl+Q", "Close": "Ctrl+W", "Export…": "Ctrl+S",
-                    "Export All Conversations…": "Ctrl+Shift+E", "Quick Copy…": "Meta+Alt+L", "Find…": "Ctrl+F",
+                    "Export All Conversations…": "Ctrl+Shift+E", "Quick Copy…": "Super+Alt+L", "Find…": "Ctrl+F",
                     "Search Conversations": "Ctrl+Alt+F", "Reading View": "Ctrl+1", "Raw Text": "Ctrl+2",
                     "Show Inspector": "Ctrl+Alt+I", "Trim to Fit": "Ctrl+Alt+Shift+T", "Write a Prompt…": "Ctrl+Alt+P",
                     "Redact Selection": "Ctrl+Backspace", "Refresh": "Ctrl+R", "Ostrel Ctrl+0": "Ctrl+0"}

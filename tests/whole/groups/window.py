@@ -91,7 +91,7 @@ def check_tray(app):
         rows.append(f"{row.name}|{binding}" + ("" if enabled else "|disabled"))
         if row.name == "Quit Ostrel":
             quit_row = row
-    expected = ["Quick Copy…|Meta+Alt+L", "Open Ostrel|", "—", "Settings…|", "Quit Ostrel|Ctrl+Q"]
+    expected = ["Quick Copy…|Super+Alt+L", "Open Ostrel|", "—", "Settings…|", "Quit Ostrel|Ctrl+Q"]
     check(rows == expected, f"tray rows {rows}")
     if quit_row is None:
         return
@@ -139,6 +139,7 @@ def check_loading_texts():
     try:
         seen = set()
         titles = set()
+        bars = set()
         deadline = time.monotonic() + 300
         while time.monotonic() < deadline:
             for frame in frames(ostrel_app()):
@@ -150,12 +151,21 @@ def check_loading_texts():
                 if showing and frame.name == before:
                     seen.update(n.name for n in showing)
                     titles.add(before)
+                    # What the window manager writes in the title bar meanwhile, read while the
+                    # loading text still shows.
+                    for wid in main_windows(app.pid):
+                        properties = title_properties(wid)
+                        if any(n.getState().contains(pyatspi.STATE_SHOWING) for n in showing):
+                            bars.add((properties["_NET_WM_NAME"], properties["WM_NAME"]))
                 if is_ready_title(before) and not nodes:
                     deadline = 0
             time.sleep(0.05)
         check("Finding your conversations…" in seen, f"loading texts on the large home ({sorted(seen)})")
         # No conversation's title while loading: readers hear the window as "Ostrel".
         check(titles == {"Ostrel"}, f"the loading window is named Ostrel for readers ({titles})")
+        # Its title bar is bare: both of the X window's titles are set, and blank.
+        check(bool(bars) and all(net is not None and name is not None and not net.strip() and not name.strip()
+                                 for net, name in bars), f"the loading window's title bar is bare ({sorted(bars, key=str)})")
         check(ready_frame(300) is not None, "the large home reaches the ready page")
     finally:
         stop(app)
