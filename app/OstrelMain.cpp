@@ -75,6 +75,11 @@ InstanceRequest requestOf(int argc, char** argv)
     request.cwd = QDir::currentPath();
     // The window the request shows takes the keyboard on what the desktop gave this process.
     request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    // Taken out of the environment while the process has no other thread: the token goes to
+    // the compositor with the window it brings forward, and Qt's Wayland plugin, which would
+    // spend it from there and change the environment of a process whose threads read it,
+    // never finds it.
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     request.startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID");
     return request;
 }
@@ -228,6 +233,8 @@ int run(int argc, char** argv, Relaunch& relaunch)
     // Windows that a later `ostrel` brings forward take the keyboard on its launcher's token.
     DesktopActivation activation(QGuiApplication::platformName());
     WindowActivation::install(&activation);
+    // The first window this instance shows takes the keyboard on its own launch's token.
+    activation.offer({request.activationToken.toStdString(), {}});
 
     const std::unique_ptr<TrayHostWatch> trayHost = TrayHostWatch::ofDesktop();
     app = std::make_unique<OstrelApp>(OstrelApp::Services{

@@ -797,6 +797,9 @@ public:
     static FileChooser::Filter contentType(ExportFormat format);
     // The folder save panels open in: the user's Downloads folder.
     static std::filesystem::path downloadsFolder();
+    // The title of the save panel of an output: the command that opened it, "Export" for the
+    // transcript saved for upload and "Export As PDF" (and so on) for a format's export.
+    static std::string savePanelTitle(const PendingExport& output);
 
 Q_SIGNALS:
     void lastDownloadChanged();

@@ -100,7 +100,10 @@ void AppModel::chooseContactsFile(std::function<void()> done)
     request.title = "Choose a Contacts File";
     request.folder = contactsFile().parent_path();
     request.filterName = "Contact cards";
-    request.patterns = {"*.vcf", "*.vcard"};
+    // Cards by their type, which the desktop tells from the name in any case, and by their
+    // extensions for a chooser that goes by names alone.
+    request.mimeTypes = {"text/vcard", "text/x-vcard"};
+    request.extensions = {"vcf", "vcard"};
     // The desktop's panel answers later; the model may be gone by then.
     fileChooser_->askOpenFile(request, [self = QPointer<AppModel>(this),
                                         done = std::move(done)](std::optional<std::filesystem::path> chosen) mutable {

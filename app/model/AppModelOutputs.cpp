@@ -8,6 +8,7 @@
 #include "app/platform/Clipboard.h"
 #include "app/platform/Sound.h"
 
+#include "ostrelkit/documents/ExportFormatName.h"
 #include "ostrelkit/fit/DetectionCache.h"
 
 #include <QPointer>
@@ -74,6 +75,13 @@ FileChooser::Filter AppModel::contentType(ExportFormat format)
     case ExportFormat::jsonl: break;  // the desktop's MIME database has no type for JSON Lines
     }
     return {"", pattern};
+}
+
+std::string AppModel::savePanelTitle(const PendingExport& output)
+{
+    if (output.kind == PendingExport::Kind::exportFile)
+        return "Export As " + std::string(menuName(output.format));
+    return "Export";
 }
 
 std::filesystem::path AppModel::downloadsFolder()
@@ -211,7 +219,8 @@ void AppModel::download()
         return;
     // The desktop's panel answers later; the model may be gone by then.
     fileChooser_->askSaveLocation(
-        {exportNaming().savedFile(activeBounds(), "txt"), downloadsFolder(), contentType(ExportFormat::txt)},
+        {exportNaming().savedFile(activeBounds(), "txt"), downloadsFolder(), contentType(ExportFormat::txt),
+         savePanelTitle(PendingExport::download())},
         [self = QPointer<AppModel>(this), transcript = std::move(transcript),
          prompt](std::optional<std::filesystem::path> url) mutable {
             if (!self || !url)
@@ -298,7 +307,8 @@ void AppModel::finishExport(ExportFormat format, DocumentBytes data, const std::
     if (fileChooser_ == nullptr)
         return;
     fileChooser_->askSaveLocation(
-        {exportNaming().savedFile(activeBounds(), rawValue(format)), downloadsFolder(), contentType(format)},
+        {exportNaming().savedFile(activeBounds(), rawValue(format)), downloadsFolder(), contentType(format),
+         savePanelTitle(PendingExport::exportFile(format))},
         [self = QPointer<AppModel>(this), bytes = std::move(data).bytes()](std::optional<std::filesystem::path> url) mutable {
             if (!self || !url)
                 return;

@@ -33,21 +33,26 @@ public:
         bool operator==(const Filter&) const = default;
     };
 
-    // A save panel's question: the proposed name, the folder it opens in and its filter.
+    // A save panel's question: the proposed name, the folder it opens in, its filter and the
+    // panel's title, which names the command that opened it.
     struct SaveRequest {
         std::string name;
         std::filesystem::path folder;  // empty: the panel's own choice
         Filter filter;
+        std::string title;  // "Export"
 
         bool operator==(const SaveRequest&) const = default;
     };
 
-    // An open panel's question: its title, the folder it opens in and the kinds it offers.
+    // An open panel's question: its title, the folder it opens in and the kind of file it
+    // offers, named, by MIME type and by extension. A file of any of the types, or whose name
+    // ends in one of the extensions in any case ("BOOK.VCF"), is offered.
     struct OpenRequest {
         std::string title;
         std::filesystem::path folder;  // empty: the panel's own choice
         std::string filterName;        // "Contact cards"
-        std::vector<std::string> patterns;  // "*.vcf"
+        std::vector<std::string> mimeTypes;   // "text/vcard"
+        std::vector<std::string> extensions;  // "vcf", without the dot
 
         bool operator==(const OpenRequest&) const = default;
     };
@@ -79,8 +84,9 @@ public:
     }
 
     // The same questions answered in `answer`, at once or once the user has chosen; a chooser
-    // that is destroyed first never answers. A panel that answers at once needs only the
-    // choose… forms.
+    // that is destroyed first never answers, nor does one asked again before it answered (the
+    // later question takes the earlier one's place). A panel that answers at once needs only
+    // the choose… forms.
     virtual void askSaveLocation(const SaveRequest& request, Answer answer) { answer(chooseSaveLocation(request)); }
     virtual void askNewFolder(const NewFolder& request, Answer answer) { answer(chooseNewFolder(request)); }
     virtual void askOpenFile(const OpenRequest& request, Answer answer) { answer(chooseOpenFile(request)); }

@@ -269,19 +269,22 @@ def check_launcher_actions():
     return command
 
 
-def check_manual_page():
-    """`man ostrel` shows each form of the command line on a line of its own, as --help does."""
-    page = installed("/usr/share/man/man1/ostrel.1.gz")
-    shown = run("man", "-l", page, env=dict(os.environ, MANWIDTH="200", MAN_KEEP_FORMATTING="", LC_ALL="C.UTF-8"))
-    if not check(shown.returncode == 0, f"man -l reads the installed ostrel.1.gz ({shown.stderr.strip()})"):
-        return
-    text = shown.stdout
-    synopsis = text.split("SYNOPSIS", 1)[-1].split("DESCRIPTION", 1)[0] if "SYNOPSIS" in text else ""
-    lines = [" ".join(line.split()) for line in synopsis.splitlines() if line.strip()]
-    helped = run(installed("/usr/bin/ostrel"), "--help").stdout
-    # "Usage: FORM" and "  or:  FORM": each form without its lead word.
-    forms = [" ".join(line.split()[1:]) for line in helped.splitlines() if line.startswith(("Usage:", "  or:"))]
-    check(forms and lines == forms, f"the manual page's synopsis is the usage forms of --help, a line each ({lines} against {forms})")
+def check_manual_pages():
+    """`man ostrel` and `man ostrel-kit` show each form of the command line on a line of its own
+    in their SYNOPSIS, as --help does."""
+    for program in ("ostrel", "ostrel-kit"):
+        page = installed(f"/usr/share/man/man1/{program}.1.gz")
+        shown = run("man", "-l", page, env=dict(os.environ, MANWIDTH="200", MAN_KEEP_FORMATTING="", LC_ALL="C.UTF-8"))
+        if not check(shown.returncode == 0, f"man -l reads the installed {program}.1.gz ({shown.stderr.strip()})"):
+            continue
+        text = shown.stdout
+        synopsis = text.split("SYNOPSIS", 1)[-1].split("DESCRIPTION", 1)[0] if "SYNOPSIS" in text else ""
+        lines = [" ".join(line.split()) for line in synopsis.splitlines() if line.strip()]
+        helped = run(installed(f"/usr/bin/{program}"), "--help").stdout
+        # "Usage: FORM" and "  or:  FORM": each form without its lead word.
+        forms = [" ".join(line.split()[1:]) for line in helped.splitlines() if line.startswith(("Usage:", "  or:"))]
+        check(forms and lines == forms,
+              f"{program}(1)'s synopsis is the usage forms of --help, a line each ({lines} against {forms})")
 
 
 def check_desktop_integration(fields):
@@ -446,7 +449,7 @@ def main():
             check_program_needs_no_toolkit()
             entry = check_desktop_integration(fields)
             quick_copy = check_launcher_actions()
-            check_manual_page()
+            check_manual_pages()
             check_resources_from_prefix()
             print(f"(installed and checked after {time.monotonic() - started:.0f} s)")
             check_installed_application(entry, quick_copy)

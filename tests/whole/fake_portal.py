@@ -13,8 +13,11 @@ call of that interface fails as it does on a desktop without it (GNOME 43).
 
 It also offers org.freedesktop.portal.FileChooser, but only while a check has offered it
 through org.ostrel.WholeCheck.FileChooser (Offer with the path the user picks, "" to cancel;
-Hold, a panel the user leaves open; Withdraw; Asked, the calls so far as JSON): until then its calls fail, as on a desktop
-without it, and the application asks with Qt's own dialog.
+Hold, a panel the user leaves open; Withdraw; Asked, the calls so far as JSON, each with the
+path of its request, and a request's Close as a call of its own): until then its calls fail, as
+on a desktop without it, and the application asks with Qt's own dialog. Each request is an
+object of org.freedesktop.portal.Request on its path until it is answered or closed, as the
+real portal makes it.
 
 Run with Debian's python: fake_portal.py READY_FILE [SCHEME] [--shortcuts]. The file is written
 once the name is owned, so that no application starts before the portal can answer."""
@@ -111,6 +114,15 @@ INTERFACES = f"""
 """
 
 # Registered only with --shortcuts; method calls of an interface not registered fail.
+REQUEST = "org.freedesktop.portal.Request"
+REQUEST_INTERFACE = Gio.DBusNodeInfo.new_for_xml(f"""
+<node>
+  <interface name="{REQUEST}">
+    <method name="Close"/>
+  </interface>
+</node>
+""").interfaces[0]
+
 SHORTCUTS_INTERFACE = f"""
 <node>
   <interface name="{SHORTCUTS}">
@@ -194,14 +206,26 @@ class Portal:
         parent, title, options = parameters.unpack()
         shown = {key: (value.rstrip(b"\0").decode() if isinstance(value, bytes) else value)
                  for key, value in options.items()}
-        self.asked.append({"method": method, "parent": parent, "title": title, "options": shown})
         request = answer_with_request(sender, options, invocation)
+        self.asked.append({"method": method, "parent": parent, "title": title, "options": shown, "request": request})
         if self.holding:
+            self.hold(connection, request)
             return
         if self.chosen:
             respond(connection, request, 0, {"uris": GLib.Variant("as", ["file://" + urllib.parse.quote(self.chosen)])})
         else:
             respond(connection, request, 1, {})
+
+    def hold(self, connection, request):
+        """The request of a panel left open, until the application closes it."""
+        registered = []
+
+        def closed(connection, sender, path, interface, method, parameters, invocation):
+            self.asked.append({"method": "Close", "request": path})
+            invocation.return_value(None)
+            connection.unregister_object(registered[0])
+
+        registered.append(connection.register_object(request, REQUEST_INTERFACE, closed, None, None))
 
     def value(self):
         return GLib.Variant("u", self.scheme)

@@ -15,7 +15,8 @@ using namespace ostrel::kit;
 
 static void printHelp(std::ostream& out)
 {
-    out << "usage: ostrel-kit COMMAND [ARGS]\n       ostrel-kit --version\n\ncommands:\n";
+    // "Usage:" and "  or:" lines, which help2man makes the manual page's synopsis of.
+    out << "Usage: ostrel-kit COMMAND [ARGS]\n  or:  ostrel-kit --version\n\nCommands:\n";
     auto sorted = commands();
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const auto& command : sorted)

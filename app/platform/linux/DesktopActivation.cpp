@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <charconv>
 #include <cstdlib>
@@ -38,7 +39,12 @@ xcb_client_message_event_t clientMessage(xcb_window_t window, xcb_atom_t type)
 
 }  // namespace
 
-DesktopActivation::DesktopActivation(QString platform) : platform_(std::move(platform)) {}
+DesktopActivation::DesktopActivation(QString platform, Activator activator)
+    : platform_(std::move(platform)), activator_(std::move(activator))
+{
+    if (!activator_)
+        activator_ = [this](QWindow* window, const std::string& token) { return wayland_.activate(window, token); };
+}
 
 std::optional<uint32_t> DesktopActivation::startupTime(const std::string& startupId)
 {
@@ -81,9 +87,10 @@ void DesktopActivation::bringForward(QWidget* window)
     window->show();
     window->raise();
     const bool wayland = platform_.startsWith(QLatin1String("wayland"));
-    // Qt's Wayland plugin activates with the token in the environment and then removes it.
-    if (wayland && !token.activationToken.empty())
-        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token.activationToken));
+    // Qt's own activation under Wayland goes without a token (Qt 6.4 takes one only from the
+    // environment): the compositor is handed ours with the window instead.
+    if (wayland && !token.activationToken.empty() && activator_(window->windowHandle(), token.activationToken))
+        return;
     window->activateWindow();
     if (platform_ == QLatin1String("xcb") && !token.startupId.empty())
         activateOnX11(window, token.startupId);

@@ -2,6 +2,8 @@
 
 #include "app/platform/QtStrings.h"
 #include "app/platform/portal/PortalRequest.h"
+#include "app/platform/wayland/WaylandGlobals.h"
+#include "app/platform/wayland/WaylandWindowExport.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -111,6 +113,21 @@ PortalFilter saveFilter(const FileChooser::Filter& filter)
     return {qtString(filter.pattern), {{0, qtString(filter.pattern)}}};
 }
 
+// "*.[vV][cC][fF]" for "vcf": the portal's globs match names case by case.
+QString anyCaseGlob(const std::string& extension)
+{
+    QString glob = QStringLiteral("*.");
+    for (const QChar c : qtString(extension)) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (lower == upper)
+            glob += c;
+        else
+            glob += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+    }
+    return glob;
+}
+
 // The first file of a Response's "uris"; none unless it names a local file.
 std::optional<std::filesystem::path> chosenPath(const QVariantMap& results)
 {
@@ -127,48 +144,75 @@ std::optional<std::filesystem::path> chosenPath(const QVariantMap& results)
 
 struct PortalFileChooser::Pending {
     QString path;  // the request object the portal answers on
+    ParentWindow parent;
     Answer answer;
     std::function<std::optional<std::filesystem::path>(std::filesystem::path)> interpret;
     std::function<void(Answer)> fallback;
 };
 
-PortalFileChooser::PortalFileChooser(FileChooser& fallback, QDBusConnection bus, std::function<QString()> parentWindow)
-    : fallback_(fallback), bus_(std::move(bus)),
-      parentWindow_(parentWindow ? std::move(parentWindow) : &PortalFileChooser::x11ParentWindow)
+PortalFileChooser::PortalFileChooser(FileChooser& fallback, QDBusConnection bus,
+                                     std::function<ParentWindow()> parentWindow)
+    : fallback_(fallback), bus_(std::move(bus)), parentWindow_(std::move(parentWindow))
 {
+    if (!parentWindow_)
+        parentWindow_ = [this] { return desktopParentWindow(); };
     registerFilterTypes();
 }
 
 PortalFileChooser::~PortalFileChooser()
 {
-    if (!pending_)
-        return;
     // The panel goes with us; its answer would find nobody to take it.
-    bus_.disconnect(portalService, pending_->path, requestInterface, QStringLiteral("Response"), this,
+    closePanel();
+}
+
+void PortalFileChooser::closePanel()
+{
+    const std::unique_ptr<Pending> ended = std::move(pending_);
+    if (!ended)
+        return;
+    bus_.disconnect(portalService, ended->path, requestInterface, QStringLiteral("Response"), this,
                     SLOT(responded(QDBusMessage)));
     if (bus_.isConnected())
-        bus_.call(QDBusMessage::createMethodCall(portalService, pending_->path, requestInterface, QStringLiteral("Close")),
+        bus_.call(QDBusMessage::createMethodCall(portalService, ended->path, requestInterface, QStringLiteral("Close")),
                   QDBus::NoBlock);
 }
 
-QString PortalFileChooser::x11ParentWindow()
+QWindow* PortalFileChooser::parentCandidate()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return {};
-    // Qt 6.4 cannot export a Wayland surface for another process (xdg-foreign), so under
-    // Wayland the panel has no parent.
-    const QWindow* window = QGuiApplication::focusWindow();
+    QWindow* window = QGuiApplication::focusWindow();
+    // A menu or popup with the keyboard belongs to a window, whose child the panel is.
+    while (window != nullptr && window->type() != Qt::Window && window->type() != Qt::Dialog)
+        window = window->transientParent();
     // Without a window manager no window has the keyboard: a window of ours on screen will do.
-    for (const QWindow* shown : QGuiApplication::topLevelWindows()) {
+    for (QWindow* shown : QGuiApplication::topLevelWindows()) {
         if (window != nullptr)
             break;
         const Qt::WindowType type = shown->type();
         if (shown->isVisible() && (type == Qt::Window || type == Qt::Dialog))
             window = shown;
     }
+    return window;
+}
+
+PortalFileChooser::ParentWindow PortalFileChooser::desktopParentWindow()
+{
+    QWindow* window = parentCandidate();
     if (window == nullptr)
         return {};
-    return QStringLiteral("x11:%1").arg(window->winId(), 0, 16);
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return {QStringLiteral("x11:%1").arg(window->winId(), 0, 16), {}};
+    if (!platform.startsWith(QLatin1String("wayland")))
+        return {};
+    if (!askedWayland_) {
+        wayland_ = WaylandGlobals::ofApplication();
+        askedWayland_ = true;
+    }
+    std::shared_ptr<WaylandWindowExport> exported = WaylandWindowExport::of(window, wayland_);
+    if (exported == nullptr)
+        return {};
+    const QString name = QStringLiteral("wayland:") + exported->handle();
+    return {name, std::move(exported)};
 }
 
 std::filesystem::path PortalFileChooser::newFolderIn(const std::filesystem::path& picked, const std::string& proposedName)
@@ -211,7 +255,7 @@ void PortalFileChooser::askSaveLocation(const SaveRequest& request, Answer answe
         options[QStringLiteral("filters")] = QVariant::fromValue(QList<PortalFilter>{filter});
         options[QStringLiteral("current_filter")] = QVariant::fromValue(filter);
     }
-    ask(QStringLiteral("SaveFile"), QString(), std::move(options), std::move(answer),
+    ask(QStringLiteral("SaveFile"), qtString(request.title), std::move(options), std::move(answer),
         [](std::filesystem::path chosen) { return std::optional(std::move(chosen)); },
         [this, request](Answer later) { later(fallback_.chooseSaveLocation(request)); });
 }
@@ -237,10 +281,12 @@ void PortalFileChooser::askOpenFile(const OpenRequest& request, Answer answer)
     QVariantMap options;
     if (!request.folder.empty())
         options[QStringLiteral("current_folder")] = folderBytes(request.folder);
-    if (!request.patterns.empty()) {
+    if (!request.mimeTypes.empty() || !request.extensions.empty()) {
         PortalFilter filter{qtString(request.filterName), {}};
-        for (const std::string& pattern : request.patterns)
-            filter.rules.append({0, qtString(pattern)});
+        for (const std::string& type : request.mimeTypes)
+            filter.rules.append({1, qtString(type)});
+        for (const std::string& extension : request.extensions)
+            filter.rules.append({0, anyCaseGlob(extension)});
         options[QStringLiteral("filters")] = QVariant::fromValue(QList<PortalFilter>{filter});
         options[QStringLiteral("current_filter")] = QVariant::fromValue(filter);
     }
@@ -253,17 +299,17 @@ void PortalFileChooser::ask(const QString& method, const QString& title, QVarian
                             std::function<std::optional<std::filesystem::path>(std::filesystem::path)> interpret,
                             std::function<void(Answer)> fallback)
 {
-    // The portal's panel is modal over our window; a second question can only be a click
-    // that raced it, and is not asked twice.
-    if (pending_)
-        return;
+    // A panel still open was asked for by an earlier click and may be hidden behind the
+    // window (where the compositor could not make it the window's child), and the portal
+    // cannot raise it: it is closed, and this question's panel opens in front.
+    closePanel();
     if (!bus_.isConnected()) {
         fallback(std::move(answer));
         return;
     }
     const QString token = QStringLiteral("ostrel_file_%1").arg(++next_);
-    pending_ = std::make_unique<Pending>(
-        Pending{portalRequestPath(bus_, token), std::move(answer), std::move(interpret), std::move(fallback)});
+    pending_ = std::make_unique<Pending>(Pending{portalRequestPath(bus_, token), parentWindow_(), std::move(answer),
+                                                 std::move(interpret), std::move(fallback)});
     // Listened for before the call, so that an answer quicker than the call's reply is heard.
     if (!bus_.connect(portalService, pending_->path, requestInterface, QStringLiteral("Response"), this,
                       SLOT(responded(QDBusMessage)))) {
@@ -273,7 +319,7 @@ void PortalFileChooser::ask(const QString& method, const QString& title, QVarian
     options[QStringLiteral("handle_token")] = token;
     options[QStringLiteral("modal")] = true;
     QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, chooserInterface, method);
-    message << parentWindow_() << title << options;
+    message << pending_->parent.name << title << options;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
     const QString asked = pending_->path;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, asked](QDBusPendingCallWatcher* finished) {

@@ -14,18 +14,29 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class QDBusMessage;
+class QWindow;
 
 namespace ostrel {
+
+class WaylandGlobals;
 
 class PortalFileChooser final : public QObject, public FileChooser {
     Q_OBJECT
 public:
-    // `parentWindow`: the portal's name of the window the panel belongs to ("x11:1a00003"),
-    // empty when there is none; the default names the window with the keyboard under X11.
+    // The window a panel belongs to, in the portal's form ("x11:1a00003", "wayland:HANDLE"),
+    // empty when there is none; `keeps` keeps the name good while the panel is open.
+    struct ParentWindow {
+        QString name;
+        std::shared_ptr<void> keeps;
+    };
+
+    // `parentWindow` names the window the panel belongs to; the default names the window with
+    // the keyboard (desktopParentWindow).
     PortalFileChooser(FileChooser& fallback, QDBusConnection bus = QDBusConnection::sessionBus(),
-                      std::function<QString()> parentWindow = {});
+                      std::function<ParentWindow()> parentWindow = {});
     ~PortalFileChooser() override;
 
     // The choose… forms wait for nothing: they are the fallback's.
@@ -38,7 +49,8 @@ public:
     void askNewFolder(const NewFolder& request, Answer answer) override;
     void askOpenFile(const OpenRequest& request, Answer answer) override;
 
-    // Whether a panel of the portal's is open; a question asked meanwhile is dropped.
+    // Whether a panel of the portal's is open. A question asked meanwhile takes its place: the
+    // open panel is closed and its question never answered.
     bool isAsking() const { return pending_ != nullptr; }
 
     // The folder Export All writes into, from the one the user picked: an empty folder is it,
@@ -46,8 +58,12 @@ public:
     // with what the user keeps there.
     static std::filesystem::path newFolderIn(const std::filesystem::path& picked, const std::string& proposedName);
 
-    // The name the portal gives a window of Qt's X11 platform.
-    static QString x11ParentWindow();
+    // The window with the keyboard, else one of ours on screen, as the portal names it: its
+    // X11 window id, or under Wayland the handle the compositor exports it by; nothing where
+    // the compositor exports none.
+    ParentWindow desktopParentWindow();
+    // The window desktopParentWindow names.
+    static QWindow* parentCandidate();
 
 private slots:
     void responded(const QDBusMessage& response);
@@ -58,12 +74,16 @@ private:
     void ask(const QString& method, const QString& title, QVariantMap options, Answer answer,
              std::function<std::optional<std::filesystem::path>(std::filesystem::path)> interpret,
              std::function<void(Answer)> fallback);
+    // Closes the open panel, whose question is never answered.
+    void closePanel();
     void fallBack();
     void finish(std::optional<std::filesystem::path> chosen);
 
     FileChooser& fallback_;
     QDBusConnection bus_;
-    std::function<QString()> parentWindow_;
+    std::function<ParentWindow()> parentWindow_;
+    std::shared_ptr<WaylandGlobals> wayland_;
+    bool askedWayland_ = false;
     std::unique_ptr<Pending> pending_;
     unsigned next_ = 0;
 };

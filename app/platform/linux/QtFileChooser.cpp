@@ -48,6 +48,8 @@ std::optional<std::filesystem::path> QtFileChooser::chooseSaveLocation(const Sav
     QFileDialog dialog(QApplication::activeWindow());
     prepare(dialog);
     dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.title.empty())
+        dialog.setWindowTitle(qtString(request.title));
     if (!request.folder.empty())
         dialog.setDirectory(qtString(request.folder.string()));
     if (!request.filter.mimeType.empty())
@@ -95,10 +97,11 @@ std::optional<std::filesystem::path> QtFileChooser::chooseOpenFile(const OpenReq
     dialog.setWindowTitle(qtString(request.title));
     if (!request.folder.empty())
         dialog.setDirectory(qtString(request.folder.string()));
-    if (!request.patterns.empty()) {
+    // Qt's dialog goes by names alone; its patterns match in any case.
+    if (!request.extensions.empty()) {
         QStringList patterns;
-        for (const std::string& pattern : request.patterns)
-            patterns << qtString(pattern);
+        for (const std::string& extension : request.extensions)
+            patterns << QStringLiteral("*.") + qtString(extension);
         dialog.setNameFilter(qtString(request.filterName) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                              QStringLiteral(")"));
     }

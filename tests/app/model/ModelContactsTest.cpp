@@ -104,7 +104,10 @@ TEST_F(ModelContactsTest, AChosenContactsFileIsReadAtOnceAndRemembered)
     model->chooseContactsFile();
     home.settle();
     ASSERT_EQ(home.chooser.openRequests.size(), 1u);
-    EXPECT_EQ(home.chooser.openRequests[0].patterns, (std::vector<std::string>{"*.vcf", "*.vcard"}));
+    const FileChooser::OpenRequest& asked = home.chooser.openRequests[0];
+    EXPECT_EQ(asked.title, "Choose a Contacts File");
+    EXPECT_EQ(asked.mimeTypes, (std::vector<std::string>{"text/vcard", "text/x-vcard"}));
+    EXPECT_EQ(asked.extensions, (std::vector<std::string>{"vcf", "vcard"}));
     EXPECT_EQ(model->contactsFileProblem(), std::nullopt);
     EXPECT_TRUE(model->contactsGranted());
     EXPECT_LT(numbered(), before);

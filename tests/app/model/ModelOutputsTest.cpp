@@ -1,5 +1,6 @@
 #include "app/support/AppTestSupport.h"
 
+#include "ostrelkit/documents/ExportFormatName.h"
 #include "ostrelkit/platform/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,8 @@ TEST_F(ModelOutputsTest, EveryFormatIsSavedWhereTheChooserSays)
         EXPECT_EQ(request.folder, AppModel::downloadsFolder());
         EXPECT_EQ(request.filter, AppModel::contentType(format));
         EXPECT_EQ(request.filter.mimeType.empty(), format == ExportFormat::jsonl);
+        // The panel is named after the command: "Export As PDF".
+        EXPECT_EQ(request.title, "Export As " + std::string(menuName(format)));
 
         const std::filesystem::path url = saves / request.name;
         ASSERT_TRUE(model->lastDownload());
@@ -236,6 +239,8 @@ TEST_F(ModelOutputsTest, ASavePanelThatAnswersLaterSavesWhereItSays)
         home.chooser.answerWaiting();
         home.settle();
         ASSERT_EQ(home.chooser.requests.size(), 1u);
+        EXPECT_EQ(home.chooser.requests.front().title,
+                  output.kind == PendingExport::Kind::download ? "Export" : "Export As Text file (.txt)");
         const std::filesystem::path url = saves / home.chooser.requests.front().name;
         ASSERT_TRUE(model->lastDownload());
         EXPECT_EQ(model->lastDownload()->url, url);

@@ -15,6 +15,9 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QMimeDatabase>
+#include <QMimeType>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -140,6 +143,20 @@ QList<NamedFilter> filtersOf(const QVariantMap& options)
     return qdbus_cast<QList<NamedFilter>>(options.value(QStringLiteral("filters")));
 }
 
+// Whether the portal's panel lists a file of this name under `filter`, as the desktop judges
+// it: by the type its name tells, or by a glob, case by case.
+bool takes(const NamedFilter& filter, const QString& name)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    for (const Rule& rule : filter.rules) {
+        if (rule.kind == 1 && type.inherits(rule.pattern))
+            return true;
+        if (rule.kind == 0 && QRegularExpression::fromWildcard(rule.pattern, Qt::CaseSensitive).match(name).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 QString uriOf(const std::filesystem::path& path)
 {
     return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded);
@@ -166,8 +183,9 @@ protected:
 
     std::unique_ptr<PortalFileChooser> makeChooser()
     {
-        return std::make_unique<PortalFileChooser>(fallback_, bus_.client(),
-                                                   [] { return QStringLiteral("x11:4a0000b"); });
+        return std::make_unique<PortalFileChooser>(fallback_, bus_.client(), [] {
+            return PortalFileChooser::ParentWindow{QStringLiteral("x11:4a0000b"), {}};
+        });
     }
 
     // Asks through `ask` and serves events until the answer has come.
@@ -199,7 +217,7 @@ TEST_F(PortalFileChooserTest, SavingAsksTheDesktopsPanelAndTakesItsPath)
     const std::filesystem::path chosen = home_.path() / "Ann and me ✓.txt";
     portal_.uris = {uriOf(chosen)};
     const FileChooser::SaveRequest request{"Conversation with Ann (full history).txt", home_.path(),
-                                           {"text/plain", "*.txt"}};
+                                           {"text/plain", "*.txt"}, "Export"};
     const std::optional<std::filesystem::path> path =
         answerTo([&](FileChooser::Answer answer) { chooser->askSaveLocation(request, std::move(answer)); });
     ASSERT_EQ(path, chosen);
@@ -207,6 +225,7 @@ TEST_F(PortalFileChooserTest, SavingAsksTheDesktopsPanelAndTakesItsPath)
     const FakeChooserPortal::Call& call = portal_.calls[0];
     EXPECT_EQ(call.method, QStringLiteral("SaveFile"));
     EXPECT_EQ(call.parent, QStringLiteral("x11:4a0000b"));
+    EXPECT_EQ(call.title, QStringLiteral("Export")) << "the panel is named";
     EXPECT_EQ(call.options.value(QStringLiteral("current_name")).toString(),
               QStringLiteral("Conversation with Ann (full history).txt"));
     EXPECT_EQ(call.options.value(QStringLiteral("current_folder")).toByteArray(),
@@ -228,14 +247,16 @@ TEST_F(PortalFileChooserTest, SavingAsksTheDesktopsPanelAndTakesItsPath)
     EXPECT_EQ(filtersOf(portal_.calls[0].options)[0].rules, (QList<Rule>{{0, QStringLiteral("*.jsonl")}}));
 }
 
-// Choose a Contacts File: the desktop's open panel with the title and the card patterns.
+// Choose a Contacts File: the desktop's open panel with the title and a filter that lists
+// every card, whatever the case of its name, and nothing else.
 TEST_F(PortalFileChooserTest, OpeningAsksTheDesktopsPanelWithTheCardFilter)
 {
     offerPortal();
     const auto chooser = makeChooser();
-    const std::filesystem::path card = home_.path() / "cards.vcf";
+    const std::filesystem::path card = home_.path() / "BOOK.VCF";
     portal_.uris = {uriOf(card)};
-    const FileChooser::OpenRequest request{"Choose a Contacts File", home_.path(), "Contact cards", {"*.vcf", "*.vcard"}};
+    const FileChooser::OpenRequest request{
+        "Choose a Contacts File", home_.path(), "Contact cards", {"text/vcard", "text/x-vcard"}, {"vcf", "vcard"}};
     EXPECT_EQ(answerTo([&](FileChooser::Answer answer) { chooser->askOpenFile(request, std::move(answer)); }), card);
     ASSERT_EQ(portal_.calls.size(), 1u);
     const FakeChooserPortal::Call& call = portal_.calls[0];
@@ -245,7 +266,13 @@ TEST_F(PortalFileChooserTest, OpeningAsksTheDesktopsPanelWithTheCardFilter)
     const QList<NamedFilter> filters = filtersOf(call.options);
     ASSERT_EQ(filters.size(), 1);
     EXPECT_EQ(filters[0].name, QStringLiteral("Contact cards"));
-    EXPECT_EQ(filters[0].rules, (QList<Rule>{{0, QStringLiteral("*.vcf")}, {0, QStringLiteral("*.vcard")}}));
+    struct Case {
+        const char* name;
+        bool listed;
+    };
+    for (const Case c : {Case{"people.vcf", true}, Case{"BOOK.VCF", true}, Case{"Mixed.Vcf", true},
+                         Case{"old.vCard", true}, Case{"notes.txt", false}, Case{"vcf", false}})
+        EXPECT_EQ(takes(filters[0], QString::fromLatin1(c.name)), c.listed) << c.name;
 }
 
 // Export All: the desktop's folder panel. Its files go into a folder of their own: the
@@ -302,7 +329,7 @@ TEST_F(PortalFileChooserTest, WithoutTheDesktopsPanelQtsDialogAsks)
             offerPortal();
         const auto chooser = makeChooser();
         const std::optional<std::filesystem::path> path = answerTo([&](FileChooser::Answer answer) {
-            chooser->askSaveLocation({"a.txt", {}, {"text/plain", "*.txt"}}, std::move(answer));
+            chooser->askSaveLocation({"a.txt", {}, {"text/plain", "*.txt"}, "Export"}, std::move(answer));
         });
         const bool qtAsks = desktop == Desktop::noPortal || desktop == Desktop::noChooser || desktop == Desktop::fails;
         EXPECT_EQ(fallback_.requests.size(), qtAsks ? 1u : 0u);
@@ -321,12 +348,10 @@ TEST_F(PortalFileChooserTest, AChooserGoneWhileItsPanelIsOpenClosesItAndNeverAns
     portal_.uris = {uriOf(home_.path() / "late.txt")};
     auto chooser = makeChooser();
     bool answered = false;
-    chooser->askSaveLocation({"late.txt", {}, {"text/plain", "*.txt"}},
+    chooser->askSaveLocation({"late.txt", {}, {"text/plain", "*.txt"}, "Export"},
                              [&answered](std::optional<std::filesystem::path>) { answered = true; });
     ASSERT_TRUE(processEventsUntil([&] { return !portal_.calls.empty(); })) << "the portal was never asked";
     EXPECT_TRUE(chooser->isAsking());
-    // Asked again while the panel is open: not a second panel.
-    chooser->askSaveLocation({"again.txt", {}, {}}, [&answered](std::optional<std::filesystem::path>) { answered = true; });
     chooser.reset();
     ASSERT_TRUE(processEventsUntil([&] { return !portal_.closed.isEmpty(); })) << "the panel stayed open";
     portal_.answer();
@@ -340,6 +365,45 @@ TEST_F(PortalFileChooserTest, AChooserGoneWhileItsPanelIsOpenClosesItAndNeverAns
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered);
     EXPECT_EQ(portal_.calls.size(), 1u);
+}
+
+// A panel hidden behind the window cannot be raised through the portal: Export, Export As,
+// Export All or Choose a Contacts File asked while one is open closes it and opens its own
+// in front. Only the new panel's answer is taken; the closed one's question is never answered.
+TEST_F(PortalFileChooserTest, AQuestionAskedWhileAPanelIsOpenTakesItsPlace)
+{
+    offerPortal();
+    portal_.holds = true;
+    const auto chooser = makeChooser();
+    std::vector<std::string> answered;
+    const auto answer = [&answered](std::string who) {
+        return [&answered, who](std::optional<std::filesystem::path>) { answered.push_back(who); };
+    };
+    const FileChooser::SaveRequest save{"a.txt", {}, {"text/plain", "*.txt"}, "Export"};
+    const FileChooser::OpenRequest open{"Choose a Contacts File", {}, "Contact cards", {"text/vcard"}, {"vcf"}};
+    const FileChooser::NewFolder folder{"Export All Conversations", "Folder Name:", "Ostrel Export", "Export", "", {}};
+    const std::vector<std::function<void()>> questions{
+        [&] { chooser->askSaveLocation(save, answer("export")); },
+        [&] { chooser->askSaveLocation(save, answer("export again")); },
+        [&] { chooser->askNewFolder(folder, answer("export all")); },
+        [&] { chooser->askOpenFile(open, answer("contacts")); },
+        [&] { chooser->askSaveLocation(save, answer("export as")); },
+    };
+    for (size_t asked = 0; asked < questions.size(); ++asked) {
+        questions[asked]();
+        ASSERT_TRUE(processEventsUntil([&] { return portal_.calls.size() == asked + 1; }))
+            << "question " << asked << " opened no panel";
+        if (asked > 0)
+            EXPECT_TRUE(processEventsUntil([&] { return portal_.closed.size() == static_cast<qsizetype>(asked); }))
+                << "the panel before question " << asked << " stayed open";
+    }
+    EXPECT_EQ(portal_.calls[2].method, QStringLiteral("OpenFile"));
+    EXPECT_EQ(portal_.calls[3].title, QStringLiteral("Choose a Contacts File"));
+    portal_.uris = {uriOf(home_.path() / "a.txt")};
+    portal_.answer();
+    ASSERT_TRUE(processEventsUntil([&] { return !answered.empty(); }));
+    EXPECT_EQ(answered, std::vector<std::string>{"export as"});
+    EXPECT_FALSE(chooser->isAsking());
 }
 
 TEST(PortalFileChooserFolder, IsThePickedOneOnlyWhenEmpty)
