@@ -15,6 +15,8 @@
 #include "app/reading/PageToolbar.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/reading/TranscriptTextView.h"
+#include "app/reading/TranscriptView.h"
+#include "app/tour/TourController.h"
 #include "app/style/GlassCluster.h"
 #include "app/style/GlassPanel.h"
 #include "app/style/SecondaryGlassButton.h"
@@ -590,4 +592,37 @@ TEST_F(MainViewTest, APageHoldingAnItemInViewLetsTheHeaderSettle)
             EXPECT_EQ(changes, 0) << "the header went on folding and unfolding";
         }
     }
+}
+
+// A selection's Redact button stands over the text: while the tour shows a step it does not,
+// bright above the tour's dimmed page (the selection left by Find, say); once the tour ends
+// it is back for the selection that still stands.
+TEST_F(MainViewTest, ASelectionsRedactButtonStaysUnderTheTour)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    home.settle();
+    processEvents();
+    auto* transcript = view->findChild<TranscriptView*>();
+    ASSERT_TRUE(processEventsUntil([&] {
+        home.settle();
+        return transcript != nullptr && transcript->surface()->text() != nullptr && !transcript->surface()->isIndexing();
+    }));
+    ASSERT_TRUE(model->renderedResult() && !model->renderedResult()->spans().empty());
+    const auto body = model->renderedResult()->spans().front().outputBody;
+    transcript->surface()->setSelection({body.location, body.length});
+    ASSERT_TRUE(processEventsUntil([&] { return transcript->controlOpacity(FloatingControl::redact) >= 1; }));
+    TourController& tour = TourController::shared();
+    tour.start(TourController::Audience::existing);
+    processEvents();
+    for (int step = 0; tour.step().has_value(); ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(processEventsUntil([&] { return transcript->controlOpacity(FloatingControl::redact) <= 0; }))
+            << "the Redact button shows over the tour";
+        tour.next();
+        processEvents();
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return transcript->controlOpacity(FloatingControl::redact) >= 1; }))
+        << "the selection's button is not back after the tour";
+    tour.stop();
 }
