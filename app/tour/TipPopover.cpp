@@ -61,8 +61,8 @@ QAccessibleInterface* tipFactory(const QString& className, QObject* object)
 
 }  // namespace
 
-TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window)
-    : QWidget(window), tip_(tip), anchor_(anchor), edge_(edge), close_(new QToolButton(this))
+TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window, QWidget* clearOf)
+    : QWidget(window), tip_(tip), anchor_(anchor), clearOf_(clearOf), edge_(edge), close_(new QToolButton(this))
 {
     installAccessibleFactory(tipFactory);
     setObjectName(QStringLiteral("tip.") + tip);
@@ -117,6 +117,8 @@ TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge,
     setFixedWidth(cardWidth);
     if (anchor_ != nullptr)
         anchor_->installEventFilter(this);
+    if (clearOf_ != nullptr)
+        clearOf_->installEventFilter(this);
     window->installEventFilter(this);
     place();
     followAnchorInTabOrder();
@@ -193,7 +195,13 @@ void TipPopover::place()
     if (anchor_ == nullptr || parentWidget() == nullptr)
         return;
     QWidget* window = parentWidget();
-    const QRect target(anchor_->mapTo(window, QPoint(0, 0)), anchor_->size());
+    const QRect anchored(anchor_->mapTo(window, QPoint(0, 0)), anchor_->size());
+    // Above or below, the card stands beyond the view it must keep clear of; across, it stays
+    // centred on its own view, at which the arrow points.
+    const QRect target = clearOf_ != nullptr && clearOf_->isVisible()
+                             ? QRect(anchored.left(), clearOf_->mapTo(window, QPoint(0, 0)).y(), anchored.width(),
+                                     clearOf_->height())
+                             : anchored;
     // Room decides when the preferred side has none.
     const int height = heightForWidth(cardWidth) > 0 ? heightForWidth(cardWidth) : sizeHint().height();
     // The arrow sits on the named edge of the view: "bottom" puts the card below it, "top"

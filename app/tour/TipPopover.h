@@ -22,8 +22,8 @@ class TipPopover : public QWidget {
     Q_OBJECT
 public:
     // `edge`: the view's edge the arrow points at, "bottom" (the card below the view) or "top"
-    // (above it).
-    TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window);
+    // (above it); `clearOf`, a view around the anchor the card stands beyond on that side.
+    TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window, QWidget* clearOf = nullptr);
     ~TipPopover() override;
 
     const QString& tip() const { return tip_; }
@@ -55,6 +55,7 @@ private:
 
     QString tip_;
     QPointer<QWidget> anchor_;
+    QPointer<QWidget> clearOf_;
     QString edge_;
     QToolButton* close_;
     bool arrowOnTop_ = true;

@@ -7,6 +7,7 @@
 #include "app/shell/OverlayHost.h"
 #include "app/page/CompactLine.h"
 #include "app/page/FitSentence.h"
+#include "app/page/FoundLine.h"
 #include "app/page/PageChrome.h"
 #include "app/page/HowMuchControl.h"
 #include "app/page/ActionBar.h"
@@ -16,6 +17,8 @@
 #include "app/reading/TranscriptDetail.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/reading/TranscriptView.h"
+#include "app/tour/TipPopover.h"
+#include "app/tourcore/TourAnchors.h"
 #include "app/tour/TourController.h"
 #include "app/style/GlassCluster.h"
 #include "app/style/GlassPanel.h"
@@ -625,4 +628,48 @@ TEST_F(MainViewTest, ASelectionsRedactButtonStaysUnderTheTour)
     EXPECT_TRUE(processEventsUntil([&] { return transcript->controlOpacity(FloatingControl::redact) >= 1; }))
         << "the selection's button is not back after the tour";
     tour.stop();
+}
+
+// The Custom tip explains the timeline strip from below the header: shown as the tips show it
+// (the card the page marks for it), it covers none of the header's words and choices under
+// the strip (the AI choice, the fit sentence, the flagged items' line), at the smallest
+// window and at a roomier one.
+TEST_F(MainViewTest, TheCustomTipCoversNoneOfTheHeadersChoices)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    for (const QSize size : {QSize(820, 520), QSize(1024, 640), QSize(1440, 900)}) {
+        SCOPED_TRACE(size.width());
+        app->mainWindow()->resize(size);
+        home.settle();
+        auto* detail = view->findChild<TranscriptDetail*>();
+        ASSERT_NE(detail, nullptr);
+        detail->setShowInspector(false);
+        processEvents();
+        auto* header = view->findChild<PageHeader*>();
+        ASSERT_NE(header, nullptr);
+        if (view->chrome().compact()) {
+            header->compactLine()->click();
+            processEvents();
+        }
+        ASSERT_FALSE(view->chrome().compact());
+        QWidget* window = app->mainWindow();
+        const std::map<QString, TourAnchors::TipMark> marks = TourAnchors::tips(window);
+        const auto mark = marks.find(QStringLiteral("CustomRangeTip"));
+        ASSERT_NE(mark, marks.end());
+        ASSERT_EQ(mark->second.view, header->strip());
+        TipPopover tip(mark->first, mark->second.view, mark->second.edge, window, mark->second.clearOf);
+        tip.show();
+        processEvents();
+        const QRect card(tip.mapTo(window, QPoint(0, 0)), tip.size());
+        EXPECT_TRUE(window->rect().contains(card)) << "the tip leaves the window";
+        for (QWidget* part : {static_cast<QWidget*>(header->whichAI()), static_cast<QWidget*>(header->fitSentence()),
+                              static_cast<QWidget*>(header->foundLine())}) {
+            if (!part->isVisible())
+                continue;
+            const QRect at(part->mapTo(window, QPoint(0, 0)), part->size());
+            EXPECT_FALSE(card.intersects(at)) << "the tip from y " << card.top() << " covers the "
+                                              << part->metaObject()->className() << " at y " << at.top();
+        }
+    }
 }
