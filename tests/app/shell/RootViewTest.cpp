@@ -630,10 +630,10 @@ TEST_F(MainViewTest, ASelectionsRedactButtonStaysUnderTheTour)
     tour.stop();
 }
 
-// The Custom tip explains the timeline strip from below the header: shown as the tips show it
+// The Custom tip explains the open timeline from below the header: shown as the tips show it
 // (the card the page marks for it), it covers none of the header's words and choices under
-// the strip (the AI choice, the fit sentence, the flagged items' line), at the smallest
-// window and at a roomier one.
+// the timeline (the AI choice, the fit sentence, the flagged items' line), at the smallest
+// window and at roomier ones.
 TEST_F(MainViewTest, TheCustomTipCoversNoneOfTheHeadersChoices)
 {
     MainView* view = page();
@@ -648,11 +648,11 @@ TEST_F(MainViewTest, TheCustomTipCoversNoneOfTheHeadersChoices)
         processEvents();
         auto* header = view->findChild<PageHeader*>();
         ASSERT_NE(header, nullptr);
-        if (view->chrome().compact()) {
-            header->compactLine()->click();
-            processEvents();
-        }
+        if (!view->chrome().timelineExpanded())
+            detail->commands().toggleTimeline();
+        processEvents();
         ASSERT_FALSE(view->chrome().compact());
+        ASSERT_TRUE(view->chrome().timelineExpanded());
         QWidget* window = app->mainWindow();
         const std::map<QString, TourAnchors::TipMark> marks = TourAnchors::tips(window);
         const auto mark = marks.find(QStringLiteral("CustomRangeTip"));
