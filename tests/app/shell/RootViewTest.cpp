@@ -632,8 +632,8 @@ TEST_F(MainViewTest, ASelectionsRedactButtonStaysUnderTheTour)
 
 // The Custom tip explains the open timeline from below the header: shown as the tips show it
 // (the card the page marks for it), it covers none of the header's words and choices under
-// the timeline (the AI choice, the fit sentence, the flagged items' line), at the smallest
-// window and at roomier ones.
+// the timeline (the AI choice, the fit sentence, the flagged items' line), nor the action bar
+// (at the smallest window, where the header fills the page, it stands beside the header).
 TEST_F(MainViewTest, TheCustomTipCoversNoneOfTheHeadersChoices)
 {
     MainView* view = page();
@@ -663,8 +663,11 @@ TEST_F(MainViewTest, TheCustomTipCoversNoneOfTheHeadersChoices)
         processEvents();
         const QRect card(tip.mapTo(window, QPoint(0, 0)), tip.size());
         EXPECT_TRUE(window->rect().contains(card)) << "the tip leaves the window";
+        auto* bar = view->findChild<ActionBar*>();
+        auto* capsule = bar != nullptr ? bar->findChild<GlassCluster*>() : nullptr;
+        ASSERT_NE(capsule, nullptr);
         for (QWidget* part : {static_cast<QWidget*>(header->whichAI()), static_cast<QWidget*>(header->fitSentence()),
-                              static_cast<QWidget*>(header->foundLine())}) {
+                              static_cast<QWidget*>(header->foundLine()), static_cast<QWidget*>(capsule)}) {
             if (!part->isVisible())
                 continue;
             const QRect at(part->mapTo(window, QPoint(0, 0)), part->size());
