@@ -204,28 +204,20 @@ void TipPopover::place()
     // Above or below, the card stands beyond the view it must keep clear of; across, it stays
     // centred on its own view, at which the arrow points.
     const QRect target = clearing ? QRect(anchored.left(), clear.top(), anchored.width(), clear.height()) : anchored;
-    const auto heightAt = [this](int width) { return heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height(); };
+    // The card's words take the same height whichever side its arrow is on; an arrow on top
+    // or at the bottom adds its own height.
+    const int measured = heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height();
+    const int words = measured - (arrow_ == Arrow::trailing ? 0 : arrowHeight);
+    const int height = words + arrowHeight;
     // The arrow sits on the named edge of the view: "bottom" puts the card below it, "top"
     // above it, so the card never covers the view it explains. Room decides when the
     // preferred side has none.
     const bool below = edge_ != QLatin1String("top");
-    const auto layOut = [this](Arrow arrow) {
-        arrow_ = arrow;
-        if (auto* row = qobject_cast<QHBoxLayout*>(layout()))
-            row->setContentsMargins(14, 12 + (arrow == Arrow::top ? arrowHeight : 0),
-                                    8 + (arrow == Arrow::trailing ? arrowHeight : 0),
-                                    12 + (arrow == Arrow::bottom ? arrowHeight : 0));
-        setFixedWidth(cardWidth + (arrow == Arrow::trailing ? arrowHeight : 0));
-    };
-    layOut(Arrow::top);
-    int height = heightAt(cardWidth);
     const bool fitsBelow = target.bottom() + height <= window->height();
     const bool fitsAbove = target.top() - height >= 0;
     const bool onTop = below ? (fitsBelow || !fitsAbove) : !(fitsAbove || !fitsBelow);
-    if (!onTop) {
-        layOut(Arrow::bottom);
-        height = heightAt(cardWidth);
-    }
+    Arrow arrow = onTop ? Arrow::top : Arrow::bottom;
+    int cardHeight = height;
     int x = std::clamp(target.center().x() - cardWidth / 2, 8, std::max(8, window->width() - cardWidth - 8));
     int y = onTop ? target.bottom() + 2 : target.top() - height - 2;
     // Above or below a view kept clear, the card may still land on the page's action bar (a
@@ -237,13 +229,23 @@ void TipPopover::place()
         const QRect barAt(bar->second->mapTo(window, QPoint(0, 0)), bar->second->size());
         const int besideWidth = cardWidth + arrowHeight;
         if (QRect(x, y, cardWidth, height).intersects(barAt) && clear.left() - 2 - besideWidth >= 8) {
-            layOut(Arrow::trailing);
-            height = heightAt(besideWidth);
+            arrow = Arrow::trailing;
+            cardHeight = words;
             x = clear.left() - 2 - besideWidth;
-            y = std::clamp(anchored.center().y() - height / 2, 8, std::max(8, window->height() - height - 8));
+            y = std::clamp(anchored.center().y() - cardHeight / 2, 8, std::max(8, window->height() - cardHeight - 8));
         }
     }
-    resize(width(), height);
+    // Changed only when the side changes: a new size asks the window to lay out, which places
+    // the card again.
+    if (arrow != arrow_ || width() != cardWidth + (arrow == Arrow::trailing ? arrowHeight : 0)) {
+        arrow_ = arrow;
+        if (auto* row = qobject_cast<QHBoxLayout*>(layout()))
+            row->setContentsMargins(14, 12 + (arrow == Arrow::top ? arrowHeight : 0),
+                                    8 + (arrow == Arrow::trailing ? arrowHeight : 0),
+                                    12 + (arrow == Arrow::bottom ? arrowHeight : 0));
+        setFixedWidth(cardWidth + (arrow == Arrow::trailing ? arrowHeight : 0));
+    }
+    resize(width(), cardHeight);
     move(x, y);
     raise();
     update();
