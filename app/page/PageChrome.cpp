@@ -14,7 +14,12 @@ void PageChrome::assign(bool& field, bool value, void (PageChrome::*signal)())
 
 void PageChrome::setTimelineExpanded(bool value)
 {
+    const bool closing = timelineExpanded_ && !value;
     assign(timelineExpanded_, value, &PageChrome::timelineExpandedChanged);
+    // The header unfolded on a cramped page to show the timeline: closed, the timeline gives
+    // the transcript its room back.
+    if (closing)
+        restForRoom();
 }
 
 void PageChrome::setRatio(double value)
@@ -67,7 +72,7 @@ void PageChrome::setCompact(bool compact)
     // The panel closes first, so that a view following both sees a folded header with no
     // panel in one pass.
     if (compact)
-        setTimelineExpanded(false);
+        assign(timelineExpanded_, false, &PageChrome::timelineExpandedChanged);
     assign(compact_, compact, &PageChrome::compactChanged);
 }
 
@@ -83,7 +88,7 @@ void PageChrome::reset()
     assign(foldedByUser_, false, &PageChrome::foldedByUserChanged);
     lastY_ = 0;
     travel_ = 0;
-    setTimelineExpanded(false);
+    assign(timelineExpanded_, false, &PageChrome::timelineExpandedChanged);
     foldedForRoom_ = false;
     if (cramped_) {
         foldForRoom();

@@ -51,7 +51,8 @@ public:
     void setCramped(bool cramped);
     bool cramped() const { return cramped_; }
     // On a cramped page, folds a full header back into its line (the guided tour, once it has
-    // shown the header's choices, gives the page its room back); elsewhere nothing.
+    // shown the header's choices, and the timeline once closed, give the page its room back);
+    // elsewhere nothing.
     void restForRoom();
 
 signals:

@@ -420,7 +420,9 @@ void PageHeader::followStrip()
             if (!above.isEmpty())
                 TabOrder::placeAfter(above.back(), *strip_);
             tourTarget(strip_, TourTarget::timeline);
-            ostrelTip(strip_, QStringLiteral("CustomRangeTip"), QStringLiteral("bottom"));
+            // Below the whole header: under the strip lie the AI choice, the fit sentence and the
+            // flagged items' line, which the tip must not hide.
+            ostrelTip(strip_, QStringLiteral("CustomRangeTip"), QStringLiteral("bottom"), panel_);
             strip_->show();
             if (hadKeyboard)
                 strip_->setFocus(Qt::OtherFocusReason);

@@ -759,6 +759,11 @@ void TranscriptDetail::restoreKeyboard(KeyboardPlace place, const std::optional<
         to->setFocus(Qt::OtherFocusReason);
 }
 
+void TranscriptDetail::followTour()
+{
+    refreshTranscript();
+}
+
 void TranscriptDetail::refreshTranscript()
 {
     if (transcript_ == nullptr)
@@ -789,14 +794,18 @@ void TranscriptDetail::refreshTranscript()
     actions.updateSelection = [this](UnitRange range, std::shared_ptr<const ColoredTranscript> source) {
         model_.updateSelection(TextRange{range.location, range.length}, std::move(source));
     };
-    actions.redactButtonTitle = model_.redactButtonTitle();
+    // The tour's steps lie over the page; the selection's controls wait for its end.
+    const bool underTour = hooks_.tourShowsStep && hooks_.tourShowsStep();
+    if (!underTour) {
+        actions.redactButtonTitle = model_.redactButtonTitle();
+        actions.redactNote = model_.redactUnavailableNote();
+        if (model_.armedUnredact() && !model_.redactButtonTitle())
+            actions.unredactButtonTitle = "Unredact";
+    }
     actions.redactSelection = [this] {
         if (const std::optional<TextRange> range = model_.selectionOutputRange())
             model_.redact(*range, model_.selectionSource());
     };
-    actions.redactNote = model_.redactUnavailableNote();
-    if (model_.armedUnredact() && !model_.redactButtonTitle())
-        actions.unredactButtonTitle = "Unredact";
     actions.unredactArmed = [this] { model_.unredactArmed(); };
     actions.armUnredact = [this](const Redaction& redaction) { model_.armUnredact(redaction); };
     if (const std::optional<TextRange> target = model_.scrollTarget(); target && current)

@@ -123,6 +123,9 @@ public:
     void setHeaderHeight(int height, bool atRest, bool foldedByUser);
 
     Commands commands();
+    // A tour step came or went: while one shows, no redaction control stands over the text
+    // (where the tour dims the page it would lie bright above it).
+    void followTour();
     // `takeKeyboard` false: an opening leaves the keyboard where it is.
     void setFind(bool open, bool takeKeyboard = true);
     // The page's toolbar, while a page is built (for tests).

@@ -84,6 +84,7 @@ void TranscriptTextView::setInsets(int top, int bottom)
     keepTargetInView();
     viewport()->update();
     reportNearEnd();
+    emit insetsChanged();
 }
 
 void TranscriptTextView::setScrollTarget(std::optional<UnitRange> target)

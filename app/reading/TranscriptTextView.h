@@ -109,6 +109,8 @@ public:
     const std::shared_ptr<const SurfaceText>& text() const { return text_; }
     // Whether a text given is still being indexed.
     bool isIndexing() const { return pending_.has_value(); }
+    // The text moves down or up by as much as the top inset changes, at the same scroll value:
+    // `insetsChanged` tells those who follow what lies where on screen.
     void setInsets(int top, int bottom);
     // A transcript range to bring into view and select; consumed whether or not it could be shown.
     void setScrollTarget(std::optional<UnitRange> target);
@@ -188,6 +190,9 @@ public:
     // at a time between the event loop's other work: its pieces laid out and their colour emoji
     // put into Qt's glyph cache. Until it is ready the view paints nothing new.
     bool isPreparing() const { return preparing_; }
+
+signals:
+    void insetsChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

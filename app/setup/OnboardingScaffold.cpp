@@ -39,6 +39,14 @@ struct PageGaps {
 };
 constexpr PageGaps roomyGaps{24, 24, 24, 24, 32};
 constexpr PageGaps tightGaps{8, 12, 16, 8, 20};
+
+constexpr int sum(const PageGaps& gaps)
+{
+    return gaps.top + gaps.hero + gaps.message + gaps.detail + gaps.foot;
+}
+
+// The room a page gains when its gaps are drawn closer.
+constexpr int tightSaving = sum(roomyGaps) - sum(tightGaps);
 constexpr int heroWidth = 560;
 
 void clear(QBoxLayout* layout)
@@ -435,9 +443,14 @@ void OnboardingScaffold::setDots(int dots, int current)
 
 int OnboardingScaffold::heroHeight(int available, int rest)
 {
-    // The illustration takes the room the text and the detail leave, from 140 to 300 points;
-    // a window too short for all of it scrolls the page.
-    return std::clamp(available - rest - 120, smallestHero, largestHero);
+    // The illustration takes the room the text and the detail leave, from 140 to 300 points.
+    // Short of 140 the gaps draw closer and the picture takes what they leave, from its
+    // smallest down to a token of itself, so that what the page asks for shows; a window too
+    // short for even that scrolls the page.
+    const int room = available - rest - 120;
+    if (room >= smallestHero)
+        return std::min(room, largestHero);
+    return std::clamp(room + tightSaving, tightestHero, smallestHero);
 }
 
 int OnboardingScaffold::heroHeight() const

@@ -78,9 +78,12 @@ public:
     // that slides `distance` pixels; under Reduce Motion parts only fade.
     static QPointF slideOffset(double distance, bool forward, bool inserting, bool reduceMotion);
 
-    // The hero's height in a page `available` high whose text and detail take `rest`.
+    // The hero's height in a page `available` high whose text and detail take `rest`: from
+    // 140 to 300 points; a window too short for the page at 140 draws the gaps closer and
+    // gives up as much of the picture as the page needs to show whole, down to 48 points.
     static constexpr int smallestHero = 140;
     static constexpr int largestHero = 300;
+    static constexpr int tightestHero = 48;
     static int heroHeight(int available, int rest);
     int heroHeight() const;
     QString title() const;

@@ -6,6 +6,7 @@
 #include "app/style/SheetRoom.h"
 #include "app/style/AnnouncementLabel.h"
 #include "app/style/Color.h"
+#include "app/style/DynamicColor.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeadingLabel.h"
 #include "app/style/Motion.h"
@@ -392,7 +393,7 @@ void BulkExportSheet::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     painter.fillPath(path, Color::windowBackground().resolved(this));
-    painter.setPen(QPen(Color::panelBorder().resolved(this), 1));
+    painter.setPen(QPen(DynamicColor(PaletteColor::cardEdge).resolved(this), 1));
     painter.drawPath(path);
     if (const double leaving = leavingOpacity(); leaving > 0) {
         painter.setClipPath(path);

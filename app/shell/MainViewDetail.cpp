@@ -248,6 +248,8 @@ TranscriptDetail* MainView::makeDetail()
     auto* detail = new TranscriptDetail(model_, std::move(services), std::move(places), std::move(hooks));
     *detailHolder = detail;
     new CommandsPublisher(detail, model_, chrome);
+    // The page's floating controls stay under the tour: a step shown or gone asks again.
+    connect(&TourController::shared(), &TourController::stepChanged, detail, &TranscriptDetail::followTour);
     return detail;
 }
 

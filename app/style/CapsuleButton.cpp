@@ -34,7 +34,9 @@ QRectF CapsuleButton::capsuleRect() const
     const QMargins room = CapsuleMetrics::shadowRoom();
     const QRectF inner = QRectF(rect()).adjusted(room.left(), room.top(), -room.right(), -room.bottom());
     const double height = CapsuleMetrics::of(compact_).height;
-    return {inner.left(), inner.center().y() - height / 2, inner.width(), height};
+    // On a whole row: centred in an odd height, the capsule's one-point edge would straddle two
+    // rows and show at half its colour.
+    return {inner.left(), std::floor(inner.center().y() - height / 2), inner.width(), height};
 }
 
 bool CapsuleButton::hitButton(const QPoint& position) const

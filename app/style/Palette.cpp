@@ -77,8 +77,8 @@ const std::array<PaletteEntry, paletteSize>& paletteTable()
         {"TourScrim", rgb(0.14, 0.09, 0.04, 0.46), rgb(0, 0, 0, 0.55)},
         {"TourCardShadow", rgb(0, 0, 0, 0.18), rgb(0, 0, 0, 0.18)},
         // The edge of a card or sheet over a dimmed page: the panels' border, which in the dark
-        // all but vanishes against a dimmed page, is lifted there.
-        {"CardEdge", hex("#D9CFC1"), hex("#5E564D")},
+        // all but vanishes against a dimmed page, is lifted there to 3:1 against it.
+        {"CardEdge", hex("#D9CFC1"), hex("#6E665C")},
         // The dimming behind a sheet: a dark page needs more of it for the dimming to show.
         {"SheetDim", rgb(0, 0, 0, 0.25), rgb(0, 0, 0, 0.5)},
         // Avatars: five warm stand-ins for the desktop's named system colours, each a touch

@@ -1,6 +1,8 @@
 #include "app/tour/TipPopover.h"
 
 #include "app/tourcore/ClockTween.h"
+#include "app/tourcore/TourAnchors.h"
+#include "app/tourcore/TourTarget.h"
 
 #include "app/style/Color.h"
 #include "app/style/FontTable.h"
@@ -23,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace ostrel {
 
@@ -61,8 +64,8 @@ QAccessibleInterface* tipFactory(const QString& className, QObject* object)
 
 }  // namespace
 
-TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window)
-    : QWidget(window), tip_(tip), anchor_(anchor), edge_(edge), close_(new QToolButton(this))
+TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window, QWidget* clearOf)
+    : QWidget(window), tip_(tip), anchor_(anchor), clearOf_(clearOf), edge_(edge), close_(new QToolButton(this))
 {
     installAccessibleFactory(tipFactory);
     setObjectName(QStringLiteral("tip.") + tip);
@@ -117,6 +120,8 @@ TipPopover::TipPopover(const QString& tip, QWidget* anchor, const QString& edge,
     setFixedWidth(cardWidth);
     if (anchor_ != nullptr)
         anchor_->installEventFilter(this);
+    if (clearOf_ != nullptr)
+        clearOf_->installEventFilter(this);
     window->installEventFilter(this);
     place();
     followAnchorInTabOrder();
@@ -193,20 +198,54 @@ void TipPopover::place()
     if (anchor_ == nullptr || parentWidget() == nullptr)
         return;
     QWidget* window = parentWidget();
-    const QRect target(anchor_->mapTo(window, QPoint(0, 0)), anchor_->size());
-    // Room decides when the preferred side has none.
-    const int height = heightForWidth(cardWidth) > 0 ? heightForWidth(cardWidth) : sizeHint().height();
+    const QRect anchored(anchor_->mapTo(window, QPoint(0, 0)), anchor_->size());
+    const bool clearing = clearOf_ != nullptr && clearOf_->isVisible();
+    const QRect clear = clearing ? QRect(clearOf_->mapTo(window, QPoint(0, 0)), clearOf_->size()) : anchored;
+    // Above or below, the card stands beyond the view it must keep clear of; across, it stays
+    // centred on its own view, at which the arrow points.
+    const QRect target = clearing ? QRect(anchored.left(), clear.top(), anchored.width(), clear.height()) : anchored;
+    // The card's words take the same height whichever side its arrow is on; an arrow on top
+    // or at the bottom adds its own height.
+    const int measured = heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height();
+    const int words = measured - (arrow_ == Arrow::trailing ? 0 : arrowHeight);
+    const int height = words + arrowHeight;
     // The arrow sits on the named edge of the view: "bottom" puts the card below it, "top"
-    // above it, so the card never covers the view it explains.
+    // above it, so the card never covers the view it explains. Room decides when the
+    // preferred side has none.
     const bool below = edge_ != QLatin1String("top");
     const bool fitsBelow = target.bottom() + height <= window->height();
     const bool fitsAbove = target.top() - height >= 0;
-    arrowOnTop_ = below ? (fitsBelow || !fitsAbove) : !(fitsAbove || !fitsBelow);
-    if (auto* row = qobject_cast<QHBoxLayout*>(layout()))
-        row->setContentsMargins(14, 12 + (arrowOnTop_ ? arrowHeight : 0), 8, 12 + (arrowOnTop_ ? 0 : arrowHeight));
-    resize(cardWidth, height);
-    const int x = std::clamp(target.center().x() - cardWidth / 2, 8, std::max(8, window->width() - cardWidth - 8));
-    const int y = arrowOnTop_ ? target.bottom() + 2 : target.top() - height - 2;
+    const bool onTop = below ? (fitsBelow || !fitsAbove) : !(fitsAbove || !fitsBelow);
+    Arrow arrow = onTop ? Arrow::top : Arrow::bottom;
+    int cardHeight = height;
+    int x = std::clamp(target.center().x() - cardWidth / 2, 8, std::max(8, window->width() - cardWidth - 8));
+    int y = onTop ? target.bottom() + 2 : target.top() - height - 2;
+    // Above or below a view kept clear, the card may still land on the page's action bar (a
+    // short window, the header filling the page): it goes beside the view instead, where
+    // there is room before it, its arrow at the view's side.
+    const std::map<TourTarget, QWidget*> areas = TourAnchors::targets(window->window());
+    const auto bar = areas.find(TourTarget::actionBar);
+    if (clearing && bar != areas.end() && bar->second->isVisible()) {
+        const QRect barAt(bar->second->mapTo(window, QPoint(0, 0)), bar->second->size());
+        const int besideWidth = cardWidth + arrowHeight;
+        if (QRect(x, y, cardWidth, height).intersects(barAt) && clear.left() - 2 - besideWidth >= 8) {
+            arrow = Arrow::trailing;
+            cardHeight = words;
+            x = clear.left() - 2 - besideWidth;
+            y = std::clamp(anchored.center().y() - cardHeight / 2, 8, std::max(8, window->height() - cardHeight - 8));
+        }
+    }
+    // Changed only when the side changes: a new size asks the window to lay out, which places
+    // the card again.
+    if (arrow != arrow_ || width() != cardWidth + (arrow == Arrow::trailing ? arrowHeight : 0)) {
+        arrow_ = arrow;
+        if (auto* row = qobject_cast<QHBoxLayout*>(layout()))
+            row->setContentsMargins(14, 12 + (arrow == Arrow::top ? arrowHeight : 0),
+                                    8 + (arrow == Arrow::trailing ? arrowHeight : 0),
+                                    12 + (arrow == Arrow::bottom ? arrowHeight : 0));
+        setFixedWidth(cardWidth + (arrow == Arrow::trailing ? arrowHeight : 0));
+    }
+    resize(width(), cardHeight);
     move(x, y);
     raise();
     update();
@@ -242,23 +281,34 @@ void TipPopover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, arrowOnTop_ ? arrowHeight + 0.5 : 0.5, -0.5,
-                                                arrowOnTop_ ? -0.5 : -arrowHeight - 0.5);
+    const QRectF card = QRectF(rect()).adjusted(0.5, arrow_ == Arrow::top ? arrowHeight + 0.5 : 0.5,
+                                                arrow_ == Arrow::trailing ? -arrowHeight - 0.5 : -0.5,
+                                                arrow_ == Arrow::bottom ? -arrowHeight - 0.5 : -0.5);
     QPainterPath path;
     path.addRoundedRect(card, radius, radius);
-    double arrowX = width() / 2.0;
-    if (anchor_ != nullptr && parentWidget() != nullptr)
-        arrowX = std::clamp(double(anchor_->mapTo(parentWidget(), anchor_->rect().center()).x() - x()),
-                            radius + arrowHalfWidth + 1.0, width() - radius - arrowHalfWidth - 1.0);
     QPainterPath arrow;
-    if (arrowOnTop_) {
-        arrow.moveTo(arrowX - arrowHalfWidth, card.top() + 1);
-        arrow.lineTo(arrowX, 0.5);
-        arrow.lineTo(arrowX + arrowHalfWidth, card.top() + 1);
+    if (arrow_ == Arrow::trailing) {
+        double arrowY = height() / 2.0;
+        if (anchor_ != nullptr && parentWidget() != nullptr)
+            arrowY = std::clamp(double(anchor_->mapTo(parentWidget(), anchor_->rect().center()).y() - y()),
+                                radius + arrowHalfWidth + 1.0, height() - radius - arrowHalfWidth - 1.0);
+        arrow.moveTo(card.right() - 1, arrowY - arrowHalfWidth);
+        arrow.lineTo(width() - 0.5, arrowY);
+        arrow.lineTo(card.right() - 1, arrowY + arrowHalfWidth);
     } else {
-        arrow.moveTo(arrowX - arrowHalfWidth, card.bottom() - 1);
-        arrow.lineTo(arrowX, height() - 0.5);
-        arrow.lineTo(arrowX + arrowHalfWidth, card.bottom() - 1);
+        double arrowX = width() / 2.0;
+        if (anchor_ != nullptr && parentWidget() != nullptr)
+            arrowX = std::clamp(double(anchor_->mapTo(parentWidget(), anchor_->rect().center()).x() - x()),
+                                radius + arrowHalfWidth + 1.0, width() - radius - arrowHalfWidth - 1.0);
+        if (arrow_ == Arrow::top) {
+            arrow.moveTo(arrowX - arrowHalfWidth, card.top() + 1);
+            arrow.lineTo(arrowX, 0.5);
+            arrow.lineTo(arrowX + arrowHalfWidth, card.top() + 1);
+        } else {
+            arrow.moveTo(arrowX - arrowHalfWidth, card.bottom() - 1);
+            arrow.lineTo(arrowX, height() - 0.5);
+            arrow.lineTo(arrowX + arrowHalfWidth, card.bottom() - 1);
+        }
     }
     arrow.closeSubpath();
     path = path.united(arrow);

@@ -22,15 +22,18 @@ class TipPopover : public QWidget {
     Q_OBJECT
 public:
     // `edge`: the view's edge the arrow points at, "bottom" (the card below the view) or "top"
-    // (above it).
-    TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window);
+    // (above it); `clearOf`, a view around the anchor the card stands beyond on that side.
+    TipPopover(const QString& tip, QWidget* anchor, const QString& edge, QWidget* window, QWidget* clearOf = nullptr);
     ~TipPopover() override;
 
     const QString& tip() const { return tip_; }
     QWidget* anchor() const { return anchor_; }
     QToolButton* closeButton() const { return close_; }
-    // Whether the arrow ended up on top (the card below its view).
-    bool arrowOnTop() const { return arrowOnTop_; }
+    // Where the card's arrow ended up: on top (the card below its view), at the bottom (above
+    // it), or at its trailing side (the card beside the view it keeps clear of).
+    enum class Arrow { top, bottom, trailing };
+    Arrow arrow() const { return arrow_; }
+    bool arrowOnTop() const { return arrow_ == Arrow::top; }
     // Places the card by its view again.
     void place();
     // Shows the card, fading it in on `scheduler`'s clock (at once without motion).
@@ -55,9 +58,10 @@ private:
 
     QString tip_;
     QPointer<QWidget> anchor_;
+    QPointer<QWidget> clearOf_;
     QString edge_;
     QToolButton* close_;
-    bool arrowOnTop_ = true;
+    Arrow arrow_ = Arrow::top;
     ClockTween* fade_ = nullptr;
     // The control the keyboard came to the close button from.
     QPointer<QWidget> cameFrom_;

@@ -162,7 +162,7 @@ void TipsHookup::refresh()
         QWidget* anchor = mark.view;
         if (anchor == nullptr || !anchor->isVisible() || !in_.engine.shouldDisplay(tip, now))
             continue;
-        auto* shown = new TipPopover(tip, anchor, mark.edge, window_);
+        auto* shown = new TipPopover(tip, anchor, mark.edge, window_, mark.clearOf);
         connect(shown, &TipPopover::closed, this, [this, tip = tip] { in_.engine.invalidate(tip); });
         // The tip goes with its view: a timeline closed (hidden or gone) takes its tip along.
         connect(anchor, &QObject::destroyed, this, &TipsHookup::refreshSoon);

@@ -305,7 +305,7 @@ TourTooltip::TourTooltip(TourStep step, bool chipOnScreen, AppModel& model, Tour
         connect(shortcut, &QShortcut::activated, next, &QAbstractButton::click);
     }
 
-    setFixedWidth(cardWidth + contentsMargins().left() + contentsMargins().right());
+    setFixedWidth(faceWidth_ + contentsMargins().left() + contentsMargins().right());
     for (auto signal : {&AppModel::meterChanged, &AppModel::selectedPromptChanged, &AppModel::targetChanged})
         connect(&model_, signal, this, &TourTooltip::refresh);
     refresh();
@@ -314,6 +314,15 @@ TourTooltip::TourTooltip(TourStep step, bool chipOnScreen, AppModel& model, Tour
 bool TourTooltip::focusNextPrevChild(bool next)
 {
     return FocusRing::move(*this, next) || GlassPanel::focusNextPrevChild(next);
+}
+
+void TourTooltip::setCardWidth(int width)
+{
+    if (width == faceWidth_)
+        return;
+    faceWidth_ = width;
+    setFixedWidth(faceWidth_ + contentsMargins().left() + contentsMargins().right());
+    refresh();
 }
 
 void TourTooltip::setChipOnScreen(bool chipOnScreen)
@@ -351,7 +360,7 @@ void TourTooltip::refresh()
     sentence_->setText(sentence());
     // The sentence is never cut: it takes the lines it needs at the card's width. Measured
     // as it is drawn, where no-break spaces hold words together.
-    const int lines = wrappedHeight(sentence_->text(), sentence_->font(), cardWidth - 32);
+    const int lines = wrappedHeight(sentence_->text(), sentence_->font(), faceWidth_ - 32);
     sentence_->setMinimumHeight(lines);
     text_->setMinimumHeight(text_->layout()->contentsMargins().top() + text_->sizeHint().height() - sentence_->sizeHint().height() + lines);
     text_->setSpoken(spoken());

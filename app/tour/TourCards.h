@@ -105,6 +105,10 @@ public:
     TourTooltip(TourStep step, bool chipOnScreen, AppModel& model, TourController& tour, QWidget* parent = nullptr);
 
     void setChipOnScreen(bool chipOnScreen);
+    // The width of the card's face, its words wrapped to it: `cardWidth` unless a step's card
+    // is narrowed to stand beside what it points at.
+    void setCardWidth(int width);
+    int cardFaceWidth() const { return faceWidth_; }
     // Whether the main button saves a file instead of copying.
     bool heroIsSave() const;
     QString title() const;
@@ -123,6 +127,7 @@ private:
 
     TourStep step_;
     bool chipOnScreen_;
+    int faceWidth_ = cardWidth;
     AppModel& model_;
     TourController& tour_;
     TourTextBlock* text_;

@@ -419,7 +419,11 @@ void TourOverlay::placeCard()
     const TourSpot current = spot();
     const TourPlacement placement = current.placement(current.step == TourStep::read ? chip_ : std::nullopt);
     const QRectF bounds(QPointF(0, 0), QSizeF(size()));
-    side_ = placement.choose(TourSpot::calloutSize(current.step), bounds);
+    const TourCallout callout = current.callout(placement);
+    side_ = callout.side;
+    // The reading step's card may be narrowed to stand beside the page rather than over it.
+    if (auto* tooltip = qobject_cast<TourTooltip*>(card_.data()))
+        tooltip->setCardWidth(static_cast<int>(callout.size.width()));
     const QMargins margins = card_->contentsMargins();
     // The card's words may have just changed: measure them afresh.
     if (QLayout* layout = card_->layout())
@@ -533,8 +537,11 @@ QPointF TourOverlay::entranceOffset(TourSide side, bool scales, bool reduceMotio
 
 void TourOverlay::watchChips()
 {
-    if (watched_)
+    if (watched_) {
         disconnect(watched_->verticalScrollBar(), nullptr, this, nullptr);
+        disconnect(watched_, nullptr, this, nullptr);
+        watched_->viewport()->removeEventFilter(this);
+    }
     watched_ = nullptr;
     if (tour_.step() != TourStep::read)
         return;
@@ -542,8 +549,13 @@ void TourOverlay::watchChips()
         for (TranscriptTextView* view : host->findChildren<TranscriptTextView*>())
             if (view->isVisible())
                 watched_ = view;
-    if (watched_)
+    // The chip moves with the text: scrolled, moved by the header above it growing or
+    // shrinking (a new top inset at the same scroll value), or laid out anew in a new width.
+    if (watched_) {
         connect(watched_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TourOverlay::refreshChip);
+        connect(watched_, &TranscriptTextView::insetsChanged, this, &TourOverlay::refreshChip);
+        watched_->viewport()->installEventFilter(this);
+    }
     refreshChip();
 }
 
@@ -613,6 +625,9 @@ bool TourOverlay::eventFilter(QObject* watched, QEvent* event)
                 QMetaObject::invokeMethod(this, &TourOverlay::watchChips, Qt::QueuedConnection);
             QMetaObject::invokeMethod(this, &TourOverlay::reconsider, Qt::QueuedConnection);
         }
+    } else if (watched_ && watched == watched_->viewport()) {
+        if (type == QEvent::Resize)
+            QMetaObject::invokeMethod(this, &TourOverlay::refreshChip, Qt::QueuedConnection);
     } else if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide) {
         scheduleLayOut();
     }

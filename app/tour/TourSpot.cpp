@@ -1,6 +1,7 @@
 #include "app/tour/TourSpot.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ostrel {
 
@@ -115,6 +116,30 @@ TourPlacement TourSpot::placement(const std::optional<QRectF>& chip) const
 QSizeF TourSpot::calloutSize(TourStep step)
 {
     return step == TourStep::quickCopy ? QSizeF(380, 420) : QSizeF(300, 170);
+}
+
+TourCallout TourSpot::callout(const TourPlacement& placement) const
+{
+    const QSizeF nominal = calloutSize(step);
+    const TourSide side = placement.choose(nominal, bounds);
+    if (step != TourStep::read || placement.column.isEmpty())
+        return {side, nominal};
+    const QRectF usable = grown(bounds, -TourPlacement::safeInset);
+    const QRectF at = side == TourSide::center ? placement.place(side, nominal, bounds) : placement.frame(side, nominal);
+    if (!at.intersects(placement.column))
+        return {side, nominal};
+    // The room left of the band, and the card's words wrapped to it: as much taller as it is
+    // narrower.
+    const double width = std::min(nominal.width(), std::floor(placement.column.left() - placement.gap - usable.left()));
+    if (width < narrowestCallout)
+        return {side, nominal};
+    const QSizeF narrowed(width, std::ceil(nominal.height() * nominal.width() / width));
+    const QRectF beside = placement.frame(TourSide::leading, narrowed);
+    const bool covers = std::any_of(placement.avoid.begin(), placement.avoid.end(),
+                                    [&](const QRectF& rect) { return beside.intersects(rect); });
+    if (covers || beside.left() < usable.left())
+        return {side, nominal};
+    return {TourSide::leading, narrowed};
 }
 
 double TourSpot::radius() const

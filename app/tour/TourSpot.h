@@ -39,6 +39,12 @@ struct TourPlacement {
     QRectF place(TourSide side, QSizeF size, const QRectF& bounds) const;
 };
 
+// The side a step's card goes on, and the size it is laid out at there.
+struct TourCallout {
+    TourSide side = TourSide::inside;
+    QSizeF size;
+};
+
 struct TourSpot {
     TourStep step;
     std::map<TourTarget, QRectF> frames;
@@ -50,6 +56,13 @@ struct TourSpot {
     TourPlacement placement(const std::optional<QRectF>& chip) const;
     // The nominal card size the side is chosen for.
     static QSizeF calloutSize(TourStep step);
+    // The narrowest the reading step's card is drawn to stand beside the page band.
+    static constexpr double narrowestCallout = 240;
+    // The side for the step's card and its size: the nominal card on the side `placement`
+    // chooses, except on the reading step where that card would lie over the page band it
+    // points into (a window too narrow for it beside the band): there a card narrowed to
+    // the room beside the band, down to `narrowestCallout`, as tall as its words then need.
+    TourCallout callout(const TourPlacement& placement) const;
     // The corner radius of the cut-out and ring.
     double radius() const;
 };

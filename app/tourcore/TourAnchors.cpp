@@ -10,6 +10,7 @@ namespace {
 constexpr const char* tourKey = "ostrelTourTarget";
 constexpr const char* tipKey = "ostrelTip";
 constexpr const char* tipEdgeKey = "ostrelTipEdge";
+constexpr const char* tipClearKey = "ostrelTipClearOf";
 // The order of marking: when two views hold the same name, the later mark wins whatever
 // the order of the widget tree.
 constexpr const char* orderKey = "ostrelMarkOrder";
@@ -45,12 +46,14 @@ void tourTarget(QWidget* view, TourTarget target)
     view->setProperty(orderKey, nextOrder());
 }
 
-void ostrelTip(QWidget* view, const QString& tip, const QString& edge)
+void ostrelTip(QWidget* view, const QString& tip, const QString& edge, QWidget* clearOf)
 {
     if (view == nullptr)
         return;
     view->setProperty(tipKey, tip);
     view->setProperty(tipEdgeKey, edge);
+    // A view around `view`: it outlives the mark, which goes with `view`.
+    view->setProperty(tipClearKey, QVariant::fromValue(static_cast<QObject*>(clearOf)));
     view->setProperty(orderKey, nextOrder());
 }
 
@@ -79,7 +82,8 @@ std::map<QString, TipMark> tips(QWidget* window)
         if (orders.contains(tip) && orders[tip] > order)
             return;
         orders[tip] = order;
-        found[tip] = TipMark{view, view->property(tipEdgeKey).toString()};
+        found[tip] = TipMark{view, view->property(tipEdgeKey).toString(),
+                             qobject_cast<QWidget*>(view->property(tipClearKey).value<QObject*>())};
     });
     return found;
 }

@@ -17,8 +17,10 @@ namespace ostrel {
 
 // `view` is the tour's area `target`.
 void tourTarget(QWidget* view, TourTarget target);
-// A tip attached to `view` with its arrow on `edge` ("top", "bottom", "leading", "trailing").
-void ostrelTip(QWidget* view, const QString& tip, const QString& edge);
+// A tip attached to `view` with its arrow on `edge` ("top", "bottom", "leading", "trailing");
+// `clearOf`, a view around `view`, when the tip's card must stand beyond it on that edge so
+// as to cover nothing of it (the page header around its timeline strip).
+void ostrelTip(QWidget* view, const QString& tip, const QString& edge, QWidget* clearOf = nullptr);
 
 namespace TourAnchors {
 
@@ -28,6 +30,7 @@ std::map<TourTarget, QWidget*> targets(QWidget* window);
 struct TipMark {
     QWidget* view = nullptr;
     QString edge;
+    QWidget* clearOf = nullptr;
 };
 // The shown views of `window` that tips attach to, by tip name.
 std::map<QString, TipMark> tips(QWidget* window);

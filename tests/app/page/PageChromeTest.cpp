@@ -132,9 +132,19 @@ TEST(PageChrome, ACrampedPageKeepsTheHeaderInItsLineUntilTheReaderOrTheRoomUnfol
         {"it stays unfolded while the page stays cramped", cramped(true), false, false, false},
         {"the reader scrolls down: it folds as ever", scroll(200), true, false, false},
         {"and near the top it unfolds as ever", scroll(10), false, false, false},
+        {"the timeline shown unfolds it", [](PageChrome& c) {
+             c.setCompact(false);
+             c.setTimelineExpanded(true);
+         }, false, false, true},
+        {"its Done folds it again for the room", [](PageChrome& c) { c.setTimelineExpanded(false); }, true, true, false},
+        {"the reader unfolds it once more", [](PageChrome& c) { c.setCompact(false); }, false, false, false},
         {"the reader's own fold", [](PageChrome& c) { c.fold(); }, true, true, false},
         {"room again keeps the reader's fold", cramped(false), true, true, false},
         {"a reset on a roomy page is the full header", [](PageChrome& c) { c.reset(); }, false, false, false},
+        {"the timeline shown and closed on a roomy page keeps the full header", [](PageChrome& c) {
+             c.setTimelineExpanded(true);
+             c.setTimelineExpanded(false);
+         }, false, false, false},
     };
     PageChrome chrome;
     walkChrome(chrome, steps);

@@ -39,9 +39,12 @@ TEST(OnboardingScaffold, TheHeroTakesTheRoomTheTextLeavesWithinItsBounds)
         int rest;
         int hero;
     };
-    // A window too short for the hero at its smallest keeps it at that size; the page scrolls.
+    // A window too short for the hero at its smallest keeps it at that size while the closer
+    // gaps make up the room; past that the picture gives way, down to its token size, and then
+    // the page scrolls.
     for (const Case& c : {Case{740, 0, 300}, Case{740, 400, 220}, Case{520, 260, 140}, Case{520, 261, 140},
-                          Case{520, 300, 140}, Case{2000, 100, 300}})
+                          Case{520, 300, 140}, Case{520, 324, 140}, Case{520, 325, 139}, Case{520, 400, 64},
+                          Case{520, 416, 48}, Case{520, 500, 48}, Case{2000, 100, 300}})
         EXPECT_EQ(OnboardingScaffold::heroHeight(c.available, c.rest), c.hero) << c.available << " " << c.rest;
 }
 

@@ -159,9 +159,9 @@ TEST_F(SetupScreensTest, TheGateCoversAFirstRunFromTheWelcomeToTheList)
     EXPECT_EQ(home.settings.string("onboarding.intentPromptID"), "tone");
 }
 
-// At the smallest window the terms page does not fit whole: each of its boxes and lines can
-// be brought into sight clear of the actions bar, which keeps to the foot of the page, and
-// the first run's four dots show whole on the welcome page.
+// At the smallest window each of the terms page's boxes and lines shows clear of the actions
+// bar (brought into sight as focus would, should the page scroll), which keeps to the foot of
+// the page, and the first run's four dots show whole on the welcome page.
 TEST_F(SetupScreensTest, AtTheSmallestWindowEveryPartOfTheTermsShowsClearOfTheActions)
 {
     FirstRunGate gate(*model, services);

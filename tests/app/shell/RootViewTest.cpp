@@ -7,6 +7,7 @@
 #include "app/shell/OverlayHost.h"
 #include "app/page/CompactLine.h"
 #include "app/page/FitSentence.h"
+#include "app/page/FoundLine.h"
 #include "app/page/PageChrome.h"
 #include "app/page/HowMuchControl.h"
 #include "app/page/ActionBar.h"
@@ -15,8 +16,14 @@
 #include "app/reading/PageToolbar.h"
 #include "app/reading/TranscriptDetail.h"
 #include "app/reading/TranscriptTextView.h"
+#include "app/reading/TranscriptView.h"
+#include "app/tour/TipPopover.h"
+#include "app/tourcore/TourAnchors.h"
+#include "app/tour/TourController.h"
 #include "app/style/GlassCluster.h"
 #include "app/style/GlassPanel.h"
+#include "app/style/SecondaryGlassButton.h"
+#include "app/timeline/TimelineHeader.h"
 #include "app/setup/DatabaseGuidance.h"
 #include "app/setup/DownloadingView.h"
 #include "app/setup/ErrorView.h"
@@ -343,6 +350,59 @@ TEST_F(MainViewTest, TheHeaderShowsEveryControlWholeAtTheSmallestWindowAndBeside
     }
 }
 
+namespace {
+
+// What of the transcript shows between the page header's glass and the action bar's: the
+// band's height, the card's, and the lines of text that lie whole inside the band.
+struct TranscriptBand {
+    double height = 0;
+    int card = 0;
+    std::vector<QRectF> lines;
+    QRectF barGlass;
+    QPushButton* jump = nullptr;
+    QRectF jumpBox;
+};
+
+TranscriptBand transcriptBand(MainView& view)
+{
+    TranscriptBand band;
+    auto* header = view.findChild<PageHeader*>();
+    auto* text = view.findChild<TranscriptTextView*>();
+    auto* bar = view.findChild<ActionBar*>();
+    EXPECT_TRUE(header != nullptr && text != nullptr && bar != nullptr);
+    if (header == nullptr || text == nullptr || bar == nullptr)
+        return band;
+    auto* panel = header->findChild<GlassPanel*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* capsule = bar->findChild<GlassCluster*>();
+    EXPECT_TRUE(panel != nullptr && capsule != nullptr);
+    if (panel == nullptr || capsule == nullptr)
+        return band;
+    QWidget* card = bar->parentWidget();
+    for (QPushButton* button : text->parentWidget()->findChildren<QPushButton*>())
+        if (button->accessibleName() == QStringLiteral("Jump to latest messages"))
+            band.jump = button;
+    const auto inCard = [card](const QWidget* widget, const QRectF& box) {
+        return box.translated(QPointF(widget->mapTo(card, QPoint(0, 0))));
+    };
+    const QRectF glass = inCard(panel, panel->surfaceRect());
+    band.barGlass = inCard(capsule, capsule->surfaceRect());
+    if (band.jump != nullptr)
+        band.jumpBox = inCard(band.jump, QRectF(band.jump->rect()));
+    band.height = band.barGlass.top() - glass.bottom();
+    band.card = card->height();
+    text->eachShownParagraph(0, text->viewport()->height(), [&](UnitRange, const QTextLayout& layout, QPointF origin) {
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QRectF line = inCard(text->viewport(), layout.lineAt(i).naturalTextRect().translated(origin));
+            if (line.top() >= glass.bottom() && line.bottom() <= band.barGlass.top())
+                band.lines.push_back(line);
+        }
+        return true;
+    });
+    return band;
+}
+
+}  // namespace
+
 // At the smallest window a conversation opens with its header folded into its line, so the
 // transcript gets the room: between the line and the action bar at least 40 % of the card and
 // five whole lines of text, the title and the date line first, with the jump button clear of
@@ -365,44 +425,15 @@ TEST_F(MainViewTest, TheSmallestWindowGivesTheTranscriptFiveLinesAndTwoFifthsOfT
         home.settle();
         processEvents();
         EXPECT_TRUE(view->chrome().compact()) << "the header opens in its line";
-        auto* header = view->findChild<PageHeader*>();
-        auto* text = view->findChild<TranscriptTextView*>();
-        auto* bar = view->findChild<ActionBar*>();
-        ASSERT_TRUE(header != nullptr && text != nullptr && bar != nullptr);
-        auto* panel = header->findChild<GlassPanel*>(QString(), Qt::FindDirectChildrenOnly);
-        auto* capsule = bar->findChild<GlassCluster*>();
-        ASSERT_TRUE(panel != nullptr && capsule != nullptr);
-        QWidget* card = bar->parentWidget();
-        QPushButton* jump = nullptr;
-        for (QPushButton* button : text->parentWidget()->findChildren<QPushButton*>())
-            if (button->accessibleName() == QStringLiteral("Jump to latest messages"))
-                jump = button;
-        ASSERT_NE(jump, nullptr);
-        const auto inCard = [card](const QWidget* widget, const QRectF& box) {
-            return box.translated(QPointF(widget->mapTo(card, QPoint(0, 0))));
-        };
-        const QRectF glass = inCard(panel, panel->surfaceRect());
-        const QRectF barGlass = inCard(capsule, capsule->surfaceRect());
-        const QRectF jumpBox = inCard(jump, QRectF(jump->rect()));
-        EXPECT_GE(barGlass.top() - glass.bottom(), 0.4 * card->height())
-            << "the text's band runs from " << glass.bottom() << " to " << barGlass.top() << " of a card "
-            << card->height() << " tall";
-
-        // Every line of text that shows whole between the header and the bar.
-        std::vector<QRectF> lines;
-        text->eachShownParagraph(0, text->viewport()->height(), [&](UnitRange, const QTextLayout& layout, QPointF origin) {
-            for (int i = 0; i < layout.lineCount(); ++i) {
-                const QRectF line = inCard(text->viewport(), layout.lineAt(i).naturalTextRect().translated(origin));
-                if (line.top() >= glass.bottom() && line.bottom() <= barGlass.top())
-                    lines.push_back(line);
-            }
-            return true;
-        });
-        EXPECT_GE(lines.size(), 5U) << "whole lines between the header and the action bar";
-        if (jump->isVisible()) {
-            EXPECT_FALSE(jumpBox.intersects(barGlass)) << "the jump button lies on the action bar";
-            for (const QRectF& line : lines)
-                EXPECT_FALSE(line.intersects(jumpBox)) << "a line at " << line.top() << " under the jump button";
+        const TranscriptBand band = transcriptBand(*view);
+        ASSERT_NE(band.jump, nullptr);
+        EXPECT_GE(band.height, 0.4 * band.card) << "the text's band is " << band.height << " of a card " << band.card
+                                                << " tall";
+        EXPECT_GE(band.lines.size(), 5U) << "whole lines between the header and the action bar";
+        if (band.jump->isVisible()) {
+            EXPECT_FALSE(band.jumpBox.intersects(band.barGlass)) << "the jump button lies on the action bar";
+            for (const QRectF& line : band.lines)
+                EXPECT_FALSE(line.intersects(band.jumpBox)) << "a line at " << line.top() << " under the jump button";
         }
     }
     // Room again: the header folded for want of it unfolds.
@@ -414,6 +445,51 @@ TEST_F(MainViewTest, TheSmallestWindowGivesTheTranscriptFiveLinesAndTwoFifthsOfT
     home.settle();
     processEvents();
     EXPECT_TRUE(view->chrome().compact());
+}
+
+// The timeline opened from the menu unfolds the header; its Done gives the page back as it
+// was: at the smallest window the header rests in its line again and the transcript has its
+// two fifths and five lines, while a window with room keeps the full header and its band.
+TEST_F(MainViewTest, DoneOnTheTimelineGivesTheSmallestWindowItsTranscriptBack)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        QSize size;
+        bool folded;
+        double share;
+        size_t lines;
+    };
+    for (const Case& shown : {Case{QSize(820, 520), true, 0.4, 5}, Case{QSize(1024, 640), false, 0.5, 9}}) {
+        SCOPED_TRACE(shown.size.width());
+        app->mainWindow()->resize(shown.size);
+        home.settle();
+        auto* detail = view->findChild<TranscriptDetail*>();
+        ASSERT_NE(detail, nullptr);
+        detail->setShowInspector(false);
+        home.settle();
+        processEvents();
+        const TranscriptBand before = transcriptBand(*view);
+        detail->commands().toggleTimeline();
+        home.settle();
+        processEvents();
+        ASSERT_TRUE(view->chrome().timelineExpanded());
+        EXPECT_FALSE(view->chrome().compact()) << "the timeline shows in the full header";
+        auto* header = view->findChild<PageHeader*>();
+        ASSERT_TRUE(header != nullptr && header->strip() != nullptr);
+        auto* timelineHeader = header->strip()->findChild<TimelineHeader*>();
+        ASSERT_NE(timelineHeader, nullptr);
+        timelineHeader->doneButton()->click();
+        home.settle();
+        processEvents();
+        EXPECT_FALSE(view->chrome().timelineExpanded());
+        EXPECT_EQ(view->chrome().compact(), shown.folded);
+        const TranscriptBand after = transcriptBand(*view);
+        EXPECT_GE(after.height, shown.share * after.card - 1)
+            << "the text's band is " << after.height << " of a card " << after.card << " tall";
+        EXPECT_GE(after.lines.size(), shown.lines) << "whole lines between the header and the action bar";
+        EXPECT_EQ(after.height, before.height) << "the page is not as it was before the timeline";
+    }
 }
 
 // The contacts notice and the page's toolbar share the line over the card: at the smallest
@@ -532,6 +608,86 @@ TEST_F(MainViewTest, APageHoldingAnItemInViewLetsTheHeaderSettle)
                 processEvents();
             QObject::disconnect(counting);
             EXPECT_EQ(changes, 0) << "the header went on folding and unfolding";
+        }
+    }
+}
+
+// A selection's Redact button stands over the text: while the tour shows a step it does not,
+// bright above the tour's dimmed page (the selection left by Find, say); once the tour ends
+// it is back for the selection that still stands.
+TEST_F(MainViewTest, ASelectionsRedactButtonStaysUnderTheTour)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    home.settle();
+    processEvents();
+    auto* transcript = view->findChild<TranscriptView*>();
+    ASSERT_TRUE(processEventsUntil([&] {
+        home.settle();
+        return transcript != nullptr && transcript->surface()->text() != nullptr && !transcript->surface()->isIndexing();
+    }));
+    ASSERT_TRUE(model->renderedResult() && !model->renderedResult()->spans().empty());
+    const auto body = model->renderedResult()->spans().front().outputBody;
+    transcript->surface()->setSelection({body.location, body.length});
+    ASSERT_TRUE(processEventsUntil([&] { return transcript->controlOpacity(FloatingControl::redact) >= 1; }));
+    TourController& tour = TourController::shared();
+    tour.start(TourController::Audience::existing);
+    processEvents();
+    for (int step = 0; tour.step().has_value(); ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(processEventsUntil([&] { return transcript->controlOpacity(FloatingControl::redact) <= 0; }))
+            << "the Redact button shows over the tour";
+        tour.next();
+        processEvents();
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return transcript->controlOpacity(FloatingControl::redact) >= 1; }))
+        << "the selection's button is not back after the tour";
+    tour.stop();
+}
+
+// The Custom tip explains the open timeline from below the header: shown as the tips show it
+// (the card the page marks for it), it covers none of the header's words and choices under
+// the timeline (the AI choice, the fit sentence, the flagged items' line), nor the action bar
+// (at the smallest window, where the header fills the page, it stands beside the header).
+TEST_F(MainViewTest, TheCustomTipCoversNoneOfTheHeadersChoices)
+{
+    MainView* view = page();
+    ASSERT_NE(view, nullptr);
+    for (const QSize size : {QSize(820, 520), QSize(1024, 640), QSize(1440, 900)}) {
+        SCOPED_TRACE(size.width());
+        app->mainWindow()->resize(size);
+        home.settle();
+        auto* detail = view->findChild<TranscriptDetail*>();
+        ASSERT_NE(detail, nullptr);
+        detail->setShowInspector(false);
+        processEvents();
+        auto* header = view->findChild<PageHeader*>();
+        ASSERT_NE(header, nullptr);
+        if (!view->chrome().timelineExpanded())
+            detail->commands().toggleTimeline();
+        processEvents();
+        ASSERT_FALSE(view->chrome().compact());
+        ASSERT_TRUE(view->chrome().timelineExpanded());
+        QWidget* window = app->mainWindow();
+        const std::map<QString, TourAnchors::TipMark> marks = TourAnchors::tips(window);
+        const auto mark = marks.find(QStringLiteral("CustomRangeTip"));
+        ASSERT_NE(mark, marks.end());
+        ASSERT_EQ(mark->second.view, header->strip());
+        TipPopover tip(mark->first, mark->second.view, mark->second.edge, window, mark->second.clearOf);
+        tip.show();
+        processEvents();
+        const QRect card(tip.mapTo(window, QPoint(0, 0)), tip.size());
+        EXPECT_TRUE(window->rect().contains(card)) << "the tip leaves the window";
+        auto* bar = view->findChild<ActionBar*>();
+        auto* capsule = bar != nullptr ? bar->findChild<GlassCluster*>() : nullptr;
+        ASSERT_NE(capsule, nullptr);
+        for (QWidget* part : {static_cast<QWidget*>(header->whichAI()), static_cast<QWidget*>(header->fitSentence()),
+                              static_cast<QWidget*>(header->foundLine()), static_cast<QWidget*>(capsule)}) {
+            if (!part->isVisible())
+                continue;
+            const QRect at(part->mapTo(window, QPoint(0, 0)), part->size());
+            EXPECT_FALSE(card.intersects(at)) << "the tip from y " << card.top() << " covers the "
+                                              << part->metaObject()->className() << " at y " << at.top();
         }
     }
 }

@@ -1,5 +1,5 @@
-// The first run's pages in the main window at the smallest size Ostrel allows: what a page
-// shows without scrolling lies whole above its actions bar.
+// The first run's pages and the database screens in the main window at the smallest size
+// Ostrel allows: what a page asks for shows without scrolling, above its actions bar.
 
 #include "app/shell/ShellFixture.h"
 #include "app/support/EventsUntil.h"
@@ -7,6 +7,7 @@
 #include "app/shell/ContentView.h"
 #include "app/shell/MainWindow.h"
 
+#include "app/setup/DatabaseGuidance.h"
 #include "app/setup/FirstRunGate.h"
 #include "app/setup/FullDiskAccess.h"
 #include "app/setup/OnboardingScaffold.h"
@@ -14,8 +15,11 @@
 #include "app/setup/SetupLabel.h"
 #include "app/setup/SetupNavigation.h"
 #include "app/setup/SetupServices.h"
+#include "app/setup/SetupSteps.h"
+#include "app/setup/TermsGateView.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -50,6 +54,30 @@ protected:
     SetupServices services{.scheduler = home.scheduler, .access = access, .scenes = {}};
 };
 
+// The database screens without the first run's gate before them.
+class DatabaseScreensAtTheSmallestWindowTest : public ShellFixture {
+protected:
+    DatabaseScreensAtTheSmallestWindowTest() : ShellFixture(false) {}
+};
+
+// Whether `part` lies whole in what `page` shows of its scrolling area as it stands, above
+// the actions bar that starts at `actionsTop`.
+::testing::AssertionResult shownUnscrolled(const OnboardingScaffold& page, const QWidget& part, int actionsTop)
+{
+    auto* scroll = page.findChild<QScrollArea*>();
+    if (scroll == nullptr)
+        return ::testing::AssertionFailure() << "the page has no scrolling area";
+    if (scroll->verticalScrollBar()->value() != 0)
+        return ::testing::AssertionFailure() << "the page is scrolled to " << scroll->verticalScrollBar()->value();
+    const QRect seen(scroll->viewport()->mapTo(&page, QPoint(0, 0)), scroll->viewport()->size());
+    const QRect rect(part.mapTo(&page, QPoint(0, 0)), part.size());
+    if (!part.isVisible() || !seen.contains(rect) || rect.bottom() >= actionsTop)
+        return ::testing::AssertionFailure() << "it lies from y " << rect.top() << " to " << rect.bottom()
+                                             << ", the page shown from " << seen.top() << " to " << seen.bottom()
+                                             << " above actions at " << actionsTop;
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST_F(SetupAtTheSmallestWindowTest, TheAskPageShowsItsOptionalLineWholeAboveTheActions)
@@ -81,10 +109,9 @@ TEST_F(SetupAtTheSmallestWindowTest, TheAskPageShowsItsOptionalLineWholeAboveThe
     EXPECT_GE(optional->height(), optional->heightForWidth(optional->width())) << "the line is cut";
 }
 
-// A page too tall for the window (the terms at the smallest size) scrolls above a solid band
-// of the page's own colour: what lies below the band's top is covered, never shown cut under
-// the actions bar; scrolled to its end, the band goes.
-TEST_F(SetupAtTheSmallestWindowTest, APageThatScrollsEndsAtASolidBandAboveTheActions)
+// The terms ask for two ticks before Agree and Continue: at the smallest window both boxes,
+// and the acknowledgements card they stand on, show without scrolling.
+TEST_F(SetupAtTheSmallestWindowTest, TheTermsShowBothBoxesWithoutScrolling)
 {
     FirstRunGate* gate = firstRun();
     ASSERT_NE(gate, nullptr);
@@ -98,12 +125,64 @@ TEST_F(SetupAtTheSmallestWindowTest, APageThatScrollsEndsAtASolidBandAboveTheAct
         return page->title() == QStringLiteral("Before you start") && page->atRest();
     });
     ASSERT_EQ(page->title().toStdString(), "Before you start");
+    auto* terms = page->findChild<TermsGateView*>();
+    ASSERT_NE(terms, nullptr);
+    QAbstractButton* next = gate->flow()->primary();
+    ASSERT_NE(next, nullptr);
+    const int actionsTop = next->mapTo(page, QPoint(0, 0)).y();
+    // The boxes with their sentences: the card they stand on.
+    QWidget* card = terms->platformBox()->parentWidget();
+    ASSERT_EQ(terms->docsBox()->parentWidget(), card);
+    EXPECT_TRUE(shownUnscrolled(*page, *card, actionsTop));
+}
+
+// The database screens at the smallest window: every step of the guidance and the question
+// about green-bubble texts under it show without scrolling.
+TEST_F(DatabaseScreensAtTheSmallestWindowTest, ShowEveryStepAndTheNoteWithoutScrolling)
+{
+    makeApp().launch();
+    MainWindow* window = app->mainWindow();
+    window->resize(MainWindow::minimumWidth, MainWindow::minimumHeight);
+    for (const ModelPhase::Kind kind : {ModelPhase::Kind::noDatabase, ModelPhase::Kind::empty}) {
+        SCOPED_TRACE(ModelPhase::of(kind).text());
+        model->setPhase(ModelPhase::of(kind));
+        processEvents();
+        auto* screen = qobject_cast<ICloudGuidance*>(window->content()->screen());
+        ASSERT_NE(screen, nullptr);
+        OnboardingScaffold* page = screen->scaffold();
+        const int actionsTop = screen->openFolderButton()->mapTo(page, QPoint(0, 0)).y();
+        auto* steps = page->findChild<SetupSteps*>();
+        auto* note = page->findChild<TextForwardingNote*>();
+        ASSERT_TRUE(steps != nullptr && note != nullptr);
+        for (int i = 0; i < steps->count(); ++i)
+            EXPECT_TRUE(shownUnscrolled(*page, *steps->text(i), actionsTop)) << "step " << i + 1;
+        EXPECT_TRUE(shownUnscrolled(*page, *note->toggle(), actionsTop)) << "the note";
+    }
+}
+
+// A page too tall for the window (the no-database guidance at the smallest size, its note
+// opened) scrolls above a solid band of the page's own colour: what lies below the band's top
+// is covered, never shown cut under the actions bar; scrolled to its end, the band goes.
+TEST_F(DatabaseScreensAtTheSmallestWindowTest, APageThatScrollsEndsAtASolidBandAboveTheActions)
+{
+    makeApp().launch();
+    MainWindow* window = app->mainWindow();
+    window->resize(MainWindow::minimumWidth, MainWindow::minimumHeight);
+    model->setPhase(ModelPhase::of(ModelPhase::Kind::noDatabase));
+    processEvents();
+    auto* screen = qobject_cast<ICloudGuidance*>(window->content()->screen());
+    ASSERT_NE(screen, nullptr);
+    OnboardingScaffold* page = screen->scaffold();
+    auto* note = page->findChild<TextForwardingNote*>();
+    ASSERT_NE(note, nullptr);
+    note->toggle()->click();
+    processEvents();
     auto* scroll = page->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
-    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the terms fit the smallest window whole";
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the opened note fits the smallest window whole";
     QWidget* band = page->findChild<QWidget*>(QStringLiteral("scrollEdge"));
     ASSERT_NE(band, nullptr);
-    QAbstractButton* next = gate->flow()->primary();
+    QAbstractButton* next = screen->openFolderButton();
     const QRect seen(scroll->viewport()->mapTo(page, QPoint(0, 0)), scroll->viewport()->size());
     const QRect covered(band->mapTo(page, QPoint(0, 0)), band->size());
     const QRect actions(next->mapTo(page, QPoint(0, 0)), next->size());

@@ -7,17 +7,21 @@
 #include "app/shell/ExportWarningView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OverlayHost.h"
+#include "app/style/ColorScheme.h"
 #include "app/tour/WhatsNewSheet.h"
 
 #include "ShellFixture.h"
+#include "app/support/Contrast.h"
 #include "app/support/EventsUntil.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace ostrel;
@@ -133,6 +137,56 @@ TEST_F(SheetsAtTheSmallestWindowTest, EveryWhatsNewRowShowsWhole)
             EXPECT_TRUE(row->rect().contains(at)) << row->accessibleName().toStdString();
             EXPECT_GE(inside->height(), std::max(inside->minimumHeight(), inside->minimumSizeHint().height()))
                 << row->accessibleName().toStdString();
+        }
+    }
+}
+
+// A dark sheet's paper is hardly lighter than the dimmed page around it, so its edge tells it
+// from the page: on each of its four sides at 3:1 or more against the page just outside.
+TEST_F(SheetsAtTheSmallestWindowTest, EverySheetsEdgeShowsOnTheDimmedPage)
+{
+    ContentView& content = *window().content();
+    struct Case {
+        const char* name;
+        std::function<void()> present;
+    };
+    const Case cases[] = {
+        {"What's New",
+         [&] { content.sheetHost()->present(std::make_unique<WhatsNewSheet>(*model, WhatsNew::items(true, true))); }},
+        {"Export All", [&] { model->beginExportAll(); }},
+    };
+    setSystemColorScheme(ColorScheme::dark);
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.present();
+            processEvents();
+            QWidget* sheet = content.sheetHost()->content();
+            ASSERT_NE(sheet, nullptr);
+            processEventsUntil([&] {
+                auto* bulk = qobject_cast<BulkExportSheet*>(sheet);
+                return bulk == nullptr || bulk->height() == bulk->contentHeight();
+            });
+            const QImage picture = window().grab().toImage();
+            const QRect at = inWindow(sheet);
+            const QPoint middle = at.center();
+            // The strongest of the sheet's first pixels in from a side, against the page three
+            // pixels outside it.
+            const auto side = [&](QPoint edge, QPoint inward) {
+                const QColor page = picture.pixelColor(edge - 3 * inward);
+                double best = 1;
+                for (int i = 0; i < 3; ++i)
+                    best = std::max(best, contrastRatio(picture.pixelColor(edge + i * inward), page));
+                return best;
+            };
+            const double weakest = std::min({side({at.left(), middle.y()}, {1, 0}), side({at.right(), middle.y()}, {-1, 0}),
+                                             side({middle.x(), at.top()}, {0, 1}), side({middle.x(), at.bottom()}, {0, -1})});
+            EXPECT_GE(weakest, 3.0) << "the edge shows at " << weakest << ":1 on its weakest side";
+            if (qobject_cast<BulkExportSheet*>(sheet) != nullptr)
+                model->bulk().dismiss();
+            else
+                content.sheetHost()->dismiss();
+            processEventsUntil([&] { return content.sheetHost()->content() == nullptr; });
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace ostrel {
@@ -118,6 +119,40 @@ TEST(TourSpot, ACardIsKeptInsideTheWindow)
     TourPlacement placement{QRectF(1150, 10, 40, 20), QRectF(1150, 10, 40, 20), {}, {TourSide::bottom}};
     EXPECT_EQ(placement.place(TourSide::bottom, card, window), QRectF(1200 - 12 - 300, 44, 300, 170));
     EXPECT_EQ(placement.place(TourSide::bottom, QSizeF(300, 900), window).top(), 12) << "taller than the window";
+}
+
+// The reading step's card lies beside the page band, never over it: where the nominal card
+// has no room left of the band it is narrowed to the room there, down to its narrowest;
+// below that it keeps its size and its side. Other steps keep the nominal card.
+TEST(TourSpot, TheReadingCardNarrowsToStandBesideThePageBand)
+{
+    struct Case {
+        const char* name;
+        TourStep step;
+        double bandLeft;
+        TourSide side;
+        QSizeF size;
+    } cases[] = {
+        {"room for the whole card", TourStep::read, 500, TourSide::leading, card},
+        {"the smallest window's band: narrowed to the room", TourStep::read, 308, TourSide::leading,
+         QSizeF(282, std::ceil(170.0 * 300 / 282))},
+        {"too little room even for the narrowest", TourStep::read, 200, TourSide::bottom, card},
+        {"not the reading step", TourStep::whichAI, 308, TourSide::bottom, card},
+    };
+    for (const Case& c : cases) {
+        const Frames frames = c.step == TourStep::read
+                                  ? Frames{{TourTarget::page, QRectF(c.bandLeft, 60, 1200 - c.bandLeft, 700)}}
+                                  : Frames{{TourTarget::whichAI, QRectF(c.bandLeft, 26, 188, 18)}};
+        const TourSpot spot{c.step, frames, window};
+        const TourPlacement placement = spot.placement(QRectF(c.bandLeft + 100, 300, 80, 20));
+        const TourCallout callout = spot.callout(placement);
+        EXPECT_EQ(callout.side, c.side) << c.name;
+        EXPECT_EQ(callout.size, c.size) << c.name;
+        if (c.step == TourStep::read && callout.side == TourSide::leading) {
+            const QRectF at = placement.place(callout.side, callout.size, window);
+            EXPECT_FALSE(at.intersects(placement.column)) << c.name << ": " << text(at);
+        }
+    }
 }
 
 TEST(TourSpot, Radii)

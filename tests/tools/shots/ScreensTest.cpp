@@ -6,6 +6,7 @@
 #include "app/quickcopy/QuickCopyResults.h"
 #include "app/reading/TranscriptTextView.h"
 #include "app/shell/MainView.h"
+#include "app/tour/TourChipFinder.h"
 #include "app/tour/TourController.h"
 #include "app/tour/TourOverlay.h"
 #include "app/tour/TourSpot.h"
@@ -26,13 +27,16 @@
 #include <QStringList>
 #include <QTimeZone>
 #include <QRectF>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace ostrel;
 
@@ -282,3 +286,52 @@ TEST(ShotsScreens, TheMenusAreDrawnWithTheKeysTheApplicationNames)
     EXPECT_TRUE(picture.engine.words.contains(QStringLiteral("Super+Alt+L"))) << drawn.toStdString();
     EXPECT_FALSE(drawn.contains(QStringLiteral("Meta"))) << drawn.toStdString();
 }
+
+namespace {
+
+// The reading step's picture rings what the application would ring on that page: at every
+// size a reviewer looks at, the ring lies around the flagged item the page shows now, not
+// where the text stood before the page settled under it; and the step's card lies over
+// neither the ring nor the page band it points into.
+TEST(ShotsScreens, TheReadingStepRingsTheFlaggedItemOnScreenAndItsCardCoversNeither)
+{
+    const auto& all = shots::screens();
+    const auto found = std::find_if(all.begin(), all.end(), [](const shots::Screen& s) { return s.name == "tour-read"; });
+    ASSERT_NE(found, all.end());
+    for (const QSize size : {QSize(820, 520), QSize(1024, 640), QSize(1440, 900), QSize(2560, 1440)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        const std::unique_ptr<QWidget> window = found->build(
+            shots::ShotContext{ColorScheme::light, QDateTime(QDate(2026, 3, 5), QTime(14, 30), QTimeZone::utc()), size});
+        ASSERT_TRUE(window);
+        shots::capture(*window);
+        const TourOverlay* overlay = window->findChild<TourOverlay*>();
+        ASSERT_NE(overlay, nullptr);
+        TranscriptTextView* text = nullptr;
+        for (TranscriptTextView* view : window->findChildren<TranscriptTextView*>())
+            if (view->isVisible())
+                text = view;
+        const std::optional<QRectF> onScreen = TourChipFinder::visibleFlaggedChip(text, overlay);
+        ASSERT_TRUE(onScreen.has_value()) << "no flagged item on the page";
+        ASSERT_TRUE(overlay->chip().has_value());
+        // Within a point: the text may stand a fraction of a point off where the ring was last
+        // drawn for it, which the eye does not see.
+        const QRectF ringed = *overlay->chip();
+        const double off = std::max({std::abs(ringed.left() - onScreen->left()), std::abs(ringed.top() - onScreen->top()),
+                                     std::abs(ringed.right() - onScreen->right()),
+                                     std::abs(ringed.bottom() - onScreen->bottom())});
+        EXPECT_LT(off, 1.0) << "the ring is at y " << ringed.top() << ", the item at " << onScreen->top();
+        const QWidget* card = overlay->card();
+        ASSERT_NE(card, nullptr);
+        // In the overlay's coordinates, as the spot's areas are.
+        const QPoint at = card->mapTo(window.get(), QPoint(0, 0)) - overlay->mapTo(window.get(), QPoint(0, 0));
+        const QRectF face = QRectF(QRect(at, card->size()) - card->contentsMargins());
+        const std::vector<QRectF> holes = overlay->spot().holes();
+        ASSERT_EQ(holes.size(), 1U);
+        EXPECT_FALSE(face.intersects(grown(ringed, 3))) << "the card lies over the ring";
+        EXPECT_FALSE(face.intersects(holes.front()))
+            << "the card, " << face.left() << " to " << face.right() << " across, lies over the page band from "
+            << holes.front().left();
+    }
+}
+
+}  // namespace
