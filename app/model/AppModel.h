@@ -375,8 +375,9 @@ public:
     };
     QUndoStack* undoStack() const { return undoStack_; }
     QUndoStack* settingsUndoStack() const { return settingsUndoStack_; }
-    // The sentence shown after saved redactions moved; nothing when none did.
-    static std::optional<std::string> redactionNotice(int64_t moved, int64_t wholeMessage);
+    // The sentence shown after saved redactions moved, or hide their whole message because
+    // their words are gone or could not be checked; nothing when none did.
+    static std::optional<std::string> redactionNotice(int64_t moved, int64_t wholeMessage, int64_t unchecked = 0);
     void redact(TextRange selectedOutput, std::shared_ptr<const ColoredTranscript> shownIn = nullptr);
     // Adds these redactions as one "Redact" step; the selection goes, as after any redaction.
     void addRedactions(const std::vector<Redaction>& found);

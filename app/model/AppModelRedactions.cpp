@@ -95,7 +95,7 @@ std::optional<Transcript::RedactedMark> markHolding(const Transcript::RenderResu
 
 }  // namespace
 
-std::optional<std::string> AppModel::redactionNotice(int64_t moved, int64_t wholeMessage)
+std::optional<std::string> AppModel::redactionNotice(int64_t moved, int64_t wholeMessage, int64_t unchecked)
 {
     std::string notice;
     if (moved == 1)
@@ -109,6 +109,15 @@ std::optional<std::string> AppModel::redactionNotice(int64_t moved, int64_t whol
     else if (wholeMessage > 1)
         notice += std::to_string(wholeMessage) +
                   " redacted messages changed and the redacted words are gone. Ostrel now hides each whole message.";
+    // The messages may be as they were: the key they were checked with is not to be had.
+    if (unchecked > 0 && !notice.empty())
+        notice += " ";
+    if (unchecked == 1)
+        notice += "Ostrel could not get its redaction key from the keyring, so it cannot check a redaction made "
+                  "earlier. It hides the whole message.";
+    else if (unchecked > 1)
+        notice += "Ostrel could not get its redaction key from the keyring, so it cannot check " +
+                  std::to_string(unchecked) + " redactions made earlier. It hides each whole message.";
     if (notice.empty())
         return std::nullopt;
     return notice;
@@ -161,7 +170,7 @@ void AppModel::loadRedactions(const RedactionStore::Messages& messages)
     if (loaded.redactions != redactions_)
         removeUndoActions();
     setRedactions(loaded.redactions);
-    if (std::optional<std::string> notice = redactionNotice(loaded.moved, loaded.wholeMessage)) {
+    if (std::optional<std::string> notice = redactionNotice(loaded.moved, loaded.wholeMessage, loaded.unchecked)) {
         setRedactionNotice(notice);
         if (announcer_ != nullptr)
             announcer_->announce(*notice);

@@ -42,12 +42,13 @@ FingerprintKey KeychainSecret::key()
         if (auto stored = readKey())
             return keep(*stored);
     Log("redaction").error("redaction key not saved in the Keychain: " + std::to_string(result.code));
-    return keep(made);
+    return keep(made, false);
 }
 
-FingerprintKey KeychainSecret::keep(FingerprintKey key)
+FingerprintKey KeychainSecret::keep(FingerprintKey key, bool kept)
 {
     cached_ = key;
+    kept_.store(kept, std::memory_order_release);
     obtained_.store(true, std::memory_order_release);
     return key;
 }

@@ -14,8 +14,9 @@ namespace ostrel {
 
 // The redaction key of this user: read from the secret store once per process, made and
 // added there the first time, and cached so that any thread can ask for it. When the store
-// cannot keep a new key the process uses it anyway; fingerprints made with it then cannot
-// be matched after a restart.
+// cannot keep a new key, or gives none back (no Secret Service, a locked or failing one), the
+// process uses a key of its own anyway; fingerprints made with it then cannot be matched
+// after a restart, and fingerprints made before cannot be checked with it.
 class KeychainSecret {
 public:
     static constexpr std::string_view service = "org.ostrel.Ostrel.redaction-key";
@@ -35,15 +36,19 @@ public:
     FingerprintKey key();
     // Whether the key has been obtained, so that `key` answers at once. Never waits.
     bool hasKey() const { return obtained_.load(std::memory_order_acquire); }
+    // Whether the key obtained is the store's (read from it or added to it), not one of this
+    // process alone. False until the key is obtained. Never waits.
+    bool keyIsKept() const { return kept_.load(std::memory_order_acquire); }
 
 private:
-    FingerprintKey keep(FingerprintKey key);
+    FingerprintKey keep(FingerprintKey key, bool kept = true);
 
     std::optional<FingerprintKey> readKey();
 
     std::mutex mutex_;
     SecretKeyStore& store_;
     std::optional<FingerprintKey> cached_;
+    std::atomic<bool> kept_{false};
     std::atomic<bool> obtained_{false};
 };
 

@@ -6,7 +6,8 @@ namespace ostrel {
 
 RedactionSecret RedactionSecret::of(KeychainSecret& secret)
 {
-    return RedactionSecret{[&secret] { return secret.key(); }, [&secret] { return secret.hasKey(); }};
+    return RedactionSecret{[&secret] { return secret.key(); }, [&secret] { return secret.hasKey(); },
+                           [&secret] { return secret.keyIsKept(); }};
 }
 
 RedactionSecret RedactionSecret::keychain() { return of(KeychainSecret::shared()); }

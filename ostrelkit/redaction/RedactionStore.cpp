@@ -72,6 +72,32 @@ std::vector<RedactionAnchor> anchorsToStore(const RedactionSet& redactions, cons
     return anchors;
 }
 
+// The ranged anchors that carry a fingerprint: the ones a key is needed to find again.
+std::vector<RedactionAnchor> fingerprinted(const std::vector<RedactionAnchor>& anchors)
+{
+    std::vector<RedactionAnchor> result;
+    for (const RedactionAnchor& anchor : anchors)
+        if (anchor.range && anchor.fingerprint)
+            result.push_back(anchor);
+    return result;
+}
+
+// The stored anchors, by guid, of these messages that `key` cannot find again while the set
+// hides their message whole, which is what loading them under that key gives.
+RedactionStore::AnchorMap uncheckedAnchors(const RedactionSet& redactions, const RedactionStore::Messages& messages,
+                                           const RedactionStore::AnchorMap& map, const FingerprintKey& key)
+{
+    RedactionStore::AnchorMap unchecked;
+    for (const auto& [guid, list] : map) {
+        if (!messages.contains(guid) || redactions.redactions(guid) != std::vector{Redaction{guid, std::nullopt}})
+            continue;
+        const auto checked = fingerprinted(list);
+        if (!checked.empty() && !RedactionSet::resolve(checked, messages.records({guid}), key).wholeMessage.empty())
+            unchecked.emplace(guid, list);
+    }
+    return unchecked;
+}
+
 }  // namespace
 
 RedactionStore::RedactionStore(Settings& settings, RedactionSecret secret, std::string key, std::string legacyKey)
@@ -81,15 +107,20 @@ RedactionStore::RedactionStore(Settings& settings, RedactionSecret secret, std::
 
 void RedactionStore::writeSet(const RedactionSet& redactions, const Messages& messages, AnchorMap& map)
 {
+    const FingerprintKey key = secret_.key();
+    // A key of this process alone made none of the fingerprints stored before it: what it
+    // cannot find again may be unchanged, and a later process with the kept key finds it.
+    AnchorMap unchecked = secret_.kept() ? AnchorMap() : uncheckedAnchors(redactions, messages, map, key);
     std::set<std::string> guids;
     for (const auto& [guid, unused] : redactions.byGuid())
         guids.insert(guid);
     std::erase_if(map, [&](const auto& member) {
         return messages.contains(member.first) || guids.contains(member.first);
     });
-    const FingerprintKey key = secret_.key();
     for (RedactionAnchor& anchor : anchorsToStore(redactions, messages, key))
-        map[anchor.guid].push_back(std::move(anchor));
+        if (!unchecked.contains(anchor.guid))
+            map[anchor.guid].push_back(std::move(anchor));
+    map.merge(unchecked);
 }
 
 RedactionStore::Loaded RedactionStore::load(const Messages& messages)
@@ -109,11 +140,19 @@ RedactionStore::Loaded RedactionStore::load(const Messages& messages)
     if (guids.empty() && !claimed)
         return loaded;
 
-    const auto resolution = RedactionSet::resolve(stored, messages.records(guids), secret_.key());
+    const std::vector<MessageRecord> records = messages.records(guids);
+    const FingerprintKey key = secret_.key();
+    const auto resolution = RedactionSet::resolve(stored, records, key);
     for (const Redaction& redaction : resolution.redactions.all())
         loaded.redactions.add(redaction);
     loaded.moved = static_cast<int64_t>(resolution.moved.size());
-    loaded.wholeMessage = static_cast<int64_t>(resolution.wholeMessage.size());
+    // Under a key of this process alone, a fingerprint that does not match was made under
+    // another key: whether its message changed cannot be told.
+    if (!secret_.kept()) {
+        const auto judged = RedactionSet::resolve(fingerprinted(stored), records, key);
+        loaded.unchecked = static_cast<int64_t>(judged.wholeMessage.size());
+    }
+    loaded.wholeMessage = static_cast<int64_t>(resolution.wholeMessage.size()) - loaded.unchecked;
 
     if (claimed || loaded.moved > 0 || loaded.wholeMessage > 0) {
         writeSet(loaded.redactions, messages, anchors.members);

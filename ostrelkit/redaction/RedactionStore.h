@@ -67,6 +67,9 @@ public:
         RedactionSet redactions;
         int64_t moved = 0;         // anchors found at another position than the stored one
         int64_t wholeMessage = 0;  // anchors no longer found, now covering their message
+        // Anchors that a key of this process alone cannot check (their fingerprints were made
+        // under another key): each covers its message meanwhile and stays stored as it was.
+        int64_t unchecked = 0;
         bool operator==(const Loaded&) const = default;
     };
 
@@ -99,7 +102,9 @@ public:
     // were taken over or anchors were found moved or widened; otherwise writes nothing, and
     // asks for the key only when there is something to resolve.
     Loaded load(const Messages& messages);
-    // Stores `redactions` as everything saved for these messages.
+    // Stores `redactions` as everything saved for these messages. Under a key of this process
+    // alone, a message that its stored anchors hide whole because the key cannot check them
+    // keeps those anchors while the set still hides it whole.
     void save(const RedactionSet& redactions, const Messages& messages);
     Snapshot snapshot() const;
 

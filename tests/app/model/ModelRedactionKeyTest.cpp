@@ -234,5 +234,57 @@ TEST_F(ModelRedactionKeyTest, TheFirstRedactionIsSavedWhileLongWorkHoldsEveryUti
     EXPECT_EQ(stored(), setOf({hidden[0]})) << "saved while the utility work still runs";
 }
 
+// With no Secret Service, or one that does not give the key, a run's key is one of its own:
+// the redactions of an earlier run cannot be checked with it, though their messages are as
+// they were (Redact All, then `ostrel quick-copy` starting a run of its own).
+TEST_F(ModelRedactionKeyTest, AKeyOfThisRunAloneHidesWhatItCannotCheckSaysWhyAndRewritesNothing)
+{
+    const struct {
+        const char* what;
+        bool firstRunKept;
+    } cases[] = {{"no Secret Service in either run", false}, {"the keyring kept the key of the first run", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        home.settings.remove(RedactionStore::anchorsKey);
+        home.redactionKeyKept = c.firstRunKept;
+        home.redactionKeyFill = c.firstRunKept ? 0 : 5;
+        restartWithTheKeyInTheKeyring();
+        ASSERT_EQ(model->selectedID(), first);
+        model->commitRedactions(setOf({hidden[0], hidden[1]}), "Redact");
+        fetchTheKey();
+        const std::optional<Settings::Data> saved = home.settings.data(RedactionStore::anchorsKey);
+        ASSERT_TRUE(saved);
+
+        home.redactionKeyKept = false;
+        home.redactionKeyFill = 7;
+        restartWithTheKeyInTheKeyring();
+        fetchTheKey();
+        const std::string notice = "Ostrel could not get its redaction key from the keyring, so it cannot check 2 "
+                                   "redactions made earlier. It hides each whole message.";
+        EXPECT_EQ(model->redactionNotice(), notice) << "the messages did not change: the key did";
+        ASSERT_FALSE(home.announcer.texts.empty());
+        EXPECT_EQ(home.announcer.texts.back(), notice);
+        EXPECT_EQ(model->redactions(),
+                  setOf({Redaction{hidden[0].guid, std::nullopt}, Redaction{hidden[1].guid, std::nullopt}}))
+            << "nothing that was hidden shows";
+        EXPECT_EQ(home.settings.data(RedactionStore::anchorsKey), saved);
+        model->select(other);
+        home.settle();
+        model->select(first);
+        home.settle();
+        EXPECT_EQ(home.settings.data(RedactionStore::anchorsKey), saved) << "opened again in that run";
+
+        if (c.firstRunKept) {
+            // The keyring gives the key again: the redactions are as made.
+            home.redactionKeyKept = true;
+            home.redactionKeyFill = 0;
+            restartWithTheKeyInTheKeyring();
+            fetchTheKey();
+            EXPECT_EQ(model->redactions(), setOf({hidden[0], hidden[1]}));
+            EXPECT_EQ(model->redactionNotice(), std::nullopt);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ostrel::test

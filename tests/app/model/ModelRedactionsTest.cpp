@@ -19,21 +19,29 @@ namespace {
 TEST(RedactionTextsTest, NoticeNamesMovedAndWidenedRedactions)
 {
     const struct {
-        int64_t moved, wholeMessage;
+        int64_t moved, wholeMessage, unchecked;
         std::optional<std::string> notice;
     } cases[] = {
-        {0, 0, std::nullopt},
-        {1, 0, "A message changed after you redacted it. The redaction moved with its words."},
-        {3, 0, "3 redactions moved with their words after their messages changed."},
-        {0, 1,
+        {0, 0, 0, std::nullopt},
+        {1, 0, 0, "A message changed after you redacted it. The redaction moved with its words."},
+        {3, 0, 0, "3 redactions moved with their words after their messages changed."},
+        {0, 1, 0,
          "A redacted message changed and the redacted words are gone. Ostrel now hides the whole message."},
-        {1, 2,
+        {1, 2, 0,
          "A message changed after you redacted it. The redaction moved with its words. 2 redacted messages "
          "changed and the redacted words are gone. Ostrel now hides each whole message."},
-        {1200, 0, "1200 redactions moved with their words after their messages changed."},
+        {1200, 0, 0, "1200 redactions moved with their words after their messages changed."},
+        {0, 0, 1,
+         "Ostrel could not get its redaction key from the keyring, so it cannot check a redaction made earlier. It "
+         "hides the whole message."},
+        {2, 1, 9,
+         "2 redactions moved with their words after their messages changed. A redacted message changed and the "
+         "redacted words are gone. Ostrel now hides the whole message. Ostrel could not get its redaction key from "
+         "the keyring, so it cannot check 9 redactions made earlier. It hides each whole message."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AppModel::redactionNotice(c.moved, c.wholeMessage), c.notice) << c.moved << " " << c.wholeMessage;
+        EXPECT_EQ(AppModel::redactionNotice(c.moved, c.wholeMessage, c.unchecked), c.notice)
+            << c.moved << " " << c.wholeMessage << " " << c.unchecked;
 }
 
 TEST(RedactionTextsTest, SpokenChangeFollowsTheCount)

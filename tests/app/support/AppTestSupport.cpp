@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace ostrel::test {
@@ -47,9 +48,8 @@ void ensureApplication()
 ModelHome::ModelHome()
 {
     ensureApplication();
-    const std::array<uint8_t, 32> zero{};
     redactions_ = std::make_unique<RedactionStore>(
-        settings, RedactionSecret{[this, zero] {
+        settings, RedactionSecret{[this] {
                                       if (!redactionKeyHeld) {
                                           ++redactionKeyCalls;
                                           if (QThread::currentThread() == QCoreApplication::instance()->thread())
@@ -59,9 +59,12 @@ ModelHome::ModelHome()
                                           throw std::runtime_error(
                                               "The system's random source failed to make a redaction key.");
                                       redactionKeyHeld = true;
-                                      return *FingerprintKey::fromBytes(zero);
+                                      std::array<uint8_t, 32> bytes{};
+                                      bytes.fill(redactionKeyFill);
+                                      return *FingerprintKey::fromBytes(bytes);
                                   },
-                                  [this] { return !redactionKeyFetched || redactionKeyHeld.load(); }});
+                                  [this] { return !redactionKeyFetched || redactionKeyHeld.load(); },
+                                  [this] { return redactionKeyKept.load(); }});
     prompts_ = std::make_unique<PromptBank>(PromptStore(folder_ / "MyPrompts.json"));
 }
 

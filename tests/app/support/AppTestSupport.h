@@ -103,6 +103,10 @@ public:
     // The key's calls that asked the store (not yet held), and those on the main thread.
     std::atomic<int> redactionKeyCalls{0};
     std::atomic<int> redactionKeyCallsOnMainThread{0};
+    // Cleared: the key is one of this process alone, as when no Secret Service keeps it,
+    // and `redactionKeyFill` fills it (0 is the key every run has kept).
+    std::atomic<bool> redactionKeyKept{true};
+    std::atomic<uint8_t> redactionKeyFill{0};
     // Handed to the models made here as the work that fetches the key.
     std::function<void(std::function<void()>)> keyWork;
 

@@ -21,9 +21,11 @@ TEST(KeychainSecret, AStoredKeyIsReadOnceAndCached)
     store.item = std::vector<uint8_t>(32, 7);
     KeychainSecret secret(store);
     EXPECT_FALSE(secret.hasKey()) << "nothing is asked before the first use";
+    EXPECT_FALSE(secret.keyIsKept());
     EXPECT_EQ(store.reads, 0);
     EXPECT_EQ(bytes(secret.key()), std::vector<uint8_t>(32, 7));
     EXPECT_TRUE(secret.hasKey());
+    EXPECT_TRUE(secret.keyIsKept());
     store.item = std::vector<uint8_t>(32, 9);  // later changes are not seen in this process
     EXPECT_EQ(bytes(secret.key()), std::vector<uint8_t>(32, 7));
     EXPECT_EQ(store.reads, 1);
@@ -38,6 +40,7 @@ TEST(KeychainSecret, AMissingKeyIsMadeAndAdded)
     const FingerprintKey key = secret.key();
     EXPECT_EQ(store.item, bytes(key));
     EXPECT_EQ(secret.key(), key);
+    EXPECT_TRUE(secret.keyIsKept());
     EXPECT_EQ(store.adds, 1);
     EXPECT_TRUE(capture.lines().empty());
 
@@ -53,6 +56,7 @@ TEST(KeychainSecret, AKeyAddedMeanwhileByAnotherProcessWins)
     store.addedByOtherProcess = std::vector<uint8_t>(32, 3);
     KeychainSecret secret(store);
     EXPECT_EQ(bytes(secret.key()), std::vector<uint8_t>(32, 3));
+    EXPECT_TRUE(secret.keyIsKept());
 }
 
 TEST(KeychainSecret, WhenTheKeyCannotBeKeptTheProcessUsesItsOwnAndLogs)
@@ -78,6 +82,7 @@ TEST(KeychainSecret, WhenTheKeyCannotBeKeptTheProcessUsesItsOwnAndLogs)
         const FingerprintKey key = secret.key();
         EXPECT_EQ(secret.key(), key) << c.name;
         EXPECT_TRUE(secret.hasKey()) << c.name << ": the process's own key is at hand from now on";
+        EXPECT_FALSE(secret.keyIsKept()) << c.name << ": no later process has it";
         EXPECT_EQ(store.adds, 1) << c.name;
         EXPECT_EQ(store.item, c.item) << c.name;
         EXPECT_EQ(capture.lines(), (std::vector<Log::Line>{{Log::Level::error, "redaction", c.logged}})) << c.name;

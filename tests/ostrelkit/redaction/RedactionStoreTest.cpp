@@ -143,6 +143,45 @@ TEST_F(RedactionStoreTest, MovedAndLostAnchorsAreCountedAndWrittenBack)
         "d": [{"guid":"d"}]})"));
 }
 
+// With no Secret Service each process makes a key of its own: the anchors stored by an earlier
+// one cannot be checked with it, though their messages are as they were.
+TEST_F(RedactionStoreTest, AKeyOfThisProcessAloneHidesWhatItCannotCheckAndKeepsItAsStored)
+{
+    RedactionSet set;
+    set.add(ranged("a", 10, 14));
+    set.add(ranged("d", 0, 5));
+    set.add(whole("b"));
+    store.save(set, first);
+    const auto saved = settings.data(anchorsKey);
+
+    const FingerprintKey own = *FingerprintKey::fromBytes(std::array<uint8_t, 32>{9});
+    RedactionStore alone{settings, RedactionSecret{[own] { return own; }, {}, [] { return false; }}};
+    RedactionSet hidden;
+    hidden.add(whole("a"));
+    hidden.add(whole("b"));
+    hidden.add(whole("d"));
+    const size_t writes = settings.writeCount();
+    EXPECT_EQ(alone.load(first), (RedactionStore::Loaded{hidden, 0, 0, 2}));
+    EXPECT_EQ(settings.writeCount(), writes) << "nothing that could not be checked is rewritten";
+
+    // A later step keeps them as stored while they still hide their message; unredacted, one goes.
+    RedactionSet later = hidden;
+    later.add(ranged("c", 0, 3));
+    later.remove(whole("d"));
+    alone.save(later, first);
+    const Json before = Json::parse(saved->begin(), saved->end());
+    EXPECT_EQ(stored(anchorsKey), Json::parse(R"({"a":)" + before["a"].dump() + R"(, "b":[{"guid":"b"}],
+        "c":[{"guid":"c","range":[0,3],"fingerprint":")" + RedactionSet::fingerprint(toUtf16("see you"), {0, 3}, own) +
+                                              R"("}]})"));
+
+    // The process whose key is kept finds the user's own range again.
+    RedactionSet expected;
+    expected.add(ranged("a", 10, 14));
+    expected.add(whole("b"));
+    expected.add(whole("c"));
+    EXPECT_EQ(store.load(first), (RedactionStore::Loaded{expected, 0, 1}));
+}
+
 TEST_F(RedactionStoreTest, SavingReplacesOnlyThisConversation)
 {
     RedactionSet other;
