@@ -6,7 +6,6 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <cstdint>
 
 namespace ostrel::PDFRenderer {
 namespace {
@@ -19,12 +18,16 @@ void appendPoint(QByteArray& out, QPointF p)
     out += ' ';
 }
 
-void appendCode(QByteArray& out, std::uint8_t code)
+void appendMark(QByteArray& out, char mark, int number)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    out += digits[code >> 4];
-    out += digits[code & 0xF];
+    out += mark;
+    out += static_cast<char>((number >> 16) & 0xFF);
+    out += static_cast<char>((number >> 8) & 0xFF);
+    out += static_cast<char>(number & 0xFF);
 }
+
+// The engine's bold made up for a face of none widens each outline by a 24th of the size.
+constexpr double syntheticBoldStroke = 1.0 / 24;
 
 // Layout positions are in 64ths of a pixel: a glyph is moved only when the advances alone would
 // put it further off than that.
@@ -34,11 +37,12 @@ constexpr double nudgeTolerance = 0.05;
 
 void LineContent::fill(QColor ink)
 {
-    appendNumber(out_, ink.redF());
-    out_ += " g\n";
+    QByteArray level;
+    appendNumber(level, ink.redF());
+    out_ += level + " g " + level + " G\n";
 }
 
-void LineContent::glyphs(const QGlyphRun& run)
+void LineContent::glyphs(const QGlyphRun& run, const std::vector<QString>* texts, const std::vector<double>* widths)
 {
     const QList<quint32> indexes = run.glyphIndexes();
     if (indexes.isEmpty())
@@ -54,20 +58,27 @@ void LineContent::glyphs(const QGlyphRun& run)
     QByteArray sizeText;
     appendNumber(sizeText, size);
     out_ += "BT\n";
-    int current = -1;
+    const bool bold = glyphs_.isSyntheticBold(face);
+    if (bold) {
+        out_ += "2 Tr ";
+        appendNumber(out_, size * syntheticBoldStroke);
+        out_ += " w\n";
+    }
+    bool fontSet = false;
     bool open = false;        // a TJ array is being written
     bool inString = false;    // its last element is a string of codes
     double x = 0;             // where the reader puts the next glyph when nothing moves it
     double y = 0;
     for (qsizetype i = 0; i < indexes.size(); ++i) {
-        const GlyphCode code = glyphs_.code(face, indexes[i], characters_);
+        const auto k = static_cast<size_t>(i);
+        const int code = texts != nullptr && widths != nullptr && k < texts->size() && k < widths->size()
+                             ? glyphs_.code(face, indexes[i], (*texts)[k], (*widths)[k])
+                             : glyphs_.code(face, indexes[i], characters_);
         const QPointF at = local(positions[i]);
-        if (code.font != current) {
-            if (open)
-                out_ += inString ? ">] TJ\n" : "] TJ\n";
-            open = inString = false;
-            out_ += "/G" + QByteArray::number(code.font) + ' ' + sizeText + " Tf\n";
-            current = code.font;
+        if (!fontSet) {
+            appendMark(out_, fontMark, code);
+            out_ += ' ' + sizeText + " Tf\n";
+            fontSet = true;
         }
         const double gap = at.x() - x;
         if (!open || std::abs(at.y() - y) > 0.001 || std::abs(gap) > size * 4) {
@@ -89,12 +100,14 @@ void LineContent::glyphs(const QGlyphRun& run)
         }
         if (!inString)
             out_ += '<';
-        appendCode(out_, code.code);
+        appendMark(out_, codeMark, code);
         inString = true;
-        x += code.advance * size;
+        x += glyphs_.advance(code) * size;
     }
     if (open)
         out_ += inString ? ">] TJ\n" : "] TJ\n";
+    if (bold)
+        out_ += "0 Tr\n";
     out_ += "ET\n";
 }
 
@@ -132,41 +145,19 @@ void LineContent::shapes(const QGlyphRun& run)
     }
 }
 
-void LineContent::picture(int image, const QRectF& box)
+void LineContent::emoji(const QString& picture, const QRect& box, double advance, const QString& text, QPointF pen,
+                        double size)
 {
-    out_ += "q ";
-    appendNumber(out_, box.width());
-    out_ += " 0 0 ";
-    appendNumber(out_, box.height());
+    const int code = glyphs_.emoji(picture, box, advance, text);
+    out_ += "BT ";
+    appendMark(out_, fontMark, code);
     out_ += ' ';
-    appendPoint(out_, local(box.bottomLeft()));
-    out_ += "cm /E" + QByteArray::number(image) + " Do Q\n";
-}
-
-void LineContent::mark(const QRawFont& face, QPointF pen, double size, double advance)
-{
-    const int f = glyphs_.face(face);
-    const QList<quint32> space = face.glyphIndexesForString(QStringLiteral(" "));
-    if (!glyphs_.isText(f) || space.size() != 1 || size <= 0)
-        return;
-    const GlyphCode code = glyphs_.code(f, space.front(), u" ");
-    const double natural = code.advance * size;
-    // Not in a saved state of its own: the span ends with the mark's font and size current, which
-    // is what the text layer boxes the span's text by. The mark's rendering and stretch are put
-    // back before the text object ends.
-    out_ += "BT 3 Tr /G" + QByteArray::number(code.font) + ' ';
     appendNumber(out_, size);
-    out_ += " Tf ";
-    appendNumber(out_, natural > 0 && advance > 0 ? advance / natural * 100 : 100);
-    out_ += " Tz 1 0 0 1 ";
+    out_ += " Tf 1 0 0 1 ";
     appendPoint(out_, local(pen));
     out_ += "Tm <";
-    appendCode(out_, code.code);
-    out_ += "> Tj 0 Tr 100 Tz ET\n";
+    appendMark(out_, codeMark, code);
+    out_ += "> Tj ET\n";
 }
-
-void LineContent::beginSpan(QStringView text) { out_ += "/Span << /ActualText " + textString(text) + " >> BDC\n"; }
-
-void LineContent::endSpan() { out_ += "EMC\n"; }
 
 }  // namespace ostrel::PDFRenderer

@@ -2,8 +2,8 @@
 
 // The operators that draw one line of a block, in the line's own space (x to the right and y up
 // from its top-left corner), so that a page places the line wherever pagination puts it: its
-// glyphs as text of the render's Type 3 fonts (or as shapes where no font had them), emoji
-// pictures, and spans that give the text layer the characters of what it could not read back.
+// glyphs as text of the render's fonts (or as shapes where no font had them) and its emoji as
+// glyphs that paint their pictures, each glyph read back as the characters it stands for.
 
 #include "app/documents/PDFRendererGlyphs.h"
 
@@ -11,9 +11,10 @@
 #include <QColor>
 #include <QGlyphRun>
 #include <QPointF>
-#include <QRawFont>
-#include <QRectF>
+#include <QRect>
 #include <QStringView>
+
+#include <vector>
 
 namespace ostrel::PDFRenderer {
 
@@ -27,16 +28,16 @@ public:
     }
 
     void fill(QColor ink);
-    // A run of the line's layout, where the layout put it.
-    void glyphs(const QGlyphRun& run);
-    // Image `image` of the render's pictures over `box`, a box of the layout.
-    void picture(int image, const QRectF& box);
-    // A mark the text layer reads as the span's text: a space of `face` at `size`, stretched to
-    // `advance`, from `pen` on the baseline, drawn in no ink.
-    void mark(const QRawFont& face, QPointF pen, double size, double advance);
-    // What is drawn between these is read as `text`.
-    void beginSpan(QStringView text);
-    void endSpan();
+    // A run of the line's layout, where the layout put it. `texts`, when given, are what each
+    // of its glyphs is read back as, and `widths` how far each advances (thousandths of an em);
+    // else each glyph is its own character, as wide as the face makes it.
+    void glyphs(const QGlyphRun& run, const std::vector<QString>* texts = nullptr,
+                const std::vector<double>* widths = nullptr);
+    // An emoji's picture `picture`, which goes over `box` (thousandths of an em from the pen,
+    // y up) at `size`, advancing `advance` (thousandths of an em), read back as `text`; the pen
+    // is on the baseline in the layout.
+    void emoji(const QString& picture, const QRect& box, double advance, const QString& text, QPointF pen,
+               double size);
 
 private:
     QPointF local(QPointF p) const { return {p.x() - origin_.x(), origin_.y() - p.y()}; }
