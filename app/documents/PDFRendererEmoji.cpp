@@ -10,6 +10,7 @@
 #include <QTextLine>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -239,6 +240,34 @@ void drawClusters(LineContent& content, const QTextLayout& layout, const QTextLi
     }
     if (owner && !pending.isEmpty())
         texts[owner->first][owner->second] += pending;
+    // The cluster's characters given to its glyphs in the order they are drawn, a character each
+    // and the rest to the last, so that they are read back in the order written; a glyph left
+    // over is drawn as a shape, read back as nothing.
+    std::map<Place, std::vector<Place>> members;
+    for (size_t r = 0; r < runs.size(); ++r)
+        for (size_t k = 0; k < owners[r].size(); ++k)
+            if (owners[r][k])
+                members[*owners[r][k]].push_back({r, k});
+    std::vector<std::vector<QString>> given(runs.size());
+    for (size_t r = 0; r < runs.size(); ++r)
+        given[r].resize(texts[r].size());
+    for (auto& [own, glyphs] : members) {
+        std::sort(glyphs.begin(), glyphs.end());
+        const QString& cluster = texts[own.first][own.second];
+        std::vector<QString> characters;
+        for (qsizetype i = 0; i < cluster.size();) {
+            const qsizetype length = cluster[i].isHighSurrogate() && i + 1 < cluster.size() ? 2 : 1;
+            characters.push_back(cluster.mid(i, length));
+            i += length;
+        }
+        for (size_t g = 0; g < glyphs.size() && g < characters.size(); ++g) {
+            QString& piece = given[glyphs[g].first][glyphs[g].second];
+            piece = characters[g];
+            if (g + 1 == glyphs.size())
+                for (size_t rest = g + 1; rest < characters.size(); ++rest)
+                    piece += characters[rest];
+        }
+    }
     // Readers put a space where a glyph's text ends well before the next text begins: the first
     // glyph of a cluster is as wide as the cluster, its others are of no width, so that the
     // cluster's text reaches to the next.
@@ -260,12 +289,11 @@ void drawClusters(LineContent& content, const QTextLayout& layout, const QTextLi
                     font.advancesForGlyphIndexes(QList<quint32>{indexes[at]}, QRawFont::UseDesignMetrics);
                 delta = advances.isEmpty() ? 0 : advances.front().x();
             }
-            const Place own = owners[r][k].value_or(Place(r, k));
-            widths[own.first][own.second] += delta * perEm;
+            widths[r][k] = delta * perEm;
         }
     }
     for (size_t r = 0; r < runs.size(); ++r)
-        content.glyphs(runs[r], &texts[r], &widths[r]);
+        content.glyphs(runs[r], &given[r], &widths[r]);
 }
 
 struct Piece {
@@ -295,6 +323,7 @@ void drawLine(LineContent& content, const QTextLayout& layout, const QTextLine& 
     };
     if (plain && (first == emoji.end() || first->from >= end)) {
         drawRange(start, end);
+        content.finish();
         return;
     }
     // The line's emoji, and between them the words whose glyphs are not one for each character.
@@ -365,6 +394,7 @@ void drawLine(LineContent& content, const QTextLayout& layout, const QTextLine& 
         content.emoji(picture.key, glyphBox, std::round(advance * 1000 / size), characters, pen, size);
     }
     drawRange(at, end);
+    content.finish();
 }
 
 }  // namespace ostrel::PDFRenderer

@@ -282,6 +282,18 @@ GlyphFonts::GlyphFonts(std::span<const GlyphCodes* const> tables)
     for (const GlyphCodes* table : tables)
         for (const GlyphCodes::Use& use : table->uses_)
             uses[byKey.at(table->faces_[static_cast<size_t>(use.face)].key)].push_back(use.use);
+    // Each face's space too: readers take a gap in a line for a space by the width of the code
+    // that the font's ToUnicode map reads as one.
+    for (size_t f = 0; f < faces_.size(); ++f) {
+        const QRawFont& outlines = faces_[f].outlines;
+        if (faces_[f].key == FaceKey{} || !outlines.isValid() || uses[f].empty())
+            continue;
+        const QList<quint32> space = outlines.glyphIndexesForString(QStringLiteral(" "));
+        if (space.size() != 1 || space.front() == 0)
+            continue;
+        const QList<QPointF> advances = outlines.advancesForGlyphIndexes(space, QRawFont::UseDesignMetrics);
+        uses[f].push_back({{}, {}, space.front(), QStringLiteral(" "), advances.isEmpty() ? 0 : advances.front().x()});
+    }
     for (std::vector<GlyphUse>& face : uses) {
         std::sort(face.begin(), face.end());
         face.erase(std::unique(face.begin(), face.end()), face.end());

@@ -97,6 +97,8 @@ public:
     // `text`.
     int emoji(const QString& picture, const QRect& box, double advance, const QString& text);
 
+    // The face of a glyph's number.
+    int faceOf(int code) const { return uses_[static_cast<size_t>(code)].face; }
     // A glyph's advance in ems.
     double advance(int code) const { return uses_[static_cast<size_t>(code)].use.advance / 1000; }
 

@@ -333,6 +333,7 @@ QByteArray footer(size_t pageNumber, size_t pageCount, LineSetting& setting)
     content.fill(footerInk());
     for (const QGlyphRun& run : line.glyphRuns())
         content.glyphs(run);
+    content.finish();
     out += "Q\n";
     return out;
 }
