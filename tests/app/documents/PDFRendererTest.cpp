@@ -361,6 +361,9 @@ TEST(PDFRenderer, EveryCharacterOfEveryScriptIsInTheTextLayer)
         {"Japanese", "明日の会議は10時からです。"},
         {"a combining accent", "Cafe\u0301 au lait"},
         {"Devanagari beside Latin and an emoji", "Bye नमस्ते \U0001F64F see you"},
+        // No installed font has Tamil: the brackets, parentheses and quotes after it are the
+        // pages' own glyphs.
+        {"marks after a script of no font", "வணக்கம் [photo] நன்றி (p) சரி \u201Cq\u201D பார் [z]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,6 +396,29 @@ TEST(PDFRenderer, EmojiSequencesTakeTheWidthOfOnePicture)
                                   u"\U0001F3F3\uFE0F\u200D\U0001F308", u"\U0001F606"}) {
         SCOPED_TRACE(QString::fromUtf16(emoji).toStdString());
         EXPECT_EQ(lineStarts(QString::fromUtf16(emoji)), faces);
+    }
+}
+
+// The file depends on the document alone: a document long enough to be set by two threads,
+// holding every kind of glyph, gives the same bytes each time.
+TEST(PDFRenderer, TheSameDocumentGivesTheSameBytes)
+{
+    const std::vector<std::string> bodies{"Message plain", "Ha \U0001F600 and \U0001F44D\U0001F3FD",
+                                          "नमस्ते, कल मिलते हैं।", "明日の会議は10時からです。",
+                                          "வணக்கம் [photo]", "\U0001F1FA\U0001F1F8 caf\u00E9"};
+    DocumentExport document{{"Same", std::nullopt, 1500}, {{"Tuesday, March 5, 2024", {}}}};
+    for (int n = 0; n < 1500; ++n)
+        document.sections[0].messages.push_back(
+            {n % 3 ? "Me" : "राम", "09:00", bodies[static_cast<size_t>(n * 7 % 6)] + " " + std::to_string(n),
+             n % 5 ? "" : "[Them: \u2764\uFE0F]"});
+    ASSERT_GE(PDFRenderer::buildBlocks(document).size(), 2000u);
+    const DocumentBytes first = PDFRenderer::render(document);
+    ASSERT_TRUE(first.ok()) << first.reason();
+    for (int run = 0; run < 2; ++run) {
+        const DocumentBytes again = PDFRenderer::render(document);
+        ASSERT_TRUE(again.ok()) << again.reason();
+        EXPECT_TRUE(again.bytes() == first.bytes()) << "run " << run << ": " << again.bytes().size() << " against "
+                                                   << first.bytes().size() << " bytes";
     }
 }
 
