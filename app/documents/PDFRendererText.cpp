@@ -301,7 +301,7 @@ SetBlock setBlock(const Block& block, LineSetting& setting)
     const int count = layout.lineCount();
     set.lines.reserve(static_cast<size_t>(count));
     set.ends.reserve(static_cast<size_t>(count));
-    set.operators.reserve(block.text.size() * 4 + 64);
+    set.operators.reserve(block.text.size() * 6 + 96);
     for (int i = 0; i < count; ++i) {
         const QTextLine line = layout.lineAt(i);
         set.lines.push_back({line.textStart(), line.height() + lineSpacing});
@@ -310,6 +310,8 @@ SetBlock setBlock(const Block& block, LineSetting& setting)
         drawLine(content, layout, line, block.text, laid.shown(), laid.emoji(), pen, setIn, setting);
         set.ends.push_back(set.operators.size());
     }
+    // Kept until the pages are written: without the room grown for it.
+    set.operators.squeeze();
     return set;
 }
 

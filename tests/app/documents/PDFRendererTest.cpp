@@ -422,6 +422,26 @@ TEST(PDFRenderer, TheSameDocumentGivesTheSameBytes)
     }
 }
 
+// A face of no bold (Lohit Devanagari) in a bold line is drawn bolder, as the font engine makes
+// its bold up on screen: its glyphs are filled and stroked, the regular body's only filled.
+TEST(PDFRenderer, AMadeUpBoldIsDrawnBolder)
+{
+    OSTREL_SKIP_WITHOUT(QFontDatabase::families().contains("Lohit Devanagari"), "Lohit Devanagari");
+    const TempDir dir;
+    const auto pdf = saved(dir, {{"Bold", std::nullopt, 1},
+                                 {{"Tuesday, March 5, 2024", {{"\u0930\u093E\u092E", "09:01", "plain", ""}}}}});
+    const auto plain = dir / "plain.pdf";
+    tool("qpdf", {"--qdf", "--object-streams=disable", pdf.string(), plain.string()});
+    const auto bytes = ostrel::test::readFile(plain);
+    const std::string content(bytes.begin(), bytes.end());
+    // "2 Tr 0.375 w": filled and stroked a 24th of the size wide, then back to filling alone.
+    const size_t stroked = content.find("2 Tr 0.375 w\n");
+    ASSERT_NE(stroked, std::string::npos) << content;
+    EXPECT_NE(content.find("0 Tr\n", stroked), std::string::npos);
+    EXPECT_EQ(content.find("2 Tr", stroked + 1), std::string::npos) << "only the name is made up bold";
+    EXPECT_EQ(text(pdf).find("\u0930\u093E\u092E \u00B7 09:01") != std::string::npos, true) << text(pdf);
+}
+
 TEST(PDFRenderer, NoMessagesGiveOnePageOneOfOne)
 {
     const TempDir dir;
