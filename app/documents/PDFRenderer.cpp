@@ -40,8 +40,8 @@ namespace {
 constexpr size_t blocksForTwoThreads = 2000;
 constexpr size_t pagesForTwoThreads = 40;
 
-// Runs `work(i, part)` for every i below `count`, in two parts on two threads when `count`
-// reaches `forTwo`, the first part over the first half.
+// Runs `work(i, part)` for every i below `count`, in `parts` parts (one or two) on as many
+// threads, the first part over the first half.
 template <typename Work>
 void forEach(size_t count, size_t parts, const Work& work)
 {
@@ -132,20 +132,34 @@ DocumentBytes write(const DocumentExport& document)
     for (size_t i = 0; i <= parts; ++i)
         tables.push_back(std::make_unique<GlyphCodes>());
     std::vector<SetBlock> set(blocks.size());
-    {
-        std::vector<FontKinds> kinds(parts);
-        forEach(blocks.size(), parts, [&](size_t i, size_t part) {
-            LineSetting setting{*tables[part], kinds[part], pictures};
+    runTasks(parts, parts, [&](size_t part) {
+        // A font belongs to the thread that met it: the part's are let go of on its thread,
+        // also when the work is asked to stop.
+        GlyphCodes& codes = *tables[part];
+        const struct Release {
+            GlyphCodes& codes;
+            ~Release() { codes.releaseFonts(); }
+        } release{codes};
+        FontKinds kinds;
+        LineSetting setting{codes, kinds, pictures};
+        for (size_t i = blocks.size() * part / parts; i < blocks.size() * (part + 1) / parts; ++i) {
+            // Setting a long history's text is most of a PDF's time.
+            WorkStop::check();
             set[i] = setBlock(blocks[i], setting);
             set[i].table = part;
-        });
-    }
+        }
+    });
     const std::vector<Page> pages =
         paginate(blocks, [&](const Block& block) { return set[static_cast<size_t>(&block - blocks.data())].lines; });
     std::vector<QByteArray> footers(pages.size());
     {
+        GlyphCodes& codes = *tables[parts];
+        const struct Release {
+            GlyphCodes& codes;
+            ~Release() { codes.releaseFonts(); }
+        } release{codes};
         FontKinds kinds;
-        LineSetting setting{*tables[parts], kinds, pictures};
+        LineSetting setting{codes, kinds, pictures};
         for (size_t n = 0; n < pages.size(); ++n)
             footers[n] = footer(n + 1, pages.size(), setting);
     }

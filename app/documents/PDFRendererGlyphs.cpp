@@ -199,6 +199,12 @@ int GlyphCodes::face(const QRawFont& font)
         face.metrics.ascent = face.outlines.ascent();
         face.metrics.descent = face.outlines.descent();
         face.text = face.outlines.isValid();
+        const QList<quint32> space = face.outlines.glyphIndexesForString(QStringLiteral(" "));
+        if (face.text && space.size() == 1 && space.front() != 0) {
+            face.space = space.front();
+            const QList<QPointF> advances = face.outlines.advancesForGlyphIndexes(space, QRawFont::UseDesignMetrics);
+            face.spaceAdvance = advances.isEmpty() ? 0 : advances.front().x();
+        }
     }
     const int index = static_cast<int>(faces_.size());
     faces_.push_back(std::move(face));
@@ -206,10 +212,24 @@ int GlyphCodes::face(const QRawFont& font)
     return index;
 }
 
+void GlyphCodes::releaseFonts()
+{
+    byFont_.clear();
+    for (Face& face : faces_)
+        face.outlines = QRawFont();
+}
+
 int GlyphCodes::added(int face, GlyphUse use)
 {
     if (uses_.size() >= numberLimit)
         throw std::bad_alloc();
+    const QRawFont& outlines = faces_[static_cast<size_t>(face)].outlines;
+    if (use.picture.isEmpty() && outlines.isValid()) {
+        const QPainterPath path = outlines.pathForGlyph(use.glyph);
+        const QRectF ink = path.boundingRect();
+        use.ink = path.isEmpty() ? QRectF() : QRectF(QPointF(ink.left(), -ink.bottom()), QPointF(ink.right(), -ink.top()));
+        use.outline = procedure(path, use.advance, use.ink);
+    }
     uses_.push_back({face, std::move(use)});
     return static_cast<int>(uses_.size() - 1);
 }
@@ -274,7 +294,7 @@ GlyphFonts::GlyphFonts(std::span<const GlyphCodes* const> tables)
     for (const GlyphCodes* table : tables)
         for (const GlyphCodes::Face& face : table->faces_)
             if (face.text && byKey.try_emplace(face.key, 0).second)
-                faces_.push_back({face.key, face.outlines, face.metrics});
+                faces_.push_back({face.key, face.metrics, face.space, face.spaceAdvance});
     std::sort(faces_.begin(), faces_.end(), [](const FinalFace& a, const FinalFace& b) { return a.key < b.key; });
     for (size_t i = 0; i < faces_.size(); ++i)
         byKey[faces_[i].key] = i;
@@ -285,14 +305,14 @@ GlyphFonts::GlyphFonts(std::span<const GlyphCodes* const> tables)
     // Each face's space too: readers take a gap in a line for a space by the width of the code
     // that the font's ToUnicode map reads as one.
     for (size_t f = 0; f < faces_.size(); ++f) {
-        const QRawFont& outlines = faces_[f].outlines;
-        if (faces_[f].key == FaceKey{} || !outlines.isValid() || uses[f].empty())
+        if (faces_[f].space == 0 || uses[f].empty())
             continue;
-        const QList<quint32> space = outlines.glyphIndexesForString(QStringLiteral(" "));
-        if (space.size() != 1 || space.front() == 0)
-            continue;
-        const QList<QPointF> advances = outlines.advancesForGlyphIndexes(space, QRawFont::UseDesignMetrics);
-        uses[f].push_back({{}, {}, space.front(), QStringLiteral(" "), advances.isEmpty() ? 0 : advances.front().x()});
+        // Its outline is a space's: none.
+        GlyphUse space{{}, {}, faces_[f].space, QStringLiteral(" "), faces_[f].spaceAdvance, {}, {}};
+        QByteArray& drawing = space.outline;
+        appendNumber(drawing, space.advance);
+        drawing += " 0 0 0 0 0 d1\n";
+        uses[f].push_back(std::move(space));
     }
     for (std::vector<GlyphUse>& face : uses) {
         std::sort(face.begin(), face.end());
@@ -472,12 +492,8 @@ void GlyphFonts::writeType3(FileObjects& file, const Font& font, QByteArray& res
                 box = box.united(QRectF(use.box));
             }
         } else {
-            const QPainterPath path = face.outlines.pathForGlyph(use.glyph);
-            const QRectF ink = path.boundingRect();
-            const QRectF inkBox =
-                path.isEmpty() ? QRectF() : QRectF(QPointF(ink.left(), -ink.bottom()), QPointF(ink.right(), -ink.top()));
-            drawing = procedure(path, use.advance, inkBox);
-            box = box.united(inkBox);
+            drawing = use.outline;
+            box = box.united(use.ink);
         }
         const int object = file.reserve();
         file.setStream(object, {}, drawing);

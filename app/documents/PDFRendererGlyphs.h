@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QRawFont>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringView>
 
@@ -58,6 +59,10 @@ struct GlyphUse {
     std::uint32_t glyph = 0;
     QString text;
     double advance = 0;  // thousandths of an em
+    // The glyph's outline as a Type 3 glyph's drawing and its ink (y up), for a face whose file
+    // cannot be embedded; made where the face's font belongs, with the use.
+    QByteArray outline;
+    QRectF ink;
 
     std::weak_ordering operator<=>(const GlyphUse& other) const;
     bool operator==(const GlyphUse& other) const { return (*this <=> other) == 0; }
@@ -102,6 +107,10 @@ public:
     // A glyph's advance in ems.
     double advance(int code) const { return uses_[static_cast<size_t>(code)].use.advance / 1000; }
 
+    // Lets go of the fonts met, on the thread they belong to (a font engine's faces are its
+    // thread's); the glyphs stay for `GlyphFonts`, and no number is asked for after.
+    void releaseFonts();
+
 private:
     friend class GlyphFonts;
 
@@ -111,6 +120,8 @@ private:
         FaceMetrics metrics;
         bool text = false;
         bool syntheticBold = false;
+        std::uint32_t space = 0;  // the face's space glyph, 0 for none
+        double spaceAdvance = 0;
         std::vector<int> natural;  // by glyph, its number read back as its own character; -1 none
     };
     struct Use {
@@ -154,8 +165,9 @@ private:
     };
     struct FinalFace {
         FaceKey key;
-        QRawFont outlines;
         FaceMetrics metrics;
+        std::uint32_t space = 0;
+        double spaceAdvance = 0;
     };
     struct Resolved {
         int font = 0;
