@@ -191,7 +191,8 @@ constexpr char16_t standInJoiner = u'\u034F';
 
 // Lays out the block's lines until `last` (all of them when it is past the end). Each emoji
 // is laid out as a stand-in as wide as the emoji, so that no colour bitmap is read to measure
-// or to break lines: the picture drawn in its place is made once per render.
+// or to break lines: the picture drawn in its place is made once per render. Each character
+// no installed font has is laid out as a white square of the pages' face.
 class BlockLayout {
 public:
     BlockLayout(const Block& block, size_t last) : layout_(QString(), font(block.style))
