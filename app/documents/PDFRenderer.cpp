@@ -1,7 +1,8 @@
 // The pages written as a PDF file of our own: every block laid out once, its lines' operators
 // kept for the page it lands on; the fonts made of the glyphs used; the pages' content streams,
-// with the fonts' names and codes put in, compressed; then the fonts and the emoji pictures. Letter pages with the origin at the bottom-left corner,
-// one unit a point, and no document information.
+// with the fonts' names and codes put in, compressed; then the fonts and the emoji pictures.
+// Letter pages with the origin at the bottom-left corner, one unit a point, and no document
+// information.
 
 #include "app/documents/PDFRenderer.h"
 

@@ -99,9 +99,9 @@ struct EmojiSpan {
     QFont font;
 };
 
-// Whether the text layer gives a character back from its glyph alone: in these blocks each
-// character is one glyph of its own, drawn in the order written, in the pages' face. Text of
-// other blocks is looked at word by word.
+// Whether a character is shown by one glyph of its own in the pages' face, drawn in the order
+// written, so that its glyph alone gives it back: a line of such characters is drawn as it is
+// laid out; other text is looked at word by word.
 bool oneGlyphEach(char16_t c);
 
 // Writes the operators of `line` of `layout` into `content` in `ink`, with each emoji of `emoji`
