@@ -123,9 +123,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # which also carry the X11 platform plugin and the SVG icon engine that Qt loads at run time.
 # What no linker entry reveals is named here: the fonts the application relies on (Manrope
 # for its brand face, DejaVu Sans for PDF pages, Noto Color Emoji for emoji in messages) and
-# Adwaita for its theme icons.
+# Adwaita for its theme icons; and HarfBuzz's subsetter, which cuts the PDF's fonts down, named
+# too so that the package says it whatever the linker records.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-manrope, fonts-dejavu-core, fonts-noto-color-emoji, adwaita-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "fonts-manrope, fonts-dejavu-core, fonts-noto-color-emoji, adwaita-icon-theme, libharfbuzz-subset0")
 # A Secret Service keeps the key of saved redactions; the desktop's address book gives the
 # names; Qt's Wayland platform runs the application natively in a Wayland session (without it,
 # through XWayland); the desktop portal tells the light or dark appearance. Ostrel runs

@@ -1,7 +1,8 @@
 // The pages written as a PDF file of our own: every block laid out once, its lines' operators
-// kept for the page it lands on; the pages' content streams compressed; then the fonts of the
-// glyphs used and the emoji pictures. Letter pages with the origin at the bottom-left corner,
-// one unit a point, and no document information.
+// kept for the page it lands on; the fonts made of the glyphs used; the pages' content streams,
+// with the fonts' names and codes put in, compressed; then the fonts and the emoji pictures.
+// Letter pages with the origin at the bottom-left corner, one unit a point, and no document
+// information.
 
 #include "app/documents/PDFRenderer.h"
 
@@ -16,9 +17,16 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QString>
+#include <QStringView>
+#include <QMessageLogContext>
+#include <QtMessageHandler>
 
 #include <zlib.h>
 
+#include <cstdio>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -33,36 +41,28 @@ namespace {
 constexpr size_t blocksForTwoThreads = 2000;
 constexpr size_t pagesForTwoThreads = 40;
 
-// The threads of one render each set text with a setting of their own over the shared fonts and
-// pictures.
-struct ThreadSetting {
-    GlyphCodes glyphs;
-    FontKinds kinds;
-    LineSetting setting;
-
-    ThreadSetting(GlyphFonts& fonts, EmojiPictures& pictures) : glyphs(fonts), setting{glyphs, kinds, pictures} {}
-};
-
-// Runs `work(i)` for every i below `count`, in two halves on two threads when `count` reaches
-// `forTwo`, each half with a setting of its own.
+// Runs `work(i, part)` for every i below `count`, in `parts` parts (one or two) on as many
+// threads, the first part over the first half.
 template <typename Work>
-void forEach(size_t count, size_t forTwo, GlyphFonts& fonts, EmojiPictures& pictures, const Work& work)
+void forEach(size_t count, size_t parts, const Work& work)
 {
-    const size_t parts = count >= forTwo ? 2 : 1;
     runTasks(parts, parts, [&](size_t part) {
-        ThreadSetting thread(fonts, pictures);
         const size_t from = count * part / parts;
         const size_t to = count * (part + 1) / parts;
         for (size_t i = from; i < to; ++i) {
             // Setting a long history's text is most of a PDF's time.
             WorkStop::check();
-            work(i, thread.setting);
+            work(i, part);
         }
     });
 }
 
-// The operators of one page: each line of each placed block moved to where it falls.
-QByteArray pageOperators(const Page& page, const std::vector<SetBlock>& set, QByteArray footerOperators)
+size_t partsFor(size_t count, size_t forTwo) { return count >= forTwo ? 2 : 1; }
+
+// The operators of one page: each line of each placed block moved to where it falls, with the
+// fonts' names and the glyphs' codes put in.
+QByteArray pageOperators(const Page& page, const std::vector<SetBlock>& set, const QByteArray& footerOperators,
+                         size_t footerTable, const GlyphFonts& fonts)
 {
     qsizetype size = footerOperators.size();
     for (const PlacedBlock& placed : page) {
@@ -83,13 +83,36 @@ QByteArray pageOperators(const Page& page, const std::vector<SetBlock>& set, QBy
             out += ' ';
             appendNumber(out, top);
             out += " cm\n";
-            out.append(block.operators.constData() + from, block.ends[i] - from);
+            fonts.resolve(out, QByteArrayView(block.operators.constData() + from, block.ends[i] - from), block.table);
             out += "Q\n";
             top -= block.lines[i].height;
         }
     }
-    out += footerOperators;
+    fonts.resolve(out, footerOperators, footerTable);
     return out;
+}
+
+// Qt's font matching warns "OpenType support missing for "DejaVu Sans", script 11" each time it
+// tries the pages' face for a script whose shaping tables the face lacks, before it takes a
+// fallback face that has them: nothing is wrong, and a terminal or the journal would get a line
+// for every try. Those lines alone are dropped; every other message goes where it went.
+QtMessageHandler forwardedMessages = nullptr;
+
+void withoutShapingNoise(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && QStringView(message).trimmed().startsWith(QLatin1String("OpenType support missing for ")))
+        return;
+    if (forwardedMessages != nullptr) {
+        forwardedMessages(type, context, message);
+        return;
+    }
+    std::fputs((qFormatLogMessage(type, context, message) + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+void quietShapingNoise()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { forwardedMessages = qInstallMessageHandler(withoutShapingNoise); });
 }
 
 DocumentBytes write(const DocumentExport& document)
@@ -99,21 +122,60 @@ DocumentBytes write(const DocumentExport& document)
     if (const auto problem = loadFaces())
         return DocumentBytes::failure(*problem);
 
+    quietShapingNoise();
+
+    // Each part of the work keeps the glyphs it used in a table of its own; the footers, set
+    // once the pages are counted, in the last.
     const std::vector<Block> blocks = buildBlocks(document);
-    GlyphFonts fonts;
     EmojiPictures pictures;
+    const size_t parts = partsFor(blocks.size(), blocksForTwoThreads);
+    std::vector<std::unique_ptr<GlyphCodes>> tables;
+    for (size_t i = 0; i <= parts; ++i)
+        tables.push_back(std::make_unique<GlyphCodes>());
     std::vector<SetBlock> set(blocks.size());
-    forEach(blocks.size(), blocksForTwoThreads, fonts, pictures,
-            [&](size_t i, LineSetting& setting) { set[i] = setBlock(blocks[i], setting); });
+    runTasks(parts, parts, [&](size_t part) {
+        // A font belongs to the thread that met it: the part's are let go of on its thread,
+        // also when the work is asked to stop.
+        GlyphCodes& codes = *tables[part];
+        const struct Release {
+            GlyphCodes& codes;
+            ~Release() { codes.releaseFonts(); }
+        } release{codes};
+        FontKinds kinds;
+        LineSetting setting{codes, kinds, pictures};
+        for (size_t i = blocks.size() * part / parts; i < blocks.size() * (part + 1) / parts; ++i) {
+            // Setting a long history's text is most of a PDF's time.
+            WorkStop::check();
+            set[i] = setBlock(blocks[i], setting);
+            set[i].table = part;
+        }
+    });
     const std::vector<Page> pages =
         paginate(blocks, [&](const Block& block) { return set[static_cast<size_t>(&block - blocks.data())].lines; });
+    std::vector<QByteArray> footers(pages.size());
+    {
+        GlyphCodes& codes = *tables[parts];
+        const struct Release {
+            GlyphCodes& codes;
+            ~Release() { codes.releaseFonts(); }
+        } release{codes};
+        FontKinds kinds;
+        LineSetting setting{codes, kinds, pictures};
+        for (size_t n = 0; n < pages.size(); ++n)
+            footers[n] = footer(n + 1, pages.size(), setting);
+    }
+    std::vector<const GlyphCodes*> tableViews;
+    for (const auto& table : tables)
+        tableViews.push_back(table.get());
+    const GlyphFonts fonts(tableViews);
 
     std::vector<QByteArray> contents(pages.size());
-    forEach(pages.size(), pagesForTwoThreads, fonts, pictures, [&](size_t n, LineSetting& setting) {
-        contents[n] = deflated(pageOperators(pages[n], set, footer(n + 1, pages.size(), setting)), Z_DEFAULT_COMPRESSION);
+    forEach(pages.size(), partsFor(pages.size(), pagesForTwoThreads), [&](size_t n, size_t) {
+        contents[n] = deflated(pageOperators(pages[n], set, footers[n], parts, fonts), Z_DEFAULT_COMPRESSION);
     });
     set.clear();
     set.shrink_to_fit();
+    footers.clear();
 
     FileObjects file;
     const int catalog = file.reserve();
@@ -130,9 +192,8 @@ DocumentBytes write(const DocumentExport& document)
         kids += QByteArray::number(page) + " 0 R ";
     }
     contents.clear();
-    const QByteArray fontResources = fonts.write(file);
-    const QByteArray imageResources = pictures.write(file);
-    file.set(resources, "<< /Font <<" + fontResources + " >> /XObject <<" + imageResources + " >> >>");
+    const QByteArray fontResources = fonts.write(file, pictures);
+    file.set(resources, "<< /Font <<" + fontResources + " >> >>");
     file.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(pages.size())) + " >>");
     file.set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(tree) + " 0 R >>");
     const QByteArray bytes = file.file(catalog);

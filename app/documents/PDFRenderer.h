@@ -38,7 +38,8 @@ struct Block {
     QString text;
     Style style = Style::body;
     double spacingBefore = 0;  // dropped when the block opens a page
-    bool isHeader = false;     // a day heading, never left alone at the foot of a page
+    bool isHeader = false;     // a day heading: it moves to the next page when less than
+                               // `headingKeepRoom` would be left below it
 
     bool operator==(const Block&) const = default;
 };

@@ -6,7 +6,6 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <cstdint>
 
 namespace ostrel::PDFRenderer {
 namespace {
@@ -19,12 +18,16 @@ void appendPoint(QByteArray& out, QPointF p)
     out += ' ';
 }
 
-void appendCode(QByteArray& out, std::uint8_t code)
+void appendMark(QByteArray& out, char mark, int number)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    out += digits[code >> 4];
-    out += digits[code & 0xF];
+    out += mark;
+    out += static_cast<char>((number >> 16) & 0xFF);
+    out += static_cast<char>((number >> 8) & 0xFF);
+    out += static_cast<char>(number & 0xFF);
 }
+
+// The engine's bold made up for a face of none widens each outline by a 24th of the size.
+constexpr double syntheticBoldStroke = 1.0 / 24;
 
 // Layout positions are in 64ths of a pixel: a glyph is moved only when the advances alone would
 // put it further off than that.
@@ -34,11 +37,100 @@ constexpr double nudgeTolerance = 0.05;
 
 void LineContent::fill(QColor ink)
 {
-    appendNumber(out_, ink.redF());
-    out_ += " g\n";
+    QByteArray level;
+    appendNumber(level, ink.redF());
+    out_ += level + " g " + level + " G\n";
 }
 
-void LineContent::glyphs(const QGlyphRun& run)
+void LineContent::closeArray()
+{
+    if (array_)
+        out_ += string_ ? ">] TJ\n" : "] TJ\n";
+    array_ = string_ = false;
+}
+
+void LineContent::finish()
+{
+    if (!text_)
+        return;
+    closeArray();
+    if (bold_)
+        out_ += "0 Tr\n";
+    if (rise_ != 0)
+        out_ += "0 Ts\n";
+    out_ += "ET\n";
+    text_ = bold_ = positioned_ = false;
+    rise_ = 0;
+    face_ = -1;
+}
+
+void LineContent::show(int code, int face, QPointF at, double size, bool bold)
+{
+    if (!text_) {
+        out_ += "BT\n";
+        text_ = true;
+    }
+    if (face != face_ || size != size_) {
+        closeArray();
+        appendMark(out_, fontMark, code);
+        out_ += ' ';
+        appendNumber(out_, size);
+        out_ += " Tf\n";
+        face_ = face;
+        size_ = size;
+    }
+    if (bold != bold_) {
+        closeArray();
+        if (bold) {
+            out_ += "2 Tr ";
+            appendNumber(out_, size * syntheticBoldStroke);
+            out_ += " w\n";
+        } else {
+            out_ += "0 Tr\n";
+        }
+        bold_ = bold;
+    }
+    // A glyph a little above or below the line (a mark placed on its letter) is raised there,
+    // not moved: readers take a text moved up or down for another line.
+    const double gap = at.x() - x_;
+    const double rise = at.y() - y_;
+    if (!positioned_ || std::abs(rise) > size * 0.5 || std::abs(gap) > size * 4) {
+        closeArray();
+        if (rise_ != 0) {
+            out_ += "0 Ts\n";
+            rise_ = 0;
+        }
+        out_ += "1 0 0 1 ";
+        appendPoint(out_, at);
+        out_ += "Tm\n";
+        positioned_ = true;
+        y_ = at.y();
+        x_ = at.x();
+    } else if (std::abs(rise - rise_) > 0.001) {
+        closeArray();
+        appendNumber(out_, rise);
+        out_ += " Ts\n";
+        rise_ = rise;
+    }
+    if (!array_) {
+        out_ += '[';
+        array_ = true;
+    }
+    if (std::abs(at.x() - x_) > nudgeTolerance) {
+        if (string_)
+            out_ += '>';
+        appendNumber(out_, -(at.x() - x_) / size * 1000);
+        string_ = false;
+        x_ = at.x();
+    }
+    if (!string_)
+        out_ += '<';
+    appendMark(out_, codeMark, code);
+    string_ = true;
+    x_ += glyphs_.advance(code) * size;
+}
+
+void LineContent::glyphs(const QGlyphRun& run, const std::vector<QString>* texts, const std::vector<double>* widths)
 {
     const QList<quint32> indexes = run.glyphIndexes();
     if (indexes.isEmpty())
@@ -46,56 +138,28 @@ void LineContent::glyphs(const QGlyphRun& run)
     const QRawFont font = run.rawFont();
     const int face = glyphs_.face(font);
     if (!glyphs_.isText(face)) {
+        finish();
         shapes(run);
         return;
     }
     const QList<QPointF> positions = run.positions();
     const double size = font.pixelSize();
-    QByteArray sizeText;
-    appendNumber(sizeText, size);
-    out_ += "BT\n";
-    int current = -1;
-    bool open = false;        // a TJ array is being written
-    bool inString = false;    // its last element is a string of codes
-    double x = 0;             // where the reader puts the next glyph when nothing moves it
-    double y = 0;
+    const bool bold = glyphs_.isSyntheticBold(face);
     for (qsizetype i = 0; i < indexes.size(); ++i) {
-        const GlyphCode code = glyphs_.code(face, indexes[i], characters_);
-        const QPointF at = local(positions[i]);
-        if (code.font != current) {
-            if (open)
-                out_ += inString ? ">] TJ\n" : "] TJ\n";
-            open = inString = false;
-            out_ += "/G" + QByteArray::number(code.font) + ' ' + sizeText + " Tf\n";
-            current = code.font;
+        const auto k = static_cast<size_t>(i);
+        const bool given = texts != nullptr && widths != nullptr && k < texts->size() && k < widths->size();
+        if (given && (*texts)[k].isNull()) {
+            finish();
+            QGlyphRun one = run;
+            one.setGlyphIndexes({indexes[i]});
+            one.setPositions({positions[i]});
+            shapes(one);
+            continue;
         }
-        const double gap = at.x() - x;
-        if (!open || std::abs(at.y() - y) > 0.001 || std::abs(gap) > size * 4) {
-            if (open)
-                out_ += inString ? ">] TJ\n" : "] TJ\n";
-            out_ += "1 0 0 1 ";
-            appendPoint(out_, at);
-            out_ += "Tm [";
-            open = true;
-            inString = false;
-            y = at.y();
-            x = at.x();
-        } else if (std::abs(gap) > nudgeTolerance) {
-            if (inString)
-                out_ += '>';
-            appendNumber(out_, -gap / size * 1000);
-            inString = false;
-            x = at.x();
-        }
-        if (!inString)
-            out_ += '<';
-        appendCode(out_, code.code);
-        inString = true;
-        x += code.advance * size;
+        const int code = given ? glyphs_.code(face, indexes[i], (*texts)[k], (*widths)[k])
+                               : glyphs_.code(face, indexes[i], characters_);
+        show(code, face, local(positions[i]), size, bold);
     }
-    if (open)
-        out_ += inString ? ">] TJ\n" : "] TJ\n";
-    out_ += "ET\n";
 }
 
 void LineContent::shapes(const QGlyphRun& run)
@@ -132,41 +196,28 @@ void LineContent::shapes(const QGlyphRun& run)
     }
 }
 
-void LineContent::picture(int image, const QRectF& box)
+void LineContent::emoji(const QString& picture, const QRect& box, double advance, const QString& text, QPointF pen,
+                        double size)
 {
-    out_ += "q ";
-    appendNumber(out_, box.width());
-    out_ += " 0 0 ";
-    appendNumber(out_, box.height());
-    out_ += ' ';
-    appendPoint(out_, local(box.bottomLeft()));
-    out_ += "cm /E" + QByteArray::number(image) + " Do Q\n";
+    // A glyph for each character, the first painting the picture, each as wide as its share of
+    // the emoji: some readers take a string of several characters outside the basic plane for
+    // one glyph apart.
+    std::vector<QString> characters;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        characters.push_back(text.mid(i, length));
+        i += length;
+    }
+    if (characters.empty())
+        characters.emplace_back(QString(""));
+    const double share = std::round(advance / static_cast<double>(characters.size()) * 1000) / 1000;
+    QPointF at = local(pen);
+    for (size_t k = 0; k < characters.size(); ++k) {
+        const int code = k == 0 ? glyphs_.emoji(picture, box, share, characters[k])
+                                : glyphs_.emoji(QString(), QRect(), share, characters[k]);
+        show(code, glyphs_.faceOf(code), at, size, false);
+        at.rx() += share / 1000 * size;
+    }
 }
-
-void LineContent::mark(const QRawFont& face, QPointF pen, double size, double advance)
-{
-    const int f = glyphs_.face(face);
-    const QList<quint32> space = face.glyphIndexesForString(QStringLiteral(" "));
-    if (!glyphs_.isText(f) || space.size() != 1 || size <= 0)
-        return;
-    const GlyphCode code = glyphs_.code(f, space.front(), u" ");
-    const double natural = code.advance * size;
-    // Not in a saved state of its own: the span ends with the mark's font and size current, which
-    // is what the text layer boxes the span's text by. The mark's rendering and stretch are put
-    // back before the text object ends.
-    out_ += "BT 3 Tr /G" + QByteArray::number(code.font) + ' ';
-    appendNumber(out_, size);
-    out_ += " Tf ";
-    appendNumber(out_, natural > 0 && advance > 0 ? advance / natural * 100 : 100);
-    out_ += " Tz 1 0 0 1 ";
-    appendPoint(out_, local(pen));
-    out_ += "Tm <";
-    appendCode(out_, code.code);
-    out_ += "> Tj 0 Tr 100 Tz ET\n";
-}
-
-void LineContent::beginSpan(QStringView text) { out_ += "/Span << /ActualText " + textString(text) + " >> BDC\n"; }
-
-void LineContent::endSpan() { out_ += "EMC\n"; }
 
 }  // namespace ostrel::PDFRenderer

@@ -1,6 +1,8 @@
 #include "app/documents/PDFRendererEmoji.h"
 
 #include <QGlyphRun>
+#include <QPoint>
+#include <QSize>
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
@@ -8,9 +10,11 @@
 #include <QTextLine>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ostrel::PDFRenderer {
@@ -77,10 +81,10 @@ EmojiPictures::Picture EmojiPictures::picture(const QString& cluster, const QFon
                                               QColor ink, FontKinds& kinds)
 {
     const QString family = colourFont.family();
-    const QString key = family + QChar(0x1F) + QString::number(ink.rgba()) + QChar(0x1F) + cluster;
+    const QString key = family + QChar(0x1F) + QString::number(ink.rgba(), 16) + QChar(0x1F) + cluster;
     const std::lock_guard lock(mutex_);
     if (const auto found = pictures_.find(key); found != pictures_.end())
-        return found->second;
+        return found->second.picture;
     // The colour font's own family first: there a sequence joined by zero width joiners is one
     // glyph, where the page's layout may take a part of it from another font.
     std::optional<Drawn> made;
@@ -91,52 +95,49 @@ EmojiPictures::Picture EmojiPictures::picture(const QString& cluster, const QFon
     }
     if (!made)
         made = drawn(cluster, fallback, ink, kinds);
-    Picture picture;
+    Made entry;
     if (made) {
-        picture = {static_cast<int>(images_.size()), made->box};
-        images_.push_back(std::move(made->image));
+        entry.picture = {key, made->box};
+        entry.image = std::move(made->image);
     }
-    return pictures_.emplace(key, picture).first->second;
+    return pictures_.emplace(key, std::move(entry)).first->second.picture;
 }
 
-QByteArray EmojiPictures::write(FileObjects& file) const
+int EmojiPictures::imageObject(const QString& key, FileObjects& file) const
 {
     const std::lock_guard lock(mutex_);
-    QByteArray resources;
-    for (size_t i = 0; i < images_.size(); ++i) {
-        const QImage image = images_[i].convertToFormat(QImage::Format_RGBA8888);
-        const int width = image.width();
-        const int height = image.height();
-        QByteArray colours;
-        QByteArray alpha;
-        colours.reserve(qsizetype(width) * height * 3);
-        alpha.reserve(qsizetype(width) * height);
-        for (int y = 0; y < height; ++y) {
-            const uchar* row = image.constScanLine(y);
-            for (int x = 0; x < width; ++x) {
-                colours.append(reinterpret_cast<const char*>(row + x * 4), 3);
-                alpha += static_cast<char>(row[x * 4 + 3]);
-            }
+    const auto found = pictures_.find(key);
+    if (found == pictures_.end() || found->second.image.isNull())
+        return 0;
+    const Made& made = found->second;
+    if (made.object > 0)
+        return made.object;
+    const QImage image = made.image.convertToFormat(QImage::Format_RGBA8888);
+    const int width = image.width();
+    const int height = image.height();
+    QByteArray colours;
+    QByteArray alpha;
+    colours.reserve(qsizetype(width) * height * 3);
+    alpha.reserve(qsizetype(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            colours.append(reinterpret_cast<const char*>(row + x * 4), 3);
+            alpha += static_cast<char>(row[x * 4 + 3]);
         }
-        const QByteArray size = " /Width " + QByteArray::number(width) + " /Height " + QByteArray::number(height) +
-                                " /BitsPerComponent 8";
-        const int mask = file.reserve();
-        file.setStream(mask, "/Type /XObject /Subtype /Image /ColorSpace /DeviceGray" + size, alpha);
-        const int object = file.reserve();
-        file.setStream(object,
-                       "/Type /XObject /Subtype /Image /ColorSpace /DeviceRGB /Interpolate true /SMask " +
-                           QByteArray::number(mask) + " 0 R" + size,
-                       colours);
-        resources += " /E" + QByteArray::number(static_cast<qsizetype>(i)) + ' ' + QByteArray::number(object) + " 0 R";
     }
-    return resources;
+    const QByteArray size = " /Width " + QByteArray::number(width) + " /Height " + QByteArray::number(height) +
+                            " /BitsPerComponent 8";
+    const int mask = file.reserve();
+    file.setStream(mask, "/Type /XObject /Subtype /Image /ColorSpace /DeviceGray" + size, alpha);
+    made.object = file.reserve();
+    file.setStream(made.object,
+                   "/Type /XObject /Subtype /Image /ColorSpace /DeviceRGB /Interpolate true /SMask " +
+                       QByteArray::number(mask) + " 0 R" + size,
+                   colours);
+    return made.object;
 }
 
-namespace {
-
-// Whether the text layer gives a character back from its glyph alone: in these blocks each
-// character is one glyph of its own, drawn in the order written, in the pages' face. Text of
-// other blocks is looked at word by word.
 bool oneGlyphEach(char16_t c)
 {
     if (c < 0x0300)
@@ -145,6 +146,8 @@ bool oneGlyphEach(char16_t c)
            (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x2060) || (c >= 0x2070 && c < 0x20D0) ||
            (c >= 0x2100 && c < 0x2C00);
 }
+
+namespace {
 
 std::vector<QGlyphRun> drawnRuns(const QTextLine& line, int from, int to)
 {
@@ -158,8 +161,7 @@ std::vector<QGlyphRun> drawnRuns(const QTextLine& line, int from, int to)
 }
 
 // Whether the glyphs of [from, to) are its characters' own, one each, in the order written, so
-// that the text layer reads them back: not for a conjunct, a vowel sign drawn before its
-// consonant, or a character no font has.
+// that each glyph is read back as its own character.
 bool readsBack(const std::vector<QGlyphRun>& runs, const QString& text, int from, int to, FontKinds& fonts)
 {
     const bool shown = std::all_of(runs.begin(), runs.end(), [&](const QGlyphRun& run) {
@@ -168,65 +170,150 @@ bool readsBack(const std::vector<QGlyphRun>& runs, const QString& text, int from
     if (runs.empty() || !shown)
         return false;
     // Readers put text drawn right to left back in reading order themselves, joined letters
-    // included; an actual text there would be turned round a second time.
+    // included: each glyph is read back as its own character.
     if (std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return run.isRightToLeft(); }))
         return true;
     return runs.size() == 1 &&
            runs.front().glyphIndexes() == runs.front().rawFont().glyphIndexesForString(text.mid(from, to - from));
 }
 
+// The glyphs of the word [from, to), each cluster of them read back as its characters: a cluster's
+// first glyph as all of them, in the order written, its other glyphs as nothing. A cluster is the
+// glyphs of one or more characters that the cursor moves over at once (for a conjunct, the
+// characters of the graphemes that share its glyphs).
+void drawClusters(LineContent& content, const QTextLayout& layout, const QTextLine& line, const QString& text, int from,
+                  int to)
+{
+    const std::vector<QGlyphRun> runs = drawnRuns(line, from, to);
+    std::vector<std::vector<QString>> texts(runs.size());
+    using Place = std::pair<size_t, size_t>;
+    std::vector<std::vector<std::optional<Place>>> owners(runs.size());  // the first glyph of each glyph's cluster
+    for (size_t r = 0; r < runs.size(); ++r) {
+        texts[r].resize(static_cast<size_t>(runs[r].glyphIndexes().size()));
+        owners[r].resize(texts[r].size());
+    }
+    // Where a glyph of a grapheme's runs is among the word's.
+    const auto place = [&](const QGlyphRun& run, qsizetype j) -> std::optional<Place> {
+        const quint32 glyph = run.glyphIndexes()[j];
+        const QPointF at = run.positions()[j];
+        for (size_t r = 0; r < runs.size(); ++r) {
+            if (runs[r].rawFont() != run.rawFont())
+                continue;
+            const QList<quint32> indexes = runs[r].glyphIndexes();
+            const QList<QPointF> positions = runs[r].positions();
+            for (qsizetype k = 0; k < indexes.size(); ++k)
+                if (indexes[k] == glyph && std::abs(positions[k].x() - at.x()) < 0.01 &&
+                    std::abs(positions[k].y() - at.y()) < 0.01)
+                    return std::pair(r, static_cast<size_t>(k));
+        }
+        return std::nullopt;
+    };
+    std::optional<Place> owner;
+    QString pending;
+    for (int at = from; at < to;) {
+        int next = layout.nextCursorPosition(at, QTextLayout::SkipCharacters);
+        if (next <= at || next > to)
+            next = to;
+        const QString characters = text.mid(at, next - at);
+        std::vector<Place> matched;
+        for (const QGlyphRun& run : drawnRuns(line, at, next))
+            for (qsizetype j = 0; j < run.glyphIndexes().size(); ++j)
+                if (const auto found = place(run, j))
+                    matched.push_back(*found);
+        std::sort(matched.begin(), matched.end());
+        const auto fresh = std::find_if(matched.begin(), matched.end(),
+                                        [&](const Place& p) { return !owners[p.first][p.second]; });
+        if (fresh == matched.end()) {
+            if (owner)
+                texts[owner->first][owner->second] += characters;
+            else
+                pending += characters;
+        } else {
+            owner = *fresh;
+            texts[owner->first][owner->second] = pending + characters;
+            pending.clear();
+            for (const auto& [r, k] : matched)
+                if (!owners[r][k])
+                    owners[r][k] = owner;
+        }
+        at = next;
+    }
+    if (owner && !pending.isEmpty())
+        texts[owner->first][owner->second] += pending;
+    // The cluster's characters given to its glyphs in the order they are drawn, a character each
+    // and the rest to the last, so that they are read back in the order written; a glyph left
+    // over is drawn as a shape, read back as nothing.
+    std::map<Place, std::vector<Place>> members;
+    for (size_t r = 0; r < runs.size(); ++r)
+        for (size_t k = 0; k < owners[r].size(); ++k)
+            if (owners[r][k])
+                members[*owners[r][k]].push_back({r, k});
+    std::vector<std::vector<QString>> given(runs.size());
+    for (size_t r = 0; r < runs.size(); ++r)
+        given[r].resize(texts[r].size());
+    for (auto& [own, glyphs] : members) {
+        std::sort(glyphs.begin(), glyphs.end());
+        const QString& cluster = texts[own.first][own.second];
+        std::vector<QString> characters;
+        for (qsizetype i = 0; i < cluster.size();) {
+            const qsizetype length = cluster[i].isHighSurrogate() && i + 1 < cluster.size() ? 2 : 1;
+            characters.push_back(cluster.mid(i, length));
+            i += length;
+        }
+        for (size_t g = 0; g < glyphs.size() && g < characters.size(); ++g) {
+            QString& piece = given[glyphs[g].first][glyphs[g].second];
+            piece = characters[g];
+            if (g + 1 == glyphs.size())
+                for (size_t rest = g + 1; rest < characters.size(); ++rest)
+                    piece += characters[rest];
+        }
+    }
+    // Readers put a space where a glyph's text ends well before the next text begins: the first
+    // glyph of a cluster is as wide as the cluster, its others are of no width, so that the
+    // cluster's text reaches to the next.
+    std::vector<std::vector<double>> widths(runs.size());
+    for (size_t r = 0; r < runs.size(); ++r)
+        widths[r].assign(texts[r].size(), 0);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const QList<QPointF> positions = runs[r].positions();
+        const QList<quint32> indexes = runs[r].glyphIndexes();
+        const QRawFont font = runs[r].rawFont();
+        const double perEm = font.pixelSize() > 0 ? 1000 / font.pixelSize() : 0;
+        for (size_t k = 0; k < texts[r].size(); ++k) {
+            const auto at = static_cast<qsizetype>(k);
+            double delta = 0;
+            if (at + 1 < positions.size()) {
+                delta = positions[at + 1].x() - positions[at].x();
+            } else {
+                const QList<QPointF> advances =
+                    font.advancesForGlyphIndexes(QList<quint32>{indexes[at]}, QRawFont::UseDesignMetrics);
+                delta = advances.isEmpty() ? 0 : advances.front().x();
+            }
+            widths[r][k] = delta * perEm;
+        }
+    }
+    for (size_t r = 0; r < runs.size(); ++r)
+        content.glyphs(runs[r], &given[r], &widths[r]);
+}
+
 struct Piece {
     int from;
     int to;
-    const EmojiSpan* emoji;  // none: text marked for the text layer
-    int spaced = to;         // its end with the spaces after it that only it gives the text layer
+    const EmojiSpan* emoji;  // none: a word whose glyphs are read back by cluster
 };
-
-// Spaces set in a face of no tables (they take the script of the word before them) are no
-// text either: the piece before them gives them with its own characters, so that the text
-// layer keeps the words on each side of them apart and on one line.
-void takeSpaces(std::vector<Piece>& pieces, const QTextLine& line, const QString& text, int end, FontKinds& fonts)
-{
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        const int limit = k + 1 < pieces.size() ? pieces[k + 1].from : end;
-        int to = pieces[k].to;
-        while (to < limit && text[to].isSpace()) {
-            const std::vector<QGlyphRun> runs = drawnRuns(line, to, to + 1);
-            if (runs.empty() ||
-                std::any_of(runs.begin(), runs.end(), [&](const QGlyphRun& run) { return fonts.isText(run.rawFont()); }))
-                break;
-            ++to;
-        }
-        pieces[k].spaced = to;
-    }
-}
-
-// The words of [from, to) that the text layer would not read back, outside the emoji.
-void addUnreadable(std::vector<Piece>& pieces, const QTextLine& line, const QString& text, int from, int to,
-                   FontKinds& fonts)
-{
-    for (int at = from; at < to;) {
-        while (at < to && text[at].isSpace())
-            ++at;
-        int wordEnd = at;
-        bool plain = true;
-        while (wordEnd < to && !text[wordEnd].isSpace())
-            plain = oneGlyphEach(text[wordEnd++].unicode()) && plain;
-        if (!plain && !readsBack(drawnRuns(line, at, wordEnd), text, at, wordEnd, fonts))
-            pieces.push_back({at, wordEnd, nullptr});
-        at = wordEnd;
-    }
-}
 
 }  // namespace
 
-void drawLine(LineContent& content, const QTextLine& line, const QString& text, const std::vector<EmojiSpan>& emoji,
-              QColor ink, const QFont& fallback, LineSetting& setting)
+void drawLine(LineContent& content, const QTextLayout& layout, const QTextLine& line, const QString& text,
+              const QString& shown, const std::vector<EmojiSpan>& emoji, QColor ink, const QFont& fallback,
+              LineSetting& setting)
 {
     const int start = line.textStart();
     const int end = start + line.textLength();
-    const bool plain = std::all_of(text.begin() + start, text.begin() + end,
-                                   [](QChar c) { return oneGlyphEach(c.unicode()); });
+    const auto plainAt = [&](int i) { return oneGlyphEach(text[i].unicode()) && shown[i] == text[i]; };
+    bool plain = true;
+    for (int i = start; i < end && plain; ++i)
+        plain = plainAt(i);
     const auto first = std::lower_bound(emoji.begin(), emoji.end(), start,
                                         [](const EmojiSpan& span, int at) { return span.to <= at; });
     content.fill(ink);
@@ -236,73 +323,78 @@ void drawLine(LineContent& content, const QTextLine& line, const QString& text, 
     };
     if (plain && (first == emoji.end() || first->from >= end)) {
         drawRange(start, end);
+        content.finish();
         return;
     }
-    // The line's emoji, and between them the words the text layer would lose.
+    // The line's emoji, and between them the words whose glyphs are not one for each character.
     std::vector<Piece> pieces;
+    const auto addWords = [&](int from, int to) {
+        for (int at = from; at < to;) {
+            while (at < to && text[at].isSpace())
+                ++at;
+            int wordEnd = at;
+            bool plainWord = true;
+            while (wordEnd < to && !text[wordEnd].isSpace())
+                plainWord = plainAt(wordEnd++) && plainWord;
+            if (!plainWord && !readsBack(drawnRuns(line, at, wordEnd), text, at, wordEnd, setting.kinds))
+                pieces.push_back({at, wordEnd, nullptr});
+            at = wordEnd;
+        }
+    };
     int at = start;
     for (auto span = first; span != emoji.end() && span->from < end; ++span) {
         if (!plain)
-            addUnreadable(pieces, line, text, at, span->from, setting.kinds);
+            addWords(at, span->from);
         pieces.push_back({span->from, span->to, &*span});
         at = span->to;
     }
     if (!plain)
-        addUnreadable(pieces, line, text, at, end, setting.kinds);
-    takeSpaces(pieces, line, text, end, setting.kinds);
+        addWords(at, end);
 
     const double baseline = line.y() + line.ascent();
     at = start;
     for (const Piece& piece : pieces) {
         drawRange(at, piece.from);
-        at = piece.spaced;
+        at = piece.to;
+        if (piece.emoji == nullptr) {
+            drawClusters(content, layout, line, text, piece.from, piece.to);
+            continue;
+        }
+        // The stand-in the layout holds in the emoji's place is not drawn: a glyph that paints
+        // its picture is, read back as the emoji's characters even when no picture could be made.
+        const EmojiSpan& span = *piece.emoji;
         const QString characters = text.mid(piece.from, piece.to - piece.from);
-        const QString given = text.mid(piece.from, piece.spaced - piece.from);
         const double left = std::min(line.cursorToX(piece.from), line.cursorToX(piece.to));
         const QPointF pen(left, baseline);
         const double advance = std::abs(line.cursorToX(piece.to) - line.cursorToX(piece.from));
-        const double reach = std::abs(line.cursorToX(piece.spaced) - line.cursorToX(piece.from));
-        if (piece.emoji == nullptr) {
-            // The word's glyphs in a span of its characters. Glyphs of no font (boxes where no
-            // font has the script) are shapes: then an invisible mark as wide as the word carries
-            // its characters.
-            std::vector<QGlyphRun> texts;
-            std::vector<QGlyphRun> shapes;
-            for (const QGlyphRun& run : drawnRuns(line, piece.from, piece.to))
-                (setting.kinds.isText(run.rawFont()) ? texts : shapes).push_back(run);
-            content.beginSpan(given);
-            if (texts.empty())
-                content.mark(setting.kinds.face(fallback), pen, fallback.pixelSize(), reach);
-            for (const QGlyphRun& run : texts)
-                content.glyphs(run);
-            content.endSpan();
-            for (const QGlyphRun& run : shapes)
-                content.glyphs(run);
+        const double size = span.font.pixelSize();
+        if (size <= 0)
             continue;
-        }
-        // The stand-in the layout holds in the emoji's place is not drawn: the picture is.
-        const EmojiSpan& span = *piece.emoji;
         const EmojiPictures::Picture picture = setting.pictures.picture(characters, span.font, fallback, ink,
                                                                         setting.kinds);
-        if (picture.image >= 0) {
+        QRect glyphBox;
+        if (!picture.key.isEmpty()) {
             // At the glyph's size from the cluster's leading edge on the baseline, made smaller
             // when it would reach over the next character.
-            const double scale = span.font.pixelSize() / double(EmojiPictures::pictureSize);
-            QRectF box(pen + picture.box.topLeft() * scale, picture.box.size() * scale);
-            const double over = box.right() - (pen.x() + advance);
+            const double scale = size / double(EmojiPictures::pictureSize);
+            QRectF box(picture.box.topLeft() * scale, picture.box.size() * scale);
+            const double over = box.right() - advance;
             if (over > 0 && box.width() > 0) {
                 const double fit = std::max(0.0, box.width() - over) / box.width();
                 box = QRectF(box.x(), box.center().y() - box.height() * fit / 2, box.width() * fit,
                              box.height() * fit);
             }
-            content.picture(picture.image, box);
+            // In thousandths of an em, y up.
+            const double unit = 1000 / size;
+            glyphBox = QRect(QPoint(static_cast<int>(std::lround(box.left() * unit)),
+                                    static_cast<int>(std::lround(-box.bottom() * unit))),
+                             QSize(static_cast<int>(std::lround(box.width() * unit)),
+                                   static_cast<int>(std::lround(box.height() * unit))));
         }
-        // Its characters stay in the text layer even when no picture of it could be made.
-        content.beginSpan(given);
-        content.mark(setting.kinds.face(fallback), pen, span.font.pixelSize(), reach);
-        content.endSpan();
+        content.emoji(picture.key, glyphBox, std::round(advance * 1000 / size), characters, pen, size);
     }
     drawRange(at, end);
+    content.finish();
 }
 
 }  // namespace ostrel::PDFRenderer

@@ -2,8 +2,10 @@
 
 // A line of a PDF page drawn piece by piece where it must be: a glyph is drawn from its outline,
 // and a colour emoji font (Noto Color Emoji keeps each glyph as a colour bitmap) has none, so in
-// each emoji's place a picture of it goes at the glyph's size; and text the text layer would not
-// read back from its glyphs (a conjunct, an emoji) is given its characters.
+// each emoji's place goes a glyph that paints a picture of it at the glyph's size; and where a
+// word's glyphs are not one for each character (a conjunct, a vowel sign drawn before its
+// consonant, a character accented by another), each cluster of glyphs is read back as its
+// characters, once and in the order written.
 
 #include "app/documents/PDFRendererContent.h"
 #include "app/documents/PDFRendererFile.h"
@@ -22,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QTextLayout;
 class QTextLine;
 
 namespace ostrel::PDFRenderer {
@@ -42,24 +45,14 @@ public:
         return text;
     }
 
-    // The raw font of one of the pages' fonts, which differ only in size and weight.
-    const QRawFont& face(const QFont& font)
-    {
-        const int key = font.pixelSize() * 2 + (font.weight() > QFont::Normal ? 1 : 0);
-        auto found = faces_.find(key);
-        if (found == faces_.end())
-            found = faces_.insert(key, QRawFont::fromFont(font));
-        return *found;
-    }
-
 private:
     ColourEmoji::ColourFonts colourFonts_;
     QHash<QRawFont, bool> textFonts_;
-    QHash<int, QRawFont> faces_;
 };
 
 // The emoji pictures of one render, shared by its threads, each made once: the file holds each
-// emoji it shows once, however often it is drawn.
+// emoji it shows once, however often it is drawn. A picture is known by its key, which says what
+// it shows.
 class EmojiPictures {
 public:
     // Pictures are drawn at this pixel size, the size of Noto Color Emoji's bitmaps, and scaled
@@ -67,8 +60,8 @@ public:
     static constexpr int pictureSize = 109;
 
     struct Picture {
-        int image = -1;  // the picture's image among the render's; none when it draws no colour glyph
-        QRectF box;      // where the image goes at `pictureSize`, from the pen on the baseline
+        QString key;  // empty when it draws no colour glyph
+        QRectF box;   // where the image goes at `pictureSize`, from the pen on the baseline
     };
 
     // `cluster` as drawn from `colourFont`'s family (or `fallback`'s, when that draws no colour
@@ -76,13 +69,19 @@ public:
     Picture picture(const QString& cluster, const QFont& colourFont, const QFont& fallback, QColor ink,
                     FontKinds& kinds);
 
-    // The images as objects of `file`, and the resources that name them ("/E0 7 0 R …").
-    QByteArray write(FileObjects& file) const;
+    // The number of the image object of picture `key` in `file`, written there the first time
+    // it is asked for; 0 for a key of no picture. Once every line is set, from one thread.
+    int imageObject(const QString& key, FileObjects& file) const;
 
 private:
+    struct Made {
+        Picture picture;
+        QImage image;
+        mutable int object = 0;
+    };
+
     mutable std::mutex mutex_;
-    std::unordered_map<QString, Picture> pictures_;
-    std::vector<QImage> images_;
+    std::unordered_map<QString, Made> pictures_;
 };
 
 // What a thread needs to set lines for the pages of one render.
@@ -100,10 +99,17 @@ struct EmojiSpan {
     QFont font;
 };
 
-// Writes the operators of `line` of a layout of `text` in `ink` into `content`, with each emoji of
-// `emoji` (in order) drawn as a picture, and the characters of text whose glyphs are not one for
-// each character given to the text layer. `fallback` is the font the layout was set in.
-void drawLine(LineContent& content, const QTextLine& line, const QString& text, const std::vector<EmojiSpan>& emoji,
-              QColor ink, const QFont& fallback, LineSetting& setting);
+// Whether a character is shown by one glyph of its own in the pages' face, drawn in the order
+// written, so that its glyph alone gives it back: a line of such characters is drawn as it is
+// laid out; other text is looked at word by word.
+bool oneGlyphEach(char16_t c);
+
+// Writes the operators of `line` of `layout` into `content` in `ink`, with each emoji of `emoji`
+// (in order) drawn as a picture. `text` is the block's own, which the glyphs are read back as;
+// `layout` holds `shown`, the same text with stand-ins in the emoji's places and in those of the
+// characters no installed font has. `fallback` is the font the layout was set in.
+void drawLine(LineContent& content, const QTextLayout& layout, const QTextLine& line, const QString& text,
+              const QString& shown, const std::vector<EmojiSpan>& emoji, QColor ink, const QFont& fallback,
+              LineSetting& setting);
 
 }  // namespace ostrel::PDFRenderer

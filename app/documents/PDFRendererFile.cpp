@@ -1,7 +1,5 @@
 #include "app/documents/PDFRendererFile.h"
 
-#include <QString>
-
 #include <zlib.h>
 
 #include <charconv>
@@ -119,20 +117,6 @@ void appendNumber(QByteArray& out, double value)
     if (last > text && last[-1] == '.')
         --last;
     out.append(text, last - text);
-}
-
-QByteArray textString(QStringView text)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    QByteArray hex = "<FEFF";
-    hex.reserve(6 + text.size() * 4);
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        for (const int shift : {12, 8, 4, 0})
-            hex += digits[(unit >> shift) & 0xF];
-    }
-    hex += '>';
-    return hex;
 }
 
 }  // namespace ostrel::PDFRenderer

@@ -39,7 +39,4 @@ QByteArray deflated(QByteArrayView data, int level);
 // carry coordinates.
 void appendNumber(QByteArray& out, double value);
 
-// "<FEFF…>": a text string in UTF-16, big-endian, with its byte order mark.
-QByteArray textString(QStringView text);
-
 }  // namespace ostrel::PDFRenderer

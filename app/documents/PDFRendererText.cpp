@@ -10,6 +10,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QChar>
 #include <QGlyphRun>
 #include <QHash>
 #include <QStringList>
@@ -143,6 +144,45 @@ Widths& widths()
     return shared;
 }
 
+// Whether an installed font has character `c`: the font engine draws a box of no font for one
+// that none has, and then takes the characters of every script around it (a space, a bracket)
+// into that box's run. Asked once for the process for each character.
+class Coverage {
+public:
+    bool has(char32_t c, const QFont& font)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (const auto found = known_.constFind(c); found != known_.constEnd())
+                return *found;
+        }
+        QTextLayout layout(QString::fromUcs4(&c, 1), font);
+        const QTextLine line = oneLine(layout);
+        bool has = true;
+        if (line.isValid())
+            for (const QGlyphRun& run : line.glyphRuns())
+                has = has && !run.rawFont().fontTable("cmap").isEmpty();
+        const std::lock_guard lock(mutex_);
+        known_.insert(c, has);
+        return has;
+    }
+
+private:
+    std::mutex mutex_;
+    QHash<char32_t, bool> known_;
+};
+
+Coverage& coverage()
+{
+    static Coverage shared;
+    return shared;
+}
+
+// What stands in a layout for a character no installed font has: a white square of the text's
+// own face, where the engine would draw a box; a character outside the basic plane takes a joiner
+// after it, which takes no room.
+constexpr char16_t missingStandIn = u'\u25A1';
+
 // What stands in a layout for an emoji: one character of the text's own face, given the
 // emoji's width by letter spacing, then joiners that take no room and keep it one cluster that
 // lines break around as around an emoji (a pictograph breaks as an ideograph does).
@@ -151,7 +191,8 @@ constexpr char16_t standInJoiner = u'\u034F';
 
 // Lays out the block's lines until `last` (all of them when it is past the end). Each emoji
 // is laid out as a stand-in as wide as the emoji, so that no colour bitmap is read to measure
-// or to break lines: the picture drawn in its place is made once per render.
+// or to break lines: the picture drawn in its place is made once per render. Each character
+// no installed font has is laid out as a white square of the pages' face.
 class BlockLayout {
 public:
     BlockLayout(const Block& block, size_t last) : layout_(QString(), font(block.style))
@@ -174,6 +215,26 @@ public:
                                         widths().of(QString(QChar(emojiStandIn)), textFont));
             formats.append({range.start, 1, spaced});
         }
+        // Characters no font has: between emoji, in what is not plain text.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (oneGlyphEach(c) || c == emojiStandIn || c == standInJoiner)
+                continue;
+            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : c;
+            const QChar::Category category = QChar::category(code);
+            if (category == QChar::Other_Format || category == QChar::Other_Control ||
+                category == QChar::Separator_Space || category == QChar::Separator_Line ||
+                category == QChar::Separator_Paragraph || (!pair && text[i].isSurrogate()) ||
+                coverage().has(code, textFont)) {
+                i += pair ? 1 : 0;
+                continue;
+            }
+            text[i] = QChar(missingStandIn);
+            if (pair)
+                text[++i] = QChar(standInJoiner);
+        }
+        shown_ = text;
         layout_.setText(text);
         layout_.setTextOption(option());
         layout_.setFormats(formats);
@@ -189,10 +250,12 @@ public:
     }
 
     const QTextLayout& layout() const { return layout_; }
+    const QString& shown() const { return shown_; }
     const std::vector<EmojiSpan>& emoji() const { return emoji_; }
 
 private:
     QTextLayout layout_;
+    QString shown_;
     std::vector<EmojiSpan> emoji_;
 };
 
@@ -239,15 +302,17 @@ SetBlock setBlock(const Block& block, LineSetting& setting)
     const int count = layout.lineCount();
     set.lines.reserve(static_cast<size_t>(count));
     set.ends.reserve(static_cast<size_t>(count));
-    set.operators.reserve(block.text.size() * 4 + 64);
+    set.operators.reserve(block.text.size() * 6 + 96);
     for (int i = 0; i < count; ++i) {
         const QTextLine line = layout.lineAt(i);
         set.lines.push_back({line.textStart(), line.height() + lineSpacing});
         LineContent content(set.operators, setting.glyphs, line.position(),
                             QStringView(block.text).mid(line.textStart(), line.textLength()));
-        drawLine(content, line, block.text, laid.emoji(), pen, setIn, setting);
+        drawLine(content, layout, line, block.text, laid.shown(), laid.emoji(), pen, setIn, setting);
         set.ends.push_back(set.operators.size());
     }
+    // Kept until the pages are written: without the room grown for it.
+    set.operators.squeeze();
     return set;
 }
 
@@ -271,6 +336,7 @@ QByteArray footer(size_t pageNumber, size_t pageCount, LineSetting& setting)
     content.fill(footerInk());
     for (const QGlyphRun& run : line.glyphRuns())
         content.glyphs(run);
+    content.finish();
     out += "Q\n";
     return out;
 }

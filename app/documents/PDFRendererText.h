@@ -29,11 +29,13 @@ QFont footerFont();
 QColor footerInk();
 
 // A block laid out once for both the pagination and the pages: its lines, and the operators that
-// draw each line in its own space (LineContent), one after the other.
+// draw each line in its own space (LineContent), one after the other, which name glyphs by their
+// numbers in the table of the part of the render that set them.
 struct SetBlock {
     std::vector<Line> lines;
     QByteArray operators;
     std::vector<qsizetype> ends;  // where the operators of each line end
+    size_t table = 0;
 };
 
 SetBlock setBlock(const Block& block, LineSetting& setting);

@@ -17,13 +17,13 @@ using ostrel::test::TempDir;
 
 namespace {
 
-struct Home {
+struct TranscriptHome {
     TempDir dir;
     std::filesystem::path db = dir / "chat.db";
     static constexpr const char* dana = "chat:chat-dana";
     static constexpr const char* group = "chat:chat-group";
 
-    Home()
+    TranscriptHome()
     {
         Fixture f(db);
         const int64_t d = f.addHandle({.id = "+14155550134"});
@@ -51,8 +51,8 @@ struct Home {
 
 TEST(KitTranscript, PlainTranscript)
 {
-    const Home home;
-    const auto run = home.transcript({Home::dana});
+    const TranscriptHome home;
+    const auto run = home.transcript({TranscriptHome::dana});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
               "# Messages transcript with +14155550134\n"
@@ -69,8 +69,8 @@ TEST(KitTranscript, PlainTranscript)
 
 TEST(KitTranscript, RemovalsFlagsAndReport)
 {
-    const Home home;
-    const auto run = home.transcript({Home::dana, "--remove", "phone,email,postalAddress,otp", "--flags", "all",
+    const TranscriptHome home;
+    const auto run = home.transcript({TranscriptHome::dana, "--remove", "phone,email,postalAddress,otp", "--flags", "all",
                                       "--report"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(ostrel::test::hasText(run.out, "# Messages transcript with [redacted]\n"));
@@ -84,14 +84,14 @@ TEST(KitTranscript, RemovalsFlagsAndReport)
         run.out, "{\"guid\":\"m2\",\"category\":\"password\",\"range\":[13,25],\"text\":\"Tr0ub4dor&3x\"}\n"));
 
     // Flags off: nothing reported.
-    const auto quiet = home.transcript({Home::dana, "--flags", "none", "--report"});
+    const auto quiet = home.transcript({TranscriptHome::dana, "--flags", "none", "--report"});
     EXPECT_TRUE(ostrel::test::lacksText(quiet.out, "{\"guid\""));
 }
 
 TEST(KitTranscript, DaysRedactionsAndJsonLines)
 {
-    const Home home;
-    const auto run = home.transcript({Home::dana, "--from", "2024-03-02", "--to", "2024-03-04", "--format", "jsonl",
+    const TranscriptHome home;
+    const auto run = home.transcript({TranscriptHome::dana, "--from", "2024-03-02", "--to", "2024-03-04", "--format", "jsonl",
                                       "--redact", "m3", "--redact", "m4:0-3"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
@@ -101,33 +101,33 @@ TEST(KitTranscript, DaysRedactionsAndJsonLines)
 
 TEST(KitTranscript, AnonymizedGroupWithEvents)
 {
-    const Home home;
-    const auto run = home.transcript({Home::group, "--anonymize", "--remove", "email"});
+    const TranscriptHome home;
+    const auto run = home.transcript({TranscriptHome::group, "--anonymize", "--remove", "email"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(ostrel::test::hasText(run.out, "# Messages transcript\n"));
     EXPECT_TRUE(ostrel::test::hasText(run.out, "12:00 P1: trail at nine\n"));
     EXPECT_TRUE(ostrel::test::lacksText(run.out, "sam@example.com"));
 
-    const auto named = home.transcript({Home::group, "--remove", "email,phone"});
+    const auto named = home.transcript({TranscriptHome::group, "--remove", "email,phone"});
     EXPECT_TRUE(ostrel::test::hasText(named.out, "# Messages group transcript: \"Hikers\"\n"));
     EXPECT_TRUE(ostrel::test::hasText(named.out, "Member 1: trail at nine"));
     EXPECT_TRUE(ostrel::test::hasText(named.out, "12:00 \u2014 "));  // the event line
     EXPECT_TRUE(ostrel::test::lacksText(named.out, "+1"));
-    const auto quiet = home.transcript({Home::group, "--no-events"});
+    const auto quiet = home.transcript({TranscriptHome::group, "--no-events"});
     EXPECT_TRUE(ostrel::test::lacksText(quiet.out, "12:00 \u2014 "));
 }
 
 TEST(KitTranscript, BadArguments)
 {
-    const Home home;
+    const TranscriptHome home;
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {Home::dana, "--format", "pdf"},
-             {Home::dana, "--flags", "Password"},
-             {Home::dana, "--remove", "phones"},
-             {Home::dana, "--from", "2024-13-01"},
-             {Home::dana, "--from", "1.3.2024"},
-             {Home::dana, "--from", "2024-03-04", "--to", "2024-03-01"},
-             {Home::dana, "--redact", "m1:5-2"},
+             {TranscriptHome::dana, "--format", "pdf"},
+             {TranscriptHome::dana, "--flags", "Password"},
+             {TranscriptHome::dana, "--remove", "phones"},
+             {TranscriptHome::dana, "--from", "2024-13-01"},
+             {TranscriptHome::dana, "--from", "1.3.2024"},
+             {TranscriptHome::dana, "--from", "2024-03-04", "--to", "2024-03-01"},
+             {TranscriptHome::dana, "--redact", "m1:5-2"},
          }) {
         const auto run = home.transcript(args);
         EXPECT_EQ(run.exitCode, 2) << args[1] << ' ' << args[2] << ": " << run.err;

@@ -361,6 +361,9 @@ TEST(PDFRenderer, EveryCharacterOfEveryScriptIsInTheTextLayer)
         {"Japanese", "明日の会議は10時からです。"},
         {"a combining accent", "Cafe\u0301 au lait"},
         {"Devanagari beside Latin and an emoji", "Bye नमस्ते \U0001F64F see you"},
+        // No installed font has Tamil: the brackets, parentheses and quotes after it are the
+        // pages' own glyphs.
+        {"marks after a script of no font", "வணக்கம் [photo] நன்றி (p) சரி \u201Cq\u201D பார் [z]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,6 +397,49 @@ TEST(PDFRenderer, EmojiSequencesTakeTheWidthOfOnePicture)
         SCOPED_TRACE(QString::fromUtf16(emoji).toStdString());
         EXPECT_EQ(lineStarts(QString::fromUtf16(emoji)), faces);
     }
+}
+
+// The file depends on the document alone: a document long enough to be set by two threads,
+// holding every kind of glyph, gives the same bytes each time.
+TEST(PDFRenderer, TheSameDocumentGivesTheSameBytes)
+{
+    const std::vector<std::string> bodies{"Message plain", "Ha \U0001F600 and \U0001F44D\U0001F3FD",
+                                          "नमस्ते, कल मिलते हैं।", "明日の会議は10時からです。",
+                                          "வணக்கம் [photo]", "\U0001F1FA\U0001F1F8 caf\u00E9"};
+    DocumentExport document{{"Same", std::nullopt, 1500}, {{"Tuesday, March 5, 2024", {}}}};
+    for (int n = 0; n < 1500; ++n)
+        document.sections[0].messages.push_back(
+            {n % 3 ? "Me" : "राम", "09:00", bodies[static_cast<size_t>(n * 7 % 6)] + " " + std::to_string(n),
+             n % 5 ? "" : "[Them: \u2764\uFE0F]"});
+    ASSERT_GE(PDFRenderer::buildBlocks(document).size(), 2000u);
+    const DocumentBytes first = PDFRenderer::render(document);
+    ASSERT_TRUE(first.ok()) << first.reason();
+    for (int run = 0; run < 2; ++run) {
+        const DocumentBytes again = PDFRenderer::render(document);
+        ASSERT_TRUE(again.ok()) << again.reason();
+        EXPECT_TRUE(again.bytes() == first.bytes()) << "run " << run << ": " << again.bytes().size() << " against "
+                                                   << first.bytes().size() << " bytes";
+    }
+}
+
+// A face of no bold (Lohit Devanagari) in a bold line is drawn bolder, as the font engine makes
+// its bold up on screen: its glyphs are filled and stroked, the regular body's only filled.
+TEST(PDFRenderer, AMadeUpBoldIsDrawnBolder)
+{
+    OSTREL_SKIP_WITHOUT(QFontDatabase::families().contains("Lohit Devanagari"), "Lohit Devanagari");
+    const TempDir dir;
+    const auto pdf = saved(dir, {{"Bold", std::nullopt, 1},
+                                 {{"Tuesday, March 5, 2024", {{"\u0930\u093E\u092E", "09:01", "plain", ""}}}}});
+    const auto plain = dir / "plain.pdf";
+    tool("qpdf", {"--qdf", "--object-streams=disable", pdf.string(), plain.string()});
+    const auto bytes = ostrel::test::readFile(plain);
+    const std::string content(bytes.begin(), bytes.end());
+    // "2 Tr 0.375 w": filled and stroked a 24th of the size wide, then back to filling alone.
+    const size_t stroked = content.find("2 Tr 0.375 w\n");
+    ASSERT_NE(stroked, std::string::npos) << content;
+    EXPECT_NE(content.find("0 Tr\n", stroked), std::string::npos);
+    EXPECT_EQ(content.find("2 Tr", stroked + 1), std::string::npos) << "only the name is made up bold";
+    EXPECT_EQ(text(pdf).find("\u0930\u093E\u092E \u00B7 09:01") != std::string::npos, true) << text(pdf);
 }
 
 TEST(PDFRenderer, NoMessagesGiveOnePageOneOfOne)
