@@ -11,6 +11,11 @@ SqliteError::SqliteError(int extendedCode, const std::string& sentence)
 {
 }
 
+SqliteChangedError::SqliteChangedError(By by, const std::string& sentence)
+    : SqliteError(SQLITE_BUSY_SNAPSHOT, sentence), by_(by)
+{
+}
+
 SqliteError SqliteError::fromConnection(sqlite3* db, int resultCode, const std::string& context)
 {
     // Some failures (out of memory) come before a handle exists; the code then stands alone.

@@ -3,6 +3,7 @@
 #include "ostrelkit/sqlite/SqliteLogIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -49,7 +50,39 @@ void checksum(const unsigned char* bytes, size_t size, bool bigEndianWords, uint
 }
 
 
+// SQLite's regions of the index: 32 KiB each.
+constexpr int indexRegionSize = 32768;
+
 }  // namespace
+
+void indexWithoutFrames(File* file, const unsigned char* shared)
+{
+    if (file->regionSize == 0)
+        file->regionSize = indexRegionSize;
+    unsigned char* region = ensureRegion(file, 0, file->regionSize);
+    std::array<unsigned char, indexHeaderSize> header{};
+    std::memcpy(header.data(), shared, header.size());
+    // The log's frame count goes where the header has room unused, so that the header
+    // differs whenever the log does, and SQLite lets go of the pages it read in another state.
+    std::memcpy(header.data() + 4, header.data() + indexLastFrame, 4);
+    const uint32_t none = 0;
+    std::memcpy(header.data() + indexLastFrame, &none, 4);
+    std::memcpy(header.data() + indexLastFrame + 4, &none, 4);  // the database's size: the file's
+    header[indexIsInit] = 1;
+    // The header's checksum: its first 40 bytes as words of this machine's order.
+    uint32_t s1 = 0;
+    uint32_t s2 = 0;
+    for (size_t at = 0; at < 40; at += 8) {
+        s1 += nativeWord(header.data() + at) + s2;
+        s2 += nativeWord(header.data() + at + 4) + s1;
+    }
+    std::memcpy(header.data() + 40, &s1, 4);
+    std::memcpy(header.data() + 44, &s2, 4);
+    // Both copies, and a checkpoint's record with nothing copied.
+    std::memset(region, 0, indexPrefix);
+    std::memcpy(region, header.data(), header.size());
+    std::memcpy(region + indexHeaderSize, header.data(), header.size());
+}
 
 BuiltIndexes& builtIndexes()
 {

@@ -67,6 +67,8 @@ public:
         struct Held;
         // Gives the connection the index it reads with, as above.
         void adoptIndex(sqlite3* sharing);
+        // Lets go of the lock and of what the read noted.
+        void release();
         Held* held_ = nullptr;
     };
 };

@@ -47,22 +47,38 @@ void makeTallyDatabase(const Path& db)
     f.exec("PRAGMA journal_mode=WAL");
 }
 
-// The writer, as a child process with SQLite's own files layer: commits every few
-// milliseconds, lets SQLite checkpoint every 20 pages of log, and every 30 commits asks
-// for a checkpoint that starts the log again (RESTART) or cuts it to nothing (TRUNCATE).
-// It ends when its pipe closes.
+// How a writer goes about its work.
+struct Pace {
+    // The pause after each commit.
+    int pauseMicroseconds = 3000;
+    // SQLite's own checkpoint after so many pages of log; 0: none.
+    int autocheckpointPages = 20;
+    // Every so many commits a checkpoint of its own, of this kind; 0: none.
+    int checkpointEvery = 30;
+    enum class Checkpoint {
+        // Copying the whole log, waiting a moment for readers of older states to end.
+        full,
+        // Starting the log again (RESTART) and cutting it to nothing (TRUNCATE) in turn.
+        restartAndTruncate,
+    };
+    Checkpoint checkpoint = Checkpoint::restartAndTruncate;
+    // The writer ends after so many commits, or when its pipe closes.
+    int commits = 1 << 30;
+};
+
+// The writer, as a child process with SQLite's own files layer, committing and
+// checkpointing at the pace it is given. It ends when its pipe closes.
 class BusyWriter {
 public:
-    explicit BusyWriter(const Path& db)
+    explicit BusyWriter(const Path& db, Pace pace = {})
     {
-        // Shared with the child: the last commit it has made.
-        void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                              -1, 0);
+        // Shared with the child: the last commit it has made, and whether it has ended.
+        void* shared = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (shared == MAP_FAILED)
             throw std::runtime_error("no shared memory");
-        committed_ = new (shared) std::atomic<int>(0);
+        shared_ = new (shared) Shared{};
         child_ = std::make_unique<test::ChildProcess>(
-            [&](int commands, int answers) { return run(db, commands, answers, *committed_); });
+            [&](int commands, int answers) { return run(db, pace, commands, answers, *shared_); });
         char started = 0;
         if (!child_->readByte(started) || started != 'r')
             throw std::runtime_error("the writer did not start");
@@ -70,11 +86,15 @@ public:
     ~BusyWriter()
     {
         stop();
-        ::munmap(committed_, sizeof(std::atomic<int>));
+        ::munmap(shared_, sizeof(Shared));
     }
 
     // The last commit the writer has finished: every read that starts later sees it.
-    int committed() const { return committed_->load(); }
+    int committed() const { return shared_->committed.load(); }
+    // Whether it has made all the commits it was to make.
+    bool done() const { return shared_->done.load(); }
+    // How many of its own checkpoints copied the whole log.
+    int wholeCheckpoints() const { return shared_->wholeCheckpoints.load(); }
 
     // Ends the writer; how many commits it made, or -1 when it failed.
     int stop()
@@ -91,17 +111,24 @@ public:
     }
 
 private:
-    static int run(const Path& db, int stopFd, int reportFd, std::atomic<int>& committed)
+    struct Shared {
+        std::atomic<int> committed{0};
+        std::atomic<bool> done{false};
+        std::atomic<int> wholeCheckpoints{0};
+    };
+
+    static int run(const Path& db, const Pace& pace, int stopFd, int reportFd, Shared& shared)
     {
         sqlite3* writer = nullptr;
         if (sqlite3_open_v2(db.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return 2;
         sqlite3_busy_timeout(writer, 20);
-        sqlite3_exec(writer, "PRAGMA wal_autocheckpoint=20", nullptr, nullptr, nullptr);
+        sqlite3_exec(writer, ("PRAGMA wal_autocheckpoint=" + std::to_string(pace.autocheckpointPages)).c_str(),
+                     nullptr, nullptr, nullptr);
         int commits = 0;
         bool told = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        for (int n = 1; std::chrono::steady_clock::now() < deadline; ++n) {
+        for (int n = 1; n <= pace.commits && std::chrono::steady_clock::now() < deadline; ++n) {
             pollfd stopping{stopFd, POLLIN, 0};
             if (::poll(&stopping, 1, 0) > 0)
                 break;
@@ -118,22 +145,32 @@ private:
                 continue;
             }
             ++commits;
-            committed.store(n);
+            shared.committed.store(n);
             if (!told) {
                 told = ::write(reportFd, "r", 1) == 1;
             }
-            if (n % 30 == 0)
-                sqlite3_exec(writer, n % 60 == 0 ? "PRAGMA wal_checkpoint(TRUNCATE)" : "PRAGMA wal_checkpoint(RESTART)",
-                             nullptr, nullptr, nullptr);
-            ::usleep(3000);
+            if (pace.checkpointEvery > 0 && n % pace.checkpointEvery == 0) {
+                const int mode = pace.checkpoint == Pace::Checkpoint::full ? SQLITE_CHECKPOINT_FULL
+                                 : n % (2 * pace.checkpointEvery) == 0   ? SQLITE_CHECKPOINT_TRUNCATE
+                                                                         : SQLITE_CHECKPOINT_RESTART;
+                int logFrames = -1;
+                int copiedFrames = -1;
+                if (sqlite3_wal_checkpoint_v2(writer, nullptr, mode, &logFrames, &copiedFrames) == SQLITE_OK &&
+                    logFrames == copiedFrames)
+                    shared.wholeCheckpoints.fetch_add(1);
+            }
+            ::usleep(static_cast<useconds_t>(pace.pauseMicroseconds));
         }
+        shared.done.store(true);
+        if (!told)
+            told = ::write(reportFd, "r", 1) == 1;
         const bool reported = ::write(reportFd, &commits, sizeof commits) == sizeof commits;
         return reported ? 0 : 3;
     }
 
     std::unique_ptr<test::ChildProcess> child_;
     int commits_ = -1;
-    std::atomic<int>* committed_ = nullptr;
+    Shared* shared_ = nullptr;
 };
 
 struct Tally {
@@ -158,14 +195,15 @@ struct Tally {
     }
 };
 
-Tally readTally(ChatDatabase& db)
+// One read of the tally, with `pause` in the middle: room for the writer to commit and
+// checkpoint while the read is under way.
+Tally readTally(ChatDatabase& db, std::chrono::milliseconds pause = std::chrono::milliseconds(2))
 {
-    return db.read([](SqliteConnection& c) {
+    return db.read([pause](SqliteConnection& c) {
         Tally t;
         t.tally = c.fetchInteger("SELECT n FROM tally").value_or(-1);
         t.messages = c.fetchInteger("SELECT count(*) FROM message NOT INDEXED WHERE date > 0").value_or(-1);
-        // Room for the writer to commit and checkpoint while the read is under way.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(pause);
         t.byDateIndex = c.fetchInteger("SELECT count(*) FROM message INDEXED BY message_idx_date WHERE date > 0")
                             .value_or(-1);
         t.newestDate = c.fetchInteger("SELECT max(date) FROM message").value_or(0);
@@ -227,6 +265,48 @@ TEST(SqliteLogStress, ReadsBesideABusyWriterAreWholeAndNearlyAllSucceed)
     EXPECT_EQ(last.tally, commits);
 }
 
+// A reader that can lock chat.db-shm holds a reader's mark of it, as SQLite's own reader
+// does: beside a writer that commits every 20 ms and checkpoints every 25 commits, so that
+// the log is copied whole and started again over and over (the first commit after a
+// checkpoint that copied it whole starts it again), its reads are sound as they
+// are made, not checked and refused; each one sees one whole state, and no attempt of
+// hundreds is refused but at most one.
+TEST(SqliteLogStress, AReaderThatLocksIsRefusedAtMostOnce)
+{
+    TempDir dir;
+    const Path db = dir / "chat.db";
+    makeTallyDatabase(db);
+    BusyWriter writer(db, {.pauseMicroseconds = 20000,
+                           .autocheckpointPages = 0,
+                           .checkpointEvery = 25,
+                           .checkpoint = Pace::Checkpoint::full,
+                           .commits = 400});
+    // Each refused attempt of a read is followed by the retry rule's pause.
+    int refusedAttempts = 0;
+    ChatDatabase kept(db, [&](double) { ++refusedAttempts; });
+    int reads = 0;
+    while (!writer.done()) {
+        const int before = writer.committed();
+        try {
+            const Tally t = readTally(kept, std::chrono::milliseconds(20));
+            EXPECT_TRUE(t.whole()) << "read " << reads << ": " << t.describe();
+            EXPECT_GE(t.tally, before) << "read " << reads << " missed a commit made before it began";
+        } catch (const SqliteError& error) {
+            ++refusedAttempts;
+            ADD_FAILURE() << "read " << reads << " refused: " << error.what();
+        }
+        ++reads;
+        // Time between reads for checkpoints to copy the whole log, and for the writer to
+        // start it again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int commits = writer.stop();
+    EXPECT_EQ(commits, 400);
+    EXPECT_GE(writer.wholeCheckpoints(), 4) << "the log was seldom copied whole: too little was tested";
+    EXPECT_GE(reads, 50) << "too few reads to test anything";
+    EXPECT_LE(refusedAttempts, 1) << refusedAttempts << " refused attempts in " << reads << " reads";
+}
+
 // Where chat.db-shm cannot be locked (here a folder in its place, the writer keeping the file
 // it has open), nothing keeps the busy writer's checkpoints away from a read: every read
 // that returns is whole all the same, and one that the writer wrote under is refused with
@@ -282,7 +362,8 @@ TEST(SqliteLogStress, TheSameAsAnotherUser)
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const auto run = ostrel::test::runProgram(
         "/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", self,
-                             "--gtest_filter=SqliteLogStress.ReadsBesideABusyWriterAreWholeAndNearlyAllSucceed"});
+                             "--gtest_filter=SqliteLogStress.ReadsBesideABusyWriterAreWholeAndNearlyAllSucceed:"
+                             "SqliteLogStress.AReaderThatLocksIsRefusedAtMostOnce"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find("[  PASSED  ] 2 tests."), std::string::npos) << run.out << run.err;
 }

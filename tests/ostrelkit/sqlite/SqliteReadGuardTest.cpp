@@ -231,7 +231,7 @@ void runEveryCase(const std::vector<Shm>& modes)
         std::string between;       // its steps between the read's first statement and the others
         std::string underTheLock;  // what the writer answers to them while the read holds the lock
         std::string after;         // its steps after the read, before a second one
-        bool firstRunWhole = false;  // whether the read's first run is whole, lock or none
+        bool firstRunWhole = false;  // whether the read's first run is whole without the lock too
     } cases[] = {
         {"a commit made during the read that no checkpoint copies", "ct", "c", "k", "", true},
         {"a commit made during the read is checkpointed into the database file", "ct", "cp", "kb", ""},
@@ -241,6 +241,11 @@ void runEveryCase(const std::vector<Shm>& modes)
         {"a commit during the read is checkpointed, then the log cut", "cp", "ct", "kb", ""},
         {"between two reads a commit is checkpointed and the log cut to nothing once more", "ct", "", "", "ct"},
         {"between two reads a commit is checkpointed and the log started again", "cp", "", "", "cr"},
+        // With a commit the log holds that is not in the database file yet, the reader holds
+        // a mark of the log instead, which keeps it from being started again.
+        {"a commit not yet copied when the read begins, then the log is started again", "cpc", "r", "b", ""},
+        {"a commit not yet copied when the read begins, then one more is checkpointed", "cpc", "cp", "kb", ""},
+        {"a commit not yet copied when the read begins, then the log is cut to nothing", "cpc", "ct", "kb", ""},
     };
     for (const Shm shm : modes) {
         for (const auto& c : cases) {
@@ -257,7 +262,8 @@ void runEveryCase(const std::vector<Shm>& modes)
             const Seen seen = readAround(reader, [&] { answers = writer.steps(c.between); });
             checkWhole(seen, before);
             EXPECT_EQ(answers, shm == Shm::lockable ? c.underTheLock : std::string(c.between.size(), 'k'));
-            if (c.firstRunWhole)
+            // A read that holds the lock is whole as it is made, whatever the writer does.
+            if (c.firstRunWhole || shm == Shm::lockable)
                 EXPECT_EQ(seen.runs, 1) << "a whole read was made again: " << seen.describe();
             if (!c.after.empty()) {
                 EXPECT_EQ(writer.steps(c.after), std::string(c.after.size(), 'k'));
