@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace ostrel::readonlyfiles {
 namespace {
@@ -200,19 +201,17 @@ bool holdsFor(const unsigned char* index, const LogState& log, int fd)
     return walked.value_or(false);
 }
 
-// A checkpoint copies frames of the log into the database file whole, so a page of the
-// file holds, at any moment of a read, either what it held in the read's state or the image
-// of one of the frames written after the index's last one. A read of the file whose bytes
-// differ from the same bytes of every such frame of its page took the read's state; one
-// that matches any of them, or that spans pages such a frame has, is taken as written
-// under the read (a frame that wrote the page as it was counts too: nothing tells them
-// apart, and another try costs little). A commit that leaves the database shorter than
-// the pages the read took can have cut the file under it.
+// A checkpoint copies frames of the log into the database file, so a page of the file holds,
+// at any moment of a read, what it held in the read's state, the image of a frame written
+// after the index's last one, or, while a checkpoint writes it, a mix of the two that is
+// neither. Nothing a read took from the file can tell which it got: a read whose page a
+// later frame holds is taken as written under the read (and so is one that spans pages).
+// A commit that leaves the database shorter than the pages the read took can have cut the
+// file under it.
 bool readsSpared(const unsigned char* index, const LogState& log, int fd, const std::vector<NotedRead>& reads)
 {
     const uint32_t pageSize = bigEndianWord(log.header.data() + 8);
-    std::map<uint32_t, std::vector<const NotedRead*>> byPage;
-    std::map<uint32_t, bool> spanned;
+    std::set<uint32_t> pagesRead;
     uint32_t lastPage = 0;
     if (pageSize != 0) {
         for (const NotedRead& read : reads) {
@@ -221,27 +220,15 @@ bool readsSpared(const unsigned char* index, const LogState& log, int fd, const 
             const auto first = static_cast<uint32_t>(read.offset / pageSize + 1);
             const auto last = static_cast<uint32_t>((read.offset + read.amount - 1) / pageSize + 1);
             lastPage = std::max(lastPage, last);
-            if (first == last)
-                byPage[first].push_back(&read);
-            else
-                for (uint32_t page = first; page <= last; ++page)
-                    spanned[page] = true;
+            for (uint32_t page = first; page <= last; ++page)
+                pagesRead.insert(page);
         }
     }
     const std::optional<bool> walked =
-        walkLaterFrames(index, log, fd, [&](uint32_t page, uint32_t sizeAfter, const unsigned char* image) {
+        walkLaterFrames(index, log, fd, [&](uint32_t page, uint32_t sizeAfter, const unsigned char*) {
             if (sizeAfter != 0 && sizeAfter < lastPage)
                 return false;
-            if (spanned.contains(page))
-                return false;
-            const auto found = byPage.find(page);
-            if (found == byPage.end())
-                return true;
-            const sqlite3_int64 pageStart = static_cast<sqlite3_int64>(page - 1) * pageSize;
-            for (const NotedRead* read : found->second)
-                if (digestOf(image + (read->offset - pageStart), static_cast<size_t>(read->amount)) == read->digest)
-                    return false;
-            return true;
+            return !pagesRead.contains(page);
         });
     return walked.value_or(false);
 }

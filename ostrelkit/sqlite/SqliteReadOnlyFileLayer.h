@@ -64,12 +64,17 @@ enum class Kind {
     temporary,  // SQLite's own scratch files: a file of this process's memory that no path names
 };
 
-// One read from the database file: where, how much, and a digest of the bytes it gave.
+// One read from the database file: where, and how much.
 struct NotedRead {
     sqlite3_int64 offset = 0;
     int amount = 0;
-    uint64_t digest = 0;
 };
+
+// Called after each read of a database file, with its path, where it read and the bytes it
+// gave (none unless set): lets a test stand in for another program writing the file while
+// it is read.
+using ReadOfTheFile = void (*)(const std::string& path, sqlite3_int64 offset, void* buffer, int amount);
+void watchReadsOfTheFile(ReadOfTheFile watch);
 
 // A digest of `size` bytes: equal bytes give equal digests (and different ones, nearly always,
 // different digests).

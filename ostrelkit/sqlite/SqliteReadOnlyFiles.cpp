@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,17 @@ struct SqliteReadOnlyFiles::Read::Held {
 namespace {
 
 using namespace readonlyfiles;
+
+// Which pass over the log its header names: its salts; none while it has no header.
+std::optional<std::array<unsigned char, 8>> logPass(const LogState& log)
+{
+    std::array<unsigned char, logHeaderSize> none{};
+    if (!log.present || log.size < static_cast<off_t>(logHeaderSize) || log.header == none)
+        return std::nullopt;
+    std::array<unsigned char, 8> salts{};
+    std::memcpy(salts.data(), log.header.data() + logSaltOffset, salts.size());
+    return salts;
+}
 
 // Whether a read that held no lock read one state. A checkpoint may have copied frames
 // written after the read's state into the database file under it: the read is whole when
@@ -62,6 +74,11 @@ bool unchangedUnder(sqlite3* db, File* file, const DatabaseHeader& header)
     // readsSpared), when the index has frames in it at all.
     const LogState state = stateOf(fd);
     if (!state.sameFile(file->builtFrom))
+        return false;
+    // The log of another pass over it than the read began with (or one begun since it was
+    // empty) may follow one written, copied into the database file and overwritten under
+    // the read, of which nothing is left to check the read against.
+    if (logPass(state) != logPass(file->builtFrom))
         return false;
     const unsigned char* index = firstRegion(file);
     // An index SQLite never built: nothing was read through the log.

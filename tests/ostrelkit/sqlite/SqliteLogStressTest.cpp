@@ -5,6 +5,7 @@
 
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/sqlite/SqliteError.h"
+#include "ostrelkit/sqlite/SqliteQueue.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
@@ -13,7 +14,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <grp.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,11 +40,15 @@ using Path = std::filesystem::path;
 // tell the same n.
 constexpr int rowsPerCommit = 3;
 
-void makeTallyDatabase(const Path& db)
+// `undated` messages dated 0 come first, which no count takes but every read goes through.
+void makeTallyDatabase(const Path& db, int undated = 0)
 {
     sample::Fixture f(db);
     const int64_t handle = f.addHandle({.id = "+15550002222"});
     f.addChat({.chatIdentifier = "+15550002222"}, {handle});
+    if (undated > 0)
+        f.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + std::to_string(undated) +
+               ") INSERT INTO message (guid, text, date) SELECT 'u' || i, hex(randomblob(150)), 0 FROM k");
     f.exec("CREATE TABLE tally (n INTEGER NOT NULL)");
     f.exec("INSERT INTO tally (n) VALUES (0)");
     f.exec("PRAGMA journal_mode=WAL");
@@ -308,32 +315,24 @@ TEST(SqliteLogStress, AReaderThatLocksIsRefusedAtMostOnce)
 }
 
 // Where chat.db-shm cannot be locked (here a folder in its place, the writer keeping the file
-// it has open), nothing keeps the busy writer's checkpoints away from a read: every read
-// that returns is whole all the same, and one that the writer wrote under is refused with
-// the sentence that says so.
+// it has open), nothing keeps the busy writer's checkpoints away from a read, which is
+// checked after its end instead: every read that returns is whole, one that the writer
+// wrote under is refused with the sentence that says so (never one that speaks of a copy),
+// and most reads return all the same.
 TEST(SqliteLogStress, ReadsWithoutTheLockBesideABusyWriterAreWhole)
 {
     TempDir dir;
     const Path db = dir / "chat.db";
     makeTallyDatabase(db);
-    BusyWriter writer(db);
+    // The log checkpointed every 20 pages, started again or cut every 30 commits.
+    BusyWriter writer(db, {.pauseMicroseconds = 10000, .commits = 600});
     ChatDatabase kept(db);
     const std::string shm = db.string() + "-shm";
     std::filesystem::rename(shm, shm + ".writer's");
     std::filesystem::create_directory(shm);
-    // Reads go on until enough of them returned, over enough commits that many of them ran
-    // while the log was checkpointed, started again or cut (every 30 commits). Most reads of
-    // this writer's database meet one of its checkpoints and are refused, the more so as it
-    // grows: a few whole reads are what the test can count on.
-    constexpr int enoughReads = 8;
-    constexpr int enoughCommits = 900;
-    // Only a backstop: the reads end once enough have returned. On a loaded machine a read
-    // takes longer, so that more of them meet a checkpoint and are refused.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(8);
     int returned = 0;
     int refused = 0;
-    while ((returned < enoughReads || writer.committed() <= enoughCommits) &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!writer.done()) {
         try {
             const int before = writer.committed();
             const Tally t = readTally(kept);
@@ -341,16 +340,92 @@ TEST(SqliteLogStress, ReadsWithoutTheLockBesideABusyWriterAreWhole)
             EXPECT_GE(t.tally, before) << "read " << returned << " missed a commit made before it began";
             ++returned;
         } catch (const SqliteError& error) {
-            EXPECT_EQ(error.extendedCode(), SQLITE_BUSY_SNAPSHOT) << error.what();
+            EXPECT_EQ(std::string(error.what()), SqliteQueue::writtenUnderTheRead(db).what());
             ++refused;
         }
     }
     const int commits = writer.stop();
-    EXPECT_GE(returned, enoughReads) << "only " << returned << " reads returned within eight minutes, " << refused
-                                     << " were refused";
-    EXPECT_GT(commits, enoughCommits) << "the writer committed too little to test anything";
+    EXPECT_EQ(commits, 600);
+    const int reads = returned + refused;
+    EXPECT_GE(reads, 20) << "too few reads to test anything";
+    EXPECT_LE(refused * 10, reads) << refused << " of " << reads << " reads were refused";
     std::filesystem::remove(shm);
     std::filesystem::rename(shm + ".writer's", shm);
+}
+
+// A reader that is not the user who owns the files, beside a busy writer, on a larger
+// database: where chat.db-shm is readable to it (0644), it holds a reader's mark as SQLite's
+// reader does and is refused at most once, the writer checkpointing as it commits; where it
+// is not (0600), it reads without the lock. Either way every read that returns is whole,
+// and no refusal speaks of a copy.
+TEST(SqliteLogStress, AnotherUsersReadsBesideAWriterAreWholeAndBlameNoCopy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's files need root to make them";
+    for (const mode_t shmMode : {mode_t{0644}, mode_t{0600}}) {
+        SCOPED_TRACE("chat.db-shm " + std::to_string(shmMode == 0644 ? 644 : 600));
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const Path db = dir / "chat.db";
+        makeTallyDatabase(db, 20000);
+        ASSERT_EQ(::chmod(db.c_str(), 0644), 0);
+        // Checkpointing as it commits where the reader holds a mark; every 20 pages of log where
+        // it holds none.
+        BusyWriter writer(db, {.pauseMicroseconds = 10000,
+                               .autocheckpointPages = shmMode == 0644 ? 1 : 20,
+                               .commits = 400});
+        ASSERT_EQ(::chmod((db.string() + "-shm").c_str(), shmMode), 0);
+        ASSERT_EQ(::chmod((db.string() + "-wal").c_str(), 0644), 0);
+        // The reader: a child process that becomes another user, reads until it is told to
+        // stop, and answers what it saw.
+        struct Seen {
+            int returned = 0;
+            int refused = 0;
+            int torn = 0;
+            int blamingACopy = 0;
+        };
+        test::ChildProcess reader([&](int commands, int answers) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                ::setresuid(65534, 65534, 65534) != 0)
+                return 2;
+            Seen seen;
+            try {
+                ChatDatabase kept(db, [](double) {});
+                for (;;) {
+                    pollfd stopping{commands, POLLIN, 0};
+                    if (::poll(&stopping, 1, 0) > 0)
+                        break;
+                    try {
+                        if (readTally(kept).whole())
+                            ++seen.returned;
+                        else
+                            ++seen.torn;
+                    } catch (const SqliteError& error) {
+                        ++seen.refused;
+                        if (std::string(error.what()) != SqliteQueue::writtenUnderTheRead(db).what())
+                            ++seen.blamingACopy;
+                    }
+                }
+            } catch (const std::exception&) {
+                return 3;
+            }
+            return ::write(answers, &seen, sizeof seen) == sizeof seen ? 0 : 4;
+        });
+        while (!writer.done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        reader.closeCommands();
+        Seen seen;
+        ASSERT_EQ(::read(reader.answers(), &seen, sizeof seen), static_cast<ssize_t>(sizeof seen))
+            << "the reader did not answer";
+        EXPECT_TRUE(reader.wait());
+        EXPECT_EQ(writer.stop(), 400);
+        const int reads = seen.returned + seen.refused + seen.torn;
+        EXPECT_GE(reads, 10) << "too few reads to test anything";
+        EXPECT_EQ(seen.torn, 0) << seen.torn << " of " << reads << " reads were torn";
+        EXPECT_EQ(seen.blamingACopy, 0) << seen.blamingACopy << " refusals spoke of a copy";
+        if (shmMode == 0644)
+            EXPECT_LE(seen.refused, 1) << seen.refused << " of " << reads << " reads were refused";
+    }
 }
 
 // The same as a user other than root: SQLite's files layer treats root's files differently
