@@ -224,12 +224,19 @@ bool readsSpared(const unsigned char* index, const LogState& log, int fd, const 
                 pagesRead.insert(page);
         }
     }
+    int frames = 0;
     const std::optional<bool> walked =
         walkLaterFrames(index, log, fd, [&](uint32_t page, uint32_t sizeAfter, const unsigned char*) {
+            ++frames;
             if (sizeAfter != 0 && sizeAfter < lastPage)
                 return false;
             return !pagesRead.contains(page);
         });
+    // A log whose header begins a pass over it that has not written its first frame yet, its
+    // frames still those of the pass before: that pass may have been copied into the
+    // database file under the read, and is gone.
+    if (indexFrames(index) == 0 && frames == 0 && log.size > static_cast<off_t>(logHeaderSize))
+        return false;
     return walked.value_or(false);
 }
 

@@ -49,10 +49,11 @@ std::optional<std::array<unsigned char, 8>> logPass(const LogState& log)
 
 // Whether a read that held no lock read one state. A checkpoint may have copied frames
 // written after the read's state into the database file under it: the read is whole when
-// what it took from the file is none of theirs (readsSpared), what it took from the log is
-// still the log's (it was neither started again nor cut: its salts are the index's), the
-// log at the path is the one read, and the database file's header (its change counter
-// among it) is as it was. The database's own shared lock, which the connection holds from
+// it took from the file no page that such a frame holds (readsSpared), what it took from
+// the log is still the log's (it was neither started again nor cut: its salts are the
+// index's, and the log is in the pass over it that the read began in), the log at the path
+// is the one read, and the database file's header (its change counter among it) is as it
+// was. The database's own shared lock, which the connection holds from
 // its first read on, keeps a writer from removing the log or leaving write-ahead mode
 // meanwhile.
 bool unchangedUnder(sqlite3* db, File* file, const DatabaseHeader& header)

@@ -353,11 +353,11 @@ TEST(SqliteLogStress, ReadsWithoutTheLockBesideABusyWriterAreWhole)
     std::filesystem::rename(shm + ".writer's", shm);
 }
 
-// A reader that is not the user who owns the files, beside a busy writer, on a larger
-// database: where chat.db-shm is readable to it (0644), it holds a reader's mark as SQLite's
-// reader does and is refused at most once, the writer checkpointing as it commits; where it
-// is not (0600), it reads without the lock. Either way every read that returns is whole,
-// and no refusal speaks of a copy.
+// A reader that is not the user who owns the files, beside a writer that checkpoints as it
+// commits, on a larger database: where chat.db-shm is readable to it (0644), it holds a
+// reader's mark as SQLite's reader does and is refused at most once; where it is not
+// (0600), it reads without the lock. Either way every read that returns is whole, and no
+// refusal speaks of a copy.
 TEST(SqliteLogStress, AnotherUsersReadsBesideAWriterAreWholeAndBlameNoCopy)
 {
     if (::geteuid() != 0)
@@ -369,11 +369,8 @@ TEST(SqliteLogStress, AnotherUsersReadsBesideAWriterAreWholeAndBlameNoCopy)
         const Path db = dir / "chat.db";
         makeTallyDatabase(db, 20000);
         ASSERT_EQ(::chmod(db.c_str(), 0644), 0);
-        // Checkpointing as it commits where the reader holds a mark; every 20 pages of log where
-        // it holds none.
-        BusyWriter writer(db, {.pauseMicroseconds = 10000,
-                               .autocheckpointPages = shmMode == 0644 ? 1 : 20,
-                               .commits = 400});
+        // Checkpointing as it commits.
+        BusyWriter writer(db, {.pauseMicroseconds = 10000, .autocheckpointPages = 1, .commits = 400});
         ASSERT_EQ(::chmod((db.string() + "-shm").c_str(), shmMode), 0);
         ASSERT_EQ(::chmod((db.string() + "-wal").c_str(), 0644), 0);
         // The reader: a child process that becomes another user, reads until it is told to
