@@ -933,6 +933,10 @@ private:
     // at the last look; `failedOn`: when the load failed), says so while it is being written
     // and loads it again once it has come to rest as another file than the one that failed.
     void watchFailedFile(ChatDBFileMark last, ChatDBFileMark failedOn, ModelPhase failed);
+    // While a load's failure that the program writing the database caused is shown (in the
+    // read's own words): the load is made again a few seconds later, and again after each
+    // such failure, until the writer lets a read through.
+    void tryAgainAfterTheWriter();
     // The file at the path departed from the loaded one: while it is being written (a copy
     // under way) the list and the page stay, and it is looked at again until it is at rest;
     // otherwise, and then, the model starts over on it.

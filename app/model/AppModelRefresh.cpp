@@ -1,5 +1,6 @@
 #include "app/model/AppModel.h"
 #include "app/model/AppModelBackground.h"
+#include "app/model/WriterAtWork.h"
 
 #include "ostrelkit/conversations/Conversations.h"
 #include "ostrelkit/messagesdb/ChatDatabaseReplacedError.h"
@@ -119,8 +120,11 @@ void AppModel::refreshListReporting(bool rereadContacts,
                     }
                     const ListRead& failed = *outcome.value;
                     // A copy still being written over the file, or another database at the
-                    // path: the one is waited for, the other loaded afresh as at start.
-                    if (failed.file.partlyWritten() || replacedBy(failed.error)) {
+                    // path: the one is waited for, the other loaded afresh as at start. A
+                    // read the writer kept out is no copy, whatever the file looked like as
+                    // its checkpoint wrote it.
+                    if ((failed.file.partlyWritten() && !keptOutByTheWriter(failed.error)) ||
+                        replacedBy(failed.error)) {
                         followDepartedFile(failed.file);
                         finishUnread({});
                         return;
@@ -338,8 +342,10 @@ void AppModel::waitForReplacement(ChatDBFileMark last, int restLooks)
                 if (task.isCancelled() || !databaseBeingReplaced_)
                     return;
                 const ChatDBFileMark now = read.value.value_or(ChatDBFileMark{});
-                // Still being written: what is on screen stays.
-                if (now != last) {
+                // Still being written, short of its end or just come to it: what is on
+                // screen stays. A whole file is loaded, however it changes: the program that
+                // writes the database changes it in place all the time.
+                if (now != last && (now.partlyWritten() || last.partlyWritten())) {
                     waitForReplacement(now, 0);
                     return;
                 }

@@ -1,6 +1,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/AppModelBackground.h"
 #include "app/model/DatabaseAccess.h"
+#include "app/model/WriterAtWork.h"
 
 #include "ostrelkit/conversations/Conversations.h"
 #include "ostrelkit/messagesdb/ChatDBFileMark.h"
@@ -25,14 +26,17 @@ struct LoadFailure {
     ChatDBFileMark before;
     ChatDBFileMark after;
 
-    // Or one shorter than its header says (or empty), as a copy leaves it until it ends. A
-    // pipe, a folder or a device in the database's place (or a companion's) is no copy under
-    // way, whatever its marks: the error says what it is.
+    // A copy shows as another file at the path, the file cut shorter, or one shorter than
+    // its header says (or empty), as a copy leaves it until it ends. The program that writes
+    // the database changes it too, in place, as its checkpoints copy its log there: a file
+    // that only grew or changed inside is no copy, and a read that the writer kept out is
+    // its own failure. A pipe, a folder or a device in the database's place (or a
+    // companion's) is no copy under way, whatever its marks: the error says what it is.
     bool whileWritten() const
     {
-        if (notAFile())
+        if (notAFile() || (keptOutByTheWriter(error) && !after.departsFrom(before)))
             return false;
-        return after != before || after.partlyWritten();
+        return after.departsFrom(before) || after.partlyWritten();
     }
 
     bool notAFile() const
@@ -206,7 +210,9 @@ void AppModel::loadConversations(std::function<void()> done)
                 } else {
                     setPhase(failed);
                 }
-                if (failure)
+                if (failure && keptOutByTheWriter(error) && !failure->whileWritten())
+                    tryAgainAfterTheWriter();
+                else if (failure)
                     watchFailedFile(failure->after, failure->after, failed);
                 done();
                 return;
@@ -342,6 +348,19 @@ void AppModel::clearSelection()
     setPendingFind(std::nullopt);
 }
 
+void AppModel::tryAgainAfterTheWriter()
+{
+    if (failedFileTask_)
+        failedFileTask_->cancel();
+    Task task;
+    task.timer = scheduler_.schedule(failedFileRecheck, [this, self = QPointer<AppModel>(this), task] {
+        if (!self || task.isCancelled() || !showsFailure(phase_))
+            return;
+        start();
+    });
+    failedFileTask_ = task;
+}
+
 void AppModel::watchFailedFile(ChatDBFileMark last, ChatDBFileMark failedOn, ModelPhase failed)
 {
     if (failedFileTask_)
@@ -358,15 +377,21 @@ void AppModel::watchFailedFile(ChatDBFileMark last, ChatDBFileMark failedOn, Mod
                     return;
                 const ChatDBFileMark now = read.value.value_or(ChatDBFileMark{});
                 const bool sayingCopy = phase_ == ModelPhase::failed(std::string(copyUnderWay));
-                if (now == last && now != failedOn) {
-                    // At rest, and not the file that failed: the file a copy left, or one put
-                    // in the failed one's place, is loaded afresh.
+                // A copy shows as another file at the path since the last look, one cut
+                // shorter, or one being written short of its header's length; a whole file
+                // that only changed inside is the writer's doing.
+                const bool beingCopied =
+                    now.readable && (now.departsFrom(last) || (now != last && (now.partlyWritten() || last.partlyWritten())));
+                if (now != failedOn && !beingCopied) {
+                    // Not the file that failed, and no copy under way: the file a copy left,
+                    // one put in the failed one's place or the one its writer went on with is
+                    // loaded afresh.
                     start();
                     return;
                 }
-                // Being written, or a file short of its header that stays so: the copy is
+                // Being copied, or a file short of its header that stays so: the copy is
                 // said to be under way for a while, and then the load's own error.
-                if (now != last || sayingCopy) {
+                if (beingCopied || sayingCopy) {
                     if (copyLooks_ < copyLooksTolerated) {
                         ++copyLooks_;
                         setPhase(ModelPhase::failed(std::string(copyUnderWay)));

@@ -25,6 +25,11 @@ bool SqliteError::damagedFiles() const
     return isDamage(primaryCode());
 }
 
+SqliteChangedError::SqliteChangedError(By by, const std::string& sentence)
+    : SqliteError(SQLITE_BUSY_SNAPSHOT, sentence), by_(by)
+{
+}
+
 SqliteError SqliteError::fromConnection(sqlite3* db, int resultCode, const std::string& context)
 {
     // Some failures (out of memory) come before a handle exists; the code then stands alone.

@@ -38,4 +38,17 @@ private:
     int extendedCode_;
 };
 
+// A read refused because the files changed under it, of SQLITE_BUSY_SNAPSHOT: by the program
+// that writes them going on writing, which a moment later lets a read through, or by
+// another file being copied over them, which lasts until the copy has finished.
+class SqliteChangedError : public SqliteError {
+public:
+    enum class By { writer, copy };
+    SqliteChangedError(By by, const std::string& sentence);
+    By by() const { return by_; }
+
+private:
+    By by_;
+};
+
 }  // namespace ostrel

@@ -3,9 +3,11 @@
 #include "ostrelkit/sqlite/SqliteLogIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace ostrel::readonlyfiles {
 namespace {
@@ -49,7 +51,39 @@ void checksum(const unsigned char* bytes, size_t size, bool bigEndianWords, uint
 }
 
 
+// SQLite's regions of the index: 32 KiB each.
+constexpr int indexRegionSize = 32768;
+
 }  // namespace
+
+void indexWithoutFrames(File* file, const unsigned char* shared)
+{
+    if (file->regionSize == 0)
+        file->regionSize = indexRegionSize;
+    unsigned char* region = ensureRegion(file, 0, file->regionSize);
+    std::array<unsigned char, indexHeaderSize> header{};
+    std::memcpy(header.data(), shared, header.size());
+    // The log's frame count goes where the header has room unused, so that the header
+    // differs whenever the log does, and SQLite lets go of the pages it read in another state.
+    std::memcpy(header.data() + 4, header.data() + indexLastFrame, 4);
+    const uint32_t none = 0;
+    std::memcpy(header.data() + indexLastFrame, &none, 4);
+    std::memcpy(header.data() + indexLastFrame + 4, &none, 4);  // the database's size: the file's
+    header[indexIsInit] = 1;
+    // The header's checksum: its first 40 bytes as words of this machine's order.
+    uint32_t s1 = 0;
+    uint32_t s2 = 0;
+    for (size_t at = 0; at < 40; at += 8) {
+        s1 += nativeWord(header.data() + at) + s2;
+        s2 += nativeWord(header.data() + at + 4) + s1;
+    }
+    std::memcpy(header.data() + 40, &s1, 4);
+    std::memcpy(header.data() + 44, &s2, 4);
+    // Both copies, and a checkpoint's record with nothing copied.
+    std::memset(region, 0, indexPrefix);
+    std::memcpy(region, header.data(), header.size());
+    std::memcpy(region + indexHeaderSize, header.data(), header.size());
+}
 
 BuiltIndexes& builtIndexes()
 {
@@ -167,19 +201,17 @@ bool holdsFor(const unsigned char* index, const LogState& log, int fd)
     return walked.value_or(false);
 }
 
-// A checkpoint copies frames of the log into the database file whole, so a page of the
-// file holds, at any moment of a read, either what it held in the read's state or the image
-// of one of the frames written after the index's last one. A read of the file whose bytes
-// differ from the same bytes of every such frame of its page took the read's state; one
-// that matches any of them, or that spans pages such a frame has, is taken as written
-// under the read (a frame that wrote the page as it was counts too: nothing tells them
-// apart, and another try costs little). A commit that leaves the database shorter than
-// the pages the read took can have cut the file under it.
+// A checkpoint copies frames of the log into the database file, so a page of the file holds,
+// at any moment of a read, what it held in the read's state, the image of a frame written
+// after the index's last one, or, while a checkpoint writes it, a mix of the two that is
+// neither. Nothing a read took from the file can tell which it got: a read whose page a
+// later frame holds is taken as written under the read (and so is one that spans pages).
+// A commit that leaves the database shorter than the pages the read took can have cut the
+// file under it.
 bool readsSpared(const unsigned char* index, const LogState& log, int fd, const std::vector<NotedRead>& reads)
 {
     const uint32_t pageSize = bigEndianWord(log.header.data() + 8);
-    std::map<uint32_t, std::vector<const NotedRead*>> byPage;
-    std::map<uint32_t, bool> spanned;
+    std::set<uint32_t> pagesRead;
     uint32_t lastPage = 0;
     if (pageSize != 0) {
         for (const NotedRead& read : reads) {
@@ -188,28 +220,23 @@ bool readsSpared(const unsigned char* index, const LogState& log, int fd, const 
             const auto first = static_cast<uint32_t>(read.offset / pageSize + 1);
             const auto last = static_cast<uint32_t>((read.offset + read.amount - 1) / pageSize + 1);
             lastPage = std::max(lastPage, last);
-            if (first == last)
-                byPage[first].push_back(&read);
-            else
-                for (uint32_t page = first; page <= last; ++page)
-                    spanned[page] = true;
+            for (uint32_t page = first; page <= last; ++page)
+                pagesRead.insert(page);
         }
     }
+    int frames = 0;
     const std::optional<bool> walked =
-        walkLaterFrames(index, log, fd, [&](uint32_t page, uint32_t sizeAfter, const unsigned char* image) {
+        walkLaterFrames(index, log, fd, [&](uint32_t page, uint32_t sizeAfter, const unsigned char*) {
+            ++frames;
             if (sizeAfter != 0 && sizeAfter < lastPage)
                 return false;
-            if (spanned.contains(page))
-                return false;
-            const auto found = byPage.find(page);
-            if (found == byPage.end())
-                return true;
-            const sqlite3_int64 pageStart = static_cast<sqlite3_int64>(page - 1) * pageSize;
-            for (const NotedRead* read : found->second)
-                if (digestOf(image + (read->offset - pageStart), static_cast<size_t>(read->amount)) == read->digest)
-                    return false;
-            return true;
+            return !pagesRead.contains(page);
         });
+    // A log whose header begins a pass over it that has not written its first frame yet, its
+    // frames still those of the pass before: that pass may have been copied into the
+    // database file under the read, and is gone.
+    if (indexFrames(index) == 0 && frames == 0 && log.size > static_cast<off_t>(logHeaderSize))
+        return false;
     return walked.value_or(false);
 }
 

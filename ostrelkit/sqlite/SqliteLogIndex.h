@@ -60,6 +60,10 @@ const unsigned char* firstRegion(const BuiltIndex& index);
 bool indexInitialized(const unsigned char* index);
 uint32_t indexFrames(const unsigned char* index);
 
+// Gives `file` an index without frames, so that SQLite takes every page from the database
+// file: chat.db-shm's header `shared` with its frames cut to none.
+void indexWithoutFrames(File* file, const unsigned char* shared);
+
 // Whether an index still stands for the log as it is, read through `fd`: see the source.
 bool holdsFor(const unsigned char* index, const LogState& log, int fd);
 

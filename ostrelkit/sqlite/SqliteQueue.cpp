@@ -32,10 +32,20 @@ SqliteConnection& SqliteQueue::current()
     // is the same file written outside the log since the connection last read it (a copy
     // written over it): SQLite would go on with the schema and the pages it read before,
     // which need not be the new file's even where its header says nothing changed.
+    // The writer's own checkpoints also write the file in place, and leave what the
+    // connection read as it was (the file layer follows the log they copy): the connection
+    // goes on.
     int moved = 0;
     if (sqlite3_file_control(connection_->handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
-        !stamp_ || SqliteFileStamp::of(path_, connection_->handle()) != *stamp_)
+        !stamp_) {
         open();
+        return *connection_;
+    }
+    const SqliteFileStamp now = SqliteFileStamp::of(path_, connection_->handle());
+    if (now.since(*stamp_) == SqliteFileStamp::Change::copied)
+        open();
+    else
+        stamp_ = now;
     return *connection_;
 }
 
@@ -45,10 +55,10 @@ void SqliteQueue::followDatabaseFile(SqliteConnection& connection, const SqliteF
     // a copy written over the file that has only begun.
     if (now.present && now.size == 0)
         throwChanged();
-    if (stamp_ != now) {
-        // Written in place since the connection was looked at: the next read opens it
-        // afresh. (A checkpoint also writes the file, and leaves what the connection read
-        // as it was; telling the two apart is not worth the risk.)
+    if (stamp_ && now.since(*stamp_) == SqliteFileStamp::Change::written) {
+        stamp_ = now;
+    } else if (stamp_ != now) {
+        // Copied over since the connection was looked at: the next read opens it afresh.
         stamp_.reset();
         throwChanged();
     }
@@ -57,18 +67,25 @@ void SqliteQueue::followDatabaseFile(SqliteConnection& connection, const SqliteF
     unchecked_ = false;
 }
 
-SqliteError SqliteQueue::writtenUnderTheRead(const std::filesystem::path& path)
+SqliteChangedError SqliteQueue::writtenUnderTheRead(const std::filesystem::path& path)
 {
-    return SqliteError(SQLITE_BUSY_SNAPSHOT, "The Messages database at " + path.string() +
-                                                 " changed while it was being read, as the program that writes it "
-                                                 "went on writing; try again in a moment.");
+    return SqliteChangedError(SqliteChangedError::By::writer,
+                              "The Messages database at " + path.string() +
+                                  " changed while it was being read, as the program that writes it went on writing; "
+                                  "try again in a moment.");
+}
+
+SqliteChangedError SqliteQueue::copiedUnderTheRead(const std::filesystem::path& path)
+{
+    return SqliteChangedError(SqliteChangedError::By::copy,
+                              "The Messages database at " + path.string() +
+                                  " changed while it was being read; if it is being copied, try again when the copy "
+                                  "has finished.");
 }
 
 void SqliteQueue::throwChanged() const
 {
-    throw SqliteError(SQLITE_BUSY_SNAPSHOT, "The Messages database at " + path_.string() +
-                                                " changed while it was being read; if it is being copied, try "
-                                                "again when the copy has finished.");
+    throw copiedUnderTheRead(path_);
 }
 
 SqliteQueue::Transaction::Transaction(SqliteConnection& connection)

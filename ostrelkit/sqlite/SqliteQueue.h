@@ -25,11 +25,14 @@ namespace ostrel {
 //
 // Another program may change the files at the path at any time. One that keeps to SQLite's
 // rules (the Messages application) is followed by the reads through their file layer
-// (SqliteReadOnlyFiles). One that does not (a copy written over the files) is seen through
-// the database file: a read that finds another file at the path, or the file changed in
-// place, opens it afresh; and a read during which it changed, or that finds it emptied as
-// a copy written over it begins, fails with an SqliteError of SQLITE_BUSY_SNAPSHOT that
-// says so, which the retry rule tries again.
+// (SqliteReadOnlyFiles): a read it went on writing under, in a way that may have mixed two
+// states into what the read took, fails with the SqliteChangedError that says the writer
+// went on writing. One that does not (a copy written over the files) is seen through the
+// database file (SqliteFileStamp): a read that finds another file at the path, or one
+// copied over in place, opens it afresh; and a read during which a copy was written over
+// it, or that finds it emptied as such a copy begins, fails with the SqliteChangedError
+// that says a copy may be under way. Both are of SQLITE_BUSY_SNAPSHOT, which the retry
+// rule tries again.
 class SqliteQueue {
 public:
     // Called, inside the read and before its block, with a connection opened again on a
@@ -68,8 +71,11 @@ public:
     };
 
     // The error of a read during which the program that writes the files went on writing
-    // over what it read (the log started again, or chat.db-shm came or went).
-    static SqliteError writtenUnderTheRead(const std::filesystem::path& path);
+    // over what it read (a checkpoint that may have written pages it took, the log started
+    // again, or chat.db-shm came or went).
+    static SqliteChangedError writtenUnderTheRead(const std::filesystem::path& path);
+    // The error of a read during which another file was copied over the database.
+    static SqliteChangedError copiedUnderTheRead(const std::filesystem::path& path);
 
 private:
     // Runs `block` on `connection` in `transaction`.
@@ -91,8 +97,11 @@ private:
             failure = std::current_exception();
         }
         const bool filesWhole = transaction.whole();
-        const bool sameFile = SqliteFileStamp::of(path_, connection.handle()) == atStart;
-        if (!failure && filesWhole && sameFile) {
+        // Pages the writer's checkpoints wrote into the file meanwhile are the file layer's to
+        // judge; another file copied over it makes anything read of it say nothing.
+        const bool copied =
+            SqliteFileStamp::of(path_, connection.handle()).since(atStart) == SqliteFileStamp::Change::copied;
+        if (!failure && filesWhole && !copied) {
             try {
                 transaction.commit();
             } catch (...) {
@@ -100,8 +109,8 @@ private:
             }
         }
         // What a block made of files that changed while it read (an error, or rows) is not
-        // reported: that they changed is.
-        if (!sameFile)
+        // reported: that they changed is, and how.
+        if (copied)
             throwChanged();
         if (!filesWhole)
             throw writtenUnderTheRead(path_);
@@ -126,7 +135,7 @@ private:
     std::mutex mutex_;
     std::unique_ptr<SqliteConnection> connection_;
     // The database file as the connection last found it (when it opened, or at its last
-    // read); none once a read found it written since.
+    // read); none once a read found a copy written over it since.
     std::optional<SqliteFileStamp> stamp_;
     // The connection was opened again on another file, which `changed_` has yet to accept.
     bool unchecked_ = false;

@@ -126,14 +126,18 @@ int fileClose(sqlite3_file* file)
     return rc;
 }
 
+std::atomic<ReadOfTheFile> readWatch{nullptr};
+
 int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
     File* self = of(file);
     const int rc = self->real->pMethods->xRead(self->real, buffer, amount, offset);
+    if (const ReadOfTheFile watch = readWatch.load(std::memory_order_relaxed))
+        watch(self->path, offset, buffer, amount);
     // A short read gives zeros past the file's end, and they are what the read took.
     if (self->notingReads && (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ)) {
         try {
-            self->readsOfTheFile.push_back({offset, amount, digestOf(buffer, static_cast<size_t>(amount))});
+            self->readsOfTheFile.push_back({offset, amount});
         } catch (const std::bad_alloc&) {
             return SQLITE_NOMEM;
         }
@@ -357,6 +361,8 @@ int scratchTruncate(sqlite3_file* file, sqlite3_int64 size)
 const sqlite3_io_methods scratchMethods = ownFileMethods(scratchWrite, scratchTruncate);
 
 }  // namespace
+
+void watchReadsOfTheFile(ReadOfTheFile watch) { readWatch.store(watch); }
 
 void follow(File* log)
 {

@@ -64,12 +64,17 @@ enum class Kind {
     temporary,  // SQLite's own scratch files: a file of this process's memory that no path names
 };
 
-// One read from the database file: where, how much, and a digest of the bytes it gave.
+// One read from the database file: where, and how much.
 struct NotedRead {
     sqlite3_int64 offset = 0;
     int amount = 0;
-    uint64_t digest = 0;
 };
+
+// Called after each read of a database file, with its path, where it read and the bytes it
+// gave (none unless set): lets a test stand in for another program writing the file while
+// it is read.
+using ReadOfTheFile = void (*)(const std::string& path, sqlite3_int64 offset, void* buffer, int amount);
+void watchReadsOfTheFile(ReadOfTheFile watch);
 
 // A digest of `size` bytes: equal bytes give equal digests (and different ones, nearly always,
 // different digests).
@@ -99,6 +104,12 @@ struct File {
     int lockFd = -1;
     dev_t lockDevice = 0;
     ino_t lockInode = 0;
+    // The reader's lock the read under way holds: its slot (-1: none), whether the read takes
+    // nothing from the log, the mark the slot keeps and the salts of the log it belongs to.
+    int lockSlot = -1;
+    bool lockFileOnly = false;
+    uint32_t lockMark = 0;
+    std::array<unsigned char, 8> lockSalts{};
     // A read that holds no lock notes what it takes from the database file itself, to tell
     // afterwards whether a checkpoint wrote any of it.
     bool notingReads = false;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,7 @@ struct SqliteReadOnlyFiles::Read::Held {
     sqlite3* db = nullptr;
     readonlyfiles::File* file = nullptr;
     readonlyfiles::Hold hold = readonlyfiles::Hold::unlockable;
+    readonlyfiles::ReaderLock lock;
     // Without the lock: the database file's header as the read began.
     std::optional<readonlyfiles::DatabaseHeader> header;
 };
@@ -34,12 +36,24 @@ namespace {
 
 using namespace readonlyfiles;
 
+// Which pass over the log its header names: its salts; none while it has no header.
+std::optional<std::array<unsigned char, 8>> logPass(const LogState& log)
+{
+    std::array<unsigned char, logHeaderSize> none{};
+    if (!log.present || log.size < static_cast<off_t>(logHeaderSize) || log.header == none)
+        return std::nullopt;
+    std::array<unsigned char, 8> salts{};
+    std::memcpy(salts.data(), log.header.data() + logSaltOffset, salts.size());
+    return salts;
+}
+
 // Whether a read that held no lock read one state. A checkpoint may have copied frames
 // written after the read's state into the database file under it: the read is whole when
-// what it took from the file is none of theirs (readsSpared), what it took from the log is
-// still the log's (it was neither started again nor cut: its salts are the index's), the
-// log at the path is the one read, and the database file's header (its change counter
-// among it) is as it was. The database's own shared lock, which the connection holds from
+// it took from the file no page that such a frame holds (readsSpared), what it took from
+// the log is still the log's (it was neither started again nor cut: its salts are the
+// index's, and the log is in the pass over it that the read began in), the log at the path
+// is the one read, and the database file's header (its change counter among it) is as it
+// was. The database's own shared lock, which the connection holds from
 // its first read on, keeps a writer from removing the log or leaving write-ahead mode
 // meanwhile.
 bool unchangedUnder(sqlite3* db, File* file, const DatabaseHeader& header)
@@ -62,6 +76,11 @@ bool unchangedUnder(sqlite3* db, File* file, const DatabaseHeader& header)
     const LogState state = stateOf(fd);
     if (!state.sameFile(file->builtFrom))
         return false;
+    // The log of another pass over it than the read began with (or one begun since it was
+    // empty) may follow one written, copied into the database file and overwritten under
+    // the read, of which nothing is left to check the read against.
+    if (logPass(state) != logPass(file->builtFrom))
+        return false;
     const unsigned char* index = firstRegion(file);
     // An index SQLite never built: nothing was read through the log.
     if (!indexInitialized(index))
@@ -77,10 +96,18 @@ SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
     File* file = databaseOf(db);
     if (!file)
         return;
-    Hold hold = takeLock(file);
+    const File* lender = databaseOf(sharing);
+    ReaderLock lock = takeLock(file, lender != file ? lender : nullptr);
+    Hold hold = lock.hold;
     if (hold == Hold::unlockable && !inLogMode(file))
         hold = Hold::journalled;
-    held_ = new Held{db, file, hold, std::nullopt};
+    held_ = new Held{db, file, hold, lock, std::nullopt};
+    if (hold == Hold::locked) {
+        file->lockSlot = lock.slot;
+        file->lockFileOnly = lock.fileOnly;
+        file->lockMark = lock.mark;
+        file->lockSalts = lock.salts;
+    }
     if (hold == Hold::unlockable) {
         held_->header = databaseHeaderOf(file);
         file->readsOfTheFile.clear();
@@ -93,13 +120,25 @@ SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
     try {
         adoptIndex(sharing);
     } catch (...) {
-        if (hold == Hold::locked)
-            lockByte(file->lockFd, F_UNLCK);
-        file->notingReads = false;
-        delete held_;
-        held_ = nullptr;
+        release();
         throw;
     }
+}
+
+void SqliteReadOnlyFiles::Read::release()
+{
+    using namespace readonlyfiles;
+    File* file = held_->file;
+    file->reading = false;
+    file->notingReads = false;
+    file->readsOfTheFile.clear();
+    file->readsOfTheFile.shrink_to_fit();
+    if (held_->hold == Hold::locked)
+        lockSlot(file->lockFd, F_UNLCK, held_->lock.slot);
+    file->lockSlot = -1;
+    file->lockFileOnly = false;
+    delete held_;
+    held_ = nullptr;
 }
 
 void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
@@ -117,7 +156,7 @@ void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
         fd = openForReading(file->path + "-wal");
     }
     const LogState now = stateOf(fd);
-    const IndexFileMark under = indexFileMark(file, held_->hold);
+    const IndexFileMark under = indexFileMark(held_->lock);
     // chat.db-shm's salts tell a log cut to nothing, written and copied in between two reads
     // from one that stayed as it was, which matters only to pages SQLite kept from the
     // earlier read. A read without the lock keeps none, so for it an index stands as long
@@ -129,7 +168,13 @@ void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
     const File* lender = databaseOf(sharing);
     file->rebuilding = false;
     std::shared_ptr<const BuiltIndex> copy;
-    if (lender && lender != file && lender->reading && indexInitialized(firstRegion(lender)) &&
+    if (held_->lock.fileOnly && held_->lock.index) {
+        // The log is copied whole into the database file, which no checkpoint can write
+        // while the lock is held; the log itself may be started again under the read, which
+        // therefore takes nothing from it.
+        indexWithoutFrames(file, held_->lock.index->header.data());
+        file->builtUnder = under;
+    } else if (lender && lender != file && lender->reading && indexInitialized(firstRegion(lender)) &&
         lender->builtFrom.sameFile(now)) {
         // The lender's read holds the lock since its index was checked: the same state.
         copyIndex(lender, file);
@@ -160,16 +205,8 @@ void SqliteReadOnlyFiles::Read::adoptIndex(sqlite3* sharing)
 
 SqliteReadOnlyFiles::Read::~Read()
 {
-    using namespace readonlyfiles;
-    if (!held_)
-        return;
-    held_->file->reading = false;
-    held_->file->notingReads = false;
-    held_->file->readsOfTheFile.clear();
-    held_->file->readsOfTheFile.shrink_to_fit();
-    if (held_->hold == Hold::locked)
-        lockByte(held_->file->lockFd, F_UNLCK);
-    delete held_;
+    if (held_)
+        release();
 }
 
 bool SqliteReadOnlyFiles::Read::whole()
@@ -194,6 +231,14 @@ bool SqliteReadOnlyFiles::Read::whole()
     if (held_->hold == Hold::locked &&
         (!shmThere || atPath.st_dev != file->lockDevice || atPath.st_ino != file->lockInode))
         return false;
+    // A slot with a mark keeps the log from being started again, and checkpoints from
+    // copying past the mark, in the log the mark is of, which must be the one read.
+    if (held_->hold == Hold::locked && held_->lock.slot > 0) {
+        const unsigned char* index = firstRegion(file);
+        if (indexFrames(index) > 0 &&
+            std::memcmp(index + indexSalts, held_->lock.salts.data(), held_->lock.salts.size()) != 0)
+            return false;
+    }
     if (const uint32_t frames = indexFrames(firstRegion(file)); frames > 0) {
         // The frames the read may have taken are still the log's: it was not started again.
         const File* log = logOf(held_->db);

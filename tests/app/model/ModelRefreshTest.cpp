@@ -1,7 +1,10 @@
 #include "app/support/AppTestSupport.h"
 #include "app/support/SqlFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -544,6 +547,42 @@ TEST(ModelPollTest, AFailureIsLoadedAgainWhenTheFileChanges)
     test::writeFile(home.chatDB(), good);
     home.advance(std::chrono::seconds(6));
     EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
+}
+
+// The program that writes the database at work on it as the model loads: its checkpoint
+// holds the readers' locks of chat.db-shm past the reads' wait. The load's failure says so
+// in the read's own words, never that a copy is under way, and the model loads again by
+// itself a moment later, once the writer lets go.
+TEST(ModelPollTest, ALoadTheWriterKeptOutIsMadeAgainByItself)
+{
+    ModelHome home;
+    home.generate(2000, true);
+    sqlite3* messages = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(home.chatDB().c_str(), &messages, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(messages, "PRAGMA journal_mode=WAL; SELECT count(*) FROM message", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::string shm = home.chatDB().string() + "-shm";
+    const int checkpointer = ::open(shm.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(checkpointer, 0);
+    struct flock readers{};
+    readers.l_type = F_WRLCK;
+    readers.l_whence = SEEK_SET;
+    readers.l_start = 123;  // the five readers' locks
+    readers.l_len = 5;
+    ASSERT_EQ(::fcntl(checkpointer, F_OFD_SETLK, &readers), 0);
+
+    const std::unique_ptr<AppModel> model = startedModel(home);
+    ASSERT_EQ(model->phase().kind, ModelPhase::Kind::failed);
+    EXPECT_NE(model->phase(), ModelPhase::failed(std::string(AppModel::copyUnderWay)));
+    EXPECT_EQ(model->phase().message.find("copied"), std::string::npos) << model->phase().message;
+    EXPECT_NE(model->phase().message.find("try again in a moment"), std::string::npos) << model->phase().message;
+
+    readers.l_type = F_UNLCK;
+    ASSERT_EQ(::fcntl(checkpointer, F_OFD_SETLK, &readers), 0);
+    home.advance(std::chrono::seconds(3));
+    EXPECT_EQ(model->phase().kind, ModelPhase::Kind::ready) << model->phase().message;
+    ::close(checkpointer);
+    sqlite3_close(messages);
 }
 
 }  // namespace

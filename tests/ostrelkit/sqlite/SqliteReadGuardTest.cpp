@@ -6,6 +6,7 @@
 #include "ostrelkit/messagesdb/ChatDatabase.h"
 #include "ostrelkit/sqlite/SqliteError.h"
 #include "ostrelkit/sqlite/SqliteQueue.h"
+#include "ostrelkit/sqlite/SqliteReadOnlyFileLayer.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -231,9 +234,8 @@ void runEveryCase(const std::vector<Shm>& modes)
         std::string between;       // its steps between the read's first statement and the others
         std::string underTheLock;  // what the writer answers to them while the read holds the lock
         std::string after;         // its steps after the read, before a second one
-        bool firstRunWhole = false;  // whether the read's first run is whole, lock or none
     } cases[] = {
-        {"a commit made during the read that no checkpoint copies", "ct", "c", "k", "", true},
+        {"a commit made during the read that no checkpoint copies", "ct", "c", "k", ""},
         {"a commit made during the read is checkpointed into the database file", "ct", "cp", "kb", ""},
         {"a commit during the read starts the log again over the frames the read takes", "cp", "c", "k", ""},
         {"the log is started again under the read", "cp", "r", "k", ""},
@@ -241,6 +243,11 @@ void runEveryCase(const std::vector<Shm>& modes)
         {"a commit during the read is checkpointed, then the log cut", "cp", "ct", "kb", ""},
         {"between two reads a commit is checkpointed and the log cut to nothing once more", "ct", "", "", "ct"},
         {"between two reads a commit is checkpointed and the log started again", "cp", "", "", "cr"},
+        // With a commit the log holds that is not in the database file yet, the reader holds
+        // a mark of the log instead, which keeps it from being started again.
+        {"a commit not yet copied when the read begins, then the log is started again", "cpc", "r", "b", ""},
+        {"a commit not yet copied when the read begins, then one more is checkpointed", "cpc", "cp", "kb", ""},
+        {"a commit not yet copied when the read begins, then the log is cut to nothing", "cpc", "ct", "kb", ""},
     };
     for (const Shm shm : modes) {
         for (const auto& c : cases) {
@@ -257,7 +264,10 @@ void runEveryCase(const std::vector<Shm>& modes)
             const Seen seen = readAround(reader, [&] { answers = writer.steps(c.between); });
             checkWhole(seen, before);
             EXPECT_EQ(answers, shm == Shm::lockable ? c.underTheLock : std::string(c.between.size(), 'k'));
-            if (c.firstRunWhole)
+            // A read that holds the lock is whole as it is made, whatever the writer does;
+            // one without it, which took from the database file pages that frames written
+            // since hold, cannot tell whether a checkpoint wrote them under it, and is made again.
+            if (shm == Shm::lockable)
                 EXPECT_EQ(seen.runs, 1) << "a whole read was made again: " << seen.describe();
             if (!c.after.empty()) {
                 EXPECT_EQ(writer.steps(c.after), std::string(c.after.size(), 'k'));
@@ -418,6 +428,74 @@ TEST(SqliteReadGuard, WithoutTheLockAReadWrittenUnderEveryTimeIsRefused)
         }
         giveBack(db, shm);
     }
+}
+
+// A checkpoint writing a page while a read without the lock reads it from the database
+// file can give the read a mix of the page as it was and as a later frame has it, which
+// matches neither. Here a watch of the file layer's reads stands in for that checkpoint:
+// once the writer has committed during the read, the first page read from the file that
+// the new frames hold comes back with its second half as the frame has it. The read is
+// refused and read again, never answered from the mixed page.
+namespace torn {
+
+Path logPath;
+std::map<uint32_t, std::vector<unsigned char>> framedPages;
+uint32_t pageSize = 0;
+int tornReads = 0;
+
+uint32_t bigEndian(const unsigned char* bytes)
+{
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+// The image of each page in the log, its last frame's.
+void readTheLog()
+{
+    const std::vector<uint8_t> log = test::readFile(logPath);
+    ASSERT_GE(log.size(), 32u);
+    pageSize = bigEndian(log.data() + 8);
+    for (size_t at = 32; at + 24 + pageSize <= log.size(); at += 24 + pageSize)
+        framedPages[bigEndian(log.data() + at)].assign(log.begin() + static_cast<std::ptrdiff_t>(at + 24),
+                                                       log.begin() + static_cast<std::ptrdiff_t>(at + 24 + pageSize));
+}
+
+void tearOnce(const std::string&, sqlite3_int64 offset, void* buffer, int amount)
+{
+    if (tornReads > 0 || pageSize == 0 || amount != static_cast<int>(pageSize) || offset % pageSize != 0)
+        return;
+    const auto page = static_cast<uint32_t>(offset / pageSize + 1);
+    const auto found = framedPages.find(page);
+    if (page == 1 || found == framedPages.end())
+        return;
+    std::memcpy(static_cast<unsigned char*>(buffer) + pageSize / 2, found->second.data() + pageSize / 2, pageSize / 2);
+    ++tornReads;
+}
+
+}  // namespace torn
+
+TEST(SqliteReadGuard, WithoutTheLockAPageReadAsACheckpointWritesItIsReadAgain)
+{
+    TempDir dir;
+    const Path db = dir / "chat.db";
+    makeDatabase(db);
+    Writer writer(db);
+    // The log cut to nothing: the read takes every page from the database file.
+    ASSERT_EQ(writer.steps("ct"), "kk");
+    const std::unique_ptr<ChatDatabase> reader = readerWithheld(db, Shm::aFolder);
+    torn::logPath = beside(db, "-wal");
+    torn::framedPages.clear();
+    torn::pageSize = 0;
+    torn::tornReads = 0;
+    const Seen seen = readAround(*reader, [&] {
+        ASSERT_EQ(writer.steps("c"), "k");
+        torn::readTheLog();
+        readonlyfiles::watchReadsOfTheFile(torn::tearOnce);
+    });
+    readonlyfiles::watchReadsOfTheFile(nullptr);
+    EXPECT_EQ(torn::tornReads, 1) << "no page of the file was read while the log held it";
+    checkWhole(seen, 0);
+    EXPECT_EQ(seen.runs, 2) << "the read with the mixed page was answered: " << seen.describe();
+    giveBack(db, Shm::aFolder);
 }
 
 // A chat.db-shm left from before beside a database that is no longer in write-ahead mode
