@@ -16,6 +16,7 @@
 #include "app/style/ToneLabel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -162,6 +163,16 @@ void FormatRow::leaveEvent(QEvent* event)
 {
     emit pointerLeft(info_.format);
     QAbstractButton::leaveEvent(event);
+}
+
+void FormatRow::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void FormatRow::paintEvent(QPaintEvent*)

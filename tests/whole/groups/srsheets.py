@@ -144,7 +144,8 @@ def _check_export_all(orca, app, frame, wid, env):
     if not check(row is not None, f"srsheets-export: Tab reaches the text format ({focus_said(frame)})"):
         return
     known = set(main_windows(app.pid))
-    subprocess.run(["xdotool", "key", "space"], check=True)
+    # Return on the focused format starts the export, as it presses the sheet's other buttons.
+    subprocess.run(["xdotool", "key", "Return"], check=True)
     target = os.path.join(env["HOME"], "Everything")
     since = orca.mark()
     if not _answer_panel(orca, app, known, target, "srsheets-export: Export All"):
@@ -174,6 +175,15 @@ def _check_export_all(orca, app, frame, wid, env):
                              ("summary's line", "files in \u201cEverything\u201d.")), "srsheets-export: the summary")
     check(_focus_inside(frame, sheet) is not None,
           f"srsheets-export: the keyboard is in the sheet at the summary ({focus_said(frame)})")
+    # Tab goes round the summary's buttons and never to the page behind it.
+    reached = []
+    with FocusEvents() as focused:
+        for _ in range(3):
+            node = focused.after_key("Tab")
+            reached.append((node_said(node), node is not None and is_inside(node, sheet)))
+    check(all(inside for _, inside in reached) and any("Done" in said for said, _ in reached),
+          f"srsheets-export: Tab at the summary goes round its buttons ({reached})")
+    take_keyboard(sheet)
     press_keys(wid, "Return")
     check(wait_until(lambda: not is_showing(sheet), 60), "srsheets-export: Return (Done) closes Export All")
     back = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, "))
