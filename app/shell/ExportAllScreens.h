@@ -57,6 +57,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     // Return and Enter press the focused row, as they press the sheet's other buttons.
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     ExportAllTexts::FormatRowInfo info_;

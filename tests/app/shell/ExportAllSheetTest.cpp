@@ -496,6 +496,8 @@ TEST_F(ExportAllSheetTest, ReturnOnAFocusedFormatRowChoosesIt)
         FormatRow* pdf = pick->rows().at(1);
         ASSERT_EQ(pdf->format(), ExportFormat::pdf);
         press(pdf, key);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pdf, &release);
         processEvents();
         EXPECT_EQ(home.chooser.folderRequests.size(), 1u) << "the folder is asked for";
         EXPECT_EQ(sheet(), nullptr) << "the cancelled panel closed the sheet";
