@@ -597,6 +597,8 @@ Q_SIGNALS:
     void renderedResultChanged();
     void payloadTextChanged();
     void renderEpochChanged();
+    // Review selected a flagged item: the page gives the keyboard to the transcript there.
+    void reviewShown();
 
     void enabledDetectorsChanged();
     void enabledScrubbersChanged();
@@ -1085,7 +1087,14 @@ private:
     };
     std::optional<WaitingSpeech> redactionSpeech_;
     void registerRedactionUndo(RedactionSet restoring, RedactionSet then, const std::string& action);
-    std::optional<TextRange> promptRange() const;
+    // The appended prompt when it holds a flagged item: the whole prompt's range in the
+    // output, and the first item's text and kind.
+    struct PromptFlag {
+        TextRange range;
+        std::string item;
+        SecretCategory category;
+    };
+    std::optional<PromptFlag> promptFlag() const;
     void chooseComposedPrompt(bool save);
     void openOneOffInComposer(bool save);
     QPointer<QUndoStack> undoStack_;

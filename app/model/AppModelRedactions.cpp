@@ -466,7 +466,7 @@ void AppModel::redactAllDetected()
     setPendingExport(std::nullopt);
 }
 
-std::optional<TextRange> AppModel::promptRange() const
+std::optional<AppModel::PromptFlag> AppModel::promptFlag() const
 {
     const std::optional<std::string> body = renderedPromptBody();
     if (!body || renderedTranscript_.empty())
@@ -480,24 +480,45 @@ std::optional<TextRange> AppModel::promptRange() const
     const std::vector<DetectedSecret> found = SecretDetector::detect(std::span(&record, 1), enabledDetectors_);
     if (found.empty())
         return std::nullopt;
-    return TextRange{static_cast<int64_t>(toUtf16(renderedTranscript_).size()) + 2,
-                     static_cast<int64_t>(toUtf16(*body).size())};
+    const U16String text = toUtf16(*body);
+    const TextRange first{found.front().range.lower, found.front().range.length()};
+    std::string item;
+    if (first.location >= 0 && static_cast<size_t>(first.location + first.length) <= text.size())
+        item = toUtf8(U16View(text).substr(static_cast<size_t>(first.location), static_cast<size_t>(first.length)));
+    return PromptFlag{TextRange{static_cast<int64_t>(toUtf16(renderedTranscript_).size()) + 2,
+                                static_cast<int64_t>(text.size())},
+                      std::move(item), found.front().category};
 }
 
 void AppModel::reviewFirstSecret()
 {
     std::optional<TextRange> target;
+    std::optional<std::string> spoken;
     if (renderedResult_ && !renderedResult_->highlightMarks().empty()) {
-        const Transcript::OutputRange first = renderedResult_->highlightMarks().front().outputRange;
+        const std::vector<Transcript::HighlightMark>& marks = renderedResult_->highlightMarks();
+        const Transcript::OutputRange first = marks.front().outputRange;
         target = TextRange{first.location, first.length};
-    } else
-        target = promptRange();
+        const U16String& text = renderedResult_->text();
+        const std::string item = first.location >= 0 && static_cast<size_t>(first.end()) <= text.size()
+                                     ? toUtf8(U16View(text).substr(static_cast<size_t>(first.location),
+                                                                   static_cast<size_t>(first.length)))
+                                     : std::string();
+        spoken = SpokenText::reviewedItem(item, marks.front().category, 1, static_cast<int64_t>(marks.size()));
+    } else if (const std::optional<PromptFlag> flagged = promptFlag()) {
+        target = flagged->range;
+        spoken = SpokenText::reviewedPromptItem(flagged->item, flagged->category);
+    }
     setSelectionOutputRange(target);
     // The item is brought into view and selected there, wherever the reader stands.
     if (target)
         navigate(*target);
     setPendingExport(std::nullopt);
     setRenderEpoch(renderEpoch_ + 1);
+    // The page takes the keyboard to the item; the reader hears what it is once there.
+    if (spoken) {
+        emit reviewShown();
+        announceOnceShown(std::move(*spoken));
+    }
 }
 
 void AppModel::navigate(TextRange range)

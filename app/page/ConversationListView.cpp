@@ -4,6 +4,7 @@
 #include "app/page/ConversationListModel.h"
 #include "app/page/ConversationRowAccessible.h"
 
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -124,6 +125,8 @@ void ConversationListView::tell(QAccessible::Event type, const QModelIndex& inde
     const int conversation = conversationOf(index);
     if (conversation < 0)
         return;
+    if (type == QAccessible::Focus)
+        focusTold_ = true;
     QAccessibleEvent event(const_cast<ConversationListView*>(this), type);
     event.setChild(conversation);
     notify_(event);
@@ -135,10 +138,32 @@ void ConversationListView::keyPressEvent(QKeyEvent* event)
         const QScopedValueRollback keys(byKeys_, true);
         QListView::keyPressEvent(event);
     }
+    tellKeySelection();
+}
+
+void ConversationListView::tellKeySelection()
+{
     // The row a key reached is told as the focus first, which a reader speaks, then as the
     // selected row.
     if (keptSelection_.isValid() && !(keepKeySelection_ && keepKeySelection_()))
         tellKeptSelection();
+}
+
+void ConversationListView::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    // A row the item view made current as it took the keyboard was told before the list.
+    focusTold_ = false;
+    // Qt tells screen readers of the list itself once this handler is done; the current row is
+    // told after that, or a reader takes the list's notice for the newer one and drops the
+    // row's. A row made current meanwhile (Down from the search field) has told itself.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus() && !focusTold_)
+                tell(QAccessible::Focus, currentIndex());
+        },
+        Qt::QueuedConnection);
 }
 
 void ConversationListView::tellKeptSelection()
@@ -164,12 +189,14 @@ void ConversationListView::takeKeyboardAt(int conversation)
     const QModelIndex index = conversationIndex(conversation);
     if (!index.isValid())
         return;
-    const bool already = currentIndex() == index;
-    setFocus(Qt::TabFocusReason);
-    setCurrentIndex(index);
-    // A row current already moves no focus of its own: the list alone would be read.
-    if (already)
-        tell(QAccessible::Focus, index);
+    {
+        // The row is reached as the list's own keys reach one: a reader hears it before the
+        // conversation it stands for opens, once the list rests.
+        const QScopedValueRollback keys(byKeys_, true);
+        setFocus(Qt::TabFocusReason);
+        setCurrentIndex(index);
+    }
+    tellKeySelection();
 }
 
 // The list view's own notices number the rows with the card's row among them; these number

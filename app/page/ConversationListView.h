@@ -55,7 +55,8 @@ public:
     void dropKeptSelection() { keptSelection_ = QPersistentModelIndex(); }
 
     // Gives the list the keyboard on the row of `conversation` (as Down from the search field
-    // does); readers are told that row has the focus, also when it was current already.
+    // does), as a key of the list's own reaches a row: readers are told that row has the
+    // focus, also when it was current already, and its selection as a key's is.
     void takeKeyboardAt(int conversation);
 
     // Where the list's notices to screen readers go: Qt's accessibility unless replaced.
@@ -63,6 +64,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Taking the keyboard, the list says the row it stands on: the next Down is the row after.
+    void focusInEvent(QFocusEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
@@ -71,12 +74,16 @@ private:
     // Takes out of the readers' tree the rows whose conversations `stays` does not keep.
     void dropRows(const std::function<bool(const std::string&)>& stays);
     void tell(QAccessible::Event type, const QModelIndex& index) const;
+    // Tells the selection of the row a key reached, unless it is kept for later.
+    void tellKeySelection();
 
     // The interfaces handed out, by conversation id.
     mutable std::unordered_map<std::string, QAccessible::Id> rowIds_;
     std::function<void(QAccessibleEvent&)> notify_;
     std::vector<QMetaObject::Connection> modelLinks_;
     bool byKeys_ = false;
+    // A row was told as the focus since the list last took the keyboard.
+    mutable bool focusTold_ = false;
     // The row a key press selected, told once the press has told its focus, or later.
     QPersistentModelIndex keptSelection_;
     std::function<bool()> keepKeySelection_;

@@ -90,8 +90,12 @@ void FindScan::shown()
 {
     if (session_.wantsKeyboard())
         emit focusRequested();
-    if (!applyPendingFind() && !session_.query().empty())
-        recomputeMatches(false);
+    if (applyPendingFind() || session_.query().empty())
+        return;
+    // The bar opened again over the last query: its field is heard with that query, and what
+    // the user does next (another word typed over it, a step) is what is spoken.
+    quietQuery_ = session_.query();
+    recomputeMatches(false);
 }
 
 bool FindScan::applyPendingFind()
@@ -106,7 +110,7 @@ bool FindScan::applyPendingFind()
         return false;
     // The seed comes with a row the user rests on elsewhere (a message hit in the sidebar):
     // its result is shown but not spoken over what the user is hearing there.
-    seededQuery_ = *pending;
+    quietQuery_ = *pending;
     if (session_.query() != *pending)
         session_.setQuery(*pending);  // the change of the query scans after the pause
     else
@@ -176,13 +180,13 @@ void FindScan::finish(uint64_t generation, const std::string& query, std::option
     stop_.reset();
     if (session_.query() != query || model_.renderEpoch() != epoch)
         return;
-    const bool seeded = seededQuery_ && *seededQuery_ == query;
-    seededQuery_.reset();
+    const bool quiet = quietQuery_ && *quietQuery_ == query;
+    quietQuery_.reset();
     matches_ = std::move(found);
     if (matches_.empty()) {
         matchIndex_.reset();
         emit changed();
-        if (!seeded)
+        if (!quiet)
             announce(noMatches);
         return;
     }
@@ -199,7 +203,7 @@ void FindScan::finish(uint64_t generation, const std::string& query, std::option
     // screen already: the transcript stays where it is.
     if (!anchor || matches_[current].location != *anchor)
         model_.navigate(matches_[current]);
-    if (!seeded)
+    if (!quiet)
         announceCurrent();
 }
 

@@ -106,8 +106,9 @@ private:
     AppModel& model_;
     FindSession& session_;
     Services services_;
-    // The query a find seed set, until its scan finishes: that result is not spoken.
-    std::optional<std::string> seededQuery_;
+    // The query of a scan whose result is shown but not spoken, until that scan finishes: the
+    // one a find seed set, and the last query scanned again as the bar opens over it.
+    std::optional<std::string> quietQuery_;
     std::vector<TextRange> matches_;
     std::optional<size_t> matchIndex_;
     uint64_t generation_ = 0;

@@ -52,7 +52,13 @@ void PlanMenu::refresh()
         action->setCheckable(true);
         action->setChecked(tier == plan);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, tier] { model_.choosePlan(tier); });
+        connect(action, &QAction::triggered, this, [this, tier] {
+            // A screen reader's press of the item triggers it with the menu still open, which
+            // would hold the window's announcement of the new fit until the menu went: the
+            // choice closes the menu as a key or a click does.
+            menu_->hide();
+            model_.choosePlan(tier);
+        });
     }
     menu_->addSeparator();
     connect(menu_->addAction(QStringLiteral("About These Limits\u2026")), &QAction::triggered, this,

@@ -152,6 +152,12 @@ TranscriptDetail::TranscriptDetail(AppModel& model, Services services, Slots pla
         if (model_.pendingFind())
             setFind(true, !model_.pendingFindKeepsKeyboard());
     });
+    connect(&model_, &AppModel::reviewShown, this, [this] {
+        // Review takes the keyboard to the item it selected in the text, where the reader
+        // hears it and goes on from it.
+        if (transcript_ != nullptr && isVisible())
+            transcript_->surface()->setFocus(Qt::OtherFocusReason);
+    });
     connect(&model_, &AppModel::pageTitleChanged, this, [this] { refreshTitle(); });
     connect(&model_, &AppModel::statsChanged, this, [this] { refreshTitle(); });
     connect(&reading_, &ReadingDocumentStore::documentChanged, this, [this] { refreshTranscript(); });
@@ -653,11 +659,10 @@ void TranscriptDetail::rebuild()
     }
     shape_ = shape;
     KeyboardPlace keyboard = keyboardPlace();
-    if ((keyboardToReview_ && keyboard != KeyboardPlace::none) || keyboardIntoInspector_)
+    if (keyboardIntoInspector_)
         keyboard = KeyboardPlace::inspector;
     const std::optional<ControlMark> control =
         keyboard == KeyboardPlace::page ? ControlMark::of(window()->focusWidget(), content_) : std::nullopt;
-    keyboardToReview_ = false;
     // The page made again for the same transcript (the reading page for the raw text, the
     // inspector opening beside it) opens where the reader stands now.
     std::optional<std::pair<QString, int64_t>> place;
@@ -944,9 +949,7 @@ void TranscriptDetail::openReview()
         model_.reviewFirstSecret();
         return;
     }
-    keyboardToReview_ = true;
     setShowInspector(true);
-    keyboardToReview_ = false;
     reviewOpenedInspector_ = true;
     review_ = services_.scheduler.schedule(reviewDelay, [this] { model_.reviewFirstSecret(); });
 }

@@ -201,8 +201,6 @@ private:
     TranscriptMode mode_ = TranscriptMode::reading;
     bool showInspector_ = false;
     bool reviewOpenedInspector_ = false;
-    // Review opened the inspector from the keyboard: the keyboard goes to the review list.
-    bool keyboardToReview_ = false;
     // The inspector's command asked for the keyboard in it; the page made again for it puts it there.
     bool keyboardIntoInspectorAsked_ = false;
     bool keyboardIntoInspector_ = false;

@@ -16,6 +16,7 @@
 #include "app/style/ToneLabel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -162,6 +163,40 @@ void FormatRow::leaveEvent(QEvent* event)
 {
     emit pointerLeft(info_.format);
     QAbstractButton::leaveEvent(event);
+}
+
+namespace {
+
+bool isReturn(const QKeyEvent& event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+// As Space does: the row goes down as the key goes down and is chosen as it comes up, so that
+// the folder panel the choice opens takes no key still held.
+void FormatRow::keyPressEvent(QKeyEvent* event)
+{
+    if (isReturn(*event)) {
+        if (!event->isAutoRepeat())
+            setDown(true);
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void FormatRow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (isReturn(*event) && !event->isAutoRepeat()) {
+        if (isDown()) {
+            setDown(false);
+            click();
+        }
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
 }
 
 void FormatRow::paintEvent(QPaintEvent*)

@@ -10,10 +10,12 @@
 #include "app/style/Palette.h"
 #include "app/style/FontTable.h"
 #include "app/style/HeroButton.h"
+#include "app/style/KitAccessibility.h"
 #include "app/style/SecondaryGlassButton.h"
 #include "app/style/SurfacePainter.h"
 #include "app/style/ToneLabel.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -187,10 +189,26 @@ void TourQuietLink::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
+namespace {
+
+// The card's words, read as they are: a block of text that takes the keyboard so that its
+// arrival is read, of no role a reader names.
+QAccessibleInterface* tourTextFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ostrel::TourTextBlock"))
+        if (auto* block = qobject_cast<TourTextBlock*>(object))
+            return new QAccessibleWidget(block, QAccessible::Client);
+    return nullptr;
+}
+
+}  // namespace
+
 TourTextBlock::TourTextBlock(QWidget* parent) : QWidget(parent)
 {
+    installAccessibleFactory(tourTextFactory);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleDescription(QString());
+    renewAccessible(this);
 }
 
 TourTextBlock::~TourTextBlock()

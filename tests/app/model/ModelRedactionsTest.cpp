@@ -507,33 +507,56 @@ TEST_F(ModelRedactionsTest, SelectingARedactedChipArmsItForUnredact)
 
 TEST_F(ModelRedactionsTest, ReviewSelectsTheFirstFlaggedItemElseAFlaggedPrompt)
 {
-    showRendering({}, {Transcript::HighlightMark{{spans[1].location, 3}, SecretCategory::password}});
+    showRendering({}, {Transcript::HighlightMark{{spans[1].location, 2}, SecretCategory::password},
+                       Transcript::HighlightMark{{spans[2].location, 2}, SecretCategory::creditCard}});
     model->setPendingExport(PendingExport::copy());
     const int epoch = model->renderEpoch();
+    SignalCount shown(model.get(), &AppModel::reviewShown);
+    home.announcer.texts.clear();
     model->reviewFirstSecret();
-    EXPECT_EQ(model->selectionOutputRange(), (TextRange{spans[1].location, 3}));
-    EXPECT_EQ(model->scrollTarget(), (TextRange{spans[1].location, 3})) << "and brought into view";
+    EXPECT_EQ(model->selectionOutputRange(), (TextRange{spans[1].location, 2}));
+    EXPECT_EQ(model->scrollTarget(), (TextRange{spans[1].location, 2})) << "and brought into view";
     EXPECT_FALSE(model->pendingExport());
     EXPECT_EQ(model->renderEpoch(), epoch + 1);
+    EXPECT_EQ(shown.count(), 1) << "the page takes the keyboard to it";
+    EXPECT_EQ(home.announcer.texts, std::vector<std::string>{bodies[1].text.substr(0, 2) + ", password, 1 of 2"})
+        << "the item is heard with its kind and place";
 
     const std::string body = "Check the card 4111 1111 1111 1111 they used.";
     model->applyPrompt(Prompt{"flagged", "Flagged", body, PromptKind::needle, false, std::nullopt, std::nullopt,
                               PromptOrigin::ostrel()});
     showRendering({}, {}, body);
+    home.announcer.texts.clear();
     model->reviewFirstSecret();
     EXPECT_EQ(model->selectionOutputRange(),
               (TextRange{static_cast<int64_t>(model->renderedResult()->text().size()) + 2,
                          static_cast<int64_t>(toUtf16(body).size())}))
         << "the whole prompt";
     EXPECT_EQ(model->scrollTarget(), model->selectionOutputRange());
+    EXPECT_EQ(shown.count(), 2);
+    home.settle();
+    EXPECT_EQ(home.announcer.texts, std::vector<std::string>{"4111 1111 1111 1111, card number, in the prompt"});
 
     model->applyPrompt(std::nullopt);
     model->setPendingExport(PendingExport::copy());
     model->setScrollTarget(std::nullopt);
+    home.announcer.texts.clear();
     model->reviewFirstSecret();
     EXPECT_FALSE(model->selectionOutputRange());
     EXPECT_FALSE(model->scrollTarget()) << "nothing to bring into view";
     EXPECT_FALSE(model->pendingExport());
+    EXPECT_EQ(shown.count(), 2) << "nothing to take the keyboard to";
+    EXPECT_TRUE(home.announcer.texts.empty());
+}
+
+TEST(RedactionTextsTest, AReviewedItemIsHeardWithItsKindAndPlace)
+{
+    EXPECT_EQ(SpokenText::reviewedItem(" Sunflower-0832! ", SecretCategory::password, 1, 3),
+              "Sunflower-0832!, password, 1 of 3");
+    EXPECT_EQ(SpokenText::reviewedItem("sk_live_4eC39", SecretCategory::apiKey, 2, 2), "sk_live_4eC39, API key, 2 of 2");
+    EXPECT_EQ(SpokenText::reviewedItem("", SecretCategory::creditCard, 1, 1), "card number, 1 of 1")
+        << "an item past the text's end is heard by its kind";
+    EXPECT_EQ(SpokenText::reviewedPromptItem("0832", SecretCategory::standingCode), "0832, door or PIN code, in the prompt");
 }
 
 TEST_F(ModelRedactionsTest, FindAndScrollTargets)

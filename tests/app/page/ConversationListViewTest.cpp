@@ -521,3 +521,60 @@ TEST_F(ConversationListViewTest, AKeyTellsTheRowItReachesAsTheFocusAndItsSelecti
     EXPECT_NE(std::find(told.begin(), told.end(), std::make_pair(QAccessible::SelectionRemove, 5)), told.end());
     EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
 }
+
+// The list taking the keyboard says the row it stands on, after its own notice: Tab from the
+// search field, the keyboard coming back to it (a sheet closing), and Down in the search field,
+// which reaches the first row as the list's own Down does, the row opening once the list rests
+// while a reader listens.
+TEST_F(ConversationListViewTest, TakingTheKeyboardTheListTellsTheRowItStandsOn)
+{
+    Sidebar sidebar(*model);
+    sidebar.setReaderListening([] { return true; });
+    ASSERT_TRUE(showActive(sidebar));
+    const auto hits = sidebar.rows()->hits();
+    ASSERT_GT(hits.size(), 5u);
+    model->select(hits[3].id);
+    home.settle();
+    std::vector<std::string> opened;
+    QObject::connect(model.get(), &AppModel::selectedIDChanged, &sidebar,
+                     [&] { opened.push_back(model->selectedID().value_or("")); });
+    const auto focusNotices = [&] {
+        std::vector<int> told;
+        for (const Heard& said : heard)
+            if (said.type == QAccessible::Focus && said.object == sidebar.list() && said.child >= 0)
+                told.push_back(said.child);
+        return told;
+    };
+
+    const Qt::FocusReason reasons[] = {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason,
+                                       Qt::ActiveWindowFocusReason};
+    for (Qt::FocusReason reason : reasons) {
+        SCOPED_TRACE(static_cast<int>(reason));
+        sidebar.searchField()->setFocus();
+        ASSERT_TRUE(sidebar.searchField()->hasFocus());
+        heard.clear();
+        sidebar.list()->setFocus(reason);
+        ASSERT_TRUE(sidebar.list()->hasFocus());
+        home.settle();
+        EXPECT_EQ(focusNotices(), std::vector<int>{3}) << "the open row, once";
+    }
+
+    sidebar.searchField()->setFocus();
+    heard.clear();
+    QTest::keyClick(sidebar.searchField(), Qt::Key_Down);
+    home.settle();
+    EXPECT_TRUE(sidebar.list()->hasFocus());
+    EXPECT_EQ(focusNotices(), std::vector<int>{0}) << "the first row, once";
+    EXPECT_TRUE(opened.empty()) << "nothing opens before the list rests";
+    home.scheduler.advance(Sidebar::readerRest);
+    home.settle();
+    EXPECT_EQ(opened, std::vector<std::string>{hits[0].id});
+
+    // Down again in the field, on the first row already current: it is told all the same.
+    sidebar.searchField()->setFocus();
+    heard.clear();
+    QTest::keyClick(sidebar.searchField(), Qt::Key_Down);
+    home.settle();
+    EXPECT_EQ(focusNotices(), std::vector<int>{0});
+    EXPECT_TRUE(complaints.empty()) << complaints.front().toStdString();
+}

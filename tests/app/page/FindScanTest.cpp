@@ -366,3 +366,24 @@ TEST_F(FindScanTest, EachMoveSpeaksTheLineOfItsMatch)
     EXPECT_EQ(spoken, (std::vector<std::string>{"1 of 2, 09:41 Ann: dinner at six?", "2 of 2, 09:43 Ann: DINNER it is",
                                                 "1 of 2, 09:41 Ann: dinner at six?"}));
 }
+
+// The bar opened again over the last query shows its matches without speaking them: the field
+// is heard with that query, and the next notice is of what the user does there, the new word
+// typed over it or a step through the old one's matches.
+TEST_F(FindScanTest, OpenedAgainTheLastQuerysMatchesShowUnspoken)
+{
+    search("dinner");
+    ASSERT_EQ(spoken, std::vector<std::string>{"1 of 3" + line});
+    spoken.clear();
+
+    scan->shown();
+    held.finishAll();
+    EXPECT_EQ(scan->matchCounter(), "1 of 3") << "the matches show";
+    EXPECT_TRUE(spoken.empty()) << "and are not spoken";
+
+    scan->step(true);
+    EXPECT_EQ(spoken, std::vector<std::string>{"2 of 3" + line});
+    spoken.clear();
+    search("six");
+    EXPECT_EQ(spoken, std::vector<std::string>{"1 of 1" + line}) << "a new word typed is heard";
+}

@@ -88,3 +88,37 @@ TEST_F(PlanChoiceTest, APlanChosenWhileThePageIsOnItsWayComesAfterTheCopyGivenBe
     EXPECT_EQ(model->plan().plan, "Tiny");
     EXPECT_EQ(plan->text().toStdString(), "Tiny plan");
 }
+
+// A plan chosen through a screen reader's action on its menu item closes the menu as a key or
+// a click does: the keyboard is back on the button and the window is free to say the new fit.
+TEST_F(PlanMenuTest, APlanChosenByAReadersActionClosesTheMenu)
+{
+    ASSERT_TRUE(model->target().hasPlanChoice()) << model->target().name;
+    model->setPlan(model->target().pasteTiers.front());
+    const PlanTier other = model->target().pasteTiers.back();
+    QWidget window;
+    auto* plan = new PlanMenu(*model, &window);
+    window.show();
+    QCoreApplication::processEvents();
+    plan->openMenu();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(plan->planMenu()->isVisible());
+
+    QAction* item = nullptr;
+    for (QAction* each : plan->planMenu()->actions())
+        if (each->text().toStdString() == other.plan)
+            item = each;
+    ASSERT_NE(item, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(plan->planMenu());
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface* entry = nullptr;
+    for (int i = 0; i < menu->childCount(); ++i)
+        if (menu->child(i)->text(QAccessible::Name) == item->text())
+            entry = menu->child(i);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->actionInterface(), nullptr);
+    entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->plan(), other);
+    EXPECT_FALSE(plan->planMenu()->isVisible()) << "the menu closes with the choice";
+}

@@ -480,3 +480,26 @@ TEST_F(ExportAllSheetTest, TheFailureListLiesOnItsCard)
                                  << contrast << ":1";
     }
 }
+
+// Return on a focused format row chooses it, as Space and a click do, and Enter on the
+// keypad as well: the row is a button the default key presses.
+TEST_F(ExportAllSheetTest, ReturnOnAFocusedFormatRowChoosesIt)
+{
+    content();
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        home.chooser.answer.reset();
+        home.chooser.folderRequests.clear();
+        model->beginExportAll();
+        auto* pick = qobject_cast<PickFormatView*>(sheet()->screen());
+        ASSERT_NE(pick, nullptr);
+        FormatRow* pdf = pick->rows().at(1);
+        ASSERT_EQ(pdf->format(), ExportFormat::pdf);
+        press(pdf, key);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pdf, &release);
+        processEvents();
+        EXPECT_EQ(home.chooser.folderRequests.size(), 1u) << "the folder is asked for";
+        EXPECT_EQ(sheet(), nullptr) << "the cancelled panel closed the sheet";
+    }
+}

@@ -125,4 +125,84 @@ def check_find_spoken():
         stop(app)
 
 
-GROUPS = {"srfind": check_find_spoken}
+def _matches_heard(orca, since):
+    """What Orca said of matches since `since`: its lines "notification N of M, …"."""
+    return [line for line in orca.spoken_since(since) if re.match(r"^notification \d+ of \d+", line)]
+
+
+def _type_heard_once(orca, frame, field, word, since, how):
+    """Types `word` into the find field that has the keyboard: Orca says its first match once,
+    and no match of another word, nor a fragment of it."""
+    subprocess.run(["xdotool", "type", "--delay", "40", word], check=True)
+    wait_until(lambda: field_text(field) == word, 60)
+    heard = spoken(orca, r"^notification 1 of \d+, ", since, f"sr find down: {how}, typing {word!r} speaks its match")
+    orca_heard_everything(orca, field, f"sr find down: {how}")
+    matches = _matches_heard(orca, since)
+    firsts = [line for line in matches if line.startswith("notification 1 of ")]
+    others = [line for line in matches if word not in line.lower()]
+    check(heard is not None and len(firsts) == 1 and not others,
+          f"sr find down: {how}, {word!r} is heard once, as its own match ({matches})")
+    fragments = [line for line in orca.spoken_since(since)
+                 if 2 <= len(line.rstrip(".").strip()) < len(word) and word.startswith(line.rstrip(".").strip().lower())]
+    check(not fragments, f"sr find down: {how}, typing {word!r} reads no part of it ({fragments})")
+
+
+def check_find_after_down_spoken():
+    """Ctrl+F pressed right after Down in the list, before the page of the row reached is there:
+    Find opens on that page, and the word typed is heard once, as its match. At rest, and after
+    Find was closed and opened again for another word, the same: one notice, of the word typed."""
+    env = make_home("sr-find-down", database=generated(3000, "home-3000.db"))
+    app, frame, wid, orca = start_with_orca("sr-find-down", env)
+    try:
+        if orca is None:
+            return
+        # A word of the longer conversation, read from its page; then the row above it opens.
+        opened = any(open_row(frame, LONG_INDEX) for _ in range(3))
+        view = transcript(ready_frame()) if opened else None
+        word = view and wait_until(lambda: word_found_a_few_times(view), 60, 0.5)
+        if not check(bool(word), "sr find down: the longer conversation has a word found a few times"):
+            return
+        if not check(any(open_row(frame, LONG_INDEX - 1) for _ in range(3)), "sr find down: the row above it opens"):
+            return
+        frame = ready_frame()
+        listed = find_matching(frame, lambda n: n.name == "Conversations" and n.getRole() == pyatspi.ROLE_LIST)
+        if not check(listed is not None and take_keyboard(listed), "sr find down: the list takes the keyboard"):
+            return
+        orca_heard_everything(orca, listed, "sr find down: in the list")
+
+        since = orca.mark()
+        subprocess.run(["xdotool", "key", "Down", "ctrl+f"], check=True)
+        field = on_screen(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+        if not check(field is not None and wait_until(lambda: is_focused(field), 60),
+                     f"sr find down: Ctrl+F right after Down puts the keyboard in the find field ({focus_said(frame)})"):
+            return
+        check(wait_until(lambda: title_names_row(ready_frame().name, list_row_name(frame, LONG_INDEX) or "?"), 60),
+              f"sr find down: Find is on the page of the row Down reached ({ready_frame().name!r})")
+        orca.wait_spoken(r"Find in transcript", since)
+        _type_heard_once(orca, frame, field, word, since, "right after Down")
+
+        # Closed and opened again, the field holds the last word, selected: another word typed
+        # over it is heard, and the last one's match is not heard again.
+        view = transcript(ready_frame())
+        counts = message_word_counts(view, 4) if view is not None else {}
+        other = next((w for w, n in sorted(counts.items()) if 2 <= n <= 10 and word not in w and w not in word), None)
+        if not check(bool(other), "sr find down: the page has another word found a few times"):
+            return
+        press_keys(wid, "Escape")
+        check(wait_until(lambda: is_focused(view), 60), "sr find down: Escape gives the text the keyboard")
+        orca_heard_everything(orca, view, "sr find down: after Escape")
+        since = orca.mark()
+        press_keys(wid, "ctrl+f")
+        field = on_screen(frame, lambda n: n.name == "Find in transcript" and n.getRole() == pyatspi.ROLE_TEXT)
+        if not check(field is not None and wait_until(lambda: is_focused(field), 60),
+                     f"sr find down: Ctrl+F again puts the keyboard in the field ({focus_said(frame)})"):
+            return
+        orca.wait_spoken(r"Find in transcript", since)
+        _type_heard_once(orca, frame, field, other, since, "opened again")
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop(app)
+
+
+GROUPS = {"srfind": check_find_spoken, "srfind-down": check_find_after_down_spoken}

@@ -291,6 +291,21 @@ def check_search_spoken():
                   f"sr-search: the keyboard stays in the list, and Down reaches the next row "
                   f"({node_said(second)} then {node_said(third)}; {focus_said(frame)})")
 
+        # Down in the field that holds the search, its first row not the open conversation's:
+        # Orca says that row, which opens once the list rests.
+        check(take_keyboard(field), "sr-search: the search field takes the keyboard back")
+        orca_heard_everything(orca, field, "sr-search")
+        first = rows_of(listed)[0] if rows_of(listed) else None
+        if not check(first is not None and first.name and not title_names_row(frame.name, first.name),
+                     f"sr-search: the first row found is not the open conversation ({node_said(first)})"):
+            return
+        since = orca.mark()
+        send_keys("Down")
+        spoken(orca, re.escape(first.name.split(",")[0]), since,
+               f"sr-search: Down in the field holding a search says its first row ({first.name[:40]!r})")
+        check(wait_until(lambda: title_names_row(frame.name, first.name), 60),
+              f"sr-search: the first row opens once the list rests ({frame.name!r})")
+
 
 
 GROUPS = {"sr-list": check_list_walk_spoken, "sr-search": check_search_spoken}

@@ -95,7 +95,8 @@ def _tour_card(frame, step, timeout=60):
 
 
 def check_tour_card_keys():
-    """The tour's card holds Tab, and Return on its focused Back goes back."""
+    """The tour's card holds Tab, and Return on its focused Back goes back, the card heard as
+    its words."""
     env, app, frame, wid, orca = _start("srtourkeys", settings={"tour.seenVersion": "0"})
     try:
         if orca is None:
@@ -134,6 +135,9 @@ def check_tour_card_keys():
         check(_tour_card(frame, 2) is not None, f"srtourkeys: Return on Back brings card 2 back ({focus_said(frame)})")
         heard = orca.wait_spoken(r"How much, step 2 of 7", since)
         check(heard is not None, f"srtourkeys: and Orca reads it (heard {orca.spoken_since(since)[-4:]})")
+        # The card is heard as its words: no role of a window's frame after them.
+        check(heard is not None and not re.search(r"\bframe\.?$", heard),
+              f"srtourkeys: the card is heard without a role after its words ({heard!r})")
     finally:
         if orca is not None:
             orca.stop()

@@ -133,6 +133,26 @@ def _check_export_all(orca, app, frame, wid, env):
     focus_window(wid)
     if not check(text is not None and take_keyboard(text), "srsheets-export: the transcript takes the keyboard"):
         return
+    # Return on the focused format starts the export, as it presses the sheet's other buttons:
+    # the folder panel opens. Cancelled, it closes the sheet.
+    sheet = _keys_open_speaking(orca, frame, wid, "ctrl+shift+e", "Export All", (), "srsheets-export: Export All")
+    if sheet is None:
+        return
+    subprocess.run(["xdotool", "key", "Tab"], check=True)
+    row = focused_when(frame, lambda n: n.name == "Export as Text file (.txt)")
+    if not check(row is not None, f"srsheets-export: Tab reaches the text format ({focus_said(frame)})"):
+        return
+    known = set(main_windows(app.pid))
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    panels = wait_until(lambda: new_windows(app.pid, known), 60, 0.3)
+    if not check(bool(panels), "srsheets-export: Return on the focused format opens the folder panel"):
+        return
+    press_keys(panels[0], "Escape")
+    _back_from_panel(app, wid, known)
+    check(wait_until(lambda: not is_showing(sheet), 60), "srsheets-export: the cancelled panel closes the sheet")
+    if not check(take_keyboard(text), "srsheets-export: the transcript takes the keyboard again"):
+        return
+
     sheet = _keys_open_speaking(orca, frame, wid, "ctrl+shift+e", "Export All", (
         ("sheet's heading", "Export All"),
         ("sheet's line", "Pick a format. Ostrel writes one file per conversation into a new folder.")),
@@ -174,6 +194,15 @@ def _check_export_all(orca, app, frame, wid, env):
                              ("summary's line", "files in \u201cEverything\u201d.")), "srsheets-export: the summary")
     check(_focus_inside(frame, sheet) is not None,
           f"srsheets-export: the keyboard is in the sheet at the summary ({focus_said(frame)})")
+    # Tab goes round the summary's buttons and never to the page behind it.
+    reached = []
+    with FocusEvents() as focused:
+        for _ in range(3):
+            node = focused.after_key("Tab")
+            reached.append((node_said(node), node is not None and is_inside(node, sheet)))
+    check(all(inside for _, inside in reached) and any("Done" in said for said, _ in reached),
+          f"srsheets-export: Tab at the summary goes round its buttons ({reached})")
+    take_keyboard(sheet)
     press_keys(wid, "Return")
     check(wait_until(lambda: not is_showing(sheet), 60), "srsheets-export: Return (Done) closes Export All")
     back = focused_when(frame, lambda n: (n.name or "").startswith("Transcript, "))
