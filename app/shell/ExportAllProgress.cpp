@@ -1,6 +1,7 @@
 // The progress and summary screens of the Export All sheet, and the copper bar.
 
 #include "app/shell/ExportAllScreens.h"
+#include "app/shell/ExportAllTexts.h"
 #include "app/platform/QtStrings.h"
 
 #include "app/style/Color.h"
@@ -105,9 +106,9 @@ void CopperProgress::setFraction(double fraction)
         return;
     fraction_ = fraction;
     shown_->moveTo(std::clamp(fraction, 0.0, 1.0), Motion::forChange(Motion::settle()));
-    // Screen readers are sent the value a whole percent at a time: a change for every step of
-    // a long run floods them, and they drop what comes next.
-    const int percent = static_cast<int>(std::round(std::clamp(fraction, 0.0, 1.0) * 100));
+    // Screen readers are sent the value a step at a time: a change for every step of a run
+    // floods them, and they drop what comes next.
+    const int percent = ExportAllTexts::spokenStep(fraction);
     if (toldPercent_ == percent)
         return;
     toldPercent_ = percent;
@@ -169,10 +170,10 @@ void ProgressSheet::setProgress(int64_t done, int64_t total)
     const double fraction = ExportAllTexts::progressFraction(done, total);
     bar_->setFraction(fraction);
     const QString count = qtString(ExportAllTexts::progressCount(done, total));
-    // The count reaches screen readers at the bar's pace, a whole percent at a time (its name
-    // set, the label's own text changes send them nothing): one change for each conversation
-    // of a long run floods them, and the summary's announcement is dropped with the flood.
-    const int percent = static_cast<int>(std::trunc(std::clamp(fraction, 0.0, 1.0) * 100));
+    // The count reaches screen readers at the bar's pace, a step at a time (its name set, the
+    // label's own text changes send them nothing): one change for each conversation floods
+    // them, and the summary's announcement is dropped with the flood.
+    const int percent = ExportAllTexts::spokenStep(fraction);
     if (toldPercent_ != percent) {
         toldPercent_ = percent;
         count_->setAccessibleName(count);

@@ -103,6 +103,12 @@ std::string percentValue(double fraction)
     return std::to_string(static_cast<int64_t>(std::trunc(fraction * 100))) + " percent";
 }
 
+int spokenStep(double fraction)
+{
+    const int percent = static_cast<int>(std::trunc(std::clamp(fraction, 0.0, 1.0) * 100));
+    return percent - percent % 5;
+}
+
 std::string_view summaryHeadline(const BulkExportDriver::Summary& summary)
 {
     if (summary.stopped)

@@ -45,6 +45,10 @@ std::string progressCount(int64_t done, int64_t total);
 double progressFraction(int64_t done, int64_t total);
 // The bar's spoken value: the fraction in whole percent, truncated ("99 percent").
 std::string percentValue(double fraction);
+// The step of the run screen readers are told of: the whole percent done, truncated to a
+// multiple of 5. A change for every conversation, or for every percent of a run of a few
+// seconds, keeps a reader busy past the summary's announcement, which it then drops.
+int spokenStep(double fraction);
 
 std::string_view summaryHeadline(const BulkExportDriver::Summary& summary);
 // "12 files in “Folder”. 3 empty conversations skipped."

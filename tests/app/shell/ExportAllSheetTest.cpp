@@ -392,11 +392,11 @@ TEST_F(ExportAllSheetTest, EachScreenThatReplacesAnotherIsSpokenWithItsHeadingAn
     EXPECT_EQ(spoken(), "") << "the summary again";
 }
 
-TEST_F(ExportAllSheetTest, ALongRunTellsScreenReadersOfItsProgressAtMostOnceAPercent)
+TEST_F(ExportAllSheetTest, ARunTellsScreenReadersOfItsProgressAtMostOnceAStep)
 {
-    // A change for every conversation floods a screen reader, which then drops what comes
-    // next: the summary's announcement. The count reaches readers as the bar does, a whole
-    // percent at a time, and ends on the end.
+    // A change for every conversation, or for every percent of a run of a few seconds, keeps
+    // a screen reader busy until past the summary, whose announcement it then drops. The
+    // count reaches readers as the bar does, every fifth percent, and ends on the end.
     Pools pools;
     BulkExportDriver driver(pools, nullptr);
     ProgressSheet progress(driver, 0, 500);
@@ -408,8 +408,8 @@ TEST_F(ExportAllSheetTest, ALongRunTellsScreenReadersOfItsProgressAtMostOnceAPer
         progress.setProgress(done, 500);
         told.insert(count->text(QAccessible::Name).toStdString());
     }
-    EXPECT_LE(told.size(), 101u);
-    EXPECT_GE(told.size(), 90u) << "each whole percent is told";
+    EXPECT_LE(told.size(), 21u);
+    EXPECT_GE(told.size(), 20u) << "each step is told";
     EXPECT_EQ(progress.countText().toStdString(), "500 of 500");
     EXPECT_EQ(count->text(QAccessible::Name).toStdString(), "500 of 500");
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(progress.findChild<CopperProgress*>());
