@@ -27,7 +27,7 @@ ADD_CARDS = os.path.join(TESTS, "contacts", "add_cards.py")
 # The groups that read what a user's desktop would answer: the page's offer of Contacts when the
 # address book holds no card (which the user's cards would take away), and the desktop's own
 # file panel (which reads the user's bookmarks and recent files).
-GROUPS = "portal-chooser"
+GROUPS = "portal-chooser,portal-gtk"
 MISSING = 1 if os.environ.get("OSTREL_REQUIRE_TOOLS") == "1" else 77
 FAILURES = []
 
