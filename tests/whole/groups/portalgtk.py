@@ -84,6 +84,15 @@ def _shown_folder(panel):
     return "/" + "/".join(reversed(names[:-1]))
 
 
+def _dialogs_of(pid, known):
+    """The titles of the visible windows of the process `pid` (that process's alone: the panel
+    is another's) at least 300 wide that are not among `known`."""
+    found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", ""],
+                           capture_output=True, text=True).stdout.split()
+    return [subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True).stdout.strip()
+            for wid in found if wid not in known and (window_size(wid) or (0, 0))[0] >= 300]
+
+
 def _button(panel, name):
     return find_matching(panel, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == name
                          and is_showing(n), limit=20)
@@ -128,6 +137,8 @@ def check_portal_gtk():
             if frame is None:
                 return
             known = set(main_windows(app.pid))
+            # The search for the application's own panels sees its windows.
+            check(bool(_dialogs_of(app.pid, set())), f"{prefix}: the application's windows are found by its process")
             panel = _export_to_panel(frame, app, prefix)
             if panel is None:
                 return
@@ -149,8 +160,9 @@ def check_portal_gtk():
             panel = _export_to_panel(frame, app, prefix + " again")
             if panel is None:
                 return
-            check(os.listdir(folder) == [] and not new_windows(app.pid, known),
-                  f"{prefix}: Cancel wrote nothing and asked nothing more ({os.listdir(folder)})")
+            asked = _dialogs_of(app.pid, known)
+            check(os.listdir(folder) == [] and not asked,
+                  f"{prefix}: Cancel wrote nothing and asked nothing more ({os.listdir(folder)}, {asked})")
             typed = "Chosen in GNOME's panel.txt"
             panel_wid = wait_until(lambda: _panel_wid(panel), 60)
             field = _name_field(panel)
