@@ -407,8 +407,11 @@ def make_home(name, database=None, settings=None, raw_database=None, first_run=F
             db.write(raw_database)
     runtime = os.path.join(home, "runtime")
     os.makedirs(runtime, mode=0o700)
+    # Each home keeps its own settings, data, caches and state, as a user's does: none is the
+    # run's session's.
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_RUNTIME_DIR=runtime,
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               XDG_STATE_HOME=os.path.join(home, ".local", "state"), XDG_RUNTIME_DIR=runtime,
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LANG="en_US.UTF-8", TZ="UTC",
                ASAN_OPTIONS=":".join(filter(None, ("detect_leaks=0", os.environ.get("ASAN_OPTIONS")))),
                OSTREL_CONTACTS="")
