@@ -47,7 +47,19 @@ def by_number(conversations):
     return next(c for c in conversations if not c["isGroup"] and c["displayName"].startswith("+14155550"))
 
 
+def bus_starts():
+    """The bus names this session's bus can start, beside its own."""
+    listed = run("dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.ListActivatableNames").stdout
+    return sorted(name for name in listed.replace("array [", " ").replace("]", " ").split()
+                  if name != "org.freedesktop.DBus")
+
+
 def main():
+    # The address book and the settings it keeps, and nothing else that is installed.
+    check(bus_starts() == ["ca.desrt.dconf", "org.gnome.evolution.dataserver.AddressBook10",
+                           "org.gnome.evolution.dataserver.Sources5"],
+          f"the bus starts the address book and its settings alone ({bus_starts()})")
     messages = os.path.join(home, "Library", "Messages")
     config = os.path.join(home, ".config", "org.ostrel.Ostrel")
     os.makedirs(messages)

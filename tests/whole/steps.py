@@ -17,6 +17,10 @@ import time
 OSTREL, OSTREL_KIT, DESKTOP_FILE, WORK = sys.argv[1:5]
 # Qt's own text box (tests/helpers/StockTextBox.cpp), when run-whole was given it.
 STOCK_TEXT_BOX = sys.argv[5] if len(sys.argv) > 5 and sys.argv[5] else None
+# `sh TEST_SESSION HOME [NAME=PROGRAM …] -- COMMAND …`: a session of a check's own, its home and
+# a bus that starts only the services named (tests/support/test-session).
+TEST_SESSION = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support", "test-session")
+A11Y_BUS = "org.a11y.Bus=/usr/libexec/at-spi-bus-launcher"
 
 
 BIG_MESSAGES = 1_000_000
@@ -53,6 +57,17 @@ def wait_until(probe, timeout, step=0.1):
         if value or time.monotonic() > deadline:
             return value
         time.sleep(step)
+
+
+# ---- the session's bus
+def bus_starts():
+    """The bus names the session bus can start, beside its own: those its test names (the
+    test-session folder), never what happens to be installed."""
+    listed = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                             "/org/freedesktop/DBus", "org.freedesktop.DBus.ListActivatableNames"],
+                            check=True, capture_output=True, text=True).stdout
+    return sorted(name for name in listed.replace("array [", " ").replace("]", " ").split()
+                  if name != "org.freedesktop.DBus")
 
 
 # ---- the accessibility bus, before any application starts
@@ -392,8 +407,11 @@ def make_home(name, database=None, settings=None, raw_database=None, first_run=F
             db.write(raw_database)
     runtime = os.path.join(home, "runtime")
     os.makedirs(runtime, mode=0o700)
+    # Each home keeps its own settings, data, caches and state, as a user's does: none is the
+    # run's session's.
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_RUNTIME_DIR=runtime,
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               XDG_STATE_HOME=os.path.join(home, ".local", "state"), XDG_RUNTIME_DIR=runtime,
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LANG="en_US.UTF-8", TZ="UTC",
                ASAN_OPTIONS=":".join(filter(None, ("detect_leaks=0", os.environ.get("ASAN_OPTIONS")))),
                OSTREL_CONTACTS="")

@@ -285,6 +285,7 @@ def stop_instances(env):
 
 
 def main():
+    check(steps.bus_starts() == ["org.a11y.Bus"], f"the run's bus starts only the accessibility bus ({steps.bus_starts()})")
     without_portal()
     with_portal()
     return steps.report_failures()

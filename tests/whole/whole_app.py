@@ -146,6 +146,9 @@ LONG_GROUPS = {"sidebar-reader": 171, "badinput": 66, "journey-keys-fit": 48, "l
 
 
 def main():
+    # The run's bus starts the accessibility bus alone: nothing installed on the machine (a
+    # desktop portal, the user's address book) answers where the checks expect their own.
+    check(steps.bus_starts() == ["org.a11y.Bus"], f"the run's bus starts only the accessibility bus ({steps.bus_starts()})")
     tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                              "--SetDockType", "true", "--transparent", "false"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

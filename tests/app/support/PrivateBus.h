@@ -1,7 +1,9 @@
 #pragma once
 
 // A D-Bus daemon of a test's own with two connections to it: one the code under test uses,
-// one where the test plays a desktop service, so that no real session is involved.
+// one where the test plays a desktop service, so that no real session is involved. The bus
+// starts no service installed on the machine (a desktop portal would answer for the test's
+// absent one): its configuration is the tests' session bus, which has no service folders.
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -28,7 +30,8 @@ public:
     bool start()
     {
         daemon_.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+                      {QStringLiteral("--config-file=" OSTREL_SOURCE_DIR "/tests/support/session-bus.conf"),
+                       QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!daemon_.waitForStarted())
             return false;
         while (!daemon_.canReadLine())

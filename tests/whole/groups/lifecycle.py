@@ -14,8 +14,9 @@ FAILED = "Ostrel could not read your messages"
 UNSUPPORTED = "This Messages version is not supported yet"
 GUIDANCE = "No Messages database on this computer yet"
 
-# Runs as the unprivileged user inside that user's own session bus, where the application's
-# accessibility tree can be read (the test's bus only admits root). It starts Ostrel, then
+# Runs as the unprivileged user inside a session of that user's own (TEST_SESSION on the home,
+# its bus starting the accessibility bus alone), where the application's accessibility tree
+# can be read (the test's bus only admits root). It starts Ostrel, then
 # writes what is on screen to STATUS/status.json four times a second, presses the showing
 # node named in STATUS/press, and on STATUS/stop ends Ostrel with SIGTERM and writes its
 # exit status.
@@ -147,7 +148,7 @@ def check_unprivileged_access():
     env.pop("AT_SPI_BUS_ADDRESS", None)
     log = open(os.path.join(WORK, "unprivileged-runner.log"), "wb")
     runner = subprocess.Popen(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", "--inh-caps=-all",
-                               "dbus-run-session", "--", "/usr/bin/python3", probe, OSTREL, status],
+                               "sh", TEST_SESSION, env["HOME"], A11Y_BUS, "--", "/usr/bin/python3", probe, OSTREL, status],
                               env=env, stdout=log, stderr=subprocess.STDOUT, cwd=env["HOME"])
 
     def seen():
