@@ -115,6 +115,20 @@ void quietShapingNoise()
     std::call_once(once, [] { forwardedMessages = qInstallMessageHandler(withoutShapingNoise); });
 }
 
+// Runs `work` with a line setting over `codes`, whose fonts belong to this thread: they are let
+// go of here as it ends, also when the work is asked to stop.
+template <class Work>
+void settingWith(GlyphCodes& codes, EmojiPictures& pictures, const Work& work)
+{
+    const struct Release {
+        GlyphCodes& codes;
+        ~Release() { codes.releaseFonts(); }
+    } release{codes};
+    FontKinds kinds;
+    LineSetting setting{codes, kinds, pictures};
+    work(setting);
+}
+
 DocumentBytes write(const DocumentExport& document)
 {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
@@ -134,36 +148,23 @@ DocumentBytes write(const DocumentExport& document)
         tables.push_back(std::make_unique<GlyphCodes>());
     std::vector<SetBlock> set(blocks.size());
     runTasks(parts, parts, [&](size_t part) {
-        // A font belongs to the thread that met it: the part's are let go of on its thread,
-        // also when the work is asked to stop.
-        GlyphCodes& codes = *tables[part];
-        const struct Release {
-            GlyphCodes& codes;
-            ~Release() { codes.releaseFonts(); }
-        } release{codes};
-        FontKinds kinds;
-        LineSetting setting{codes, kinds, pictures};
-        for (size_t i = blocks.size() * part / parts; i < blocks.size() * (part + 1) / parts; ++i) {
-            // Setting a long history's text is most of a PDF's time.
-            WorkStop::check();
-            set[i] = setBlock(blocks[i], setting);
-            set[i].table = part;
-        }
+        // A font belongs to the thread that met it.
+        settingWith(*tables[part], pictures, [&](LineSetting& setting) {
+            for (size_t i = blocks.size() * part / parts; i < blocks.size() * (part + 1) / parts; ++i) {
+                // Setting a long history's text is most of a PDF's time.
+                WorkStop::check();
+                set[i] = setBlock(blocks[i], setting);
+                set[i].table = part;
+            }
+        });
     });
     const std::vector<Page> pages =
         paginate(blocks, [&](const Block& block) { return set[static_cast<size_t>(&block - blocks.data())].lines; });
     std::vector<QByteArray> footers(pages.size());
-    {
-        GlyphCodes& codes = *tables[parts];
-        const struct Release {
-            GlyphCodes& codes;
-            ~Release() { codes.releaseFonts(); }
-        } release{codes};
-        FontKinds kinds;
-        LineSetting setting{codes, kinds, pictures};
+    settingWith(*tables[parts], pictures, [&](LineSetting& setting) {
         for (size_t n = 0; n < pages.size(); ++n)
             footers[n] = footer(n + 1, pages.size(), setting);
-    }
+    });
     std::vector<const GlyphCodes*> tableViews;
     for (const auto& table : tables)
         tableViews.push_back(table.get());

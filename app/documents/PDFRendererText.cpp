@@ -109,73 +109,62 @@ QTextLine oneLine(QTextLayout& layout)
     return line;
 }
 
-// Widths measured once for the process: measuring an emoji reads its colour bitmap, which the
-// font engine keeps for no one, so that each emoji of a long history would be read again at
-// every occurrence, in every layout of its block.
-class Widths {
+// Answers found once for the process, from any thread: each is worked out outside the lock,
+// so that two threads asking at once may both work one out, and the first kept stands.
+template <class Key, class Value>
+class ProcessAnswers {
 public:
-    // `text` set alone in `font` at the pages' settings.
-    double of(const QString& text, const QFont& font)
+    template <class Find>
+    Value of(const Key& key, Find find)
     {
-        // The pages' fonts differ only in family, size and weight.
-        const QString key = font.family() + QChar(0x1F) + QString::number(font.pixelSize()) + QChar(0x1F) +
-                            QString::number(font.weight()) + QChar(0x1F) + text;
         {
             const std::lock_guard lock(mutex_);
-            if (const auto found = widths_.constFind(key); found != widths_.constEnd())
+            if (const auto found = known_.constFind(key); found != known_.constEnd())
                 return *found;
         }
-        QTextLayout layout(text, font);
-        const QTextLine line = oneLine(layout);
-        const double width = line.isValid() ? line.naturalTextWidth() : 0;
+        const Value value = find();
         const std::lock_guard lock(mutex_);
-        widths_.insert(key, width);
-        return width;
+        known_.insert(key, value);
+        return value;
     }
 
 private:
     std::mutex mutex_;
-    QHash<QString, double> widths_;
+    QHash<Key, Value> known_;
 };
 
-Widths& widths()
+// The width of `text` set alone in `font` at the pages' settings, measured once for the
+// process: measuring an emoji reads its colour bitmap, which the font engine keeps for no one,
+// so that each emoji of a long history would be read again at every occurrence, in every
+// layout of its block.
+double widthOf(const QString& text, const QFont& font)
 {
-    static Widths shared;
-    return shared;
+    static ProcessAnswers<QString, double> widths;
+    // The pages' fonts differ only in family, size and weight.
+    const QString key = font.family() + QChar(0x1F) + QString::number(font.pixelSize()) + QChar(0x1F) +
+                        QString::number(font.weight()) + QChar(0x1F) + text;
+    return widths.of(key, [&] {
+        QTextLayout layout(text, font);
+        const QTextLine line = oneLine(layout);
+        return line.isValid() ? line.naturalTextWidth() : 0.0;
+    });
 }
 
 // Whether an installed font has character `c`: the font engine draws a box of no font for one
 // that none has, and then takes the characters of every script around it (a space, a bracket)
 // into that box's run. Asked once for the process for each character.
-class Coverage {
-public:
-    bool has(char32_t c, const QFont& font)
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            if (const auto found = known_.constFind(c); found != known_.constEnd())
-                return *found;
-        }
+bool coveredBy(char32_t c, const QFont& font)
+{
+    static ProcessAnswers<char32_t, bool> known;
+    return known.of(c, [&] {
         QTextLayout layout(QString::fromUcs4(&c, 1), font);
         const QTextLine line = oneLine(layout);
         bool has = true;
         if (line.isValid())
             for (const QGlyphRun& run : line.glyphRuns())
                 has = has && !run.rawFont().fontTable("cmap").isEmpty();
-        const std::lock_guard lock(mutex_);
-        known_.insert(c, has);
         return has;
-    }
-
-private:
-    std::mutex mutex_;
-    QHash<char32_t, bool> known_;
-};
-
-Coverage& coverage()
-{
-    static Coverage shared;
-    return shared;
+    });
 }
 
 // What stands in a layout for a character no installed font has: a white square of the text's
@@ -211,8 +200,8 @@ public:
                 text[i] = QChar(standInJoiner);
             QTextCharFormat spaced;
             spaced.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-            spaced.setFontLetterSpacing(widths().of(cluster, emojiFont) -
-                                        widths().of(QString(QChar(emojiStandIn)), textFont));
+            spaced.setFontLetterSpacing(widthOf(cluster, emojiFont) -
+                                        widthOf(QString(QChar(emojiStandIn)), textFont));
             formats.append({range.start, 1, spaced});
         }
         // Characters no font has: between emoji, in what is not plain text.
@@ -226,7 +215,7 @@ public:
             if (category == QChar::Other_Format || category == QChar::Other_Control ||
                 category == QChar::Separator_Space || category == QChar::Separator_Line ||
                 category == QChar::Separator_Paragraph || (!pair && text[i].isSurrogate()) ||
-                coverage().has(code, textFont)) {
+                coveredBy(code, textFont)) {
                 i += pair ? 1 : 0;
                 continue;
             }

@@ -125,6 +125,19 @@ def _check_saved(orca, app, frame, wid, env):
     check(wait_until(lambda: not saved_confirmations(app.pid), 60), "srsheets: Return closes the confirmation")
 
 
+def _sheet_at_text_format(orca, frame, wid, texts):
+    """Opens Export All with its keys, checks that Orca said each of `texts`, and Tabs to the
+    text format; the sheet, or None."""
+    sheet = _keys_open_speaking(orca, frame, wid, "ctrl+shift+e", "Export All", texts, "srsheets-export: Export All")
+    if sheet is None:
+        return None
+    subprocess.run(["xdotool", "key", "Tab"], check=True)
+    row = focused_when(frame, lambda n: n.name == "Export as Text file (.txt)")
+    if not check(row is not None, f"srsheets-export: Tab reaches the text format ({focus_said(frame)})"):
+        return None
+    return sheet
+
+
 def _check_export_all(orca, app, frame, wid, env):
     """Export All from the keyboard: the sheet, its confirmation after the folder panel, the
     run's progress and its summary are each spoken as they come, with the keyboard in the
@@ -135,12 +148,8 @@ def _check_export_all(orca, app, frame, wid, env):
         return
     # Return on the focused format starts the export, as it presses the sheet's other buttons:
     # the folder panel opens. Cancelled, it closes the sheet.
-    sheet = _keys_open_speaking(orca, frame, wid, "ctrl+shift+e", "Export All", (), "srsheets-export: Export All")
+    sheet = _sheet_at_text_format(orca, frame, wid, ())
     if sheet is None:
-        return
-    subprocess.run(["xdotool", "key", "Tab"], check=True)
-    row = focused_when(frame, lambda n: n.name == "Export as Text file (.txt)")
-    if not check(row is not None, f"srsheets-export: Tab reaches the text format ({focus_said(frame)})"):
         return
     known = set(main_windows(app.pid))
     subprocess.run(["xdotool", "key", "Return"], check=True)
@@ -153,15 +162,10 @@ def _check_export_all(orca, app, frame, wid, env):
     if not check(take_keyboard(text), "srsheets-export: the transcript takes the keyboard again"):
         return
 
-    sheet = _keys_open_speaking(orca, frame, wid, "ctrl+shift+e", "Export All", (
+    sheet = _sheet_at_text_format(orca, frame, wid, (
         ("sheet's heading", "Export All"),
-        ("sheet's line", "Pick a format. Ostrel writes one file per conversation into a new folder.")),
-        "srsheets-export: Export All")
+        ("sheet's line", "Pick a format. Ostrel writes one file per conversation into a new folder.")))
     if sheet is None:
-        return
-    subprocess.run(["xdotool", "key", "Tab"], check=True)
-    row = focused_when(frame, lambda n: n.name == "Export as Text file (.txt)")
-    if not check(row is not None, f"srsheets-export: Tab reaches the text format ({focus_said(frame)})"):
         return
     known = set(main_windows(app.pid))
     subprocess.run(["xdotool", "key", "space"], check=True)
