@@ -10,37 +10,21 @@ import re
 import signal
 import subprocess
 import sys
-import time
 
 binary, kit, ostrel, unavailable = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 here = os.path.dirname(os.path.abspath(__file__))
 home = os.environ["HOME"]
 NAME = "Zelda Quill"
-failures = []
+sys.path.insert(0, os.path.join(os.path.dirname(here), "support"))
+from checks import FAILURES, check, wait_until  # noqa: E402
 # The registry's own thread keeps what it allocated to the end; the leak check is told so,
 # and unwinds through the libraries' frames to see it.
 SANITIZER = {"ASAN_OPTIONS": ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"))),
              "LSAN_OPTIONS": "suppressions=" + os.path.join(os.path.dirname(here), "lsan-suppressions.txt")}
 
 
-def check(ok, what):
-    print(("ok: " if ok else "FAILED: ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
-
-
 def run(*args, **kwargs):
     return subprocess.run(list(args), capture_output=True, text=True, timeout=kwargs.pop("timeout", 120), **kwargs)
-
-
-def wait_until(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while True:
-        found = condition()
-        if found or time.monotonic() >= deadline:
-            return found
-        time.sleep(0.2)
 
 
 def by_number(conversations):
@@ -124,11 +108,11 @@ def main():
             except subprocess.TimeoutExpired:
                 app.kill()
                 app.wait()
-        if app is not None and failures:
+        if app is not None and FAILURES:
             print("ostrel's standard error:\n" + app.stderr.read()[-3000:])
         display.terminate()
         display.wait()
-    return 1 if failures else 0
+    return 1 if FAILURES else 0
 
 
 sys.exit(main())

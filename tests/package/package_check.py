@@ -21,27 +21,12 @@ APP_ID = "org.ostrel.Ostrel"
 # The application that /usr/bin/ostrel loads when no running instance takes its command line.
 MULTIARCH = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True, text=True).stdout.strip()
 APP_LIBRARY = f"/usr/lib/{MULTIARCH}/ostrel/libostrel-app.so"
-failures = []
-
-
-def check(condition, message):
-    print(("ok   " if condition else "FAIL ") + message, flush=True)
-    if not condition:
-        failures.append(message)
-    return condition
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from checks import FAILURES, check, wait_until  # noqa: E402
 
 
 def run(*command, **options):
     return subprocess.run(command, capture_output=True, text=True, **options)
-
-
-def wait_until(probe, timeout, step=0.2):
-    end = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value or time.monotonic() > end:
-            return value
-        time.sleep(step)
 
 
 def installed(path):
@@ -454,8 +439,8 @@ def main():
             print(f"(installed and checked after {time.monotonic() - started:.0f} s)")
             check_installed_application(entry, quick_copy)
             print(f"(application checked after {time.monotonic() - started:.0f} s)")
-    if failures:
-        print(f"{len(failures)} failure(s); the package, its staging folder and the root are under {WORK}")
+    if FAILURES:
+        print(f"{len(FAILURES)} failure(s); the package, its staging folder and the root are under {WORK}")
         return 1
     # The staging folder and the installed root hold the programs twice over; the package, the
     # picture and the logs stay.

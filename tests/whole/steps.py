@@ -19,44 +19,14 @@ OSTREL, OSTREL_KIT, DESKTOP_FILE, WORK = sys.argv[1:5]
 STOCK_TEXT_BOX = sys.argv[5] if len(sys.argv) > 5 and sys.argv[5] else None
 # `sh TEST_SESSION HOME [NAME=PROGRAM …] -- COMMAND …`: a session of a check's own, its home and
 # a bus that starts only the services named (tests/support/test-session).
-TEST_SESSION = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support", "test-session")
+SUPPORT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support")
+TEST_SESSION = os.path.join(SUPPORT, "test-session")
 A11Y_BUS = "org.a11y.Bus=/usr/libexec/at-spi-bus-launcher"
+sys.path.insert(0, SUPPORT)
+from checks import FAILURES, check, report_failures, wait_until  # noqa: E402,F401  (for the groups)
 
 
 BIG_MESSAGES = 1_000_000
-
-
-FAILURES = []
-
-
-def check(condition, what):
-    print(("ok    " if condition else "FAIL  ") + what, flush=True)
-    if not condition:
-        FAILURES.append(what)
-    return condition
-
-
-def report_failures():
-    """Prints the run's failed checks once more, together at its end; the run's exit status (1
-    when any failed, else 0)."""
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed:", flush=True)
-        for what in FAILURES:
-            print(f"FAIL  {what}", flush=True)
-        return 1
-    return 0
-
-
-def wait_until(probe, timeout, step=0.1):
-    """The probe's first true value, or its last value once `timeout` seconds have passed. A
-    check waiting for what must come gives it a minute or more, which only a hung application
-    reaches on a busy machine; a shorter bound is for what may rightly never come."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
 
 
 # ---- the session's bus

@@ -18,18 +18,18 @@ import shutil
 import struct
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.dirname(HERE)
 BOOK_SESSION = os.path.join(TESTS, "contacts", "address-book-session")
 ADD_CARDS = os.path.join(TESTS, "contacts", "add_cards.py")
+sys.path.insert(0, os.path.join(TESTS, "support"))
+from checks import check, report_failures, wait_until  # noqa: E402
 # The groups that read what a user's desktop would answer: the page's offer of Contacts when the
 # address book holds no card (which the user's cards would take away), and the desktop's own
 # file panel (which reads the user's bookmarks and recent files).
 GROUPS = "portal-chooser,portal-gtk"
 MISSING = 1 if os.environ.get("OSTREL_REQUIRE_TOOLS") == "1" else 77
-FAILURES = []
 
 # inotify(7): every event a folder's watch can report, and the one that says events were lost.
 IN_ALL_EVENTS = 0xFFF
@@ -37,22 +37,6 @@ IN_Q_OVERFLOW = 0x4000
 EVENT_NAMES = {0x1: "read", 0x2: "written", 0x4: "attributes changed", 0x8: "closed after writing",
                0x10: "closed", 0x20: "opened", 0x40: "moved away", 0x80: "moved in", 0x100: "made",
                0x200: "removed", 0x400: "watched folder removed", 0x800: "watched folder moved"}
-
-
-def check(condition, what):
-    print(("ok    " if condition else "FAIL  ") + what, flush=True)
-    if not condition:
-        FAILURES.append(what)
-    return condition
-
-
-def wait_until(probe, timeout, step=0.2):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
 
 
 def processes_at_home(home):
@@ -195,12 +179,7 @@ def main():
     after = snapshot(home)
     changed = sorted(path for path in set(before) | set(after) if before.get(path) != after.get(path))
     check(not changed, f"the user's home holds the same files, with the same bytes ({', '.join(changed[:12])})")
-    if FAILURES:
-        print(f"{len(FAILURES)} check(s) failed:", flush=True)
-        for what in FAILURES:
-            print(f"FAIL  {what}", flush=True)
-        return 1
-    return 0
+    return report_failures()
 
 
 if __name__ == "__main__":
