@@ -5,6 +5,7 @@
 // subsets of their own outlines; the export prints none of Qt's font matching warnings.
 
 #include "support/MissingTool.h"
+#include "support/PdfReaders.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 
@@ -142,15 +143,6 @@ std::string utf8(const std::u32string& word)
     return out;
 }
 
-// Each reader's text of the whole file.
-const std::vector<std::pair<const char*, std::string>> readers{
-    {"pypdf", "import sys, pypdf\nr = pypdf.PdfReader(sys.argv[1])\n"
-              "sys.stdout.write('\\n'.join(p.extract_text() for p in r.pages))"},
-    {"pdfminer.six", "import sys\nfrom pdfminer.high_level import extract_text\n"
-                     "sys.stdout.write(extract_text(sys.argv[1]))"},
-    {"PyMuPDF", "import sys, fitz\nd = fitz.open(sys.argv[1])\nsys.stdout.write('\\n'.join(p.get_text() for p in d))"},
-};
-
 TEST(KitExportPdfReaders, EveryReaderGivesBackEveryWordOfEveryScriptInOrder)
 {
     const KitRun fonts = runProgram("/usr/bin/fc-list", {"--format", "%{family}\n"});
@@ -172,7 +164,7 @@ TEST(KitExportPdfReaders, EveryReaderGivesBackEveryWordOfEveryScriptInOrder)
     EXPECT_EQ(pdfRun.err.find("OpenType support missing"), std::string::npos) << pdfRun.err;
 
     std::vector<std::pair<std::string, std::string>> texts;
-    for (const auto& [name, script] : readers) {
+    for (const auto& [name, script] : ostrel::test::pdfReaders) {
         const KitRun read = runProgram("/usr/bin/python3", {"-c", script, pdf.string()});
         ASSERT_EQ(read.exitCode, 0) << name << ": " << read.err;
         texts.emplace_back(name, read.out);
