@@ -15,8 +15,8 @@
 namespace ostrel::PDFRenderer {
 
 struct FontProgram {
-    std::string data;                // the subset as an OpenType file
-    bool trueType = true;            // glyf outlines; else CFF
+    std::string data;                // the subset as an OpenType file; of CFF outlines, its CFF table
+    bool trueType = true;            // glyf outlines; else CFF, whose glyphs are keyed by number
     std::vector<std::uint32_t> glyphs;  // the number in the subset of each glyph asked for, in order
     std::string postScriptName;      // fit for a PDF name, never empty
     double unitsPerEm = 1000;
@@ -24,7 +24,8 @@ struct FontProgram {
 };
 
 // The glyphs `glyphs` of face `index` of the font file `file`, or nothing when the file is not
-// a font HarfBuzz cuts into TrueType or CFF outlines, or a glyph is not the face's.
+// a font HarfBuzz cuts into TrueType or CFF outlines (a CFF keyed by name, not by CID), or a
+// glyph is not the face's.
 std::optional<FontProgram> subsetFont(std::string_view file, unsigned index, std::span<const std::uint32_t> glyphs);
 
 // The same for the font file at `path`, or nothing when it cannot be read.
