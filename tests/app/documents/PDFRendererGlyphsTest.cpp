@@ -146,8 +146,9 @@ TEST(PDFRendererGlyphs, AFaceOfAFileIsASubsetAndOneOfNoFileIsAType3Font)
     }
 }
 
-// Writes a face of CFF (or CFF2) outlines to `path` through fontTools: letters of boxes for
-// "Hello", "r\u00E9d", "world" and a space.
+// Writes through fontTools, to the file its first argument names, a face of letters of boxes
+// for "Hello", "r\u00E9d", "world" and a space, as its second argument says: CFF outlines keyed
+// by name ("cff") or by CID, three times each glyph's number ("cid"), or CFF2 ones ("cff2").
 constexpr const char* makeFace = R"(import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
@@ -190,6 +191,29 @@ fb.setupNameTable({"familyName": "Test Cff Sans " + sys.argv[2], "styleName": "R
 fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
 fb.setupPost()
 fb.save(sys.argv[1])
+if sys.argv[2] == "cid":
+    from fontTools.ttLib import TTFont
+    from fontTools.cffLib import FDArrayIndex, FontDict, FDSelect
+    font = TTFont(sys.argv[1])
+    top = font["CFF "].cff.topDictIndex[0]
+    order = font.getGlyphOrder()
+    rename = {n: n if i == 0 else "cid%05d" % (i * 3) for i, n in enumerate(order)}
+    top.CharStrings.charStrings = {rename[n]: i for n, i in top.CharStrings.charStrings.items()}
+    top.charset = [rename[n] for n in order]
+    top.ROS = ("Adobe", "Identity", 0)
+    top.CIDCount = len(order) * 3
+    fd = FontDict()
+    fd.Private = top.Private
+    top.FDArray = FDArrayIndex()
+    top.FDArray.append(fd)
+    top.FDSelect = FDSelect()
+    top.FDSelect.format = 3
+    top.FDSelect.gidArray = [0] * len(order)
+    font["hmtx"].metrics = {rename[n]: m for n, m in font["hmtx"].metrics.items()}
+    for table in font["cmap"].tables:
+        table.cmap = {c: rename[n] for c, n in table.cmap.items()}
+    font.setGlyphOrder([rename[n] for n in order])
+    font.save(sys.argv[1])
 )";
 
 // The page drawn at 150 dots to the inch, in grey: by poppler, or by MuPDF.
@@ -232,8 +256,9 @@ std::pair<int, int> differing(const QImage& a, const QImage& b)
 
 // A line of a CFF face whose glyph "\u00E9" stands both for itself and for an "e" and a
 // combining acute that the layout drew with it. The CFF face comes out as subsets of its
-// outlines, embedded and named, the second use of the glyph in a subset of its own; a CFF2 face
-// as a Type 3 font. Every reader reads the line back whole and once, and poppler and MuPDF draw
+// outlines, embedded and named, the second use of the glyph in a subset of its own; a CFF2 face,
+// and a CFF face keyed by CID (whose glyphs readers find by CID, not by number), as a Type 3
+// font. Every reader reads the line back whole and once, and poppler and MuPDF draw
 // it as they draw the same glyphs as Type 3 ones, unlike a line with another glyph.
 TEST(PDFRendererGlyphs, ACffFaceIsSubsetsOfItsOutlinesAndACff2FaceIsAType3Font)
 {
@@ -263,6 +288,7 @@ TEST(PDFRendererGlyphs, ACffFaceIsSubsetsOfItsOutlinesAndACff2FaceIsAType3Font)
         {"cff", twice, "Hello r\u00E9d re\u0301d world", 2, 0},
         {"cff", tenTimes, "Hello r\u00E9d re\u0301d w0O\u00F6\u00F8\u00F3\u00F2\u00F4\u00F5\u014Drld", 8, 1},
         {"cff2", twice, "Hello r\u00E9d re\u0301d world", 0, 1},
+        {"cid", twice, "Hello r\u00E9d re\u0301d world", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flavour);
