@@ -1,11 +1,12 @@
 #include "app/documents/PDFRendererFontFile.h"
 
+#include "app/documents/PDFRendererCffCodes.h"
+
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
 
 #include <memory>
-#include <optional>
 
 namespace ostrel::PDFRenderer {
 namespace {
@@ -43,66 +44,6 @@ std::string pdfName(std::string_view name)
         if (c > 0x20 && c < 0x7F && std::string_view("()<>[]{}/%#").find(c) == std::string_view::npos)
             out += c;
     return out;
-}
-
-// Whether the CFF table `cff` is of a font keyed by name: its Top DICT has no ROS operator, which
-// a font keyed by CID opens with. Nothing when the table cannot be read.
-std::optional<bool> keyedByName(std::string_view cff)
-{
-    const auto byte = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(cff[at])); };
-    // An INDEX at `at`: where its first item starts and where the INDEX ends.
-    const auto index = [&](size_t at, size_t& first, size_t& second, size_t& end) {
-        if (cff.size() < at + 3)
-            return false;
-        const size_t count = (byte(at) << 8) | byte(at + 1);
-        const size_t offSize = byte(at + 2);
-        if (count == 0 || offSize < 1 || offSize > 4 || cff.size() < at + 3 + (count + 1) * offSize)
-            return false;
-        const auto offset = [&](size_t i) {
-            size_t value = 0;
-            for (size_t k = 0; k < offSize; ++k)
-                value = (value << 8) | byte(at + 3 + i * offSize + k);
-            return value;
-        };
-        const size_t base = at + 2 + (count + 1) * offSize;
-        first = base + offset(0);
-        second = base + offset(1);
-        end = base + offset(count);
-        return offset(0) >= 1 && first <= second && second <= end && end <= cff.size();
-    };
-    if (cff.size() < 4 || byte(0) != 1)
-        return std::nullopt;
-    size_t first = 0;
-    size_t second = 0;
-    size_t end = 0;
-    if (!index(byte(2), first, second, end) || !index(end, first, second, end))
-        return std::nullopt;
-    for (size_t at = first; at < second;) {
-        const unsigned b = byte(at);
-        if (b == 12) {
-            if (at + 1 >= second)
-                return std::nullopt;
-            if (byte(at + 1) == 30)
-                return false;
-            at += 2;
-        } else if (b <= 21 || (b >= 32 && b <= 246)) {
-            at += 1;
-        } else if (b >= 247 && b <= 254) {
-            at += 2;
-        } else if (b == 28) {
-            at += 3;
-        } else if (b == 29) {
-            at += 5;
-        } else if (b == 30) {
-            // A real number's nibbles end at the nibble 0xF.
-            for (++at; at < second && (byte(at) & 0x0F) != 0x0F && (byte(at) & 0xF0) != 0xF0;)
-                ++at;
-            ++at;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return true;
 }
 
 std::string postScriptName(hb_face_t* face)
@@ -166,9 +107,16 @@ std::optional<FontProgram> subsetFont(std::string_view file, unsigned index, std
     Blob keep;
     const bool glyf = !tableOf(subset.get(), HB_TAG('g', 'l', 'y', 'f'), keep).empty() &&
                       !tableOf(subset.get(), HB_TAG('l', 'o', 'c', 'a'), keep).empty();
-    const bool cff = !glyf && keyedByName(tableOf(subset.get(), HB_TAG('C', 'F', 'F', ' '), keep)) == true;
-    if (!glyf && !cff)
-        return std::nullopt;
+    if (!glyf) {
+        const auto codes = cffCodes(tableOf(subset.get(), HB_TAG('C', 'F', 'F', ' '), keep));
+        if (!codes)
+            return std::nullopt;
+        for (const std::uint32_t glyph : program.glyphs) {
+            if (glyph >= codes->size())
+                return std::nullopt;
+            program.codes.push_back((*codes)[glyph]);
+        }
+    }
     program.trueType = glyf;
     const Blob bytes(glyf ? hb_face_reference_blob(subset.get())
                           : hb_face_reference_table(subset.get(), HB_TAG('C', 'F', 'F', ' ')));

@@ -399,9 +399,10 @@ void GlyphFonts::addType3(size_t face, std::span<const GlyphUse> uses)
 bool GlyphFonts::addCff(size_t face, const std::vector<GlyphUse>& uses, FontProgram first,
                         std::vector<Resolved>& placed)
 {
-    // A CFF font's code is its glyph's number in the subset, so a glyph has one code there: the
-    // first use of each glyph goes in the subset of all of them, the second of each in a
-    // subset of those glyphs, and so on; uses past the last such layer go to Type 3 fonts.
+    // A CFF font's code names its glyph in the subset (its CID, or its number in a CFF keyed by
+    // name), so a glyph has one code there: the first use of each glyph goes in the subset of
+    // all of them, the second of each in a subset of those glyphs, and so on; uses past the
+    // last such layer go to Type 3 fonts.
     std::vector<size_t> layerOf(uses.size());
     size_t layers = 0;
     for (size_t i = 0; i < uses.size(); ++i) {
@@ -428,8 +429,8 @@ bool GlyphFonts::addCff(size_t face, const std::vector<GlyphUse>& uses, FontProg
             program = std::move(first);
             std::vector<std::uint32_t> distinct;
             for (const size_t i : places)
-                distinct.push_back(program->glyphs[i]);
-            program->glyphs = std::move(distinct);
+                distinct.push_back(program->codes[i]);
+            program->codes = std::move(distinct);
         } else {
             std::vector<std::uint32_t> glyphs;
             for (const size_t i : places)
@@ -442,7 +443,7 @@ bool GlyphFonts::addCff(size_t face, const std::vector<GlyphUse>& uses, FontProg
         // The uses in the order of their codes.
         std::vector<std::pair<std::uint32_t, size_t>> byCode;
         for (size_t k = 0; k < places.size(); ++k)
-            byCode.emplace_back(program->glyphs[k], places[k]);
+            byCode.emplace_back(program->codes[k], places[k]);
         std::sort(byCode.begin(), byCode.end());
         Font font;
         font.face = face;
@@ -521,7 +522,8 @@ void GlyphFonts::writeComposite(FileObjects& file, const Font& font, QByteArray&
 {
     const FinalFace& face = faces_[font.face];
     // A TrueType font's codes are its uses' places from 1, mapped to their glyphs; a CFF font's
-    // codes are its glyphs, two bytes each. Either names the subset with its program.
+    // are its glyphs' codes in its subset, two bytes each. Either names the subset with its
+    // program.
     QByteArray glyphMap;
     if (font.trueType) {
         glyphMap = QByteArray(static_cast<qsizetype>(font.uses.size() + 1) * 2, '\0');

@@ -159,7 +159,7 @@ private:
         // By code, from 1 in a TrueType composite font, 0 in a Type 3; in a CFF one, in the
         // order of their codes.
         std::vector<GlyphUse> uses;
-        // A composite font's: each use's glyph in the subset, which in a CFF one is its code.
+        // A composite font's: each use's glyph in the subset; in a CFF one, that glyph's code.
         std::vector<std::uint32_t> subsetGlyphs;
         QByteArray program;
         bool trueType = true;

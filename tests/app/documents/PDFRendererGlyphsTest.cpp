@@ -188,12 +188,12 @@ std::pair<int, int> differing(const QImage& a, const QImage& b)
 }
 
 // A line of a CFF face whose glyph "\u00E9" stands both for itself and for an "e" and a
-// combining acute that the layout drew with it. The CFF face comes out as subsets of its
-// outlines, embedded and named, the second use of the glyph in a subset of its own; a CFF2 face,
-// and a CFF face keyed by CID (whose glyphs readers find by CID, not by number), as a Type 3
-// font. Every reader reads the line back whole and once, and poppler and MuPDF draw
-// it as they draw the same glyphs as Type 3 ones, unlike a line with another glyph.
-TEST(PDFRendererGlyphs, ACffFaceIsSubsetsOfItsOutlinesAndACff2FaceIsAType3Font)
+// combining acute that the layout drew with it. A CFF face, keyed by name or by CID (whose
+// glyphs readers find by their CIDs, none of them the glyph's number), comes out as subsets of
+// its outlines, embedded and named, the second use of the glyph in a subset of its own; a CFF2
+// face as a Type 3 font. Every reader reads the line back whole and once, and poppler and
+// MuPDF draw it as they draw the same glyphs as Type 3 ones, unlike a line with another glyph.
+TEST(PDFRendererGlyphs, ACffFaceKeyedByNameOrByCidIsSubsetsOfItsOutlinesAndACff2FaceIsAType3Font)
 {
     const auto fontTools = runProgram("/usr/bin/python3", {"-c", "import fontTools, fitz, pypdf, pdfminer"});
     OSTREL_SKIP_WITHOUT(fontTools.exitCode == 0, "python3-fonttools, python3-fitz, python3-pypdf, python3-pdfminer");
@@ -221,7 +221,7 @@ TEST(PDFRendererGlyphs, ACffFaceIsSubsetsOfItsOutlinesAndACff2FaceIsAType3Font)
         {"cff", twice, "Hello r\u00E9d re\u0301d world", 2, 0},
         {"cff", tenTimes, "Hello r\u00E9d re\u0301d w0O\u00F6\u00F8\u00F3\u00F2\u00F4\u00F5\u014Drld", 8, 1},
         {"cff2", twice, "Hello r\u00E9d re\u0301d world", 0, 1},
-        {"cid", twice, "Hello r\u00E9d re\u0301d world", 0, 1},
+        {"cid", twice, "Hello r\u00E9d re\u0301d world", 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flavour);
