@@ -187,8 +187,8 @@ TEST(KitExportPdfReaders, EveryReaderGivesBackEveryWordOfEveryScriptInOrder)
     }
 }
 
-// pdffonts lists each face by its name behind a subset tag, embedded and subset; only the emoji
-// are Type 3 glyphs.
+// pdffonts lists each face by its name behind a subset tag, embedded and subset, a CID font of
+// TrueType or CFF outlines; only the emoji are Type 3 glyphs.
 TEST(KitExportPdfReaders, FacesAreEmbeddedAsNamedSubsetsOfTheirOutlines)
 {
     const KitRun fonts = runProgram("/usr/bin/fc-list", {"--format", "%{family}\n"});
@@ -212,7 +212,9 @@ TEST(KitExportPdfReaders, FacesAreEmbeddedAsNamedSubsetsOfTheirOutlines)
             ++type3;
             continue;
         }
-        EXPECT_NE(line.find("CID TrueType"), std::string::npos) << line;
+        // A face of TrueType outlines, or of CFF ones.
+        EXPECT_TRUE(line.find(" CID TrueType ") != std::string::npos || line.find(" CID Type 0C ") != std::string::npos)
+            << line;
         // name, type words, encoding, then "emb sub uni": yes yes yes.
         EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << line;
         ASSERT_GT(name.size(), 7u) << line;
