@@ -1,5 +1,7 @@
 #include "app/documents/PDFRendererFontFile.h"
 
+#include "app/documents/PDFRendererCffCodes.h"
+
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
@@ -105,11 +107,19 @@ std::optional<FontProgram> subsetFont(std::string_view file, unsigned index, std
     Blob keep;
     const bool glyf = !tableOf(subset.get(), HB_TAG('g', 'l', 'y', 'f'), keep).empty() &&
                       !tableOf(subset.get(), HB_TAG('l', 'o', 'c', 'a'), keep).empty();
-    const bool cff = !tableOf(subset.get(), HB_TAG('C', 'F', 'F', ' '), keep).empty();
-    if (!glyf && !cff)
-        return std::nullopt;
+    if (!glyf) {
+        const auto codes = cffCodes(tableOf(subset.get(), HB_TAG('C', 'F', 'F', ' '), keep));
+        if (!codes)
+            return std::nullopt;
+        for (const std::uint32_t glyph : program.glyphs) {
+            if (glyph >= codes->size())
+                return std::nullopt;
+            program.codes.push_back((*codes)[glyph]);
+        }
+    }
     program.trueType = glyf;
-    const Blob bytes(hb_face_reference_blob(subset.get()));
+    const Blob bytes(glyf ? hb_face_reference_blob(subset.get())
+                          : hb_face_reference_table(subset.get(), HB_TAG('C', 'F', 'F', ' ')));
     unsigned length = 0;
     const char* data = hb_blob_get_data(bytes.get(), &length);
     if (data == nullptr || length == 0)

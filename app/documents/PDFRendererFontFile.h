@@ -15,16 +15,19 @@
 namespace ostrel::PDFRenderer {
 
 struct FontProgram {
-    std::string data;                // the subset as an OpenType file
+    std::string data;                // the subset as an OpenType file; of CFF outlines, its CFF table
     bool trueType = true;            // glyf outlines; else CFF
     std::vector<std::uint32_t> glyphs;  // the number in the subset of each glyph asked for, in order
+    // A CFF's: the code of each glyph asked for, its CID in a CFF keyed by CID, else its number.
+    std::vector<std::uint32_t> codes;
     std::string postScriptName;      // fit for a PDF name, never empty
     double unitsPerEm = 1000;
     std::array<int, 4> box{};        // the face's box of all glyphs, in its units
 };
 
 // The glyphs `glyphs` of face `index` of the font file `file`, or nothing when the file is not
-// a font HarfBuzz cuts into TrueType or CFF outlines, or a glyph is not the face's.
+// a font HarfBuzz cuts into TrueType or CFF outlines, its CFF cannot be read, or a glyph is not
+// the face's.
 std::optional<FontProgram> subsetFont(std::string_view file, unsigned index, std::span<const std::uint32_t> glyphs);
 
 // The same for the font file at `path`, or nothing when it cannot be read.

@@ -30,6 +30,8 @@ constexpr int sizeCode = 255;
 // A composite font's codes are two bytes; code 0 is left to the missing glyph.
 constexpr size_t codesPerComposite = 0xFFFF;
 constexpr std::uint32_t numberLimit = 1U << 24;
+// The most composite fonts of one CFF face; each holds at most one use of a glyph.
+constexpr size_t cffLayers = 8;
 
 // The outline's drawing for a Type 3 glyph of `advance`: its box, then its contours, y up.
 QByteArray procedure(const QPainterPath& path, double advance, const QRectF& box)
@@ -95,9 +97,11 @@ void appendHex(QByteArray& out, unsigned value, int digits)
         out += hex[(value >> shift) & 0xF];
 }
 
-// The ToUnicode map of one font's codes, `digits` hexadecimal digits each. A glyph read back as
-// nothing (a cluster's glyph after its first) maps to no characters.
-QByteArray unicodeMap(const std::vector<GlyphUse>& uses, unsigned firstCode, int digits)
+// The ToUnicode map of one font's codes, `digits` hexadecimal digits each: `codes`, when given,
+// else `firstCode` and on. A glyph read back as nothing (a cluster's glyph after its first) maps
+// to no characters.
+QByteArray unicodeMap(const std::vector<GlyphUse>& uses, unsigned firstCode, int digits,
+                      std::span<const std::uint32_t> codes = {})
 {
     QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -111,7 +115,7 @@ QByteArray unicodeMap(const std::vector<GlyphUse>& uses, unsigned firstCode, int
         map += QByteArray::number(static_cast<qsizetype>(to - from)) + " beginbfchar\n";
         for (size_t i = from; i < to; ++i) {
             map += '<';
-            appendHex(map, firstCode + static_cast<unsigned>(i), digits);
+            appendHex(map, codes.empty() ? firstCode + static_cast<unsigned>(i) : codes[i], digits);
             map += "> <";
             for (const QChar c : uses[i].text)
                 appendHex(map, c.unicode(), 4);
@@ -319,8 +323,10 @@ GlyphFonts::GlyphFonts(std::span<const GlyphCodes* const> tables)
         face.erase(std::unique(face.begin(), face.end()), face.end());
     }
 
-    // Each face's fonts: one composite font of its subset, or Type 3 fonts of 255 glyphs.
+    // Each face's fonts: one composite font of its TrueType subset, composite fonts of its CFF
+    // subsets, or Type 3 fonts of 255 glyphs.
     std::vector<std::pair<size_t, bool>> firstFont(faces_.size());  // the face's first font, and whether Type 3
+    std::vector<std::vector<Resolved>> placed(faces_.size());  // a CFF face's: each use's font and code
     for (size_t f = 0; f < faces_.size(); ++f) {
         const FinalFace& face = faces_[f];
         std::optional<FontProgram> program;
@@ -330,9 +336,14 @@ GlyphFonts::GlyphFonts(std::span<const GlyphCodes* const> tables)
             for (const GlyphUse& use : uses[f])
                 glyphs.push_back(use.glyph);
             program = subsetFontFile(face.key.file.toStdString(), static_cast<unsigned>(face.key.index), glyphs);
-            // A CFF face has no map of codes to its glyphs, which a cluster's glyphs need.
-            if (program && !program->trueType)
+            if (program && !program->trueType) {
+                const size_t fonts = fonts_.size();
+                if (addCff(f, uses[f], std::move(*program), placed[f]))
+                    continue;
+                fonts_.resize(fonts);
+                placed[f].clear();
                 program.reset();
+            }
         }
         firstFont[f] = {fonts_.size(), !program};
         if (program) {
@@ -348,15 +359,7 @@ GlyphFonts::GlyphFonts(std::span<const GlyphCodes* const> tables)
             uses[f] = fonts_.back().uses;
             continue;
         }
-        for (size_t from = 0; from < uses[f].size(); from += glyphsPerType3) {
-            Font font;
-            font.face = f;
-            font.type3 = true;
-            const size_t to = std::min(uses[f].size(), from + glyphsPerType3);
-            font.uses.assign(uses[f].begin() + static_cast<std::ptrdiff_t>(from),
-                             uses[f].begin() + static_cast<std::ptrdiff_t>(to));
-            fonts_.push_back(std::move(font));
-        }
+        addType3(f, uses[f]);
     }
 
     // Each table's numbers to their fonts and codes.
@@ -370,13 +373,98 @@ GlyphFonts::GlyphFonts(std::span<const GlyphCodes* const> tables)
             const std::vector<GlyphUse>& all = uses[f];
             const size_t place = static_cast<size_t>(std::lower_bound(all.begin(), all.end(), use.use) - all.begin());
             const auto [first, type3] = firstFont[f];
-            if (type3)
+            if (!placed[f].empty())
+                out.push_back(placed[f][place]);
+            else if (type3)
                 out.push_back({static_cast<int>(first + place / glyphsPerType3),
                                static_cast<std::uint16_t>(place % glyphsPerType3)});
             else
                 out.push_back({static_cast<int>(first), static_cast<std::uint16_t>(place + 1)});
         }
     }
+}
+
+void GlyphFonts::addType3(size_t face, std::span<const GlyphUse> uses)
+{
+    for (size_t from = 0; from < uses.size(); from += glyphsPerType3) {
+        Font font;
+        font.face = face;
+        font.type3 = true;
+        const auto chunk = uses.subspan(from, std::min<size_t>(uses.size() - from, glyphsPerType3));
+        font.uses.assign(chunk.begin(), chunk.end());
+        fonts_.push_back(std::move(font));
+    }
+}
+
+bool GlyphFonts::addCff(size_t face, const std::vector<GlyphUse>& uses, FontProgram first,
+                        std::vector<Resolved>& placed)
+{
+    // A CFF font's code names its glyph in the subset (its CID, or its number in a CFF keyed by
+    // name), so a glyph has one code there: the first use of each glyph goes in the subset of
+    // all of them, the second of each in a subset of those glyphs, and so on; uses past the
+    // last such layer go to Type 3 fonts.
+    std::vector<size_t> layerOf(uses.size());
+    size_t layers = 0;
+    for (size_t i = 0; i < uses.size(); ++i) {
+        layerOf[i] = i > 0 && uses[i].glyph == uses[i - 1].glyph ? layerOf[i - 1] + 1 : 0;
+        layers = std::max(layers, std::min(layerOf[i], cffLayers) + 1);
+    }
+    placed.assign(uses.size(), {});
+    std::vector<GlyphUse> rest;
+    std::vector<size_t> restPlaces;
+    for (size_t layer = 0; layer < layers; ++layer) {
+        std::vector<size_t> places;
+        for (size_t i = 0; i < uses.size(); ++i)
+            if (layerOf[i] == layer || (layer == cffLayers && layerOf[i] > layer))
+                places.push_back(i);
+        if (layer == cffLayers) {
+            for (const size_t i : places) {
+                rest.push_back(uses[i]);
+                restPlaces.push_back(i);
+            }
+            break;
+        }
+        std::optional<FontProgram> program;
+        if (layer == 0) {
+            program = std::move(first);
+            std::vector<std::uint32_t> distinct;
+            for (const size_t i : places)
+                distinct.push_back(program->codes[i]);
+            program->codes = std::move(distinct);
+        } else {
+            std::vector<std::uint32_t> glyphs;
+            for (const size_t i : places)
+                glyphs.push_back(uses[i].glyph);
+            program = subsetFontFile(faces_[face].key.file.toStdString(),
+                                     static_cast<unsigned>(faces_[face].key.index), glyphs);
+            if (!program || program->trueType)
+                return false;
+        }
+        // The uses in the order of their codes.
+        std::vector<std::pair<std::uint32_t, size_t>> byCode;
+        for (size_t k = 0; k < places.size(); ++k)
+            byCode.emplace_back(program->codes[k], places[k]);
+        std::sort(byCode.begin(), byCode.end());
+        Font font;
+        font.face = face;
+        font.trueType = false;
+        for (const auto& [code, place] : byCode) {
+            font.uses.push_back(uses[place]);
+            font.subsetGlyphs.push_back(code);
+            placed[place] = {static_cast<int>(fonts_.size()), static_cast<std::uint16_t>(code)};
+        }
+        font.program = QByteArray::fromStdString(program->data);
+        font.name = QByteArray::fromStdString(program->postScriptName);
+        font.box = program->box;
+        font.unitsPerEm = program->unitsPerEm;
+        fonts_.push_back(std::move(font));
+    }
+    const size_t type3 = fonts_.size();
+    addType3(face, rest);
+    for (size_t k = 0; k < restPlaces.size(); ++k)
+        placed[restPlaces[k]] = {static_cast<int>(type3 + k / glyphsPerType3),
+                                 static_cast<std::uint16_t>(k % glyphsPerType3)};
+    return true;
 }
 
 void GlyphFonts::resolve(QByteArray& out, QByteArrayView operators, size_t table) const
@@ -433,31 +521,59 @@ QByteArray GlyphFonts::write(FileObjects& file, const EmojiPictures& pictures) c
 void GlyphFonts::writeComposite(FileObjects& file, const Font& font, QByteArray& resources, size_t number) const
 {
     const FinalFace& face = faces_[font.face];
-    QByteArray glyphMap(static_cast<qsizetype>(font.uses.size() + 1) * 2, '\0');
-    for (size_t i = 0; i < font.subsetGlyphs.size(); ++i) {
-        glyphMap[static_cast<qsizetype>(i + 1) * 2] = static_cast<char>(font.subsetGlyphs[i] >> 8);
-        glyphMap[static_cast<qsizetype>(i + 1) * 2 + 1] = static_cast<char>(font.subsetGlyphs[i] & 0xFF);
+    // A TrueType font's codes are its uses' places from 1, mapped to their glyphs; a CFF font's
+    // are its glyphs' codes in its subset, two bytes each. Either names the subset with its
+    // program.
+    QByteArray glyphMap;
+    if (font.trueType) {
+        glyphMap = QByteArray(static_cast<qsizetype>(font.uses.size() + 1) * 2, '\0');
+        for (size_t i = 0; i < font.subsetGlyphs.size(); ++i) {
+            glyphMap[static_cast<qsizetype>(i + 1) * 2] = static_cast<char>(font.subsetGlyphs[i] >> 8);
+            glyphMap[static_cast<qsizetype>(i + 1) * 2 + 1] = static_cast<char>(font.subsetGlyphs[i] & 0xFF);
+        }
+    } else {
+        for (const std::uint32_t code : font.subsetGlyphs) {
+            glyphMap += static_cast<char>(code >> 8);
+            glyphMap += static_cast<char>(code & 0xFF);
+        }
     }
     const QByteArray name = subsetTag(font.program, glyphMap) + '+' + font.name;
     const int program = file.reserve();
-    file.setStream(program, " /Length1 " + QByteArray::number(font.program.size()), font.program);
-    const int map = file.reserve();
-    file.setStream(map, {}, glyphMap);
+    file.setStream(program, font.trueType ? " /Length1 " + QByteArray::number(font.program.size()) : " /Subtype /CIDFontType0C",
+                   font.program);
+    QByteArray entries;
+    if (font.trueType) {
+        const int map = file.reserve();
+        file.setStream(map, {}, glyphMap);
+        entries = " /CIDToGIDMap " + QByteArray::number(map) + " 0 R";
+    }
     const int unicode = file.reserve();
-    file.setStream(unicode, {}, unicodeMap(font.uses, 1, 4));
+    file.setStream(unicode, {},
+                   font.trueType ? unicodeMap(font.uses, 1, 4) : unicodeMap(font.uses, 0, 4, font.subsetGlyphs));
     const int about = file.add(descriptor(face.metrics, name, font.box, font.unitsPerEm,
-                                          " /FontFile2 " + QByteArray::number(program) + " 0 R"));
-    QByteArray widths = "[1 [";
+                                          (font.trueType ? " /FontFile2 " : " /FontFile3 ") +
+                                              QByteArray::number(program) + " 0 R"));
+    // The widths in runs of consecutive codes.
+    QByteArray widths = "[";
     for (size_t i = 0; i < font.uses.size(); ++i) {
-        if (i > 0)
+        const std::uint32_t code = font.trueType ? static_cast<std::uint32_t>(i + 1) : font.subsetGlyphs[i];
+        const bool follows = i > 0 && (font.trueType || code == font.subsetGlyphs[i - 1] + 1);
+        if (!follows) {
+            if (i > 0)
+                widths += "] ";
+            widths += QByteArray::number(code) + " [";
+        } else {
             widths += ' ';
+        }
         appendNumber(widths, font.uses[i].advance);
     }
     widths += "]]";
-    const int descendant = file.add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+    const int descendant = file.add("<< /Type /Font /Subtype /" +
+                                    QByteArray(font.trueType ? "CIDFontType2" : "CIDFontType0") + " /BaseFont /" +
+                                    name +
                                     " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                                     " /FontDescriptor " + QByteArray::number(about) + " 0 R /DW 0 /W " + widths +
-                                    " /CIDToGIDMap " + QByteArray::number(map) + " 0 R >>");
+                                    entries + " >>");
     const int dictionary = file.add("<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
                                     " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(descendant) +
                                     " 0 R] /ToUnicode " + QByteArray::number(unicode) + " 0 R >>");

@@ -5,9 +5,9 @@
 // glyphs by their place in that table. When every line is set, `GlyphFonts` gathers the tables
 // into the file's fonts, in an order that depends only on the glyphs (so that the same document
 // gives the same file), and each glyph of a table takes its font and code there: a face as a
-// subset of its own TrueType outlines, or as a Type 3 font of them when its file cannot be cut;
-// the emoji as Type 3 glyphs that paint their pictures. Every glyph's code is mapped in its
-// font's ToUnicode map to the characters it stands for.
+// subset of its own TrueType or CFF outlines, or as a Type 3 font of them when its file cannot
+// be cut; the emoji as Type 3 glyphs that paint their pictures. Every glyph's code is mapped in
+// its font's ToUnicode map to the characters it stands for.
 
 #include "app/documents/PDFRendererFile.h"
 
@@ -29,6 +29,7 @@
 namespace ostrel::PDFRenderer {
 
 class EmojiPictures;
+struct FontProgram;
 
 // A face's size: its units to the em, and how far its lines reach above and below the baseline.
 struct FaceMetrics {
@@ -155,8 +156,11 @@ private:
     struct Font {
         size_t face = 0;
         bool type3 = false;
-        std::vector<GlyphUse> uses;  // by code, from 1 in a composite font, 0 in a Type 3
-        std::vector<std::uint32_t> subsetGlyphs;  // a composite font's: each code's glyph in the subset
+        // By code, from 1 in a TrueType composite font, 0 in a Type 3; in a CFF one, in the
+        // order of their codes.
+        std::vector<GlyphUse> uses;
+        // A composite font's: each use's glyph in the subset; in a CFF one, that glyph's code.
+        std::vector<std::uint32_t> subsetGlyphs;
         QByteArray program;
         bool trueType = true;
         QByteArray name;
@@ -174,6 +178,10 @@ private:
         std::uint16_t code = 0;
     };
 
+    // Fonts of face `face`'s CFF subsets for `uses`, `first` the subset of all their glyphs, and
+    // in `placed` each use's font and code; false when a subset cannot be made.
+    bool addCff(size_t face, const std::vector<GlyphUse>& uses, FontProgram first, std::vector<Resolved>& placed);
+    void addType3(size_t face, std::span<const GlyphUse> uses);
     void writeComposite(FileObjects& file, const Font& font, QByteArray& resources, size_t number) const;
     void writeType3(FileObjects& file, const Font& font, QByteArray& resources, size_t number,
                     const EmojiPictures& pictures) const;

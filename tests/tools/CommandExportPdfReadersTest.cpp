@@ -5,6 +5,7 @@
 // subsets of their own outlines; the export prints none of Qt's font matching warnings.
 
 #include "support/MissingTool.h"
+#include "support/PdfReaders.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 
@@ -142,15 +143,6 @@ std::string utf8(const std::u32string& word)
     return out;
 }
 
-// Each reader's text of the whole file.
-const std::vector<std::pair<const char*, std::string>> readers{
-    {"pypdf", "import sys, pypdf\nr = pypdf.PdfReader(sys.argv[1])\n"
-              "sys.stdout.write('\\n'.join(p.extract_text() for p in r.pages))"},
-    {"pdfminer.six", "import sys\nfrom pdfminer.high_level import extract_text\n"
-                     "sys.stdout.write(extract_text(sys.argv[1]))"},
-    {"PyMuPDF", "import sys, fitz\nd = fitz.open(sys.argv[1])\nsys.stdout.write('\\n'.join(p.get_text() for p in d))"},
-};
-
 TEST(KitExportPdfReaders, EveryReaderGivesBackEveryWordOfEveryScriptInOrder)
 {
     const KitRun fonts = runProgram("/usr/bin/fc-list", {"--format", "%{family}\n"});
@@ -172,7 +164,7 @@ TEST(KitExportPdfReaders, EveryReaderGivesBackEveryWordOfEveryScriptInOrder)
     EXPECT_EQ(pdfRun.err.find("OpenType support missing"), std::string::npos) << pdfRun.err;
 
     std::vector<std::pair<std::string, std::string>> texts;
-    for (const auto& [name, script] : readers) {
+    for (const auto& [name, script] : ostrel::test::pdfReaders) {
         const KitRun read = runProgram("/usr/bin/python3", {"-c", script, pdf.string()});
         ASSERT_EQ(read.exitCode, 0) << name << ": " << read.err;
         texts.emplace_back(name, read.out);
@@ -195,8 +187,8 @@ TEST(KitExportPdfReaders, EveryReaderGivesBackEveryWordOfEveryScriptInOrder)
     }
 }
 
-// pdffonts lists each face by its name behind a subset tag, embedded and subset; only the emoji
-// are Type 3 glyphs.
+// pdffonts lists each face by its name behind a subset tag, embedded and subset, a CID font of
+// TrueType or CFF outlines; only the emoji are Type 3 glyphs.
 TEST(KitExportPdfReaders, FacesAreEmbeddedAsNamedSubsetsOfTheirOutlines)
 {
     const KitRun fonts = runProgram("/usr/bin/fc-list", {"--format", "%{family}\n"});
@@ -220,7 +212,9 @@ TEST(KitExportPdfReaders, FacesAreEmbeddedAsNamedSubsetsOfTheirOutlines)
             ++type3;
             continue;
         }
-        EXPECT_NE(line.find("CID TrueType"), std::string::npos) << line;
+        // A face of TrueType outlines, or of CFF ones.
+        EXPECT_TRUE(line.find(" CID TrueType ") != std::string::npos || line.find(" CID Type 0C ") != std::string::npos)
+            << line;
         // name, type words, encoding, then "emb sub uni": yes yes yes.
         EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << line;
         ASSERT_GT(name.size(), 7u) << line;
