@@ -142,6 +142,10 @@ def main():
         with open(os.path.join(home, path), "w", encoding="utf-8") as made:
             made.write(text)
     os.makedirs(os.path.join(home, "Documents"), exist_ok=True)
+    # The user's Flatpak applications, whose folder a desktop lists among the data folders.
+    flatpak = os.path.join(home, ".local/share/flatpak/exports/share")
+    os.makedirs(os.path.join(flatpak, "applications"), exist_ok=True)
+    os.makedirs(os.path.join(flatpak, "icons"), exist_ok=True)
     # The address book's services leave with the bus that started them.
     if not check(wait_until(lambda: not processes_at_home(home), 120),
                  f"the setting up of the user's book has ended ({processes_at_home(home)})"):
@@ -161,7 +165,7 @@ def main():
         env = {key: value for key, value in os.environ.items()
                if not key.startswith("XDG_") and key not in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS")}
         env.update(HOME=home, DBUS_SESSION_BUS_ADDRESS=address, XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
-                   OSTREL_WHOLE_ONLY=GROUPS)
+                   XDG_DATA_DIRS=f"{flatpak}:/usr/local/share:/usr/share", OSTREL_WHOLE_ONLY=GROUPS)
         for key in ("OSTREL_WHOLE_CLAIMS", "OSTREL_WHOLE_PART"):
             env.pop(key, None)
         ran = subprocess.run(["sh", os.path.join(HERE, "run-whole"), ostrel, kit, desktop_file,
