@@ -164,6 +164,8 @@ def main():
     # the large home.
     groups = all_groups()
     only = [name for name in os.environ.get("OSTREL_WHOLE_ONLY", "").split(",") if name]
+    unknown = [name for name in only if name not in groups]
+    check(not unknown, f"OSTREL_WHOLE_ONLY names only groups there are ({', '.join(unknown)})")
     if os.environ.get("OSTREL_WHOLE_SMALL") == "1":
         groups.pop("loading", None)
     # Runs side by side share the groups out through OSTREL_WHOLE_CLAIMS: each group runs once
