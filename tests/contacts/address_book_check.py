@@ -16,7 +16,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 home = os.environ["HOME"]
 NAME = "Zelda Quill"
 sys.path.insert(0, os.path.join(os.path.dirname(here), "support"))
-from checks import FAILURES, check, wait_until  # noqa: E402
+from checks import FAILURES, bus_starts, check, wait_until  # noqa: E402
 # The registry's own thread keeps what it allocated to the end; the leak check is told so,
 # and unwinds through the libraries' frames to see it.
 SANITIZER = {"ASAN_OPTIONS": ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"))),
@@ -29,14 +29,6 @@ def run(*args, **kwargs):
 
 def by_number(conversations):
     return next(c for c in conversations if not c["isGroup"] and c["displayName"].startswith("+14155550"))
-
-
-def bus_starts():
-    """The bus names this session's bus can start, beside its own."""
-    listed = run("dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.ListActivatableNames").stdout
-    return sorted(name for name in listed.replace("array [", " ").replace("]", " ").split()
-                  if name != "org.freedesktop.DBus")
 
 
 def main():

@@ -1,6 +1,7 @@
-"""What the Python checks share: each check's line, the list of those that failed, and a wait
-for a condition that must come."""
+"""What the Python checks share: each check's line, the list of those that failed, a wait
+for a condition that must come, and what the test's session bus can start."""
 
+import subprocess
 import time
 
 FAILURES = []
@@ -36,3 +37,13 @@ def wait_until(probe, timeout, step=0.1):
         if value or time.monotonic() > deadline:
             return value
         time.sleep(step)
+
+
+def bus_starts():
+    """The bus names the session bus can start, beside its own: those its test names (the
+    test-session folder), never what happens to be installed."""
+    listed = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                             "/org/freedesktop/DBus", "org.freedesktop.DBus.ListActivatableNames"],
+                            check=True, capture_output=True, text=True, timeout=120).stdout
+    return sorted(name for name in listed.replace("array [", " ").replace("]", " ").split()
+                  if name != "org.freedesktop.DBus")

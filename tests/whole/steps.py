@@ -23,21 +23,10 @@ SUPPORT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 TEST_SESSION = os.path.join(SUPPORT, "test-session")
 A11Y_BUS = "org.a11y.Bus=/usr/libexec/at-spi-bus-launcher"
 sys.path.insert(0, SUPPORT)
-from checks import FAILURES, check, report_failures, wait_until  # noqa: E402,F401  (for the groups)
+from checks import FAILURES, bus_starts, check, report_failures, wait_until  # noqa: E402,F401  (for the groups)
 
 
 BIG_MESSAGES = 1_000_000
-
-
-# ---- the session's bus
-def bus_starts():
-    """The bus names the session bus can start, beside its own: those its test names (the
-    test-session folder), never what happens to be installed."""
-    listed = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
-                             "/org/freedesktop/DBus", "org.freedesktop.DBus.ListActivatableNames"],
-                            check=True, capture_output=True, text=True).stdout
-    return sorted(name for name in listed.replace("array [", " ").replace("]", " ").split()
-                  if name != "org.freedesktop.DBus")
 
 
 # ---- the accessibility bus, before any application starts
@@ -60,16 +49,27 @@ def pump():
         context.iteration(False)
 
 
-def ostrel_app():
+def application_named(name):
+    """The application of that name on the accessibility bus, or None."""
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         try:
             child = desktop.getChildAtIndex(i)
-            if child is not None and child.name == "Ostrel":
+            if child is not None and child.name == name:
                 return child
         except Exception:  # an application that has ended, still listed for a moment
             continue
     return None
+
+
+def ostrel_app():
+    return application_named("Ostrel")
+
+
+def text_units(text):
+    """The length of `text` in UTF-16 units, which Qt's text interface counts positions in (an
+    emoji as two)."""
+    return len(text.encode("utf-16-le")) // 2
 
 
 def frames(app):

@@ -357,7 +357,7 @@ def check_copy_keeps_the_page():
                 return None
             begin = text.find("A long letter:")
             end = text.find("\n", begin)
-            return _mainroad_units(text, begin), _mainroad_units(text, end if end > 0 else len(text)) - 1
+            return text_units(text[:begin]), text_units(text[:end if end > 0 else len(text)]) - 1
 
         def deep_in_the_long_message(name):
             """Scrolls with the wheel until the view's top stands 30 to 70 % down the long message:
@@ -464,11 +464,6 @@ def _mainroad_control(frame, test):
     return find_matching(frame, lambda n: is_showing(n) and test(n), limit=24)
 
 
-def _mainroad_units(text, index):
-    """The UTF-16 offset of a code-point index of `text`."""
-    return len(text[:index].encode("utf-16-le")) // 2
-
-
 def window_bottom(wid):
     """Where the text over the page's action bar ends, in the run's screen coordinates."""
     info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
@@ -491,7 +486,7 @@ def check_unredact_in_the_reading_view():
         if not check(shown is not None, "mainroad: the reading view shows the password"):
             return
         # The bridge counts in UTF-16 units: the emoji before the password count twice.
-        at = _mainroad_units(shown, shown.find("Blue42skyline"))
+        at = text_units(shown[:shown.find("Blue42skyline")])
         reading.queryText().setSelection(0, at, at + len("Blue42skyline"))
         press_keys(wid, "ctrl+BackSpace")
         after = wait_until(lambda: (lambda t: t if t and "Blue42skyline" not in t else None)(_mainroad_text(reading)),
@@ -500,7 +495,7 @@ def check_unredact_in_the_reading_view():
             return
         chip = after.find("the wifi password: ") + len("the wifi password: ")
         check(after[chip:].startswith("[redacted]"), f"mainroad: the chip reads [redacted] ({after[chip:chip + 12]!r})")
-        at = _mainroad_units(after, chip)
+        at = text_units(after[:chip])
 
         def unredact_button():
             return _mainroad_control(frame, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Unredact")
@@ -524,8 +519,8 @@ def check_unredact_in_the_reading_view():
         for what, index in (("the title", 0), ("a speaker's name", name), ("a day heading", day)):
             if not check(index is not None and lines[index], f"mainroad: the reading page shows {what}"):
                 continue
-            begin = _mainroad_units(after, starts[index])
-            reading.queryText().setSelection(0, begin, begin + len(lines[index].encode("utf-16-le")) // 2)
+            begin = text_units(after[:starts[index]])
+            reading.queryText().setSelection(0, begin, begin + text_units(lines[index]))
             check(wait_until(note, 60, 0.25) is not None,
                   f"mainroad: selecting {what} ({lines[index]!r}) shows the note that only message text can be redacted")
             reading.queryText().setSelection(0, 0, 0)

@@ -18,11 +18,6 @@ def _all_text(node):
     return text.getText(0, min(text.characterCount, 400000))
 
 
-def _units(text):
-    """Where the text interface puts a position: it counts UTF-16 units, an emoji as two."""
-    return len(text.encode("utf-16-le")) // 2
-
-
 def _copied_selection(wid, node, start, end):
     """Selects [start, end) of the node through its text interface and copies it with Ctrl+C."""
     subprocess.run(["xclip", "-selection", "clipboard"], input="before the copy", text=True, check=True)
@@ -51,8 +46,8 @@ def check_reading_forms():
                      and "\u2028" not in l), None)
         if check(line is not None, "reading: the page shows a message body"):
             body = line.split("\t", 1)[1]
-            at = _units(page[:page.find(line) + len(line) - len(body)])
-            copied = _copied_selection(wid, reading, at, at + _units(body))
+            at = text_units(page[:page.find(line) + len(line) - len(body)])
+            copied = _copied_selection(wid, reading, at, at + text_units(body))
             check(copied == body.replace("\u00a0", " ").replace("\u2011", "-"),
                   f"reading: Ctrl+C copies the selected body ({copied!r}, shown {body!r})")
 
@@ -68,7 +63,7 @@ def check_reading_forms():
         day = text.find("## ")
         if day >= 0:
             end = text.find("\n", day)
-            copied = _copied_selection(wid, raw, _units(text[:day]), _units(text[:end]))
+            copied = _copied_selection(wid, raw, text_units(text[:day]), text_units(text[:end]))
             check(copied == text[day:end], f"reading: a raw line copies as it is ({copied!r})")
         keep_shots(wid, "reading-raw")
 
@@ -108,7 +103,7 @@ def check_reading_chips():
             return
 
         # A click on the flagged chip redacts it; the Edit menu's undo names the redaction.
-        _click_at_unit(reading, _units(page[:page.find("Blue42skyline") + 4]))
+        _click_at_unit(reading, text_units(page[:page.find("Blue42skyline") + 4]))
         check(wait_until(lambda: "Blue42skyline" not in _all_text(reading), 60),
               "chips: a click on the flagged chip redacts it")
         undo = wait_until(lambda: _menu_item(frame, "Undo Redact"), 60)
@@ -126,7 +121,7 @@ def check_reading_chips():
             return
         reading.queryComponent().grabFocus()
         wait_until(lambda: reading.getState().contains(pyatspi.STATE_FOCUSED), 60)
-        reading.queryText().setSelection(0, _units(page[:at]), _units(page[:at + len("Larkspur")]))
+        reading.queryText().setSelection(0, text_units(page[:at]), text_units(page[:at + len("Larkspur")]))
         press_keys(wid, "ctrl+BackSpace")
         page = wait_until(lambda: (lambda t: t if "Larkspur" not in t else None)(_all_text(reading)), 60) or ""
         if not check(page != "", "chips: Ctrl+Backspace redacts the selected street"):
@@ -136,7 +131,7 @@ def check_reading_chips():
         if not check(start_at >= 0 and end_at > start_at, f"chips: the message reads around its chip "
                                                           f"({page[max(0, start_at):start_at + 40]!r})"):
             return
-        copied = _copied_selection(wid, reading, _units(page[:start_at]), _units(page[:end_at]))
+        copied = _copied_selection(wid, reading, text_units(page[:start_at]), text_units(page[:end_at]))
         check(copied == "meet me on [redacted] tomorrow",
               f"chips: a copy across the redacted chip gives the transcript's text ({copied!r})")
         targets = clipboard("TARGETS").split()
@@ -149,7 +144,7 @@ def check_reading_chips():
         chip = page.find("[redacted]", start_at)
         if not check(chip >= 0, f"chips: the redacted chip is on the page ({page[start_at:start_at + 40]!r})"):
             return
-        _click_at_unit(reading, _units(page[:chip + 3]))
+        _click_at_unit(reading, text_units(page[:chip + 3]))
         time.sleep(0.5)
         check("Larkspur" not in _all_text(reading), "chips: the click alone leaves the chip redacted")
         press_keys(wid, "ctrl+shift+BackSpace")

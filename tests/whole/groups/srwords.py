@@ -24,23 +24,6 @@ KEY_ECHO = re.compile(r"^(left |right )?(control|shift|alt)\s*$", re.I)
 STEPS = (("Right", 6, 4), ("Left", 4, 3))
 
 
-def _units(text):
-    """The length of `text` in UTF-16 units, which Qt's text interface counts in."""
-    return len(text.encode("utf-16-le")) // 2
-
-
-def _application(name):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        try:
-            child = desktop.getChildAtIndex(i)
-            if child is not None and child.name == name:
-                return child
-        except Exception:  # an application that has ended, still listed for a moment
-            continue
-    return None
-
-
 def _message_lines(text):
     """Where a run of message lines near the end of the text begins (the start of a line with
     punctuation between its words, in the text interface's offsets), and the run's text to the
@@ -52,7 +35,7 @@ def _message_lines(text):
     if not found:
         return None, None
     first = found[-3 if len(found) >= 3 else 0]
-    return begin + _units(shown[:first.start()]), shown[first.start():]
+    return begin + text_units(shown[:first.start()]), shown[first.start():]
 
 
 def _word_step(orca, text, name, key, prefix):
@@ -115,7 +98,7 @@ def _stock_box(orca, env, lines):
         stock.stdin.close()
         wid = (wait_until(lambda: visible_named(stock.pid, STOCK_TITLE), 60) or [None])[0]
         box = wait_until(lambda: (lambda app: app and find_matching(
-            app, lambda n: n.name == STOCK_TITLE and n.getRole() == pyatspi.ROLE_TEXT))(_application("stock-text-box")), 60)
+            app, lambda n: n.name == STOCK_TITLE and n.getRole() == pyatspi.ROLE_TEXT))(application_named("stock-text-box")), 60)
         if not check(wid is not None and box is not None, f"{PREFIX}: Qt's text box shows"):
             return
         focus_window(wid)
