@@ -23,7 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace ostrel::test {
 namespace {
@@ -270,9 +274,15 @@ TEST_F(PortalFileChooserTest, OpeningAsksTheDesktopsPanelWithTheCardFilter)
         const char* name;
         bool listed;
     };
+    // A panel that goes by names alone lists the same cards.
+    NamedFilter byName = filters[0];
+    byName.rules.removeIf([](const Rule& rule) { return rule.kind != 0; });
+    ASSERT_FALSE(byName.rules.isEmpty());
     for (const Case c : {Case{"people.vcf", true}, Case{"BOOK.VCF", true}, Case{"Mixed.Vcf", true},
-                         Case{"old.vCard", true}, Case{"notes.txt", false}, Case{"vcf", false}})
+                         Case{"old.vCard", true}, Case{"notes.txt", false}, Case{"vcf", false}}) {
         EXPECT_EQ(takes(filters[0], QString::fromLatin1(c.name)), c.listed) << c.name;
+        EXPECT_EQ(takes(byName, QString::fromLatin1(c.name)), c.listed) << c.name << " by its name";
+    }
 }
 
 // Export All: the desktop's folder panel. Its files go into a folder of their own: the

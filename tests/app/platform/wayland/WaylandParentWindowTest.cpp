@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace ostrel::test {
@@ -101,6 +102,7 @@ TEST_F(WaylandParentWindowTest, ThePanelsParentIsTheWindowsExportedHandle)
     // Asked again: a handle of its own, the window still the same one.
     const QString again = askedParent(chooser);
     EXPECT_TRUE(again.startsWith(QStringLiteral("wayland:"))) << again.toStdString();
+    EXPECT_NE(again, parent) << "the first panel's handle was used again";
 
     window.hide();
     ASSERT_TRUE(processEventsUntil([&] { return !window.isVisible(); }));
