@@ -233,8 +233,11 @@ int run(int argc, char** argv, Relaunch& relaunch)
     // Windows that a later `ostrel` brings forward take the keyboard on its launcher's token.
     DesktopActivation activation(QGuiApplication::platformName());
     WindowActivation::install(&activation);
-    // The first window this instance shows takes the keyboard on its own launch's token.
-    activation.offer({request.activationToken.toStdString(), {}});
+    // The first window this instance shows takes the keyboard on its own launch's token; an
+    // instance started in the background shows none for it, and a later window would find
+    // the token spent.
+    if (!background)
+        activation.offer({request.activationToken.toStdString(), {}});
 
     const std::unique_ptr<TrayHostWatch> trayHost = TrayHostWatch::ofDesktop();
     app = std::make_unique<OstrelApp>(OstrelApp::Services{

@@ -42,8 +42,6 @@ xcb_client_message_event_t clientMessage(xcb_window_t window, xcb_atom_t type)
 DesktopActivation::DesktopActivation(QString platform, Activator activator)
     : platform_(std::move(platform)), activator_(std::move(activator))
 {
-    if (!activator_)
-        activator_ = [this](QWindow* window, const std::string& token) { return wayland_.activate(window, token); };
 }
 
 std::optional<uint32_t> DesktopActivation::startupTime(const std::string& startupId)
@@ -89,7 +87,9 @@ void DesktopActivation::bringForward(QWidget* window)
     const bool wayland = platform_.startsWith(QLatin1String("wayland"));
     // Qt's own activation under Wayland goes without a token (Qt 6.4 takes one only from the
     // environment): the compositor is handed ours with the window instead.
-    if (wayland && !token.activationToken.empty() && activator_(window->windowHandle(), token.activationToken))
+    if (wayland && !token.activationToken.empty() &&
+        (activator_ ? activator_(window->windowHandle(), token.activationToken)
+                    : wayland_.activate(window->windowHandle(), token.activationToken)))
         return;
     window->activateWindow();
     if (platform_ == QLatin1String("xcb") && !token.startupId.empty())
