@@ -206,7 +206,8 @@ void TipPopover::place()
     const QRect target = clearing ? QRect(anchored.left(), clear.top(), anchored.width(), clear.height()) : anchored;
     // The card's words take the same height whichever side its arrow is on; an arrow on top
     // or at the bottom adds its own height.
-    const int measured = heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height();
+    const int wrapped = heightForWidth(width());
+    const int measured = wrapped > 0 ? wrapped : sizeHint().height();
     const int words = measured - (arrow_ == Arrow::trailing ? 0 : arrowHeight);
     const int height = words + arrowHeight;
     // The arrow sits on the named edge of the view: "bottom" puts the card below it, "top"
@@ -223,16 +224,19 @@ void TipPopover::place()
     // Above or below a view kept clear, the card may still land on the page's action bar (a
     // short window, the header filling the page): it goes beside the view instead, where
     // there is room before it, its arrow at the view's side.
-    const std::map<TourTarget, QWidget*> areas = TourAnchors::targets(window->window());
-    const auto bar = areas.find(TourTarget::actionBar);
-    if (clearing && bar != areas.end() && bar->second->isVisible()) {
-        const QRect barAt(bar->second->mapTo(window, QPoint(0, 0)), bar->second->size());
-        const int besideWidth = cardWidth + arrowHeight;
-        if (QRect(x, y, cardWidth, height).intersects(barAt) && clear.left() - 2 - besideWidth >= 8) {
-            arrow = Arrow::trailing;
-            cardHeight = words;
-            x = clear.left() - 2 - besideWidth;
-            y = std::clamp(anchored.center().y() - cardHeight / 2, 8, std::max(8, window->height() - cardHeight - 8));
+    if (clearing) {
+        const std::map<TourTarget, QWidget*> areas = TourAnchors::targets(window->window());
+        const auto bar = areas.find(TourTarget::actionBar);
+        if (bar != areas.end() && bar->second->isVisible()) {
+            const QRect barAt(bar->second->mapTo(window, QPoint(0, 0)), bar->second->size());
+            const int besideWidth = cardWidth + arrowHeight;
+            if (QRect(x, y, cardWidth, height).intersects(barAt) && clear.left() - 2 - besideWidth >= 8) {
+                arrow = Arrow::trailing;
+                cardHeight = words;
+                x = clear.left() - 2 - besideWidth;
+                y = std::clamp(anchored.center().y() - cardHeight / 2, 8,
+                               std::max(8, window->height() - cardHeight - 8));
+            }
         }
     }
     // Changed only when the side changes: a new size asks the window to lay out, which places

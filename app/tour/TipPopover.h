@@ -33,7 +33,6 @@ public:
     // it), or at its trailing side (the card beside the view it keeps clear of).
     enum class Arrow { top, bottom, trailing };
     Arrow arrow() const { return arrow_; }
-    bool arrowOnTop() const { return arrow_ == Arrow::top; }
     // Places the card by its view again.
     void place();
     // Shows the card, fading it in on `scheduler`'s clock (at once without motion).

@@ -633,13 +633,16 @@ TEST_F(MainViewTest, ASelectionsRedactButtonStaysUnderTheTour)
     TourController& tour = TourController::shared();
     tour.start(TourController::Audience::existing);
     processEvents();
-    for (int step = 0; tour.step().has_value(); ++step) {
-        SCOPED_TRACE(step);
+    ASSERT_TRUE(tour.step().has_value()) << "the tour did not start";
+    int steps = 0;
+    for (; tour.step().has_value(); ++steps) {
+        SCOPED_TRACE(steps);
         EXPECT_TRUE(processEventsUntil([&] { return transcript->controlOpacity(FloatingControl::redact) <= 0; }))
             << "the Redact button shows over the tour";
         tour.next();
         processEvents();
     }
+    EXPECT_GT(steps, 1) << "the tour ended before it showed its steps";
     EXPECT_TRUE(processEventsUntil([&] { return transcript->controlOpacity(FloatingControl::redact) >= 1; }))
         << "the selection's button is not back after the tour";
     tour.stop();
@@ -678,6 +681,8 @@ TEST_F(MainViewTest, TheCustomTipCoversNoneOfTheHeadersChoices)
         processEvents();
         const QRect card(tip.mapTo(window, QPoint(0, 0)), tip.size());
         EXPECT_TRUE(window->rect().contains(card)) << "the tip leaves the window";
+        if (size.width() == 820)
+            EXPECT_EQ(tip.arrow(), TipPopover::Arrow::trailing) << "the tip is not beside the header";
         auto* bar = view->findChild<ActionBar*>();
         auto* capsule = bar != nullptr ? bar->findChild<GlassCluster*>() : nullptr;
         ASSERT_NE(capsule, nullptr);
