@@ -482,7 +482,9 @@ TEST_F(ExportAllSheetTest, TheFailureListLiesOnItsCard)
 }
 
 // Return on a focused format row chooses it, as Space and a click do, and Enter on the
-// keypad as well: the row is a button the default key presses.
+// keypad as well: the row is a button the default key presses. It is chosen as the key comes
+// up, so that the folder panel takes no key still held, and a key that went down elsewhere
+// chooses nothing as it comes up here.
 TEST_F(ExportAllSheetTest, ReturnOnAFocusedFormatRowChoosesIt)
 {
     content();
@@ -495,7 +497,13 @@ TEST_F(ExportAllSheetTest, ReturnOnAFocusedFormatRowChoosesIt)
         ASSERT_NE(pick, nullptr);
         FormatRow* pdf = pick->rows().at(1);
         ASSERT_EQ(pdf->format(), ExportFormat::pdf);
+        QKeyEvent stray(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pdf, &stray);
+        processEvents();
+        EXPECT_TRUE(home.chooser.folderRequests.empty()) << "a key that went down elsewhere chose the row";
         press(pdf, key);
+        processEvents();
+        EXPECT_TRUE(home.chooser.folderRequests.empty()) << "the row was chosen with the key still down";
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QCoreApplication::sendEvent(pdf, &release);
         processEvents();

@@ -181,6 +181,7 @@ TEST_F(MenuCommandsTest, EveryItemsKeysAreSpokenAsTheMenusDrawThem)
     processEvents();
 
     // Every item of every menu: what is heard is what is drawn, and no item says Meta.
+    int keyed = 0;
     const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* menu) {
         for (int index = 0; index < menu->childCount(); ++index) {
             QAccessibleInterface* item = menu->child(index);
@@ -191,6 +192,7 @@ TEST_F(MenuCommandsTest, EveryItemsKeysAreSpokenAsTheMenusDrawThem)
             const QString heard = item->text(QAccessible::Accelerator);
             EXPECT_FALSE(heard.contains(QStringLiteral("Meta"))) << heard.toStdString();
             if (!action->shortcut().isEmpty()) {
+                ++keyed;
                 const QString drawn = DesktopKeyStyle::desktopItemText(
                     QStringLiteral("x\t") + action->shortcut().toString(QKeySequence::NativeText));
                 EXPECT_EQ((QStringLiteral("x\t") + heard).toStdString(), drawn.toStdString()) << action->text().toStdString();
@@ -200,6 +202,7 @@ TEST_F(MenuCommandsTest, EveryItemsKeysAreSpokenAsTheMenusDrawThem)
         }
     };
     walk(QAccessible::queryAccessibleInterface(bar));
+    EXPECT_GT(keyed, 10) << "the walk reached too few items with keys";
 }
 
 // Where the desktop gives no application a global key, File ▸ Quick Copy… offers none: the

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace ostrel;
@@ -163,10 +164,10 @@ TEST_F(SheetsAtTheSmallestWindowTest, EverySheetsEdgeShowsOnTheDimmedPage)
             processEvents();
             QWidget* sheet = content.sheetHost()->content();
             ASSERT_NE(sheet, nullptr);
-            processEventsUntil([&] {
+            ASSERT_TRUE(processEventsUntil([&] {
                 auto* bulk = qobject_cast<BulkExportSheet*>(sheet);
                 return bulk == nullptr || bulk->height() == bulk->contentHeight();
-            });
+            })) << "the sheet did not settle at its height";
             const QImage picture = window().grab().toImage();
             const QRect at = inWindow(sheet);
             const QPoint middle = at.center();
@@ -186,7 +187,8 @@ TEST_F(SheetsAtTheSmallestWindowTest, EverySheetsEdgeShowsOnTheDimmedPage)
                 model->bulk().dismiss();
             else
                 content.sheetHost()->dismiss();
-            processEventsUntil([&] { return content.sheetHost()->content() == nullptr; });
+            ASSERT_TRUE(processEventsUntil([&] { return content.sheetHost()->content() == nullptr; }))
+                << "the sheet did not go";
         }
     }
 }
