@@ -501,8 +501,9 @@ void OnboardingScaffold::placeHero()
     }
     // At its smallest the illustration leaves the page no taller than the window only when
     // the gaps give up some of their room.
-    setTight(this->height() - restHeight() - 120 < smallestHero);
-    const int height = heroHeight();
+    const int rest = restHeight();
+    setTight(this->height() - rest - 120 < smallestHero);
+    const int height = heroHeight(this->height(), rest);
     heroRoom_->setFixedSize(std::min(heroWidth, std::max(0, width() - 2 * side)), height);
     if (!hero_ && content_.hero) {
         hero_ = content_.hero(height);

@@ -147,7 +147,7 @@ private:
 
     BulkExportDriver& driver_;
     bool stopping_ = false;
-    std::optional<int> toldPercent_;  // the whole percent at which the count was last told
+    std::optional<int> toldPercent_;  // the spoken step (a fifth percent) at which the count was last told
     CopperProgress* bar_;
     RollingNumber* count_;
     SecondaryGlassButton* cancel_;

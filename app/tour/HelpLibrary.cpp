@@ -1,5 +1,6 @@
 #include "app/tour/HelpLibrary.h"
 
+#include "app/platform/QtStrings.h"
 #include "app/quickcopy/QuickCopyTray.h"
 
 #include "ostrelkit/fit/TargetCatalog.h"
@@ -52,9 +53,7 @@ std::vector<HelpArticle> build(const TargetCatalog& catalog, const HelpKeys::Res
         if (trayAvailable)
             return text;
         const QByteArray utf8 = text.toUtf8();
-        const std::string_view reworded =
-            platformTextWithoutTray(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
-        return QString::fromUtf8(reworded.data(), static_cast<qsizetype>(reworded.size()));
+        return qtString(platformTextWithoutTray(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()))));
     };
     std::vector<HelpArticle> written;
     for (HelpArticle article : dataArticles()) {

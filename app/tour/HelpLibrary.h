@@ -19,7 +19,7 @@ struct TargetCatalog;
 namespace HelpLibrary {
 
 // The library for the desktop as it is now: with a tray or without one (QuickCopyTray, as
-// What's New and Settings ask it). Each of the two is built on first use (from any thread)
+// What's New and Settings ask it, on the GUI thread). Each of the two is built on first use
 // and never again in this process.
 const std::vector<HelpArticle>& articles();
 // The library over `catalog`, with key combinations found by `resolver`; on a desktop that

@@ -108,7 +108,6 @@ public:
     // The width of the card's face, its words wrapped to it: `cardWidth` unless a step's card
     // is narrowed to stand beside what it points at.
     void setCardWidth(int width);
-    int cardFaceWidth() const { return faceWidth_; }
     // Whether the main button saves a file instead of copying.
     bool heroIsSave() const;
     QString title() const;
