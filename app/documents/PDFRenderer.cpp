@@ -15,6 +15,7 @@
 #include "ostrelkit/base/WorkStop.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
@@ -41,8 +42,8 @@ namespace {
 constexpr size_t blocksForTwoThreads = 2000;
 constexpr size_t pagesForTwoThreads = 40;
 
-// Runs `work(i, part)` for every i below `count`, in `parts` parts (one or two) on as many
-// threads, the first part over the first half.
+// Runs `work(i)` for every i below `count`, in `parts` parts (one or two) on as many threads,
+// the first part over the first half; a stop asked for ends it between two.
 template <typename Work>
 void forEach(size_t count, size_t parts, const Work& work)
 {
@@ -50,9 +51,8 @@ void forEach(size_t count, size_t parts, const Work& work)
         const size_t from = count * part / parts;
         const size_t to = count * (part + 1) / parts;
         for (size_t i = from; i < to; ++i) {
-            // Setting a long history's text is most of a PDF's time.
             WorkStop::check();
-            work(i, part);
+            work(i);
         }
     });
 }
@@ -171,7 +171,7 @@ DocumentBytes write(const DocumentExport& document)
     const GlyphFonts fonts(tableViews);
 
     std::vector<QByteArray> contents(pages.size());
-    forEach(pages.size(), partsFor(pages.size(), pagesForTwoThreads), [&](size_t n, size_t) {
+    forEach(pages.size(), partsFor(pages.size(), pagesForTwoThreads), [&](size_t n) {
         contents[n] = deflated(pageOperators(pages[n], set, footers[n], parts, fonts), Z_DEFAULT_COMPRESSION);
     });
     set.clear();

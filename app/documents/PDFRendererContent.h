@@ -12,6 +12,7 @@
 #include <QGlyphRun>
 #include <QPointF>
 #include <QRect>
+#include <QString>
 #include <QStringView>
 
 #include <vector>

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QRectF>
 #include <QTextLayout>
 #include <QTextLine>

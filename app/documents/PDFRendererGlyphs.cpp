@@ -491,7 +491,8 @@ void GlyphFonts::resolve(QByteArray& out, QByteArrayView operators, size_t table
             const qsizetype end = operators.indexOf(' ', start);
             size = end > start ? operators.sliced(start, end - start) : QByteArrayView("1");
         } else {
-            // A face drawn by Type 3 fonts of 255 glyphs may change font inside a run.
+            // A face drawn by Type 3 fonts of 255 glyphs, or by a CFF face's layers, may change
+            // font inside a run.
             if (resolved.font != current && current >= 0) {
                 out += ">] TJ /F" + QByteArray::number(resolved.font) + ' ';
                 out += size;

@@ -12,6 +12,7 @@
 #include "app/documents/PDFRendererFile.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QRawFont>
 #include <QRect>
@@ -72,7 +73,7 @@ struct GlyphUse {
 // The operators of a line name fonts and glyphs by marks in place of their names and codes: a
 // byte of its own and three of a glyph's number in its table. `GlyphFonts::resolve` puts the
 // names and codes in. A font's mark is followed by its size and "Tf"; a glyph's stands in a
-// string of codes, of a TJ array when the glyph is not an emoji's.
+// string of codes of a TJ array.
 inline constexpr char fontMark = '\x01';
 inline constexpr char codeMark = '\x02';
 

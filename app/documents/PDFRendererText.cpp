@@ -110,7 +110,8 @@ QTextLine oneLine(QTextLayout& layout)
 }
 
 // Answers found once for the process, from any thread: each is worked out outside the lock,
-// so that two threads asking at once may both work one out, and the first kept stands.
+// so that two threads asking at once may both work one out; the first kept stands, and both
+// answer with it.
 template <class Key, class Value>
 class ProcessAnswers {
 public:
@@ -124,6 +125,8 @@ public:
         }
         const Value value = find();
         const std::lock_guard lock(mutex_);
+        if (const auto found = known_.constFind(key); found != known_.constEnd())
+            return *found;
         known_.insert(key, value);
         return value;
     }

@@ -228,4 +228,15 @@ TEST(KitExportPdfReaders, FacesAreEmbeddedAsNamedSubsetsOfTheirOutlines)
     EXPECT_GE(type3, 1) << listed.out;
 }
 
+// Exported twice, by two runs of the kit (each with its own hash seeds and addresses), the
+// conversation's PDF is the same file byte for byte.
+TEST(KitExportPdfReaders, TwoRunsOfTheSameExportWriteTheSameBytes)
+{
+    const ScriptsHome home;
+    const auto first = ostrel::test::readFile(home.exported("pdf", "first"));
+    const auto second = ostrel::test::readFile(home.exported("pdf", "second"));
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second) << first.size() << " bytes, then " << second.size();
+}
+
 }  // namespace

@@ -17,14 +17,18 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
+#include <QPointF>
 #include <QRawFont>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ostrel::PDFRenderer;
