@@ -31,21 +31,14 @@ SqliteConnection& SqliteQueue::current()
     // renamed over it, or written after the old one was removed) is opened afresh, and so
     // is the same file written outside the log since the connection last read it (a copy
     // written over it): SQLite would go on with the schema and the pages it read before,
-    // which need not be the new file's even where its header says nothing changed.
-    // The writer's own checkpoints also write the file in place, and leave what the
-    // connection read as it was (the file layer follows the log they copy): the connection
-    // goes on.
+    // which need not be the new file's even where its header says nothing changed. The
+    // writer's own checkpoints also write the file in place; between two reads nothing
+    // tells them from a copy written over a file in write-ahead mode beside its log, so a
+    // file written at all is opened afresh.
     int moved = 0;
     if (sqlite3_file_control(connection_->handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
-        !stamp_) {
+        !stamp_ || SqliteFileStamp::of(path_, connection_->handle()) != *stamp_)
         open();
-        return *connection_;
-    }
-    const SqliteFileStamp now = SqliteFileStamp::of(path_, connection_->handle());
-    if (now.since(*stamp_) == SqliteFileStamp::Change::copied)
-        open();
-    else
-        stamp_ = now;
     return *connection_;
 }
 

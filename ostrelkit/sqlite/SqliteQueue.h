@@ -64,6 +64,8 @@ public:
         void commit();
         // After the last statement: whether all of it read one state of the files.
         bool whole() { return files_.whole(); }
+        // Whether no checkpoint could write the database file during the read.
+        bool holdsCheckpointsOff() const { return files_.holdsCheckpointsOff(); }
 
     private:
         SqliteConnection& connection_;
@@ -98,9 +100,11 @@ private:
         }
         const bool filesWhole = transaction.whole();
         // Pages the writer's checkpoints wrote into the file meanwhile are the file layer's to
-        // judge; another file copied over it makes anything read of it say nothing.
-        const bool copied =
-            SqliteFileStamp::of(path_, connection.handle()).since(atStart) == SqliteFileStamp::Change::copied;
+        // judge; another file copied over it makes anything read of it say nothing, and so
+        // does any change to the file during a read that held checkpoints off it.
+        const SqliteFileStamp::Change change = SqliteFileStamp::of(path_, connection.handle()).since(atStart);
+        const bool copied = change == SqliteFileStamp::Change::copied ||
+                            (change == SqliteFileStamp::Change::written && transaction.holdsCheckpointsOff());
         if (!failure && filesWhole && !copied) {
             try {
                 transaction.commit();

@@ -105,7 +105,6 @@ SqliteReadOnlyFiles::Read::Read(sqlite3* db, sqlite3* sharing)
     if (hold == Hold::locked) {
         file->lockSlot = lock.slot;
         file->lockFileOnly = lock.fileOnly;
-        file->lockMark = lock.mark;
         file->lockSalts = lock.salts;
     }
     if (hold == Hold::unlockable) {
@@ -207,6 +206,11 @@ SqliteReadOnlyFiles::Read::~Read()
 {
     if (held_)
         release();
+}
+
+bool SqliteReadOnlyFiles::Read::holdsCheckpointsOff() const
+{
+    return held_ != nullptr && held_->hold == readonlyfiles::Hold::locked && held_->lock.slot == 0;
 }
 
 bool SqliteReadOnlyFiles::Read::whole()

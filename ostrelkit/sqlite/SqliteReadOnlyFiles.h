@@ -67,6 +67,10 @@ public:
         // lock, when a commit during it holds a page it took from the database file (see
         // above).
         bool whole();
+        // Whether the read holds every checkpoint off the database file: it holds reader 0's
+        // lock, which a checkpoint takes for writing before it copies a frame into the file.
+        // A change to the file under such a read is another program's.
+        bool holdsCheckpointsOff() const;
 
     private:
         struct Held;

@@ -42,9 +42,12 @@ TEST(SqliteQueue, AReadTheFilesChangedUnderSaysSo)
         std::function<void(const std::filesystem::path& db, const std::filesystem::path& other)> change;
         bool torn;
         int64_t after;  // the count the next read gives
+        bool otherLogged = false;
     } cases[] = {
         {"another database written over it in place", false,
          [](const auto& db, const auto& other) { test::writeFile(db, test::readFile(other)); }, true, 7},
+        {"another database in write-ahead mode written over it in place, beside its log", true,
+         [](const auto& db, const auto& other) { test::writeFile(db, test::readFile(other)); }, true, 70, true},
         {"another program commits a message to the log", true,
          [](const auto& db, const auto&) {
              sqlite3* writer = nullptr;
@@ -61,7 +64,7 @@ TEST(SqliteQueue, AReadTheFilesChangedUnderSaysSo)
         TempDir dir;
         const auto db = dir / "chat.db";
         makeQueueDatabase(db, 40, c.logged);
-        makeQueueDatabase(dir / "other.db", 7, false);
+        makeQueueDatabase(dir / "other.db", c.otherLogged ? 70 : 7, c.otherLogged);
         // The Messages application holds a database in write-ahead mode open, with its index.
         sqlite3* messages = nullptr;
         if (c.logged) {
@@ -88,6 +91,26 @@ TEST(SqliteQueue, AReadTheFilesChangedUnderSaysSo)
         EXPECT_EQ(queue.read(countIn), c.after);
         sqlite3_close(messages);
     }
+}
+
+// A copy of a database in write-ahead mode written over the file between two reads, while
+// the Messages application keeps the log beside it, is read as it is: no page of the file
+// the connection read before is taken for the new file's.
+TEST(SqliteQueue, ADatabaseInWriteAheadModeWrittenOverItBetweenReadsIsReadAsItIs)
+{
+    TempDir dir;
+    const auto db = dir / "chat.db";
+    makeQueueDatabase(db, 40, true);
+    makeQueueDatabase(dir / "other.db", 400, true);
+    sqlite3* messages = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.c_str(), &messages, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(messages, "SELECT count(*) FROM message", nullptr, nullptr, nullptr), SQLITE_OK);
+    SqliteQueue queue(db);
+    ASSERT_EQ(queue.read(countIn), 40);
+    test::writeFile(db, test::readFile(dir / "other.db"));
+    EXPECT_EQ(queue.read(countIn), 400);
+    EXPECT_EQ(queue.read(countIn), 400);
+    sqlite3_close(messages);
 }
 
 // `cp` over a file empties it before it writes: a read in between finds no tables. It is
