@@ -105,10 +105,9 @@ struct File {
     dev_t lockDevice = 0;
     ino_t lockInode = 0;
     // The reader's lock the read under way holds: its slot (-1: none), whether the read takes
-    // nothing from the log, the mark the slot keeps and the salts of the log it belongs to.
+    // nothing from the log, and the salts of the log its mark belongs to.
     int lockSlot = -1;
     bool lockFileOnly = false;
-    uint32_t lockMark = 0;
     std::array<unsigned char, 8> lockSalts{};
     // A read that holds no lock notes what it takes from the database file itself, to tell
     // afterwards whether a checkpoint wrote any of it.

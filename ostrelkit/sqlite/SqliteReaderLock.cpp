@@ -179,7 +179,6 @@ ReaderLock takeLock(File* db, const File* lender)
             taken.hold = Hold::locked;
             taken.slot = lender->lockSlot;
             taken.fileOnly = lender->lockFileOnly;
-            taken.mark = lender->lockMark;
             taken.salts = lender->lockSalts;
             taken.index = sharedIndexOf(db->lockFd);
             return taken;
@@ -210,7 +209,6 @@ ReaderLock takeLock(File* db, const File* lender)
                     taken.hold = Hold::locked;
                     taken.slot = choice.slot;
                     taken.fileOnly = choice.fileOnly;
-                    taken.mark = choice.mark;
                     if (looked == Looked::built) {
                         taken.index = after;
                         taken.salts = after->salts();

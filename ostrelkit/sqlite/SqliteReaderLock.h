@@ -45,10 +45,9 @@ struct ReaderLock {
     // Slot 0 of a log copied whole into the database file: no checkpoint can write the file,
     // and the log may be started again under the read, which takes nothing from it.
     bool fileOnly = false;
-    // Slots 1 to 4: the mark the writer set for the slot. While its lock is held, the log is
-    // not started again, and no checkpoint copies a frame past the mark.
-    uint32_t mark = 0;
-    // The salts of the log the mark belongs to.
+    // Slots 1 to 4: while the slot's lock is held, the log is not started again, and no
+    // checkpoint copies a frame past the mark the writer set for it. The salts of the log
+    // the mark belongs to.
     std::array<unsigned char, 8> salts{};
     // chat.db-shm as it was when the lock was taken (locked only).
     std::optional<SharedIndex> index;
