@@ -3,13 +3,12 @@
 
 #include "ostrelkit/sqlite/SqliteLeftoverCopies.h"
 
+#include "support/ScopedVariable.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,42 +21,13 @@ TEST(SqliteLeftoverCopies, TheKitRemovesThemAsItStarts)
     std::filesystem::create_directory(copy);
     test::writeFile(copy / "chat.db", "messages");
     test::writeFile(copy / "chat.db-wal", "messages");
-    const char* const kept = ::getenv("TMPDIR");
-    const std::optional<std::string> keptValue = kept ? std::optional<std::string>(kept) : std::nullopt;
-    ::setenv("TMPDIR", temp.path().c_str(), 1);
-    const test::KitRun run = test::runKit({"--version"});
-    if (keptValue)
-        ::setenv("TMPDIR", keptValue->c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    const test::KitRun run = [&] {
+        const test::ScopedVariable temporary("TMPDIR", temp.path().string());
+        return test::runKit({"--version"});
+    }();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(std::filesystem::exists(copy)) << "the copy outlived the next start";
 }
-
-namespace {
-
-// Points TMPDIR at `folder` while it lives.
-class TemporaryFolderSetTo {
-public:
-    explicit TemporaryFolderSetTo(const std::filesystem::path& folder)
-    {
-        if (const char* value = ::getenv("TMPDIR"))
-            kept_ = value;
-        ::setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TemporaryFolderSetTo()
-    {
-        if (kept_)
-            ::setenv("TMPDIR", kept_->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-
-private:
-    std::optional<std::string> kept_;
-};
-
-}  // namespace
 
 // Where anyone can rename entries of the temporary folder, a folder of the user's own renamed
 // to a copy's name must not be emptied: only what a copy held goes.
@@ -87,7 +57,7 @@ TEST(SqliteLeftoverCopies, OnlyAFolderHoldingNothingButTheDatabaseFilesGoes)
             test::writeFile(folder / file, "kept");
         std::filesystem::permissions(folder, c.mode);
         {
-            const TemporaryFolderSetTo temporary(temp.path());
+            const test::ScopedVariable temporary("TMPDIR", temp.path().string());
             SqliteLeftoverCopies::remove();
         }
         EXPECT_EQ(std::filesystem::exists(folder), !c.removed);

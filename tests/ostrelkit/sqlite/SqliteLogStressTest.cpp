@@ -381,6 +381,7 @@ TEST(SqliteLogStress, AnotherUsersReadsBesideAWriterAreWholeAndBlameNoCopy)
         struct Seen {
             int returned = 0;
             int refused = 0;
+            int refusedAttempts = 0;  // of reads returned or refused, each attempt made again
             int torn = 0;
             int blamingACopy = 0;
         };
@@ -390,7 +391,8 @@ TEST(SqliteLogStress, AnotherUsersReadsBesideAWriterAreWholeAndBlameNoCopy)
                 return 2;
             Seen seen;
             try {
-                ChatDatabase kept(db, [](double) {});
+                // Each refused attempt of a read is followed by the retry rule's pause.
+                ChatDatabase kept(db, [&seen](double) { ++seen.refusedAttempts; });
                 for (;;) {
                     pollfd stopping{commands, POLLIN, 0};
                     if (::poll(&stopping, 1, 0) > 0)
@@ -424,7 +426,7 @@ TEST(SqliteLogStress, AnotherUsersReadsBesideAWriterAreWholeAndBlameNoCopy)
         EXPECT_EQ(seen.torn, 0) << seen.torn << " of " << reads << " reads were torn";
         EXPECT_EQ(seen.blamingACopy, 0) << seen.blamingACopy << " refusals spoke of a copy";
         if (shmMode == 0644)
-            EXPECT_LE(seen.refused, 1) << seen.refused << " of " << reads << " reads were refused";
+            EXPECT_LE(seen.refusedAttempts, 1) << seen.refusedAttempts << " refused attempts in " << reads << " reads";
     }
 }
 

@@ -8,6 +8,7 @@
 #include "ostrelkit/sqlite/SqliteQueue.h"
 #include "ostrelkit/sqlite/SqliteReadOnlyFileLayer.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedVariable.h"
 #include "support/TestSupport.h"
 #include "tools/sampledb/Fixture.h"
 
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -234,6 +236,7 @@ void runEveryCase(const std::vector<Shm>& modes)
         std::string between;       // its steps between the read's first statement and the others
         std::string underTheLock;  // what the writer answers to them while the read holds the lock
         std::string after;         // its steps after the read, before a second one
+        bool wholeWithoutTheLock = false;  // whether the first run is whole without the lock too
     } cases[] = {
         {"a commit made during the read that no checkpoint copies", "ct", "c", "k", ""},
         {"a commit made during the read is checkpointed into the database file", "ct", "cp", "kb", ""},
@@ -241,8 +244,8 @@ void runEveryCase(const std::vector<Shm>& modes)
         {"the log is started again under the read", "cp", "r", "k", ""},
         {"the log is cut to nothing under the read", "cp", "t", "k", ""},
         {"a commit during the read is checkpointed, then the log cut", "cp", "ct", "kb", ""},
-        {"between two reads a commit is checkpointed and the log cut to nothing once more", "ct", "", "", "ct"},
-        {"between two reads a commit is checkpointed and the log started again", "cp", "", "", "cr"},
+        {"between two reads a commit is checkpointed and the log cut to nothing once more", "ct", "", "", "ct", true},
+        {"between two reads a commit is checkpointed and the log started again", "cp", "", "", "cr", true},
         // With a commit the log holds that is not in the database file yet, the reader holds
         // a mark of the log instead, which keeps it from being started again.
         {"a commit not yet copied when the read begins, then the log is started again", "cpc", "r", "b", ""},
@@ -266,8 +269,9 @@ void runEveryCase(const std::vector<Shm>& modes)
             EXPECT_EQ(answers, shm == Shm::lockable ? c.underTheLock : std::string(c.between.size(), 'k'));
             // A read that holds the lock is whole as it is made, whatever the writer does;
             // one without it, which took from the database file pages that frames written
-            // since hold, cannot tell whether a checkpoint wrote them under it, and is made again.
-            if (shm == Shm::lockable)
+            // since hold, cannot tell whether a checkpoint wrote them under it, and is made
+            // again; with nothing written under it, it is whole.
+            if (shm == Shm::lockable || c.wholeWithoutTheLock)
                 EXPECT_EQ(seen.runs, 1) << "a whole read was made again: " << seen.describe();
             if (!c.after.empty()) {
                 EXPECT_EQ(writer.steps(c.after), std::string(c.after.size(), 'k'));
@@ -337,30 +341,6 @@ std::vector<Shm> withoutTheLock()
     return modes;
 }
 
-// Sets an environment variable for the life of the value.
-class Variable {
-public:
-    Variable(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* kept = ::getenv(name))
-            kept_ = kept;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~Variable()
-    {
-        if (kept_)
-            ::setenv(name_, kept_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    Variable(const Variable&) = delete;
-    Variable& operator=(const Variable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> kept_;
-};
-
 // Where chat.db-shm cannot be locked, the files themselves are read, with the log's index in
 // this process's memory: nothing of the database is written anywhere, so the temporary
 // folder may be missing, and one that is there holds nothing of ours while the read runs.
@@ -379,12 +359,12 @@ TEST(SqliteReadGuard, WithoutTheLockTheFilesAreReadInPlace)
             const std::unique_ptr<ChatDatabase> opened = readerWithheld(db, shm);
             ChatDatabase& reader = *opened;
             {
-                const Variable missing("TMPDIR", (dir / "no such folder").string());
+                const test::ScopedVariable missing("TMPDIR", (dir / "no such folder").string());
                 const Seen seen = readAround(reader, {});
                 checkWhole(seen, writer.committed());
                 EXPECT_EQ(seen.tally, writer.committed()) << seen.describe();
             }
-            const Variable temporary("TMPDIR", (dir / "temporary").string());
+            const test::ScopedVariable temporary("TMPDIR", (dir / "temporary").string());
             ASSERT_EQ(writer.steps("c"), "k");
             std::vector<std::string> during;
             const Seen seen = readAround(reader, [&] { during = filesUnder(dir / "temporary"); });
@@ -509,7 +489,7 @@ TEST(SqliteReadGuard, AStaleChatDbShmBesideAJournalledDatabaseIsNotNeeded)
     Writer writer(db);
     ChatDatabase reader(db, [](double) {});
     std::filesystem::create_directory(beside(db, "-shm"));
-    const Variable missing("TMPDIR", (dir / "no such folder").string());
+    const test::ScopedVariable missing("TMPDIR", (dir / "no such folder").string());
     std::string answers;
     const Seen seen = readAround(reader, [&] { answers = writer.steps("c"); });
     checkWhole(seen, 0);
